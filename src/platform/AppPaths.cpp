@@ -1,0 +1,52 @@
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "Version.h"
+
+namespace lorvane {
+
+namespace {
+QString& programFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+QString withoutTrailingSlash(QString path) {
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  return path;
+}
+}  // namespace
+
+QString AppPaths::programFolder() {
+  if (!programFolderOverride().isEmpty()) return programFolderOverride();
+  if (QCoreApplication::instance()) return withoutTrailingSlash(QCoreApplication::applicationDirPath());
+  return withoutTrailingSlash(QDir::currentPath());
+}
+
+void AppPaths::setProgramFolder(const QString& folder) {
+  programFolderOverride() = withoutTrailingSlash(QDir::fromNativeSeparators(folder));
+}
+
+QString AppPaths::dataFolder() {
+  QString folder = qEnvironmentVariable("LORVANE_HOME");
+  if (folder.isEmpty()) {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    folder = base + "/" + kAppTitle;
+  }
+  folder = withoutTrailingSlash(QDir::fromNativeSeparators(folder));
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QString AppPaths::workFile() { return dataFolder() + "/Work.trp"; }
+QString AppPaths::templateFile() { return programFolder() + "/Template" + kVersionString; }
+QString AppPaths::clipboardFile() { return dataFolder() + "/Clipboard" + kVersionString; }
+QString AppPaths::tempFolder() { return dataFolder() + "/tmpFiles"; }
+QString AppPaths::helpFilePath() { return programFolder() + "/Help.html"; }
+QString AppPaths::sequenceFile() { return dataFolder() + "/Sequence.txt"; }
+
+}  // namespace lorvane

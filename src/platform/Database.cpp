@@ -1,0 +1,306 @@
+#include "platform/Database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <memory>
+
+#include "platform/AppError.h"
+
+namespace lorvane {
+
+// ---- Recordset -------------------------------------------------------------
+
+Recordset::Recordset(QStringList columns, std::vector<QVariantList> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+int Recordset::columnIndex(const QString& name) const {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QVariant Recordset::value(const QString& column) const { return at(pos_, column); }
+QVariant Recordset::value(int column) const { return at(pos_, column); }
+
+QVariant Recordset::at(int row, const QString& column) const {
+  const int index = columnIndex(column);
+  if (index < 0) throw AppError(errnum::kFieldNotFound, "Item not found in this collection: " + column);
+  return at(row, index);
+}
+
+QVariant Recordset::at(int row, int column) const {
+  if (row < 0 || row >= recordCount()) throw AppError(3021, "No current record.");
+  if (column < 0 || column >= columnCount())
+    throw AppError(errnum::kFieldNotFound, "Item not found in this collection.");
+  return rows_[static_cast<size_t>(row)][column];
+}
+
+// ---- Database --------------------------------------------------------------
+
+namespace {
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const QByteArray& sql, const char** tail, int* rc) {
+    *rc = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt_, tail);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return sqlite3_bind_null(stmt, index);
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+      const QByteArray text = value.toString().toUtf8();
+      return sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int col) {
+  switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt, col);
+      return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, col)));
+    }
+    case SQLITE_NULL:
+      return QVariant();
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+      return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)));
+    }
+  }
+}
+
+long errorNumber(int rc, const QString& message) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return errnum::kUnrecognizedDatabase;
+    case SQLITE_CANTOPEN:
+      return 3024;  // could not find or open the file
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return errnum::kDatabaseLocked;
+    case SQLITE_READONLY:
+      return 3027;  // database is read-only
+    case SQLITE_FULL:
+      return 3026;  // disk full
+    case SQLITE_CONSTRAINT:
+      return 3022;  // duplicate or invalid value
+    default:
+      break;
+  }
+  if (message.startsWith("no such table")) return errnum::kTableNotFound;
+  if (message.startsWith("no such column")) return errnum::kFieldNotFound;
+  return errnum::kDatabaseGeneric;
+}
+
+}  // namespace
+
+Database::~Database() { close(); }
+
+void Database::open(const QString& path, Mode mode) {
+  close();
+  int flags = SQLITE_OPEN_FULLMUTEX;
+  switch (mode) {
+    case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+    case Mode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+  }
+  if (mode != Mode::Create && !QFile::exists(path))
+    throw AppError(3024, "Could not find file '" + path + "'.");
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    sqlite3_close(db);
+    throw AppError(errorNumber(rc, message), "Could not open '" + path + "': " + message);
+  }
+  db_ = db;
+  path_ = path;
+  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_extended_result_codes(db_, 1);
+  // Reading the schema tells a database from any other file.
+  try {
+    query("SELECT count(*) FROM sqlite_master");
+    if (mode != Mode::ReadOnly) execute("PRAGMA journal_mode=DELETE");
+  } catch (const AppError& e) {
+    close();
+    if (e.number() == QString::number(errnum::kUnrecognizedDatabase))
+      throw AppError(errnum::kUnrecognizedDatabase, "Unrecognized database format '" + path + "'.");
+    throw;
+  }
+}
+
+void Database::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+}
+
+void Database::fail(int rc, const QString& sql) const {
+  QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("The database is not open.");
+  Q_UNUSED(sql);
+  throw AppError(errorNumber(rc, message), message);
+}
+
+void Database::check(int rc, const QString& sql) const {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc, sql);
+}
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+  if (!db_) throw AppError(3420, "Object invalid or no longer set.");
+  const QByteArray text = sql.toUtf8();
+  const char* tail = text.constData();
+  const char* const end = text.constData() + text.size();
+  int changed = 0;
+  bool first = true;
+  while (tail < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* next = nullptr;
+    int rc = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &raw, &next);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    check(rc, sql);
+    if (!stmt) break;  // only blanks or comments left
+    if (first) {
+      for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
+    } else if (!params.isEmpty()) {
+      throw AppError(errnum::kDatabaseGeneric, "Parameters go with a single statement.");
+    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    check(rc, sql);
+    changed = sqlite3_changes(db_);
+    first = false;
+    tail = next;
+  }
+  return changed;
+}
+
+Recordset Database::query(const QString& sql, const QVariantList& params) {
+  if (!db_) throw AppError(3420, "Object invalid or no longer set.");
+  int rc = 0;
+  const char* tail = nullptr;
+  Statement stmt(db_, sql.toUtf8(), &tail, &rc);
+  check(rc, sql);
+  if (!stmt.get()) return {};
+  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
+  QStringList columns;
+  const int count = sqlite3_column_count(stmt.get());
+  for (int c = 0; c < count; ++c) columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
+  std::vector<QVariantList> rows;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    QVariantList row;
+    row.reserve(count);
+    for (int c = 0; c < count; ++c) row << columnValue(stmt.get(), c);
+    rows.push_back(std::move(row));
+  }
+  check(rc, sql);
+  return Recordset(columns, std::move(rows));
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+  Recordset rs = query(sql, params);
+  if (rs.recordCount() == 0 || rs.columnCount() == 0) return {};
+  return rs.at(0, 0);
+}
+
+qint64 Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+QStringList Database::tableNames() const {
+  QStringList names;
+  Recordset rs = const_cast<Database*>(this)->query(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+  for (int i = 0; i < rs.recordCount(); ++i) names << rs.at(i, 0).toString();
+  return names;
+}
+
+QString Database::tableName(const QString& name) const {
+  for (const QString& table : tableNames())
+    if (table.compare(name, Qt::CaseInsensitive) == 0) return table;
+  return {};
+}
+
+bool Database::tableExists(const QString& name) const { return !tableName(name).isEmpty(); }
+
+QStringList Database::columns(const QString& table) const {
+  const QString stored = tableName(table);
+  if (stored.isEmpty()) return {};
+  Recordset rs = const_cast<Database*>(this)->query("SELECT name FROM pragma_table_info(?) ORDER BY cid", {stored});
+  QStringList names;
+  for (int i = 0; i < rs.recordCount(); ++i) names << rs.at(i, 0).toString();
+  return names;
+}
+
+QString Database::columnName(const QString& table, const QString& column) const {
+  for (const QString& c : columns(table))
+    if (c.compare(column, Qt::CaseInsensitive) == 0) return c;
+  return {};
+}
+
+void Database::begin() { execute("BEGIN"); }
+void Database::commit() { execute("COMMIT"); }
+void Database::rollback() {
+  if (inTransaction()) execute("ROLLBACK");
+}
+bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void Database::compactInto(const QString& target) { execute("VACUUM INTO ?", {target}); }
+
+QString Database::quoteIdentifier(const QString& name) {
+  QString quoted = name;
+  quoted.replace('"', "\"\"");
+  return '"' + quoted + '"';
+}
+
+// ---- Transaction -----------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.rollback();
+    } catch (...) {
+      // Nothing more can be done here; the connection stays usable.
+    }
+  }
+}
+
+void Transaction::commit() {
+  db_.commit();
+  done_ = true;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+struct sqlite3;
+
+namespace lorvane {
+
+// The rows a query returned, read like a cursor (eof, moveNext, value by
+// column name or position) or by row number. Null columns read as a null
+// QVariant. Column names are matched without regard to case.
+class Recordset {
+ public:
+  Recordset() = default;
+  Recordset(QStringList columns, std::vector<QVariantList> rows);
+
+  const QStringList& columns() const { return columns_; }
+  int columnCount() const { return static_cast<int>(columns_.size()); }
+  int recordCount() const { return static_cast<int>(rows_.size()); }
+  // Position of a column, -1 when there is none of that name.
+  int columnIndex(const QString& name) const;
+
+  bool eof() const { return pos_ >= recordCount(); }
+  bool bof() const { return pos_ < 0 || recordCount() == 0; }
+  int position() const { return pos_; }
+  void moveFirst() { pos_ = 0; }
+  void moveLast() { pos_ = recordCount() - 1; }
+  void moveNext() { ++pos_; }
+  void movePrevious() { --pos_; }
+  void move(int row) { pos_ = row; }
+
+  // Value in the current row; throws AppError when the column does not
+  // exist or the cursor is off the rows.
+  QVariant value(const QString& column) const;
+  QVariant value(int column) const;
+  QVariant at(int row, const QString& column) const;
+  QVariant at(int row, int column) const;
+  const QVariantList& row(int row) const { return rows_.at(static_cast<size_t>(row)); }
+
+ private:
+  QStringList columns_;
+  std::vector<QVariantList> rows_;
+  int pos_ = 0;
+};
+
+// One SQLite connection. Every value goes in as a bound parameter ('?' in
+// the statement, in order); identifiers that do not come from our own
+// constants go through quoteIdentifier. Failures throw AppError with a
+// database error number and the engine's message.
+class Database {
+ public:
+  enum class Mode { ReadWrite, ReadOnly, Create };
+
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens the file; Create makes it when missing. Throws AppError 3343 when
+  // the file is not a database, 3024 when it cannot be found or opened.
+  void open(const QString& path, Mode mode = Mode::ReadWrite);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  const QString& path() const { return path_; }
+
+  // Runs one statement (or several separated by ';' when there are no
+  // parameters). Returns the number of rows changed.
+  int execute(const QString& sql, const QVariantList& params = {});
+  Recordset query(const QString& sql, const QVariantList& params = {});
+  // First column of the first row, null when there is no row.
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+  qint64 lastInsertId() const;
+
+  QStringList tableNames() const;
+  // True when a table of that name exists, letter case ignored.
+  bool tableExists(const QString& name) const;
+  // The table's name as stored, matched without regard to case; empty when
+  // there is no such table.
+  QString tableName(const QString& name) const;
+  // Column names in their order; empty when there is no such table.
+  QStringList columns(const QString& table) const;
+  // The column's name as stored when the table has it (case ignored), else
+  // empty. Use it to turn a name from outside into a safe identifier.
+  QString columnName(const QString& table, const QString& column) const;
+
+  void begin();
+  void commit();
+  void rollback();
+  bool inTransaction() const;
+
+  // Writes a compact copy of the whole database to `target` (which must not
+  // exist yet).
+  void compactInto(const QString& target);
+
+  // "name" with inner double quotes doubled.
+  static QString quoteIdentifier(const QString& name);
+
+ private:
+  void check(int rc, const QString& sql = QString()) const;
+  [[noreturn]] void fail(int rc, const QString& sql) const;
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+};
+
+// Begins a transaction and rolls it back unless commit() was called.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  void commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace lorvane {
+
+// The numeric value of a text, read the way the stored texts are written:
+// leading blanks, tabs and line feeds are skipped, then an optional sign,
+// digits with '.' as the decimal separator and an optional exponent (E or
+// D). Blanks, tabs and line feeds between the characters of the number are
+// skipped too ("1 000" reads 1000). Reading stops at the first character that
+// cannot continue the number; a text without a leading number reads 0.
+// "&H" and "&O" prefixes read hexadecimal and octal whole numbers.
+double Val(const QString& text);
+
+// Rounds to the nearest whole number, halves to the even neighbour
+// (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+double RoundHalfEven(double value);
+long long RoundToLong(double value);
+
+// Rounds to the given number of decimals, halves to even.
+double RoundHalfEven(double value, int decimals);
+
+// A number as text without a locale: '.' as decimal separator, no grouping,
+// up to 15 significant digits, no trailing zeros ("1440", "0.5", "-12.25").
+QString NumText(double value);
+
+// value with exactly `decimals` decimals, '.' as separator ("12.50").
+QString FixedText(double value, int decimals);
+
+}  // namespace lorvane

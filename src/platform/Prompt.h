@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace lorvane {
+
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
+
+// Every message box, question, file chooser and modal dialog of the program
+// goes through one Prompt. The program installs the Qt one; tests install a
+// recorder that keeps the exact texts and gives scripted answers.
+class Prompt {
+ public:
+  virtual ~Prompt() = default;
+
+  // A message box; `title` defaults to the application title.
+  virtual MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) = 0;
+
+  // Shows the dialog modally and returns when it is hidden.
+  virtual void showModal(QDialog& dialog) = 0;
+
+  // File choosers; an empty result means the user cancelled.
+  virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                               const QString& filter) = 0;
+  virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                               const QString& filter) = 0;
+};
+
+// The prompt in use; the Qt one until another is installed.
+Prompt& prompt();
+// Installs `p` (not owned) and returns the one it replaces; nullptr puts the
+// Qt prompt back.
+Prompt* setPrompt(Prompt* p);
+
+// Shorthands with the application title as caption.
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::Information);
+void ShowModal(QDialog& dialog);
+
+// The Qt prompt: QMessageBox, QFileDialog and QDialog::exec.
+class QtPrompt : public Prompt {
+ public:
+  MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  void showModal(QDialog& dialog) override;
+  QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+};
+
+}  // namespace lorvane

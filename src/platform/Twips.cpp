@@ -1,0 +1,27 @@
+#include "platform/Twips.h"
+
+#include <QPaintDevice>
+
+#include "platform/Numbers.h"
+
+namespace lorvane {
+
+double TwipsPerPixelX(const QPaintDevice& device) {
+  const int dpi = device.logicalDpiX();
+  return dpi > 0 ? kTwipsPerInch / dpi : kTwipsPerScreenPixel;
+}
+
+double TwipsPerPixelY(const QPaintDevice& device) {
+  const int dpi = device.logicalDpiY();
+  return dpi > 0 ? kTwipsPerInch / dpi : kTwipsPerScreenPixel;
+}
+
+int TwipsToPixels(double twips, double twipsPerPixel) {
+  if (twipsPerPixel <= 0) twipsPerPixel = kTwipsPerScreenPixel;
+  return static_cast<int>(RoundHalfEven(twips / twipsPerPixel));
+}
+
+int TwipsToPixelsX(double twips, const QPaintDevice& device) { return TwipsToPixels(twips, TwipsPerPixelX(device)); }
+int TwipsToPixelsY(double twips, const QPaintDevice& device) { return TwipsToPixels(twips, TwipsPerPixelY(device)); }
+
+}  // namespace lorvane

@@ -1,0 +1,134 @@
+#include "shell/services/ErrorReporter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <exception>
+#include <new>
+
+#include "Version.h"
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Prompt.h"
+#include "shell/services/SmallRoutines.h"
+
+namespace lorvane {
+
+namespace {
+
+// Numbers with a short fixed message when a description is passed ...
+const QStringList kListA = {"3219", "3078", "3061", "3131", "3141", "3085", "3031", "3047", "3066",
+                            "3075", "3450", "3144", "3130", "3134", "-2147217908", "-2147217900", "1004"};
+// ... and when none is.
+const QStringList kListB = {"61", "76", "71", "3045", "3031", "481", "-2147217842", "3343"};
+
+struct CurrentError {
+  QString number = QStringLiteral("0");
+  QString description;
+};
+
+// The error the caller's catch block is handling, if any.
+CurrentError currentError() {
+  CurrentError current;
+  std::exception_ptr ex = std::current_exception();
+  if (!ex) return current;
+  try {
+    std::rethrow_exception(ex);
+  } catch (const AppError& e) {
+    current.number = e.number();
+    current.description = e.description();
+  } catch (const std::bad_alloc&) {
+    current.number = QString::number(errnum::kOutOfMemory);
+    current.description = QStringLiteral("Out of memory");
+  } catch (const std::exception& e) {
+    current.number = QString::number(errnum::kGeneric);
+    current.description = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    current.number = QString::number(errnum::kGeneric);
+    current.description = QStringLiteral("Unknown error");
+  }
+  return current;
+}
+
+void information(const QString& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Information); }
+
+}  // namespace
+
+ErrorReporterHooks& errorReporterHooks() {
+  static ErrorReporterHooks hooks;
+  return hooks;
+}
+
+QString MessagePrefix(int place) { return "(" + QString::number(place) + ") - "; }
+
+QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,
+                        const QString& module, const QString& procedure) {
+  const QString when = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  const QStringList lines = {
+      QString(kAppTitle),
+      "Version : " + QString(kVersionString),
+      "Error on : " + when,
+      "Line Number : " + lineNumber,
+      "Error Number : " + errorNumber,
+      "Error Description : " + description,
+      "Class : " + module,
+      "Proc : " + procedure,
+  };
+  QString text;
+  for (const QString& line : lines) text += line + "<BR>";
+  return text;
+}
+
+void ReportError(const QString& procedure, const QString& module, const QString& description,
+                 const QString& errorNumber, int lineNumber) {
+  const CurrentError current = currentError();
+  const QString line = QString::number(lineNumber);
+  const QString number = errorNumber.isEmpty() ? current.number : errorNumber;
+
+  ErrorReporterHooks& hooks = errorReporterHooks();
+  if (hooks.closeReportWindow) hooks.closeReportWindow();
+  if (qApp) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+
+  QString reportDescription;
+  if (!description.isEmpty()) {
+    if (kListA.contains(number)) {
+      information("Error : " + number + "\r\n" + description);
+      return;
+    }
+    reportDescription = description;
+  } else if (number == "484" || number == "482") {
+    information(MessagePrefix(4) + "Unable to print, make sure you have a valid Printer Installed and selected.");
+    return;
+  } else if (number == "480") {
+    information(MessagePrefix(5) + "Your system is out of memory, try to increase the pagefile size.");
+    return;
+  } else if (kListB.contains(number)) {
+    information("Error : " + number + "\r\n" + current.description);
+    return;
+  } else if (number == QString::number(errnum::kNotProjectFile)) {
+    const QString work = AppPaths::workFile();
+    if (current.description.contains(work, Qt::CaseInsensitive)) DeleteAFile(work);
+    information(MessagePrefix(6) + "Unrecognized Project file.");
+    if (hooks.newProjectFromGallery) hooks.newProjectFromGallery();
+    return;
+  } else {
+    reportDescription = current.description;
+  }
+
+  ErrorReport report;
+  report.fullText = BuildReportText(line, number, reportDescription, module, procedure);
+  report.errorDescription = reportDescription + "\r\nDo you want to Report this Problem?";
+  report.moduleName = module;
+  report.frameCaption = "Runtime Error " + number;
+  if (hooks.showReportWindow) {
+    hooks.showReportWindow(report);
+  } else {
+    // No report window in this build: show at least what went wrong.
+    MsgBox(report.frameCaption + "\r\n" + reportDescription, MsgButtons::OK, MsgIcon::Critical);
+  }
+}
+
+}  // namespace lorvane

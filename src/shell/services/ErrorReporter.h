@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace lorvane {
+
+// What the error report window is given for one unexpected error.
+struct ErrorReport {
+  QString fullText;          // the eight-line report text, each line ended by "<BR>"
+  QString errorDescription;  // description + CR LF + "Do you want to Report this Problem?"
+  QString moduleName;
+  QString frameCaption;      // "Runtime Error " + number
+};
+
+// The one place unexpected errors end up. Call it from inside a catch block:
+// the error being handled supplies the number and description that the
+// caller does not pass. `lineNumber` is the last step the failing procedure
+// passed, 0 when it tracks none.
+void ReportError(const QString& procedure, const QString& module, const QString& description = QString(),
+                 const QString& errorNumber = QString(), int lineNumber = 0);
+
+// The eight-line report text for the given pieces.
+QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,
+                        const QString& module, const QString& procedure);
+
+// Hooks filled by the higher layers: the error report window, and the new
+// project from the gallery that follows an unrecognised project file.
+struct ErrorReporterHooks {
+  std::function<void(const ErrorReport&)> showReportWindow;
+  std::function<void()> closeReportWindow;
+  std::function<void()> newProjectFromGallery;
+};
+ErrorReporterHooks& errorReporterHooks();
+
+// Message prefixes naming the place that raised a message.
+QString MessagePrefix(int place);  // "(n) - "
+
+}  // namespace lorvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QObject;
+class QWidget;
+
+namespace lorvane {
+
+// True when a file or folder of that path exists; false for "".
+bool FileExist(const QString& path);
+// True when the file was deleted.
+bool DeleteAFile(const QString& path);
+// Probes with path + ".t": true when that file can be created and written.
+// Only a probe this call created is removed again.
+bool IsPathWritable(const QString& path);
+// Appends `text` and CR LF, creating the file when missing. Throws AppError
+// on failure: the caller reports it.
+void AppendTextToFile(const QString& filePath, const QString& text);
+// True when the open project database has a table of that name, case ignored.
+bool TableExist(const QString& tableName);
+// True when the element of a control array is loaded.
+bool ControlExists(const QObject* control);
+// Splits an &H00BBGGRR colour into its three lowest bytes.
+void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std::int16_t& blue);
+// May Enter act as the dialog's OK button while `control` has the focus?
+// Not in a multi-line text box named "txt...".
+bool FormEnterPress(const QWidget* control);
+// Gives a new window the application's icon and lets pending events run.
+void LoadFormWithIcon(QWidget* window);
+
+}  // namespace lorvane

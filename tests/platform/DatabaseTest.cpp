@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+
+namespace lorvane {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.filePath("t.db");
+    db.open(path, Database::Mode::Create);
+    db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER PRIMARY KEY, "Name" TEXT, "Group" INTEGER))");
+  }
+  QTemporaryDir dir;
+  QString path;
+  Database db;
+};
+
+TEST_F(DatabaseTest, BoundValuesRoundTripWithNulls) {
+  db.execute(R"(INSERT INTO "DataSource" ("Name", "Group") VALUES (?, ?))", {QString("it's \"x\""), 3});
+  EXPECT_EQ(db.lastInsertId(), 1);
+  db.execute(R"(INSERT INTO "DataSource" ("Name", "Group") VALUES (?, ?))", {QVariant(), 2.5});
+  Recordset rs = db.query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
+  ASSERT_EQ(rs.recordCount(), 2);
+  EXPECT_EQ(rs.value("name").toString(), "it's \"x\"");
+  EXPECT_EQ(rs.value(2).toInt(), 3);
+  rs.moveNext();
+  EXPECT_TRUE(rs.value("Name").isNull());
+  EXPECT_DOUBLE_EQ(rs.value("Group").toDouble(), 2.5);
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+  EXPECT_THROW(rs.value("Name"), AppError);
+}
+
+TEST_F(DatabaseTest, TablesAndColumnsAreFoundWithoutRegardToCase) {
+  EXPECT_TRUE(db.tableExists("datasource"));
+  EXPECT_FALSE(db.tableExists("History"));
+  EXPECT_EQ(db.columns("DATASOURCE"), QStringList({"Count", "Name", "Group"}));
+  EXPECT_EQ(db.columnName("DataSource", "group"), "Group");
+  EXPECT_EQ(db.columnName("DataSource", "Name]; DROP TABLE x"), "");
+  EXPECT_EQ(Database::quoteIdentifier("a\"b"), "\"a\"\"b\"");
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+  {
+    Transaction t(db);
+    db.execute(R"(INSERT INTO "DataSource" ("Name") VALUES ('a'))");
+  }
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 0);
+  {
+    Transaction t(db);
+    db.execute(R"(INSERT INTO "DataSource" ("Name") VALUES ('a'))");
+    t.commit();
+  }
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 1);
+}
+
+TEST_F(DatabaseTest, ErrorsCarryDatabaseNumbers) {
+  try {
+    db.query("SELECT * FROM Missing");
+    FAIL();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), "3078");
+  }
+  QFile junk(dir.filePath("junk.tri"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  Database other;
+  try {
+    other.open(junk.fileName());
+    FAIL();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), "3343");
+  }
+  EXPECT_FALSE(other.isOpen());
+  EXPECT_THROW(other.open(dir.filePath("missing.tri")), AppError);
+}
+
+TEST_F(DatabaseTest, SeveralStatementsRunInOrderAndCompactCopyIsComplete) {
+  db.execute("INSERT INTO \"DataSource\" (\"Name\") VALUES ('a'); INSERT INTO \"DataSource\" (\"Name\") VALUES ('b');");
+  const QString copy = dir.filePath("copy.db");
+  db.compactInto(copy);
+  Database c;
+  c.open(copy, Database::Mode::ReadOnly);
+  EXPECT_EQ(c.scalar(R"(SELECT group_concat("Name") FROM "DataSource")").toString(), "a,b");
+}
+
+}  // namespace
+}  // namespace lorvane

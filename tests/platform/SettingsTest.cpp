@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/AppPaths.h"
+#include "platform/Settings.h"
+#include "support/TestEnv.h"
+
+namespace lorvane {
+namespace {
+
+TEST(Settings, WritesReachTheFileAtOnceAndReadBack) {
+  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "1"), "1");
+  SaveSetting("Last", "ZoomFactor", "2.5");
+  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "1"), "2.5");
+  QFile file(settingsFilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("[Last]"));
+  EXPECT_TRUE(text.contains("ZoomFactor=2.5"));
+  DeleteSetting("Last", "ZoomFactor");
+  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "x"), "x");
+}
+
+TEST(Settings, KeysWithSlashesStayInTheirSection) {
+  SaveSetting("Message", "a/b", "1");
+  EXPECT_EQ(GetSetting("Message", "a/b"), "1");
+  EXPECT_EQ(GetSetting("Message", "a"), "");
+}
+
+TEST(AppPaths, DataFilesLiveInTheDataFolder) {
+  const QString home = test::dataFolder();
+  EXPECT_EQ(AppPaths::dataFolder(), QDir::fromNativeSeparators(home));
+  EXPECT_EQ(AppPaths::workFile(), AppPaths::dataFolder() + "/Work.trp");
+  EXPECT_EQ(AppPaths::clipboardFile(), AppPaths::dataFolder() + "/Clipboard3.10");
+  EXPECT_EQ(AppPaths::tempFolder(), AppPaths::dataFolder() + "/tmpFiles");
+  EXPECT_EQ(AppPaths::templateFile(), AppPaths::programFolder() + "/Template3.10");
+  EXPECT_FALSE(AppPaths::programFolder().endsWith('/'));
+}
+
+}  // namespace
+}  // namespace lorvane

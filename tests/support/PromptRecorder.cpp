@@ -1,0 +1,52 @@
+#include "support/PromptRecorder.h"
+
+#include <QDialog>
+
+namespace lorvane::test {
+
+PromptRecorder::PromptRecorder() { previous_ = setPrompt(this); }
+
+PromptRecorder::~PromptRecorder() { setPrompt(previous_); }
+
+MsgAnswer PromptRecorder::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+  messages.push_back({text, buttons, icon, title});
+  if (!answers.empty()) {
+    MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
+    default: return MsgAnswer::OK;
+  }
+}
+
+void PromptRecorder::showModal(QDialog& dialog) {
+  dialogs << dialog.objectName();
+  dialog.show();
+  if (onDialog) onDialog(dialog);
+  dialog.hide();
+}
+
+QString PromptRecorder::openFileName(QWidget*, const QString& caption, const QString&, const QString&) {
+  fileCaptions << caption;
+  if (fileNames.empty()) return {};
+  QString name = fileNames.front();
+  fileNames.pop_front();
+  return name;
+}
+
+QString PromptRecorder::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter) {
+  return openFileName(parent, caption, folder, filter);
+}
+
+QStringList PromptRecorder::texts() const {
+  QStringList list;
+  for (const Message& m : messages) list << m.text;
+  return list;
+}
+
+}  // namespace lorvane::test

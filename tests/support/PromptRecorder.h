@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/Prompt.h"
+
+namespace lorvane::test {
+
+// Stands in for the Qt prompt in tests: keeps every message with its
+// buttons, icon and title, answers from a queue (OK/Yes/first button when
+// the queue is empty), and hands modal dialogs to a scripted callback
+// instead of running an event loop.
+class PromptRecorder : public Prompt {
+ public:
+  struct Message {
+    QString text;
+    MsgButtons buttons;
+    MsgIcon icon;
+    QString title;
+  };
+
+  PromptRecorder();   // installs itself
+  ~PromptRecorder() override;  // puts the previous prompt back
+
+  MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  void showModal(QDialog& dialog) override;
+  QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) override;
+
+  // Answers given to the next messages, in order.
+  std::deque<MsgAnswer> answers;
+  // Called for each modal dialog; it may click buttons, fill boxes, hide it.
+  std::function<void(QDialog&)> onDialog;
+  // Names returned by the next file choosers ("" = cancelled).
+  std::deque<QString> fileNames;
+
+  std::vector<Message> messages;
+  QStringList dialogs;  // object names of the dialogs shown
+  QStringList fileCaptions;
+
+  QStringList texts() const;
+  QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
+
+ private:
+  Prompt* previous_ = nullptr;
+};
+
+}  // namespace lorvane::test
