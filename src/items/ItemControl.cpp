@@ -1,0 +1,257 @@
+#include "items/ItemControl.h"
+
+#include <QMouseEvent>
+#include <climits>
+#include <cmath>
+
+#include "platform/AppError.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+int MouseButtonCode(Qt::MouseButtons buttons) {
+  int code = 0;
+  if (buttons & Qt::LeftButton) code |= 1;
+  if (buttons & Qt::RightButton) code |= 2;
+  if (buttons & Qt::MiddleButton) code |= 4;
+  return code;
+}
+
+int MouseShiftCode(Qt::KeyboardModifiers modifiers) {
+  int code = 0;
+  if (modifiers & Qt::ShiftModifier) code |= 1;
+  if (modifiers & Qt::ControlModifier) code |= 2;
+  if (modifiers & Qt::AltModifier) code |= 4;
+  return code;
+}
+
+ItemControl::ItemControl(const QString& moduleName, QWidget* parent) : QWidget(parent), module_(moduleName) {
+  // Moves with no button held reach the owner too.
+  setMouseTracking(true);
+  setGeometry(0, 0, 0, 0);
+}
+
+double ItemControl::zoom() {
+  const double z = Globals::ZoomFactor;
+  if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
+  return z;
+}
+
+double ItemControl::screenTwipsPerPixelX() const { return TwipsPerPixelX(*this); }
+double ItemControl::screenTwipsPerPixelY() const { return TwipsPerPixelY(*this); }
+
+double& ItemControl::stored(Side side) {
+  switch (side) {
+    case Side::Left: return storedLeft_;
+    case Side::Top: return storedTop_;
+    case Side::Width: return storedWidth_;
+    case Side::Height: break;
+  }
+  return storedHeight_;
+}
+
+double ItemControl::realGet(double value, const char* name) const {
+  try {
+    return value / zoom();
+  } catch (...) {
+    ReportError(QString::fromLatin1(name), module_);
+    return 0;
+  }
+}
+
+void ItemControl::setReal(Side side, double value, const char* name) {
+  try {
+    const bool isSize = side == Side::Width || side == Side::Height;
+    double s = value * zoom();
+    if (isSize) s = realSizeRule(s);
+    stored(side) = s;
+    QRectF r = window_;
+    switch (side) {
+      case Side::Left: r.moveLeft(s); break;
+      case Side::Top: r.moveTop(s); break;
+      case Side::Width: r.setWidth(s); break;
+      case Side::Height: r.setHeight(s); break;
+    }
+    applyWindowRect(r);
+    if (isSize) realSizeSet();
+  } catch (...) {
+    ReportError(QString::fromLatin1(name), module_);
+  }
+}
+
+void ItemControl::setZoomed(Side side, double value, const char* name) {
+  try {
+    const bool isSize = side == Side::Width || side == Side::Height;
+    // A size that is negative or not a number becomes 120 zoomed twips.
+    if (isSize && !(value >= 0)) value = 120;
+    stored(side) = value;
+    QRectF r = window_;
+    switch (side) {
+      case Side::Left: r.moveLeft(value); break;
+      case Side::Top: r.moveTop(value); break;
+      case Side::Width: r.setWidth(value); break;
+      case Side::Height: r.setHeight(value); break;
+    }
+    applyWindowRect(r);
+    if (isSize) zoomedSizeSet();
+  } catch (...) {
+    ReportError(QString::fromLatin1(name), module_);
+  }
+}
+
+double ItemControl::MyWidth() const { return realGet(storedWidth_, "MyWidth"); }
+void ItemControl::setMyWidth(double value) { setReal(Side::Width, value, "MyWidth"); }
+double ItemControl::MyZoomWidth() const { return storedWidth_; }
+void ItemControl::setMyZoomWidth(double value) { setZoomed(Side::Width, value, "MyZoomWidth"); }
+double ItemControl::MyHeight() const { return realGet(storedHeight_, "MyHeight"); }
+void ItemControl::setMyHeight(double value) { setReal(Side::Height, value, "MyHeight"); }
+double ItemControl::MyZoomHeight() const { return storedHeight_; }
+void ItemControl::setMyZoomHeight(double value) { setZoomed(Side::Height, value, "MyZoomHeight"); }
+double ItemControl::MyLeft() const { return realGet(storedLeft_, "MyLeft"); }
+void ItemControl::setMyLeft(double value) { setReal(Side::Left, value, "MyLeft"); }
+double ItemControl::MyZoomLeft() const { return storedLeft_; }
+void ItemControl::setMyZoomLeft(double value) { setZoomed(Side::Left, value, "MyZoomLeft"); }
+double ItemControl::MyTop() const { return realGet(storedTop_, "MyTop"); }
+void ItemControl::setMyTop(double value) { setReal(Side::Top, value, "MyTop"); }
+double ItemControl::MyZoomTop() const { return storedTop_; }
+void ItemControl::setMyZoomTop(double value) { setZoomed(Side::Top, value, "MyZoomTop"); }
+
+void ItemControl::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
+  try {
+    applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
+    storeRect(dLeft, dTop, dWidth, dHeight);
+  } catch (...) {
+    ReportError(QStringLiteral("MyMove"), module_);
+  }
+}
+
+void ItemControl::storeRect(double left, double top, double width, double height) {
+  storedLeft_ = left;
+  storedTop_ = top;
+  storedWidth_ = width;
+  storedHeight_ = height;
+}
+
+void ItemControl::applyWindowRect(const QRectF& rect) {
+  const double values[] = {rect.left(), rect.top(), rect.width(), rect.height()};
+  for (double v : values) {
+    if (!std::isfinite(v)) throw AppError(errnum::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
+  }
+  if (rect.width() < 0 || rect.height() < 0)
+    throw AppError(errnum::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
+  const double tx = screenTwipsPerPixelX();
+  const double ty = screenTwipsPerPixelY();
+  const double limit = static_cast<double>(INT_MAX / 2);
+  for (double px : {rect.left() / tx, rect.top() / ty, rect.width() / tx, rect.height() / ty}) {
+    if (std::fabs(px) > limit) throw AppError(6, QStringLiteral("Overflow"));
+  }
+  const bool resized = rect.width() != window_.width() || rect.height() != window_.height();
+  window_ = rect;
+  setGeometry(TwipsToPixels(rect.left(), tx), TwipsToPixels(rect.top(), ty), TwipsToPixels(rect.width(), tx),
+              TwipsToPixels(rect.height(), ty));
+  if (!resized) return;
+  try {
+    windowResized();
+  } catch (...) {
+    ReportError(QStringLiteral("UserControl_Resize"), module_);
+  }
+}
+
+void ItemControl::setMoveRelay(MoveRelay relay, bool repaintContainer) {
+  moveRelay_ = relay;
+  repaintContainerOnMove_ = repaintContainer;
+}
+
+void ItemControl::relayMouseFrom(QWidget* element, int events, const QString& elementName) {
+  if (!element) return;
+  relays_.append({element, events, elementName});
+  // The element keeps its own mouse handling; the event does not climb on
+  // to this control, which would raise it a second time.
+  element->setAttribute(Qt::WA_NoMousePropagation);
+  if (events & RelayMove) element->setMouseTracking(true);
+  element->installEventFilter(this);
+}
+
+QPointF ItemControl::toTwips(QPointF pixels) const {
+  return {pixels.x() * screenTwipsPerPixelX(), pixels.y() * screenTwipsPerPixelY()};
+}
+
+void ItemControl::raiseMouse(MouseKind kind, int button, int shift, QPointF posTwips, const QString& handler) {
+  try {
+    const float x = static_cast<float>(posTwips.x());
+    const float y = static_cast<float>(posTwips.y());
+    switch (kind) {
+      case MouseKind::Down: emit MouseDown(button, shift, x, y); break;
+      case MouseKind::Move: emit MouseMove(button, shift, x, y); break;
+      case MouseKind::Up: emit MouseUp(button, shift, x, y); break;
+    }
+  } catch (...) {
+    ReportError(handler, module_);
+  }
+}
+
+void ItemControl::raiseDblClick(const QString& handler) {
+  try {
+    emit DblClick();
+  } catch (...) {
+    ReportError(handler, module_);
+  }
+}
+
+void ItemControl::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  raiseMouse(MouseKind::Down, MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+             toTwips(event->position()), QStringLiteral("UserControl_MouseDown"));
+}
+
+void ItemControl::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  const int button = MouseButtonCode(event->buttons());
+  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != 1) return;
+  raiseMouse(MouseKind::Move, button, MouseShiftCode(event->modifiers()), toTwips(event->position()),
+             QStringLiteral("UserControl_MouseMove"));
+  if (repaintContainerOnMove_ && parentWidget()) parentWidget()->update();
+}
+
+void ItemControl::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  raiseMouse(MouseKind::Up, MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+             toTwips(event->position()), QStringLiteral("UserControl_MouseUp"));
+}
+
+void ItemControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  raiseDblClick(QStringLiteral("UserControl_DblClick"));
+}
+
+bool ItemControl::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick)
+    return QWidget::eventFilter(watched, event);
+  for (const Relay& relay : std::as_const(relays_)) {
+    if (relay.element != watched || !relay.element) continue;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF inControl = relay.element->mapTo(this, mouse->position());
+    const int shift = MouseShiftCode(mouse->modifiers());
+    if (type == QEvent::MouseButtonPress && (relay.events & RelayDown)) {
+      raiseMouse(MouseKind::Down, MouseButtonCode(mouse->button()), shift, toTwips(inControl),
+                 relay.name + "_MouseDown");
+    } else if (type == QEvent::MouseMove && (relay.events & RelayMove)) {
+      raiseMouse(MouseKind::Move, MouseButtonCode(mouse->buttons()), shift, toTwips(inControl),
+                 relay.name + "_MouseMove");
+    } else if (type == QEvent::MouseButtonRelease && (relay.events & RelayUp)) {
+      raiseMouse(MouseKind::Up, MouseButtonCode(mouse->button()), shift, toTwips(inControl),
+                 relay.name + "_MouseUp");
+    } else if (type == QEvent::MouseButtonDblClick && (relay.events & RelayDblClick)) {
+      raiseDblClick(relay.name + "_DblClick");
+    }
+    break;
+  }
+  // The element still handles the event itself (the help icon opens its text).
+  return false;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+class QMouseEvent;
+
+namespace lorvane {
+
+// Mouse button and shift codes as the item events carry them: Button 1 left,
+// 2 right, 4 middle (summed while several are held); Shift 1 shift, 2 ctrl,
+// 4 alt.
+int MouseButtonCode(Qt::MouseButtons buttons);
+int MouseShiftCode(Qt::KeyboardModifiers modifiers);
+
+// What every control on a label shares: barcode, text and picture items and
+// the label surface itself.
+//
+// The item keeps its rectangle in zoomed twips (real twips times the zoom in
+// force when it was set). Real twips are always worked out from the current
+// ZoomFactor, so after a zoom change the owner sets the geometry again before
+// it reads real values. The window's pixel rectangle is derived from the
+// stored twips with the screen's own resolution, never the other way round.
+//
+// Each member reports its own failures through ReportError with the member's
+// name and the kind's module name ("UCText", ...) and then returns its
+// default; a setter that fails after storing keeps the stored value.
+//
+// Mouse events reach the owner as signals, X and Y in zoomed twips from the
+// control's top-left corner. Inner elements lying on the control relay their
+// events with their coordinates translated into the control's
+// (relayMouseFrom).
+class ItemControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Which moves of the control itself reach the owner.
+  enum class MoveRelay { AnyButton, LeftButtonOnly };
+  // Events an inner element passes on to the owner.
+  enum RelayEvent { RelayDown = 1, RelayMove = 2, RelayUp = 4, RelayDblClick = 8, RelayAll = 15 };
+
+  explicit ItemControl(const QString& moduleName, QWidget* parent = nullptr);
+
+  // Geometry in real twips (100 % zoom).
+  double MyWidth() const;
+  void setMyWidth(double value);
+  double MyZoomWidth() const;
+  void setMyZoomWidth(double value);
+  double MyHeight() const;
+  void setMyHeight(double value);
+  double MyZoomHeight() const;
+  void setMyZoomHeight(double value);
+  double MyLeft() const;
+  void setMyLeft(double value);
+  double MyZoomLeft() const;
+  void setMyZoomLeft(double value);
+  double MyTop() const;
+  void setMyTop(double value);
+  double MyZoomTop() const;
+  void setMyZoomTop(double value);
+
+  // Moves and sizes the item in one step, zoomed twips; no size is corrected.
+  virtual void MyMove(double dLeft, double dTop, double dWidth, double dHeight);
+
+  // Stored for the designer only; the item never reads them for its own work.
+  bool Locked() const { return locked_; }
+  void setLocked(bool value) { locked_ = value; }
+  qint32 ID() const { return id_; }
+  void setID(qint32 value) { id_ = value; }
+  qint32 Order() const { return order_; }
+  void setOrder(qint32 value) { order_ = value; }
+
+  // Sets the item to its natural or minimum size; the label has none.
+  virtual void ResetSize() {}
+  // Puts a picture of the item on the system clipboard.
+  virtual void CopyToClipboard() = 0;
+  // Shows or hides the item's border on the design surface.
+  virtual void BorderVisible(bool bShow) = 0;
+
+  // The rectangle last applied to the window, zoomed twips on the container.
+  QRectF windowRect() const { return window_; }
+  // Twips per pixel of the screen the control is shown on.
+  double screenTwipsPerPixelX() const;
+  double screenTwipsPerPixelY() const;
+  const QString& moduleName() const { return module_; }
+
+ signals:
+  void MouseDown(int Button, int Shift, float X, float Y);
+  void MouseMove(int Button, int Shift, float X, float Y);
+  void MouseUp(int Button, int Shift, float X, float Y);
+  void DblClick();
+
+ protected:
+  void setMoveRelay(MoveRelay relay, bool repaintContainer);
+
+  // Relays the mouse events of `element` (a widget inside this control) with
+  // its coordinates translated into the control's; moves are relayed for
+  // every button state. Failures are reported as elementName + "_MouseDown"...
+  void relayMouseFrom(QWidget* element, int events, const QString& elementName);
+
+  // A real-twips size before it is stored (already times the zoom); the
+  // barcode replaces a size that is not >= 0.
+  virtual double realSizeRule(double zoomed) const { return zoomed; }
+  // After MyWidth or MyHeight, and after MyZoomWidth or MyZoomHeight, were
+  // stored and applied to the window.
+  virtual void realSizeSet() {}
+  virtual void zoomedSizeSet() {}
+  // The window's size changed (the control's resize handling).
+  virtual void windowResized() {}
+
+  // The stored rectangle, zoomed twips. Kinds that forget their size
+  // (the barcode before it is loaded) write it directly.
+  double storedLeft_ = 0;
+  double storedTop_ = 0;
+  double storedWidth_ = 0;
+  double storedHeight_ = 0;
+
+  // Gives the window this rectangle (zoomed twips) and runs the resize
+  // handling when its size changed. Throws AppError 380 for a size the
+  // window cannot take (negative or not a number).
+  void applyWindowRect(const QRectF& rect);
+  void storeRect(double left, double top, double width, double height);
+
+  // Current zoom; throws AppError 11 when it is 0.
+  static double zoom();
+
+  // Raises an event to the owner, reporting an owner's failure under
+  // `handler` so that nothing escapes into the event loop.
+  enum class MouseKind { Down, Move, Up };
+  void raiseMouse(MouseKind kind, int button, int shift, QPointF posTwips, const QString& handler);
+  void raiseDblClick(const QString& handler);
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class Side { Left, Top, Width, Height };
+  double realGet(double stored, const char* name) const;
+  void setReal(Side side, double value, const char* name);
+  void setZoomed(Side side, double value, const char* name);
+  double& stored(Side side);
+  QPointF toTwips(QPointF pixels) const;
+
+  QString module_;
+  bool locked_ = false;
+  qint32 id_ = 0;
+  qint32 order_ = 0;
+  QRectF window_;
+  MoveRelay moveRelay_ = MoveRelay::AnyButton;
+  bool repaintContainerOnMove_ = false;
+  struct Relay {
+    QPointer<QWidget> element;
+    int events;
+    QString name;
+  };
+  QList<Relay> relays_;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,291 @@
+#include "items/ItemControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <cmath>
+#include <limits>
+
+#include "ReportCatcher.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+namespace {
+
+using test::ReportCatcher;
+using test::ZoomScope;
+
+// The smallest kind: counts its resize handling.
+class PlainItem : public ItemControl {
+ public:
+  explicit PlainItem(QWidget* parent = nullptr) : ItemControl(QStringLiteral("UCPlain"), parent) {}
+  void CopyToClipboard() override {}
+  void BorderVisible(bool) override {}
+  int resizes = 0;
+  int realSets = 0;
+  int zoomedSets = 0;
+  // The window's size in twips when the resize handling ran.
+  QSizeF sizeSeen;
+
+  using ItemControl::relayMouseFrom;
+  using ItemControl::setMoveRelay;
+
+ protected:
+  void windowResized() override {
+    ++resizes;
+    sizeSeen = windowRect().size();
+  }
+  void realSizeSet() override { ++realSets; }
+  void zoomedSizeSet() override { ++zoomedSets; }
+};
+
+// A kind that keeps a minimum on its real-twips sizes, as the barcode does.
+class MinimumItem : public PlainItem {
+ protected:
+  double realSizeRule(double zoomed) const override { return zoomed >= 0 ? zoomed : 120; }
+};
+
+TEST(ItemControl, NewControlIsEmpty) {
+  PlainItem item;
+  EXPECT_EQ(item.MyZoomWidth(), 0);
+  EXPECT_EQ(item.MyZoomHeight(), 0);
+  EXPECT_EQ(item.MyLeft(), 0);
+  EXPECT_FALSE(item.Locked());
+  EXPECT_EQ(item.ID(), 0);
+  EXPECT_EQ(item.Order(), 0);
+}
+
+TEST(ItemControl, RealTwipsAreStoredZoomedAtEveryZoom) {
+  struct Case {
+    double zoom, real, zoomed;
+    int pixels;  // on a 15-twips-per-pixel screen
+  } cases[] = {
+      {1, 1000, 1000, 67}, {2, 1000, 2000, 133}, {2.5, 600, 1500, 100}, {10, 15.3, 153, 10}, {1.5, 50, 75, 5},
+  };
+  for (const Case& c : cases) {
+    ZoomScope zoom(c.zoom);
+    PlainItem item;
+    ASSERT_DOUBLE_EQ(item.screenTwipsPerPixelX(), 15.0);
+    item.setMyWidth(c.real);
+    item.setMyHeight(c.real);
+    item.setMyLeft(c.real);
+    item.setMyTop(c.real);
+    SCOPED_TRACE(c.zoom);
+    EXPECT_DOUBLE_EQ(item.MyZoomWidth(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.MyZoomHeight(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.MyZoomLeft(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.MyZoomTop(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.MyWidth(), c.real);
+    EXPECT_DOUBLE_EQ(item.MyTop(), c.real);
+    EXPECT_EQ(item.geometry(), QRect(c.pixels, c.pixels, c.pixels, c.pixels));
+    EXPECT_EQ(item.windowRect(), QRectF(c.zoomed, c.zoomed, c.zoomed, c.zoomed));
+  }
+}
+
+TEST(ItemControl, RealValuesFollowTheZoomInForceWhenRead) {
+  ZoomScope zoom(1);
+  PlainItem item;
+  item.setMyWidth(1000);
+  item.setMyLeft(300);
+  Globals::ZoomFactor = 2;
+  EXPECT_DOUBLE_EQ(item.MyWidth(), 500);
+  EXPECT_DOUBLE_EQ(item.MyLeft(), 150);
+  EXPECT_DOUBLE_EQ(item.MyZoomWidth(), 1000);
+  // Nothing moved by itself.
+  EXPECT_EQ(item.windowRect(), QRectF(300, 0, 1000, 0));
+}
+
+TEST(ItemControl, ZoomedSizesBelowZeroBecome120) {
+  ZoomScope zoom(2);
+  ReportCatcher reports;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double bad : {-5.0, -0.001, nan}) {
+    PlainItem item;
+    item.setMyZoomWidth(bad);
+    item.setMyZoomHeight(bad);
+    EXPECT_EQ(item.MyZoomWidth(), 120);
+    EXPECT_EQ(item.MyZoomHeight(), 120);
+    EXPECT_EQ(item.MyWidth(), 60);
+    EXPECT_EQ(item.windowRect().size(), QSizeF(120, 120));
+  }
+  PlainItem item;
+  item.setMyZoomWidth(0);
+  EXPECT_EQ(item.MyZoomWidth(), 0);
+  // Items may lie left of and above the container's origin.
+  item.setMyZoomLeft(-300);
+  item.setMyZoomTop(-45);
+  EXPECT_EQ(item.MyZoomLeft(), -300);
+  EXPECT_EQ(item.MyTop(), -22.5);
+  EXPECT_EQ(item.geometry().topLeft(), QPoint(-20, -3));
+  EXPECT_TRUE(reports.reports.isEmpty());
+}
+
+TEST(ItemControl, NegativeRealSizeIsStoredAndTheWindowRefusalReported) {
+  ZoomScope zoom(2);
+  ReportCatcher reports;
+  PlainItem item;
+  item.setMyWidth(500);
+  item.setMyWidth(-1);
+  EXPECT_EQ(item.MyZoomWidth(), -2);
+  EXPECT_EQ(item.windowRect().width(), 1000);  // the window kept its size
+  EXPECT_EQ(reports.reports, QStringList{"UCPlain.MyWidth #380"});
+  EXPECT_EQ(item.realSets, 1);  // the layout after the size did not run
+}
+
+TEST(ItemControl, KindsMayKeepAMinimumOnRealSizes) {
+  ZoomScope zoom(2);
+  ReportCatcher reports;
+  MinimumItem item;
+  item.setMyWidth(-1);
+  item.setMyHeight(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(item.MyZoomWidth(), 120);  // not multiplied by the zoom
+  EXPECT_EQ(item.MyZoomHeight(), 120);
+  EXPECT_EQ(item.MyWidth(), 60);
+  item.setMyLeft(-1);
+  EXPECT_EQ(item.MyZoomLeft(), -2);  // positions keep their sign
+  EXPECT_TRUE(reports.reports.isEmpty());
+}
+
+TEST(ItemControl, SizeHooksRunAfterTheirOwnSetters) {
+  PlainItem item;
+  item.setMyWidth(100);
+  item.setMyHeight(100);
+  item.setMyLeft(100);
+  item.setMyZoomWidth(200);
+  item.setMyZoomTop(50);
+  EXPECT_EQ(item.realSets, 2);
+  EXPECT_EQ(item.zoomedSets, 1);
+}
+
+TEST(ItemControl, ResizeHandlingRunsOnSizeChangesOnly) {
+  PlainItem item;
+  item.setMyWidth(300);
+  EXPECT_EQ(item.resizes, 1);
+  item.setMyLeft(600);
+  item.setMyZoomTop(90);
+  item.setMyWidth(300);
+  EXPECT_EQ(item.resizes, 1);
+  item.MyMove(0, 0, 300, 450);
+  EXPECT_EQ(item.resizes, 2);
+  EXPECT_EQ(item.sizeSeen, QSizeF(300, 450));
+}
+
+TEST(ItemControl, MyMoveStoresWhatItIsGiven) {
+  ZoomScope zoom(3);
+  ReportCatcher reports;
+  PlainItem item;
+  item.MyMove(-150, 30, 3000, 1500);
+  EXPECT_EQ(item.MyZoomLeft(), -150);
+  EXPECT_EQ(item.MyZoomTop(), 30);
+  EXPECT_EQ(item.MyZoomWidth(), 3000);
+  EXPECT_EQ(item.MyHeight(), 500);
+  EXPECT_EQ(item.geometry(), QRect(-10, 2, 200, 100));
+  // A negative width is not corrected: the window refuses it and nothing is
+  // stored.
+  item.MyMove(0, 0, -10, 100);
+  EXPECT_EQ(reports.reports, QStringList{"UCPlain.MyMove #380"});
+  EXPECT_EQ(item.MyZoomWidth(), 3000);
+  EXPECT_EQ(item.MyZoomLeft(), -150);
+}
+
+TEST(ItemControl, ZeroZoomIsReportedNotDividedBy) {
+  ReportCatcher reports;
+  PlainItem item;
+  item.setMyZoomWidth(300);
+  {
+    ZoomScope zoom(0);
+    EXPECT_EQ(item.MyWidth(), 0);
+  }
+  EXPECT_EQ(reports.reports, QStringList{"UCPlain.MyWidth #11"});
+}
+
+// Sends a mouse event at a position in twips of `target` (15 per pixel).
+void sendMouse(QWidget* target, QEvent::Type type, QPointF twips, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPointF local(twips.x() / 15.0, twips.y() / 15.0);
+  QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, modifiers);
+  QApplication::sendEvent(target, &event);
+}
+
+struct Raised {
+  QString kind;
+  int button = 0, shift = 0;
+  float x = 0, y = 0;
+  bool operator==(const Raised&) const = default;
+};
+
+class MouseRelay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    container.resize(400, 400);
+    item = new PlainItem(&container);
+    item->MyMove(0, 0, 3000, 1500);
+    QObject::connect(item, &ItemControl::MouseDown,
+                     [this](int b, int s, float x, float y) { raised.append({"Down", b, s, x, y}); });
+    QObject::connect(item, &ItemControl::MouseMove,
+                     [this](int b, int s, float x, float y) { raised.append({"Move", b, s, x, y}); });
+    QObject::connect(item, &ItemControl::MouseUp,
+                     [this](int b, int s, float x, float y) { raised.append({"Up", b, s, x, y}); });
+    QObject::connect(item, &ItemControl::DblClick, [this] { raised.append({"DblClick"}); });
+  }
+  QWidget container;
+  PlainItem* item = nullptr;
+  QList<Raised> raised;
+};
+
+TEST_F(MouseRelay, ControlEventsCarryButtonShiftAndTwips) {
+  sendMouse(item, QEvent::MouseButtonPress, {150, 300}, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+  sendMouse(item, QEvent::MouseMove, {165, 315}, Qt::NoButton, Qt::LeftButton | Qt::RightButton,
+            Qt::ControlModifier | Qt::AltModifier);
+  sendMouse(item, QEvent::MouseButtonRelease, {180, 330}, Qt::MiddleButton, Qt::NoButton);
+  sendMouse(item, QEvent::MouseButtonDblClick, {180, 330}, Qt::LeftButton, Qt::LeftButton);
+  const QList<Raised> expected = {
+      {"Down", 2, 1, 150, 300}, {"Move", 3, 6, 165, 315}, {"Up", 4, 0, 180, 330}, {"DblClick"}};
+  EXPECT_EQ(raised, expected);
+}
+
+TEST_F(MouseRelay, LeftButtonOnlyMovesFilterEveryOtherState) {
+  item->setMoveRelay(PlainItem::MoveRelay::LeftButtonOnly, true);
+  sendMouse(item, QEvent::MouseMove, {15, 15}, Qt::NoButton, Qt::NoButton);
+  sendMouse(item, QEvent::MouseMove, {15, 15}, Qt::NoButton, Qt::RightButton);
+  sendMouse(item, QEvent::MouseMove, {15, 15}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+  EXPECT_TRUE(raised.isEmpty());
+  sendMouse(item, QEvent::MouseMove, {30, 45}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(raised, (QList<Raised>{{"Move", 1, 0, 30, 45}}));
+}
+
+TEST_F(MouseRelay, InnerElementsAddTheirPlaceToTheCoordinates) {
+  // An overlay over the whole control with a caption at (300, 0) inside it,
+  // and an icon at (15, 15) that passes on its presses only.
+  auto* overlay = new QWidget(item);
+  overlay->setGeometry(0, 0, 200, 100);
+  auto* caption = new QWidget(overlay);
+  caption->setGeometry(20, 0, 100, 20);
+  auto* icon = new QWidget(item);
+  icon->setGeometry(1, 1, 18, 18);
+  item->relayMouseFrom(overlay, PlainItem::RelayAll, "picMsg");
+  item->relayMouseFrom(caption, PlainItem::RelayAll, "lblMsg");
+  item->relayMouseFrom(icon, PlainItem::RelayDown, "UCHelp");
+
+  sendMouse(caption, QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(caption, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::RightButton);
+  sendMouse(overlay, QEvent::MouseButtonRelease, {45, 60}, Qt::LeftButton, Qt::NoButton);
+  sendMouse(icon, QEvent::MouseButtonPress, {15, 30}, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(icon, QEvent::MouseMove, {15, 30}, Qt::NoButton, Qt::LeftButton);
+  sendMouse(icon, QEvent::MouseButtonRelease, {15, 30}, Qt::LeftButton, Qt::NoButton);
+  sendMouse(caption, QEvent::MouseButtonDblClick, {10, 20}, Qt::LeftButton, Qt::LeftButton);
+  const QList<Raised> expected = {
+      {"Down", 1, 0, 310, 20}, {"Move", 2, 0, 330, 30}, {"Up", 1, 0, 45, 60}, {"Down", 1, 0, 30, 45}, {"DblClick"}};
+  EXPECT_EQ(raised, expected);
+}
+
+TEST_F(MouseRelay, AFailingOwnerIsReportedUnderTheHandlersName) {
+  ReportCatcher reports;
+  QObject::connect(item, &ItemControl::MouseDown, [](int, int, float, float) { throw std::runtime_error("owner"); });
+  sendMouse(item, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(reports.reports, QStringList{"UCPlain.UserControl_MouseDown #5"});
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,10 @@
+#include "ReportCatcher.h"
+
+#include "shell/services/Globals.h"
+
+namespace lorvane::test {
+
+ZoomScope::ZoomScope(double zoom) { Globals::ZoomFactor = zoom; }
+ZoomScope::~ZoomScope() { Globals::ZoomFactor = 1.0; }
+
+}  // namespace lorvane::test
