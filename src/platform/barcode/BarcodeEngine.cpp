@@ -1,0 +1,241 @@
+#include "platform/barcode/BarcodeEngine.h"
+
+#include <zint.h>
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/AppError.h"
+#include "platform/barcode/SymbologyTable.h"
+
+#ifndef LORVANE_ZINT_BUILD_VERSION
+#define LORVANE_ZINT_BUILD_VERSION 21101
+#endif
+
+namespace lorvane {
+
+namespace {
+
+QColor ToQColor(long colour) {
+  const auto c = static_cast<unsigned long>(colour);
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Quarter turns for a rotation in tenths of a degree; anything that is not a
+// multiple of 90 degrees paints unrotated.
+int QuarterTurns(long rotation) {
+  if (rotation % 900 != 0) return 0;
+  return static_cast<int>(((rotation / 900) % 4 + 4) % 4);
+}
+
+// The bottom edge most bars share: readable text lies below it, guard bars
+// may reach into the text.
+float CommonBarBottom(const zint_vector& v) {
+  std::map<long, int> counts;
+  for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
+    ++counts[std::lround((r->y + r->height) * 100)];
+  }
+  long best = 0;
+  int bestCount = 0;
+  for (const auto& [bottom, count] : counts) {
+    if (count > bestCount) {
+      best = bottom;
+      bestCount = count;
+    }
+  }
+  return static_cast<float>(best) / 100.0f;
+}
+
+}  // namespace
+
+int BuiltZintVersion() { return LORVANE_ZINT_BUILD_VERSION; }
+
+BarcodeEngine::BarcodeEngine() : font_(QStringLiteral("Arial"), 9) {
+  symbol_ = ZBarcode_Create();
+  if (!symbol_) throw AppError(errnum::kOutOfMemory, QStringLiteral("The barcode engine could not be created"));
+}
+
+BarcodeEngine::~BarcodeEngine() { ZBarcode_Delete(symbol_); }
+
+void BarcodeEngine::setSymbology(long code) {
+  symbology_ = code;
+  encoded_ = false;
+}
+
+void BarcodeEngine::setShowReadableText(bool show) {
+  showReadableText_ = show;
+  encoded_ = false;
+}
+
+void BarcodeEngine::setErrorCorrectionLevel(long level) {
+  ecLevel_ = level;
+  encoded_ = false;
+}
+
+void BarcodeEngine::setText(const QString& text) {
+  text_ = text;
+  encoded_ = false;
+}
+
+void BarcodeEngine::Refresh() { encoded_ = false; }
+
+QString EngineVersionText(int linkedVersion, int builtVersion) {
+  if (linkedVersion >= builtVersion) return QString::fromLatin1(kBarcodeEngineVersionText);
+  return QStringLiteral("zint %1.%2.%3").arg(linkedVersion / 10000).arg(linkedVersion / 100 % 100).arg(linkedVersion % 100);
+}
+
+QString BarcodeEngine::VersionText() const { return EngineVersionText(ZBarcode_Version(), BuiltZintVersion()); }
+
+bool BarcodeEngine::Encode() {
+  if (encoded_) return valid_;
+  encoded_ = true;
+  valid_ = false;
+  lastError_.clear();
+
+  ZintRequest request;
+  if (!PrepareZintRequest(symbology_, text_, request)) {
+    lastError_ = text_.isEmpty() ? QStringLiteral("There is no value to encode")
+                                 : QStringLiteral("The value does not suit symbology %1").arg(symbology_);
+    return false;
+  }
+
+  // A fresh symbol each time: zint keeps options and output between runs.
+  zint_symbol* fresh = ZBarcode_Create();
+  if (!fresh) {
+    lastError_ = QStringLiteral("Out of memory");
+    return false;
+  }
+  ZBarcode_Delete(symbol_);
+  symbol_ = fresh;
+  symbol_->symbology = request.symbology;
+  symbol_->input_mode = request.inputMode;
+  symbol_->scale = 0.5f;  // one vector unit per module
+  symbol_->show_hrt = showReadableText_ ? 1 : 0;
+  ApplyZintOptions(symbology_, ecLevel_, *symbol_);
+
+  const int rc = ZBarcode_Encode_and_Buffer_Vector(
+      symbol_, reinterpret_cast<const unsigned char*>(request.data.constData()),
+      static_cast<int>(request.data.size()), 0);
+  if (rc >= ZINT_ERROR || !symbol_->vector || symbol_->vector->width <= 0) {
+    lastError_ = QString::fromLatin1(symbol_->errtxt);
+    return false;
+  }
+  shape_ = static_cast<int>(request.shape);
+  valid_ = true;
+  return true;
+}
+
+long BarcodeEngine::MinimumWidthPixels() {
+  if (!Encode()) return 0;
+  return static_cast<long>(std::ceil(symbol_->vector->width - 1e-3f));
+}
+
+void BarcodeEngine::PaintToDC(QPaintDevice& device, int x, int y, int width, int height) {
+  QPainter painter(&device);
+  PaintToDC(painter, x, y, width, height);
+}
+
+void BarcodeEngine::PaintToDC(QPainter& painter, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  painter.save();
+  painter.fillRect(QRect(x, y, width, height), ToQColor(backColor_));
+  if (!Encode()) {
+    painter.restore();
+    return;
+  }
+  const zint_vector& v = *symbol_->vector;
+
+  // Work in the symbol's own frame: u along the bars' sequence, v across.
+  const int turns = QuarterTurns(rotation_);
+  QTransform frame;
+  switch (turns) {
+    case 1: frame.translate(x, y + height).rotate(-90); break;
+    case 2: frame.translate(x + width, y + height).rotate(180); break;
+    case 3: frame.translate(x + width, y).rotate(90); break;
+    default: frame.translate(x, y); break;
+  }
+  painter.setTransform(frame, true);
+  const double length = turns % 2 == 0 ? width : height;
+  const double across = turns % 2 == 0 ? height : width;
+  const bool stretch = fullScaling_ == 1;
+
+  // Readable text below the bars takes the height of the item's font.
+  const float barBottom = shape_ == static_cast<int>(SymbolShape::Linear) ? CommonBarBottom(v) : v.height;
+  bool textBelow = false;
+  for (const zint_vector_string* s = v.strings; s; s = s->next) textBelow = textBelow || s->y > barBottom;
+  QFontMetricsF metrics(font_, painter.device());
+  const double textBand = textBelow ? std::min(metrics.height(), across / 2) : 0.0;
+  const double barsHeight = across - textBand;
+
+  double sx = 0;
+  double sy = 0;
+  if (shape_ == static_cast<int>(SymbolShape::Matrix)) {
+    sx = length / v.width;
+    sy = across / v.height;
+    if (!stretch) {
+      double s = std::min(sx, sy);
+      if (s >= 1) s = std::floor(s);
+      sx = sy = s;
+    }
+  } else {
+    sx = length / v.width;
+    if (!stretch && sx >= 1) sx = std::floor(sx);
+  }
+  auto mapY = [&](double yz) {
+    if (sy > 0) return yz * sy;
+    if (!textBelow) return yz * across / v.height;
+    if (yz <= barBottom) return yz * barsHeight / barBottom;
+    return barsHeight + (yz - barBottom) * textBand / (v.height - barBottom);
+  };
+
+  const double spare = length - v.width * sx;
+  double u0 = alignment_ == 1 ? spare / 2 : alignment_ == 2 ? spare : 0.0;
+  if (!stretch) u0 = std::round(u0);  // whole-pixel modules stay on pixel edges
+
+  const QColor fore = ToQColor(foreColor_);
+  const QColor back = ToQColor(backColor_);
+  for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
+    const double top = mapY(r->y);
+    const double bottom = mapY(r->y + r->height);
+    // zint marks white modules with colour 8; all other marked colours are ink.
+    painter.fillRect(QRectF(u0 + r->x * sx, top, r->width * sx, bottom - top), r->colour == 8 ? back : fore);
+  }
+
+  painter.setPen(fore);
+  for (const zint_vector_string* s = v.strings; s; s = s->next) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s->text));
+    QFont font = font_;
+    QFontMetricsF fm(font, painter.device());
+    double textWidth = fm.horizontalAdvance(text);
+    const double room = s->width * sx;
+    if (room > 0 && textWidth > room && font.pointSizeF() > 0) {
+      // Too wide for the space zint left it: shrink rather than overlap.
+      font.setPointSizeF(font.pointSizeF() * room / textWidth);
+      fm = QFontMetricsF(font, painter.device());
+      textWidth = fm.horizontalAdvance(text);
+    }
+    const double anchor = u0 + s->x * sx;
+    const double left = s->halign == 1 ? anchor : s->halign == 2 ? anchor - textWidth : anchor - textWidth / 2;
+    const double baseline = s->y > barBottom ? across - fm.descent() : mapY(s->y);
+    painter.setFont(font);
+    painter.drawText(QPointF(left, baseline), text);
+  }
+  painter.restore();
+}
+
+BarcodeEngineCheck CheckBarcodeEngine() {
+  try {
+    BarcodeEngine engine;
+    return engine.VersionText() == QLatin1String(kBarcodeEngineVersionText) ? BarcodeEngineCheck::Ready
+                                                                          : BarcodeEngineCheck::WrongVersion;
+  } catch (...) {
+    return BarcodeEngineCheck::NotCreated;
+  }
+}
+
+}  // namespace lorvane

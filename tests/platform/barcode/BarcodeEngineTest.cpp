@@ -1,0 +1,314 @@
+#include "platform/barcode/BarcodeEngine.h"
+
+#include <gtest/gtest.h>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "platform/barcode/SymbologyTable.h"
+
+namespace lorvane {
+namespace {
+
+constexpr int kModulePixels = 3;
+constexpr int kMargin = 20;
+
+// Paints the engine's symbol at a few pixels per module into a white image
+// with a margin, the way a label image is made.
+QImage Render(BarcodeEngine& engine, int height = 180) {
+  const long modules = engine.MinimumWidthPixels();
+  const int width = static_cast<int>(std::max(modules, 20L)) * kModulePixels;
+  QImage image(width + 2 * kMargin, height + 2 * kMargin, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  engine.PaintToDC(image, kMargin, kMargin, width, height);
+  return image;
+}
+
+std::optional<ZXing::Result> Decode(const QImage& image, bool code39Extended = false) {
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                        static_cast<int>(grey.bytesPerLine()));
+  ZXing::DecodeHints hints;
+  hints.setTryCode39ExtendedMode(code39Extended);
+  ZXing::Result result = ZXing::ReadBarcode(view, hints);
+  if (!result.isValid()) return std::nullopt;
+  return result;
+}
+
+// Bounding box of the pixels darker than mid grey.
+QRect InkBox(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+struct SampleCase {
+  long code;
+  const char* value;
+  ZXing::BarcodeFormat format;  // None: no decoder for it here
+  const char* decoded;
+};
+
+using F = ZXing::BarcodeFormat;
+
+// One valid value for every symbology a barcode item offers, and what a
+// scanner reads from the painted symbol.
+const SampleCase kSamples[] = {
+    {0, "123456789012", F::EAN13, "1234567890128"},
+    {1, "1234567", F::EAN8, "12345670"},
+    {2, "12345", F::None, nullptr},
+    {3, "12", F::None, nullptr},
+    {4, "12345678901", F::UPCA, "123456789012"},
+    {5, "123456", F::UPCE, "01234565"},
+    {6, "CODE-39 $/+%", F::Code39, "CODE-39 $/+%"},
+    {7, "Code39 ext", F::Code39, "Code39 ext"},
+    {8, "Lorvane 128", F::Code128, "Lorvane 128"},
+    {9, "LABEL-128A", F::Code128, "LABEL-128A"},
+    {10, "abc123", F::Code128, "abc123"},
+    {11, "12345678", F::Code128, "12345678"},
+    {12, "[01]12345678901231[10]ABC", F::Code128, "01123456789012311" "0ABC"},
+    {13, "0317-8471", F::EAN13, "9770317847001"},
+    {14, "978030640615", F::EAN13, "9780306406157"},
+    {15, "123456", F::Codabar, "123456"},
+    {17, "12345670", F::ITF, "12345670"},
+    {18, "12345", F::None, nullptr},
+    {19, "12345", F::None, nullptr},
+    {20, "12345678901", F::ITF, "123456789016"},
+    {21, "CODE 93", F::Code93, "CODE 93"},
+    {23, "12345", F::None, nullptr},
+    {24, "Lorvane PDF417\r\nsecond line", F::PDF417, "Lorvane PDF417\r\nsecond line"},
+    {26, "12345678901", F::None, nullptr},
+    {27, "SN34RD1A", F::None, nullptr},
+    {28, "1234567890123", F::ITF, "12345678901231"},
+    {29, "1234567890123", F::Code128, "0112345678901231"},
+    {30, "Lorvane Data Matrix", F::DataMatrix, "Lorvane Data Matrix"},
+    {33, "Lorvane QR \xC3\xA9", F::QRCode, "Lorvane QR \xC3\xA9"},
+};
+
+TEST(BarcodeEngine, EverySymbologyPaintsWhatAScannerReadsBack) {
+  std::set<long> sampled;
+  for (const SampleCase& c : kSamples) sampled.insert(c.code);
+  const std::vector<long> supported = SupportedSymbologies();
+  EXPECT_EQ(sampled, std::set<long>(supported.begin(), supported.end()));
+
+  for (const SampleCase& c : kSamples) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code << " value " << c.value);
+    BarcodeEngine engine;
+    engine.setSymbology(c.code);
+    engine.setErrorCorrectionLevel(2);
+    engine.setShowReadableText(true);
+    engine.setText(QString::fromUtf8(c.value));
+    ASSERT_GT(engine.MinimumWidthPixels(), 0) << engine.LastErrorText().toStdString();
+    // Square symbols get a square place, as a label gives them.
+    const bool square = c.code == 30 || c.code == 33;
+    const QImage image = square ? Render(engine, static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels)
+                                : Render(engine);
+    ASSERT_FALSE(InkBox(image).isNull());
+    if (c.format == F::None) continue;
+    const auto result = Decode(image, c.code == 7);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->format(), c.format);
+    EXPECT_EQ(result->text(), c.decoded);
+  }
+}
+
+TEST(BarcodeEngine, ValuesASymbologyCannotTakeMeasureZeroAndPaintOnlyBackground) {
+  const struct {
+    long code;
+    std::string value;
+  } cases[] = {
+      {0, "12345678901A"},   // EAN-13 letters
+      {0, "12345"},          // EAN-13 too short
+      {0, "1234567890123"},  // EAN-13 with a wrong check digit
+      {12, "123456"},        // GS1-128 without application identifier
+      {13, "03178472"},      // ISSN with a wrong check digit
+      {28, "12345678901234"},  // ITF-14 with a wrong check digit
+      {17, "12A4"},
+      {6, ""},
+      {16, "123456"},  // a code no symbology has
+      {33, std::string(8000, 'x')},  // more than a QR Code holds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code << " value " << c.value.substr(0, 20));
+    BarcodeEngine engine;
+    engine.setSymbology(c.code);
+    engine.setText(QString::fromStdString(c.value));
+    EXPECT_EQ(engine.MinimumWidthPixels(), 0);
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    engine.setBackColor(0x00FFFFFF);
+    engine.PaintToDC(image, 0, 0, 200, 100);
+    EXPECT_TRUE(InkBox(image).isNull());
+  }
+}
+
+}  // namespace
+}  // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// A Code 128 symbol without quiet zones: its ink spans its full length.
+BarcodeEngine& Code128(BarcodeEngine& engine, const char* value = "LABEL 42") {
+  engine.setSymbology(8);
+  engine.setText(QString::fromLatin1(value));
+  return engine;
+}
+
+TEST(BarcodeEngine, PaintsAlongTheRectangleAtEveryRotation) {
+  const long rotations[] = {0, 900, 1800, 2700};
+  for (long rotation : rotations) {
+    SCOPED_TRACE(rotation);
+    BarcodeEngine engine;
+    Code128(engine).setRotation(rotation);
+    const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
+    const bool upright = rotation == 900 || rotation == 2700;
+    const QRect place = upright ? QRect(kMargin, kMargin, 60, length) : QRect(kMargin, kMargin, length, 60);
+    QImage image(place.width() + 2 * kMargin, place.height() + 2 * kMargin, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    engine.PaintToDC(image, place.x(), place.y(), place.width(), place.height());
+    EXPECT_EQ(InkBox(image), place);
+    const auto result = Decode(image);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text(), "LABEL 42");
+  }
+}
+
+TEST(BarcodeEngine, CounterClockwiseQuarterTurnPutsTheStartAtTheBottom) {
+  // Code 128 is not symmetric: the turned symbol must equal the flat one
+  // turned a quarter to the left.
+  BarcodeEngine engine;
+  Code128(engine);
+  const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
+  QImage flat(length, 40, QImage::Format_RGB32);
+  engine.PaintToDC(flat, 0, 0, length, 40);
+  engine.setRotation(900);
+  QImage turned(40, length, QImage::Format_RGB32);
+  engine.PaintToDC(turned, 0, 0, 40, length);
+  EXPECT_EQ(turned, flat.transformed(QTransform().rotate(-90)));
+}
+
+TEST(BarcodeEngine, AlignmentAndFullScalingPlaceTheSymbolInALongerRectangle) {
+  const struct {
+    long alignment;
+    long fullScaling;
+    int inkLeft;        // from the rectangle's left edge
+    int inkWidthExtra;  // beyond whole pixels per module
+  } cases[] = {
+      {0, 0, 0, 0}, {1, 0, 15, 0}, {2, 0, 30, 0}, {0, 1, 0, 30}, {2, 1, 0, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << " full " << c.fullScaling);
+    BarcodeEngine engine;
+    Code128(engine).setAlignment(c.alignment);
+    engine.setFullScaling(c.fullScaling);
+    const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
+    QImage image(length + 30 + 2 * kMargin, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    engine.PaintToDC(image, kMargin, kMargin, length + 30, 60);
+    const QRect ink = InkBox(image);
+    EXPECT_EQ(ink.left(), kMargin + c.inkLeft);
+    EXPECT_NEAR(ink.width(), length + c.inkWidthExtra, 1);
+  }
+}
+
+TEST(BarcodeEngine, MatrixSymbolsStaySquareUnlessStretched) {
+  BarcodeEngine engine;
+  engine.setSymbology(33);
+  engine.setText(QStringLiteral("square"));
+  const int modules = static_cast<int>(engine.MinimumWidthPixels());
+  QImage image(modules * 4 + 2 * kMargin, modules * 10 + 2 * kMargin, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  engine.PaintToDC(image, kMargin, kMargin, modules * 4, modules * 10);
+  EXPECT_EQ(InkBox(image), QRect(kMargin, kMargin, modules * 4, modules * 4));
+
+  engine.setFullScaling(1);
+  image.fill(Qt::white);
+  engine.PaintToDC(image, kMargin, kMargin, modules * 4, modules * 10);
+  EXPECT_EQ(InkBox(image), QRect(kMargin, kMargin, modules * 4, modules * 10));
+}
+
+TEST(BarcodeEngine, PaintsInItsOwnColours) {
+  BarcodeEngine engine;
+  Code128(engine).setForeColor(0x000000FF);  // red
+  engine.setBackColor(0x00FF0000);            // blue
+  const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
+  QImage image(length + 10, 50, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  engine.PaintToDC(image, 5, 5, length, 40);
+  std::set<QRgb> inside;
+  for (int x = 5; x < 5 + length; ++x) inside.insert(image.pixel(x, 20));
+  EXPECT_EQ(inside, (std::set<QRgb>{qRgb(255, 0, 0), qRgb(0, 0, 255)}));
+  EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));  // nothing outside the rectangle
+}
+
+// Rows from the top whose pixels equal the first row of the rectangle: the
+// height of the plain bars above any readable text.
+int BarRows(const QImage& image, const QRect& place) {
+  int rows = 0;
+  for (int y = place.top(); y <= place.bottom(); ++y, ++rows) {
+    for (int x = place.left(); x <= place.right(); ++x) {
+      if (image.pixel(x, y) != image.pixel(x, place.top())) return rows;
+    }
+  }
+  return rows;
+}
+
+TEST(BarcodeEngine, ReadableTextTakesTheHeightOfTheItemsFont) {
+  auto barRows = [](bool show, double points) {
+    BarcodeEngine engine;
+    Code128(engine).setShowReadableText(show);
+    engine.Font().setPointSizeF(points);
+    const QRect p(0, 0, static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels, 120);
+    QImage image(p.size(), QImage::Format_RGB32);
+    engine.PaintToDC(image, p.x(), p.y(), p.width(), p.height());
+    return BarRows(image, p);
+  };
+  EXPECT_EQ(barRows(false, 9), 120);
+  const int small = barRows(true, 8);
+  const int large = barRows(true, 16);
+  EXPECT_LT(small, 120);
+  EXPECT_LT(large, small - 8);
+}
+
+TEST(BarcodeEngine, PrinterResolutionSymbolReadsBack) {
+  // 600 dots per inch, 8 dots per module: a printer page, not a screen.
+  BarcodeEngine engine;
+  engine.setSymbology(0);
+  engine.setText(QStringLiteral("400638133393"));
+  engine.setShowReadableText(true);
+  const int length = static_cast<int>(engine.MinimumWidthPixels()) * 8;
+  QImage page(length + 100, 700, QImage::Format_RGB32);
+  page.setDotsPerMeterX(23622);
+  page.setDotsPerMeterY(23622);
+  page.fill(Qt::white);
+  engine.PaintToDC(page, 50, 50, length, 600);
+  const auto result = Decode(page);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->text(), "4006381333931");
+}
+
+TEST(BarcodeEngine, VersionTextAnswersOnlyForTheBuiltZintOrNewer) {
+  EXPECT_EQ(EngineVersionText(21101, 21101), "6.0.0.0 FULL");
+  EXPECT_EQ(EngineVersionText(21200, 21101), "6.0.0.0 FULL");
+  EXPECT_EQ(EngineVersionText(21000, 21101), "zint 2.10.0");
+  EXPECT_EQ(CheckBarcodeEngine(), BarcodeEngineCheck::Ready);
+}
+
+}  // namespace
+}  // namespace lorvane
