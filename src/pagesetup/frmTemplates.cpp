@@ -1,0 +1,249 @@
+#include "pagesetup/frmTemplates.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "pagesetup/LabelStockCatalogue.h"
+#include "platform/Numbers.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* kModule = "frmTemplates";
+constexpr int kCatalogueNumberRole = Qt::UserRole + 1;
+
+int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
+
+bool isShownTab(int tab) { return tab == 0 || tab == 2 || tab == 3; }
+
+}  // namespace
+
+frmTemplates::frmTemplates(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmTemplates");
+  setWindowTitle("New Label");
+  // No close box: OK, Cancel, Enter, Esc and a double click are the ways out.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(px(9165), px(7560));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(233, 234, 238));
+  setPalette(pal);
+
+  tabTemplates_ = new QTabWidget(this);
+  tabTemplates_->setObjectName("tabTemplates");
+  tabTemplates_->setGeometry(px(30), px(30), px(9135) - 2, px(6945));
+  const char* captions[4] = {"Custom Template", "Marlow Templates", "Tower Templates", "Redfern Templates"};
+  const char* names[4] = {"lstCustom", "lstMarlow", "lstTower", "lstRedfern"};
+  for (int i = 0; i < 4; ++i) {
+    auto* list = new QTreeWidget;
+    list->setObjectName(names[i]);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setAllColumnsShowFocus(true);
+    list->viewport()->installEventFilter(this);
+    lists_[i] = list;
+    tabTemplates_->addTab(list, captions[i]);
+  }
+  connect(tabTemplates_, &QTabWidget::currentChanged, this, [this] { tabTemplates_Click(); });
+
+  cmdApply_ = new QPushButton("OK", this);
+  cmdApply_->setObjectName("cmdApply");
+  cmdApply_->setGeometry(px(6330), px(7110), px(1305), px(345));
+  cmdApply_->setDefault(true);
+  cmdApply_->setAutoDefault(true);
+  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+
+  cmdCancel_ = new QPushButton("Cancel", this);
+  cmdCancel_->setObjectName("cmdCancel");
+  cmdCancel_->setGeometry(px(7785), px(7110), px(1305), px(345));
+  cmdCancel_->setAutoDefault(false);
+  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+  Form_Load();
+}
+
+QTreeWidget* frmTemplates::list(int tab) const { return tab >= 0 && tab < 4 ? lists_[tab] : nullptr; }
+
+void frmTemplates::Form_Load() {
+  try {
+    tag_.clear();
+
+    QTreeWidget* custom = lists_[0];
+    custom->clear();
+    custom->setColumnCount(1);
+    custom->setHeaderLabels({""});
+    custom->setColumnWidth(0, px(9015) - 4);
+    custom->setIconSize(QSize(33, 39));
+    auto* blank = new QTreeWidgetItem(custom, QStringList{"New Document"});
+    blank->setIcon(0, QPixmap::fromImage(DrawBlankDocument()));
+    blank->setData(0, kCatalogueNumberRole, 1);
+
+    buildStockList(lists_[2], 2);
+    // The Tower list starts on the last stock it was given.
+    for (int i = 0; i < lists_[2]->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = lists_[2]->topLevelItem(i);
+      if (item->text(0) == QLatin1String(StocksOf(StockTab::Tower).back().name)) lists_[2]->setCurrentItem(item);
+    }
+    buildStockList(lists_[3], 3);
+  } catch (...) {
+    ReportError("Form_Load", kModule);
+  }
+}
+
+void frmTemplates::buildStockList(QTreeWidget* list, int tab) {
+  list->clear();
+  const QStringList headers = StockColumnHeaders();
+  list->setColumnCount(static_cast<int>(headers.size()));
+  list->setHeaderLabels(headers);
+  list->setWordWrap(true);
+  list->setIconSize(QSize(130, 180));
+  list->setColumnWidth(0, px(4400));
+  list->setColumnWidth(1, px(2000));
+  list->setColumnWidth(2, px(2000));
+  list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+  list->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+  // The eight value columns are carried but not shown.
+  for (int c = 3; c < headers.size(); ++c) list->setColumnHidden(c, true);
+
+  // Entries go in name order; each keeps the picture of its catalogue place.
+  for (const LabelStock* stock : SortedStocksOf(static_cast<StockTab>(tab))) {
+    QStringList texts{QString::fromLatin1(stock->name)};
+    texts << stock->texts();
+    auto* item = new QTreeWidgetItem(list, texts);
+    item->setTextAlignment(1, Qt::AlignCenter);
+    item->setTextAlignment(2, Qt::AlignCenter);
+    item->setIcon(0, QPixmap::fromImage(DrawStockSheet(*stock)));
+    item->setData(0, kCatalogueNumberRole, stock->number);
+  }
+}
+
+int frmTemplates::SelectedTab() const { return tabTemplates_->currentIndex(); }
+
+QTreeWidgetItem* frmTemplates::SelectedItem() const {
+  QTreeWidget* current = list(SelectedTab());
+  if (!current) return nullptr;
+  const QList<QTreeWidgetItem*> selected = current->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QStringList frmTemplates::SelectedValues() const {
+  QStringList values;
+  const int tab = SelectedTab();
+  QTreeWidgetItem* item = (tab == 2 || tab == 3) ? SelectedItem() : nullptr;
+  for (int i = 1; i <= 10; ++i) values << (item ? item->text(i) : QStringLiteral("0"));
+  return values;
+}
+
+void frmTemplates::chooseEntry(QTreeWidget* list, int position) {
+  if (!list || list->topLevelItemCount() == 0) return;
+  if (position < 1 || position > list->topLevelItemCount()) position = 1;
+  QTreeWidgetItem* item = list->topLevelItem(position - 1);
+  list->setCurrentItem(item);
+  item->setSelected(true);
+  list->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void frmTemplates::Form_Activate() {
+  try {
+    tabTemplates_->setTabVisible(0, true);
+    tabTemplates_->setTabVisible(1, false);
+    tabTemplates_->setTabVisible(2, true);
+    tabTemplates_->setTabVisible(3, true);
+
+    // A stored tab that is hidden or unknown falls back to the custom tab.
+    int tab = static_cast<int>(RoundToLong(Val(GetSetting("Templates", "LastSelectedTab", "0"))));
+    if (!isShownTab(tab)) tab = 0;
+    if (tabTemplates_->currentIndex() != tab)
+      tabTemplates_->setCurrentIndex(tab);
+    else
+      tabTemplates_Click();
+
+    const int position = static_cast<int>(RoundToLong(Val(GetSetting("Templates", "LastSelectedItem", "1"))));
+    chooseEntry(lists_[tab], position);
+  } catch (...) {
+    ReportError("Form_Activate", kModule);
+  }
+}
+
+void frmTemplates::cmdApply_Click() {
+  try {
+    const int tab = SelectedTab();
+    SaveSetting("Templates", "LastSelectedTab", QString::number(tab));
+    QTreeWidget* current = list(tab);
+    QTreeWidgetItem* item = SelectedItem();
+    const int position = (current && item) ? current->indexOfTopLevelItem(item) + 1 : 1;
+    SaveSetting("Templates", "LastSelectedItem", QString::number(position));
+    tag_ = "1";
+    QDialog::accept();
+  } catch (...) {
+    ReportError("cmdApply_Click", kModule);
+  }
+}
+
+void frmTemplates::cmdCancel_Click() {
+  tag_.clear();
+  QDialog::reject();
+}
+
+void frmTemplates::tabTemplates_Click() {
+  try {
+    QTreeWidget* current = list(tabTemplates_->currentIndex());
+    if (!current) return;
+    // A list seen for the first time offers its first entry, so that OK
+    // always has a stock to hand over.
+    if (current->selectedItems().isEmpty() && current->topLevelItemCount() > 0) {
+      QTreeWidgetItem* item = current->currentItem() ? current->currentItem() : current->topLevelItem(0);
+      current->setCurrentItem(item);
+      item->setSelected(true);
+    }
+    current->setFocus();
+  } catch (...) {
+    ReportError("tabTemplates_Click", kModule);
+  }
+}
+
+bool frmTemplates::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) {
+    if (restoredOnShow_)
+      restoredOnShow_ = false;
+    else
+      Form_Activate();
+  }
+  return QDialog::event(e);
+}
+
+void frmTemplates::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  restoredOnShow_ = true;
+  Form_Activate();
+}
+
+void frmTemplates::closeEvent(QCloseEvent* e) { e->ignore(); }
+
+void frmTemplates::reject() {
+  // Esc cancels only while Cancel may be used.
+  if (cmdCancel_->isEnabled()) cmdCancel_Click();
+}
+
+bool frmTemplates::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    for (QTreeWidget* l : lists_) {
+      if (l && watched == l->viewport()) {
+        cmdApply_Click();
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace lorvane {
+
+// The "New Label" gallery: a modal window that lists the built-in label
+// stocks on tabs and answers with the chosen one. The caller may disable
+// Cancel before showing it, shows it through ShowModal, then reads Tag()
+// ("1" confirmed, "" cancelled), SelectedTab() and SelectedValues().
+class frmTemplates : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmTemplates(QWidget* parent = nullptr);
+
+  const QString& Tag() const { return tag_; }
+  QPushButton* cmdApply() const { return cmdApply_; }
+  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QTabWidget* tabTemplates() const { return tabTemplates_; }
+  // The list of a tab: 0 custom, 1 Marlow (never shown), 2 Tower, 3 Redfern.
+  QTreeWidget* list(int tab) const;
+
+  // Index of the current tab (0, 2 or 3).
+  int SelectedTab() const;
+  // The chosen entry of the current tab's list, or null.
+  QTreeWidgetItem* SelectedItem() const;
+  // The ten value texts of the chosen entry; ten "0" on the custom tab.
+  QStringList SelectedValues() const;
+
+  // Shows the tabs and restores the tab and entry last confirmed.
+  void Form_Activate();
+  // Remembers the choice, answers "1" and hides the window.
+  void cmdApply_Click();
+  void cmdCancel_Click();
+  // The list of the new current tab takes the focus.
+  void tabTemplates_Click();
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void Form_Load();
+  void buildStockList(QTreeWidget* list, int tab);
+  void chooseEntry(QTreeWidget* list, int position);
+
+  QString tag_;
+  QTabWidget* tabTemplates_ = nullptr;
+  QTreeWidget* lists_[4] = {};
+  QPushButton* cmdApply_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+  bool restoredOnShow_ = false;
+};
+
+}  // namespace lorvane

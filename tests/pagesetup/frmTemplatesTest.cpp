@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "pagesetup/frmTemplates.h"
+#include "platform/Settings.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane {
+namespace {
+
+void pressKey(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+void doubleClick(QWidget* w, QPoint at) {
+  const QPointF global = w->mapToGlobal(QPointF(at));
+  QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+class GalleryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::resetDataFolder(); }
+
+  // Shows the gallery the way the new-project command does and lets `act`
+  // work on it while it is up.
+  void run(frmTemplates& gallery, const std::function<void(frmTemplates&)>& act) {
+    recorder.onDialog = [&](QDialog& d) { act(static_cast<frmTemplates&>(d)); };
+    ShowModal(gallery);
+  }
+
+  static QString chosen(const QTreeWidget* list) {
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+  }
+
+  static void choose(frmTemplates& g, int tab, const QString& name) {
+    g.tabTemplates()->setCurrentIndex(tab);
+    const auto found = g.list(tab)->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    g.list(tab)->setCurrentItem(found.first());
+  }
+
+  test::PromptRecorder recorder;
+};
+
+TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
+  frmTemplates gallery;
+  EXPECT_EQ(gallery.windowTitle(), "New Label");
+  EXPECT_EQ(gallery.Tag(), "");
+  run(gallery, [](frmTemplates& g) {
+    EXPECT_EQ(g.SelectedTab(), 0);
+    EXPECT_EQ(chosen(g.list(0)), "New Document");
+    EXPECT_FALSE(g.tabTemplates()->isTabVisible(1));  // "Marlow Templates" never shows
+    EXPECT_TRUE(g.tabTemplates()->isTabVisible(2));
+    EXPECT_TRUE(g.tabTemplates()->isTabVisible(3));
+    g.cmdApply()->click();
+  });
+  EXPECT_EQ(gallery.Tag(), "1");
+  EXPECT_FALSE(gallery.isVisible());
+  EXPECT_EQ(gallery.SelectedTab(), 0);
+  EXPECT_EQ(gallery.SelectedValues(), QStringList(10, "0"));
+  EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "0");
+  EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "1");
+}
+
+TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
+  {
+    frmTemplates gallery;
+    run(gallery, [](frmTemplates& g) {
+      choose(g, 3, "L7163");
+      g.cmdApply_Click();
+    });
+    EXPECT_EQ(gallery.SelectedValues(),
+              QStringList({"2", "7", "4.8", "16.2", "99", "38.1", "0", "1", "2.8", "0"}));
+  }
+  EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "3");
+  EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "24");
+
+  frmTemplates again;
+  run(again, [](frmTemplates& g) {
+    EXPECT_EQ(g.SelectedTab(), 3);
+    EXPECT_EQ(chosen(g.list(3)), "L7163");
+    EXPECT_EQ(g.list(3)->currentItem()->text(0), "L7163");
+    // The Tower list starts on its last stock.
+    g.tabTemplates()->setCurrentIndex(2);
+    EXPECT_EQ(chosen(g.list(2)), "CIL-W330");
+  });
+}
+
+TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
+  struct Case {
+    int tab;
+    const char* name;
+    QStringList values;
+  };
+  const Case cases[] = {
+      {2, "CIL-W106", {"1", "1", "0", "0", "210", "296", "0", "2", "0", "0"}},
+      {3, "20 UP CIRCLES", {"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"}},
+  };
+  for (const Case& c : cases) {
+    frmTemplates gallery;
+    run(gallery, [&](frmTemplates& g) {
+      choose(g, c.tab, c.name);
+      g.cmdApply_Click();
+    });
+    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(gallery.SelectedTab(), c.tab);
+    EXPECT_EQ(gallery.SelectedValues(), c.values) << c.name;
+  }
+}
+
+TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
+  SaveSetting("Templates", "LastSelectedTab", "2");
+  SaveSetting("Templates", "LastSelectedItem", "3");
+  {
+    frmTemplates gallery;
+    run(gallery, [](frmTemplates& g) {
+      EXPECT_EQ(chosen(g.list(2)), "CIL-W100");
+      choose(g, 2, "CIL-W104");
+      // A double click on the empty part of the list confirms its chosen entry.
+      doubleClick(g.list(2)->viewport(), QPoint(5, g.list(2)->viewport()->height() - 2));
+    });
+    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
+  }
+  frmTemplates gallery;
+  run(gallery, [](frmTemplates& g) {
+    choose(g, 3, "L7660");
+    pressKey(&g, Qt::Key_Escape);
+  });
+  EXPECT_EQ(gallery.Tag(), "");
+  EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "2");
+  EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
+}
+
+TEST_F(GalleryTest, WithCancelDisabledOnlyAConfirmationEndsIt) {
+  frmTemplates gallery;
+  gallery.cmdCancel()->setEnabled(false);
+  run(gallery, [](frmTemplates& g) {
+    pressKey(&g, Qt::Key_Escape);
+    EXPECT_TRUE(g.isVisible());
+    g.close();
+    EXPECT_TRUE(g.isVisible());
+    pressKey(g.list(0), Qt::Key_Return);  // Enter presses OK
+    EXPECT_FALSE(g.isVisible());
+  });
+  EXPECT_EQ(gallery.Tag(), "1");
+}
+
+TEST_F(GalleryTest, AStoredChoiceThatNoLongerFitsFallsBackToAValidOne) {
+  struct Case {
+    const char* tab;
+    const char* item;
+    int expectedTab;
+    const char* expectedEntry;
+  };
+  const Case cases[] = {
+      {"1", "1", 0, "New Document"},      // the hidden tab
+      {"7", "2", 0, "New Document"},      // no such tab
+      {"3", "99", 3, "1 UP no border"},   // beyond the list
+      {"abc", "x", 0, "New Document"},    // not numbers
+  };
+  for (const Case& c : cases) {
+    SaveSetting("Templates", "LastSelectedTab", c.tab);
+    SaveSetting("Templates", "LastSelectedItem", c.item);
+    frmTemplates gallery;
+    run(gallery, [&](frmTemplates& g) {
+      EXPECT_EQ(g.SelectedTab(), c.expectedTab) << c.tab;
+      EXPECT_EQ(chosen(g.list(c.expectedTab)), c.expectedEntry) << c.tab;
+      g.cmdApply_Click();
+    });
+    EXPECT_EQ(gallery.Tag(), "1");
+  }
+}
+
+}  // namespace
+}  // namespace lorvane
