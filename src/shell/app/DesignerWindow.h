@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace lorvane {
+
+// What the main window asks of the label designer, its one document window.
+// The designer implements it; until a designer is installed the main window
+// shows an empty document area.
+class DesignerWindow {
+ public:
+  virtual ~DesignerWindow() = default;
+
+  // The window the main window shows as its document.
+  virtual QWidget* widget() = 0;
+
+  // Adds a "Barcode", "Text" or "Picture" item with its defaults, records the
+  // change and selects the new item.
+  virtual void InsertObject(const QString& sObject) = 0;
+  // Selects the item chosen in the item selector.
+  virtual void HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus) = 0;
+  virtual void SetObjectToResizeToNothing() = 0;
+  virtual void HideHighlight() = 0;
+  // Shows or hides the dimension lines and size boxes.
+  virtual void LinesVisible(bool bVisible) = 0;
+  // Rebuilds every item of the current snapshot at the current zoom.
+  virtual void LoadLayout() = 0;
+  // Size boxes and item selector follow the selection.
+  virtual void SetSelectedItemsFocus() = 0;
+  // Sizes the canvas and grid to the current zoom.
+  virtual void ResizeFormLayout() = 0;
+
+  // Steps of showing a freshly opened project: the selection handles, then
+  // the surface built from the current snapshot (writing the first label
+  // record when the history is empty).
+  virtual void CreateChoosePictureBoxesX() = 0;
+  virtual void InitializeForm() = 0;
+
+  // Size of the label on the surface in twips; kept as the default for the
+  // next new label when the project is saved.
+  virtual double LabelWidth() const = 0;
+  virtual double LabelHeight() const = 0;
+  // The designer's own Save command follows the main window's Save button.
+  virtual void setSaveEnabled(bool enabled) = 0;
+};
+
+}  // namespace lorvane

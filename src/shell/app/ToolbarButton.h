@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace lorvane {
+
+// Every toolbar button of the main window is made here, so the button
+// control can change without touching the window. A button is 1155 x 885
+// twips: a picture above a small caption.
+QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
+                                   const QIcon& icon);
+
+// A small square button that shows only a picture (zoom and page buttons).
+QAbstractButton* MakePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,
+                                   const QString& toolTip = QString());
+
+// Pictures of the toolbar buttons, drawn at run time: "new", "open", "save",
+// "refresh", "picture", "text", "barcode", "preview", "image", "print",
+// "pagesetup", "close", "zoomin", "zoomout", "actualsize", "first", "prev",
+// "next", "last", "custom".
+QIcon ToolbarIcon(const QString& name);
+
+}  // namespace lorvane

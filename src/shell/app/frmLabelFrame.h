@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace lorvane {
+
+class DesignerWindow;
+
+// The main window: three toolbars across the top (project, print preview,
+// designer), the zoom box and the item selector, and the designer as its one
+// document window. It also runs the project commands (new, open, save,
+// resume) and keeps its caption in step with the project.
+class frmLabelFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `commandLine` is the program's arguments joined by blanks; "-X" (in any
+  // letter case) keeps working on the existing working copy.
+  explicit frmLabelFrame(const QString& commandLine = QString(), QWidget* parent = nullptr);
+  ~frmLabelFrame() override;
+
+  // Makes the designer window for a freshly opened project. Installed by the
+  // program's start; without one the document area stays empty.
+  using DesignerFactory = std::function<std::unique_ptr<DesignerWindow>(frmLabelFrame&)>;
+  static void setDesignerFactory(DesignerFactory factory);
+
+  // Opens the project of the command line, else resumes the working copy,
+  // else asks for a new label.
+  void MDIForm_Load();
+  void MDIForm_Activate();
+  void MDIForm_Resize();
+  void MDIForm_QueryUnload();
+
+  // Zoom.
+  void cmbZoom_Click();
+  void cmbZoom_KeyDown(int keyCode);
+  void cmbZoom_GotFocus();
+  void cmdZoomIn_Click();
+  void cmdZoomOut_Click();
+  void cmdActualSize_Click();
+  long lastZoom() const { return m_lLastZoom; }
+
+  // Item selector and the insert buttons.
+  void cmbComponent_Click();
+  void cmdInsertBarcode_Click();
+  void cmdInsertText_Click();
+  void cmdInsertPicture_Click();
+  // The selector is a sorted list led by a blank entry; the designer refills
+  // it whenever it rebuilds the label.
+  void ClearComponentList();
+  void AddComponentEntry(const QString& text, long itemIndex);
+
+  // Project commands. iButtonIndex: 1 new, 2 open, 3 save, 10 resume.
+  void ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForFile, const QString& sFileName);
+  void cmdNewDocument_Click();
+  void cmdOpenDocument_Click();
+  void cmdSaveDocument_Click();
+  // mode: 0 opened from a file, 1 new, 10 resumed.
+  void ShowProject(int mode);
+  // Closes every window opened after the main window.
+  void UnloadAllForms();
+  // Marks the project modified: caption with " *", Save enabled.
+  void SetSaveButton();
+  void setSaveEnabled(bool enabled);
+
+  // Puts a designer window into the document area (replacing any other).
+  void installDesigner(std::unique_ptr<DesignerWindow> designer);
+
+  bool keepWorkingCopy() const { return keepWorkingCopy_; }
+  DesignerWindow* designer() const { return designer_.get(); }
+
+  // Controls, for the commands that later parts attach and for tests.
+  QComboBox* cmbZoom() const { return cmbZoom_; }
+  QComboBox* cmbComponent() const { return cmbComponent_; }
+  QAbstractButton* cmdNewDocument() const { return cmdNewDocument_; }
+  QAbstractButton* cmdOpenDocument() const { return cmdOpenDocument_; }
+  QAbstractButton* cmdSaveDocument() const { return cmdSaveDocument_; }
+  QAbstractButton* cmdRefresh() const { return cmdRefresh_; }
+  QAbstractButton* cmdZoomIn() const { return cmdZoomIn_; }
+  QAbstractButton* cmdZoomOut() const { return cmdZoomOut_; }
+  QAbstractButton* cmdActualSize() const { return cmdActualSize_; }
+  QAbstractButton* cmdInsertPicture() const { return cmdInsertPicture_; }
+  QAbstractButton* cmdInsertText() const { return cmdInsertText_; }
+  QAbstractButton* cmdInsertBarcode() const { return cmdInsertBarcode_; }
+  QAbstractButton* cmdPrintPreview() const { return cmdPrintPreview_; }
+  QAbstractButton* cmdSaveAsImage() const { return cmdSaveAsImage_; }
+  QAbstractButton* cmdPrint() const { return cmdPrint_; }
+  QAbstractButton* cmdPageLayout() const { return cmdPageLayout_; }
+  QAbstractButton* cmdClose() const { return cmdClose_; }
+  QLabel* lblBuffer() const { return lblBuffer_; }
+  QLineEdit* txtXOf() const { return txtXOf_; }
+  QLabel* lblOfX() const { return lblOfX_; }
+  QWidget* picMainToolbar() const { return picMainToolbar_; }
+  QWidget* picToolbarPrintPreview() const { return picToolbarPrintPreview_; }
+  QWidget* picToolbarLayout() const { return picToolbarLayout_; }
+  // Where the designer (or the print preview) shows itself.
+  QWidget* documentArea() const { return documentArea_; }
+
+ protected:
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void buildMenus();
+  void buildMainToolbar();
+  void buildPreviewToolbar();
+  void buildLayoutToolbar();
+  void setCaption(const QString& caption);
+  void unloadDesigner();
+  void loadDesigner();
+  bool openProjectReportingErrors(const QString& path);
+
+  QString commandLine_;
+  bool keepWorkingCopy_ = false;
+  long m_lLastZoom = 0;
+  std::unique_ptr<DesignerWindow> designer_;
+
+  QWidget* picMainToolbar_ = nullptr;
+  QWidget* picToolbarPrintPreview_ = nullptr;
+  QWidget* picToolbarLayout_ = nullptr;
+  QWidget* documentArea_ = nullptr;
+
+  QAbstractButton* cmdNewDocument_ = nullptr;
+  QAbstractButton* cmdOpenDocument_ = nullptr;
+  QAbstractButton* cmdSaveDocument_ = nullptr;
+  QAbstractButton* cmdRefresh_ = nullptr;
+  QComboBox* cmbZoom_ = nullptr;
+  QAbstractButton* cmdZoomOut_ = nullptr;
+  QAbstractButton* cmdZoomIn_ = nullptr;
+  QAbstractButton* cmdActualSize_ = nullptr;
+
+  QAbstractButton* cmdPrint_ = nullptr;
+  QAbstractButton* cmdPageLayout_ = nullptr;
+  QAbstractButton* cmdFirstPage_ = nullptr;
+  QAbstractButton* cmdPrevPage_ = nullptr;
+  QAbstractButton* cmdNextPage_ = nullptr;
+  QAbstractButton* cmdLastPage_ = nullptr;
+  QLineEdit* txtXOf_ = nullptr;
+  QLabel* lblOfX_ = nullptr;
+  QAbstractButton* cmdCustomPrinting_ = nullptr;
+  QAbstractButton* cmdClose_ = nullptr;
+
+  QAbstractButton* cmdInsertPicture_ = nullptr;
+  QAbstractButton* cmdInsertText_ = nullptr;
+  QAbstractButton* cmdInsertBarcode_ = nullptr;
+  QAbstractButton* cmdPrintPreview_ = nullptr;
+  QAbstractButton* cmdSaveAsImage_ = nullptr;
+  QComboBox* cmbComponent_ = nullptr;
+  QLabel* lblBuffer_ = nullptr;
+};
+
+}  // namespace lorvane
