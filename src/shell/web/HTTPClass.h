@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace lorvane {
+
+// Sends one HTML-form request to a web server and returns the body of the
+// answer as text. Fill the fields, OpenHTTP, then SendRequest; the fields
+// stay until the client is released. Nothing here throws or shows a message:
+// a network failure gives false or "", anything unexpected is reported.
+class HTTPClass {
+ public:
+  HTTPClass();
+  ~HTTPClass();
+  HTTPClass(const HTTPClass&) = delete;
+  HTTPClass& operator=(const HTTPClass&) = delete;
+
+  // Sets a form field. A field of the same name, case ignored, keeps its
+  // place and its first spelling and takes the new value.
+  void Fields(const QString& name, const QString& value);
+
+  // `server` is an http or https address ("https://host" or
+  // "http://127.0.0.1:8080"). True when a connection to it can be made.
+  bool OpenHTTP(const QString& server, const QString& userName = QString(), const QString& password = QString());
+
+  // Sends the fields to `file` on the open server with the verb `method`
+  // (a form body for POST, a query for the others) and returns the answer's
+  // body, whatever its status; "" when the request cannot be made. `reload`
+  // asks every cache on the way for a fresh answer.
+  QString SendRequest(const QString& file, const QString& method, bool reload);
+
+  void CloseHTTP();
+
+  // Row of the field `name`, case ignored; with `add` a missing field is
+  // appended. -1 when missing and not added.
+  int GetFieldIndex(const QString& name, bool add);
+  // name=value pairs joined by "&", each side URL-encoded.
+  QString BuildRequest() const;
+  // Letters and digits stay; every other character becomes "%" and two
+  // upper-case hex digits of the low byte of its code.
+  static QString URLEncode(const QString& text);
+
+  // HTTP status of the last answer; 0 when none arrived.
+  long LastStatus() const { return lastStatus_; }
+  bool IsOpen() const { return handle_ != nullptr; }
+
+  // How long a request may take to connect, and in all. Short by default:
+  // the update check runs before any window shows.
+  void SetTimeouts(long connectMs, long totalMs);
+
+ private:
+  struct Field {
+    QString name;
+    QString value;
+  };
+  std::vector<Field> fields_;
+  void* handle_ = nullptr;  // the transfer handle; its connection is kept between requests
+  QString server_;
+  QString userName_;
+  QString password_;
+  long lastStatus_ = 0;
+  long connectTimeoutMs_ = 5000;
+  long totalTimeoutMs_ = 20000;
+};
+
+}  // namespace lorvane
