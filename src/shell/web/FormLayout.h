@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace lorvane {
+
+// Window layouts are drawn up in twips on a 96-dpi screen (15 per pixel).
+int ScreenPixels(double twips);
+// Places `widget` at left, top with width x height, all in twips.
+void PlaceInTwips(QWidget* widget, double left, double top, double width, double height);
+void MoveInTwips(QWidget* widget, double left, double top);
+// An &H00BBGGRR colour as a QColor.
+QColor ColourFromBgr(unsigned bgr);
+// Paints the widget's background in `colour`.
+void SetBackColour(QWidget* widget, const QColor& colour);
+// The dialog font of the small shared windows, in points.
+void SetFont(QWidget* widget, const QString& family, double points, bool bold = false, bool italic = false,
+             bool underline = false);
+
+}  // namespace lorvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace lorvane {
+
+// Asks the web server for the number of the latest version. "" when the
+// server cannot be reached or its answer is not a version number (digits
+// and dots) in a successful reply.
+QString CheckForUpgrades();
+
+// "Product Updates": asks whether the program checks for updates at every
+// start. Afterwards Tag() is "0" (check), "1" (never) or "" when the window
+// was closed without OK.
+class frmCheckForUpgrades : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmCheckForUpgrades(QWidget* parent = nullptr);
+
+  const QString& Tag() const { return tag_; }
+
+  QLabel* Label1 = nullptr;
+  QComboBox* cmbUpgrades = nullptr;
+  QLabel* Label2 = nullptr;
+  QPushButton* cmdApply = nullptr;
+
+  void cmdApply_Click();
+
+ private:
+  QString tag_;
+};
+
+// The OK/Cancel box with "Don't show this message again": shows `message`
+// under `category` and returns the box's answer, "1" for OK. A suppressed
+// category answers `defaultButton` ("1" OK, "2" Cancel) without showing.
+using OkCancelQuestion =
+    std::function<QString(const QString& message, const QString& category, const QString& defaultButton)>;
+
+// The update steps of start-up: asks the preference "Check"/"Updates" on the
+// first run, checks the server when the user chose to, and offers a newer
+// version through `ask`. Returns true when the user accepted the offer: the
+// download page is open and the program must end at once. Unexpected errors
+// are left to start-up's own error handling.
+bool RunUpdateCheckAtStart(const OkCancelQuestion& ask);
+
+}  // namespace lorvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace lorvane {
+
+class UCLogo;
+
+// The about box: banner, version line, notice with the current year, and
+// links to the support mailbox and the web site.
+class frmAbout : public QDialog {
+  Q_OBJECT
+ public:
+  // `today` fixes the date the notice shows (tests); by default the day the box opens.
+  explicit frmAbout(QWidget* parent = nullptr, QDate today = QDate::currentDate());
+
+  // The labels 0 (version line), 4 (web site), 5 (notice) and 6 (e-mail);
+  // nullptr for the others.
+  QLabel* lblCaption(int index) const;
+  UCLogo* UCLogo1 = nullptr;
+  QPushButton* cmdClose = nullptr;
+
+  // The version line: "Lorvane (Version : V8.3.10)" for version 3.1.0.
+  static QString VersionLine();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel* captions_[7] = {};
+};
+
+// Opens the about box modally and unloads it when it is closed.
+void ShowAbout(QWidget* parent = nullptr);
+
+}  // namespace lorvane
