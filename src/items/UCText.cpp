@@ -1,0 +1,415 @@
+#include "items/UCText.h"
+
+#include <QBitmap>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegion>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "items/ItemFonts.h"
+#include "items/ItemHooks.h"
+#include "platform/AppError.h"
+#include "platform/Numbers.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("UCText");
+
+bool isNumericText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+  return number.match(text).hasMatch();
+}
+
+// `value` with exactly `decimals` decimals, halves rounded away from zero on
+// its 15 significant digits (so 2.675 gives 2.68, as written). `withPoint`
+// keeps the separator even without decimals.
+QString fixedAwayFromZero(double value, int decimals, bool withPoint) {
+  if (!std::isfinite(value)) return QString::number(value);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  const std::string s(buf);
+  const size_t e = s.find('e');
+  const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2);
+  const int pointAt = std::stoi(s.substr(e + 1)) + 1;
+  std::string intPart, fracPart;
+  if (pointAt <= 0) {
+    intPart = "0";
+    fracPart = std::string(static_cast<size_t>(-pointAt), '0') + mantissa;
+  } else if (pointAt >= static_cast<int>(mantissa.size())) {
+    intPart = mantissa + std::string(static_cast<size_t>(pointAt) - mantissa.size(), '0');
+  } else {
+    intPart = mantissa.substr(0, static_cast<size_t>(pointAt));
+    fracPart = mantissa.substr(static_cast<size_t>(pointAt));
+  }
+  const size_t n = static_cast<size_t>(decimals);
+  const bool up = fracPart.size() > n && fracPart[n] >= '5';
+  fracPart.resize(n, '0');
+  std::string digits = intPart + fracPart;
+  if (up) {
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0; --i) {
+      if (digits[static_cast<size_t>(i)] == '9') {
+        digits[static_cast<size_t>(i)] = '0';
+      } else {
+        ++digits[static_cast<size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) digits.insert(0, "1");
+  }
+  std::string ip = digits.substr(0, digits.size() - n);
+  const std::string fp = digits.substr(digits.size() - n);
+  const size_t firstDigit = ip.find_first_not_of('0');
+  ip = firstDigit == std::string::npos ? "0" : ip.substr(firstDigit);
+  const bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
+  std::string out = (value < 0 && !zero) ? "-" : "";
+  out += ip;
+  if (withPoint || n > 0) out += "." + fp;
+  return QString::fromStdString(out);
+}
+
+int countOf(double value) { return static_cast<int>(RoundHalfEven(value)); }
+
+}  // namespace
+
+UCText::UCText(QWidget* parent) : ItemControl(kModule, parent) {
+  setMoveRelay(MoveRelay::AnyButton, true);
+  // The default font until the owner sets one.
+  if (auto family = ResolveFontFamily(QStringLiteral("Arial"))) font_.setFamily(*family);
+  font_.setPointSizeF(8.25);
+}
+
+QString UCText::FormatDisplayText(const QString& text) const {
+  if (!isNumericText(text) || !isNumericText(decimalPlaces_)) return text;
+  const double d = Val(decimalPlaces_);
+  const double number = Val(text);
+  if (d == 0) return fixedAwayFromZero(number, 0, false);
+  if (d < 0) return text;
+  const QString s = fixedAwayFromZero(number, countOf(d), true);
+  switch (whichPartToShow_) {
+    case 1: return s.right(countOf(d + 1));
+    case 2: return s.right(countOf(d));
+    case 3: return s.left(countOf(s.size() - d - 1));
+    default: return s;
+  }
+}
+
+template <typename F>
+void UCText::setAndRedraw(const char* name, F&& store) {
+  try {
+    store();
+    PrintText();
+  } catch (...) {
+    ReportError(QString::fromLatin1(name), kModule);
+  }
+}
+
+void UCText::setAlignment(qint32 Value) {
+  setAndRedraw("Alignment", [&] { alignment_ = Value; });
+}
+void UCText::setWhichPartToShow(qint16 iVal) {
+  setAndRedraw("WhichPartToShow", [&] { whichPartToShow_ = iVal; });
+}
+void UCText::setDecimalPlaces(const QString& sVal) {
+  setAndRedraw("DecimalPlaces", [&] { decimalPlaces_ = sVal; });
+}
+void UCText::setWordWrap(qint16 iVal) {
+  setAndRedraw("WordWrap", [&] { wordWrap_ = iVal; });
+}
+void UCText::TrueCaption(const QString& FieldValue, const QString& TextValue) {
+  setAndRedraw("TrueCaption", [&] {
+    caption_ = FieldValue;
+    resolvedText_ = TextValue;
+  });
+}
+
+double UCText::FontSize() const {
+  try {
+    return fontZoomSize_ / zoom();
+  } catch (...) {
+    ReportError(QStringLiteral("FontSize"), kModule);
+    return 0;
+  }
+}
+void UCText::setFontSize(double Value) {
+  setAndRedraw("FontSize", [&] { fontZoomSize_ = Value * zoom(); });
+}
+void UCText::setFontZoomSize(double Value) {
+  setAndRedraw("FontZoomSize", [&] { fontZoomSize_ = Value; });
+}
+void UCText::setFontType(const QString& Value) {
+  setAndRedraw("FontType", [&] { fontType_ = Value; });
+}
+void UCText::setBold(bool Value) {
+  setAndRedraw("Bold", [&] { bold_ = Value; });
+}
+void UCText::setItalic(bool Value) {
+  setAndRedraw("Italic", [&] { italic_ = Value; });
+}
+void UCText::setStrikethrough(bool Value) {
+  setAndRedraw("Strikethrough", [&] { strikethrough_ = Value; });
+}
+void UCText::setUnderline(bool Value) {
+  setAndRedraw("Underline", [&] { underline_ = Value; });
+}
+void UCText::setForeColor(qint32 Value) {
+  setAndRedraw("ForeColor", [&] { foreColor_ = Value; });
+}
+void UCText::setBackColor(qint32 Value) {
+  setAndRedraw("BackColor", [&] { backColor_ = Value; });
+}
+
+int UCText::textFlags() const {
+  int flags = Qt::AlignTop;
+  switch (alignment_) {
+    case 1: flags |= Qt::AlignRight; break;
+    case 2: flags |= Qt::AlignHCenter; break;
+    default: flags |= Qt::AlignLeft; break;
+  }
+  if (wordWrap_ == 1) flags |= Qt::TextWordWrap;
+  // "&" is an ordinary character: no mnemonic flag is set.
+  return flags;
+}
+
+QString UCText::drawnText() const {
+  QString text = FormatDisplayText(resolvedText_);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+QFont UCText::itemFont(const QFont& base) const {
+  return ApplyItemFont(base, fontType_, fontZoomSize_, bold_, italic_, strikethrough_, underline_);
+}
+
+void UCText::fontRefused() {
+  const QString last = GetSetting(QStringLiteral("Err"), QStringLiteral("FontType"), QStringLiteral("1900-01-01"));
+  QDateTime then = QDateTime::fromString(last, Qt::ISODate);
+  if (!then.isValid()) then = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+  const QDateTime now = QDateTime::currentDateTime();
+  // Minute boundaries passed between the two, seconds ignored.
+  auto minuteOf = [](const QDateTime& t) {
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+  };
+  const qint64 minutes = minuteOf(then).secsTo(minuteOf(now)) / 60;
+  if (minutes > 1) {
+    MsgBox(QStringLiteral("Unsuported font type"), MsgButtons::OK, MsgIcon::Information);
+    SaveSetting(QStringLiteral("Err"), QStringLiteral("FontType"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  }
+}
+
+void UCText::PrintText() {
+  try {
+    // The font comes first: a refused one leaves the previous image.
+    QFont font = itemFont(font_);
+    font_ = font;
+    const QColor back = ColorFromBgr(backColor_ == -1 ? kKeyColour : backColor_);
+    const int right = TwipsToPixels(MyZoomWidth(), screenTwipsPerPixelX());
+    const int bottom = TwipsToPixels(MyZoomHeight(), screenTwipsPerPixelY());
+    QImage image;
+    if (right > 0 && bottom > 0) {
+      image = QImage(right, bottom, QImage::Format_RGB32);
+      image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+      image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+      image.fill(back);
+      QPainter painter(&image);
+      // Smoothed glyph edges would leave a fringe of the key colour.
+      if (backColor_ == -1) font.setStyleStrategy(QFont::NoAntialias);
+      painter.setFont(font);
+      painter.setPen(ColorFromBgr(foreColor_));
+      painter.drawText(QRect(0, 0, right, bottom), textFlags(), drawnText());
+    }
+    image_ = image;
+    updateMask();
+    update();
+  } catch (const AppError& e) {
+    if (e.number() == QString::number(errnum::kInvalidPropertyValue)) {
+      fontRefused();
+      return;
+    }
+    ReportError(QStringLiteral("PrintText"), kModule);
+  } catch (...) {
+    ReportError(QStringLiteral("PrintText"), kModule);
+  }
+}
+
+void UCText::updateMask() {
+  // Exactly the key-colour pixels are see-through: the border, when shown,
+  // belongs to the item.
+  const QSize size = geometry().size();
+  QRegion region;
+  if (!image_.isNull()) {
+    const QImage keyMask =
+        image_.createMaskFromColor(ColorFromBgr(kKeyColour).rgb(), Qt::MaskInColor);
+    region = QRegion(QBitmap::fromImage(keyMask));
+  }
+  if (borderVisible_ && size.width() > 0 && size.height() > 0) {
+    const QRect r(0, 0, size.width(), size.height());
+    region += QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1)));
+  }
+  seeThroughEverywhere_ = region.isEmpty();
+  // An empty mask would mean no mask at all.
+  setAttribute(Qt::WA_TransparentForMouseEvents, seeThroughEverywhere_);
+  if (seeThroughEverywhere_) {
+    clearMask();
+  } else {
+    setMask(region);
+  }
+}
+
+void UCText::paintEvent(QPaintEvent*) {
+  if (seeThroughEverywhere_) return;
+  QPainter painter(this);
+  if (!image_.isNull()) painter.drawImage(0, 0, image_);
+  if (borderVisible_) {
+    painter.setPen(ColorFromBgr(0x00C0C0C0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, width() - 1, height() - 1));
+  }
+}
+
+void UCText::windowResized() { PrintText(); }
+
+void UCText::BorderVisible(bool bShow) {
+  try {
+    borderVisible_ = bShow;
+    updateMask();
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("BorderVisible"), kModule);
+  }
+}
+
+bool UCText::GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, double dTwipsPerPixelX, double dTwipsPerPixelY,
+                             qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin) {
+  try {
+    const qint64 left = qint64(X) - lLeftPrinterMargin;
+    const qint64 top = qint64(Y) - lTopPrinterMargin;
+    if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX)
+      throw AppError(6, QStringLiteral("Overflow"));
+    if (!(dTwipsPerPixelX > 0) || !(dTwipsPerPixelY > 0)) throw AppError(11, QStringLiteral("Division by zero"));
+    const double x0 = static_cast<double>(left);
+    const double y0 = static_cast<double>(top);
+    auto px = [](double twips, double tpp) { return static_cast<int>(RoundHalfEven(twips / tpp)); };
+
+    if (backColor_ != -1) {
+      const QRectF box = windowRect();
+      const int l = px(x0, dTwipsPerPixelX), t = px(y0, dTwipsPerPixelY);
+      const int r = px(x0 + box.width(), dTwipsPerPixelX), b = px(y0 + box.height(), dTwipsPerPixelY);
+      MyObject.fillRect(QRect(l, t, r - l, b - t), ColorFromBgr(backColor_));
+    }
+    font_ = itemFont(font_);
+    MyObject.setFont(itemFont(MyObject.font()));
+    MyObject.setPen(ColorFromBgr(foreColor_));
+
+    const int l = px(x0, dTwipsPerPixelX), t = px(y0, dTwipsPerPixelY);
+    const int r = px(x0 + MyZoomWidth() - 30, dTwipsPerPixelX);
+    const int b = px(y0 + MyZoomHeight() - 30, dTwipsPerPixelY);
+    if (r > l && b > t) MyObject.drawText(QRect(l, t, r - l, b - t), textFlags(), drawnText());
+    return true;
+  } catch (const AppError& e) {
+    if (e.number() == QString::number(errnum::kInvalidPropertyValue)) {
+      fontRefused();
+      return false;
+    }
+    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    return false;
+  } catch (...) {
+    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    return false;
+  }
+}
+
+void UCText::GetMinSize(double& width, double& height) {
+  try {
+    double widest = 0;
+    double total = 0;
+    if (!resolvedText_.isEmpty()) {
+      const QFontMetrics metrics(font_, this);
+      const QStringList lines = resolvedText_.split(QStringLiteral("\r\n"));
+      for (const QString& line : lines) {
+        const QString shown = FormatDisplayText(line);
+        const double w = metrics.horizontalAdvance(shown) * screenTwipsPerPixelX();
+        total += metrics.height() * screenTwipsPerPixelY();
+        if (w > widest) widest = w;
+      }
+    }
+    const double z = zoom();
+    width = widest / z;
+    height = total / z;
+  } catch (...) {
+    ReportError(QStringLiteral("GetMinSize"), kModule);
+  }
+}
+
+void UCText::ResetSize() {
+  try {
+    // Pending resizes and repaints of the item come first.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    double width = 0, height = 0;
+    GetMinSize(width, height);
+    const double z = zoom();
+    setMyWidth(z * 30 + width);
+    setMyHeight(z * 30 + height);
+  } catch (...) {
+    ReportError(QStringLiteral("ResetSize"), kModule);
+  }
+}
+
+void UCText::CopyToClipboard() {
+  try {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    auto* data = new QMimeData;
+    if (!image_.isNull()) data->setImageData(image_);
+    data->setText(caption_);
+    clipboard->setMimeData(data);
+  } catch (...) {
+    ReportError(QStringLiteral("CopyToClipboard"), kModule);
+  }
+}
+
+void UCText::ReplicateObject(UCText& NewObject) {
+  try {
+    NewObject.setAlignment(alignment_);
+    NewObject.setSourceType(sourceType_);
+    NewObject.TrueCaption(caption_, GetFirstDBEntry(caption_));
+    NewObject.setDecimalPlaces(decimalPlaces_);
+    NewObject.setWordWrap(wordWrap_);
+    NewObject.setWhichPartToShow(whichPartToShow_);
+    NewObject.setFontType(fontType_);
+    NewObject.setFontSize(FontSize());
+    NewObject.setBold(bold_);
+    NewObject.setItalic(italic_);
+    NewObject.setStrikethrough(strikethrough_);
+    NewObject.setUnderline(underline_);
+    NewObject.setForeColor(foreColor_);
+    NewObject.setBackColor(backColor_);
+    NewObject.setMyWidth(MyWidth());
+    NewObject.setMyHeight(MyHeight());
+    NewObject.setMyTop(MyTop());
+    NewObject.setMyLeft(MyLeft());
+    NewObject.raise();
+    NewObject.show();
+    hide();
+  } catch (...) {
+    ReportError(QStringLiteral("ReplicateObject"), kModule);
+  }
+}
+
+}  // namespace lorvane

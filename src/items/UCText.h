@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include "items/ItemControl.h"
+
+class QPainter;
+
+namespace lorvane {
+
+// A text item: fixed text or a data column's value, optionally formatted as
+// a number, drawn with one font, colour and alignment inside the item's
+// rectangle over a back colour or see-through (BackColor -1).
+//
+// On screen the item keeps an image of its drawing; pixels of the key
+// colour are see-through and let clicks through to what lies beneath. The
+// same drawing goes onto any paint device through GeneratePicture.
+class UCText : public ItemControl {
+  Q_OBJECT
+
+ public:
+  // Back colour of the on-screen image where the item is see-through.
+  static constexpr qint32 kKeyColour = 0x00A3A3AF;
+
+  explicit UCText(QWidget* parent = nullptr);
+
+  // 0 left, 1 right, 2 centre; any other value draws left.
+  qint32 Alignment() const { return alignment_; }
+  void setAlignment(qint32 Value);
+  // 0 fixed text, 1 data column; kept for the owners only.
+  qint32 SourceType() const { return sourceType_; }
+  void setSourceType(qint32 Value) { sourceType_ = Value; }
+  // With DecimalPlaces > 0: 0 the whole number, 1 separator and decimals,
+  // 2 the decimals alone, 3 the integer part.
+  qint16 WhichPartToShow() const { return whichPartToShow_; }
+  void setWhichPartToShow(qint16 iVal);
+  // Count of decimals as text; empty or not a number means no formatting.
+  QString DecimalPlaces() const { return decimalPlaces_; }
+  void setDecimalPlaces(const QString& sVal);
+  // 1 breaks lines at the item's width; every other value does not.
+  qint16 WordWrap() const { return wordWrap_; }
+  void setWordWrap(qint16 iVal);
+
+  // The stored value (fixed text or "{column}") and the text it stands for.
+  void TrueCaption(const QString& FieldValue, const QString& TextValue);
+  QString Caption() const { return caption_; }
+  QString ResolvedText() const { return resolvedText_; }
+
+  // Points at 100 % zoom, and as drawn at the current zoom.
+  double FontSize() const;
+  void setFontSize(double Value);
+  double FontZoomSize() const { return fontZoomSize_; }
+  void setFontZoomSize(double Value);
+  // "" keeps the font name of the previous drawing.
+  QString FontType() const { return fontType_; }
+  void setFontType(const QString& Value);
+  bool Bold() const { return bold_; }
+  void setBold(bool Value);
+  bool Italic() const { return italic_; }
+  void setItalic(bool Value);
+  bool Strikethrough() const { return strikethrough_; }
+  void setStrikethrough(bool Value);
+  bool Underline() const { return underline_; }
+  void setUnderline(bool Value);
+  // Colours &H00BBGGRR; BackColor -1 is see-through.
+  qint32 ForeColor() const { return foreColor_; }
+  void setForeColor(qint32 Value);
+  qint32 BackColor() const { return backColor_; }
+  void setBackColor(qint32 Value);
+
+  // Sizes the item to its text plus 30 x ZoomFactor real twips each way.
+  void ResetSize() override;
+  // The on-screen image as a bitmap and the stored value as text.
+  void CopyToClipboard() override;
+  // Draws the item onto the painter's device with its top-left corner at
+  // (X, Y) twips less the printer margins; tpp = the device's twips per
+  // pixel. False after an error or when the font is refused.
+  bool GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, double dTwipsPerPixelX, double dTwipsPerPixelY,
+                       qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
+  void BorderVisible(bool bShow) override;
+  // Copies the settings and the real geometry into NewObject, shows it and
+  // hides this item.
+  void ReplicateObject(UCText& NewObject);
+
+  // The text as drawn: formatted as a number when it is one and
+  // DecimalPlaces asks for it.
+  QString FormatDisplayText(const QString& text) const;
+  // Width and height the text needs, real twips.
+  void GetMinSize(double& width, double& height);
+
+  // What the item drew on screen (key colour where see-through).
+  const QImage& screenImage() const { return image_; }
+  bool borderShown() const { return borderVisible_; }
+
+ protected:
+  void windowResized() override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void PrintText();
+  int textFlags() const;
+  QString drawnText() const;
+  QFont itemFont(const QFont& base) const;
+  void updateMask();
+  // A refused font: tells the user at most once in a short while.
+  static void fontRefused();
+  template <typename F>
+  void setAndRedraw(const char* name, F&& store);
+
+  qint32 alignment_ = 0;
+  qint32 sourceType_ = 0;
+  qint16 whichPartToShow_ = 0;
+  QString decimalPlaces_;
+  qint16 wordWrap_ = 0;
+  QString caption_;
+  QString resolvedText_;
+  double fontZoomSize_ = 0;
+  QString fontType_;
+  bool bold_ = false;
+  bool italic_ = false;
+  bool strikethrough_ = false;
+  bool underline_ = false;
+  qint32 foreColor_ = 0;
+  qint32 backColor_ = 0;
+  bool borderVisible_ = true;
+
+  // The font of the last drawing; name and size carry over when unset.
+  QFont font_;
+  QImage image_;
+  bool seeThroughEverywhere_ = true;
+};
+
+}  // namespace lorvane
