@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QTimer;
+
+namespace lorvane {
+
+// The small borderless window a long job shows while it runs: an animated
+// strip with the percentage done printed on it. A job calls SetProgress for
+// each unit of work and stops as soon as it returns true (the user clicked
+// the window); when the job ends, finished or not, it calls CleanUp. The
+// window loads itself hidden on the first call, shows itself once the job
+// is between 5 % and 99 % and older than 0.03 seconds, and hides and
+// unloads itself at 100 % or after a click.
+//
+// Everything runs on the user-interface thread: SetProgress lets pending
+// events run, which is when the animation steps and clicks arrive.
+class frmProgress : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Fraction: work done; Denominator: total work; sStatus: accepted, not
+  // shown. True when the user cancelled the job.
+  static bool SetProgress(double Fraction, double Denominator, const QString& sStatus);
+  // Ends a run: clears the cancel request, puts the default mouse pointer
+  // back and unloads the window.
+  static void CleanUp();
+
+  // The loaded window; nullptr while none is loaded.
+  static frmProgress* loaded();
+  // The monotonic clock runs are timed with, in milliseconds. Tests put in a
+  // clock of their own; an empty function puts the real one back.
+  static void setClock(std::function<qint64()> nowMs);
+
+  // The last percentage as text; empty until the first SetProgress.
+  const QString& Tag() const { return tag_; }
+
+  // One animation step: the next frame, and the percentage printed on it.
+  void Timer1_Timer();
+
+  // The drawing surface, its buffer, the animation timer and what it last
+  // printed: for the animation and for tests.
+  QWidget* Picture1() const;
+  const QImage& surface() const;
+  QTimer* Timer1() const { return timer1_; }
+  int frameColumn() const { return column_; }
+  int frameRow() const { return row_; }
+  const QString& printedText() const { return printedText_; }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  frmProgress();
+  void Form_Load();
+  void Form_Click();
+  void drawFrame(int column, int row);
+  void printCentred(const QString& text, const QColor& colour);
+  void showWithoutModality();
+  void unload();
+
+  class Surface;
+  Surface* picture1_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QString tag_;
+  QString printedText_;
+  int column_ = 1;
+  int row_ = 1;
+};
+
+}  // namespace lorvane
