@@ -61,7 +61,7 @@ class HTTPClass {
   QString password_;
   long lastStatus_ = 0;
   long connectTimeoutMs_ = 5000;
-  long totalTimeoutMs_ = 20000;
+  long totalTimeoutMs_ = 10000;
 };
 
 }  // namespace lorvane
