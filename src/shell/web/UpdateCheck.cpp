@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "shell/services/ErrorReporter.h"
+#include "shell/services/frmMessageBoxOKCancel.h"
 #include "shell/web/FormLayout.h"
 #include "shell/web/HTTPClass.h"
 #include "shell/web/LaunchURL.h"
@@ -119,6 +120,14 @@ bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
          MsgButtons::OK, MsgIcon::Information);
   LaunchURLInNewWindow(WebPageAddress(QStringLiteral("Upgrade%1.asp?V=%2").arg(kVersionMark, running)));
   return true;
+}
+
+bool RunUpdateCheckAtStart() {
+  return RunUpdateCheckAtStart([](const QString& message, const QString& category, const QString& defaultButton) {
+    frmMessageBoxOKCancel box;
+    box.SetMessage(message, category, defaultButton);
+    return box.Tag();
+  });
 }
 
 }  // namespace lorvane

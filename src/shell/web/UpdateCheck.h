@@ -48,5 +48,7 @@ using OkCancelQuestion =
 // download page is open and the program must end at once. Unexpected errors
 // are left to start-up's own error handling.
 bool RunUpdateCheckAtStart(const OkCancelQuestion& ask);
+// The same, asking through frmMessageBoxOKCancel.
+bool RunUpdateCheckAtStart();
 
 }  // namespace lorvane

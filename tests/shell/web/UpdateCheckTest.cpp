@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "LocalHttpServer.h"
 #include "UrlCatcher.h"
 #include "platform/Settings.h"
 #include "shell/services/ErrorReporter.h"
+#include "shell/services/frmMessageBoxOKCancel.h"
 #include "shell/web/UpdateCheck.h"
 #include "shell/web/WebAddress.h"
 #include "support/PromptRecorder.h"
@@ -99,6 +102,27 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
   EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
   ASSERT_EQ(browser.opened.size(), 1);
   EXPECT_EQ(browser.opened[0].toString(), server.address() + "/UpgradeV8.asp?V=3.10");
+}
+
+TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
+  SaveSetting("Check", "Updates", "0");
+  QString shownMessage;
+  recorder.onDialog = [&](QDialog& dialog) {
+    auto* box = qobject_cast<frmMessageBoxOKCancel*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    shownMessage = box->txtCaption()->toPlainText();
+    box->chkDontShow()->setChecked(true);
+    box->cmdApply()->click();
+  };
+  EXPECT_TRUE(RunUpdateCheckAtStart());
+  EXPECT_EQ(shownMessage, kOffer);
+  EXPECT_EQ(browser.opened.size(), 1);
+
+  // Ticked once, the offer is answered with its default, Cancel, unseen.
+  EXPECT_FALSE(RunUpdateCheckAtStart());
+  EXPECT_EQ(recorder.dialogs.size(), 1);
+  EXPECT_EQ(browser.opened.size(), 1);
+  DeleteSetting("Message", "Upgrade");
 }
 
 TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
