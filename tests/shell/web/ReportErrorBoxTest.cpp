@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include "LocalHttpServer.h"
@@ -196,6 +197,40 @@ TEST_F(ReportErrorBoxTest, PasswordsAreMaskedInWindowAndPost) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_FALSE(requests[0].body.contains("hunter2"));
   EXPECT_TRUE(requests[0].body.contains("PWD%3D%2A%2A%2A%2A"));
+}
+
+TEST_F(ReportErrorBoxTest, ANewReportClosesTheOpenWindowFirst) {
+  QPointer<frmReportErrorBox> first;
+  recorder.onDialog = [&](QDialog& dialog) {
+    auto* box = qobject_cast<frmReportErrorBox*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    ++windows;
+    if (windows == 1) {
+      first = box;
+      box->show();
+      try {
+        throw AppError(11, "second failure");
+      } catch (...) {
+        ReportError("Inner", "modTest");
+      }
+      // The first window is gone from the screen but still safe to use here.
+      ASSERT_TRUE(first);
+      EXPECT_TRUE(first->isHidden());
+      first->cmdYes->click();
+    } else {
+      EXPECT_EQ(box->fraError->title(), "Runtime Error 11");
+      box->cmdNo->click();
+    }
+  };
+  try {
+    throw AppError(9, "first failure");
+  } catch (...) {
+    ReportError("Outer", "modTest");
+  }
+  EXPECT_EQ(windows, 2);
+  EXPECT_FALSE(first);  // unloaded once its report returned
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests()[0].body.contains("first%20failure"));
 }
 
 TEST_F(ReportErrorBoxTest, ReportWithTheServerDownEndsSilently) {
