@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include "items/ItemControl.h"
+#include "platform/barcode/BarcodeEngine.h"
+
+class QLabel;
+class QPainter;
+class QPaintDevice;
+
+namespace lorvane {
+
+class HelpIcon;
+
+// One barcode item on a label. It keeps the barcode's settings and hands each
+// to its own engine the moment it is set; no setter repaints: the owner calls
+// RefreshAndValidateBarcode when it has set what it needs. The engine
+// rectangle (zoomed twips, inside the item) is where the symbol is painted;
+// when it is too short for the value, or the value cannot be encoded, a
+// coloured overlay with a short caption and a help icon covers the item.
+class UCBarcode : public ItemControl {
+  Q_OBJECT
+
+ public:
+  explicit UCBarcode(QWidget* parent = nullptr);
+  ~UCBarcode() override;
+
+  // Settings mirrored onto the engine.
+  long Alignment() const { return alignment_; }
+  void setAlignment(long value);
+  long BarcodeType() const { return barcodeType_; }
+  void setBarcodeType(long value);
+  long Orientation() const { return orientation_; }
+  void setOrientation(long value);
+  long SourceType() const { return sourceType_; }
+  void setSourceType(long value) { sourceType_ = value; }
+  // The value as entered (fixed text or "{column}") and the value to encode;
+  // "<CR>" in either, letters in any case, becomes a line break.
+  void setTrueCaption(const QString& FieldValue, const QString& BarcodeValue);
+  QString TrueCaption() const { return trueCaption_; }
+  // The value as entered with line breaks written "<CR>", at most 255
+  // characters: what the item's record keeps.
+  QString Caption() const;
+  long ECLevel() const { return ecLevel_; }
+  void setECLevel(long value);
+  // Points at 100 % zoom; the engine gets them times the zoom.
+  double FontSize() const;
+  void setFontSize(double value);
+  // Points as drawn.
+  double FontZoomSize() const { return fontSize_; }
+  void setFontZoomSize(double value);
+  QString FontType() const { return fontType_; }
+  void setFontType(const QString& value);
+  bool Bold() const { return bold_; }
+  void setBold(bool value);
+  bool Italic() const { return italic_; }
+  void setItalic(bool value);
+  bool Strikethrough() const { return strikethrough_; }
+  void setStrikethrough(bool value);
+  bool Underline() const { return underline_; }
+  void setUnderline(bool value);
+  // Colours as 0x00BBGGRR.
+  long ForeColor() const { return foreColor_; }
+  void setForeColor(long value);
+  long BackColor() const { return backColor_; }
+  void setBackColor(long value);
+  bool ShowText() const { return showText_; }
+  void setShowText(bool value);
+  // The dialog's check box: 1 when the readable text is shown, else 0.
+  int chkShowText() const { return showText_ ? 1 : 0; }
+  void setChkShowText(int value);
+  bool AllowFullScalling() const { return allowFullScaling_; }
+  void setAllowFullScalling(bool value);
+
+  // Sets the length along the symbol (width, or height when turned a
+  // quarter) to the symbol's minimum plus the inset.
+  void ResetSize() override;
+  // Puts a bitmap of the bare symbol and the encoded value on the clipboard.
+  void CopyToClipboard() override;
+  // Paints the symbol with its top-left corner at (XTwips, YTwips) of the
+  // target. The printer's unprintable margins are taken off when either is
+  // above 0. False after a reported error.
+  bool GeneratePicture(QPainter& DestObject, double XTwips, double YTwips, double dTwipsPerPixelX,
+                       double dTwipsPerPixelY, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
+  bool GeneratePicture(QPaintDevice& DestObject, double XTwips, double YTwips, double dTwipsPerPixelX,
+                       double dTwipsPerPixelY, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
+  void BorderVisible(bool bShow) override;
+  // A minimum width in twips for the value the last check gave the engine.
+  qint32 GetMinWidth();
+  // Copies settings and geometry into another barcode item, then validates
+  // and shows it.
+  void ReplicateBarcode(UCBarcode& NewObject);
+  // Forgets the stored size, so the engine rectangle is laid out once both
+  // sizes are set again.
+  void ClearSizeVariables();
+  // Checks the size against the value, then repaints.
+  bool RefreshAndValidateBarcode();
+
+  // The long explanation of the current error; empty while the item is valid.
+  const QString& ErrorMessage() const { return errorMessage_; }
+
+  // What the item shows, for its owners and tests.
+  BarcodeEngine& engine() { return engine_; }
+  QRectF engineRect() const { return engineRect_; }  // zoomed twips
+  bool errorShown() const { return errorShown_; }
+  QString errorCaption() const;
+  long errorColour() const { return errorColour_; }  // 0x00BBGGRR
+  QRectF helpIconRect() const { return helpRect_; }  // zoomed twips
+  QRectF captionRect() const { return captionRect_; }
+  QRectF borderRect() const { return borderRect_; }
+  int borderWidth() const { return borderWidth_; }
+  bool borderShown() const { return borderShown_; }
+  const QImage& picture() const { return picture_; }
+
+ protected:
+  double realSizeRule(double zoomed) const override { return zoomed >= 0 ? zoomed : 120; }
+  void realSizeSet() override;
+  void zoomedSizeSet() override;
+  void windowResized() override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void MyResize();
+  void MyZoomResize();
+  void layOutEngine(double inset, double borderWidth);
+  void checkIfValid();
+  void ShowErrorButton(const QString& caption, long colour);
+  void hideError();
+  bool RedrawBarcode();
+  long GetBarcodeMinPixels();
+  void PaintBarcode(QPainter& painter, int x, int y, int width, int height);
+  QString getCharacters(const QString& text) const;
+  QString setCharacters(const QString& text) const;
+  void placeElement(QWidget* element, const QRectF& twips);
+
+  BarcodeEngine engine_;
+  long alignment_ = 0;
+  long barcodeType_ = 0;
+  long orientation_ = 0;
+  long sourceType_ = 0;
+  QString displayText_;
+  QString trueCaption_;
+  long ecLevel_ = 0;
+  double fontSize_ = 0;
+  QString fontType_;
+  bool bold_ = false;
+  bool italic_ = false;
+  bool strikethrough_ = false;
+  bool underline_ = false;
+  long foreColor_ = 0;
+  long backColor_ = 0;
+  bool showText_ = false;
+  bool allowFullScaling_ = false;
+
+  QString errorMessage_;
+  bool errorShown_ = false;
+  long errorColour_ = 0;
+  QRectF engineRect_;
+  QRectF borderRect_;
+  int borderWidth_ = 1;
+  bool borderShown_ = true;
+  QRectF helpRect_;
+  QRectF captionRect_;
+  QImage picture_;
+
+  QWidget* picMsg_ = nullptr;
+  QLabel* lblMsg_ = nullptr;
+  HelpIcon* helpIcon_ = nullptr;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,469 @@
+#include "items/UCBarcode.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "ReportCatcher.h"
+#include "items/ItemHooks.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+namespace {
+
+using test::ReportCatcher;
+using test::ZoomScope;
+
+constexpr long kCode128B = 10;
+
+// A barcode as the designer loads one: size cleared, geometry and settings
+// set, value given, then checked.
+void Load(UCBarcode& item, long type, const QString& value, double width, double height, long orientation = 0) {
+  item.ClearSizeVariables();
+  item.setMyWidth(width);
+  item.setMyHeight(height);
+  item.setBarcodeType(type);
+  item.setECLevel(2);
+  item.setFontType(QStringLiteral("Arial"));
+  item.setFontSize(9);
+  item.setBackColor(0x00FFFFFF);
+  item.setShowText(true);
+  item.setOrientation(orientation);
+  item.setTrueCaption(value, value);
+  item.RefreshAndValidateBarcode();
+}
+
+// Bounding box of the pixels darker than mid grey.
+QRect InkBox(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST(UCBarcode, EngineRectangleFollowsTheSizeAtEveryZoom) {
+  const struct {
+    double zoom;
+    bool zoomedSetters;
+    double width, height;
+    QRectF engine;
+    int borderWidth;
+    QRectF border;
+  } cases[] = {
+      {1, false, 2700, 905, {15, 15, 2670, 875}, 1, {0, 0, 2699, 904}},
+      {2, false, 2000, 600, {30, 30, 3940, 1140}, 2, {0, 0, 3998, 1198}},
+      {3, false, 1000, 400, {45, 45, 2910, 1110}, 3, {0, 0, 2997, 1197}},
+      {1, false, 40, 40, {15, 15, 30, 30}, 1, {0, 0, 39, 39}},  // reaches past the item's edge
+      {2.5, false, 1000, 400, {37.5, 37.5, 2425, 925}, 2, {0, 0, 2497.5, 997.5}},
+      {1.5, false, 1000, 400, {22.5, 22.5, 1455, 555}, 2, {0, 0, 1498.5, 598.5}},
+      {3, true, 1000, 400, {15, 15, 970, 370}, 1, {0, 0, 999, 399}},
+      {2, true, 50, 20, {15, 15, 30, 30}, 1, {0, 0, 49, 19}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << (c.zoomedSetters ? " zoomed" : " real"));
+    ZoomScope zoom(c.zoom);
+    UCBarcode item;
+    item.ClearSizeVariables();
+    if (c.zoomedSetters) {
+      item.setMyZoomWidth(c.width);
+      item.setMyZoomHeight(c.height);
+    } else {
+      item.setMyWidth(c.width);
+      item.setMyHeight(c.height);
+    }
+    EXPECT_EQ(item.engineRect(), c.engine);
+    EXPECT_EQ(item.borderWidth(), c.borderWidth);
+    EXPECT_EQ(item.borderRect(), c.border);
+  }
+}
+
+TEST(UCBarcode, EngineRectangleWaitsForBothSizesAndIgnoresMyMove) {
+  ZoomScope zoom(2);
+  UCBarcode item;
+  item.setMyWidth(2000);
+  EXPECT_EQ(item.engineRect(), QRectF());
+  item.setMyHeight(600);
+  EXPECT_EQ(item.engineRect(), QRectF(30, 30, 3940, 1140));
+  item.MyMove(0, 0, 1000, 1000);
+  EXPECT_EQ(item.engineRect(), QRectF(30, 30, 3940, 1140));
+  // A real size that is not >= 0 becomes 120 zoomed twips, not 120 x zoom.
+  item.setMyWidth(-1);
+  EXPECT_EQ(item.MyZoomWidth(), 120);
+  EXPECT_EQ(item.engineRect(), QRectF(30, 30, 60, 940));
+}
+
+TEST(UCBarcode, SettingsReachTheEngineAsTheyAreSet) {
+  ZoomScope zoom(2);
+  UCBarcode item;
+  item.setBarcodeType(33);
+  item.setOrientation(900);
+  item.setAlignment(2);
+  item.setECLevel(4);
+  item.setForeColor(0x000000FF);
+  item.setBackColor(0x00FF0000);
+  item.setChkShowText(5);
+  item.setAllowFullScalling(true);
+  BarcodeEngine& engine = item.engine();
+  EXPECT_EQ(engine.Symbology(), 33);
+  EXPECT_EQ(engine.Rotation(), 900);
+  EXPECT_EQ(engine.Alignment(), 2);
+  EXPECT_EQ(engine.ErrorCorrectionLevel(), 4);
+  EXPECT_EQ(engine.ForeColor(), 0x000000FF);
+  EXPECT_EQ(engine.BackColor(), 0x00FF0000);
+  EXPECT_TRUE(item.ShowText());
+  EXPECT_EQ(item.chkShowText(), 1);
+  EXPECT_TRUE(engine.ShowReadableText());
+  EXPECT_EQ(engine.FullScaling(), 1);
+  item.setChkShowText(0);
+  EXPECT_FALSE(engine.ShowReadableText());
+  item.setAllowFullScalling(false);
+  EXPECT_EQ(engine.FullScaling(), 0);
+
+  // A fresh item sends no size with its font name.
+  item.setFontType(QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(engine.Font().family(), "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 9);  // the engine's own default
+
+  item.setFontSize(9);
+  EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 18);
+  EXPECT_DOUBLE_EQ(item.FontSize(), 9);
+  EXPECT_DOUBLE_EQ(item.FontZoomSize(), 18);
+  item.setFontZoomSize(12);
+  EXPECT_DOUBLE_EQ(item.FontSize(), 6);
+  EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 12);
+
+  item.setBold(true);
+  item.setItalic(true);
+  item.setUnderline(true);
+  item.setStrikethrough(true);
+  EXPECT_TRUE(engine.Font().bold() && engine.Font().italic() && engine.Font().underline() &&
+              engine.Font().strikeOut());
+}
+
+TEST(UCBarcode, LineBreaksTravelAsCRMarkers) {
+  const struct {
+    QString entered;
+    QString held;     // display text, what TrueCaption also holds
+    QString caption;  // what the record keeps
+  } cases[] = {
+      {"A<cr>B", "A\r\nB", "A<CR>B"},
+      {"A<Cr>B<CR>", "A\r\nB\r\n", "A<CR>B<CR>"},
+      {"A< CR>B", "A< CR>B", "A< CR>B"},
+      {"A\nB\rC", "A\nB\rC", "A\nB\rC"},  // lone line feeds and returns stay
+  };
+  for (const auto& c : cases) {
+    UCBarcode item;
+    item.setTrueCaption(c.entered, c.entered);
+    EXPECT_EQ(item.TrueCaption(), c.held);
+    EXPECT_EQ(item.Caption(), c.caption);
+  }
+  UCBarcode item;
+  item.setTrueCaption(QString(300, u'x'), QString(300, u'x'));
+  EXPECT_EQ(item.Caption(), QString(255, u'x'));
+  EXPECT_EQ(item.TrueCaption().size(), 300);
+}
+
+TEST(UCBarcode, OverlayTellsWhyTheSymbolCannotBeShown) {
+  const QString pdfText =
+      "The Data is too much, try to Decrease the Error Correctin Level for this barcode.";
+  const QString smallText =
+      "The Barcode is too Small for the amount of data to display, try to increase the size of the barcode or "
+      "select another barcode type that can support a larger amount of data.";
+  const QString showText =
+      "Unable to show Barcode, Possible reason is that the text you want to display is too short, try to enter "
+      "more data.";
+  const struct {
+    const char* what;
+    long type;
+    QString value;
+    double width, height;
+    long orientation;
+    QString caption;  // empty: valid
+    long colour;
+    QString message;
+  } cases[] = {
+      {"PDF417, one character", 24, "A", 4000, 1500, 0, "Rows or Cols too Small", 0x000000FF, pdfText},
+      {"PDF417, too much data", 24, QString(3000, u'#'), 4000, 1500, 0, "Rows or Cols too Small", 0x000000FF, pdfText},
+      {"Data Matrix, one character", 30, "A", 2000, 2000, 0, "Unable to display, enter more data", 0x00FF0000,
+       showText},
+      {"QR Code, one character", 33, "A", 2000, 2000, 0, "Unable to display, enter more data", 0x00FF0000, showText},
+      {"EAN-13, letters", 0, "12345678901A", 3000, 900, 0, "Unable to display, enter more data", 0x00FF0000,
+       showText},
+      {"Code 128, too short", kCode128B, "123456", 600, 900, 0, "Barcode too Small", 0x000080FF, smallText},
+      {"Code 128, fits", kCode128B, "123456", 2700, 905, 0, "", 0, ""},
+      {"turned, tall enough", kCode128B, "123456", 600, 2700, 900, "", 0, ""},
+      {"turned, too short", kCode128B, "123456", 2700, 600, 2700, "Barcode too Small", 0x000080FF, smallText},
+      {"upside down, wide enough", kCode128B, "123456", 2700, 600, 1800, "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UCBarcode item;
+    Load(item, c.type, c.value, c.width, c.height, c.orientation);
+    EXPECT_EQ(item.errorShown(), !c.caption.isEmpty());
+    EXPECT_EQ(item.errorCaption(), c.caption);
+    EXPECT_EQ(item.ErrorMessage(), c.message);
+    if (!c.caption.isEmpty()) {
+      EXPECT_EQ(item.errorColour(), c.colour);
+    }
+  }
+}
+
+TEST(UCBarcode, EveryCheckLeavesExactlyOneOverlayState) {
+  UCBarcode item;
+  Load(item, kCode128B, "123456", 600, 900);
+  EXPECT_EQ(item.errorCaption(), "Barcode too Small");
+  item.setMyWidth(2700);
+  item.RefreshAndValidateBarcode();
+  EXPECT_FALSE(item.errorShown());
+  EXPECT_TRUE(item.ErrorMessage().isEmpty());
+  item.setTrueCaption("", "");
+  item.RefreshAndValidateBarcode();
+  EXPECT_EQ(item.errorCaption(), "Unable to display, enter more data");
+}
+
+TEST(UCBarcode, LengthIsComparedWithTheMinimumToTheTwip) {
+  UCBarcode item;
+  Load(item, kCode128B, "123456", 2700, 905);
+  const double minimum = 15.0 * static_cast<double>(item.engine().MinimumWidthPixels());
+  // The engine rectangle is the item less 15 twips each side.
+  item.setMyWidth(minimum + 30 - 0.2);
+  item.RefreshAndValidateBarcode();
+  EXPECT_EQ(item.errorCaption(), "Barcode too Small");
+  item.setMyWidth(minimum + 30);
+  item.RefreshAndValidateBarcode();
+  EXPECT_FALSE(item.errorShown());
+}
+
+TEST(UCBarcode, CheckMendsAZoomOfZero) {
+  ZoomScope zoom(1);
+  UCBarcode item;
+  Load(item, kCode128B, "123456", 2700, 905);
+  Globals::ZoomFactor = 0;
+  EXPECT_TRUE(item.RefreshAndValidateBarcode());
+  EXPECT_EQ(Globals::ZoomFactor, 1);
+  EXPECT_FALSE(item.errorShown());
+}
+
+TEST(UCBarcode, OverlayCaptionSitsRightOfTheHelpIcon) {
+  const struct {
+    double zoom;
+    double width;
+    QRectF help;
+    QRectF caption;
+  } cases[] = {
+      {1, 2000, {15, 15, 270, 270}, {300, 0, 1685, 900}},
+      {2, 1000, {30, 30, 270, 270}, {330, 0, 1640, 1800}},
+      {1, 200, {15, 15, 270, 270}, {300, 0, 0, 900}},  // narrower than the icon
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    ZoomScope zoom(c.zoom);
+    UCBarcode item;
+    Load(item, 0, "not a number", c.width, 900);
+    ASSERT_TRUE(item.errorShown());
+    EXPECT_EQ(item.helpIconRect(), c.help);
+    EXPECT_EQ(item.captionRect(), c.caption);
+  }
+}
+
+TEST(UCBarcode, ResetSizeFollowsTheSymbolAlongItsLength) {
+  const long orientations[] = {0, 900, 1800, 2700};
+  for (long orientation : orientations) {
+    SCOPED_TRACE(orientation);
+    ZoomScope zoom(2);
+    UCBarcode item;
+    Load(item, kCode128B, "123456", 2700, 905, orientation);
+    const long n = item.engine().MinimumWidthPixels();
+    ASSERT_GT(n, 2);
+    item.ResetSize();
+    const double expected = static_cast<double>(n + 1) * 15 + 30;
+    const bool alongWidth = orientation == 0 || orientation == 1800;
+    EXPECT_DOUBLE_EQ(item.MyWidth(), alongWidth ? expected : 2700);
+    EXPECT_DOUBLE_EQ(item.MyHeight(), alongWidth ? 905 : expected);
+    EXPECT_EQ(item.GetMinWidth(), static_cast<qint32>(15 * n + 60));
+  }
+  UCBarcode item;
+  Load(item, 33, "A", 2700, 905);  // no minimum for a one-character QR Code
+  item.ResetSize();
+  EXPECT_DOUBLE_EQ(item.MyWidth(), 2700);
+}
+
+TEST(UCBarcode, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
+  UCBarcode item;
+  Load(item, kCode128B, "LABEL", 2700, 905);
+  // 1440 twips per inch at 300 dots per inch on the target.
+  const double tpp = 4.8;
+  const struct {
+    qint32 leftMargin, topMargin;
+    QPoint topLeft;  // pixels
+  } cases[] = {
+      {0, 0, {100, 50}}, {-48, -48, {100, 50}}, {480, 0, {0, 50}}, {0, 96, {100, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.leftMargin << "," << c.topMargin);
+    QImage target(900, 400, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    ASSERT_TRUE(item.GeneratePicture(target, 480, 240, tpp, tpp, c.leftMargin, c.topMargin));
+    const QRect ink = InkBox(target);
+    // Code 128 has no quiet zone: its bars start at the rectangle's edge.
+    EXPECT_EQ(ink.topLeft(), c.topLeft);
+    EXPECT_LE(ink.right(), c.topLeft.x() + 2670 / tpp);
+    EXPECT_LE(ink.bottom(), c.topLeft.y() + 875 / tpp);
+    EXPECT_GT(ink.width(), 2670 / tpp / 2);
+  }
+}
+
+TEST(UCBarcode, WhatIsPaintedForValuesTheEngineCannotShow) {
+  const struct {
+    const char* what;
+    long type;
+    QString value;
+    bool painted;
+  } cases[] = {
+      {"empty value", kCode128B, "", false},
+      {"PDF417, one character", 24, "A", false},
+      {"Data Matrix, one character", 30, "A", false},
+      {"EAN-13, letters", 0, "12345678901A", false},
+      {"QR Code, one character", 33, "A", true},  // painted under its overlay
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UCBarcode item;
+    Load(item, c.type, c.value, 2000, 2000);
+    QImage target(200, 200, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    EXPECT_TRUE(item.GeneratePicture(target, 0, 0, 15, 15, 0, 0));
+    // Painted means the engine's white background round dark modules.
+    EXPECT_EQ(target.pixel(129, 129) == qRgb(255, 255, 255), c.painted);
+    const QImage own = item.picture().copy(1, 1, 132, 132);
+    EXPECT_EQ(!InkBox(own).isNull(), c.painted);
+  }
+}
+
+TEST(UCBarcode, GeneratePictureReportsAFailureAndReturnsFalse) {
+  ReportCatcher reports;
+  UCBarcode item;
+  Load(item, kCode128B, "LABEL", 2700, 905);
+  QImage target(10, 10, QImage::Format_RGB32);
+  EXPECT_FALSE(item.GeneratePicture(target, 0, 0, 0, 15, 0, 0));
+  EXPECT_EQ(reports.reports, QStringList{"UCBarcode.GeneratePicture #11"});
+}
+
+TEST(UCBarcode, CopyToClipboardPutsTheSymbolAndItsValue) {
+  UCBarcode item;
+  Load(item, kCode128B, "LABEL 7", 2700, 905);
+  item.CopyToClipboard();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text(), "LABEL 7");
+  ASSERT_TRUE(data->hasImage());
+  const QImage image = qvariant_cast<QImage>(data->imageData());
+  EXPECT_EQ(image.size(), QSize(178, 58));  // the engine rectangle, 2670 x 875 twips
+  EXPECT_EQ(InkBox(image).left(), 0);
+}
+
+TEST(UCBarcode, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
+  ZoomScope zoom(2);
+  auto previous = itemHooks().firstDBEntry;
+  itemHooks().firstDBEntry = [](const QString& value) {
+    return value == "{Code}" ? QStringLiteral("12345678") : value;
+  };
+  UCBarcode source;
+  Load(source, kCode128B, "", 2700, 905);
+  source.setSourceType(1);
+  source.setTrueCaption("{Code}", "12345678");
+  source.setAlignment(1);
+  source.setECLevel(5);
+  source.setFontZoomSize(24);
+  source.setBold(true);
+  source.setForeColor(0x000000FF);
+  source.setAllowFullScalling(true);
+  source.setMyLeft(300);
+  source.setMyTop(450);
+  source.setLocked(true);
+  source.setID(17);
+  source.setOrder(3);
+
+  UCBarcode copy;
+  copy.ClearSizeVariables();
+  source.ReplicateBarcode(copy);
+  itemHooks().firstDBEntry = previous;
+
+  EXPECT_EQ(copy.BarcodeType(), kCode128B);
+  EXPECT_EQ(copy.SourceType(), 1);
+  EXPECT_EQ(copy.Caption(), "{Code}");
+  EXPECT_EQ(copy.TrueCaption(), "12345678");
+  EXPECT_EQ(copy.Alignment(), 1);
+  EXPECT_EQ(copy.ECLevel(), 5);
+  EXPECT_DOUBLE_EQ(copy.FontSize(), 12);
+  EXPECT_TRUE(copy.Bold());
+  EXPECT_EQ(copy.ForeColor(), 0x000000FF);
+  EXPECT_TRUE(copy.AllowFullScalling());
+  EXPECT_DOUBLE_EQ(copy.MyWidth(), 2700);
+  EXPECT_DOUBLE_EQ(copy.MyHeight(), 905);
+  EXPECT_DOUBLE_EQ(copy.MyLeft(), 300);
+  EXPECT_DOUBLE_EQ(copy.MyTop(), 450);
+  EXPECT_EQ(copy.engineRect(), QRectF(30, 30, 5340, 1750));
+  EXPECT_FALSE(copy.Locked());
+  EXPECT_EQ(copy.ID(), 0);
+  EXPECT_EQ(copy.Order(), 0);
+  // Checked and shown: the engine holds the design-time value.
+  EXPECT_EQ(copy.engine().Text(), "12345678");
+  EXPECT_FALSE(copy.errorShown());
+  EXPECT_FALSE(copy.isHidden());
+
+  // Only the first 255 characters of a long value travel.
+  source.setSourceType(0);
+  source.setTrueCaption(QString(300, u'7'), QString(300, u'7'));
+  source.ReplicateBarcode(copy);
+  EXPECT_EQ(copy.TrueCaption(), QString(255, u'7'));
+}
+
+TEST(UCBarcode, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {
+  UCBarcode item;
+  Load(item, 0, "not a number", 2000, 900);
+  ASSERT_TRUE(item.errorShown());
+  auto* caption = item.findChild<QLabel*>();
+  ASSERT_NE(caption, nullptr);
+  QPointF seen;
+  int button = 0;
+  QObject::connect(&item, &ItemControl::MouseDown, [&](int b, int, float x, float y) {
+    button = b;
+    seen = QPointF(x, y);
+  });
+  // Two pixels right and four down inside the caption, which starts 300
+  // twips from the item's left edge.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 4), caption->mapToGlobal(QPointF(2, 4)), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(caption, &press);
+  EXPECT_EQ(button, 2);
+  EXPECT_EQ(seen, QPointF(330, 60));
+}
+
+TEST(UCBarcode, BorderVisibleShowsTheGreyOutline) {
+  UCBarcode item;
+  Load(item, kCode128B, "123456", 2700, 600);
+  auto grab = [&] {
+    QImage image(item.size(), QImage::Format_RGB32);
+    item.render(&image);
+    return image;
+  };
+  EXPECT_EQ(grab().pixel(0, 20), qRgb(0xC0, 0xC0, 0xC0));
+  item.BorderVisible(false);
+  EXPECT_EQ(grab().pixel(0, 20), qRgb(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace lorvane
