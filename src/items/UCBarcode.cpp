@@ -10,13 +10,13 @@
 #include <climits>
 #include <cmath>
 
-#include "items/HelpIcon.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
+#include "shell/web/UCHelp.h"
 
 namespace lorvane {
 
@@ -92,7 +92,7 @@ UCBarcode::UCBarcode(QWidget* parent) : ItemControl(kModule, parent) {
   QFont captionFont(QStringLiteral("Small Fonts"));
   captionFont.setPointSizeF(6.75);
   lblMsg_->setFont(captionFont);
-  helpIcon_ = new HelpIcon(this);
+  helpIcon_ = new UCHelp(this);
   helpIcon_->hide();
 
   relayMouseFrom(picMsg_, RelayAll, QStringLiteral("picMsg"));
