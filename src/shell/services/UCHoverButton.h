@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+
+class QTimer;
+
+namespace lorvane {
+
+// The picture button of the main window's toolbars: a picture above a small
+// caption on a vertical colour gradient. With the cursor over it a flat
+// frame lights it up, while a mouse button is held the frame is darker, and
+// when disabled it shows its grey picture and a grey caption and ignores
+// the mouse. The container handles Click (or QAbstractButton::clicked).
+//
+// Whether the cursor is over the button is found by a cursor watch that
+// polls the cursor while it runs: from creation until its first tick finds
+// the cursor outside, and again from each mouse move over the button.
+// Lengths are twips (15 per screen pixel).
+class UCHoverButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  enum ButtonState { Normal = 0, Hover = 1, Pressed = 2 };
+
+  explicit UCHoverButton(QWidget* parent = nullptr);
+
+  // Enabled is the widget's own (setEnabled / isEnabled): a disabled
+  // button shows the disabled look, raises nothing and keeps its state.
+  QString Caption() const { return caption_; }
+  void setCaption(const QString& New_Caption);
+  QPixmap Icon() const { return icon_; }
+  void setIcon(const QPixmap& NewPicture);
+  QPixmap DisabledIcon() const { return disabledIcon_; }
+  void setDisabledIcon(const QPixmap& NewPicture);
+
+  // The saved settings of a button: "Enabled", "Caption", "Icon" (QPixmap)
+  // and "DisabledIcon"; values equal to their defaults are left out.
+  void ReadProperties(const QVariantMap& bag);
+  QVariantMap WriteProperties() const;
+
+  // One tick of the cursor watch.
+  void tmrMonitor_Timer();
+
+  // What is on show, for the toolbar and for tests.
+  ButtonState State() const { return state_; }
+  QTimer* tmrMonitor() const { return tmrMonitor_; }
+  bool frameVisible() const { return frameVisible_; }
+  bool disabledLook() const { return disabledLook_; }
+  const QImage& background() const { return background_; }
+  QRectF pictureRect() const { return pictureRect_; }  // twips, both pictures
+  QRectF captionRect() const { return captionRect_; }  // twips; the copy lies 20 right, 15 down
+
+  QSize sizeHint() const override;
+
+ signals:
+  // Raised only while the button is enabled. Button: 1 left, 2 right,
+  // 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X and Y in twips.
+  void Click();
+  void MouseDown(int Button, int Shift, float X, float Y);
+  void MouseMove(int Button, int Shift, float X, float Y);
+  void MouseUp(int Button, int Shift, float X, float Y);
+  // A saved setting changed and must be written again.
+  void propertyChanged(const QString& name);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void UserControl_MouseDown(int button, int shift, float x, float y);
+  void DrawMouseOut();
+  void DrawMouseOver();
+  void DrawMouseDown();
+  void DrawBackground();
+  void DrawBorder(const QColor& fill);
+  void RemoveBorder();
+  void ResetLabelForeColor();
+  void DisableLabelForeColor();
+  void ResizeImgDummy();
+  void cursorLeft();
+
+  QTimer* tmrMonitor_ = nullptr;
+  ButtonState state_ = Normal;
+  QString caption_ = QStringLiteral("Label");
+  QPixmap icon_;
+  QPixmap disabledIcon_;
+  QImage background_;
+  bool frameVisible_ = false;
+  QColor frameFill_;
+  bool disabledLook_ = false;
+  bool readingProperties_ = false;
+  bool afterDoubleClick_ = false;
+  QRectF pictureRect_;
+  QRectF captionRect_;
+};
+
+}  // namespace lorvane
