@@ -1,6 +1,8 @@
 #include "shell/services/SmallRoutines.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -87,7 +89,10 @@ bool FormEnterPress(const QWidget* control) {
     if (qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control)) {
       return false;  // Enter makes a new line there.
     }
-    if (qobject_cast<const QLineEdit*>(control)) return true;
+    // Number boxes and editable lists are one-line text boxes too.
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QComboBox*>(control))
+      return true;
     throw AppError(438, "Object doesn't support this property or method");
   } catch (...) {
     ReportError("FormEnterPress", "modMain");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -119,6 +121,13 @@ TEST(SmallRoutines, FormEnterPressKeepsEnterInMultiLineBoxes) {
   button.setObjectName("cmdOK");
   QPushButton oddlyNamed;
   oddlyNamed.setObjectName("txtButton");
+  QDoubleSpinBox number;
+  number.setObjectName("txtWidth");
+  QComboBox list;
+  list.setEditable(true);
+  list.setObjectName("txtFontSize");
+  EXPECT_TRUE(FormEnterPress(&number));
+  EXPECT_TRUE(FormEnterPress(&list));
   EXPECT_TRUE(FormEnterPress(&single));
   EXPECT_FALSE(FormEnterPress(&multi));
   EXPECT_TRUE(FormEnterPress(&other));
