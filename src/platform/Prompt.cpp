@@ -40,6 +40,9 @@ MsgAnswer QtPrompt::message(const QString& text, MsgButtons buttons, MsgIcon ico
   box.setWindowTitle(title.isEmpty() ? QString(kAppTitle) : title);
   QString shown = text;
   shown.replace("\r\n", "\n");
+  // Messages are plain text: a file name or an engine message with "<" in
+  // it must not be taken for markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(shown);
   switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
