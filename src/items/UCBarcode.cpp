@@ -425,6 +425,8 @@ bool UCBarcode::GeneratePicture(QPaintDevice& DestObject, double XTwips, double 
   try {
     if (engine_.Text().isEmpty()) return true;
     QPainter painter(&DestObject);
+    // Another painter is already at work on the target (a printer page).
+    if (!painter.isActive()) throw AppError(errnum::kGeneric, QStringLiteral("The drawing target cannot be painted on"));
     return GeneratePicture(painter, XTwips, YTwips, dTwipsPerPixelX, dTwipsPerPixelY, lLeftPrinterMargin,
                            lTopPrinterMargin);
   } catch (...) {

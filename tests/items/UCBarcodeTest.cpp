@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "ReportCatcher.h"
 #include "items/ItemHooks.h"
@@ -359,6 +360,11 @@ TEST(UCBarcode, GeneratePictureReportsAFailureAndReturnsFalse) {
   QImage target(10, 10, QImage::Format_RGB32);
   EXPECT_FALSE(item.GeneratePicture(target, 0, 0, 0, 15, 0, 0));
   EXPECT_EQ(reports.reports, QStringList{"UCBarcode.GeneratePicture #11"});
+
+  // A target that is already being painted on cannot be opened a second time.
+  QPainter busy(&target);
+  EXPECT_FALSE(item.GeneratePicture(target, 0, 0, 15, 15, 0, 0));
+  EXPECT_EQ(reports.reports.size(), 2);
 }
 
 TEST(UCBarcode, CopyToClipboardPutsTheSymbolAndItsValue) {

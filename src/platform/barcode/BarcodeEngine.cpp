@@ -82,7 +82,9 @@ void BarcodeEngine::setText(const QString& text) {
   encoded_ = false;
 }
 
-void BarcodeEngine::Refresh() { encoded_ = false; }
+// Every setter that changes the symbol drops the old encoding, so a refresh
+// only has to bring it up to date; labels of a long run repaint cheaply.
+void BarcodeEngine::Refresh() { Encode(); }
 
 QString EngineVersionText(int linkedVersion, int builtVersion) {
   if (linkedVersion >= builtVersion) return QString::fromLatin1(kBarcodeEngineVersionText);

@@ -76,7 +76,7 @@ class BarcodeEngine {
   // quiet zones included; 0 when the value cannot be encoded.
   long MinimumWidthPixels();
 
-  // Encodes the symbol again before the next measure or paint.
+  // Brings the encoded symbol up to date with the settings.
   void Refresh();
 
   // Why the last encoding failed, empty when it did not.
