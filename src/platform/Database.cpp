@@ -151,6 +151,9 @@ void Database::open(const QString& path, Mode mode) {
   path_ = path;
   sqlite3_busy_timeout(db_, 2000);
   sqlite3_extended_result_codes(db_, 1);
+  // A misspelt "column" must fail, not be read as a text literal.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   // Reading the schema tells a database from any other file.
   try {
     query("SELECT count(*) FROM sqlite_master");

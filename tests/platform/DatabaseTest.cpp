@@ -91,5 +91,11 @@ TEST_F(DatabaseTest, SeveralStatementsRunInOrderAndCompactCopyIsComplete) {
   EXPECT_EQ(c.scalar(R"(SELECT group_concat("Name") FROM "DataSource")").toString(), "a,b");
 }
 
+TEST_F(DatabaseTest, MisspeltQuotedColumnFailsInsteadOfReadingAsText) {
+  db.execute(R"(INSERT INTO "DataSource" ("Name") VALUES ('a'))");
+  EXPECT_THROW(db.query(R"(SELECT "Nmae" FROM "DataSource")"), AppError);
+  EXPECT_THROW(db.query(R"(SELECT * FROM "DataSource" WHERE "Missing" <> 0)"), AppError);
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -1,0 +1,58 @@
+#include "datasource/FieldLookup.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "shell/services/ErrorReporter.h"
+#include "items/ItemHooks.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+
+// The wait pointer for as long as the lookup runs.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (qApp && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+QString LookupFirstDBEntry(const QString& text) {
+  try {
+    WaitCursor wait;
+    Database* db = ProjectDatabase();
+    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+    const QString dataSource = db->tableName("DataSource");
+    if (dataSource.isEmpty() || !text.contains('{')) return text;
+
+    QString name = text;
+    name.remove('{').remove('}');
+    // Only a real column of the table gets into the statement, quoted.
+    const QString column = db->columnName(dataSource, name);
+    if (column.isEmpty()) return name;
+    const QString quoted = Database::quoteIdentifier(column);
+    Recordset rs = db->query("SELECT " + quoted + " FROM " + Database::quoteIdentifier(dataSource) +
+                             " WHERE \"Print Label\" <> 0 ORDER BY length(" + quoted + ") DESC LIMIT 1");
+    if (rs.recordCount() == 0) return name;
+    const QVariant value = rs.at(0, 0);
+    return value.isNull() ? QString() : value.toString();
+  } catch (...) {
+    ReportError("GetFirstDBEntry", "modMain");
+    return {};
+  }
+}
+
+void InstallFirstDBEntryHook() { itemHooks().firstDBEntry = LookupFirstDBEntry; }
+
+}  // namespace lorvane

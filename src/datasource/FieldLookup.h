@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace lorvane {
+
+// The design-time value of an item value, looked up in the project. Plain
+// text (no "{"), or any text while the project has no imported DataSource
+// table, is its own value. A field reference "{column}" gives the longest
+// value of that column among the rows marked for printing, or the column
+// name when no row is marked or the table has no such column. Errors are
+// reported as GetFirstDBEntry and give "".
+QString LookupFirstDBEntry(const QString& text);
+
+// Makes the items' GetFirstDBEntry look values up in the project.
+void InstallFirstDBEntryHook();
+
+}  // namespace lorvane

@@ -1,0 +1,83 @@
+#include "pagesetup/PageLayout.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Settings.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+
+double lengthSetting(const char* key, const char* defaultValue) {
+  return Val(GetSetting("Label", key, defaultValue));
+}
+
+// Row and column counts must be numbers as a whole; anything else is an
+// error the user sees, not a silent 0.
+double countSetting(const char* key, const char* defaultValue) {
+  const QString text = GetSetting("Label", key, defaultValue);
+  bool ok = false;
+  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(value))
+    throw AppError(13, "Type mismatch: the setting Label/" + QString(key) + " is not a number (" + text + ").");
+  return value;
+}
+
+// Labels of `size` with `spacing` between them that fit after `margin` on a
+// sheet of CanvasExtent(); at least 1.
+double fittingCount(double margin, double spacing, double size) {
+  const double step = spacing + size;
+  if (!(step > 0)) return 1;
+  const double count = std::floor((CanvasExtent() - margin) / step);
+  return count > 0 ? count : 1;
+}
+
+}  // namespace
+
+void AppendPageLayout() {
+  try {
+    Database* db = ProjectDatabase();
+    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+
+    double labelWidth = 0;
+    double labelHeight = 0;
+    Recordset label = db->query(
+        R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
+        R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)");
+    if (label.recordCount() > 0) {
+      labelWidth = label.value("Width").toDouble();
+      labelHeight = label.value("Height").toDouble();
+    } else {
+      labelWidth = lengthSetting("DefaultWidth", "3000");
+      labelHeight = lengthSetting("DefaultHeight", "1000");
+    }
+
+    const double topMargin = lengthSetting("TopMargin", "340.2");
+    const double leftMargin = lengthSetting("LeftMargin", "351.54");
+    const double verticalSpacing = lengthSetting("VerticalSpacing", "340.2");
+    const double horizontalSpacing = lengthSetting("HorizontalSpacing", "850.5");
+    double rows = countSetting("Rows", "12");
+    double cols = countSetting("Cols", "3");
+
+    if (!db->scalar(R"(SELECT 1 FROM "Page Layout" LIMIT 1)").isNull()) return;
+
+    if (!(rows > 0)) rows = fittingCount(topMargin, verticalSpacing, labelHeight);
+    if (!(cols > 0)) cols = fittingCount(leftMargin, horizontalSpacing, labelWidth);
+
+    db->execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "StartLabel", "EndLabel", "Paper Size",)"
+                R"( "Paper Width", "Paper Height", "Orientation", "Vertical Spacing", "Horizontal Spacing", "Rows",)"
+                R"( "Cols") VALUES (?, ?, 1, 9000000, 256, ?, ?, 0, ?, ?, ?, ?))",
+                {topMargin, leftMargin, static_cast<double>(CanvasExtent()), static_cast<double>(CanvasExtent()),
+                 verticalSpacing, horizontalSpacing, rows, cols});
+  } catch (...) {
+    ReportError("AppendPageLayout", "modMain");
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,89 @@
+#include "store/DisplayUnit.h"
+
+#include <QLocale>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Settings.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "store/DesignerHost.h"
+
+namespace lorvane {
+
+namespace {
+
+Database& projectDatabase() {
+  Database* db = ProjectDatabase();
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return *db;
+}
+
+// A stored Value counts only when it is a number as a whole.
+bool numericValue(const QVariant& value, double& number) {
+  if (value.isNull()) return false;
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      number = value.toDouble();
+      return true;
+    default: {
+      bool ok = false;
+      number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
+      return ok;
+    }
+  }
+}
+
+}  // namespace
+
+void SetUnits() {
+  try {
+    Recordset rs = projectDatabase().query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
+    if (rs.recordCount() == 0) return;
+    double factor = 0;
+    if (numericValue(rs.value("Value"), factor)) {
+      Globals::UnitName = rs.value("Units").toString();
+      Globals::UnitFactor = factor;
+    } else {
+      Globals::UnitName = QStringLiteral("mm");
+      Globals::UnitFactor = 56.7;
+    }
+    if (DesignerHost* host = designerHost()) {
+      if (Globals::UnitName == "mm") {
+        host->SetUnitsInMMChecked(true);
+        host->SetUnitsInInchChecked(false);
+      } else if (Globals::UnitName == "in") {
+        host->SetUnitsInInchChecked(true);
+        host->SetUnitsInMMChecked(false);
+      }
+    }
+  } catch (...) {
+    ReportError("SetUnits", "modMain");
+  }
+}
+
+void UpdateUnits(const QString& unitName) {
+  try {
+    SaveSetting("Units", "Default", unitName);
+    Database& db = projectDatabase();
+    Transaction transaction(db);
+    db.execute(R"(UPDATE "Units" SET "Active" = 0)");
+    db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {unitName});
+    transaction.commit();
+  } catch (...) {
+    ReportError("UpdateUnits", "modMain");
+    return;
+  }
+  SetUnits();
+}
+
+bool ActivateDefaultUnit() {
+  Database& db = projectDatabase();
+  if (!db.scalar(R"(SELECT 1 FROM "Units" WHERE "Active" = 1 LIMIT 1)").isNull()) return false;
+  db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {GetSetting("Units", "Default", "mm")});
+  return true;
+}
+
+}  // namespace lorvane

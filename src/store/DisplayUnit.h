@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace lorvane {
+
+// Loads the project's active display unit into Globals::UnitName and
+// Globals::UnitFactor and ticks the designer's Units command to match. With
+// no active row nothing changes; a Value that is not a number gives "mm" and
+// 56.7.
+void SetUnits();
+
+// Makes the named unit ("mm" or "in") the active one, remembers it as the
+// user's choice and loads it. When no row has that name, no row is active
+// afterwards and the unit in force stays.
+void UpdateUnits(const QString& unitName);
+
+// For a project without an active unit: activates the unit of the user's
+// last choice (setting "Units"/"Default", "mm" when missing). Returns true
+// when it had to. Throws AppError on a database error (the caller reports).
+bool ActivateDefaultUnit();
+
+}  // namespace lorvane

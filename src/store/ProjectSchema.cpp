@@ -1,0 +1,149 @@
+#include "store/ProjectSchema.h"
+
+#include <QFile>
+
+#include "Version.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+
+namespace lorvane {
+
+namespace {
+
+using namespace coltype;
+
+std::vector<TableDefinition> makeTables() {
+  const ColumnDefinition id{"ID", kAutoNumber};
+  const ColumnDefinition index{"Index", kLong};
+  const ColumnDefinition left{"Left", kDouble}, top{"Top", kDouble}, width{"Width", kDouble},
+      height{"Height", kDouble};
+  const ColumnDefinition bold{"Bold", kYesNo}, italic{"Italic", kYesNo}, strike{"Strikethrough", kYesNo},
+      underline{"Underline", kYesNo};
+  const ColumnDefinition locked{"Locked", kYesNo};
+
+  return {
+      {table::kVersion, {{"Version", kText}}},
+      {table::kUnits, {{"Units", kText}, {"Value", kDouble}, {"Active", kYesNo}}},
+      {table::kPaperSizes, {{"Default", kYesNo}, {"Paper Width", kDouble}, {"Paper Height", kDouble}}},
+      {table::kLabelProperties,
+       {id, width, height, {"Print Unit QTY Type", kLong}, {"Print Unit QTY Value", kText}, {"Label Shape", kLong},
+        locked}},
+      {table::kBarcodeProperties,
+       {id, index, left, top, width, height, {"Bar code Type", kLong}, {"Source Type", kLong}, {"Alignment", kLong},
+        {"Display Value", kText}, {"Rows", kLong}, {"Cols", kLong}, {"EC Level", kLong}, {"Font Size", kDouble},
+        {"Font Type", kText}, bold, italic, strike, underline, {"Fore Color", kLong}, {"Back Color", kLong},
+        {"Show Text", kYesNo}, {"Allow Full Scalling", kYesNo}, {"Orientation", kLong}, locked}},
+      // Decimal Places, ShowOnlyDecimalPlaces and WordWrap stay last, in the
+      // order older files receive them when they are brought up to date.
+      {table::kTextProperties,
+       {id, index, left, top, width, height, {"Source Type", kLong}, {"Alignment", kLong}, {"Display Value", kText},
+        {"Font Size", kDouble}, {"Font Type", kText}, bold, italic, strike, underline, {"Fore Color", kLong},
+        {"Back Color", kLong}, locked, {"Decimal Places", kText2}, {"ShowOnlyDecimalPlaces", kLong},
+        {"WordWrap", kLong}}},
+      {table::kPictureProperties, {id, index, left, top, width, height, {"Location", kText}, locked}},
+      {table::kHistory,
+       {{"AutoID", kAutoNumber}, {"Group", kLong}, {"Type", kLong}, {"ID", kLong}, {"Order", kLong},
+        {"Bookmark", kYesNo}}},
+      {table::kGroup, {{"ID", kLong}, {"Group", kText}}},
+      {table::kPageLayout,
+       {{"Top Margin", kDouble}, {"Left Margin", kDouble}, {"Vertical Spacing", kDouble},
+        {"Horizontal Spacing", kDouble}, {"Rows", kDouble}, {"Cols", kDouble}, {"Orientation", kLong},
+        {"StartLabel", kLong}, {"EndLabel", kLong}, {"Paper Size", kLong}, {"Paper Width", kDouble},
+        {"Paper Height", kDouble}}},
+      {table::kDBConnection,
+       {{"Connection Type", kLong}, {"Connection String", kText}, {"Data Source", kText}, {"Username", kText},
+        {"Password", kText}, {"Table Source Type", kLong}, {"Table Source", kMemo}, {"Delimiter", kText},
+        {"First Row Field Names", kYesNo}, {"AutoRefresh", kLong}}},
+      {table::kFontNames, {{"Font Names", kText}}},
+      {table::kFillSheetNamesCombo, {{"FillSheetNamesCombo", kText}}},
+      {table::kFillDSNTableNamesCombo, {{"FillDSNTableNamesCombo", kText}}},
+      {table::kFillAccessTablesAndQueriesCombo, {{"FillAccessTablesAndQueriesCombo", kText}, {"ItemData", kLong}}},
+  };
+}
+
+// The history is read by snapshot number, by its current rows and by the
+// property record an entry points at; without these every edit, undo and
+// redo would scan the whole history.
+const char* const kIndexes[] = {
+    R"(CREATE INDEX IF NOT EXISTS "History Group" ON "History" ("Group"))",
+    R"(CREATE INDEX IF NOT EXISTS "History Current" ON "History" ("Group") WHERE "Bookmark" = 1)",
+    R"(CREATE INDEX IF NOT EXISTS "History Record" ON "History" ("Type", "ID"))",
+    R"(CREATE INDEX IF NOT EXISTS "Group ID" ON "Group" ("ID"))",
+};
+
+}  // namespace
+
+QStringList TableDefinition::columnNames() const {
+  QStringList names;
+  for (const ColumnDefinition& c : columns) names << c.name;
+  return names;
+}
+
+QString TableDefinition::createSql() const {
+  QStringList defs;
+  for (const ColumnDefinition& c : columns) defs << Database::quoteIdentifier(c.name) + " " + c.type;
+  return "CREATE TABLE " + Database::quoteIdentifier(name) + " (" + defs.join(", ") + ")";
+}
+
+const std::vector<TableDefinition>& ProjectTables() {
+  static const std::vector<TableDefinition> tables = makeTables();
+  return tables;
+}
+
+const TableDefinition* ProjectTable(const QString& name) {
+  for (const TableDefinition& t : ProjectTables())
+    if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+  return nullptr;
+}
+
+void CreateProjectSchema(Database& db) {
+  Transaction transaction(db);
+  for (const TableDefinition& t : ProjectTables()) db.execute(t.createSql());
+  CreateProjectIndexes(db);
+  transaction.commit();
+}
+
+void CreateProjectIndexes(Database& db) {
+  for (const char* sql : kIndexes) db.execute(sql);
+}
+
+void FillTemplateRows(Database& db) {
+  Transaction transaction(db);
+  db.execute(R"(INSERT INTO "Version" ("Version") VALUES (?))", {QString(kVersionString)});
+  const QString units = R"(INSERT INTO "Units" ("Units", "Value", "Active") VALUES (?, ?, 0))";
+  db.execute(units, {QStringLiteral("mm"), 56.7});
+  db.execute(units, {QStringLiteral("in"), 1440.0});
+  const QString paper = R"(INSERT INTO "Paper Sizes" ("Default", "Paper Width", "Paper Height") VALUES (?, ?, ?))";
+  db.execute(paper, {1, 210 * 56.7, 297 * 56.7});  // A4
+  db.execute(paper, {0, 8.5 * 1440, 11.0 * 1440});  // Letter
+  transaction.commit();
+}
+
+void WriteTemplateDatabase(const QString& path) {
+  const QString partial = path + ".partial";
+  QFile::remove(partial);
+  {
+    Database db;
+    db.open(partial, Database::Mode::Create);
+    CreateProjectSchema(db);
+    FillTemplateRows(db);
+    db.close();
+  }
+  QFile::remove(path);
+  if (!QFile::rename(partial, path)) {
+    QFile::remove(partial);
+    throw AppError(errnum::kPermissionDenied, "Could not write '" + path + "'.");
+  }
+}
+
+QString PropertyTable(long type) {
+  switch (type) {
+    case 1: return table::kBarcodeProperties;
+    case 2: return table::kTextProperties;
+    case 3: return table::kPictureProperties;
+    case 4: return table::kLabelProperties;
+    default: return {};
+  }
+}
+
+}  // namespace lorvane

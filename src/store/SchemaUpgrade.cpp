@@ -1,0 +1,212 @@
+#include "store/SchemaUpgrade.h"
+
+#include <QStringList>
+
+#include "Version.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/SmallRoutines.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kModule = "frmLabelFrame";
+
+QString q(const QString& identifier) { return Database::quoteIdentifier(identifier); }
+
+void writeStamp(Database& db, const QString& stamp) {
+  db.execute(R"(UPDATE "Version" SET "Version" = ?)", {stamp});
+}
+
+void addColumn(Database& db, const QString& tableName, const QString& column, const QString& type) {
+  db.execute("ALTER TABLE " + q(tableName) + " ADD COLUMN " + q(column) + " " + type);
+}
+
+// Runs one step in a transaction and goes on with the next one; a failure
+// is reported under the step's name and ends the chain.
+bool runStep(Database& db, const char* name, const std::function<void()>& body,
+             bool (*next)(Database&)) {
+  try {
+    Transaction transaction(db);
+    body();
+    transaction.commit();
+  } catch (...) {
+    QString reason;
+    try {
+      throw;
+    } catch (const AppError& e) {
+      reason = e.description();
+    } catch (...) {
+    }
+    ReportError(name, kModule, "The project could not be brought up to the current version: " + reason);
+    return false;
+  }
+  return next ? next(db) : true;
+}
+
+}  // namespace
+
+void ChangeColumnType(Database& db, const QString& tableName, const QString& columnName, const QString& type) {
+  const QString stored = db.tableName(tableName);
+  if (stored.isEmpty()) throw AppError(errnum::kTableNotFound, "Table '" + tableName + "' not found.");
+  Recordset info = db.query(R"(SELECT "name", "type", "notnull", "dflt_value", "pk" FROM pragma_table_info(?) ORDER BY "cid")",
+                            {stored});
+  bool found = false;
+  int keyCount = 0;
+  for (int r = 0; r < info.recordCount(); ++r) keyCount += info.at(r, "pk").toInt() > 0 ? 1 : 0;
+  QStringList defs;
+  QStringList keys;
+  for (int r = 0; r < info.recordCount(); ++r) {
+    const QString name = info.at(r, "name").toString();
+    QString columnType = info.at(r, "type").toString();
+    if (name.compare(columnName, Qt::CaseInsensitive) == 0) {
+      if (columnType.compare(type, Qt::CaseInsensitive) == 0) return;
+      columnType = type;
+      found = true;
+    }
+    QString def = q(name) + " " + columnType;
+    if (info.at(r, "pk").toInt() > 0) {
+      if (keyCount == 1)
+        def += " PRIMARY KEY";
+      else
+        keys << q(name);
+    }
+    if (info.at(r, "notnull").toInt() != 0) def += " NOT NULL";
+    if (!info.at(r, "dflt_value").isNull()) def += " DEFAULT " + info.at(r, "dflt_value").toString();
+    defs << def;
+  }
+  if (!found) throw AppError(errnum::kFieldNotFound, "Field '" + columnName + "' not found in '" + stored + "'.");
+  if (!keys.isEmpty()) defs << "PRIMARY KEY (" + keys.join(", ") + ")";
+
+  Recordset indexes = db.query(
+      "SELECT \"sql\" FROM sqlite_master WHERE \"type\" = 'index' AND \"tbl_name\" = ? AND \"sql\" IS NOT NULL",
+      {stored});
+  const QString rebuilt = stored + " rebuilt";
+  db.execute("CREATE TABLE " + q(rebuilt) + " (" + defs.join(", ") + ")");
+  db.execute("INSERT INTO " + q(rebuilt) + " SELECT * FROM " + q(stored));
+  db.execute("DROP TABLE " + q(stored));
+  db.execute("ALTER TABLE " + q(rebuilt) + " RENAME TO " + q(stored));
+  for (int r = 0; r < indexes.recordCount(); ++r) db.execute(indexes.at(r, 0).toString());
+}
+
+bool AppendField(Database& db, const QString& tableName, const QString& fieldName) {
+  try {
+    const QString stored = db.tableName(tableName);
+    if (stored.isEmpty()) throw AppError(errnum::kTableNotFound, "Table '" + tableName + "' not found.");
+    addColumn(db, stored, fieldName, coltype::kDouble);
+    return true;
+  } catch (...) {
+    ReportError("AppendField", kModule);
+    return false;
+  }
+}
+
+bool UpgradeToV1_51(Database& db) {
+  return runStep(db, "UpgradeToV1_51", [&db] {
+    const std::pair<const char*, QStringList> widened[] = {
+        {table::kLabelProperties, {"Width", "Height"}},
+        {table::kBarcodeProperties, {"Left", "Top", "Width", "Height"}},
+        {table::kTextProperties, {"Left", "Top", "Width", "Height"}},
+        {table::kPictureProperties, {"Left", "Top", "Width", "Height"}},
+    };
+    for (const auto& [tableName, columns] : widened)
+      for (const QString& column : columns) ChangeColumnType(db, tableName, column, coltype::kDouble);
+    for (const char* field : {"Vertical Spacing", "Horizontal Spacing", "Rows", "Cols"})
+      AppendField(db, table::kPageLayout, field);
+    writeStamp(db, "V1.51");
+  }, UpgradeToV1_55);
+}
+
+bool UpgradeToV1_55(Database& db) {
+  return runStep(db, "UpgradeToV1_55", [&db] { writeStamp(db, "V1.55"); }, UpgradeToV1_80);
+}
+
+bool UpgradeToV1_80(Database& db) {
+  return runStep(db, "UpgradeToV1_80", [&db] {
+    addColumn(db, table::kTextProperties, "Decimal Places", coltype::kText2);
+    writeStamp(db, "1.80");
+  }, UpgradeToV1_90);
+}
+
+bool UpgradeToV1_90(Database& db) {
+  return runStep(db, "UpgradeToV1_90", [&db] {
+    addColumn(db, table::kDBConnection, "AutoRefresh", coltype::kLong);
+    db.execute(R"(UPDATE "DBConnection" SET "AutoRefresh" = 1)");
+    const QString dataSource = db.tableName(table::kDataSource);
+    if (!dataSource.isEmpty()) {
+      addColumn(db, dataSource, "Print Label", coltype::kYesNo);
+      db.execute("UPDATE " + q(dataSource) + R"( SET "Print Label" = 1)");
+    }
+    writeStamp(db, "1.90");
+  }, UpgradeToV2_00);
+}
+
+bool UpgradeToV2_00(Database& db) {
+  return runStep(db, "UpgradeToV2_00", [&db] {
+    addColumn(db, table::kTextProperties, "ShowOnlyDecimalPlaces", coltype::kLong);
+    writeStamp(db, "2.00");
+  }, UpgradeToV2_10);
+}
+
+bool UpgradeToV2_10(Database& db) {
+  return runStep(db, "UpgradeToV2_10", [&db] {
+    addColumn(db, table::kTextProperties, "WordWrap", coltype::kLong);
+    db.execute(R"(UPDATE "TextProperties" SET "WordWrap" = 1)");
+    writeStamp(db, "2.10");
+  }, UpgradeToV3_00);
+}
+
+bool UpgradeToV3_00(Database& db) {
+  return runStep(db, "UpgradeToV3_00", [&db] {
+    ChangeColumnType(db, table::kDBConnection, "Table Source", coltype::kMemo);
+    writeStamp(db, "3.00");
+  }, nullptr);
+}
+
+VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
+  Recordset rs = db.query(R"(SELECT * FROM "Version")");
+  if (rs.recordCount() == 0) {
+    MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+    return VersionCheck::InvalidProjectFile;
+  }
+  const QVariant value = rs.at(0, "Version");
+  const QString stamp = value.isNull() ? QString() : value.toString();
+
+  struct Group {
+    QStringList stamps;
+    bool (*firstStep)(Database&);
+  };
+  const Group groups[] = {
+      {{"V1.00", "V1.20", "V1.30", "V1.40"}, UpgradeToV1_51},
+      {{"V1.50", "V1.51", "V1.52", "V1.53", "V1.54"}, UpgradeToV1_55},
+      {{"V1.55", "V1.56", "V1.58", "1.70"}, UpgradeToV1_80},
+      {{"1.80"}, UpgradeToV1_90},
+      {{"1.90"}, UpgradeToV2_00},
+      {{"2.00"}, UpgradeToV2_10},
+      {{"2.10"}, UpgradeToV3_00},
+      {{"3.00", kVersionString}, nullptr},
+  };
+  for (const Group& group : groups) {
+    if (!group.stamps.contains(stamp, Qt::CaseSensitive)) continue;
+    if (group.firstStep && !group.firstStep(db)) return VersionCheck::UpgradeFailed;
+    CreateProjectIndexes(db);
+    return group.firstStep ? VersionCheck::Upgraded : VersionCheck::Current;
+  }
+
+  MsgBox("Invalid Project Version", MsgButtons::OK, MsgIcon::Information);
+  const QString workingCopy = db.path();
+  Globals::ProjectFile.clear();
+  if (closeDataBase)
+    closeDataBase();
+  else
+    db.close();
+  DeleteAFile(workingCopy);
+  return VersionCheck::InvalidProjectVersion;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "datasource/FieldLookup.h"
+#include "items/ItemHooks.h"
+#include "shell/services/ErrorReporter.h"
+#include "support/ProjectCopy.h"
+#include "support/PromptRecorder.h"
+
+namespace lorvane {
+namespace {
+
+class FieldLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hooks = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+  }
+  void TearDown() override { errorReporterHooks() = hooks; }
+
+  void importRows() {
+    project.db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "we""ird]'" TEXT,)"
+                       R"( "Remove" BOOLEAN, "Print Label" BOOLEAN))");
+    project.db.execute(R"(INSERT INTO "DataSource" VALUES (1, 'ab', 'x', 0, 1), (2, 'abcdef', 'xxxx', 0, 0),)"
+                       R"( (3, 'abc', 'xx', 0, 1))");
+  }
+
+  ErrorReporterHooks hooks;
+  test::PromptRecorder recorder;
+  QStringList reports;
+  test::ProjectCopy project;
+};
+
+TEST_F(FieldLookupTest, WithoutImportedRowsTheTextIsItsOwnValue) {
+  EXPECT_EQ(LookupFirstDBEntry("{Name}"), "{Name}");
+  EXPECT_EQ(LookupFirstDBEntry("Hello"), "Hello");
+}
+
+TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
+  importRows();
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"{Name}", "abc"},           // 'abcdef' is longer but not marked for printing
+      {"{name}", "abc"},           // column names ignore case
+      {"N{am}e}", "abc"},          // every brace goes
+      {"Plain text", "Plain text"},
+      {"{Missing}", "Missing"},    // no such column: its name
+      {"{we\"ird]'}", "xx"},       // a real column with quotes in its name
+      {"{Name\" FROM \"DataSource\"; DROP TABLE \"DataSource\"; --}",
+       "Name\" FROM \"DataSource\"; DROP TABLE \"DataSource\"; --"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LookupFirstDBEntry(c.text), c.value) << c.text;
+  EXPECT_TRUE(project.db.tableExists("DataSource"));
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(FieldLookupTest, NoMarkedRowGivesTheColumnName) {
+  importRows();
+  project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
+  EXPECT_EQ(LookupFirstDBEntry("{Name}"), "Name");
+}
+
+TEST_F(FieldLookupTest, ItemsLookValuesUpOnceInstalled) {
+  importRows();
+  const ItemHooks saved = itemHooks();
+  InstallFirstDBEntryHook();
+  EXPECT_EQ(GetFirstDBEntry("{Name}"), "abc");
+  itemHooks() = saved;
+}
+
+TEST_F(FieldLookupTest, FailureIsReportedAndGivesEmptyText) {
+  project.db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT))");  // no print flag
+  EXPECT_EQ(LookupFirstDBEntry("{Name}"), "");
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("Proc : GetFirstDBEntry"));
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/Settings.h"
+#include "shell/services/Globals.h"
+#include "store/DisplayUnit.h"
+#include "support/ProjectCopy.h"
+#include "FakeDesignerHost.h"
+
+namespace lorvane {
+namespace {
+
+class DisplayUnitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globals::UnitName = "mm";
+    Globals::UnitFactor = 56.7;
+  }
+  void TearDown() override { SetUp(); }
+
+  test::ProjectCopy project;
+  test::FakeDesignerHost host;
+};
+
+TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
+  struct Case {
+    const char* units;
+    QVariant value;
+    const char* name;
+    double factor;
+    int mm, inch;  // check marks, -1 untouched
+  };
+  const Case cases[] = {
+      {"in", 1440.0, "in", 1440, 0, 1},
+      {"mm", 56.7, "mm", 56.7, 1, 0},
+      {"in", QString("1440"), "in", 1440, 0, 1},  // numeric text counts
+      {"in", QString("wide"), "mm", 56.7, 1, 0},  // not a number: millimetres
+      {"in", QVariant(), "mm", 56.7, 1, 0},
+      {"cm", 567.0, "cm", 567, -1, -1},  // other names leave the menu alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    Globals::UnitName = "x";
+    Globals::UnitFactor = 1;
+    host.mmChecked = host.inchChecked = -1;
+    project.db.execute(R"(DELETE FROM "Units")");
+    project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
+    SetUnits();
+    EXPECT_EQ(Globals::UnitName, c.name);
+    EXPECT_DOUBLE_EQ(Globals::UnitFactor, c.factor);
+    EXPECT_EQ(host.mmChecked, c.mm);
+    EXPECT_EQ(host.inchChecked, c.inch);
+  }
+}
+
+TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
+  Globals::UnitName = "in";
+  Globals::UnitFactor = 1440;
+  SetUnits();
+  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_DOUBLE_EQ(Globals::UnitFactor, 1440);
+  EXPECT_EQ(host.mmChecked, -1);
+}
+
+TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
+  UpdateUnits("in");
+  EXPECT_EQ(GetSetting("Units", "Default"), "in");
+  EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
+  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_DOUBLE_EQ(Globals::UnitFactor, 1440);
+  EXPECT_EQ(host.inchChecked, 1);
+
+  // A name without a row: none active, the unit in force stays, the choice is kept.
+  UpdateUnits("pt' OR 1=1 --");
+  EXPECT_EQ(GetSetting("Units", "Default"), "pt' OR 1=1 --");
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
+  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_DOUBLE_EQ(Globals::UnitFactor, 1440);
+}
+
+TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
+  SaveSetting("Units", "Default", "in");
+  EXPECT_TRUE(ActivateDefaultUnit());
+  SetUnits();
+  EXPECT_EQ(Globals::UnitName, "in");
+
+  // A project saved in inches stays in inches whatever the setting says.
+  SaveSetting("Units", "Default", "mm");
+  EXPECT_FALSE(ActivateDefaultUnit());
+  SetUnits();
+  EXPECT_EQ(Globals::UnitName, "in");
+}
+
+TEST_F(DisplayUnitTest, WithoutSettingMillimetresAreActivated) {
+  EXPECT_TRUE(ActivateDefaultUnit());
+  EXPECT_EQ(project.db.scalar(R"(SELECT "Units" FROM "Units" WHERE "Active" = 1)").toString(), "mm");
+}
+
+}  // namespace
+}  // namespace lorvane

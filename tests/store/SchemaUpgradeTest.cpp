@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Version.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "store/ProjectSchema.h"
+#include "store/SchemaUpgrade.h"
+#include "support/PromptRecorder.h"
+
+namespace lorvane {
+namespace {
+
+// The upgrade steps in chain order; an old file lacks what its steps add.
+enum Step { kV1_51, kV1_55, kV1_80, kV1_90, kV2_00, kV2_10, kV3_00, kNone };
+
+Step firstStepFor(const QString& stamp) {
+  const std::pair<QStringList, Step> groups[] = {
+      {{"V1.00", "V1.20", "V1.30", "V1.40"}, kV1_51},
+      {{"V1.50", "V1.51", "V1.52", "V1.53", "V1.54"}, kV1_55},
+      {{"V1.55", "V1.56", "V1.58", "1.70"}, kV1_80},
+      {{"1.80"}, kV1_90},
+      {{"1.90"}, kV2_00},
+      {{"2.00"}, kV2_10},
+      {{"2.10"}, kV3_00},
+  };
+  for (const auto& [stamps, step] : groups)
+    if (stamps.contains(stamp)) return step;
+  return kNone;
+}
+
+// Writes a project file as the given version left it: the current tables
+// without the columns later steps add and with the types later steps widen,
+// the spacing columns at the end of Page Layout, and a few rows of data.
+void writeOldProject(const QString& path, const QString& stamp, bool withDataSource = true) {
+  const Step first = firstStepFor(stamp);
+  auto pending = [first](Step step) { return first <= step; };
+  Database db;
+  db.open(path, Database::Mode::Create);
+  for (TableDefinition t : ProjectTables()) {
+    std::vector<ColumnDefinition> columns;
+    std::vector<ColumnDefinition> appended;
+    for (ColumnDefinition c : t.columns) {
+      const bool geometry = (t.name.endsWith("Properties")) &&
+                            QStringList{"Left", "Top", "Width", "Height"}.contains(c.name);
+      if (geometry && pending(kV1_51)) c.type = coltype::kOldWhole;
+      if (t.name == "Page Layout" && QStringList{"Vertical Spacing", "Horizontal Spacing", "Rows", "Cols"}.contains(c.name)) {
+        if (!pending(kV1_51)) appended.push_back(c);
+        continue;
+      }
+      if (t.name == "TextProperties" && c.name == "Decimal Places" && pending(kV1_80)) continue;
+      if (t.name == "DBConnection" && c.name == "AutoRefresh" && pending(kV1_90)) continue;
+      if (t.name == "TextProperties" && c.name == "ShowOnlyDecimalPlaces" && pending(kV2_00)) continue;
+      if (t.name == "TextProperties" && c.name == "WordWrap" && pending(kV2_10)) continue;
+      if (t.name == "DBConnection" && c.name == "Table Source" && pending(kV3_00)) c.type = coltype::kOldText;
+      columns.push_back(c);
+    }
+    columns.insert(columns.end(), appended.begin(), appended.end());
+    t.columns = columns;
+    db.execute(t.createSql());
+  }
+  db.execute(R"(CREATE INDEX "Barcode Index" ON "BarcodeProperties" ("Index"))");
+  if (withDataSource)
+    db.execute(QString(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "Remove" BOOLEAN%1))")
+                   .arg(pending(kV1_90) ? "" : R"(, "Print Label" BOOLEAN)"));
+
+  db.execute(R"(INSERT INTO "Version" VALUES (?))", {stamp});
+  db.execute(R"(INSERT INTO "Units" VALUES ('mm', 56.7, 1), ('in', 1440, 0))");
+  db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Label Shape") VALUES (3000, 1000, 2))");
+  db.execute(R"(INSERT INTO "BarcodeProperties" ("Index", "Left", "Top", "Display Value") VALUES (1, 10, 20, '123'))");
+  db.execute(R"(INSERT INTO "TextProperties" ("Index", "Left", "Display Value") VALUES (1, 30, 'Hello'))");
+  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 1, 1))");
+  db.execute(R"(INSERT INTO "Group" VALUES (1, 'Add Label'))");
+  db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Orientation") VALUES (340.2, 351.54, 1))");
+  db.execute(R"(INSERT INTO "DBConnection" ("Connection Type", "Table Source") VALUES (1, 'SELECT * FROM x'))");
+  if (withDataSource) db.execute(R"(INSERT INTO "DataSource" ("Count", "Name", "Remove") VALUES (1, 'a', 0))");
+}
+
+// name:type of every column of a table, in order.
+QStringList columnsWithTypes(Database& db, const QString& table) {
+  Recordset rs = db.query(R"(SELECT "name", "type" FROM pragma_table_info(?) ORDER BY "cid")", {table});
+  QStringList out;
+  for (int r = 0; r < rs.recordCount(); ++r) out << rs.at(r, 0).toString() + ":" + rs.at(r, 1).toString();
+  return out;
+}
+
+class SchemaUpgradeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hooks = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports.push_back(r.fullText); };
+    path = dir.filePath("Work.trp");
+    templ.open(AppPaths::templateFile(), Database::Mode::ReadOnly);
+  }
+  void TearDown() override { errorReporterHooks() = hooks; }
+
+  ErrorReporterHooks hooks;
+  test::PromptRecorder recorder;
+  QStringList reports;
+  QTemporaryDir dir;
+  QString path;
+  Database templ;
+};
+
+TEST_F(SchemaUpgradeTest, EveryKnownOldStampReachesTheCurrentSchemaWithItsData) {
+  for (const char* stamp : {"V1.00", "V1.20", "V1.30", "V1.40", "V1.50", "V1.51", "V1.52", "V1.53", "V1.54",
+                            "V1.55", "V1.56", "V1.58", "1.70", "1.80", "1.90", "2.00", "2.10"}) {
+    SCOPED_TRACE(stamp);
+    QFile::remove(path);
+    writeOldProject(path, stamp);
+    const Step first = firstStepFor(stamp);
+    Database db;
+    db.open(path);
+    EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Upgraded);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), "3.00");
+
+    for (const TableDefinition& t : ProjectTables()) {
+      QStringList expected = columnsWithTypes(templ, t.name);
+      QStringList actual = columnsWithTypes(db, t.name);
+      if (t.name == "Page Layout") {
+        // The spacing columns were appended to older files.
+        EXPECT_EQ(actual.mid(8), expected.mid(2, 4));
+        expected.sort();
+        actual.sort();
+      }
+      EXPECT_EQ(actual, expected) << t.name.toStdString();
+    }
+    EXPECT_EQ(db.columns("DataSource").join('|'), "Count|Name|Remove|Print Label");
+
+    // Rows come through the rebuilt and widened tables unchanged.
+    Recordset label = db.query(R"(SELECT * FROM "LabelProperties")");
+    ASSERT_EQ(label.recordCount(), 1);
+    EXPECT_EQ(label.value("Width").typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(label.value("Width").toDouble(), 3000);
+    EXPECT_EQ(label.value("Label Shape").toInt(), 2);
+    EXPECT_EQ(db.scalar(R"(SELECT "Display Value" FROM "BarcodeProperties" WHERE "Top" = 20)").toString(), "123");
+    EXPECT_EQ(db.scalar(R"(SELECT "Table Source" FROM "DBConnection")").toString(), "SELECT * FROM x");
+    EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1)").toInt(), 1);
+    EXPECT_TRUE(db.scalar(R"(SELECT 1 FROM sqlite_master WHERE "name" = 'Barcode Index')").isValid());
+    EXPECT_TRUE(db.scalar(R"(SELECT 1 FROM sqlite_master WHERE "name" = 'History Current')").isValid());
+
+    // What the steps fill in: added spacing columns stay empty, refresh and
+    // print flags and word wrap are switched on, decimal places stay empty.
+    Recordset layout = db.query(R"(SELECT * FROM "Page Layout")");
+    EXPECT_EQ(layout.value("Orientation").toInt(), 1);
+    if (first == kV1_51) {
+      EXPECT_TRUE(layout.value("Rows").isNull());
+    }
+    if (first <= kV1_90) {
+      EXPECT_EQ(db.scalar(R"(SELECT "AutoRefresh" FROM "DBConnection")").toInt(), 1);
+      EXPECT_EQ(db.scalar(R"(SELECT "Print Label" FROM "DataSource")").toInt(), 1);
+    }
+    Recordset text = db.query(R"(SELECT * FROM "TextProperties")");
+    EXPECT_EQ(text.value("Display Value").toString(), "Hello");
+    EXPECT_TRUE(text.value("Decimal Places").isNull());
+    EXPECT_TRUE(text.value("ShowOnlyDecimalPlaces").isNull());
+    if (first <= kV2_10) {
+      EXPECT_EQ(text.value("WordWrap").toInt(), 1);
+    }
+  }
+}
+
+TEST_F(SchemaUpgradeTest, CurrentStampsOpenUnchanged) {
+  for (const QString& stamp : {QString("3.00"), QString(kVersionString)}) {
+    QFile::remove(path);
+    QFile::copy(AppPaths::templateFile(), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    Database db;
+    db.open(path);
+    db.execute(R"(UPDATE "Version" SET "Version" = ?)", {stamp});
+    EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Current);
+    EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), stamp);
+    EXPECT_EQ(columnsWithTypes(db, "TextProperties"), columnsWithTypes(templ, "TextProperties"));
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
+  // Stamps compare exactly: case, a V added or left out, fewer decimals.
+  for (const QVariant& stamp : {QVariant("v1.00"), QVariant("1.00"), QVariant("V1.80"), QVariant("3.0"),
+                               QVariant("3"), QVariant(""), QVariant("3.10 "), QVariant()}) {
+    SCOPED_TRACE(stamp.toString().toStdString());
+    recorder.messages.clear();
+    QFile::remove(path);
+    writeOldProject(path, "2.10");
+    {
+      Database setup;
+      setup.open(path);
+      setup.execute(R"(UPDATE "Version" SET "Version" = ?)", {stamp});
+    }
+    Globals::ProjectFile = "/somewhere/label.tri";
+    Database db;
+    db.open(path);
+    int closed = 0;
+    EXPECT_EQ(CheckProjectVersion(db, [&] { ++closed; db.close(); }), VersionCheck::InvalidProjectVersion);
+    EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project Version"});
+    EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(Globals::ProjectFile.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+  }
+}
+
+TEST_F(SchemaUpgradeTest, EmptyVersionTableKeepsTheWorkingCopyOpen) {
+  writeOldProject(path, "2.10");
+  Database db;
+  db.open(path);
+  db.execute(R"(DELETE FROM "Version")");
+  Globals::ProjectFile = "/somewhere/label.tri";
+  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::InvalidProjectFile);
+  EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
+  EXPECT_TRUE(db.isOpen());
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(Globals::ProjectFile, "/somewhere/label.tri");
+  EXPECT_FALSE(VersionCheckPassed(VersionCheck::InvalidProjectFile));
+}
+
+TEST_F(SchemaUpgradeTest, AFailingStepIsUndoneAndStopsTheChain) {
+  // The data-source table already has the print flag, so the step that adds
+  // it fails after it has added the refresh column.
+  writeOldProject(path, "V1.55");
+  Database db;
+  db.open(path);
+  db.execute(R"(ALTER TABLE "DataSource" ADD COLUMN "Print Label" BOOLEAN)");
+  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::UpgradeFailed);
+  EXPECT_FALSE(VersionCheckPassed(VersionCheck::UpgradeFailed));
+
+  // The step before it is kept, the failing one left no trace, later ones did not run.
+  EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), "1.80");
+  EXPECT_TRUE(db.columns("TextProperties").contains("Decimal Places"));
+  EXPECT_FALSE(db.columns("DBConnection").contains("AutoRefresh"));
+  EXPECT_FALSE(db.columns("TextProperties").contains("ShowOnlyDecimalPlaces"));
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("Proc : UpgradeToV1_90")) << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains("could not be brought up to the current version"));
+  EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(SchemaUpgradeTest, AFailingAppendFieldEndsOnlyItself) {
+  writeOldProject(path, "V1.00");
+  Database db;
+  db.open(path);
+  db.execute(R"(ALTER TABLE "Page Layout" ADD COLUMN "Rows" DOUBLE)");
+  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Upgraded);
+  EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), "3.00");
+  EXPECT_EQ(db.columns("Page Layout").mid(8).join('|'), "Rows|Vertical Spacing|Horizontal Spacing|Cols");
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("Proc : AppendField"));
+}
+
+TEST_F(SchemaUpgradeTest, ProjectWithoutImportedDataPassesTheDataSourceStep) {
+  writeOldProject(path, "1.80", /*withDataSource=*/false);
+  Database db;
+  db.open(path);
+  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Upgraded);
+  EXPECT_FALSE(db.tableExists("DataSource"));
+  EXPECT_EQ(db.scalar(R"(SELECT "AutoRefresh" FROM "DBConnection")").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace lorvane
