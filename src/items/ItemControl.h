@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -17,6 +18,9 @@ namespace lorvane {
 // 4 alt.
 int MouseButtonCode(Qt::MouseButtons buttons);
 int MouseShiftCode(Qt::KeyboardModifiers modifiers);
+
+// A colour of the stored form &H00BBGGRR (red in the low byte).
+QColor ColorFromBgr(qint32 colour);
 
 // What every control on a label shares: barcode, text and picture items and
 // the label surface itself.

@@ -9,11 +9,6 @@
 
 namespace lorvane {
 
-QColor ColorFromBgr(qint32 colour) {
-  const quint32 c = static_cast<quint32>(colour);
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
 namespace {
 
 std::optional<QString> installedFamily(const QString& name) {

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
 namespace lorvane {
-
-// A colour of the stored form &H00BBGGRR (red in the low byte).
-QColor ColorFromBgr(qint32 colour);
 
 // The installed family that draws the font named `name`: the family itself
 // when installed, else the metric-compatible substitute the font

@@ -1,0 +1,361 @@
+#include "items/UCPicture.h"
+
+#include <Magick++.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <mutex>
+
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Numbers.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/SmallRoutines.h"
+
+namespace lorvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("UCPicture");
+// Metafiles are drawn at this resolution; their natural size stays that of
+// the file.
+constexpr double kMetafileDpi = 384.0;
+
+enum class FileKind { Metafile, EnhancedMetafile, Other };
+
+// What the first bytes of a picture file say it is.
+FileKind kindOf(const QByteArray& data) {
+  auto byte = [&](int i) { return i < data.size() ? static_cast<unsigned char>(data[i]) : 0x100; };
+  if (byte(0) == 0xD7 && byte(1) == 0xCD && byte(2) == 0xC6 && byte(3) == 0x9A) return FileKind::Metafile;
+  if (byte(0) == 1 && byte(1) == 0 && byte(2) == 0 && byte(3) == 0 && data.mid(40, 4) == " EMF")
+    return FileKind::EnhancedMetafile;
+  // A metafile without the placeable header: type 1 or 2, a 9-word header,
+  // version 1.0 or 3.0.
+  if ((byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0 && byte(4) == 0 &&
+      (byte(5) == 1 || byte(5) == 3))
+    return FileKind::Metafile;
+  return FileKind::Other;
+}
+
+QImage readMetafile(const QByteArray& data, QSizeF& naturalTwips) {
+  static std::once_flag once;
+  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+  // From memory with the format named: the path never reaches the library.
+  Magick::Blob blob(data.constData(), static_cast<size_t>(data.size()));
+  Magick::Image image;
+  image.quiet(true);
+  image.density(Magick::Geometry(static_cast<size_t>(kMetafileDpi), static_cast<size_t>(kMetafileDpi)));
+  image.magick("WMF");
+  image.read(blob);
+  const int w = static_cast<int>(image.columns());
+  const int h = static_cast<int>(image.rows());
+  if (w <= 0 || h <= 0) throw AppError(481, QStringLiteral("Invalid picture"));
+  QImage result(w, h, QImage::Format_RGBA8888);
+  if (result.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
+  for (int y = 0; y < h; ++y) {
+    image.write(0, y, static_cast<size_t>(w), 1, "RGBA", Magick::CharPixel, result.scanLine(y));
+  }
+  naturalTwips = QSizeF(w * kTwipsPerInch / kMetafileDpi, h * kTwipsPerInch / kMetafileDpi);
+  return result;
+}
+
+const QStringList& acceptedEndings() {
+  static const QStringList endings = {"gif", "bmp", "jpg", "emf", "wmf", "ico", "tmp"};
+  return endings;
+}
+
+}  // namespace
+
+UCPicture::UCPicture(QWidget* parent) : ItemControl(kModule, parent) {
+  setMoveRelay(MoveRelay::LeftButtonOnly, true);
+}
+
+QImage UCPicture::Placeholder() {
+  static const QImage placeholder = [] {
+    QImage image(32, 32, QImage::Format_Indexed8);
+    // 16 hues from red to violet, laid along the diagonal.
+    image.setColorCount(16);
+    for (int i = 0; i < 16; ++i) image.setColor(i, QColor::fromHsvF(0.78f * i / 15.0f, 1.0f, 1.0f).rgb());
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) image.setPixel(x, y, static_cast<uint>((x + y) * 16 / 63));
+    }
+    return image;
+  }();
+  return placeholder;
+}
+
+void UCPicture::usePlaceholder() {
+  picture_ = Placeholder();
+  natural_ = QSizeF(picture_.width() * kTwipsPerScreenPixel, picture_.height() * kTwipsPerScreenPixel);
+  placeholder_ = true;
+}
+
+void UCPicture::loadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  const QByteArray data = file.readAll();
+  file.close();
+  switch (kindOf(data)) {
+    case FileKind::EnhancedMetafile:
+      // No reader for this kind here: it shows as the placeholder.
+      usePlaceholder();
+      return;
+    case FileKind::Metafile: {
+      QSizeF natural;
+      QImage image = readMetafile(data, natural);
+      picture_ = image;
+      natural_ = natural;
+      placeholder_ = false;
+      return;
+    }
+    case FileKind::Other: break;
+  }
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  const QImage image = reader.read();
+  if (image.isNull()) throw AppError(481, QStringLiteral("Invalid picture"));
+  picture_ = image;
+  natural_ = QSizeF(image.width() * screenTwipsPerPixelX(), image.height() * screenTwipsPerPixelY());
+  placeholder_ = false;
+}
+
+void UCPicture::setPictureLocation(const QString& Value) {
+  try {
+    location_ = Value;
+    const QString ending = Value.right(3).toLower();
+    if (!acceptedEndings().contains(ending)) {
+      usePlaceholder();
+    } else {
+      if (FileExist(Value)) {
+        loadFile(Value);
+      } else {
+        usePlaceholder();
+      }
+      Repaint();
+    }
+    if (!Globals::PictureRenderFailed) Repaint();
+  } catch (...) {
+    ReportError(QStringLiteral("PictureLocation"), kModule);
+  }
+}
+
+void UCPicture::resizeSurface() {
+  const QSize size = geometry().size();
+  if (surface_.size() == size) return;
+  // The surface keeps what was drawn on it, as far as it still reaches.
+  QImage grown;
+  if (!size.isEmpty()) {
+    grown = QImage(size, QImage::Format_RGB32);
+    if (grown.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
+    grown.fill(Qt::white);
+    if (!surface_.isNull()) {
+      QPainter painter(&grown);
+      painter.drawImage(0, 0, surface_);
+    }
+  }
+  surface_ = grown;
+}
+
+void UCPicture::drawStretched(const QRectF& twips) {
+  resizeSurface();
+  if (surface_.isNull() || picture_.isNull()) return;
+  const double tx = screenTwipsPerPixelX();
+  const double ty = screenTwipsPerPixelY();
+  const int left = TwipsToPixels(twips.left(), tx), top = TwipsToPixels(twips.top(), ty);
+  const int w = TwipsToPixels(twips.width(), tx), h = TwipsToPixels(twips.height(), ty);
+  if (w <= 0 || h <= 0) return;
+  QPainter painter(&surface_);
+  painter.drawImage(QRect(left, top, w, h), picture_);
+}
+
+void UCPicture::Repaint() {
+  try {
+    if (picture_.isNull()) return;
+    if (!(storedWidth_ > 0) || !(storedHeight_ > 0)) return;
+    const double z = zoom();
+    double w = windowRect().width() - 30 * z;
+    if (!(w > 30)) w = 30;
+    double h = windowRect().height() - 30 * z;
+    if (!(h > 30)) h = 30;
+    drawStretched(QRectF(15 * z, 15 * z, w, h));
+    borderWidth_ = static_cast<int>(RoundHalfEven(z * 1.4));
+    borderRect_ = QRect(0, 0, TwipsToPixels(storedWidth_ - z, screenTwipsPerPixelX()),
+                        TwipsToPixels(storedHeight_ - z, screenTwipsPerPixelY()));
+    update();
+  } catch (...) {
+    Globals::PictureRenderFailed = true;
+    ReportError(QStringLiteral("UserControl_Resize"), kModule);
+  }
+}
+
+void UCPicture::windowResized() {
+  try {
+    resizeSurface();
+  } catch (...) {
+    Globals::PictureRenderFailed = true;
+    ReportError(QStringLiteral("UserControl_Resize"), kModule);
+    return;
+  }
+  Repaint();
+}
+
+void UCPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  if (!surface_.isNull()) painter.drawImage(0, 0, surface_);
+  if (borderVisible_ && borderRect_.width() > 0 && borderRect_.height() > 0) {
+    QPen pen(ColorFromBgr(0x00C0C0C0));
+    const int w = std::max(borderWidth_, 1);
+    pen.setWidth(w);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The line lies inside the frame.
+    const double half = w / 2.0;
+    painter.drawRect(QRectF(borderRect_).adjusted(half, half, -half, -half));
+  }
+}
+
+void UCPicture::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
+  try {
+    storeRect(dLeft, dTop, dWidth, dHeight);
+    drawStretched(QRectF(15, 15, dWidth - 30, dHeight - 30));
+    applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
+  } catch (...) {
+    ReportError(QStringLiteral("MyMove"), kModule);
+  }
+}
+
+void UCPicture::ResetSize() {
+  try {
+    setMyWidth(natural_.width() + 30);
+    setMyHeight(natural_.height() + 30);
+  } catch (...) {
+    ReportError(QStringLiteral("ResetSize"), kModule);
+  }
+}
+
+bool UCPicture::GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, qint32 lLeftPrinterMargin,
+                                qint32 lTopPrinterMargin) {
+  try {
+    const QPaintDevice* device = MyObject.device();
+    if (!device) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
+    const double tx = TwipsPerPixelX(*device);
+    const double ty = TwipsPerPixelY(*device);
+    const int x = TwipsToPixels(X, tx), y = TwipsToPixels(Y, ty);
+    const int marginX = TwipsToPixels(lLeftPrinterMargin, tx), marginY = TwipsToPixels(lTopPrinterMargin, ty);
+    const double w = (storedWidth_ - 30) / tx;
+    const double h = (storedHeight_ - 30) / ty;
+    if (picture_.isNull()) return true;
+    // An item narrower than its inset has nothing to show.
+    if (w > 0 && h > 0) MyObject.drawImage(QRectF(x - marginX, y - marginY, w, h), picture_);
+    return true;
+  } catch (...) {
+    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    return false;
+  }
+}
+
+QImage UCPicture::savedPicture() const {
+  const double tx = screenTwipsPerPixelX();
+  const double ty = screenTwipsPerPixelY();
+  const int w = TwipsToPixels(storedWidth_ - 30, tx);
+  const int h = TwipsToPixels(storedHeight_ - 30, ty);
+  if (w <= 0 || h <= 0) return {};
+  QImage image(w, h, QImage::Format_RGB32);
+  if (image.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
+  image.setDotsPerMeterX(qRound(kTwipsPerInch / tx / 0.0254));
+  image.setDotsPerMeterY(qRound(kTwipsPerInch / ty / 0.0254));
+  image.fill(Qt::white);
+  if (!picture_.isNull()) {
+    QPainter painter(&image);
+    painter.drawImage(QRect(0, 0, w, h), picture_);
+  }
+  return image;
+}
+
+void UCPicture::CopyToClipboard() {
+  try {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    const QImage image = savedPicture();
+    if (!image.isNull()) clipboard->setImage(image);
+    setPictureLocation(location_);
+  } catch (...) {
+    ReportError(QStringLiteral("CopyToClipboard"), kModule);
+  }
+}
+
+void UCPicture::BorderVisible(bool bShow) {
+  try {
+    borderVisible_ = bShow;
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("BorderVisible"), kModule);
+  }
+}
+
+void UCPicture::ReplicateObject(UCPicture& NewObject) {
+  try {
+    NewObject.setPictureLocation(location_);
+    NewObject.setMyWidth(MyWidth());
+    NewObject.setMyHeight(MyHeight());
+    NewObject.setMyTop(MyTop());
+    NewObject.setMyLeft(MyLeft());
+    NewObject.raise();
+    NewObject.show();
+  } catch (...) {
+    ReportError(QStringLiteral("ReplicateObject"), kModule);
+  }
+}
+
+QString UCPicture::TempPicturePath(int index) {
+  return AppPaths::tempFolder() + QStringLiteral("/UCPicture") + QString::number(index) + QStringLiteral(".tmp");
+}
+
+void UCPicture::SaveTempPicture() {
+  try {
+    if (arrayIndex_ < 0) throw AppError(343, QStringLiteral("Object not an array"));
+    const QString folder = AppPaths::tempFolder();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+      throw AppError(errnum::kPathNotFound, QStringLiteral("Path not found"));
+    const QImage image = savedPicture();
+    if (image.isNull()) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
+    const QString path = TempPicturePath(arrayIndex_);
+    // A link of that name is replaced, never written through.
+    if (QFileInfo(path).isSymLink()) QFile::remove(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
+      throw AppError(75, QStringLiteral("Path/File access error"));
+  } catch (...) {
+    ReportError(QStringLiteral("SaveTempPicture"), kModule);
+  }
+}
+
+void UCPicture::DeleteTempPictures() {
+  const QString folder = AppPaths::tempFolder();
+  const QFileInfo folderInfo(folder);
+  if (!folderInfo.isDir() || folderInfo.isSymLink()) return;
+  static const QRegularExpression written(QStringLiteral(R"(^UCPicture\d+\.tmp$)"));
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isSymLink() || !entry.isFile()) continue;
+    if (!written.match(entry.fileName()).hasMatch()) continue;
+    QFile::remove(entry.filePath());
+  }
+}
+
+}  // namespace lorvane

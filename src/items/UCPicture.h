@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+
+#include "items/ItemControl.h"
+
+class QPainter;
+
+namespace lorvane {
+
+// A picture item: one picture file stretched into the item's rectangle
+// inside a small inset, on screen and onto any paint device.
+//
+// Files whose name ends in gif, bmp, jpg, emf, wmf, ico or tmp (last three
+// characters, any case) are read; the format comes from the file's content.
+// Anything else, a missing file and a metafile of the enhanced kind show
+// the built-in placeholder. Before the print preview each item writes a
+// bitmap copy of what it shows into the temporary-picture folder
+// (SaveTempPicture), which the preview reads back by the same name.
+class UCPicture : public ItemControl {
+  Q_OBJECT
+
+ public:
+  explicit UCPicture(QWidget* parent = nullptr);
+
+  // Stores the location, loads the picture and shows it.
+  QString PictureLocation() const { return location_; }
+  void setPictureLocation(const QString& Value);
+
+  // Stores first, paints into the new size, then moves the window.
+  void MyMove(double dLeft, double dTop, double dWidth, double dHeight) override;
+
+  // The item takes the picture's natural size plus the inset.
+  void ResetSize() override;
+  // The picture as shown, without border or inset, as a bitmap.
+  void CopyToClipboard() override;
+  // Draws the picture stretched over the item's size less 30 twips at
+  // (X, Y) twips less the printer margins, on the painter's device.
+  bool GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
+  void BorderVisible(bool bShow) override;
+  // Copies the location and the real geometry into NewObject and shows it.
+  void ReplicateObject(UCPicture& NewObject);
+  // Writes this item's temporary picture: TempFolder/UCPicture<index>.tmp.
+  void SaveTempPicture();
+
+  // Index of the item in its owner's array of picture items (the "Index"
+  // of its record); -1 for an item outside any array.
+  int arrayIndex() const { return arrayIndex_; }
+  void setArrayIndex(int index) { arrayIndex_ = index; }
+  // Path of the temporary picture of the item with that index.
+  static QString TempPicturePath(int index);
+  // Removes the temporary pictures written by picture items. Other files in
+  // the folder and links are left alone; errors are ignored.
+  static void DeleteTempPictures();
+
+  // The placeholder: 32 x 32 pixels, a rainbow from red at the top left to
+  // violet at the bottom right, in 16 colours.
+  static QImage Placeholder();
+
+  // The loaded picture (null before the first location) and its natural
+  // size in twips.
+  const QImage& loadedPicture() const { return picture_; }
+  QSizeF naturalSize() const { return natural_; }
+  bool showsPlaceholder() const { return placeholder_; }
+  // What the item shows on screen, inset and all, without the border.
+  const QImage& surface() const { return surface_; }
+  // The border frame in pixels and its line width.
+  QRect borderRect() const { return borderRect_; }
+  int borderLineWidth() const { return borderWidth_; }
+
+ protected:
+  void windowResized() override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void usePlaceholder();
+  void loadFile(const QString& path);
+  void Repaint();
+  void resizeSurface();
+  void drawStretched(const QRectF& twips);
+  QImage savedPicture() const;
+
+  QString location_;
+  QImage picture_;
+  QSizeF natural_;
+  bool placeholder_ = false;
+  QImage surface_;
+  bool borderVisible_ = true;
+  int borderWidth_ = 1;
+  QRect borderRect_;
+  int arrayIndex_ = -1;
+};
+
+}  // namespace lorvane

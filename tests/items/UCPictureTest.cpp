@@ -1,0 +1,389 @@
+#include "items/UCPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "ImageInk.h"
+#include "ReportCatcher.h"
+#include "support/PromptRecorder.h"
+#include "platform/AppPaths.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+namespace {
+
+using test::InkBounds;
+using test::ReportCatcher;
+using test::WhiteImage;
+using test::ZoomScope;
+
+// A solid picture file of w x h pixels in the given format.
+QString writePicture(const QString& path, const char* format, int w = 100, int h = 50, QColor colour = Qt::blue) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+  return path;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A placeable metafile one inch wide and half an inch high, filled red.
+QByteArray redMetafile() {
+  QByteArray out;
+  QDataStream s(&out, QIODevice::WriteOnly);
+  s.setByteOrder(QDataStream::LittleEndian);
+  const quint16 head[] = {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0};
+  quint16 checksum = 0;
+  for (quint16 w : head) {
+    s << w;
+    checksum ^= w;
+  }
+  s << checksum;
+  // Header: type 1, 9 words, version 3.0, size 40 words, 1 object, largest record 7 words.
+  s << quint16(1) << quint16(9) << quint16(0x0300) << quint32(40) << quint16(1) << quint32(7) << quint16(0);
+  s << quint32(5) << quint16(0x020B) << qint16(0) << qint16(0);                  // window origin
+  s << quint32(5) << quint16(0x020C) << qint16(720) << qint16(1440);             // window extent
+  s << quint32(7) << quint16(0x02FC) << quint16(0) << quint32(0x000000FF) << quint16(0);  // red brush
+  s << quint32(4) << quint16(0x012D) << quint16(0);                               // select it
+  s << quint32(7) << quint16(0x041B) << qint16(720) << qint16(1440) << qint16(0) << qint16(0);  // rectangle
+  s << quint32(3) << quint16(0x0000);                                             // end
+  return out;
+}
+
+// A GIF of one red pixel.
+const QByteArray kOnePixelGif = QByteArray::fromHex(
+    "474946383961" "01000100" "800000" "ff0000" "000000" "2c" "0000000001000100" "00" "0202440100" "3b");
+
+// The first bytes of an enhanced metafile.
+QByteArray enhancedMetafile() {
+  QByteArray out(88, '\0');
+  out[0] = 1;
+  out.replace(40, 4, " EMF");
+  return out;
+}
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+TEST_F(PictureFiles, LoaderRulesByEnding) {
+  ReportCatcher reports;
+  writePicture(path("caps.BMP"), "BMP", 100, 50);
+  writePicture(path("photo.jpeg"), "JPG");
+  writePicture(path("photo.png"), "PNG");
+  writeBytes(path("mygif"), kOnePixelGif);
+  writePicture(path("copy.tmp"), "BMP", 30, 40);
+  writePicture(path("really-png.jpg"), "PNG", 12, 8);
+  writePicture(path("icon.ico"), "ICO", 16, 16);
+  writeBytes(path("drawing.emf"), enhancedMetafile());
+  struct Case {
+    QString location;
+    bool placeholder;
+    QSizeF natural;
+  } cases[] = {
+      {path("caps.BMP"), false, {1500, 750}},   {path("photo.jpeg"), true, {480, 480}},
+      {path("photo.png"), true, {480, 480}},    {"", true, {480, 480}},
+      {path("mygif"), false, {15, 15}},       {path("copy.tmp"), false, {450, 600}},
+      {path("really-png.jpg"), false, {180, 120}}, {path("icon.ico"), false, {240, 240}},
+      {path("missing.bmp"), true, {480, 480}},  {path("drawing.emf"), true, {480, 480}},
+  };
+  for (const Case& c : cases) {
+    UCPicture item;
+    item.setPictureLocation(c.location);
+    SCOPED_TRACE(c.location.toStdString());
+    EXPECT_EQ(item.PictureLocation(), c.location);
+    EXPECT_EQ(item.showsPlaceholder(), c.placeholder);
+    EXPECT_EQ(item.naturalSize(), c.natural);
+    EXPECT_FALSE(item.loadedPicture().isNull());
+  }
+  EXPECT_TRUE(reports.reports.isEmpty());
+}
+
+TEST_F(PictureFiles, MetafilesAreDrawnAtTheirOwnSize) {
+  writeBytes(path("box.wmf"), redMetafile());
+  UCPicture item;
+  item.setPictureLocation(path("box.wmf"));
+  EXPECT_FALSE(item.showsPlaceholder());
+  EXPECT_EQ(item.naturalSize(), QSizeF(1440, 720));
+  const QImage& picture = item.loadedPicture();
+  EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
+}
+
+TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
+  test::PromptRecorder prompts;
+  writePicture(path("good.bmp"), "BMP", 10, 10);
+  writeBytes(path("broken.gif"), "GIF89a this is not a picture");
+  UCPicture item;
+  item.setPictureLocation(path("good.bmp"));
+  const QImage before = item.loadedPicture();
+  item.setPictureLocation(path("broken.gif"));
+  EXPECT_EQ(item.PictureLocation(), path("broken.gif"));
+  EXPECT_EQ(item.loadedPicture(), before);
+  EXPECT_EQ(prompts.texts(), QStringList{"Error : 481\r\nInvalid picture"});
+}
+
+TEST(UCPicturePlaceholder, IsASixteenColourRainbow) {
+  const QImage p = UCPicture::Placeholder();
+  ASSERT_EQ(p.size(), QSize(32, 32));
+  EXPECT_EQ(p.colorCount(), 16);
+  EXPECT_EQ(p.pixelColor(0, 0), QColor(Qt::red));
+  const QColor end = p.pixelColor(31, 31);
+  EXPECT_GT(end.blue(), 200);
+  EXPECT_GT(end.red(), end.green());  // violet
+  EXPECT_NEAR(p.pixelColor(31, 0).hueF(), p.pixelColor(0, 31).hueF(), 0.001);  // along the diagonal
+}
+
+class PictureItem : public PictureFiles {
+ protected:
+  void SetUp() override { blue = writePicture(path("blue.bmp"), "BMP", 100, 50); }
+  QString blue;
+};
+
+TEST_F(PictureItem, InsetFollowsTheZoom) {
+  // At 300 % the inset is 45 twips (3 pixels) each side; the inner size is
+  // at least 30 twips.
+  struct Case {
+    double zoom, size;
+    QRect ink;
+  } cases[] = {
+      {3, 300, {3, 3, 14, 14}}, {3, 105, {3, 3, 2, 2}}, {1, 300, {1, 1, 18, 18}}, {2, 600, {2, 2, 36, 36}},
+  };
+  for (const Case& c : cases) {
+    ZoomScope zoom(c.zoom);
+    UCPicture item;
+    item.setMyZoomWidth(c.size);
+    item.setMyZoomHeight(c.size);
+    item.setPictureLocation(blue);
+    EXPECT_EQ(InkBounds(item.surface(), Qt::white), c.ink) << c.zoom << " " << c.size;
+  }
+}
+
+TEST_F(PictureItem, BorderWidthGrowsWithTheZoom) {
+  struct Case {
+    double zoom;
+    int width;
+  } cases[] = {{1, 1}, {1.2, 2}, {1.6, 2}, {1.8, 3}, {2.4, 3}, {10, 14}};
+  for (const Case& c : cases) {
+    ZoomScope zoom(c.zoom);
+    UCPicture item;
+    item.setMyWidth(1000);
+    item.setMyHeight(1000);
+    item.setPictureLocation(blue);
+    EXPECT_EQ(item.borderLineWidth(), c.width) << c.zoom;
+  }
+}
+
+TEST_F(PictureItem, NothingIsDrawnWithoutASize) {
+  UCPicture item;
+  item.setPictureLocation(blue);
+  EXPECT_TRUE(item.surface().isNull());
+  EXPECT_TRUE(item.borderRect().isNull());
+  item.setMyZoomWidth(300);
+  EXPECT_TRUE(InkBounds(item.surface(), Qt::white).isEmpty());
+}
+
+TEST_F(PictureItem, ResetSizeTakesTheNaturalSize) {
+  ZoomScope zoom(2);
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.ResetSize();
+  EXPECT_DOUBLE_EQ(item.MyWidth(), 1530);
+  EXPECT_DOUBLE_EQ(item.MyHeight(), 780);
+  EXPECT_DOUBLE_EQ(item.MyZoomWidth(), 3060);
+  EXPECT_DOUBLE_EQ(item.MyZoomHeight(), 1560);
+  // The inner rectangle shows the picture at twice its size.
+  EXPECT_EQ(InkBounds(item.surface(), Qt::white), QRect(2, 2, 200, 100));
+}
+
+TEST_F(PictureItem, MyMoveStoresPaintsAndMoves) {
+  ReportCatcher reports;
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.MyMove(150, 300, 1530, 780);
+  EXPECT_EQ(item.windowRect(), QRectF(150, 300, 1530, 780));
+  EXPECT_EQ(item.geometry(), QRect(10, 20, 102, 52));
+  EXPECT_EQ(InkBounds(item.surface(), Qt::white), QRect(1, 1, 100, 50));
+  // A negative size is stored; the window refuses it.
+  item.MyMove(0, 0, -30, 780);
+  EXPECT_EQ(item.MyZoomWidth(), -30);
+  EXPECT_EQ(reports.reports, QStringList{"UCPicture.MyMove #380"});
+}
+
+TEST_F(PictureItem, GeneratePictureStretchesOverTheSizeLessTheInset) {
+  UCPicture item;
+  item.MyMove(0, 0, 1530, 780);
+  QImage image = WhiteImage(300, 200);
+  {
+    QPainter painter(&image);
+    // Nothing loaded yet: nothing drawn, still a success.
+    EXPECT_TRUE(item.GeneratePicture(painter, 0, 0, 0, 0));
+  }
+  EXPECT_TRUE(InkBounds(image, Qt::white).isEmpty());
+  item.setPictureLocation(blue);
+  {
+    QPainter painter(&image);
+    EXPECT_TRUE(item.GeneratePicture(painter, 1515, 765, 300, 150));
+  }
+  EXPECT_EQ(InkBounds(image, Qt::white), QRect(81, 41, 100, 50));
+
+  // A 300-dpi device gets more pixels for the same twips.
+  QImage fine(600, 400, QImage::Format_RGB32);
+  fine.setDotsPerMeterX(11811);
+  fine.setDotsPerMeterY(11811);
+  fine.fill(Qt::white);
+  {
+    QPainter painter(&fine);
+    EXPECT_TRUE(item.GeneratePicture(painter, 480, 480, 0, 0));
+  }
+  const QRect fineInk = InkBounds(fine, Qt::white);
+  EXPECT_EQ(fineInk.topLeft(), QPoint(100, 100));
+  EXPECT_NEAR(fineInk.width(), 312.5, 0.5);
+  EXPECT_NEAR(fineInk.height(), 156.25, 1);
+}
+
+TEST_F(PictureItem, CopyPutsOnlyTheBitmap) {
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.MyMove(0, 0, 1530, 780);
+  QGuiApplication::clipboard()->setText("old");
+  item.CopyToClipboard();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->hasText());
+  const QImage copied = qvariant_cast<QImage>(data->imageData());
+  EXPECT_EQ(copied.size(), QSize(100, 50));
+  EXPECT_EQ(copied.pixelColor(50, 25), QColor(Qt::blue));
+}
+
+TEST_F(PictureItem, TemporaryPicturesAreWrittenByIndexAndReadBack) {
+  ReportCatcher reports;
+  QDir(AppPaths::tempFolder()).removeRecursively();
+  UCPicture one, three, loose;
+  for (UCPicture* item : {&one, &three, &loose}) {
+    item->setPictureLocation(blue);
+    item->MyMove(0, 0, 1530, 780);
+  }
+  one.setArrayIndex(1);
+  three.setArrayIndex(3);
+  one.SaveTempPicture();
+  three.SaveTempPicture();
+  three.MyMove(0, 0, 630, 330);
+  three.SaveTempPicture();  // replaces the first
+  loose.SaveTempPicture();
+  EXPECT_EQ(reports.reports, QStringList{"UCPicture.SaveTempPicture #343"});
+  EXPECT_EQ(QDir(AppPaths::tempFolder()).entryList(QDir::Files),
+            (QStringList{"UCPicture1.tmp", "UCPicture3.tmp"}));
+  QImageReader reader(UCPicture::TempPicturePath(3));
+  EXPECT_EQ(reader.format(), "bmp");
+  EXPECT_EQ(reader.size(), QSize(40, 20));
+
+  // The preview reads them back by the "tmp" ending.
+  UCPicture preview;
+  preview.setPictureLocation(UCPicture::TempPicturePath(1));
+  EXPECT_FALSE(preview.showsPlaceholder());
+  EXPECT_EQ(preview.naturalSize(), QSizeF(1500, 750));
+}
+
+TEST_F(PictureItem, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
+  QDir().mkpath(AppPaths::tempFolder());
+  const QString target = path("precious.txt");
+  writeBytes(target, "keep me");
+  const QString link = UCPicture::TempPicturePath(5);
+  QFile::remove(link);
+  ASSERT_TRUE(QFile::link(target, link));
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.MyMove(0, 0, 630, 330);
+  item.setArrayIndex(5);
+  item.SaveTempPicture();
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  QFile kept(target);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "keep me");
+}
+
+TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {
+  const QString folder = AppPaths::tempFolder();
+  QDir(folder).removeRecursively();
+  UCPicture::DeleteTempPictures();  // no folder: nothing happens
+  QDir().mkpath(folder + "/UCPicture9.tmp.d");
+  writePicture(folder + "/UCPicture1.tmp", "BMP");
+  writePicture(folder + "/UCPicture12.tmp", "BMP");
+  writeBytes(folder + "/notes.txt", "mine");
+  writeBytes(folder + "/UCPicture1.tmp.bak", "mine");
+  const QString target = path("outside.tmp");
+  writeBytes(target, "outside");
+  ASSERT_TRUE(QFile::link(target, folder + "/UCPicture7.tmp"));
+  UCPicture::DeleteTempPictures();
+  QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"UCPicture1.tmp.bak", "UCPicture7.tmp", "UCPicture9.tmp.d", "notes.txt"}));
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(PictureItem, RepaintFailureRaisesTheFlagOnce) {
+  ReportCatcher reports;
+  Globals::PictureRenderFailed = false;
+  UCPicture item;
+  item.MyMove(0, 0, 600, 600);
+  {
+    ZoomScope zoom(0);
+    item.setPictureLocation(blue);
+  }
+  EXPECT_TRUE(Globals::PictureRenderFailed);
+  EXPECT_EQ(reports.reports, QStringList{"UCPicture.UserControl_Resize #11"});
+  Globals::PictureRenderFailed = false;
+}
+
+TEST_F(PictureItem, ReplicateCopiesLocationAndGeometry) {
+  ZoomScope zoom(2);
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.setMyLeft(100);
+  item.setMyTop(50);
+  item.setMyWidth(1530);
+  item.setMyHeight(780);
+  item.setID(4);
+  item.setLocked(true);
+  UCPicture copy;
+  item.ReplicateObject(copy);
+  EXPECT_EQ(copy.PictureLocation(), blue);
+  EXPECT_EQ(copy.windowRect(), QRectF(200, 100, 3060, 1560));
+  EXPECT_EQ(copy.ID(), 0);
+  EXPECT_FALSE(copy.Locked());
+  EXPECT_TRUE(copy.isVisible());
+}
+
+TEST_F(PictureItem, MovesReachTheOwnerWithTheLeftButtonAlone) {
+  UCPicture item;
+  item.MyMove(0, 0, 600, 600);
+  int moves = 0;
+  QObject::connect(&item, &ItemControl::MouseMove, [&](int, int, float, float) { ++moves; });
+  for (Qt::MouseButtons held : {Qt::MouseButtons(Qt::LeftButton | Qt::RightButton), Qt::MouseButtons(Qt::RightButton),
+                                Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::LeftButton)}) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), item.mapToGlobal(QPointF(5, 5)), Qt::NoButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&item, &event);
+  }
+  EXPECT_EQ(moves, 1);
+}
+
+}  // namespace
+}  // namespace lorvane
