@@ -1,0 +1,168 @@
+#include "items/UCLabel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRegion>
+
+#include "items/LabelFigure.h"
+#include "platform/AppError.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("UCLabel");
+}
+
+UCLabel::UCLabel(QWidget* parent) : ItemControl(kModule, parent) { setMoveRelay(MoveRelay::AnyButton, false); }
+
+void UCLabel::setLabelShape(qint32 Value) {
+  try {
+    labelShape_ = Value;
+    if (IsLabelFigure(Value)) figure_ = Value;
+    updateMask();
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("LabelShape"), kModule);
+  }
+}
+
+void UCLabel::windowResized() {
+  // The figure always covers the whole control; the owner hears of the new
+  // size after it does.
+  updateMask();
+  update();
+  emit Resize();
+}
+
+QLine UCLabel::linePixels(const InnerLine& line) const {
+  const double tx = screenTwipsPerPixelX();
+  const double ty = screenTwipsPerPixelY();
+  return QLine(TwipsToPixels(line.twips.x1(), tx), TwipsToPixels(line.twips.y1(), ty),
+               TwipsToPixels(line.twips.x2(), tx), TwipsToPixels(line.twips.y2(), ty));
+}
+
+void UCLabel::updateMask() {
+  const QSize size = geometry().size();
+  if (size.isEmpty()) {
+    clearMask();
+    return;
+  }
+  // Outside the figure the canvas takes the clicks; the lines belong to the label.
+  QRegion region(LabelFigurePath(figure_, QRectF(0, 0, size.width(), size.height())).toFillPolygon().toPolygon());
+  for (size_t i = 1; i < lines_.size(); ++i) {
+    if (!lines_[i].created || !lines_[i].visible) continue;
+    const QLine l = linePixels(lines_[i]);
+    region += QRect(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1);
+  }
+  setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+void UCLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawPath(LabelFigurePath(figure_, QRectF(0, 0, width(), height())));
+  for (size_t i = 1; i < lines_.size(); ++i) {
+    const InnerLine& line = lines_[i];
+    if (!line.created || !line.visible) continue;
+    QPen pen(line.colour);
+    pen.setWidth(1);
+    pen.setStyle(line.style == 3 ? Qt::DotLine : Qt::SolidLine);
+    painter.setPen(pen);
+    painter.drawLine(linePixels(line));
+  }
+}
+
+void UCLabel::CreateLines(qint32 lStart, qint16 lNumberOfLines, qint32 lColor, qint32 lBorderStyle) {
+  try {
+    if (lStart < 1) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
+    for (qint32 index = lStart; index < lStart + lNumberOfLines; ++index) {
+      if (static_cast<size_t>(index) >= lines_.size()) lines_.resize(static_cast<size_t>(index) + 1);
+      InnerLine& line = lines_[static_cast<size_t>(index)];
+      if (line.created) throw AppError(360, QStringLiteral("Object already loaded"));
+      line.created = true;
+      line.visible = true;
+      line.colour = ColorFromBgr(lColor);
+      line.style = lBorderStyle;
+    }
+    updateMask();
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("CreateLines"), kModule);
+  }
+}
+
+void UCLabel::DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
+  try {
+    if (Index < 1 || static_cast<size_t>(Index) >= lines_.size() || !lines_[static_cast<size_t>(Index)].created)
+      throw AppError(errnum::kControlNotLoaded,
+                     QStringLiteral("Control array element '%1' doesn't exist").arg(Index));
+    lines_[static_cast<size_t>(Index)].twips = QLine(x1, y1, x2, y2);
+    updateMask();
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("DrawLine"), kModule);
+  }
+}
+
+void UCLabel::LinesVisible(bool bVisible) {
+  try {
+    for (size_t i = 1; i < lines_.size(); ++i) {
+      if (lines_[i].created) lines_[i].visible = bVisible;
+    }
+    updateMask();
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("LinesVisible"), kModule);
+  }
+}
+
+void UCLabel::BorderVisible(bool bShow) {
+  try {
+    borderColour_ = bShow ? QColor(Qt::black) : QColor(Qt::white);
+  } catch (...) {
+    ReportError(QStringLiteral("BorderVisible"), kModule);
+  }
+}
+
+void UCLabel::Redraw() {
+  try {
+    update();
+  } catch (...) {
+    ReportError(QStringLiteral("Redraw"), kModule);
+  }
+}
+
+QImage UCLabel::labelImage() {
+  QWidget* holder = parentWidget();
+  if (holder) holder->update();
+  const QSize size(TwipsToPixels(MyZoomWidth(), screenTwipsPerPixelX()),
+                   TwipsToPixels(MyZoomHeight(), screenTwipsPerPixelY()));
+  if (size.width() <= 0 || size.height() <= 0) return {};
+  borderColour_ = Qt::white;
+  // What the screen shows over the label, items included.
+  const QPixmap shown = holder ? holder->grab(QRect(pos(), size)) : grab(QRect(QPoint(0, 0), size));
+  borderColour_ = Qt::black;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawPixmap(0, 0, shown);
+  return image;
+}
+
+void UCLabel::CopyToClipboard() {
+  try {
+    const QImage image = labelImage();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    if (!image.isNull()) clipboard->setImage(image);
+  } catch (...) {
+    ReportError(QStringLiteral("CopyToClipboard"), kModule);
+  }
+}
+
+}  // namespace lorvane

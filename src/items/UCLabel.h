@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QLine>
+#include <QString>
+#include <vector>
+
+#include "items/ItemControl.h"
+
+namespace lorvane {
+
+// The label itself: a white figure (rounded rectangle, rectangle, circle or
+// oval) on which the items lie, with the copies-per-label settings and the
+// part of the designer's dimension lines that falls on the label. Outside
+// the figure the canvas beneath shows and takes the clicks.
+class UCLabel : public ItemControl {
+  Q_OBJECT
+
+ public:
+  explicit UCLabel(QWidget* parent = nullptr);
+
+  // Copies per label: 0 the fixed number in PrintUnitQTYValue, 1 the number
+  // read from the data column named there.
+  qint32 PrintUnitQTYType() const { return printUnitQTYType_; }
+  void setPrintUnitQTYType(qint32 Value) { printUnitQTYType_ = Value; }
+  QString PrintUnitQTYValue() const { return printUnitQTYValue_; }
+  void setPrintUnitQTYValue(const QString& Value) { printUnitQTYValue_ = Value; }
+  // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
+  // stored and leaves the figure as it was.
+  qint32 LabelShape() const { return labelShape_; }
+  void setLabelShape(qint32 Value);
+
+  // The label as shown, items over it included, as a bitmap.
+  void CopyToClipboard() override;
+  // Creates inner lines lStart .. lStart + lNumberOfLines - 1 with a colour
+  // and a style (1 solid, 3 dotted), visible and in front of the figure.
+  void CreateLines(qint32 lStart, qint16 lNumberOfLines, qint32 lColor, qint32 lBorderStyle);
+  // End points of an inner line, zoomed twips on the label.
+  void DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2);
+  void LinesVisible(bool bVisible);
+  // Only the figure's border colour: the figure has no border line, so the
+  // label looks the same either way.
+  void BorderVisible(bool bShow) override;
+  void Redraw();
+
+  // The figure drawn now, and the figure's border colour.
+  qint32 figure() const { return figure_; }
+  QColor borderColour() const { return borderColour_; }
+  // The bitmap CopyToClipboard puts on the clipboard.
+  QImage labelImage();
+
+  struct InnerLine {
+    bool created = false;
+    bool visible = false;
+    QColor colour;
+    qint32 style = 1;
+    QLine twips;  // zoomed twips on the label
+  };
+  const std::vector<InnerLine>& innerLines() const { return lines_; }
+
+ signals:
+  // The label's size changed; the figure already covers the new size.
+  void Resize();
+
+ protected:
+  void windowResized() override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void updateMask();
+  QLine linePixels(const InnerLine& line) const;
+
+  qint32 printUnitQTYType_ = 0;
+  QString printUnitQTYValue_;
+  qint32 labelShape_ = 0;
+  qint32 figure_ = 1;
+  QColor borderColour_ = Qt::black;
+  // Element 0 is the hidden template; created lines from 1 up.
+  std::vector<InnerLine> lines_ = std::vector<InnerLine>(1);
+};
+
+}  // namespace lorvane

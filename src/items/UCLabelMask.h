@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+#include <QtGlobal>
+
+namespace lorvane {
+
+// The dotted outline of a label's figure, laid over the label (and, in the
+// preview, over each label position). It knows nothing of the zoom: every
+// length is plain twips of its container, applied as given. It draws only
+// the outline and lets every click through to what lies beneath.
+class UCLabelMask : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit UCLabelMask(QWidget* parent = nullptr);
+
+  double MyWidth() const { return width_; }
+  void setMyWidth(double value);
+  double MyHeight() const { return height_; }
+  void setMyHeight(double value);
+  double MyLeft() const { return left_; }
+  void setMyLeft(double value);
+  double MyTop() const { return top_; }
+  void setMyTop(double value);
+  // Moves and sizes the outline, then stores the four values.
+  void MyMove(double dLeft, double dTop, double dWidth, double dHeight);
+  // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
+  // stored and leaves the outline as it was.
+  qint32 LabelShape() const { return labelShape_; }
+  void setLabelShape(qint32 value);
+  void Redraw();
+  // &H00BBGGRR; grey (&H00808080) until written.
+  qint32 BorderColor() const { return borderColor_; }
+  void setBorderColor(qint32 value);
+
+  qint32 figure() const { return figure_; }
+  // The rectangle last applied to the window, twips.
+  QRectF windowRect() const { return window_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void applyWindowRect(const QRectF& rect);
+
+  double left_ = 0;
+  double top_ = 0;
+  double width_ = 0;
+  double height_ = 0;
+  qint32 labelShape_ = 0;
+  qint32 figure_ = 1;
+  qint32 borderColor_ = 0x00808080;
+  QRectF window_;
+};
+
+}  // namespace lorvane
