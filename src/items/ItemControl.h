@@ -79,6 +79,14 @@ class ItemControl : public QWidget {
   qint32 Order() const { return order_; }
   void setOrder(qint32 value) { order_ = value; }
 
+  // Owner's bookkeeping, never read by the item: the element index in the
+  // owner's array of items of this kind (the record's "Index"; -1 outside
+  // any array) and the tag (the snapshot number the designer shows).
+  int arrayIndex() const { return arrayIndex_; }
+  void setArrayIndex(int index) { arrayIndex_ = index; }
+  QString Tag() const { return tag_; }
+  void setTag(const QString& value) { tag_ = value; }
+
   // Sets the item to its natural or minimum size; the label has none.
   virtual void ResetSize() {}
   // Puts a picture of the item on the system clipboard.
@@ -157,6 +165,8 @@ class ItemControl : public QWidget {
   bool locked_ = false;
   qint32 id_ = 0;
   qint32 order_ = 0;
+  int arrayIndex_ = -1;
+  QString tag_;
   QRectF window_;
   MoveRelay moveRelay_ = MoveRelay::AnyButton;
   bool repaintContainerOnMove_ = false;

@@ -328,13 +328,13 @@ QString UCPicture::TempPicturePath(int index) {
 
 void UCPicture::SaveTempPicture() {
   try {
-    if (arrayIndex_ < 0) throw AppError(343, QStringLiteral("Object not an array"));
+    if (arrayIndex() < 0) throw AppError(343, QStringLiteral("Object not an array"));
     const QString folder = AppPaths::tempFolder();
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
       throw AppError(errnum::kPathNotFound, QStringLiteral("Path not found"));
     const QImage image = savedPicture();
     if (image.isNull()) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
-    const QString path = TempPicturePath(arrayIndex_);
+    const QString path = TempPicturePath(arrayIndex());
     // A link of that name is replaced, never written through.
     if (QFileInfo(path).isSymLink()) QFile::remove(path);
     QSaveFile file(path);

@@ -43,13 +43,10 @@ class UCPicture : public ItemControl {
   void BorderVisible(bool bShow) override;
   // Copies the location and the real geometry into NewObject and shows it.
   void ReplicateObject(UCPicture& NewObject);
-  // Writes this item's temporary picture: TempFolder/UCPicture<index>.tmp.
+  // Writes this item's temporary picture, TempFolder/UCPicture<index>.tmp,
+  // by its arrayIndex().
   void SaveTempPicture();
 
-  // Index of the item in its owner's array of picture items (the "Index"
-  // of its record); -1 for an item outside any array.
-  int arrayIndex() const { return arrayIndex_; }
-  void setArrayIndex(int index) { arrayIndex_ = index; }
   // Path of the temporary picture of the item with that index.
   static QString TempPicturePath(int index);
   // Removes the temporary pictures written by picture items. Other files in
@@ -91,7 +88,6 @@ class UCPicture : public ItemControl {
   bool borderVisible_ = true;
   int borderWidth_ = 1;
   QRect borderRect_;
-  int arrayIndex_ = -1;
 };
 
 }  // namespace lorvane
