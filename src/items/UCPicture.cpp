@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <mutex>
 
 #include "platform/AppError.h"
@@ -30,6 +31,7 @@ const QString kModule = QStringLiteral("UCPicture");
 // Metafiles are drawn at this resolution; their natural size stays that of
 // the file.
 constexpr double kMetafileDpi = 384.0;
+constexpr double kMetafileLongestSide = 4096.0;
 
 enum class FileKind { Metafile, EnhancedMetafile, Other };
 
@@ -52,9 +54,19 @@ QImage readMetafile(const QByteArray& data, QSizeF& naturalTwips) {
   std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
   // From memory with the format named: the path never reaches the library.
   Magick::Blob blob(data.constData(), static_cast<size_t>(data.size()));
+  // The drawing's size in inches first, so that a huge one is drawn at a
+  // lower resolution instead of filling the memory.
+  Magick::Image header;
+  header.quiet(true);
+  header.density(Magick::Geometry(72, 72));
+  header.magick("WMF");
+  header.ping(blob);
+  const double inches = std::max(header.columns(), header.rows()) / 72.0;
+  double dpi = kMetafileDpi;
+  if (inches > 0 && inches * dpi > kMetafileLongestSide) dpi = std::max(1.0, kMetafileLongestSide / inches);
   Magick::Image image;
   image.quiet(true);
-  image.density(Magick::Geometry(static_cast<size_t>(kMetafileDpi), static_cast<size_t>(kMetafileDpi)));
+  image.density(Magick::Geometry(static_cast<size_t>(dpi), static_cast<size_t>(dpi)));
   image.magick("WMF");
   image.read(blob);
   const int w = static_cast<int>(image.columns());
@@ -65,7 +77,7 @@ QImage readMetafile(const QByteArray& data, QSizeF& naturalTwips) {
   for (int y = 0; y < h; ++y) {
     image.write(0, y, static_cast<size_t>(w), 1, "RGBA", Magick::CharPixel, result.scanLine(y));
   }
-  naturalTwips = QSizeF(w * kTwipsPerInch / kMetafileDpi, h * kTwipsPerInch / kMetafileDpi);
+  naturalTwips = QSizeF(header.columns() * kTwipsPerInch / 72.0, header.rows() * kTwipsPerInch / 72.0);
   return result;
 }
 

@@ -41,12 +41,13 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// A placeable metafile one inch wide and half an inch high, filled red.
-QByteArray redMetafile() {
+// A placeable metafile of 1440 x 720 units filled red; `unitsPerInch`
+// makes it one inch wide or much larger.
+QByteArray redMetafile(quint16 unitsPerInch = 1440) {
   QByteArray out;
   QDataStream s(&out, QIODevice::WriteOnly);
   s.setByteOrder(QDataStream::LittleEndian);
-  const quint16 head[] = {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0};
+  const quint16 head[] = {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, unitsPerInch, 0, 0};
   quint16 checksum = 0;
   for (quint16 w : head) {
     s << w;
@@ -123,6 +124,14 @@ TEST_F(PictureFiles, MetafilesAreDrawnAtTheirOwnSize) {
   EXPECT_EQ(item.naturalSize(), QSizeF(1440, 720));
   const QImage& picture = item.loadedPicture();
   EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
+
+  // A drawing 1440 inches wide keeps its size but is not drawn at full
+  // resolution.
+  writeBytes(path("huge.wmf"), redMetafile(1));
+  item.setPictureLocation(path("huge.wmf"));
+  EXPECT_EQ(item.naturalSize(), QSizeF(1440.0 * 1440, 720.0 * 1440));
+  EXPECT_LE(item.loadedPicture().width(), 4096);
+  EXPECT_GE(item.loadedPicture().width(), 2000);
 }
 
 TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
