@@ -212,6 +212,17 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
   EXPECT_EQ(container.childAt(0, 20), &item);
 }
 
+TEST_F(TextFixture, AnEmptyNameAndSizeZeroKeepThePreviousFont) {
+  item.TrueCaption("", "H");
+  item.setFontZoomSize(30);
+  const int tall = InkBounds(item.screenImage(), ColorFromBgr(UCText::kKeyColour)).height();
+  item.setFontType("");
+  item.setFontZoomSize(0);
+  EXPECT_EQ(InkBounds(item.screenImage(), ColorFromBgr(UCText::kKeyColour)).height(), tall);
+  item.setFontZoomSize(10);
+  EXPECT_LT(InkBounds(item.screenImage(), ColorFromBgr(UCText::kKeyColour)).height(), tall / 2);
+}
+
 TEST_F(TextFixture, FontSizeFollowsTheZoom) {
   ZoomScope zoom(2);
   item.setFontSize(9);
