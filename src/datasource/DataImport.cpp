@@ -1,0 +1,434 @@
+#include "datasource/DataImport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+#include <exception>
+#include <memory>
+
+#include "datasource/AccessDatabase.h"
+#include "datasource/OdbcSource.h"
+#include "datasource/Workbook.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/ScreenPointer.h"
+#include "shell/services/SmallRoutines.h"
+#include "shell/web/frmReportErrorBox.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr long kDuplicateFieldNames = 3191;
+// Only this many columns of a worksheet are taken.
+constexpr int kMaxSheetColumns = 201;
+const char* const kDuplicateMessage =
+    "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and try "
+    "again";
+
+QString text(const Recordset& rs, const char* column) {
+  const QVariant v = rs.value(QString::fromLatin1(column));
+  return v.isNull() ? QString() : v.toString();
+}
+
+// A file's lines, read a block at a time. A line ends at CR, LF or CR LF; a
+// line break at the very end adds no empty line. Lines are read as UTF-8, or
+// as Latin-1 when they are not valid UTF-8.
+class TextLines {
+ public:
+  explicit TextLines(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::ReadOnly))
+      throw AppError(kSourceError, "The text file " + path + " cannot be opened.");
+  }
+
+  bool next(QString& line) {
+    QByteArray bytes;
+    for (;;) {
+      if (pos_ >= buffer_.size()) {
+        buffer_ = file_.read(1 << 16);
+        pos_ = 0;
+        if (buffer_.isEmpty()) {
+          if (file_.error() != QFileDevice::NoError)
+            throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
+          if (bytes.isEmpty()) return false;
+          line = decode(bytes);
+          return true;
+        }
+      }
+      if (skipLf_) {
+        skipLf_ = false;
+        if (buffer_[pos_] == '\n') ++pos_;
+        continue;
+      }
+      const qsizetype start = pos_;
+      while (pos_ < buffer_.size() && buffer_[pos_] != '\r' && buffer_[pos_] != '\n') ++pos_;
+      bytes.append(buffer_.constData() + start, pos_ - start);
+      if (pos_ < buffer_.size()) {
+        skipLf_ = buffer_[pos_] == '\r';
+        ++pos_;
+        line = decode(bytes);
+        return true;
+      }
+      // The line runs on into the next block.
+    }
+  }
+
+ private:
+  QString decode(QByteArray bytes) {
+    if (first_) {
+      first_ = false;
+      if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8(bytes);
+    if (!utf8.hasError()) return s;
+    return QString::fromLatin1(bytes);
+  }
+
+  QFile file_;
+  QByteArray buffer_;
+  qsizetype pos_ = 0;
+  bool skipLf_ = false;
+  bool first_ = true;
+};
+
+// A savepoint works both inside a caller's transaction and on its own.
+class ImportSavepoint {
+ public:
+  explicit ImportSavepoint(Database& db) : db_(db) { db_.execute("SAVEPOINT \"Import\""); }
+  ~ImportSavepoint() {
+    if (done_) return;
+    try {
+      db_.execute("ROLLBACK TO \"Import\"");
+      db_.execute("RELEASE \"Import\"");
+    } catch (...) {
+      // The connection stays usable; nothing more to do here.
+    }
+  }
+  void commit() {
+    db_.execute("RELEASE \"Import\"");
+    done_ = true;
+  }
+  ImportSavepoint(const ImportSavepoint&) = delete;
+  ImportSavepoint& operator=(const ImportSavepoint&) = delete;
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// Writes the rows of one import into the new table.
+class DataSourceWriter {
+ public:
+  DataSourceWriter(Database& db, const QStringList& columns, bool progress, int progressStep)
+      : db_(db), width_(static_cast<int>(columns.size())), progress_(progress), step_(progressStep) {
+    // Two columns that the table would take as one end the import as a
+    // duplicate, before anything is created.
+    QStringList seen = {"count", "remove", "print label"};
+    for (const QString& c : columns) {
+      const QString key = c.toCaseFolded();
+      if (seen.contains(key)) throw AppError(kDuplicateFieldNames, "Field '" + c + "' already exists.");
+      seen << key;
+    }
+    QStringList defs = {R"("Count" INTEGER)"};
+    QStringList names = {R"("Count")"};
+    for (const QString& c : columns) {
+      defs << Database::quoteIdentifier(c) + " " + coltype::kText;
+      names << Database::quoteIdentifier(c);
+    }
+    defs << QString(R"("Remove" )") + coltype::kYesNo << QString(R"("Print Label" )") + coltype::kYesNo;
+    names << R"("Print Label")";
+    db_.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i) marks << "?";
+    insert_ = "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) + " (" + names.join(", ") + ") VALUES (" +
+              marks.join(", ") + ")";
+  }
+
+  // Adds the next row; values beyond the table's columns are dropped, and
+  // columns beyond the values stay null.
+  void add(const QStringList& values) {
+    ++count_;
+    QVariantList params;
+    params.reserve(width_ + 2);
+    params << count_;
+    for (int i = 0; i < width_; ++i) params << (i < values.size() ? QVariant(FitFieldValue(values[i])) : QVariant());
+    params << 1;
+    db_.execute(insert_, params);
+    if (progress_ && count_ % step_ == 0) {
+      if (dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus("Reading row: " + QString::number(count_));
+      QCoreApplication::processEvents();
+    }
+  }
+
+  qint64 count() const { return count_; }
+
+ private:
+  Database& db_;
+  int width_;
+  bool progress_;
+  int step_;
+  QString insert_;
+  qint64 count_ = 0;
+};
+
+QStringList cleanedNames(const QStringList& names) {
+  QStringList cleaned;
+  for (const QString& n : names) cleaned << ValidateFieldName(n, QString());
+  return cleaned;
+}
+
+int importTextFile(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+  if (!FileExist(c.DataSource)) {
+    message = "Unable to Find the Text File " + c.DataSource;
+    return 2;
+  }
+  QStringList columns;
+  {
+    TextLines lines(c.DataSource);
+    QString first;
+    if (!lines.next(first)) return 1;  // an empty file makes no table
+    const QStringList fields = SplitDelimitedLine(first, c.Delimiter);
+    QString used;
+    for (int i = 0; i < fields.size(); ++i) {
+      if (!c.FirstRowFieldNames) {
+        columns << "Field " + QString::number(i + 1);
+        continue;
+      }
+      QString name = fields[i].isEmpty() ? "Field " + QString::number(i + 1) : fields[i];
+      name = ValidateFieldName(name, used);
+      auto taken = [&used](const QString& n) { return used.contains("|" + n + "|", Qt::CaseInsensitive); };
+      if (taken(name)) {
+        name += "_2";
+        for (int k = 3; taken(name); ++k) name += "_" + QString::number(k);
+      }
+      used += "|" + name + "|";
+      columns << name;
+    }
+  }
+  DataSourceWriter writer(db, columns, progress, 10);
+  TextLines lines(c.DataSource);
+  QString line;
+  if (c.FirstRowFieldNames) lines.next(line);
+  while (lines.next(line)) writer.add(SplitDelimitedLine(line, c.Delimiter));
+  return 1;
+}
+
+void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
+  QStringList columns = cleanedNames(records.fieldNames());
+  if (maxColumns > 0 && columns.size() > maxColumns) columns = columns.mid(0, maxColumns);
+  DataSourceWriter writer(db, columns, progress, progressStep);
+  QStringList values;
+  while (records.next(values)) writer.add(values);
+}
+
+int importWorkbook(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+  if (!FileExist(c.DataSource)) {
+    message = "Unable to Find the Excel File " + c.DataSource;
+    return 2;
+  }
+  std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames);
+  copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  return 1;
+}
+
+int importAccess(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+  if (!FileExist(c.DataSource)) {
+    message = "Unable to Find the Access Database " + c.DataSource;
+    return 2;
+  }
+  // Access files are read without their password: the reader opens them
+  // read-only and does not ask for one.
+  AccessDatabase access(c.DataSource);
+  std::unique_ptr<SourceRecords> records = access.open(c.TableSource);
+  QStringList columns = cleanedNames(records->fieldNames());
+  DataSourceWriter writer(db, columns, progress, 10);
+  QStringList values;
+  while (records->next(values)) writer.add(values);
+  if (writer.count() == 0) {
+    message = "There are no data in table \"" + c.TableSource + "\"";
+    return 2;
+  }
+  return 1;
+}
+
+int importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
+  QString connection;
+  if (!c.ConnectionString.isEmpty()) {
+    connection = c.ConnectionString;
+    connection.remove('"');
+  } else if (!c.DataSource.trimmed().isEmpty()) {
+    connection = DsnConnectionString(c.DataSource, c.Username, c.Password);
+  }
+  QString sql;
+  if (c.TableSourceType == 1) {
+    sql = connection.contains("PostgreSQL", Qt::CaseInsensitive) ? "Select * from \"" + c.TableSource + "\";"
+                                                                : "Select * from [" + c.TableSource + "];";
+  } else {
+    sql = c.TableSource;
+  }
+  if (sql.trimmed().isEmpty()) throw AppError(kSourceError, "No table or statement is given for the ODBC data source.");
+  std::unique_ptr<SourceRecords> records = OdbcQuery(connection, sql);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  copyRecords(db, *records, 0, 10, progress);
+  return 1;
+}
+
+void showStatus(bool fromDialog, const QString& status) {
+  if (fromDialog && dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus(status);
+}
+
+}  // namespace
+
+DataSourceHooks& dataSourceHooks() {
+  static DataSourceHooks hooks;
+  return hooks;
+}
+
+std::optional<DBConnectionRow> ReadDBConnection(Database& db) {
+  const QString name = db.tableName(table::kDBConnection);
+  if (name.isEmpty()) return std::nullopt;
+  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(name) + " LIMIT 1");
+  if (rs.eof()) return std::nullopt;
+  DBConnectionRow row;
+  row.ConnectionType = static_cast<int>(Val(text(rs, "Connection Type")));
+  row.ConnectionString = text(rs, "Connection String");
+  row.DataSource = text(rs, "Data Source");
+  row.Username = text(rs, "Username");
+  row.Password = text(rs, "Password");
+  row.TableSourceType = static_cast<int>(Val(text(rs, "Table Source Type")));
+  row.TableSource = text(rs, "Table Source");
+  row.Delimiter = text(rs, "Delimiter");
+  row.FirstRowFieldNames = Val(text(rs, "First Row Field Names")) != 0;
+  const int auto_ = rs.columnIndex("AutoRefresh");
+  row.AutoRefresh = auto_ < 0 ? 1 : static_cast<int>(Val(text(rs, "AutoRefresh")));
+  return row;
+}
+
+void WriteDBConnection(Database& db, const DBConnectionRow& row) {
+  ImportSavepoint step(db);
+  db.execute(R"(DELETE FROM "DBConnection")");
+  db.execute(R"(INSERT INTO "DBConnection" ("Connection Type", "Connection String", "Data Source", "Username",)"
+             R"( "Password", "Table Source Type", "Table Source", "Delimiter", "First Row Field Names", "AutoRefresh"))"
+             R"( VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+             {row.ConnectionType, row.ConnectionString, row.DataSource, row.Username, row.Password,
+              row.TableSourceType, row.TableSource, row.Delimiter, row.FirstRowFieldNames ? 1 : 0, row.AutoRefresh});
+  step.commit();
+}
+
+QString ValidateFieldName(const QString& sName, const QString& sUsedNames) {
+  // Only blanks are trimmed here; tabs and other control characters go in
+  // the next step, so blanks next to them may stay at the ends.
+  qsizetype b = 0, e = sName.size();
+  while (b < e && sName[b] == ' ') ++b;
+  while (e > b && sName[e - 1] == ' ') --e;
+  QString name = sName.mid(b, e - b).left(58);
+  QString cleaned;
+  for (const QChar ch : name) {
+    if (ch == '.' || ch == '!' || ch == '`' || ch == '[' || ch == ']' || ch.unicode() < 32) continue;
+    cleaned += ch;
+  }
+  if (cleaned.isEmpty()) {
+    cleaned = QStringLiteral("Empty");
+    for (int i = 1; sUsedNames.contains("|" + cleaned + "|", Qt::CaseInsensitive); ++i)
+      cleaned += "_" + QString::number(i);
+  }
+  return cleaned;
+}
+
+QString FitFieldValue(const QString& sValue) {
+  qsizetype b = 0, e = sValue.size();
+  while (b < e && sValue[b] == ' ') ++b;
+  while (e > b && sValue[e - 1] == ' ') --e;
+  return sValue.mid(b, e - b).left(255);
+}
+
+QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
+  if (delimiter.isEmpty()) return {line};
+  return line.split(delimiter, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+}
+
+int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool bForce, bool bSilent) {
+  const bool fromDialog = sCallerName == QLatin1String("frmConnection");
+  try {
+    Database* db = ProjectDatabase();
+    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+
+    std::optional<DBConnectionRow> row = ReadDBConnection(*db);
+    if (row && row->AutoRefresh == 0 && !bForce) return 1;
+    if (row && row->ConnectionType == 1 && !FileExist(row->DataSource))
+      MsgBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MsgButtons::OK,
+             MsgIcon::Information);
+
+    // The old rows go only when the new ones are in: everything below is
+    // one step that a failure undoes.
+    ImportSavepoint step(*db);
+    const QString old = db->tableName(table::kDataSource);
+    if (!old.isEmpty()) db->execute("DROP TABLE " + Database::quoteIdentifier(old));
+
+    int result = 1;
+    QString message;
+    if (!row) {
+      result = 0;
+    } else {
+      DBConnectionRow c = *row;
+      if (!c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
+      SetScreenMousePointer(MousePointer::Hourglass);
+      switch (c.ConnectionType) {
+        case 0: result = importTextFile(*db, c, message, fromDialog); break;
+        case 1: result = importWorkbook(*db, c, message, fromDialog); break;
+        case 2: result = importAccess(*db, c, message, fromDialog); break;
+        case 3: result = importOdbc(*db, c, fromDialog); break;
+        default: break;
+      }
+      SetScreenMousePointer(MousePointer::Default);
+    }
+    if (result == 2) {
+      sErrorMessage = message;
+    } else {
+      step.commit();
+    }
+    showStatus(fromDialog, QStringLiteral("Done"));
+    return result;
+  } catch (...) {
+    showStatus(fromDialog, QString());
+    if (bSilent) {
+      SetScreenMousePointer(MousePointer::Default);
+      return 1;
+    }
+    QString number = QStringLiteral("5");
+    QString description;
+    try {
+      std::rethrow_exception(std::current_exception());
+    } catch (const AppError& e) {
+      number = e.number();
+      description = e.description();
+    } catch (const std::exception& e) {
+      description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+      description = QStringLiteral("Unknown error");
+    }
+    description = MaskSecrets(description);
+    sErrorMessage = description;
+    SetScreenMousePointer(MousePointer::Default);
+    if (number == QString::number(kSourceError)) {
+      MsgBox(MessagePrefix(3) + description, MsgButtons::OK, MsgIcon::Information);
+    } else if (number == QString::number(kDuplicateFieldNames)) {
+      MsgBox(kDuplicateMessage, MsgButtons::OK, MsgIcon::Information);
+    } else {
+      ReportError("GetDataFromSource", "modMain", description, number);
+    }
+    return 2;
+  }
+}
+
+}  // namespace lorvane

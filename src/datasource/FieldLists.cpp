@@ -1,0 +1,97 @@
+#include "datasource/FieldLists.h"
+
+#include "datasource/DataImport.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/ScreenPointer.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+
+namespace {
+
+Database& openProject() {
+  Database* db = ProjectDatabase();
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return *db;
+}
+
+bool isFixedField(const QString& name) {
+  return name.compare("Count", Qt::CaseInsensitive) == 0 || name.compare("Remove", Qt::CaseInsensitive) == 0 ||
+         name.compare("Print Label", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+int GetTableFields(QStringList& sFields, bool bRefresh, bool& bFailed, bool bSilent) {
+  int result = 0;
+  try {
+    SetScreenMousePointer(MousePointer::Hourglass);
+    Database& db = openProject();
+    if (!db.tableExists(table::kDataSource)) bRefresh = true;
+    if (bRefresh) {
+      QString message;
+      result = GetDataFromSource(QString(), message, false, bSilent);
+      if (result != 1) {
+        if (!message.isEmpty()) MsgBox(MessagePrefix(1) + message, MsgButtons::OK, MsgIcon::Information);
+        bFailed = true;
+        SetScreenMousePointer(MousePointer::Default);
+        return result;
+      }
+    }
+    const QString name = db.tableName(table::kDataSource);
+    if (!name.isEmpty()) {
+      const QStringList columns = db.columns(name);
+      QStringList fields = {"Count"};
+      for (const QString& c : columns)
+        if (!isFixedField(c)) fields << c;
+      while (fields.size() < columns.size() + 1) fields << QString("");
+      sFields = fields;
+      result = 1;
+    }
+    SetScreenMousePointer(MousePointer::Default);
+    return result;
+  } catch (...) {
+    ReportError("GetTableFields", "modMain");
+    return result;
+  }
+}
+
+bool FieldExists(const QString& sFieldName) {
+  try {
+    Database& db = openProject();
+    const QString name = db.tableName(table::kDataSource);
+    if (name.isEmpty()) return false;
+    return !db.columnName(name, sFieldName).isEmpty();
+  } catch (...) {
+    ReportError("FieldExists", "modMain");
+    return false;
+  }
+}
+
+bool ValidDataExists() {
+  try {
+    Database& db = openProject();
+    if (!db.tableExists(table::kDataSource)) return false;
+    const char* const queries[] = {
+        R"(SELECT 1 FROM "History" INNER JOIN "BarcodeProperties" ON "History"."ID" = "BarcodeProperties"."ID")"
+        R"( WHERE "BarcodeProperties"."Source Type" = 1 AND "History"."Bookmark" <> 0 AND "History"."Type" = 1 LIMIT 1)",
+        R"(SELECT 1 FROM "History" INNER JOIN "TextProperties" ON "History"."ID" = "TextProperties"."ID")"
+        R"( WHERE "TextProperties"."Source Type" = 1 AND "History"."Bookmark" <> 0 AND "History"."Type" = 2 LIMIT 1)",
+        R"(SELECT 1 FROM "History" INNER JOIN "LabelProperties" ON "History"."ID" = "LabelProperties"."ID")"
+        R"( WHERE "LabelProperties"."Print Unit QTY Type" = 1 AND "History"."Bookmark" <> 0)"
+        R"( AND "History"."Type" = 4 LIMIT 1)",
+    };
+    for (const char* sql : queries)
+      if (db.query(sql).recordCount() > 0) return true;
+    return false;
+  } catch (...) {
+    ReportError("ValidDataExists", "modMain");
+    return false;
+  }
+}
+
+}  // namespace lorvane

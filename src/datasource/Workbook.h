@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "datasource/SourceRecords.h"
+
+namespace lorvane {
+
+// A spreadsheet workbook read straight from its file: the zip-and-XML
+// format (.xlsx, .xlsm) or the older binary format (.xls), told apart by
+// the file's first bytes, not by its name.
+class Workbook {
+ public:
+  virtual ~Workbook() = default;
+
+  // Opens the workbook. Throws AppError(kSourceError) with a plain
+  // description when the file cannot be read as a workbook.
+  static std::unique_ptr<Workbook> open(const QString& path);
+
+  // The worksheets' names in the workbook's order.
+  virtual QStringList sheetNames() const = 0;
+
+  // The records of a worksheet's used range. With `firstRowNames` its first
+  // row names the columns (an empty cell is named F1, F2, ... by position);
+  // otherwise the columns are F1, F2, ... and every row is a record. The
+  // sheet is found by its name, letter case ignored, and also when the name
+  // given has lost or gained apostrophes and double quotes. Throws
+  // AppError(kSourceError) when there is no such sheet.
+  virtual std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames) = 0;
+
+ protected:
+  // Index of the sheet called `name` in sheetNames(), -1 when none.
+  int findSheet(const QString& name) const;
+};
+
+}  // namespace lorvane

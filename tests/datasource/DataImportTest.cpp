@@ -1,0 +1,215 @@
+#include "ImportFixture.h"
+#include "SourceFiles.h"
+
+#include "shell/services/ScreenPointer.h"
+
+namespace lorvane {
+namespace {
+
+using test::ImportFixture;
+
+TEST(FieldNameTest, ColumnNamesAreCleaned) {
+  struct Case {
+    QString name;
+    QString used;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"  Name  ", "", "Name"},
+      {"a.b!c`d[e]f", "", "abcdef"},
+      {"\tTabbed ", "", "Tabbed"},
+      {"\t x", "", " x"},  // a blank behind a tab stays once the tab goes
+      {"...", "", "Empty"},
+      {"[]", "|Empty|", "Empty_1"},
+      {"", "|empty||EMPTY_1|", "Empty_1_2"},
+      {"Name", "|Name|", "Name"},  // only the empty name is made unique here
+      {QString(70, 'x'), "", QString(58, 'x')},
+      {QString(57, 'x') + ".y", "", QString(57, 'x')},  // cut first, then cleaned
+  };
+  for (const Case& c : cases) EXPECT_EQ(ValidateFieldName(c.name, c.used), c.expected) << c.name.toStdString();
+}
+
+TEST(FieldNameTest, ValuesAreTrimmedAndCut) {
+  EXPECT_EQ(FitFieldValue("  a b  "), "a b");
+  EXPECT_EQ(FitFieldValue(QString(300, 'v')), QString(255, 'v'));
+  EXPECT_EQ(FitFieldValue("\ttab\t"), "\ttab\t");
+  EXPECT_EQ(FitFieldValue(QString()), "");
+}
+
+TEST(FieldNameTest, LinesSplitAtEveryDelimiter) {
+  EXPECT_EQ(SplitDelimitedLine(R"(a,"b,c",d)", ","), (QStringList{"a", "\"b", "c\"", "d"}));
+  EXPECT_EQ(SplitDelimitedLine("1x2X3", "x"), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(SplitDelimitedLine("a;b", ""), (QStringList{"a;b"}));
+  EXPECT_EQ(SplitDelimitedLine(",,", ","), (QStringList{"", "", ""}));
+}
+
+class TextImportTest : public ImportFixture {};
+
+TEST_F(TextImportTest, TextFilesBecomeRows) {
+  struct Case {
+    const char* what;
+    QByteArray content;
+    QString delimiter;
+    bool names;
+    QStringList columns;  // the source columns
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"equal header names", "Name,Name,Name\r\n1,2,3\r\n", ",", true, {"Name", "Name_2", "Name_2_3"}, {"1|2|3"}},
+      {"empty header cell", ",x\r\na,b", ",", true, {"Field 1", "x"}, {"a|b"}},
+      {"header cells with nothing left", "...,[]\r\n1,2", ",", true, {"Empty", "Empty_1"}, {"1|2"}},
+      {"long and short lines", "a,b\r\n1,2,3\r\n4\r\n", ",", true, {"a", "b"}, {"1|2", "4|~"}},
+      {"no header", "a;b\n1;2\n", ";", false, {"Field 1", "Field 2"}, {"a|b", "1|2"}},
+      {"empty lines are rows", "h\r\n\r\nx\r\n", ",", true, {"h"}, {"", "x"}},
+      {"CR alone ends a line", "h\rx\ry", ",", true, {"h"}, {"x", "y"}},
+      {"quotes stay", "h,i\n\"a,b\",c", ",", true, {"h", "i"}, {"\"a|b\""}},
+      {"delimiter letters in any case", "aXb\n1x2", "x", true, {"a", "b"}, {"1|2"}},
+      {"tab", "a\tb\n 1 \t2", "\t", true, {"a", "b"}, {"1|2"}},
+      {"no delimiter", "a,b\nc,d", "", true, {"a,b"}, {"c,d"}},
+      {"long value", "v\n" + QByteArray(300, 'z'), ",", true, {"v"}, {QString(255, 'z')}},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFN\xC3\xA4me\ncaf\xC3\xA9", ",", true, {"Näme"}, {"café"}},
+      {"other bytes read as Latin-1", "N\n\xE9t\xE9", ",", true, {"N"}, {"été"}},
+      {"header only", "a,b\r\n", ",", true, {"a", "b"}, {}},
+      {"names equal but for case", "x,X\n1,2", ",", true, {"x", "X_2"}, {"1|2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = file("source.txt");
+    test::WriteBytes(path, c.content);
+    connect(textSource(path, c.delimiter, c.names));
+    QString message;
+    ASSERT_EQ(import(&message), 1);
+    EXPECT_EQ(message, "");
+    QStringList expected = {"Count"};
+    expected << c.columns << "Remove" << "Print Label";
+    EXPECT_EQ(columns(), expected);
+    EXPECT_EQ(rows(), c.rows);
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(TextImportTest, RowsAreNumberedAndMarkedForPrinting) {
+  const QString path = file("n.csv");
+  test::WriteBytes(path, "n\n1\n2\n3\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  Recordset rs = project.db.query(R"(SELECT "Count", "Remove", "Print Label" FROM "DataSource" ORDER BY rowid)");
+  ASSERT_EQ(rs.recordCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rs.at(i, 0).toInt(), i + 1);
+    EXPECT_TRUE(rs.at(i, 1).isNull());
+    EXPECT_EQ(rs.at(i, 2).toInt(), 1);
+  }
+}
+
+TEST_F(TextImportTest, EmptyFileLeavesNoTable) {
+  const QString path = file("empty.txt");
+  test::WriteBytes(path, "a\n1\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  test::WriteBytes(path, "");
+  EXPECT_EQ(import(), 1);
+  EXPECT_FALSE(project.db.tableExists("DataSource"));
+}
+
+TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "a\nold\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  project.db.execute(R"(UPDATE "DataSource" SET "Remove" = 1)");
+
+  struct Case {
+    const char* what;
+    QByteArray content;
+    bool removeFile;
+    QString message;
+    QString box;
+  };
+  const Case cases[] = {
+      {"missing file", "", true, "Unable to Find the Text File " + path, ""},
+      {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
+       "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
+       "try again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.messages.clear();
+    if (c.removeFile)
+      QFile::remove(path);
+    else
+      test::WriteBytes(path, c.content);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(recorder.lastText(), c.box);
+    EXPECT_EQ(rows(), QStringList{"old"});
+    EXPECT_EQ(project.db.scalar(R"(SELECT "Remove" FROM "DataSource")").toInt(), 1);
+  }
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
+}
+
+TEST_F(TextImportTest, RefreshRuleSkipsUnlessForced) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "a\nold\n");
+  DBConnectionRow row = textSource(path, ",", true);
+  row.AutoRefresh = 0;
+  connect(row);
+  EXPECT_EQ(import(nullptr, false), 1);
+  EXPECT_FALSE(project.db.tableExists("DataSource"));  // a missing table stays missing
+  ASSERT_EQ(import(nullptr, true), 1);
+  test::WriteBytes(path, "a\nnew\n");
+  EXPECT_EQ(import(nullptr, false), 1);
+  EXPECT_EQ(rows(), QStringList{"old"});
+  EXPECT_EQ(import(nullptr, true), 1);
+  EXPECT_EQ(rows(), QStringList{"new"});
+}
+
+TEST_F(TextImportTest, NoConnectionRowDropsTheTable) {
+  project.db.execute(R"(CREATE TABLE "datasource" ("Count" INTEGER))");
+  QString message;
+  EXPECT_EQ(import(&message, false), 0);
+  EXPECT_EQ(message, "");
+  EXPECT_FALSE(project.db.tableExists("DataSource"));
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
+  const QString path = file("s.csv");
+  QByteArray content = "n\n";
+  for (int i = 1; i <= 25; ++i) content += QByteArray::number(i) + "\n";
+  test::WriteBytes(path, content);
+  connect(textSource(path, ",", true));
+  QStringList statuses;
+  const DataSourceHooks saved = dataSourceHooks();
+  dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
+  import(nullptr, true, false, "frmConnection");
+  EXPECT_EQ(statuses, (QStringList{"Reading row: 10", "Reading row: 20", "Done"}));
+  statuses.clear();
+  import(nullptr, true, false, "frmLabelFrame");
+  EXPECT_TRUE(statuses.isEmpty());
+  dataSourceHooks() = saved;
+}
+
+TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "a\nold\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  // A DataSource name the import cannot drop: a view of that name.
+  project.db.execute(R"(DROP TABLE "DataSource")");
+  project.db.execute(R"(CREATE VIEW "DataSource" AS SELECT 1 AS "Count")");
+  QString message = "unchanged";
+  EXPECT_EQ(GetDataFromSource("", message, true, true), 1);
+  EXPECT_EQ(message, "unchanged");
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(GetDataFromSource("", message, true, false), 2);
+  EXPECT_NE(message, "unchanged");
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("Proc : GetDataFromSource"));
+}
+
+}  // namespace
+}  // namespace lorvane

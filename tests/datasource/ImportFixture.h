@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <ostream>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "datasource/DataImport.h"
+#include "platform/Database.h"
+#include "shell/services/ErrorReporter.h"
+#include "support/ProjectCopy.h"
+#include "support/PromptRecorder.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("][").toStdString() << ']'; }
+
+namespace lorvane::test {
+
+// A project, a folder for source files, the prompt recorder and a catcher
+// for error reports.
+class ImportFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHooks = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+  }
+  void TearDown() override { errorReporterHooks() = savedHooks; }
+
+  QString file(const QString& name) const { return folder.filePath(name); }
+
+  void connect(const DBConnectionRow& row) { WriteDBConnection(project.db, row); }
+  DBConnectionRow textSource(const QString& path, const QString& delimiter, bool names) {
+    DBConnectionRow row;
+    row.ConnectionType = 0;
+    row.DataSource = path;
+    row.Delimiter = delimiter;
+    row.FirstRowFieldNames = names;
+    return row;
+  }
+
+  int import(QString* message = nullptr, bool force = true, bool silent = false, const QString& caller = {}) {
+    QString m;
+    const int result = GetDataFromSource(caller, m, force, silent);
+    if (message) *message = m;
+    return result;
+  }
+
+  // The imported table's columns.
+  QStringList columns() { return project.db.columns("DataSource"); }
+  // Each row's source columns joined by "|", a null shown as "~".
+  QStringList rows() {
+    QStringList out;
+    Recordset rs = project.db.query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
+    for (int r = 0; r < rs.recordCount(); ++r) {
+      QStringList cells;
+      for (int c = 1; c < rs.columnCount() - 2; ++c) {
+        const QVariant v = rs.at(r, c);
+        cells << (v.isNull() ? QStringLiteral("~") : v.toString());
+      }
+      out << cells.join('|');
+    }
+    return out;
+  }
+
+  ErrorReporterHooks savedHooks;
+  PromptRecorder recorder;
+  QStringList reports;
+  ProjectCopy project;
+  QTemporaryDir folder;
+};
+
+}  // namespace lorvane::test
