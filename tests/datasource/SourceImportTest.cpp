@@ -1,0 +1,337 @@
+#include <QDir>
+
+#include "ImportFixture.h"
+#include "SourceFiles.h"
+#include "datasource/AccessDatabase.h"
+#include "datasource/OdbcSource.h"
+#include "datasource/Workbook.h"
+#include "platform/AppError.h"
+
+namespace lorvane {
+namespace {
+
+using test::ImportFixture;
+using test::XlsxSheet;
+
+const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+
+class WorkbookImportTest : public ImportFixture {
+ protected:
+  DBConnectionRow sheetSource(const QString& path, const QString& sheet, bool names) {
+    DBConnectionRow row;
+    row.ConnectionType = 1;
+    row.DataSource = path;
+    row.TableSource = sheet;
+    row.FirstRowFieldNames = names;
+    return row;
+  }
+  // Two sheets: "Data" with a header, typed cells and a blank row; "Other".
+  QString writeBook(const QString& name) {
+    const QString path = file(name);
+    const XlsxSheet data{"Data",
+                         {{test::SharedCell(0), "", test::InlineCell("When")},
+                          {test::SharedCell(1), test::NumberCell("1995.5"), test::NumberCell("35675", 1)},
+                          {},
+                          {test::InlineCell("  padded  "), test::BoolCell(true), test::NumberCell("0.1")}}};
+    const XlsxSheet other{"Other Sheet", {{test::InlineCell("x")}, {test::InlineCell("y")}}};
+    test::WriteXlsx(path, {data, other}, {"Name", "Widget"});
+    return path;
+  }
+};
+
+TEST_F(WorkbookImportTest, SheetRowsBecomeRows) {
+  struct Case {
+    const char* what;
+    QString file;
+    QString sheet;
+    bool names;
+    QStringList columns;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"header row", "book.xlsx", "Data", true, {"Name", "F2", "When"},
+       {"Widget|1995.5|1997-09-02", "||", "padded|True|0.1"}},
+      {"no header", "BOOK.XLSX", "Data", false, {"F1", "F2", "F3"},
+       {"Name||When", "Widget|1995.5|1997-09-02", "||", "padded|True|0.1"}},
+      {"sheet name in other case, quotes lost", "book.xlsm", "'other SHEET'", true, {"x"}, {"y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    connect(sheetSource(writeBook(c.file), c.sheet, c.names));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    QStringList expected = {"Count"};
+    expected << c.columns << "Remove" << "Print Label";
+    EXPECT_EQ(columns(), expected);
+    EXPECT_EQ(rows(), c.rows);
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(WorkbookImportTest, WideSheetKeepsFirstColumns) {
+  QStringList header, values;
+  for (int i = 1; i <= 250; ++i) {
+    header << test::InlineCell("c" + QString::number(i));
+    values << test::NumberCell(QString::number(i));
+  }
+  const QString path = file("wide.xlsx");
+  test::WriteXlsx(path, {XlsxSheet{"Wide", {header, values}}});
+  connect(sheetSource(path, "Wide", true));
+  ASSERT_EQ(import(), 1);
+  const QStringList cols = columns();
+  ASSERT_EQ(cols.size(), 201 + 3);
+  EXPECT_EQ(cols[201], "c201");
+  EXPECT_EQ(rows()[0].split('|').last(), "201");
+}
+
+TEST_F(WorkbookImportTest, BadWorkbooksGiveClearMessages) {
+  const QString book = writeBook("book.xlsx");
+  const QString text = file("notes.xlsx");
+  test::WriteBytes(text, "just text");
+  const QString broken = file("broken.xlsx");
+  test::WriteBytes(broken, QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'));
+  struct Case {
+    QString path;
+    QString sheet;
+    QString message;
+  };
+  const Case cases[] = {
+      {book, "Missing", "The sheet 'Missing' was not found in the workbook."},
+      {text, "Data", "The file " + text + " is not a workbook that can be read."},
+      {broken, "Data", "The file " + broken + " is not a workbook that can be read."},
+  };
+  for (const Case& c : cases) {
+    recorder.messages.clear();
+    connect(sheetSource(c.path, c.sheet, true));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + c.message});
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(WorkbookImportTest, MissingWorkbookIsNoticedEvenWhenSilent) {
+  const QString path = file("gone.xlsx");
+  connect(sheetSource(path, "Data", true));
+  QString message;
+  EXPECT_EQ(import(&message, true, true), 2);
+  EXPECT_EQ(message, "Unable to Find the Excel File " + path);
+  EXPECT_EQ(recorder.texts(), QStringList{"Unable to find your data source, please make sure it exists : " + path});
+}
+
+TEST(WorkbookTest, ListsSheetsInOrder) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("b.xlsx");
+  test::WriteXlsx(path, {XlsxSheet{"First", {}}, XlsxSheet{"It's \"2\"", {}}});
+  EXPECT_EQ(Workbook::open(path)->sheetNames(), (QStringList{"First", "It's \"2\""}));
+  // An empty sheet has no columns and no records.
+  auto records = Workbook::open(path)->sheet("First", true);
+  QStringList values;
+  EXPECT_TRUE(records->fieldNames().isEmpty());
+  EXPECT_FALSE(records->next(values));
+}
+
+class AccessImportTest : public ImportFixture {
+ protected:
+  DBConnectionRow accessSource(const QString& path, int type, const QString& source) {
+    DBConnectionRow row;
+    row.ConnectionType = 2;
+    row.DataSource = path;
+    row.TableSourceType = type;
+    row.TableSource = source;
+    return row;
+  }
+};
+
+TEST_F(AccessImportTest, TablesAndStatementsBecomeRows) {
+  struct Case {
+    QString file;
+    int type;
+    QString source;
+    int rows;
+    QString firstRow;
+  };
+  const Case cases[] = {
+      {"DateTestDatabase.mdb", 1, "DateTest", 6, "1|2021-12-02|2021-12-02|2021-12-02|Hello|Hello"},
+      {"ASampleDatabase.accdb", 1, "asset items", 0, ""},
+      {"ASampleDatabase.accdb", 3, "SELECT * FROM [Asset Items] WHERE Owner = 'Sales';", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    connect(accessSource(kAccessFolder + c.file, c.type, c.source));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    const QStringList r = rows();
+    if (c.rows) {
+      EXPECT_EQ(r.size(), c.rows);
+      EXPECT_EQ(r[0], c.firstRow);
+    } else {
+      EXPECT_FALSE(r.isEmpty());
+    }
+  }
+  const QStringList cols = columns();
+  EXPECT_EQ(cols.mid(0, 3), (QStringList{"Count", "Asset No", "Asset Category"}));
+  EXPECT_EQ(cols.size(), 13 + 3);
+}
+
+TEST_F(AccessImportTest, SqlLosesDoubleQuotes) {
+  // Double-quoted literals lose their quotes and no longer read as text;
+  // single-quoted ones survive.
+  connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3,
+                       "SELECT * FROM [Asset Items] WHERE Owner = \"Sales\""));
+  EXPECT_EQ(import(), 2);
+  EXPECT_TRUE(recorder.lastText().contains("WHERE Owner = Sales'"));
+  connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3,
+                       "SELECT * FROM [Asset Items] WHERE Owner = 'Sales'"));
+  ASSERT_EQ(import(), 1);
+  const qsizetype all = rows().size();
+  for (const QString& r : rows()) EXPECT_EQ(r.split('|')[5], "Sales");
+  connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 1, "Asset Items"));
+  ASSERT_EQ(import(), 1);
+  EXPECT_LT(all, rows().size());
+}
+
+TEST_F(AccessImportTest, FailuresKeepPreviousRows) {
+  connect(accessSource(kAccessFolder + "DateTestDatabase.mdb", 1, "DateTest"));
+  ASSERT_EQ(import(), 1);
+  const QString notAccess = file("x.mdb");
+  test::WriteBytes(notAccess, QByteArray(4096, 'x'));
+  struct Case {
+    QString path;
+    QString source;
+    QString message;
+    bool box;  // shown by the import itself
+  };
+  const Case cases[] = {
+      {kAccessFolder + "ASampleDatabase.accdb", "SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'",
+       "There are no data in table \"SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'\"", false},
+      {kAccessFolder + "ASampleDatabase.accdb", "qryGSTCalculations",
+       "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
+       "its SELECT statement.",
+       true},
+      {kAccessFolder + "ASampleDatabase.accdb", "NoSuchTable", "The Access database has no table named \"NoSuchTable\".",
+       true},
+      {file("gone.mdb"), "DateTest", "Unable to Find the Access Database " + file("gone.mdb"), false},
+      {notAccess, "DateTest", "The file " + notAccess + " cannot be read as an Access database.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    recorder.messages.clear();
+    connect(accessSource(c.path, 1, c.source));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(recorder.texts(), c.box ? QStringList{"(3) - " + c.message} : QStringList{});
+    EXPECT_EQ(rows().size(), 6);
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST(AccessDatabaseTest, ListsUserTablesAndQueries) {
+  AccessDatabase db(kAccessFolder + "ASampleDatabase.accdb");
+  EXPECT_EQ(db.tables(), QStringList{"Asset Items"});
+  EXPECT_EQ(db.queries(),
+            (QStringList{"qryComputerHardwareInOwnerOrder", "qryCostsSummedByOwner", "qryGSTCalculations"}));
+}
+
+// A real ODBC data source: the SQLite driver, set up through a private
+// odbcinst.ini and odbc.ini.
+class OdbcImportTest : public ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    sourcePath = file("source.db");
+    Database source;
+    source.open(sourcePath, Database::Mode::Create);
+    source.execute(R"(CREATE TABLE "Parts" ("Code" TEXT, "Qty" INTEGER, "Note" TEXT))");
+    source.execute(R"(INSERT INTO "Parts" VALUES ('A1', 5, NULL), ('B2', 7, ' x '))");
+    source.close();
+    test::WriteBytes(file("odbcinst.ini"), QByteArray("[SQLite3]\nDriver=") + kSqliteDriver + "\n");
+    test::WriteBytes(file("odbc.ini"), ("[LorvaneParts]\nDriver=SQLite3\nDescription=SQLite3\nDatabase=" +
+                                        sourcePath + "\n").toUtf8());
+    qputenv("ODBCSYSINI", folder.path().toUtf8());
+    qputenv("ODBCINI", file("odbc.ini").toUtf8());
+  }
+  DBConnectionRow odbcSource(int type, const QString& source) {
+    DBConnectionRow row;
+    row.ConnectionType = 3;
+    row.DataSource = "LorvaneParts";
+    row.Username = "me";
+    row.Password = "s3cret";
+    row.TableSourceType = type;
+    row.TableSource = source;
+    return row;
+  }
+
+  static constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+  QString sourcePath;
+};
+
+TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
+  DBConnectionRow custom = odbcSource(3, "SELECT Code, Qty * 2 AS Twice FROM Parts WHERE Code = 'B2'");
+  custom.ConnectionString = "Driver=\"" + QString(kSqliteDriver) + "\";Database=" + sourcePath + ";";
+  custom.DataSource.clear();
+  struct Case {
+    const char* what;
+    DBConnectionRow row;
+    QStringList columns;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"table through a DSN", odbcSource(1, "Par\"ts"), {"Code", "Qty", "Note"}, {"A1|5|", "B2|7|x"}},
+      {"statement on a custom string", custom, {"Code", "Twice"}, {"B2|14"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    connect(c.row);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    QStringList expected = {"Count"};
+    expected << c.columns << "Remove" << "Print Label";
+    EXPECT_EQ(columns(), expected);
+    EXPECT_EQ(rows(), c.rows);
+  }
+}
+
+TEST_F(OdbcImportTest, FailuresAreShownWithoutThePassword) {
+  connect(odbcSource(1, "Parts"));
+  ASSERT_EQ(import(), 1);
+  DBConnectionRow badDsn = odbcSource(1, "Parts");
+  badDsn.DataSource = "NoSuchSource";
+  DBConnectionRow badString = odbcSource(1, "Parts");
+  badString.ConnectionString = "Driver=NoDriver;PWD=s3cret;";
+  const DBConnectionRow badTable = odbcSource(1, "Missing");
+  const DBConnectionRow noSql = odbcSource(3, "");
+  for (const DBConnectionRow& row : {badDsn, badString, badTable, noSql}) {
+    SCOPED_TRACE(row.TableSource.toStdString());
+    recorder.messages.clear();
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(message.contains("s3cret"));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.lastText().startsWith("(3) - "));
+    EXPECT_EQ(rows().size(), 2);
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(OdbcImportTest, DataSourcesAndTablesAreListed) {
+  bool ok = false;
+  const std::vector<OdbcDataSource> sources = OdbcDataSources(&ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].name, "LorvaneParts");
+  EXPECT_EQ(sources[0].driver, "SQLite3");
+  EXPECT_EQ(OdbcTableNames(DsnConnectionString("LorvaneParts", "", "")), QStringList{"Parts"});
+}
+
+TEST(OdbcStringTest, DsnValuesStayOneValue) {
+  EXPECT_EQ(DsnConnectionString("Sales", "me", "pw"), "DSN=Sales;Uid=me;Pwd=pw;");
+  EXPECT_EQ(DsnConnectionString("Sales", "me", "a;b}c"), "DSN=Sales;Uid=me;Pwd={a;b}}c};");
+}
+
+}  // namespace
+}  // namespace lorvane
