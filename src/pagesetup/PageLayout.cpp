@@ -47,9 +47,10 @@ void AppendPageLayout() {
 
     double labelWidth = 0;
     double labelHeight = 0;
+    // The label record of the current snapshot.
     Recordset label = db->query(
-        R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
-        R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)");
+        R"(SELECT * FROM "LabelProperties" WHERE "ID" =)"
+        R"( (SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4 LIMIT 1))");
     if (label.recordCount() > 0) {
       labelWidth = label.value("Width").toDouble();
       labelHeight = label.value("Height").toDouble();

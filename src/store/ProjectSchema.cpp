@@ -61,13 +61,15 @@ std::vector<TableDefinition> makeTables() {
   };
 }
 
-// The history is read by snapshot number, by its current rows and by the
-// property record an entry points at; without these every edit, undo and
-// redo would scan the whole history.
+// The history is read by snapshot number and by its current rows (of one
+// item type); without these every edit, undo and redo would scan the whole
+// history. There is deliberately no index by property record: every new
+// snapshot would then touch one index page per item, and recording would
+// slow down as the history grows. The project files are never analysed, so
+// the planner goes by these indexes alone.
 const char* const kIndexes[] = {
     R"(CREATE INDEX IF NOT EXISTS "History Group" ON "History" ("Group"))",
-    R"(CREATE INDEX IF NOT EXISTS "History Current" ON "History" ("Group") WHERE "Bookmark" = 1)",
-    R"(CREATE INDEX IF NOT EXISTS "History Record" ON "History" ("Type", "ID"))",
+    R"(CREATE INDEX IF NOT EXISTS "History Bookmark" ON "History" ("Bookmark", "Type", "Group"))",
     R"(CREATE INDEX IF NOT EXISTS "Group ID" ON "Group" ("ID"))",
 };
 

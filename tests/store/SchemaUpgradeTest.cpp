@@ -143,7 +143,7 @@ TEST_F(SchemaUpgradeTest, EveryKnownOldStampReachesTheCurrentSchemaWithItsData) 
     EXPECT_EQ(db.scalar(R"(SELECT "Table Source" FROM "DBConnection")").toString(), "SELECT * FROM x");
     EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1)").toInt(), 1);
     EXPECT_TRUE(db.scalar(R"(SELECT 1 FROM sqlite_master WHERE "name" = 'Barcode Index')").isValid());
-    EXPECT_TRUE(db.scalar(R"(SELECT 1 FROM sqlite_master WHERE "name" = 'History Current')").isValid());
+    EXPECT_TRUE(db.scalar(R"(SELECT 1 FROM sqlite_master WHERE "name" = 'History Bookmark')").isValid());
 
     // What the steps fill in: added spacing columns stay empty, refresh and
     // print flags and word wrap are switched on, decimal places stay empty.

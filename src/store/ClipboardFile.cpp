@@ -1,0 +1,260 @@
+#include "store/ClipboardFile.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <cmath>
+
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Numbers.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/SmallRoutines.h"
+#include "store/DesignerHost.h"
+#include "store/EditHistory.h"
+#include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kModule = "frmLabelLayout";
+
+struct Column {
+  QString name;
+  QString type;  // declared type, upper case
+};
+
+std::vector<Column> tableColumns(Database& db, const QString& table) {
+  Recordset rs = db.query(R"(SELECT "name", upper("type") FROM pragma_table_info(?) ORDER BY "cid")", {table});
+  std::vector<Column> columns;
+  for (int r = 0; r < rs.recordCount(); ++r) columns.push_back({rs.at(r, 0).toString(), rs.at(r, 1).toString()});
+  return columns;
+}
+
+bool isYesNo(const Column& c) { return c.type.contains("BOOL"); }
+bool isInteger(const Column& c) { return c.type.contains("INT"); }
+bool isReal(const Column& c) {
+  return c.type.contains("DOUB") || c.type.contains("REAL") || c.type.contains("FLOA");
+}
+
+// A stored value as the file writes it.
+QString valueText(const QVariant& value, const Column& column) {
+  if (value.isNull()) return {};
+  if (isYesNo(column)) {
+    if (value.typeId() == QMetaType::QString) return value.toString();
+    return value.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+  }
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+      return QString::number(value.toLongLong());
+    case QMetaType::Double:
+      return NumText(value.toDouble());
+    default:
+      return value.toString();
+  }
+}
+
+[[noreturn]] void conversionError(const Column& column, const QString& text) {
+  throw AppError(3421, "Data type conversion error: '" + text + "' does not fit " + column.name + ".");
+}
+
+double numberFrom(const QString& text, const Column& column) {
+  bool ok = false;
+  const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(number)) conversionError(column, text);
+  return number;
+}
+
+// A text of the file as the column's value; an empty text is no value.
+QVariant columnValue(const QString& text, const Column& column) {
+  if (text.isEmpty()) return {};
+  if (isYesNo(column)) {
+    const QString t = text.trimmed();
+    if (t.compare("True", Qt::CaseInsensitive) == 0) return 1;
+    if (t.compare("False", Qt::CaseInsensitive) == 0) return 0;
+    return numberFrom(text, column) != 0 ? 1 : 0;
+  }
+  if (isInteger(column)) return static_cast<qlonglong>(RoundToLong(numberFrom(text, column)));
+  if (isReal(column)) return numberFrom(text, column);
+  return text;
+}
+
+}  // namespace
+
+QString EscapeClipboardValue(const QString& value) {
+  QString text = value;
+  text.replace(',', "[44]");
+  text.replace("\r\n", "<CR>");
+  // A lone line feed or return would split the value in two.
+  text.replace('\n', "<CR>");
+  text.replace('\r', "<CR>");
+  return text;
+}
+
+QString UnescapeClipboardValue(const QString& value) {
+  QString text = value;
+  text.replace("[44]", ",", Qt::CaseSensitive);
+  text.replace("<CR>", "\r\n", Qt::CaseInsensitive);
+  return text;
+}
+
+bool SaveToClipboardTextfile(DesignerHost& host, int iObjectType, const QString& sTableName) {
+  try {
+    Database& db = OpenProjectDatabase();
+    const TableDefinition* definition = ProjectTable(sTableName);
+    if (!definition || !sTableName.endsWith("Properties", Qt::CaseInsensitive))
+      throw AppError(errnum::kTableNotFound, "'" + sTableName + "' is not a property table.");
+    const QString table = db.tableName(definition->name);
+    const QVariant recordID = db.scalar(R"(SELECT "ID" FROM "History" WHERE "AutoID" = ?)",
+                                        {static_cast<qlonglong>(host.SelectedControlID())});
+    if (recordID.isNull()) throw AppError(3021, "No current record.");
+    Recordset record = db.query("SELECT * FROM " + Database::quoteIdentifier(table) + R"( WHERE "ID" = ?)", {recordID});
+    if (record.recordCount() == 0) throw AppError(3021, "No current record.");
+    const std::vector<Column> columns = tableColumns(db, table);
+
+    QString text = QString::number(iObjectType) + "\r\n";
+    for (int c = 0; c < record.columnCount(); ++c) {
+      const Column& column = c < static_cast<int>(columns.size()) ? columns[c] : Column{};
+      text += EscapeClipboardValue(valueText(record.at(0, c), column)) + "\r\n";
+    }
+
+    // Written beside the old file and put in its place when complete, so a
+    // failed copy never leaves half a record to paste.
+    QSaveFile file(AppPaths::clipboardFile());
+    if (!file.open(QIODevice::WriteOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
+    file.write(text.toUtf8());
+    if (!file.commit()) throw AppError(errnum::kPermissionDenied, file.errorString());
+    return true;
+  } catch (...) {
+    ReportError("SaveToClipboardTextfile", kModule);
+    return false;
+  }
+}
+
+QStringList ReadClipboardFile() { return ReadClipboardFile(AppPaths::clipboardFile()); }
+
+QStringList ReadClipboardFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw AppError(errnum::kFileNotFound, "Could not read '" + path + "': " + file.errorString());
+  const QString text = QString::fromUtf8(file.readAll());
+  QStringList values;
+  QString current;
+  bool open = false;  // a value has begun and is not yet taken
+  auto take = [&] {
+    if (values.size() == kClipboardValueLimit) throw AppError(9, "Subscript out of range");
+    values << current;
+    current.clear();
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (ch == ',') {
+      take();
+      open = true;
+    } else if (ch == '\r' || ch == '\n') {
+      if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      take();
+      open = false;
+    } else {
+      current += ch;
+      open = true;
+    }
+  }
+  if (open) take();
+  return values;
+}
+
+bool CheckIfClipboardFileExists(DesignerHost& host) {
+  try {
+    if (!FileExist(AppPaths::clipboardFile())) return false;
+    QFile file(AppPaths::clipboardFile());
+    if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
+    const QString firstLine = QString::fromUtf8(file.readLine(64));
+    const QString first = firstLine.section(',', 0, 0).remove('\r').remove('\n');
+    const char* const kinds[] = {"Barcode", "Text", "Picture", "Label"};
+    for (int type = 1; type <= 4; ++type)
+      if (first == QString::number(type)) host.SetPasteCaption("Paste \"" + QString(kinds[type - 1]) + "\"");
+    return true;
+  } catch (...) {
+    ReportError("CheckIfClipboardFileExists", kModule);
+    return false;
+  }
+}
+
+bool PasteNewEntry(DesignerHost& host, const QStringList& sValues) {
+  try {
+    Database& db = OpenProjectDatabase();
+    bool ok = false;
+    const double code = sValues.isEmpty() ? 0 : QLocale::c().toDouble(sValues[0].trimmed(), &ok);
+    if (!ok) throw AppError(13, "Type mismatch");
+    const long type = RoundToLong(code);
+    const QString table = db.tableName(PropertyTable(type));
+    if (table.isEmpty()) throw AppError(errnum::kTableNotFound, "The clipboard holds no label or item.");
+    const bool label = type == 4;
+    const ItemKind kind = static_cast<ItemKind>(label ? 1 : type);
+    const char* const kinds[] = {"Barcode", "Text", "Picture", "Label"};
+
+    const std::vector<Column> columns = tableColumns(db, table);
+    if (sValues.size() < static_cast<int>(columns.size()) + 1)
+      throw AppError(3421, "The clipboard file is incomplete.");
+
+    QStringList names;
+    QVariantList values;
+    int newIndex = 0;
+    if (!label) {
+      newIndex = host.ItemUpperBound(kind) + 1;
+      names << Database::quoteIdentifier("Index");
+      values << newIndex;
+    }
+    int widthAt = -1;
+    int heightAt = -1;
+    for (size_t c = label ? 1 : 2; c < columns.size(); ++c) {
+      const Column& column = columns[c];
+      QString text = sValues[static_cast<int>(c) + 1];
+      if (column.name == "Left" || column.name == "Top") text = QStringLiteral("100");
+      if (column.name == "Width") widthAt = static_cast<int>(values.size());
+      if (column.name == "Height") heightAt = static_cast<int>(values.size());
+      names << Database::quoteIdentifier(column.name);
+      values << columnValue(UnescapeClipboardValue(text), column);
+    }
+
+    // An item fits the label (with 100 twips to spare); a label holds every item.
+    auto clamp = [&](int at, double limit, bool keepWithin) {
+      if (at < 0 || values[at].isNull()) return;
+      const double size = values[at].toDouble();
+      if (keepWithin && size > limit + 100) values[at] = limit - 100;
+      if (!keepWithin && size < limit) values[at] = limit;
+    };
+    if (label) {
+      clamp(heightAt, static_cast<double>(host.GetLowestObject()), false);
+      clamp(widthAt, static_cast<double>(host.GetRightestObject()), false);
+    } else {
+      clamp(heightAt, host.LabelHeight(), true);
+      clamp(widthAt, host.LabelWidth(), true);
+    }
+
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i) marks << "?";
+    {
+      WriteScope scope(db);
+      db.execute("INSERT INTO " + Database::quoteIdentifier(table) + " (" + names.join(", ") + ") VALUES (" +
+                     marks.join(", ") + ")",
+                 values);
+      const qint64 id = db.lastInsertId();
+      // A failed recording has reported itself; the record goes with it.
+      if (!AddEntryToHistory(type, static_cast<long>(id), "Paste " + QString(kinds[type - 1]))) return false;
+      scope.commit();
+    }
+    host.LoadLayout();
+    if (!label) host.SelectItem(kind, newIndex);
+    host.SelectComponentInDropDown();
+    return true;
+  } catch (...) {
+    ReportError("PasteNewEntry", kModule);
+    return false;
+  }
+}
+
+}  // namespace lorvane

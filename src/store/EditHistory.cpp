@@ -1,0 +1,265 @@
+#include "store/EditHistory.h"
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "store/DesignerHost.h"
+#include "store/StoreDatabase.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kModule = "frmLabelLayout";
+// Property tables by item type code 1 to 4.
+const char* const kPropertyTables[] = {"BarcodeProperties", "TextProperties", "PictureProperties", "LabelProperties"};
+
+// Highest snapshot number, 0 in an empty history.
+long highestSnapshot(Database& db) { return db.scalar(R"(SELECT max("Group") FROM "History")").toLongLong(); }
+
+// Marks no row current. Only the current rows are touched, so the cost does
+// not grow with the history.
+void clearBookmark(Database& db) { db.execute(R"(UPDATE "History" SET "Bookmark" = 0 WHERE "Bookmark" = 1)"); }
+
+void describe(Database& db, long group, const QString& description) {
+  db.execute(R"(INSERT INTO "Group" ("ID", "Group") VALUES (?, ?))",
+             {static_cast<qlonglong>(group), description});
+}
+
+// Removes the snapshots above the current one with their descriptions; with
+// no current snapshot nothing is removed.
+void discardRedoTail(Database& db) {
+  const QVariant current = db.scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)");
+  if (current.isNull()) return;
+  db.execute(R"(DELETE FROM "History" WHERE "Group" > ?)", {current});
+  db.execute(R"(DELETE FROM "Group" WHERE "ID" > ?)", {current});
+}
+
+long moveBookmark(Database& db, long step) {
+  const long current = CurrentSnapshot();
+  if (current == 0) return 0;
+  const long target = current + step;
+  if (target <= 0) return 0;
+  if (db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(target)}).isNull())
+    return 0;
+  WriteScope scope(db);
+  clearBookmark(db);
+  db.execute(R"(UPDATE "History" SET "Bookmark" = 1 WHERE "Group" = ?)", {static_cast<qlonglong>(target)});
+  scope.commit();
+  return target;
+}
+
+QString descriptionOf(Database& db, long group) {
+  return db.scalar(R"(SELECT "Group" FROM "Group" WHERE "ID" = ? LIMIT 1)", {static_cast<qlonglong>(group)})
+      .toString();
+}
+
+}  // namespace
+
+bool AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription) {
+  try {
+    Database& db = OpenProjectDatabase();
+    WriteScope scope(db);
+    const long source = highestSnapshot(db);
+    const long group = source + 1;
+    // The new entry goes on top of everything, the label entry included.
+    const long topOrder =
+        std::max(0LL, db.scalar(R"(SELECT max("Order") FROM "History" WHERE "Group" = ?)",
+                                {static_cast<qlonglong>(source)})
+                          .toLongLong());
+    clearBookmark(db);
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
+               R"( SELECT ?, "Type", "ID", 1, "Order" FROM "History")"
+               R"( WHERE "Group" = ? AND NOT ("Type" = 4 AND ? = 4) ORDER BY "AutoID")",
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(lObjectType)});
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order") VALUES (?, ?, ?, 1, ?))",
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(lObjectType),
+                static_cast<qlonglong>(lObjectID), static_cast<qlonglong>(topOrder + 1)});
+    describe(db, group, sDescription);
+    scope.commit();
+    return true;
+  } catch (...) {
+    ReportError("AddEntryToHistory", kModule);
+    return false;
+  }
+}
+
+bool UpdateEntryToHistory(long lAutoID, long lNewID, long lNewOrder, const QString& sDescription) {
+  try {
+    Database& db = OpenProjectDatabase();
+    WriteScope scope(db);
+    const long source = highestSnapshot(db);
+    const long group = source + 1;
+    const bool reorder = lNewID == -999;
+    clearBookmark(db);
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
+               R"( SELECT ?, "Type", CASE WHEN "AutoID" = ? THEN ? ELSE "ID" END, 1,)"
+               R"( CASE WHEN "AutoID" = ? THEN ? ELSE "Order" END)"
+               R"( FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
+               {static_cast<qlonglong>(group),
+                // A record change matches no row when it is a reorder, and the other way round.
+                static_cast<qlonglong>(reorder ? -1 : lAutoID), static_cast<qlonglong>(lNewID),
+                static_cast<qlonglong>(reorder ? lAutoID : -1), static_cast<qlonglong>(lNewOrder),
+                static_cast<qlonglong>(source)});
+    describe(db, group, sDescription);
+    scope.commit();
+    return true;
+  } catch (...) {
+    ReportError("UpdateEntryToHistory", kModule);
+    return false;
+  }
+}
+
+bool DeleteEntryFromHistory(DesignerHost& host, long lAutoID, const QString& sDescription) {
+  try {
+    Database& db = OpenProjectDatabase();
+    {
+      WriteScope scope(db);
+      discardRedoTail(db);
+      const long source = highestSnapshot(db);
+      const long group = source + 1;
+      clearBookmark(db);
+      db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
+                 R"( SELECT ?, "Type", "ID", 1, "Order" FROM "History")"
+                 R"( WHERE "Group" = ? AND "AutoID" <> ? ORDER BY "AutoID")",
+                 {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(lAutoID)});
+      describe(db, group, sDescription);
+      scope.commit();
+    }
+    host.DeleteSelectedComponent();
+    host.SelectLabel();
+    host.LoadLayout();
+    return true;
+  } catch (...) {
+    ReportError("DeleteEntryFromHistory", kModule);
+    return false;
+  }
+}
+
+bool DeleteHistory() {
+  try {
+    Database& db = OpenProjectDatabase();
+    WriteScope scope(db);
+    if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
+      // An empty history uses no record at all.
+      for (const char* table : kPropertyTables) db.execute("DELETE FROM " + Database::quoteIdentifier(table));
+    } else {
+      const QVariant current = db.scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)");
+      if (!current.isNull()) {
+        // Records used by the snapshots about to go and not by the current
+        // one. A record is used by one unbroken run of snapshots (each
+        // snapshot is the one before with new records for what changed), so
+        // a record that the current snapshot lacks is used by none below it.
+        // "+" keeps the planner on the snapshot-number index.
+        for (int type = 1; type <= 4; ++type) {
+          db.execute("DELETE FROM " + Database::quoteIdentifier(kPropertyTables[type - 1]) +
+                         R"( WHERE "ID" IN (SELECT "ID" FROM "History" WHERE "Group" > ? AND +"Type" = ?))"
+                         R"( AND "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Group" = ? AND +"Type" = ?))",
+                     {current, type, current, type});
+        }
+        discardRedoTail(db);
+      }
+    }
+    scope.commit();
+    return true;
+  } catch (...) {
+    ReportError("DeleteHistory", kModule);
+    return false;
+  }
+}
+
+bool DeleteUnusedRecords() {
+  try {
+    Database& db = OpenProjectDatabase();
+    WriteScope scope(db);
+    for (int type = 1; type <= 4; ++type)
+      db.execute("DELETE FROM " + Database::quoteIdentifier(kPropertyTables[type - 1]) +
+                     R"( WHERE "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Type" = ? AND "ID" IS NOT NULL))",
+                 {type});
+    scope.commit();
+    return true;
+  } catch (...) {
+    ReportError("DeleteUnusedRecords", kModule);
+    return false;
+  }
+}
+
+void UnloadObjects(DesignerHost& host, long lGroup) {
+  try {
+    for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
+      const int upper = host.ItemUpperBound(kind);
+      for (int index = 1; index <= upper; ++index) {
+        if (!host.ItemLoaded(kind, index)) continue;
+        if (Val(host.ItemTag(kind, index)) != static_cast<double>(lGroup)) host.UnloadItem(kind, index);
+      }
+    }
+    host.SelectLabel();
+    host.Repaint();
+  } catch (...) {
+    ReportError("UnloadObjects", kModule);
+  }
+}
+
+long CurrentSnapshot() {
+  return OpenProjectDatabase().scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
+}
+
+EditMenuState QueryEditMenu() {
+  EditMenuState state;
+  state.undoCaption = "Can't Undo";
+  state.redoCaption = "Can't Redo";
+  try {
+    Database& db = OpenProjectDatabase();
+    const long current = CurrentSnapshot();
+    if (current == 0) return state;
+    if (!db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(current - 1)})
+             .isNull()) {
+      state.undoEnabled = true;
+      state.undoCaption = "Undo \"" + descriptionOf(db, current) + "\"";
+    }
+    const QVariant next = db.scalar(R"(SELECT "Group"."Group" FROM "History" INNER JOIN "Group")"
+                                    R"( ON "History"."Group" = "Group"."ID" WHERE "History"."Group" = ? LIMIT 1)",
+                                    {static_cast<qlonglong>(current + 1)});
+    if (next.isValid()) {
+      state.redoEnabled = true;
+      state.redoCaption = "Redo \"" + next.toString() + "\"";
+    }
+  } catch (...) {
+    ReportError("UpdateEditMenu", kModule);
+  }
+  return state;
+}
+
+bool UndoSnapshot() {
+  try {
+    return moveBookmark(OpenProjectDatabase(), -1) != 0;
+  } catch (...) {
+    ReportError("mnuUndo_Click", kModule);
+    return false;
+  }
+}
+
+bool RedoSnapshot() {
+  try {
+    return moveBookmark(OpenProjectDatabase(), +1) != 0;
+  } catch (...) {
+    ReportError("mnuRedo_Click", kModule);
+    return false;
+  }
+}
+
+void Undo(DesignerHost& host) {
+  if (!UndoSnapshot()) return;
+  UnloadObjects(host, host.LoadLayout());
+  host.SelectComponentInDropDown();
+}
+
+void Redo(DesignerHost& host) {
+  if (!RedoSnapshot()) return;
+  UnloadObjects(host, host.LoadLayout());
+  host.SelectComponentInDropDown();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+namespace lorvane {
+
+class DesignerHost;
+
+// The label's edit history: numbered snapshots in History, each row one
+// entry (the label or an item) pointing at an immutable property record, the
+// current snapshot marked by Bookmark, and a description per snapshot in
+// [Group]. Every operation works on ProjectDatabase(), writes in one
+// transaction (or inside the caller's), reports a failure under its own name
+// and returns false without having changed anything.
+//
+// A recorded edit: DeleteHistory, append the new property record, then
+// AddEntryToHistory or UpdateEntryToHistory with its ID. Run the append and
+// the recording inside one WriteScope (StoreDatabase.h) and let it roll back
+// when the recording returns false, so no record is left without a snapshot.
+
+// New current snapshot = the highest one plus an entry for the new property
+// record on top; a label entry (type 4) replaces the old label entry.
+bool AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription);
+
+// New current snapshot = the highest one with the entry lAutoID pointing at
+// record lNewID, or, when lNewID is -999, with that entry's Order set to
+// lNewOrder. An unknown lAutoID gives an unchanged copy.
+bool UpdateEntryToHistory(long lAutoID, long lNewID, long lNewOrder, const QString& sDescription);
+
+// Discards the snapshots above the current one, records the current one
+// without the entry lAutoID, then removes the selected item from the surface,
+// selects the label and rebuilds the surface.
+bool DeleteEntryFromHistory(DesignerHost& host, long lAutoID, const QString& sDescription);
+
+// Discards the snapshots above the current one and the property records only
+// they used. Called before every recorded edit. Its cost does not grow with
+// the history; a record saved without any snapshot is left to
+// DeleteUnusedRecords.
+bool DeleteHistory();
+
+// Removes every property record that no snapshot uses. It reads the whole
+// history: meant for an occasion such as saving, not for every edit.
+bool DeleteUnusedRecords();
+
+// Unloads the item controls that were not built from snapshot lGroup, selects
+// the label and repaints.
+void UnloadObjects(DesignerHost& host, long lGroup);
+
+// The current snapshot number, 0 when no snapshot is current.
+long CurrentSnapshot();
+
+// Edit-menu state: Undo names the edit that made the current snapshot, Redo
+// the edit that made the next one.
+struct EditMenuState {
+  QString undoCaption;
+  bool undoEnabled = false;
+  QString redoCaption;
+  bool redoEnabled = false;
+};
+EditMenuState QueryEditMenu();
+
+// Move the bookmark to the previous or next snapshot; true when it moved.
+// Nothing else changes: no snapshot is recorded.
+bool UndoSnapshot();
+bool RedoSnapshot();
+
+// The Undo and Redo commands: move the bookmark, rebuild the surface, unload
+// the controls of other snapshots and select the current control's entry.
+void Undo(DesignerHost& host);
+void Redo(DesignerHost& host);
+
+}  // namespace lorvane

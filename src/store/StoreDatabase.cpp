@@ -1,0 +1,33 @@
+#include "store/StoreDatabase.h"
+
+#include "platform/AppError.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+Database& OpenProjectDatabase() {
+  Database* db = ProjectDatabase();
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return *db;
+}
+
+WriteScope::WriteScope(Database& db) : db_(db), own_(!db.inTransaction()) {
+  if (own_) db_.begin();
+}
+
+WriteScope::~WriteScope() {
+  if (own_ && !done_) {
+    try {
+      db_.rollback();
+    } catch (...) {
+      // The connection stays usable; the caller reports the first error.
+    }
+  }
+}
+
+void WriteScope::commit() {
+  if (own_) db_.commit();
+  done_ = true;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include "FakeDesignerHost.h"
+#include "shell/services/ErrorReporter.h"
+#include "store/EditHistory.h"
+#include "support/ProjectCopy.h"
+#include "support/PromptRecorder.h"
+
+namespace lorvane {
+namespace {
+
+class EditHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hooks = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+  }
+  void TearDown() override { errorReporterHooks() = hooks; }
+
+  Database& db() { return project.db; }
+
+  // Appends a property record and returns its ID.
+  long record(const char* table) {
+    db().execute("INSERT INTO " + Database::quoteIdentifier(table) + R"( ("Width") VALUES (1))");
+    return static_cast<long>(db().lastInsertId());
+  }
+
+  // History as "AutoID Group Type ID Order Bookmark" rows.
+  QStringList history() {
+    Recordset rs = db().query(R"(SELECT * FROM "History" ORDER BY "AutoID")");
+    QStringList rows;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < rs.columnCount(); ++c) cells << rs.at(r, c).toString();
+      rows << cells.join(' ');
+    }
+    return rows;
+  }
+  QStringList descriptions() {
+    Recordset rs = db().query(R"(SELECT * FROM "Group" ORDER BY "ID")");
+    QStringList rows;
+    for (int r = 0; r < rs.recordCount(); ++r) rows << rs.at(r, 0).toString() + " " + rs.at(r, 1).toString();
+    return rows;
+  }
+  QString ids(const char* table) {
+    return db().scalar("SELECT group_concat(\"ID\", ' ') FROM (SELECT \"ID\" FROM " +
+                       Database::quoteIdentifier(table) + " ORDER BY \"ID\")")
+        .toString();
+  }
+  long autoIdOf(long type) {
+    return db()
+        .scalar(R"(SELECT "AutoID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = ? ORDER BY "AutoID" DESC)",
+                {static_cast<qlonglong>(type)})
+        .toLongLong();
+  }
+
+  // The calling order of one recorded edit that adds an item.
+  void insertItem(const char* table, long type, const QString& description) {
+    ASSERT_TRUE(DeleteHistory());
+    ASSERT_TRUE(AddEntryToHistory(type, record(table), description));
+  }
+  // ... and one that changes an item.
+  void changeItem(long autoID, const char* table, const QString& description) {
+    ASSERT_TRUE(DeleteHistory());
+    ASSERT_TRUE(UpdateEntryToHistory(autoID, record(table), 0, description));
+  }
+
+  ErrorReporterHooks hooks;
+  test::PromptRecorder recorder;
+  QStringList reports;
+  test::ProjectCopy project;
+  test::FakeDesignerHost host;
+};
+
+TEST_F(EditHistoryTest, WorkedExampleComesOutRowForRow) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  changeItem(3, "BarcodeProperties", "Barcode Properties");
+
+  EXPECT_EQ(history(), (QStringList{"1 1 4 1 1 0", "2 2 4 1 1 0", "3 2 1 1 2 0", "4 3 4 1 1 1", "5 3 1 2 2 1"}));
+  EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Barcode Properties"}));
+  EXPECT_EQ(ids("LabelProperties"), "1");
+  EXPECT_EQ(ids("BarcodeProperties"), "1 2");
+
+  EXPECT_TRUE(UndoSnapshot());
+  EXPECT_EQ(history(), (QStringList{"1 1 4 1 1 0", "2 2 4 1 1 1", "3 2 1 1 2 1", "4 3 4 1 1 0", "5 3 1 2 2 0"}));
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
+  struct Case {
+    const char* name;
+    QStringList orders;  // Type:Order of the highest snapshot
+    long type;
+    QStringList expected;  // Type:Order of the new snapshot
+  };
+  const Case cases[] = {
+      {"empty history", {}, 4, {"4:1"}},
+      {"above the largest", {"4:1", "1:3", "2:2"}, 1, {"4:1", "1:3", "2:2", "1:4"}},
+      {"label replaced", {"4:1", "1:3"}, 4, {"1:3", "4:4"}},
+      {"no order above 0", {"4:0", "1:-2"}, 2, {"4:0", "1:-2", "2:1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().execute(R"(DELETE FROM "History")");
+    db().execute(R"(DELETE FROM "Group")");
+    for (const QString& entry : c.orders)
+      db().execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (7, ?, 1, ?, 1))",
+                   {entry.section(':', 0, 0).toInt(), entry.section(':', 1).toInt()});
+    ASSERT_TRUE(AddEntryToHistory(c.type, 9, "Step"));
+    const long group = c.orders.isEmpty() ? 1 : 8;
+    Recordset rs = db().query(R"(SELECT "Type", "Order", "Bookmark", "ID" FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
+                              {static_cast<qlonglong>(group)});
+    QStringList got;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+      got << rs.at(r, 0).toString() + ":" + rs.at(r, 1).toString();
+      EXPECT_EQ(rs.at(r, 2).toInt(), 1);
+    }
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(rs.at(rs.recordCount() - 1, 3).toInt(), 9);
+    EXPECT_EQ(db().scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND "Group" <> ?)",
+                          {static_cast<qlonglong>(group)})
+                  .toInt(),
+              0);
+    EXPECT_EQ(db().scalar(R"(SELECT "Group" FROM "Group" WHERE "ID" = ?)", {static_cast<qlonglong>(group)}).toString(),
+              "Step");
+  }
+}
+
+TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("TextProperties", 2, "Insert Text");
+  insertItem("TextProperties", 2, "Insert Text");
+  // Entries of snapshot 3: AutoIDs 4 (label), 5 (text 1), 6 (text 2).
+  ASSERT_TRUE(UpdateEntryToHistory(5, -999, 7, "Bring to Front"));
+  ASSERT_TRUE(UpdateEntryToHistory(9, 42, 0, "Text Properties"));
+  ASSERT_TRUE(UpdateEntryToHistory(999, 5, 0, "Nothing"));  // no such entry: a plain copy
+  EXPECT_EQ(history().mid(6), (QStringList{"7 4 4 1 1 0", "8 4 2 1 7 0", "9 4 2 2 3 0",     // text 1 to the front
+                                           "10 5 4 1 1 0", "11 5 2 1 7 0", "12 5 2 42 3 0",  // text 2 on record 42
+                                           "13 6 4 1 1 1", "14 6 2 1 7 1", "15 6 2 42 3 1"}));
+  EXPECT_EQ(descriptions().last(), "6 Nothing");
+}
+
+TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
+  insertItem("LabelProperties", 4, "Add Label");
+  EditMenuState state = QueryEditMenu();
+  EXPECT_EQ(state.undoCaption, "Can't Undo");
+  EXPECT_FALSE(state.undoEnabled);
+  EXPECT_EQ(state.redoCaption, "Can't Redo");
+  EXPECT_FALSE(state.redoEnabled);
+  EXPECT_FALSE(UndoSnapshot());
+
+  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  insertItem("PictureProperties", 3, "Insert Picture");
+  state = QueryEditMenu();
+  EXPECT_EQ(state.undoCaption, "Undo \"Insert Picture\"");
+  EXPECT_TRUE(state.undoEnabled);
+  EXPECT_EQ(state.redoCaption, "Can't Redo");
+  EXPECT_FALSE(RedoSnapshot());
+
+  EXPECT_TRUE(UndoSnapshot());
+  state = QueryEditMenu();
+  EXPECT_EQ(state.undoCaption, "Undo \"Insert Barcode\"");
+  EXPECT_EQ(state.redoCaption, "Redo \"Insert Picture\"");
+  EXPECT_TRUE(state.redoEnabled);
+
+  EXPECT_TRUE(UndoSnapshot());
+  EXPECT_EQ(QueryEditMenu().undoCaption, "Can't Undo");
+  EXPECT_EQ(QueryEditMenu().redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_TRUE(RedoSnapshot());
+  EXPECT_EQ(CurrentSnapshot(), 2);
+  EXPECT_EQ(db().scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1)").toInt(), 2);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(EditHistoryTest, NewEditAfterUndoPrunesTheRedoTailAndItsRecords) {
+  insertItem("LabelProperties", 4, "Add Label");         // 1
+  insertItem("BarcodeProperties", 1, "Insert Barcode");  // 2: barcode record 1
+  changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 3: record 2
+  changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 4: record 3
+  insertItem("TextProperties", 2, "Insert Text");        // 5: text record 1
+  ASSERT_TRUE(UndoSnapshot());
+  ASSERT_TRUE(UndoSnapshot());
+  ASSERT_EQ(CurrentSnapshot(), 3);
+
+  insertItem("PictureProperties", 3, "Insert Picture");
+  EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Move", "4 Insert Picture"}));
+  EXPECT_EQ(db().scalar(R"(SELECT max("Group") FROM "History")").toInt(), 4);
+  EXPECT_EQ(CurrentSnapshot(), 4);
+  // Records only snapshots 4 and 5 used are gone; shared ones stay.
+  EXPECT_EQ(ids("BarcodeProperties"), "1 2");
+  EXPECT_EQ(ids("TextProperties"), "");
+  EXPECT_EQ(ids("LabelProperties"), "1");
+  EXPECT_EQ(QueryEditMenu().redoCaption, "Can't Redo");
+}
+
+TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
+  // An empty history uses no record at all.
+  record("BarcodeProperties");
+  record("LabelProperties");
+  ASSERT_TRUE(DeleteHistory());
+  EXPECT_EQ(ids("BarcodeProperties"), "");
+  EXPECT_EQ(ids("LabelProperties"), "");
+
+  insertItem("LabelProperties", 4, "Add Label");        // 1
+  insertItem("TextProperties", 2, "Insert Text");       // 2: text record 1
+  host.selected = {2, 1};
+  ASSERT_TRUE(DeleteEntryFromHistory(host, autoIdOf(2), "Cut Text"));  // 3
+  changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
+  ASSERT_TRUE(UndoSnapshot());
+  ASSERT_TRUE(DeleteHistory());
+  // The cut text lives on in snapshot 2; the label record of snapshot 4 is gone.
+  EXPECT_EQ(ids("TextProperties"), "1");
+  EXPECT_EQ(ids("LabelProperties"), "1");
+  EXPECT_EQ(db().scalar(R"(SELECT max("Group") FROM "History")").toInt(), 3);
+}
+
+TEST_F(EditHistoryTest, DeleteUnusedRecordsSweepsRecordsWithoutSnapshot) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("TextProperties", 2, "Insert Text");
+  record("TextProperties");  // saved, never recorded
+  record("PictureProperties");
+  ASSERT_TRUE(DeleteUnusedRecords());
+  EXPECT_EQ(ids("TextProperties"), "1");
+  EXPECT_EQ(ids("PictureProperties"), "");
+  EXPECT_EQ(ids("LabelProperties"), "1");
+  EXPECT_EQ(history().size(), 3);
+}
+
+TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  insertItem("TextProperties", 2, "Insert Text");
+  ASSERT_TRUE(UndoSnapshot());  // redo tail: snapshot 3
+  host.selected = {1, 1};
+  host.items = {{{1, 1}, "2"}};
+  ASSERT_TRUE(DeleteEntryFromHistory(host, autoIdOf(1), "Delete Barcode"));
+  EXPECT_EQ(host.calls, (QStringList{"DeleteSelectedComponent", "SelectLabel", "LoadLayout"}));
+  EXPECT_TRUE(host.items.empty());
+  // The redo tail went without leaving a description behind.
+  EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Delete Barcode"}));
+  EXPECT_EQ(db().scalar(R"(SELECT group_concat("Type") FROM "History" WHERE "Bookmark" = 1)").toString(), "4");
+  EXPECT_EQ(ids("BarcodeProperties"), "1");  // kept for the snapshots below
+
+  changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");
+  ASSERT_TRUE(UndoSnapshot());
+  ASSERT_TRUE(UndoSnapshot());
+  EXPECT_EQ(db().scalar(R"(SELECT group_concat(e) FROM (SELECT "Type" || ':' || "ID" AS e FROM "History" WHERE "Bookmark" = 1 ORDER BY "AutoID"))").toString(),
+            "4:1,1:1");
+}
+
+TEST_F(EditHistoryTest, UnloadObjectsKeepsOnlyTheShownSnapshot) {
+  struct Case {
+    long group;
+    QStringList left;
+  };
+  const Case cases[] = {{3, {"1:1", "1:5", "3:2"}}, {0, {}}};
+  for (const Case& c : cases) {
+    host.calls.clear();
+    host.items = {{{1, 1}, "3"}, {{1, 2}, "2"}, {{1, 5}, "3"}, {{2, 1}, "2"}, {{3, 2}, "3.0"}};
+    UnloadObjects(host, c.group);
+    QStringList left;
+    for (const auto& [key, tag] : host.items) left << QString("%1:%2").arg(key.first).arg(key.second);
+    EXPECT_EQ(left, c.left) << c.group;
+    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"SelectLabel", "Repaint"}));
+  }
+}
+
+TEST_F(EditHistoryTest, UndoCommandRebuildsAndUnloadsOtherSnapshots) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  host.items = {{{1, 1}, "2"}};
+  host.loadLayoutResult = [] { return CurrentSnapshot(); };
+  Undo(host);
+  EXPECT_EQ(host.calls,
+            (QStringList{"LoadLayout", "UnloadItem 1 1", "SelectLabel", "Repaint", "SelectComponentInDropDown"}));
+  host.calls.clear();
+  Undo(host);  // nothing to undo: nothing happens
+  EXPECT_TRUE(host.calls.isEmpty());
+  Redo(host);
+  EXPECT_EQ(CurrentSnapshot(), 2);
+  EXPECT_EQ(host.calls.first(), "LoadLayout");
+}
+
+TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("BarcodeProperties", 1, "It's \"quoted\"");
+  const QStringList before = history();
+  db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
+  EXPECT_FALSE(AddEntryToHistory(2, 1, "Insert Text"));
+  EXPECT_FALSE(UpdateEntryToHistory(autoIdOf(1), 5, 0, "Move"));
+  EXPECT_EQ(history(), before);
+  ASSERT_EQ(reports.size(), 2);
+  EXPECT_TRUE(reports[0].contains("Proc : AddEntryToHistory"));
+  EXPECT_TRUE(reports[0].contains("Class : frmLabelLayout"));
+  db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
+  EXPECT_EQ(QueryEditMenu().undoCaption, "Undo \"It's \"quoted\"\"");
+}
+
+}  // namespace
+}  // namespace lorvane
