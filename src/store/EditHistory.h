@@ -14,9 +14,10 @@ class DesignerHost;
 // and returns false without having changed anything.
 //
 // A recorded edit: DeleteHistory, append the new property record, then
-// AddEntryToHistory or UpdateEntryToHistory with its ID. Run the append and
-// the recording inside one WriteScope (StoreDatabase.h) and let it roll back
-// when the recording returns false, so no record is left without a snapshot.
+// AddEntryToHistory or UpdateEntryToHistory with its ID. Run all three inside
+// one WriteScope (StoreDatabase.h), which they join, and commit it only when
+// each returned true: a failed edit then leaves the previous snapshot current
+// and intact, and no record without a snapshot.
 
 // New current snapshot = the highest one plus an entry for the new property
 // record on top; a label entry (type 4) replaces the old label entry.

@@ -3,6 +3,7 @@
 #include "FakeDesignerHost.h"
 #include "shell/services/ErrorReporter.h"
 #include "store/EditHistory.h"
+#include "store/StoreDatabase.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -295,6 +296,26 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   EXPECT_TRUE(reports[0].contains("Class : frmLabelLayout"));
   db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
   EXPECT_EQ(QueryEditMenu().undoCaption, "Undo \"It's \"quoted\"\"");
+}
+
+TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
+  insertItem("LabelProperties", 4, "Add Label");
+  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  ASSERT_TRUE(UndoSnapshot());  // snapshot 3 waits for Redo
+  const QStringList before = history();
+  const QString records = ids("BarcodeProperties");
+  db().execute(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "Group" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
+  {
+    WriteScope edit(db());
+    ASSERT_TRUE(DeleteHistory());
+    const long id = record("BarcodeProperties");
+    EXPECT_FALSE(UpdateEntryToHistory(autoIdOf(1), id, 0, "Move"));
+  }
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_EQ(history(), before);
+  EXPECT_EQ(ids("BarcodeProperties"), records);
+  EXPECT_EQ(QueryEditMenu().redoCaption, "Redo \"Insert Barcode\"");
 }
 
 }  // namespace
