@@ -1,14 +1,17 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 
 #include "Version.h"
+#include "shell/app/modMain.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(lorvane::kAppTitle);
-  QMainWindow window;
-  window.setWindowTitle(lorvane::kAppTitle);
-  window.resize(1024, 720);
-  window.show();
+  QApplication::setQuitOnLastWindowClosed(true);
+  // The project to open is the whole command line, as one path.
+  QStringList args = QApplication::arguments();
+  args.removeFirst();
+  auto program = lorvane::Main(args.join(' '));
+  if (!program) return 0;
   return app.exec();
 }

@@ -34,11 +34,6 @@ const QColor kPictureButtonBack(196, 204, 221);
 
 int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
 
-frmLabelFrame::DesignerFactory& designerFactory() {
-  static frmLabelFrame::DesignerFactory factory;
-  return factory;
-}
-
 // A toolbar strip: full width, fixed height, a soft gradient over the frame's
 // back colour; its controls sit at fixed places.
 class ToolbarStrip : public QWidget {
@@ -86,6 +81,11 @@ QWidget* pictureContainer(QWidget* parent, const QString& name) {
 }
 
 }  // namespace
+
+frmLabelFrame::DesignerFactory& frmLabelFrame::designerFactory() {
+  static DesignerFactory factory;
+  return factory;
+}
 
 void frmLabelFrame::setDesignerFactory(DesignerFactory factory) { designerFactory() = std::move(factory); }
 

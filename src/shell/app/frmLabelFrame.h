@@ -15,6 +15,7 @@ class QWidget;
 namespace lorvane {
 
 class DesignerWindow;
+class frmTemplates;
 
 // The main window: three toolbars across the top (project, print preview,
 // designer), the zoom box and the item selector, and the designer as its one
@@ -119,12 +120,14 @@ class frmLabelFrame : public QMainWindow {
   void setCaption(const QString& caption);
   void unloadDesigner();
   void loadDesigner();
-  bool openProjectReportingErrors(const QString& path);
+  static DesignerFactory& designerFactory();
 
   QString commandLine_;
   bool keepWorkingCopy_ = false;
   long m_lLastZoom = 0;
   std::unique_ptr<DesignerWindow> designer_;
+  // The New Label gallery; kept after a Cancel so it shows again as it was.
+  frmTemplates* gallery_ = nullptr;
 
   QWidget* picMainToolbar_ = nullptr;
   QWidget* picToolbarPrintPreview_ = nullptr;

@@ -1,0 +1,128 @@
+#include "shell/app/modMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLockFile>
+
+#include "Version.h"
+#include "platform/AppPaths.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/barcode/BarcodeEngine.h"
+#include "shell/app/ZoomControl.h"
+#include "shell/app/frmLabelFrame.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/SmallRoutines.h"
+#include "shell/web/UpdateCheck.h"
+#include "shell/web/frmReportErrorBox.h"
+
+namespace lorvane {
+
+namespace {
+
+QString& helpFile() {
+  static QString path;
+  return path;
+}
+
+frmLabelFrame*& currentMainWindow() {
+  static frmLabelFrame* window = nullptr;
+  return window;
+}
+
+int defaultEngineCheck() {
+  switch (CheckBarcodeEngine()) {
+    case BarcodeEngineCheck::Ready: return 0;
+    case BarcodeEngineCheck::NotCreated: return 1;
+    case BarcodeEngineCheck::WrongVersion: return 2;
+  }
+  return 2;
+}
+
+// The update offer asks with OK and Cancel; "1" is OK.
+QString askOkCancel(const QString& message, const QString&, const QString&) {
+  return MsgBox(message, MsgButtons::OKCancel, MsgIcon::Information) == MsgAnswer::OK ? "1" : "2";
+}
+
+}  // namespace
+
+StartupHooks& startupHooks() {
+  static StartupHooks hooks{defaultEngineCheck, [] { return RunUpdateCheckAtStart(askOkCancel); },
+                            [] { installErrorReportWindow(); }};
+  return hooks;
+}
+
+RunningProgram::~RunningProgram() {
+  if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
+}
+
+QString HelpFile() { return helpFile(); }
+frmLabelFrame* MainWindow() { return currentMainWindow(); }
+
+bool CheckBarcodeControl() {
+  const int result = startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : 0;
+  if (result == 1) {
+    MsgBox(QString("One of the ActiveX control has been damaged, please re-install ") + "Lorvane" +
+               " to correct this problem",
+           MsgButtons::OK, MsgIcon::Information);
+    return false;
+  }
+  if (result != 0) {
+    MsgBox(QString("BarcodeEngine.ocx has an invalid version, please re-install ") + "Lorvane" +
+               " to correct this problem",
+           MsgButtons::OK, MsgIcon::Information);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
+  auto program = std::make_unique<RunningProgram>();
+  try {
+    // One running copy per user: the lock lives in the data folder and goes
+    // with the process, so a crashed run does not block the next one.
+    program->instanceLock = std::make_unique<QLockFile>(AppPaths::dataFolder() + "/Lorvane.lock");
+    program->instanceLock->setStaleLockTime(0);
+    if (!program->instanceLock->tryLock(0)) {
+      program->instanceLock.reset();
+      MsgBox(QString("Another copy of ") + kAppTitle +
+                 " is already running, please close it before starting a new one.",
+             MsgButtons::OK, MsgIcon::Information);
+      return nullptr;
+    }
+
+    if (!CheckBarcodeControl()) return nullptr;
+
+    helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
+
+    // A stored zoom the zoom box could never have written is not trusted.
+    Globals::ZoomFactor = StoredZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+
+    if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
+    if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
+
+    program->mainWindow = std::make_unique<frmLabelFrame>(commandLine);
+    frmLabelFrame* frame = program->mainWindow.get();
+    currentMainWindow() = frame;
+    LoadFormWithIcon(frame);
+    errorReporterHooks().newProjectFromGallery = [frame] { frame->ButtonClick(1, false, false, QString()); };
+    frame->MDIForm_Load();
+
+    QDir().mkpath(AppPaths::tempFolder());
+    FillZoomCombo(frame->cmbZoom());
+    // The box shows the stored zoom; it is applied with the first zoom change.
+    frame->cmbZoom()->setEditText(ZoomFactorText(Globals::ZoomFactor));
+    frame->showMaximized();
+    frame->MDIForm_Activate();
+  } catch (...) {
+    ReportError("Main", "modMain");
+    // A window that exists is shown, so the program never runs unseen.
+    if (program->mainWindow) program->mainWindow->showMaximized();
+    else return nullptr;
+  }
+  return program;
+}
+
+}  // namespace lorvane

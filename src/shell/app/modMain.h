@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+namespace lorvane {
+
+class frmLabelFrame;
+
+// What start-up asks of the pieces around it. Each has a working default;
+// tests replace them.
+struct StartupHooks {
+  // Can a barcode engine be made, and does it answer the version we need?
+  // 0 ready, 1 it could not be made, 2 wrong version.
+  std::function<int()> checkBarcodeEngine;
+  // The update preference, check and offer; true when the user took the
+  // offer and the program must end.
+  std::function<bool()> runUpdateCheck;
+  // Hooks the error report window into the error reporter.
+  std::function<void()> installErrorReportWindow;
+};
+StartupHooks& startupHooks();
+
+// The running program: its single-instance lock and main window. Null from
+// Main when start-up ended the program.
+struct RunningProgram {
+  std::unique_ptr<QLockFile> instanceLock;
+  std::unique_ptr<frmLabelFrame> mainWindow;
+  ~RunningProgram();
+};
+
+// Starts the program: refuses a second instance, checks the barcode engine,
+// reads the zoom, runs the update check, opens the main window with its
+// project and shows it. `commandLine` is the arguments joined by blanks.
+std::unique_ptr<RunningProgram> Main(const QString& commandLine);
+
+// Returns only when the barcode engine is usable; otherwise it says why and
+// answers false: the program must end.
+bool CheckBarcodeControl();
+
+// The help file beside the program, empty when there is none.
+QString HelpFile();
+
+// The main window while the program runs (null before and after).
+frmLabelFrame* MainWindow();
+
+}  // namespace lorvane

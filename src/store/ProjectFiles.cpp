@@ -1,0 +1,213 @@
+#include "store/ProjectFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/SmallRoutines.h"
+#include "store/DisplayUnit.h"
+#include "store/SchemaUpgrade.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* kModule = "frmLabelFrame";
+
+Database& projectConnection() {
+  static Database db;
+  return db;
+}
+
+bool renameOver(const QString& from, const QString& to) {
+  // rename() replaces the target in one step on the same file system.
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+ProjectFileHooks& projectFileHooks() {
+  static ProjectFileHooks hooks{renameOver, {}, {}};
+  return hooks;
+}
+
+std::function<void()>& setSaveButtonHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+void SetSaveButton() {
+  try {
+    Globals::Dirty = true;
+    if (setSaveButtonHandler()) setSaveButtonHandler()();
+  } catch (...) {
+    ReportError("SetSaveButton", "modMain");
+  }
+}
+
+Database* OpenProjectDatabase() { return ProjectDatabase(); }
+
+void CloseDataBase() {
+  try {
+    Database* db = ProjectDatabase();
+    if (!db) return;
+    setProjectDatabase(nullptr);
+    db->close();
+  } catch (...) {
+    ReportError("CloseDataBase", kModule);
+  }
+}
+
+bool OpenProject(const QString& projectPath) {
+  try {
+    CloseDataBase();
+    Globals::ProjectFile = projectPath;
+    Database& db = projectConnection();
+    db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
+    setProjectDatabase(&db);
+    if (!VersionCheckPassed(CheckProjectVersion(db, [] { CloseDataBase(); }))) return false;
+    ActivateDefaultUnit();
+    return true;
+  } catch (const AppError& e) {
+    if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) {
+      CloseDataBase();
+      ReportError("OpenProject", kModule, QString(), QString::number(errnum::kNotProjectFile));
+    } else {
+      ReportError("OpenProject", kModule);
+    }
+    return false;
+  } catch (...) {
+    ReportError("OpenProject", kModule);
+    return false;
+  }
+}
+
+QString StageFileCopy(const QString& source, const QString& target) {
+  if (!QFileInfo(source).isFile())
+    throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
+  const QString staged = target + ".part";
+  QFile::remove(staged);
+  QFile in(source);
+  QFile out(staged);
+  if (!in.open(QIODevice::ReadOnly)) throw AppError(75, "Path/File access error: '" + source + "'");
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    throw AppError(75, "Path/File access error: '" + staged + "'");
+  bool ok = true;
+  while (ok && !in.atEnd()) {
+    const QByteArray chunk = in.read(1 << 20);
+    ok = !chunk.isEmpty() ? out.write(chunk) == chunk.size() : in.error() == QFileDevice::NoError;
+    if (chunk.isEmpty()) break;
+  }
+  ok = ok && out.flush() && in.error() == QFileDevice::NoError && out.size() == in.size();
+  out.close();
+  if (!ok) {
+    QFile::remove(staged);
+    throw AppError(75, "Path/File access error: '" + staged + "'");
+  }
+  return staged;
+}
+
+bool CommitStagedCopy(const QString& staged, const QString& target) {
+  const auto& replace = projectFileHooks().replaceFile ? projectFileHooks().replaceFile : renameOver;
+  if (replace(staged, target)) return true;
+  QFile::remove(staged);
+  return false;
+}
+
+bool CompactDatabase(const QString& path) {
+  const QString temp = path + "temp";
+  try {
+    if (FileExist(temp)) DeleteAFile(temp);
+    {
+      Database db;
+      db.open(path, Database::Mode::ReadWrite);
+      db.compactInto(temp);
+      db.close();
+    }
+    if (!CommitStagedCopy(temp, path)) throw AppError(75, "Path/File access error: '" + path + "'");
+    return true;
+  } catch (...) {
+    QFile::remove(temp);
+    ReportError("CompactDatabase", "modMain");
+    return false;
+  }
+}
+
+ProjectWrite WriteProjectFile(const QString& target) {
+  const QString work = AppPaths::workFile();
+  if (!FileExist(work)) return ProjectWrite::NoWorkingCopy;
+  CloseDataBase();
+  if (!CompactDatabase(work)) return ProjectWrite::Failed;
+  QString staged;
+  try {
+    staged = StageFileCopy(work, target);
+  } catch (const AppError& e) {
+    return e.number() == "75" ? ProjectWrite::AccessDenied : ProjectWrite::Failed;
+  }
+  if (QFileInfo(staged).size() != QFileInfo(work).size()) {
+    QFile::remove(staged);
+    return ProjectWrite::Failed;
+  }
+  return CommitStagedCopy(staged, target) ? ProjectWrite::Written : ProjectWrite::Failed;
+}
+
+LabelStockValues LabelStockFromTexts(const QStringList& texts) {
+  auto number = [&](int i) { return i < texts.size() ? Val(texts.at(i)) : 0.0; };
+  auto whole = [&](int i) { return static_cast<long>(RoundToLong(number(i))); };
+  LabelStockValues v;
+  v.cols = whole(0);
+  v.rows = whole(1);
+  v.leftMargin = MmToTwips(number(2));
+  v.topMargin = MmToTwips(number(3));
+  v.labelWidth = MmToTwips(number(4));
+  v.labelHeight = MmToTwips(number(5));
+  v.orientation = whole(6);
+  v.shape = whole(7);
+  v.horizontalSpacing = MmToTwips(number(8));
+  v.verticalSpacing = MmToTwips(number(9));
+  return v;
+}
+
+void ApplyLabelStock(const LabelStockValues& stock) {
+  Database* db = ProjectDatabase();
+  if (!db) throw AppError(errnum::kGeneric, "No project is open.");
+  Transaction transaction(*db);
+  if (projectFileHooks().deleteHistory) projectFileHooks().deleteHistory();
+  db->execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", )"
+              R"("Label Shape", "Locked") VALUES (?, ?, 0, '1', ?, 0))",
+              {stock.labelWidth, stock.labelHeight, static_cast<qlonglong>(stock.shape)});
+  const long labelId = static_cast<long>(db->lastInsertId());
+  if (projectFileHooks().addEntryToHistory) projectFileHooks().addEntryToHistory(4, labelId, "Add Label");
+
+  const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");
+  const QVariant paperWidth = paper.eof() ? QVariant() : paper.value("Paper Width");
+  const QVariant paperHeight = paper.eof() ? QVariant() : paper.value("Paper Height");
+  if (db->query(R"(SELECT * FROM "Page Layout")").eof()) {
+    db->execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Vertical Spacing", )"
+                R"("Horizontal Spacing", "Rows", "Cols", "Orientation", "StartLabel", "EndLabel", "Paper Size", )"
+                R"("Paper Width", "Paper Height") VALUES (?, ?, ?, ?, ?, ?, ?, 1, 9000000, 9, ?, ?))",
+                {stock.topMargin, stock.leftMargin, stock.verticalSpacing, stock.horizontalSpacing,
+                 static_cast<qlonglong>(stock.rows), static_cast<qlonglong>(stock.cols),
+                 static_cast<qlonglong>(stock.orientation), paperWidth, paperHeight});
+  }
+  transaction.commit();
+}
+
+void ClearDataSourceOnResume() {
+  try {
+    if (!Globals::KeepWorkingCopy) return;
+    Database* db = ProjectDatabase();
+    if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
+  } catch (...) {
+    ReportError("ClearDataSourceOnResume", kModule);
+  }
+}
+
+}  // namespace lorvane

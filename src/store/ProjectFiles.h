@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace lorvane {
+
+class Database;
+
+// The project's files. The program never edits a project file in place: it
+// works on the working copy (AppPaths::workFile()); opening copies a project
+// file over it, saving compacts it and copies it to the project file, and a
+// new project starts as a copy of the template database. Every file that is
+// replaced is first written completely beside its target and then renamed
+// over it, so a failure leaves the old file whole.
+
+// Opens the working copy as the project of `projectPath`: sets
+// Globals::ProjectFile, opens the database, runs the version check and
+// activates the user's default unit when none is active. A file that is no
+// database at all goes to the error reporter as "not a project file", which
+// removes the working copy and starts a new project.
+bool OpenProject(const QString& projectPath);
+// Closes the project database, if one is open.
+void CloseDataBase();
+// The open project database (null when none).
+Database* OpenProjectDatabase();
+
+// Copies `source` to a new file beside `target` ("<target>.part") and
+// returns its path. Throws AppError (53 when the source is missing, 75 when
+// the copy cannot be written); nothing is left behind then.
+QString StageFileCopy(const QString& source, const QString& target);
+// Renames a staged copy over its target; false (and the staged copy
+// removed) when the target cannot be replaced.
+bool CommitStagedCopy(const QString& staged, const QString& target);
+
+// Compacts a database file: the compact copy is written to path + "temp"
+// and renamed over path. False when it failed; the file is then unchanged.
+bool CompactDatabase(const QString& path);
+
+// How writing the working copy to a project file ended.
+enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, Failed };
+// Compacts the working copy (closed) and writes it to `target` by way of a
+// staged copy, checking the staged copy's length against the working copy.
+ProjectWrite WriteProjectFile(const QString& target);
+
+// Label stock values as the new-project command applies them; lengths in
+// twips.
+struct LabelStockValues {
+  long cols = 0;
+  long rows = 0;
+  double leftMargin = 0;
+  double topMargin = 0;
+  double labelWidth = 0;
+  double labelHeight = 0;
+  long orientation = 0;
+  long shape = 0;
+  double horizontalSpacing = 0;
+  double verticalSpacing = 0;
+};
+// From the ten texts of a gallery entry (lengths in millimetres).
+LabelStockValues LabelStockFromTexts(const QStringList& texts);
+
+// Starts the label of a new project from a stock: a fresh history with one
+// label record and the snapshot "Add Label", and the sheet layout when the
+// project has none yet. One transaction.
+void ApplyLabelStock(const LabelStockValues& stock);
+
+// In keep-working-copy mode a resumed project starts without imported rows.
+void ClearDataSourceOnResume();
+
+// Marks the project modified: the main window's caption gets its " *" and
+// Save is enabled. The designer calls it after every recorded change; the
+// main window installs what it does (without one only Dirty is set).
+void SetSaveButton();
+std::function<void()>& setSaveButtonHandler();
+
+// Seams for the steps that other parts of the store own or that tests make
+// fail.
+struct ProjectFileHooks {
+  // Renames `from` over `to`, replacing it; false on failure.
+  std::function<bool(const QString& from, const QString& to)> replaceFile;
+  // Empties the edit history, and records a snapshot of one item.
+  std::function<void()> deleteHistory;
+  std::function<void(long type, long id, const QString& description)> addEntryToHistory;
+};
+ProjectFileHooks& projectFileHooks();
+
+}  // namespace lorvane

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "store/ProjectFiles.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane {
+namespace {
+
+class ProjectFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::resetDataFolder();
+    projectFileHooks().replaceFile = {};
+  }
+  void TearDown() override {
+    CloseDataBase();
+    projectFileHooks().replaceFile = {};
+  }
+
+  // A database with some rows and free pages left by a deleted table.
+  QString makeDatabase(const QString& name) {
+    const QString path = test::dataFolder() + "/" + name;
+    Database db;
+    db.open(path, Database::Mode::Create);
+    db.execute("CREATE TABLE t (v TEXT); CREATE TABLE waste (v TEXT)");
+    {
+      Transaction t(db);
+      for (int i = 0; i < 200; ++i) db.execute("INSERT INTO waste VALUES (?)", {QString(500, 'x')});
+      t.commit();
+    }
+    db.execute("INSERT INTO t VALUES ('kept'); DROP TABLE waste");
+    return path;
+  }
+
+  test::PromptRecorder recorder;
+};
+
+TEST_F(ProjectFilesTest, CompactingShrinksTheFileAndKeepsItsRows) {
+  const QString path = makeDatabase("a.db");
+  const qint64 before = QFile(path).size();
+  ASSERT_TRUE(CompactDatabase(path));
+  EXPECT_LT(QFile(path).size(), before);
+  EXPECT_FALSE(QFile::exists(path + "temp"));
+  Database db;
+  db.open(path, Database::Mode::ReadOnly);
+  EXPECT_EQ(db.scalar("SELECT v FROM t").toString(), "kept");
+}
+
+TEST_F(ProjectFilesTest, AFailedCompactionLeavesTheFileAsItWas) {
+  const QString path = makeDatabase("b.db");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  projectFileHooks().replaceFile = [](const QString&, const QString&) { return false; };
+  EXPECT_FALSE(CompactDatabase(path));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  EXPECT_FALSE(QFile::exists(path + "temp"));
+  EXPECT_EQ(recorder.messages.size(), 1u);  // reported
+}
+
+TEST_F(ProjectFilesTest, StagedCopiesAreCompleteOrAbsent) {
+  const QString source = makeDatabase("c.db");
+  const QString target = test::dataFolder() + "/target.db";
+  const QString staged = StageFileCopy(source, target);
+  EXPECT_EQ(staged, target + ".part");
+  EXPECT_EQ(QFile(staged).size(), QFile(source).size());
+  EXPECT_FALSE(QFile::exists(target));
+  ASSERT_TRUE(CommitStagedCopy(staged, target));
+  EXPECT_FALSE(QFile::exists(staged));
+  EXPECT_EQ(QFile(target).size(), QFile(source).size());
+
+  try {
+    StageFileCopy(test::dataFolder() + "/missing.db", target);
+    FAIL() << "a missing source must throw";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), "53");
+  }
+  EXPECT_FALSE(QFile::exists(target + ".part"));
+  EXPECT_EQ(QFile(target).size(), QFile(source).size());
+}
+
+TEST_F(ProjectFilesTest, WritingAProjectFileReportsWhatStoppedIt) {
+  EXPECT_EQ(WriteProjectFile(test::dataFolder() + "/p.tri"), ProjectWrite::NoWorkingCopy);
+  QFile::copy(makeDatabase("w.db"), AppPaths::workFile());
+  const QString plain = test::dataFolder() + "/plain";
+  QFile f(plain);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_EQ(WriteProjectFile(plain + "/p.tri"), ProjectWrite::AccessDenied);
+  EXPECT_EQ(WriteProjectFile(test::dataFolder() + "/p.tri"), ProjectWrite::Written);
+  EXPECT_EQ(QFile(test::dataFolder() + "/p.tri").size(), QFile(AppPaths::workFile()).size());
+}
+
+TEST_F(ProjectFilesTest, StockTextsBecomeCountsAndTwips) {
+  const LabelStockValues v =
+      LabelStockFromTexts({"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"});
+  EXPECT_EQ(v.cols, 4);
+  EXPECT_EQ(v.rows, 5);
+  EXPECT_DOUBLE_EQ(v.leftMargin, 1.75 * 56.7);
+  EXPECT_DOUBLE_EQ(v.topMargin, 4.25 * 56.7);
+  EXPECT_DOUBLE_EQ(v.labelWidth, 50.3 * 56.7);
+  EXPECT_DOUBLE_EQ(v.labelHeight, 50.3 * 56.7);
+  EXPECT_EQ(v.orientation, 0);
+  EXPECT_EQ(v.shape, 3);
+  EXPECT_DOUBLE_EQ(v.horizontalSpacing, 1.7 * 56.7);
+  EXPECT_DOUBLE_EQ(v.verticalSpacing, 9.4 * 56.7);
+  EXPECT_EQ(LabelStockFromTexts(QStringList(10, "0")).cols, 0);
+}
+
+TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
+  QFile f(AppPaths::workFile());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'z'));
+  f.close();
+  bool newProjectAsked = false;
+  errorReporterHooks().newProjectFromGallery = [&] { newProjectAsked = true; };
+  EXPECT_FALSE(OpenProject(AppPaths::workFile()));
+  errorReporterHooks().newProjectFromGallery = {};
+  EXPECT_EQ(recorder.lastText(), "(6) - Unrecognized Project file.");
+  EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
+  EXPECT_TRUE(newProjectAsked);
+  EXPECT_EQ(ProjectDatabase(), nullptr);
+}
+
+}  // namespace
+}  // namespace lorvane
