@@ -8,6 +8,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
+#include "shell/services/UCHoverButton.h"
 
 namespace lorvane {
 
@@ -158,18 +159,25 @@ QIcon ToolbarIcon(const QString& name) { return drawIcon(name); }
 
 QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
                                    const QIcon& icon) {
-  auto* button = new QToolButton(parent);
+  auto* button = new UCHoverButton(parent);
   button->setObjectName(objectName);
-  button->setText(caption);
-  button->setIcon(icon);
-  button->setIconSize(QSize(32, 32));
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
   button->setFixedSize(px(1155), px(885));
-  QFont f = button->font();
-  f.setPointSizeF(7.5);
-  button->setFont(f);
+  button->setIcon(icon.pixmap(QSize(32, 32)));
+  button->setDisabledIcon(icon.pixmap(QSize(32, 32), QIcon::Disabled));
+  button->setCaption(caption);
   return button;
+}
+
+QString ToolbarCaption(const QAbstractButton* button) {
+  if (const auto* hover = qobject_cast<const UCHoverButton*>(button)) return hover->Caption();
+  return button ? button->text() : QString();
+}
+
+void SetToolbarCaption(QAbstractButton* button, const QString& caption) {
+  if (auto* hover = qobject_cast<UCHoverButton*>(button))
+    hover->setCaption(caption);
+  else if (button)
+    button->setText(caption);
 }
 
 QAbstractButton* MakePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,

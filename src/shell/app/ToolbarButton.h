@@ -14,6 +14,10 @@ namespace lorvane {
 QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
                                    const QIcon& icon);
 
+// The caption under a toolbar button's picture.
+QString ToolbarCaption(const QAbstractButton* button);
+void SetToolbarCaption(QAbstractButton* button, const QString& caption);
+
 // A small square button that shows only a picture (zoom and page buttons).
 QAbstractButton* MakePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,
                                    const QString& toolTip = QString());

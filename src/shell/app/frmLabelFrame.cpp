@@ -23,6 +23,7 @@
 #include "shell/app/ZoomControl.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
+#include "store/ProjectFiles.h"
 
 namespace lorvane {
 
@@ -131,7 +132,10 @@ frmLabelFrame::frmLabelFrame(const QString& commandLine, QWidget* parent)
   }
 }
 
-frmLabelFrame::~frmLabelFrame() { unloadDesigner(); }
+frmLabelFrame::~frmLabelFrame() {
+  setSaveButtonHandler() = {};
+  unloadDesigner();
+}
 
 void frmLabelFrame::buildMenus() {
   // The designer puts its own commands into these while it is shown.
@@ -189,7 +193,8 @@ void frmLabelFrame::buildPreviewToolbar() {
   cmdPrint_ = MakeToolbarButton(bar, "cmdPrint", "Print", ToolbarIcon("print"));
   place(cmdPrint_, 30, 30);
   cmdPageLayout_ = MakeToolbarButton(bar, "cmdPageLayout", "Page Setup", ToolbarIcon("pagesetup"));
-  place(cmdPageLayout_, 1170, 30, 1065, 885);
+  place(cmdPageLayout_, 1170, 30);
+  cmdPageLayout_->setFixedSize(px(1065), px(885));
 
   QWidget* navigator = pictureContainer(bar, "picContainer");
   place(navigator, 2550, 180, 3675, 495);
@@ -409,7 +414,7 @@ void frmLabelFrame::MDIForm_Activate() {
     }
     cmdRefresh_->setVisible(show);
   }
-  if (keepWorkingCopy_) cmdNewDocument_->setText("Change template");
+  if (keepWorkingCopy_) SetToolbarCaption(cmdNewDocument_, "Change template");
 }
 
 void frmLabelFrame::MDIForm_Resize() {

@@ -41,15 +41,10 @@ int defaultEngineCheck() {
   return 2;
 }
 
-// The update offer asks with OK and Cancel; "1" is OK.
-QString askOkCancel(const QString& message, const QString&, const QString&) {
-  return MsgBox(message, MsgButtons::OKCancel, MsgIcon::Information) == MsgAnswer::OK ? "1" : "2";
-}
-
 }  // namespace
 
 StartupHooks& startupHooks() {
-  static StartupHooks hooks{defaultEngineCheck, [] { return RunUpdateCheckAtStart(askOkCancel); },
+  static StartupHooks hooks{defaultEngineCheck, [] { return RunUpdateCheckAtStart(); },
                             [] { installErrorReportWindow(); }};
   return hooks;
 }

@@ -104,6 +104,8 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
 
     Database* db = ProjectDatabase();
     ASSERT_NE(db, nullptr);
+    // The working copy stays one file: no write-ahead log beside it.
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "delete");
     Recordset label = db->query(R"(SELECT * FROM "LabelProperties")");
     ASSERT_EQ(label.recordCount(), 1);
     EXPECT_DOUBLE_EQ(label.value("Width").toDouble(), 99 * 56.7);

@@ -6,6 +6,7 @@
 
 #include "FakeDesigner.h"
 #include "platform/Database.h"
+#include "shell/app/ToolbarButton.h"
 #include "shell/app/frmLabelFrame.h"
 #include "shell/services/Globals.h"
 #include "support/PromptRecorder.h"
@@ -91,7 +92,7 @@ TEST_F(FrameTest, KeepWorkingCopyModeRenamesTheNewButton) {
   for (const Case& c : cases) {
     frmLabelFrame frame(c.commandLine);
     frame.MDIForm_Activate();
-    EXPECT_EQ(frame.cmdNewDocument()->text(), c.caption) << c.commandLine;
+    EXPECT_EQ(ToolbarCaption(frame.cmdNewDocument()), c.caption) << c.commandLine;
   }
 }
 
