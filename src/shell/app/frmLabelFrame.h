@@ -97,6 +97,11 @@ class frmLabelFrame : public QMainWindow {
   QAbstractButton* cmdPrint() const { return cmdPrint_; }
   QAbstractButton* cmdPageLayout() const { return cmdPageLayout_; }
   QAbstractButton* cmdClose() const { return cmdClose_; }
+  QAbstractButton* cmdFirstPage() const { return cmdFirstPage_; }
+  QAbstractButton* cmdPrevPage() const { return cmdPrevPage_; }
+  QAbstractButton* cmdNextPage() const { return cmdNextPage_; }
+  QAbstractButton* cmdLastPage() const { return cmdLastPage_; }
+  QAbstractButton* cmdCustomPrinting() const { return cmdCustomPrinting_; }
   QLabel* lblBuffer() const { return lblBuffer_; }
   QLineEdit* txtXOf() const { return txtXOf_; }
   QLabel* lblOfX() const { return lblOfX_; }
