@@ -76,7 +76,8 @@ QString QtPrompt::openFileName(QWidget* parent, const QString& caption, const QS
 }
 
 QString QtPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+  // Callers ask about replacing an existing file themselves.
+  return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace lorvane
