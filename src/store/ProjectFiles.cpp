@@ -13,6 +13,8 @@
 #include "shell/services/Globals.h"
 #include "shell/services/SmallRoutines.h"
 #include "store/DisplayUnit.h"
+#include "store/EditHistory.h"
+#include "store/StoreDatabase.h"
 #include "store/SchemaUpgrade.h"
 
 namespace lorvane {
@@ -34,7 +36,7 @@ bool renameOver(const QString& from, const QString& to) {
 }  // namespace
 
 ProjectFileHooks& projectFileHooks() {
-  static ProjectFileHooks hooks{renameOver, {}, {}};
+  static ProjectFileHooks hooks{renameOver};
   return hooks;
 }
 
@@ -51,8 +53,6 @@ void SetSaveButton() {
     ReportError("SetSaveButton", "modMain");
   }
 }
-
-Database* OpenProjectDatabase() { return ProjectDatabase(); }
 
 void CloseDataBase() {
   try {
@@ -178,13 +178,14 @@ LabelStockValues LabelStockFromTexts(const QStringList& texts) {
 void ApplyLabelStock(const LabelStockValues& stock) {
   Database* db = ProjectDatabase();
   if (!db) throw AppError(errnum::kGeneric, "No project is open.");
-  Transaction transaction(*db);
-  if (projectFileHooks().deleteHistory) projectFileHooks().deleteHistory();
+  WriteScope transaction(*db);
+  if (!DeleteHistory()) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
   db->execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", )"
               R"("Label Shape", "Locked") VALUES (?, ?, 0, '1', ?, 0))",
               {stock.labelWidth, stock.labelHeight, static_cast<qlonglong>(stock.shape)});
   const long labelId = static_cast<long>(db->lastInsertId());
-  if (projectFileHooks().addEntryToHistory) projectFileHooks().addEntryToHistory(4, labelId, "Add Label");
+  if (!AddEntryToHistory(4, labelId, "Add Label"))
+    throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
   const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");
   const QVariant paperWidth = paper.eof() ? QVariant() : paper.value("Paper Width");

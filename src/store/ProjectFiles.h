@@ -23,8 +23,6 @@ class Database;
 bool OpenProject(const QString& projectPath);
 // Closes the project database, if one is open.
 void CloseDataBase();
-// The open project database (null when none).
-Database* OpenProjectDatabase();
 
 // Copies `source` to a new file beside `target` ("<target>.part") and
 // returns its path. Throws AppError (53 when the source is missing, 75 when
@@ -75,14 +73,10 @@ void ClearDataSourceOnResume();
 void SetSaveButton();
 std::function<void()>& setSaveButtonHandler();
 
-// Seams for the steps that other parts of the store own or that tests make
-// fail.
+// Seams for the file steps that tests make fail.
 struct ProjectFileHooks {
   // Renames `from` over `to`, replacing it; false on failure.
   std::function<bool(const QString& from, const QString& to)> replaceFile;
-  // Empties the edit history, and records a snapshot of one item.
-  std::function<void()> deleteHistory;
-  std::function<void(long type, long id, const QString& description)> addEntryToHistory;
 };
 ProjectFileHooks& projectFileHooks();
 

@@ -114,6 +114,15 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_EQ(label.value("Print Unit QTY Type").toInt(), 0);
     EXPECT_EQ(label.value("Print Unit QTY Value").toString(), "1");
 
+    // The first snapshot holds the label alone.
+    Recordset history = db->query(R"(SELECT * FROM "History")");
+    ASSERT_EQ(history.recordCount(), 1);
+    EXPECT_EQ(history.value("Type").toInt(), 4);
+    EXPECT_EQ(history.value("ID").toInt(), label.value("ID").toInt());
+    EXPECT_TRUE(history.value("Bookmark").toBool());
+    EXPECT_EQ(db->scalar(R"(SELECT "Group" FROM "Group" WHERE "ID" = ?)", {history.value("Group")}).toString(),
+              "Add Label");
+
     Recordset sheet = db->query(R"(SELECT * FROM "Page Layout")");
     ASSERT_EQ(sheet.recordCount(), 1);
     EXPECT_EQ(sheet.value("Cols").toInt(), 2);
@@ -334,6 +343,9 @@ TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProjec
   ASSERT_NE(db, nullptr);
   // The old label stays beside the new one; the sheet keeps its first layout.
   EXPECT_EQ(db->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 2);
+  const QVariant current = db->scalar(R"(SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4)");
+  EXPECT_DOUBLE_EQ(
+      db->scalar(R"(SELECT "Width" FROM "LabelProperties" WHERE "ID" = ?)", {current}).toDouble(), 115 * 56.7);
   Recordset sheet = db->query(R"(SELECT * FROM "Page Layout")");
   EXPECT_EQ(sheet.recordCount(), 1);
   EXPECT_EQ(sheet.value("Rows").toInt(), 1);
