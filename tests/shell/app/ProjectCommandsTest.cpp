@@ -13,6 +13,7 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "shell/app/frmLabelFrame.h"
+#include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
@@ -308,6 +309,28 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   EXPECT_EQ(recorder.fileCaptions.size(), 1);
   EXPECT_EQ(readAll(work()), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
+}
+
+TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectStartsANewOne) {
+  recorder.onDialog = pickStock(2, "CIL-W106");
+  auto frame = start();
+  errorReporterHooks().newProjectFromGallery = [&] { frame->ButtonClick(1, false, false, QString()); };
+  const QString bogus = test::dataFolder() + "/notes.tri";
+  QFile f(bogus);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(2048, 'n'));
+  f.close();
+
+  bool cancelEnabled = true;
+  recorder.onDialog = pickStock(3, "L7660", &cancelEnabled);
+  frame->ButtonClick(2, false, false, bogus);
+  errorReporterHooks().newProjectFromGallery = {};
+  EXPECT_EQ(recorder.texts(), QStringList{"(6) - Unrecognized Project file."});
+  EXPECT_FALSE(cancelEnabled);  // the broken working copy is gone
+  ASSERT_NE(ProjectDatabase(), nullptr);
+  EXPECT_EQ(frame->windowTitle(), "New Project");
+  EXPECT_DOUBLE_EQ(ProjectDatabase()->scalar(R"(SELECT "Width" FROM "LabelProperties")").toDouble(), 115 * 56.7);
+  EXPECT_EQ(readAll(bogus), QByteArray(2048, 'n'));  // the chosen file is left as it was
 }
 
 TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
