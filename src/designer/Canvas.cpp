@@ -1,0 +1,183 @@
+// The canvas: its size for the zoom, the grid, the dimension figure around
+// the selection and where the size boxes stand.
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "designer/LabelSurface.h"
+#include "designer/SurfaceWidgets.h"
+#include "designer/frmLabelLayout.h"
+#include "pagesetup/PageLayout.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+const QColor kCanvasColour(216, 220, 226);
+const QColor kGridColour(241, 242, 243);
+const QColor kDimensionColour(0, 0, 136);
+const QColor kExtensionColour(128, 128, 128);
+// Size boxes and spinners keep their size at every zoom (twips).
+const QSizeF kBoxSize(750, 255);
+const QSizeF kSpinSize(240, 255);
+}  // namespace
+
+void frmLabelLayout::ScrollTopLeft() {
+  try {
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+  } catch (...) {
+    ReportError(QStringLiteral("ScrollTopLeft"), QStringLiteral("modMain"));
+  }
+}
+
+void frmLabelLayout::ResizeFormLayout() {
+  try {
+    const double spacing = GridSpacing(Globals::UnitName);
+    // Painted once at the end rather than for every step.
+    setUpdatesEnabled(false);
+    const double extent = static_cast<double>(CanvasExtent()) * Globals::ZoomFactor;
+    const QSize pixels(TwipsToPixels(extent, twipsPerPixelX()), TwipsToPixels(extent, twipsPerPixelY()));
+    canvas_->resize(pixels);
+    dimensionLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
+    topLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
+    Form_Resize();
+    gridX_ = GridPositions(extent, Globals::UnitFactor, Globals::ZoomFactor, spacing);
+    gridY_ = gridX_;
+    label_->Redraw();
+    topLayer_->update();
+    canvas_->update();
+    setUpdatesEnabled(true);
+  } catch (...) {
+    setUpdatesEnabled(true);
+    ReportError(QStringLiteral("ResizeFormLayout"), QStringLiteral("modMain"));
+  }
+}
+
+void frmLabelLayout::paintGrid(QPainter& p, const QRect& exposed) {
+  p.fillRect(exposed, kCanvasColour);
+  p.setPen(kGridColour);
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  // Only the lines inside the exposed area are drawn.
+  auto lo = std::lower_bound(gridX_.begin(), gridX_.end(), exposed.left() * tx - tx);
+  for (auto it = lo; it != gridX_.end(); ++it) {
+    const int x = TwipsToPixels(*it, tx);
+    if (x > exposed.right()) break;
+    p.drawLine(x, exposed.top(), x, exposed.bottom());
+  }
+  lo = std::lower_bound(gridY_.begin(), gridY_.end(), exposed.top() * ty - ty);
+  for (auto it = lo; it != gridY_.end(); ++it) {
+    const int y = TwipsToPixels(*it, ty);
+    if (y > exposed.bottom()) break;
+    p.drawLine(exposed.left(), y, exposed.right(), y);
+  }
+}
+
+void frmLabelLayout::paintDimensions(QPainter& p) {
+  if (!dimensionsVisible_ || !ObjectToResize) return;
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  auto px = [&](const QLineF& l) {
+    return QLineF(l.x1() / tx, l.y1() / ty, l.x2() / tx, l.y2() / ty);
+  };
+  p.setPen(QPen(kDimensionColour, 1, Qt::SolidLine));
+  for (int i = 1; i <= 10; ++i) p.drawLine(px(dimensions_[i]));
+  p.setPen(QPen(kExtensionColour, 1, Qt::DotLine));
+  for (int i = 11; i <= 14; ++i) p.drawLine(px(dimensions_[i]));
+}
+
+void frmLabelLayout::paintTopLayer(QPainter& p) {
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  auto px = [&](const QRectF& r) { return QRectF(r.left() / tx, r.top() / ty, r.width() / tx, r.height() / ty); };
+  // The label's dotted outline lies over everything.
+  if (label_->isVisible()) {
+    p.setPen(QPen(kExtensionColour, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(label_->geometry()).adjusted(0, 0, -1, -1);
+    switch (label_->drawnShape()) {
+      case 2: p.drawRect(r); break;
+      case 3: {
+        const double side = std::min(r.width(), r.height());
+        p.drawEllipse(QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side));
+        break;
+      }
+      case 4: p.drawEllipse(r); break;
+      default: {
+        const double radius = std::min(r.width(), r.height()) * 0.08;
+        p.drawRoundedRect(r, radius, radius);
+      }
+    }
+  }
+  if (outlineVisible_) {
+    for (const QRectF& piece : OutlinePieces(outline_)) p.fillRect(px(piece), QColor(2, 0, 0));
+  }
+}
+
+void frmLabelLayout::refreshDimensionLayer() { dimensionLayer_->update(); }
+
+void frmLabelLayout::placeBox(QWidget* w, QPointF at) {
+  const QSizeF size = (w == scrHorizontal_ || w == scrVertical_) ? kSpinSize : kBoxSize;
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  w->setGeometry(TwipsToPixels(at.x(), tx), TwipsToPixels(at.y(), ty), TwipsToPixels(size.width(), tx),
+                 TwipsToPixels(size.height(), ty));
+  w->setProperty("twipsLeft", at.x());
+  w->setProperty("twipsTop", at.y());
+}
+
+void frmLabelLayout::MakeResizable(bool bEnableBoxes) {
+  try {
+    if (!ObjectToResize) return;
+    const QRectF r(ObjectToResize->MyZoomLeft(), ObjectToResize->MyZoomTop(), ObjectToResize->MyZoomWidth(),
+                   ObjectToResize->MyZoomHeight());
+    dimensions_ = DimensionFigure(r);
+    refreshDimensionLayer();
+    const SizeBoxPlaces places = SizeBoxPlacement(r, kBoxSize, kSpinSize);
+    placeBox(txtHorizontal_, places.widthBox);
+    txtHorizontal_->show();
+    txtHorizontal_->raise();
+    placeBox(scrHorizontal_, places.widthSpin);
+    placeBox(txtVertical_, places.heightBox);
+    txtVertical_->show();
+    txtVertical_->raise();
+    placeBox(scrVertical_, places.heightSpin);
+    if (bEnableBoxes && !ObjectToResize->Locked())
+      ChangeLabelToTextBox();
+    else if (ObjectToResize->Locked())
+      ChangeTextBoxToLabel();
+  } catch (...) {
+    ReportError(QStringLiteral("MakeResizable"), kModule);
+  }
+}
+
+void frmLabelLayout::LinesVisible(bool bVisible) {
+  try {
+    dimensionsVisible_ = bVisible;
+    refreshDimensionLayer();
+    for (QLineEdit* box : {txtHorizontal_, txtVertical_}) {
+      box->setVisible(bVisible);
+      box->raise();
+    }
+    if (!ObjectToResize || !ObjectToResize->Locked()) {
+      for (SpinButtons* spin : {scrVertical_, scrHorizontal_}) {
+        spin->setVisible(bVisible);
+        spin->raise();
+      }
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("LinesVisible"), kModule);
+  }
+}
+
+void frmLabelLayout::ItemsBorderVisible(bool show) {
+  try {
+    for (ItemControl* c : loadedItems()) c->BorderVisible(show);
+  } catch (...) {
+    ReportError(QStringLiteral("ItemsBorderVisible"), kModule);
+  }
+}
+
+}  // namespace lorvane

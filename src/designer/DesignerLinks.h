@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDialog;
+class QWidget;
+
+namespace lorvane {
+
+// What the designer needs of the main window that hosts it. The main window
+// sits above the designer, so it hands the designer an implementation of
+// this when it installs it.
+class DesignerFrame {
+ public:
+  virtual ~DesignerFrame() = default;
+
+  // The item selector: a sorted list led by a blank entry. Setting its
+  // current index runs the main window's selection handler.
+  virtual QComboBox* cmbComponent() = 0;
+  virtual void ClearComponentList() = 0;
+  virtual void AddComponentEntry(const QString& text, long itemIndex) = 0;
+  // "Print Preview" and "Save as Image" follow whether the label holds items.
+  virtual void setOutputCommandsEnabled(bool enabled) = 0;
+  // Marks the project modified.
+  virtual void SetSaveButton() = 0;
+  // Height of the main window's caption, menus and toolbars in twips: where
+  // the canvas starts below the window's top edge.
+  virtual double chromeHeight() = 0;
+  // Left edge of the document area on the screen, twips.
+  virtual double documentLeft() = 0;
+
+  // The main window's commands behind the File menu.
+  virtual void cmdNewDocument_Click() = 0;
+  virtual void cmdOpenDocument_Click() = 0;
+  virtual void cmdSaveDocument_Click() = 0;
+  virtual void SaveAs() = 0;
+  virtual void cmdPrintPreview_Click() = 0;
+};
+
+// The edit history and the item clipboard file belong to the project store;
+// the designer reaches them through these calls. Each one reports its own
+// errors.
+struct EditHistoryHooks {
+  std::function<void()> DeleteHistory;
+  std::function<void(long type, long id, const QString& description)> AddEntryToHistory;
+  std::function<void(long autoId, long newId, long order, const QString& description)> UpdateEntryToHistory;
+  std::function<void(long autoId, const QString& description)> DeleteEntryFromHistory;
+  std::function<void(long group)> UnloadObjects;
+  std::function<void(long type, const QString& table)> SaveToClipboardTextfile;
+  // True when the clipboard file exists; it also sets the Paste caption.
+  std::function<bool()> CheckIfClipboardFileExists;
+  std::function<void(const QStringList& values)> PasteNewEntry;
+  // Path of the item clipboard file.
+  std::function<QString()> ClipboardFile;
+};
+EditHistoryHooks& editHistoryHooks();
+
+// The windows the designer opens but does not own: the property dialogs,
+// Page Setup, the connection dialog and the about box. Each is made fresh
+// for one showing. A property dialog keeps its result in its "Tag"
+// property ("1" after OK) and offers an invokable LoadSettings(). Names:
+// "frmBarcodeProperties", "frmTextProperties", "frmPictureProperties",
+// "frmLabelProperties", "frmPageLayout", "frmConnection", "frmAbout".
+struct DesignerDialogHooks {
+  std::function<std::unique_ptr<QDialog>(const QString& name, QWidget* designer)> create;
+  // Opens the tutorial page on the maker's web site in the browser.
+  std::function<void()> openTutorialPage;
+  // Ends the program at once, asking nothing.
+  std::function<void()> exitNow;
+};
+DesignerDialogHooks& designerDialogHooks();
+
+}  // namespace lorvane

@@ -1,0 +1,152 @@
+// The Edit menu's state, and Undo and Redo, which only move the history's
+// bookmark to the neighbouring snapshot and rebuild the surface.
+
+#include <QAction>
+#include <QVariant>
+
+#include "designer/DesignerLinks.h"
+#include "designer/LabelSurface.h"
+#include "designer/frmLabelLayout.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+const QChar kQuote = QLatin1Char('"');
+
+// The current snapshot's number, 0 when none is bookmarked.
+long currentGroup(Database& db) {
+  return static_cast<long>(
+      db.scalar(QStringLiteral("SELECT MAX(\"Group\") FROM \"History\" WHERE \"Bookmark\" <> 0")).toLongLong());
+}
+
+bool groupExists(Database& db, long group) {
+  return !db.scalar(QStringLiteral("SELECT 1 FROM \"History\" WHERE \"Group\" = ? LIMIT 1"),
+                    {static_cast<qlonglong>(group)})
+              .isNull();
+}
+}  // namespace
+
+void frmLabelLayout::UpdateEditMenu() {
+  try {
+    if (!ObjectToResize) {
+      for (const char* name : {"mnuBringtoFront", "mnuSendtoBack", "mnuResetSize", "mnuDelete", "mnuProperties",
+                               "mnuLockItem"})
+        action(QLatin1String(name))->setEnabled(false);
+      UpdatePopupMenu(false, false, false);
+      return;
+    }
+    Database& db = *ProjectDatabase();
+    const long group = currentGroup(db);
+    QAction* undo = action("mnuUndo");
+    if (group == 0 || !groupExists(db, group - 1)) {
+      undo->setText(QStringLiteral("Can't Undo"));
+      undo->setEnabled(false);
+    } else {
+      const QVariant text = db.scalar(QStringLiteral("SELECT \"Group\" FROM \"Group\" WHERE \"ID\" = ?"),
+                                      {static_cast<qlonglong>(group)});
+      if (text.isNull()) throw AppError(3021, QStringLiteral("No current record."));
+      undo->setText(QStringLiteral("Undo ") + kQuote + text.toString() + kQuote);
+      undo->setEnabled(true);
+    }
+    QAction* redo = action("mnuRedo");
+    // Redo needs the next snapshot's description as well as its rows.
+    const QVariant next =
+        group == 0 ? QVariant()
+                   : db.scalar(QStringLiteral("SELECT \"Group\".\"Group\" FROM \"History\" INNER JOIN \"Group\" ON "
+                                              "\"History\".\"Group\" = \"Group\".\"ID\" WHERE \"History\".\"Group\" = ? "
+                                              "LIMIT 1"),
+                               {static_cast<qlonglong>(group + 1)});
+    if (next.isNull()) {
+      redo->setText(QStringLiteral("Can't Redo"));
+      redo->setEnabled(false);
+    } else {
+      redo->setText(QStringLiteral("Redo ") + kQuote + next.toString() + kQuote);
+      redo->setEnabled(true);
+    }
+    action("mnuLockItem")->setChecked(ObjectToResize->Locked());
+    const QString name = kindName(ObjectToResize);
+    const bool isItem = name == QLatin1String("UCBarcode") || name == QLatin1String("UCText") ||
+                        name == QLatin1String("UCPicture");
+    if (name == QLatin1String("UCBarcode")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Width"));
+    if (name == QLatin1String("UCText")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Size"));
+    if (name == QLatin1String("UCPicture")) action("mnuResetSize")->setText(QStringLiteral("Set to Original Size"));
+    if (isItem || name == QLatin1String("UCLabel")) {
+      action("mnuBringtoFront")->setEnabled(isItem);
+      action("mnuSendtoBack")->setEnabled(isItem);
+      action("mnuResetSize")->setEnabled(isItem);
+      action("mnuProperties")->setEnabled(true);
+      action("mnuLockItem")->setEnabled(true);
+      UpdatePopupMenu(isItem, true, isItem);
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("UpdateEditMenu"), kModule);
+  }
+}
+
+void frmLabelLayout::UpdatePopupMenu(bool bCut, bool bCopy, bool bDelete) {
+  try {
+    action("mnuCut")->setEnabled(bCut);
+    action("mnuCopy")->setEnabled(bCopy);
+    auto& check = editHistoryHooks().CheckIfClipboardFileExists;
+    action("mnuPaste")->setEnabled(check ? check() : false);
+    action("mnuDelete")->setEnabled(bDelete);
+  } catch (...) {
+    ReportError(QStringLiteral("UpdatePopupMenu"), kModule);
+  }
+}
+
+void frmLabelLayout::moveBookmark(long group) {
+  Database& db = *ProjectDatabase();
+  {
+    // Exactly one snapshot stays current, also when a write fails.
+    Transaction move(db);
+    db.execute(QStringLiteral("UPDATE \"History\" SET \"Bookmark\" = 0"));
+    db.execute(QStringLiteral("UPDATE \"History\" SET \"Bookmark\" = 1 WHERE \"Group\" = ?"),
+               {static_cast<qlonglong>(group)});
+    move.commit();
+  }
+  const long n = LoadLayout();
+  if (auto& unload = editHistoryHooks().UnloadObjects) unload(n);
+  SelectComponentInDropDown();
+}
+
+void frmLabelLayout::mnuUndo_Click() {
+  if (bBusy) {
+    bBusy = false;
+    return;
+  }
+  bBusy = true;
+  try {
+    Database& db = *ProjectDatabase();
+    const long group = currentGroup(db);
+    if (group - 1 > 0 && groupExists(db, group - 1)) moveBookmark(group - 1);
+  } catch (...) {
+    ReportError(QStringLiteral("mnuUndo_Click"), kModule);
+  }
+  bBusy = false;
+}
+
+void frmLabelLayout::mnuRedo_Click() {
+  try {
+    Database& db = *ProjectDatabase();
+    const long group = currentGroup(db);
+    if (group > 0 && groupExists(db, group + 1)) moveBookmark(group + 1);
+  } catch (...) {
+    ReportError(QStringLiteral("mnuRedo_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuMain_Click() {
+  try {
+    UpdateEditMenu();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuMain_Click"), kModule);
+  }
+}
+
+}  // namespace lorvane

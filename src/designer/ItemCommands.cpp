@@ -1,0 +1,201 @@
+// The Edit menu's commands on the selection: lock, reset size, cut, copy,
+// paste, delete and the stacking order. Each but Copy records one snapshot.
+
+#include <QAction>
+#include <QFile>
+#include <QVariant>
+
+#include "designer/DesignerLinks.h"
+#include "designer/LabelSurface.h"
+#include "designer/frmLabelLayout.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+// The clipboard file holds the type code and one value per column.
+constexpr int kMostClipboardValues = 31;
+
+long kindCode(const QString& name) {
+  if (name == QLatin1String("UCBarcode")) return 1;
+  if (name == QLatin1String("UCText")) return 2;
+  if (name == QLatin1String("UCPicture")) return 3;
+  if (name == QLatin1String("UCLabel")) return 4;
+  return 0;
+}
+}  // namespace
+
+// Reads the item clipboard file: values end at a comma or a line end.
+QStringList ReadClipboardValues(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  QString content = QString::fromUtf8(file.readAll());
+  content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  if (content.endsWith(QLatin1Char('\n'))) content.chop(1);
+  QStringList values;
+  for (const QString& line : content.split(QLatin1Char('\n'))) values << line.split(QLatin1Char(','));
+  if (values.size() > kMostClipboardValues) throw AppError(9, QStringLiteral("Subscript out of range"));
+  return values;
+}
+
+void frmLabelLayout::mnuLockItem_Click() {
+  try {
+    const QString kind = getObjectName();
+    if (kind.isEmpty()) return;
+    QString prefix;
+    if (ObjectToResize->Locked()) {
+      ObjectToResize->setLocked(false);
+      prefix = QStringLiteral("Release ");
+    } else {
+      ObjectToResize->setLocked(true);
+      prefix = QStringLiteral("Lock ");
+    }
+    UpdateObject(ObjectToResize, ObjectToResize->Locked() ? -1 : 0, prefix + kind);
+    SelectComponentInDropDown();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuLockItem_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuCopy_Click() {
+  try {
+    if (ObjectToResize) {
+      const QString name = kindName(ObjectToResize);
+      auto& save = editHistoryHooks().SaveToClipboardTextfile;
+      if (name == QLatin1String("UCLabel")) {
+        ItemsBorderVisible(false);
+        repaint();
+        if (save) save(4, QStringLiteral("LabelProperties"));
+        label_->CopyToClipboard();
+        ItemsBorderVisible(true);
+      } else if (const long code = kindCode(name)) {
+        static const char* tables[] = {"", "BarcodeProperties", "TextProperties", "PictureProperties"};
+        if (save) save(code, QLatin1String(tables[code]));
+        ObjectToResize->CopyToClipboard();
+      }
+    }
+    UpdateEditMenu();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuCopy_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuCut_Click() {
+  try {
+    if (ObjectToResize) {
+      mnuCopy_Click();
+      const QString kind = getObjectName();
+      if (kind != QLatin1String("Label") && !kind.isEmpty()) {
+        if (auto& f = editHistoryHooks().DeleteEntryFromHistory) f(ObjectToResize->ID(), QStringLiteral("Cut ") + kind);
+      }
+      ObjectToResize = label_;
+      SelectComponentInDropDown();
+    }
+    if (frame_) frame_->SetSaveButton();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuCut_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuDelete_Click() {
+  try {
+    if (!ObjectToResize) return;
+    const QString kind = getObjectName();
+    if (kind != QLatin1String("Label") && !kind.isEmpty()) {
+      if (auto& f = editHistoryHooks().DeleteEntryFromHistory) f(ObjectToResize->ID(), QStringLiteral("Delete ") + kind);
+    }
+    if (frame_) frame_->SetSaveButton();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuDelete_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuPaste_Click() {
+  try {
+    DeleteHistory();
+    if (frame_) frame_->SetSaveButton();
+    auto& path = editHistoryHooks().ClipboardFile;
+    const QStringList values = ReadClipboardValues(path ? path() : QString());
+    if (auto& paste = editHistoryHooks().PasteNewEntry) paste(values);
+  } catch (...) {
+    ReportError(QStringLiteral("mnuPaste_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuBringtoFront_Click() {
+  try {
+    if (!ObjectToResize) return;
+    DeleteHistory();
+    if (frame_) frame_->SetSaveButton();
+    const long top = static_cast<long>(
+        ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" <> 0"))
+            .toLongLong());
+    if (auto& f = editHistoryHooks().UpdateEntryToHistory)
+      f(ObjectToResize->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
+    LoadLayout();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuBringtoFront_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuSendtoBack_Click() {
+  try {
+    if (!ObjectToResize) return;
+    DeleteHistory();
+    if (frame_) frame_->SetSaveButton();
+    const long bottom = static_cast<long>(
+        ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" <> 0"))
+            .toLongLong());
+    if (auto& f = editHistoryHooks().UpdateEntryToHistory)
+      f(ObjectToResize->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
+    LoadLayout();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuSendtoBack_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuResetSize_Click() {
+  try {
+    if (!ObjectToResize) return;
+    ItemControl* item = ObjectToResize;
+    item->hide();
+    repaint();
+    item->ResetSize();
+    bool fits = true;
+    const double R = label_->MyLeft() + label_->MyWidth();
+    const double B = label_->MyTop() + label_->MyHeight();
+    if (item->MyLeft() + item->MyWidth() > R) {
+      if (R - item->MyWidth() < label_->MyLeft()) {
+        item->setMyWidth(R - item->MyLeft());
+        fits = false;
+      } else {
+        item->setMyLeft(R - item->MyWidth());
+      }
+    }
+    if (item->MyTop() + item->MyHeight() > B) {
+      if (B - item->MyHeight() < label_->MyTop()) {
+        item->setMyHeight(B - item->MyTop());
+        if (kindName(item) != QLatin1String("UCBarcode")) fits = false;
+      } else {
+        item->setMyTop(B - item->MyHeight());
+      }
+    }
+    UpdateObject(item, -999, action("mnuResetSize")->text());
+    SelectComponentInDropDown();
+    item->show();
+    if (!fits) {
+      MsgBox(QStringLiteral("Could not set to Minimum Size, try to increase the label size."), MsgButtons::OK,
+             MsgIcon::Information);
+      UpdateObjectWithoutRedo(item);
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("mnuResetSize_Click"), kModule);
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,277 @@
+// Writing property rows: a new item with its defaults, and a new version of
+// an item's row after every edit. Rows a snapshot uses are never changed;
+// an edit writes a new row and a snapshot that points to it.
+
+#include <QVariant>
+
+#include "designer/DesignerLinks.h"
+#include "designer/LabelSurface.h"
+#include "designer/frmLabelLayout.h"
+#include "items/UCBarcode.h"
+#include "items/UCPicture.h"
+#include "items/UCText.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Settings.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+
+// A setting read as a number; text that is no number is a type mismatch.
+double settingNumber(const QString& section, const QString& key, const QString& fallback) {
+  bool ok = false;
+  const double v = GetSetting(section, key, fallback).trimmed().toDouble(&ok);
+  if (!ok) throw AppError(13, QStringLiteral("Type mismatch"));
+  return v;
+}
+
+bool settingBool(const QString& section, const QString& key) {
+  const QString text = GetSetting(section, key, QStringLiteral("False")).trimmed();
+  if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (!ok) throw AppError(13, QStringLiteral("Type mismatch"));
+  return v != 0;
+}
+
+// INSERT of the named columns with bound values; returns the new row's ID.
+long insertRow(const QString& table, const QStringList& columns, const QVariantList& values) {
+  QStringList quoted, marks;
+  for (const QString& c : columns) {
+    quoted << Database::quoteIdentifier(c);
+    marks << QStringLiteral("?");
+  }
+  Database* db = ProjectDatabase();
+  db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(Database::quoteIdentifier(table), quoted.join(QLatin1String(", ")),
+                       marks.join(QLatin1String(", "))),
+              values);
+  return static_cast<long>(db->lastInsertId());
+}
+
+QString tableOf(const QString& name) {
+  if (name == QLatin1String("UCBarcode")) return QStringLiteral("BarcodeProperties");
+  if (name == QLatin1String("UCText")) return QStringLiteral("TextProperties");
+  if (name == QLatin1String("UCPicture")) return QStringLiteral("PictureProperties");
+  if (name == QLatin1String("UCLabel")) return QStringLiteral("LabelProperties");
+  return QString();
+}
+}  // namespace
+
+void frmLabelLayout::ValidateSize(double& left, double& top, double& width, double& height) {
+  try {
+    const double W = label_->MyWidth(), H = label_->MyHeight();
+    if (W < left + width) {
+      left = 0;
+      width = W - left;
+    }
+    if (H < top + height) {
+      top = 0;
+      height = H - top;
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("ValidateSize"), kModule);
+  }
+}
+
+void frmLabelLayout::InsertObject(const QString& sObject) {
+  try {
+    DeleteHistory();
+    if (frame_) frame_->SetSaveButton();
+    const double W = label_->MyWidth(), H = label_->MyHeight();
+    long type = 0;
+    QString table;
+    int index = 0;
+    QStringList columns{QStringLiteral("Index"), QStringLiteral("Left"), QStringLiteral("Top"),
+                        QStringLiteral("Width"), QStringLiteral("Height")};
+    QVariantList values;
+    double left = 0, top = H / 5, width = 0, height = 0;
+    auto geometry = [&](double w, double h) {
+      width = w;
+      height = h;
+      left = W / 2 - w / 2;
+      ValidateSize(left, top, width, height);
+      if (index > 32767) throw AppError(6, QStringLiteral("Overflow"));
+      values = {index, left, top, width, height};
+    };
+    if (sObject == QLatin1String("Barcode")) {
+      type = 1;
+      table = QStringLiteral("BarcodeProperties");
+      index = ItemUpperBound(ItemKind::Barcode) + 1;
+      geometry(2700, 905);
+      const double barType = settingNumber("Default Barcode", "Type", "10");
+      columns << "Bar code Type" << "Source Type" << "Alignment" << "Display Value" << "Rows" << "Cols"
+              << "EC Level" << "Font Size" << "Font Type" << "Bold" << "Italic" << "Strikethrough" << "Underline"
+              << "Fore Color" << "Back Color" << "Show Text" << "Allow Full Scalling" << "Orientation" << "Locked";
+      values << static_cast<qlonglong>(RoundToLong(barType)) << 0 << 0 << QStringLiteral("123456") << 13 << 8 << 2
+             << 9.0 << QStringLiteral("Arial") << false << false << false << false << 0 << 16777215 << true << false
+             << 0 << false;
+    } else if (sObject == QLatin1String("Text")) {
+      type = 2;
+      table = QStringLiteral("TextProperties");
+      const QString font = GetSetting("Default Text", "FontType", "Arial");
+      const double size = settingNumber("Default Text", "FontSize", "14.25");
+      const bool italic = settingBool("Default Text", "FontItalics");
+      const bool bold = settingBool("Default Text", "FontBold");
+      const bool strike = settingBool("Default Text", "FontStrikethrough");
+      const bool underline = settingBool("Default Text", "FontUnderline");
+      const double fore = settingNumber("Default Text", "FontForeColor", "0");
+      const double back = settingNumber("Default Text", "FontBackColor", "16777215");
+      index = ItemUpperBound(ItemKind::Text) + 1;
+      geometry(1215, 360);
+      columns << "Source Type" << "Alignment" << "Display Value" << "Font Size" << "Font Type" << "Bold" << "Italic"
+              << "Strikethrough" << "Underline" << "Fore Color" << "Back Color" << "Locked";
+      values << 0 << 0 << QStringLiteral("New Text") << size << font << bold << italic << strike << underline
+             << static_cast<qlonglong>(RoundToLong(fore)) << static_cast<qlonglong>(RoundToLong(back)) << false;
+    } else if (sObject == QLatin1String("Picture")) {
+      type = 3;
+      table = QStringLiteral("PictureProperties");
+      index = ItemUpperBound(ItemKind::Picture) + 1;
+      geometry(510, 510);
+      columns << "Location" << "Locked";
+      values << QString() << false;
+    } else {
+      return;
+    }
+    const long id = insertRow(table, columns, values);
+    AddEntryToHistory(type, id, QStringLiteral("Insert ") + sObject);
+    LoadLayout();
+    ObjectToResize = element(QStringLiteral("UC") + sObject, index);
+    setResizeBoxesValues(false);
+    SelectComponentInDropDown();
+    setFocus();
+  } catch (...) {
+    ReportError(QStringLiteral("InsertObject"), kModule);
+  }
+}
+
+void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, const QString& sDescription) {
+  try {
+    DeleteHistory();
+    if (frame_) frame_->SetSaveButton();
+    if (!ObjectToUpdate) throw AppError(91, QStringLiteral("Object variable not set"));
+    const QString name = kindName(ObjectToUpdate);
+    const QString table = tableOf(name);
+    if (table.isEmpty()) throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
+    Database* db = ProjectDatabase();
+    const QString quoted = Database::quoteIdentifier(table);
+    const Recordset current =
+        db->query(QStringLiteral("SELECT %1.\"ID\" FROM \"History\" INNER JOIN %1 ON \"History\".\"ID\" = %1.\"ID\" "
+                                 "WHERE \"History\".\"AutoID\" = ?")
+                      .arg(quoted),
+                  {static_cast<qlonglong>(ObjectToUpdate->ID())});
+    if (current.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
+    const Recordset row = db->query(QStringLiteral("SELECT * FROM %1 WHERE \"ID\" = ?").arg(quoted),
+                                    {current.at(0, "ID")});
+    if (row.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
+    if (iLocked == -999) iLocked = row.at(0, "Locked").toDouble() != 0 ? -1 : 0;
+    const bool locked = iLocked != 0;
+
+    QStringList columns;
+    QVariantList values;
+    auto put = [&](const char* column, const QVariant& value) {
+      columns << QLatin1String(column);
+      values << value;
+    };
+    const double labelLeft = label_->MyLeft(), labelTop = label_->MyTop();
+    if (name == QLatin1String("UCBarcode")) {
+      auto* c = static_cast<UCBarcode*>(ObjectToUpdate);
+      put("Index", indexOf(c));
+      put("Left", c->MyLeft() - labelLeft);
+      put("Top", c->MyTop() - labelTop);
+      put("Width", c->MyWidth());
+      put("Height", c->MyHeight());
+      put("Alignment", static_cast<qlonglong>(c->Alignment()));
+      put("Bar code Type", static_cast<qlonglong>(c->BarcodeType()));
+      put("Orientation", static_cast<qlonglong>(c->Orientation()));
+      put("Source Type", static_cast<qlonglong>(c->SourceType()));
+      put("Display Value", c->Caption());
+      put("EC Level", static_cast<qlonglong>(c->ECLevel()));
+      put("Font Size", c->FontSize());
+      put("Font Type", c->FontType());
+      put("Bold", c->Bold());
+      put("Italic", c->Italic());
+      put("Strikethrough", c->Strikethrough());
+      put("Underline", c->Underline());
+      put("Fore Color", static_cast<qlonglong>(c->ForeColor()));
+      put("Back Color", static_cast<qlonglong>(c->BackColor()));
+      put("Show Text", c->ShowText());
+      put("Allow Full Scalling", c->AllowFullScalling());
+    } else if (name == QLatin1String("UCText")) {
+      auto* c = static_cast<UCText*>(ObjectToUpdate);
+      put("Index", indexOf(c));
+      put("Decimal Places", c->DecimalPlaces());
+      put("ShowOnlyDecimalPlaces", static_cast<int>(c->WhichPartToShow()));
+      put("WordWrap", static_cast<int>(c->WordWrap()));
+      put("Left", c->MyLeft() - labelLeft);
+      put("Top", c->MyTop() - labelTop);
+      put("Width", c->MyWidth());
+      put("Height", c->MyHeight());
+      put("Alignment", c->Alignment());
+      put("Source Type", c->SourceType());
+      put("Display Value", c->Caption());
+      put("Font Size", c->FontSize());
+      put("Font Type", c->FontType());
+      put("Bold", c->Bold());
+      put("Italic", c->Italic());
+      put("Strikethrough", c->Strikethrough());
+      put("Underline", c->Underline());
+      put("Fore Color", c->ForeColor());
+      put("Back Color", c->BackColor());
+    } else if (name == QLatin1String("UCPicture")) {
+      auto* c = static_cast<UCPicture*>(ObjectToUpdate);
+      put("Index", indexOf(c));
+      put("Left", c->MyLeft() - labelLeft);
+      put("Top", c->MyTop() - labelTop);
+      put("Width", c->MyWidth());
+      put("Height", c->MyHeight());
+      put("Location", c->PictureLocation());
+    } else {
+      put("Width", label_->MyWidth());
+      put("Height", label_->MyHeight());
+      put("Print Unit QTY Type", static_cast<qlonglong>(label_->PrintUnitQTYType()));
+      put("Print Unit QTY Value", label_->PrintUnitQTYValue());
+      put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
+    }
+    put("Locked", locked);
+    const long newId = insertRow(table, columns, values);
+    if (auto& f = editHistoryHooks().UpdateEntryToHistory) f(ObjectToUpdate->ID(), newId, 0, sDescription);
+    LoadLayout();
+    SelectComponentInDropDown();
+  } catch (...) {
+    ReportError(QStringLiteral("UpdateObject"), kModule);
+  }
+}
+
+void frmLabelLayout::UpdateObjectWithoutRedo(ItemControl* item) {
+  try {
+    if (!item) return;
+    Database* db = ProjectDatabase();
+    const Recordset entry = db->query(QStringLiteral("SELECT \"ID\", \"Type\" FROM \"History\" WHERE \"AutoID\" = ?"),
+                                      {static_cast<qlonglong>(item->ID())});
+    if (entry.recordCount() == 0) return;
+    const QString table = [&] {
+      switch (entry.at(0, "Type").toLongLong()) {
+        case 1: return QStringLiteral("BarcodeProperties");
+        case 2: return QStringLiteral("TextProperties");
+        case 3: return QStringLiteral("PictureProperties");
+        case 4: return QStringLiteral("LabelProperties");
+        default: return QString();
+      }
+    }();
+    if (table.isEmpty()) return;
+    db->execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
+                    .arg(Database::quoteIdentifier(table)),
+                {item->MyWidth(), item->MyHeight(), entry.at(0, "ID")});
+  } catch (...) {
+    ReportError(QStringLiteral("UpdateObjectWithoutRedo"), kModule);
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,264 @@
+// Building the surface from the current snapshot of the edit history.
+
+#include <QComboBox>
+#include <QVariant>
+
+#include "designer/DesignerLinks.h"
+#include "designer/LabelSurface.h"
+#include "designer/SurfaceWidgets.h"
+#include "designer/frmLabelLayout.h"
+#include "items/ItemHooks.h"
+#include "items/UCBarcode.h"
+#include "items/UCPicture.h"
+#include "items/UCText.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+
+// A stored value read for a control member. Null is not a value any of
+// these members can take.
+const QVariant& notNull(const QVariant& v) {
+  if (v.isNull()) throw AppError(94, QStringLiteral("Invalid use of Null"));
+  return v;
+}
+long asLong(const QVariant& v) { return static_cast<long>(RoundToLong(notNull(v).toDouble())); }
+double asDouble(const QVariant& v) { return notNull(v).toDouble(); }
+bool asBool(const QVariant& v) { return notNull(v).toDouble() != 0; }
+QString asText(const QVariant& v) { return notNull(v).toString(); }
+int asIndex(const QVariant& v) {
+  const long i = asLong(v);
+  if (i < -32768 || i > 32767) throw AppError(6, QStringLiteral("Overflow"));
+  return static_cast<int>(i);
+}
+
+Recordset propertyRow(const char* table, long id) {
+  return ProjectDatabase()->query(QStringLiteral("SELECT * FROM \"%1\" WHERE \"ID\" = ?").arg(QLatin1String(table)),
+                                  {static_cast<qlonglong>(id)});
+}
+}  // namespace
+
+// The drop-down text of a picture: the file name of its location.
+QString PictureEntryName(const QString& location) {
+  if (location.isEmpty()) return QStringLiteral("Blank");
+  qsizetype cut = std::max(location.lastIndexOf(QLatin1Char('\\')), location.lastIndexOf(QLatin1Char('/')));
+  if (cut < 0) cut = location.lastIndexOf(QLatin1Char(':'));
+  return location.mid(cut + 1).left(100);
+}
+
+template <class T>
+T* frmLabelLayout::loadElement(std::map<int, T*>& items, int index, const char* name) {
+  auto it = items.find(index);
+  if (it != items.end()) return it->second;
+  T* c = new T(canvas_);
+  c->setObjectName(QLatin1String(name));
+  c->setProperty("Index", index);
+  c->hide();
+  items[index] = c;
+  wireItem(c);
+  return c;
+}
+
+void frmLabelLayout::wireItem(ItemControl* item) {
+  connect(item, &ItemControl::MouseDown, this, [this, item](int b, int, float x, float y) {
+    ObjectToResize = item;
+    ItemMouseDown(b, static_cast<int>(RoundToLong(x)), static_cast<int>(RoundToLong(y)));
+  });
+  connect(item, &ItemControl::MouseMove, this, [this](int b, int, float, float) { ItemMouseMove(b); });
+  connect(item, &ItemControl::MouseUp, this, [this](int b, int, float, float) { ItemMouseUp(b); });
+  connect(item, &ItemControl::DblClick, this, [this] { mnuProperties_Click(); });
+}
+
+bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QString& group) {
+  Recordset rs = propertyRow("BarcodeProperties", id);
+  if (rs.eof()) return true;
+  UCBarcode* c = loadElement(barcodes_, asIndex(rs.value("Index")), "UCBarcode");
+  const QString stored = asText(rs.value("Display Value"));
+  const QString shown = GetFirstDBEntry(stored);
+  c->hide();
+  c->ClearSizeVariables();
+  c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
+  c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
+  c->setMyWidth(asDouble(rs.value("Width")));
+  c->setMyHeight(asDouble(rs.value("Height")));
+  c->setAlignment(asLong(rs.value("Alignment")));
+  c->setSourceType(asLong(rs.value("Source Type")));
+  c->setBarcodeType(asLong(rs.value("Bar code Type")));
+  c->setECLevel(asLong(rs.value("EC Level")));
+  c->setFontType(asText(rs.value("Font Type")));
+  c->setFontSize(asDouble(rs.value("Font Size")));
+  c->setBold(asBool(rs.value("Bold")));
+  c->setItalic(asBool(rs.value("Italic")));
+  c->setStrikethrough(asBool(rs.value("Strikethrough")));
+  c->setUnderline(asBool(rs.value("Underline")));
+  c->setForeColor(asLong(rs.value("Fore Color")));
+  c->setBackColor(asLong(rs.value("Back Color")));
+  c->setShowText(asBool(rs.value("Show Text")));
+  c->setAllowFullScalling(asBool(rs.value("Allow Full Scalling")));
+  c->setOrientation(asLong(rs.value("Orientation")));
+  c->setLocked(asBool(rs.value("Locked")));
+  c->setID(static_cast<qint32>(autoId));
+  c->setOrder(static_cast<qint32>(order));
+  c->show();
+  c->setTrueCaption(stored, shown);
+  c->raise();
+  c->setProperty("Tag", group);
+  if (!c->RefreshAndValidateBarcode()) return false;
+  if (frame_) frame_->AddComponentEntry(QStringLiteral("Barcode  - ") + shown, indexOf(c));
+  return true;
+}
+
+bool frmLabelLayout::buildText(long id, long order, long autoId, const QString& group) {
+  Recordset rs = propertyRow("TextProperties", id);
+  if (rs.eof()) return true;
+  UCText* c = loadElement(texts_, asIndex(rs.value("Index")), "UCText");
+  const QString stored = asText(rs.value("Display Value"));
+  const QString shown = GetFirstDBEntry(stored);
+  c->hide();
+  c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
+  c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
+  c->setMyWidth(asDouble(rs.value("Width")));
+  c->setMyHeight(asDouble(rs.value("Height")));
+  c->setAlignment(static_cast<qint32>(asLong(rs.value("Alignment"))));
+  c->setSourceType(static_cast<qint32>(asLong(rs.value("Source Type"))));
+  c->TrueCaption(stored, shown);
+  // Older files may hold Null in the last three columns.
+  const QVariant places = rs.value("Decimal Places");
+  c->setDecimalPlaces(places.isNull() ? QString() : places.toString());
+  const QVariant wrap = rs.value("WordWrap");
+  bool numeric = false;
+  const double wrapValue = wrap.toString().trimmed().toDouble(&numeric);
+  c->setWordWrap(static_cast<qint16>(numeric ? RoundToLong(wrapValue) : 0));
+  const QVariant part = rs.value("ShowOnlyDecimalPlaces");
+  c->setWhichPartToShow(static_cast<qint16>(part.isNull() ? 0 : RoundToLong(Val(part.toString()))));
+  c->setFontType(asText(rs.value("Font Type")));
+  c->setFontSize(asDouble(rs.value("Font Size")));
+  c->setBold(asBool(rs.value("Bold")));
+  c->setItalic(asBool(rs.value("Italic")));
+  c->setStrikethrough(asBool(rs.value("Strikethrough")));
+  c->setUnderline(asBool(rs.value("Underline")));
+  c->setForeColor(static_cast<qint32>(asLong(rs.value("Fore Color"))));
+  c->setBackColor(static_cast<qint32>(asLong(rs.value("Back Color"))));
+  c->setLocked(asBool(rs.value("Locked")));
+  c->setID(static_cast<qint32>(autoId));
+  c->setOrder(static_cast<qint32>(order));
+  c->show();
+  c->raise();
+  c->setProperty("Tag", group);
+  if (frame_) frame_->AddComponentEntry(QStringLiteral("Text  - ") + shown, indexOf(c));
+  return true;
+}
+
+bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QString& group) {
+  Recordset rs = propertyRow("PictureProperties", id);
+  if (rs.eof()) return true;
+  const int index = asIndex(rs.value("Index"));
+  UCPicture* c = loadElement(pictures_, index, "UCPicture");
+  c->setArrayIndex(index);
+  const QString location = asText(rs.value("Location"));
+  c->hide();
+  c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
+  c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
+  c->setMyWidth(asDouble(rs.value("Width")));
+  c->setMyHeight(asDouble(rs.value("Height")));
+  c->setPictureLocation(location);
+  c->setLocked(asBool(rs.value("Locked")));
+  c->setID(static_cast<qint32>(autoId));
+  c->setOrder(static_cast<qint32>(order));
+  c->show();
+  c->raise();
+  c->setProperty("Tag", group);
+  if (frame_) frame_->AddComponentEntry(QStringLiteral("Picture  - ") + PictureEntryName(location), index);
+  return true;
+}
+
+void frmLabelLayout::buildLabel(long id, long order, long autoId) {
+  Recordset rs = propertyRow("LabelProperties", id);
+  if (rs.eof()) return;
+  label_->hide();
+  label_->setMyWidth(asDouble(rs.value("Width")));
+  label_->setMyHeight(asDouble(rs.value("Height")));
+  label_->setID(static_cast<qint32>(autoId));
+  label_->setOrder(static_cast<qint32>(order));
+  label_->setPrintUnitQTYType(asLong(rs.value("Print Unit QTY Type")));
+  label_->setPrintUnitQTYValue(asText(rs.value("Print Unit QTY Value")));
+  label_->setLabelShape(asLong(rs.value("Label Shape")));
+  label_->setLocked(asBool(rs.value("Locked")));
+  label_->show();
+  topLayer_->update();
+  if (frame_) frame_->AddComponentEntry(QStringLiteral("Main Label"), 0);
+}
+
+long frmLabelLayout::LoadLayout() {
+  try {
+    QComboBox* list = frame_ ? frame_->cmbComponent() : nullptr;
+    if (list) list->setUpdatesEnabled(false);
+    if (frame_) frame_->ClearComponentList();
+    long group = 0;
+    const Recordset rows = ProjectDatabase()->query(
+        QStringLiteral("SELECT \"Order\", \"AutoID\", \"Group\", \"Type\", \"ID\" FROM \"History\" "
+                       "WHERE \"Bookmark\" <> 0 ORDER BY \"Order\" ASC, \"AutoID\" ASC"));
+    if (rows.recordCount() > 0) {
+      group = asLong(rows.at(0, "Group"));
+      const QString tag = QString::number(group);
+      for (int r = 0; r < rows.recordCount(); ++r) {
+        const long id = asLong(rows.at(r, "ID"));
+        const long order = asLong(rows.at(r, "Order"));
+        const long autoId = asLong(rows.at(r, "AutoID"));
+        switch (asLong(rows.at(r, "Type"))) {
+          case 1:
+            // A barcode that fails to redraw has reported it; the build stops.
+            if (!buildBarcode(id, order, autoId, tag)) {
+              if (list) list->setUpdatesEnabled(true);
+              return 0;
+            }
+            break;
+          case 2: buildText(id, order, autoId, tag); break;
+          case 3: buildPicture(id, order, autoId, tag); break;
+          case 4: buildLabel(id, order, autoId); break;
+          default: break;
+        }
+      }
+      MakeResizable(true);
+      setResizeBoxesValues(false);
+    }
+    ResizeChoosePictureBoxes();
+    setPicChooseZorder();
+    topLayer_->raise();
+    if (list) list->setUpdatesEnabled(true);
+    const int count = list ? list->count() : 0;
+    if (count == 2) Globals::Dirty = false;
+    const bool hasItems = count > 2;
+    if (frame_) frame_->setOutputCommandsEnabled(hasItems);
+    action("mnuPrintPreview")->setEnabled(hasItems);
+    SelectComponentInDropDown();
+    return group;
+  } catch (...) {
+    if (frame_ && frame_->cmbComponent()) frame_->cmbComponent()->setUpdatesEnabled(true);
+    ReportError(QStringLiteral("LoadLayout"), kModule);
+    return 0;
+  }
+}
+
+QString frmLabelLayout::getObjectName() {
+  try {
+    if (!ObjectToResize) return QString();
+    const QString name = kindName(ObjectToResize);
+    if (name == QLatin1String("UCBarcode")) return QStringLiteral("Barcode");
+    if (name == QLatin1String("UCText")) return QStringLiteral("Text");
+    if (name == QLatin1String("UCPicture")) return QStringLiteral("Picture");
+    if (name == QLatin1String("UCLabel")) return QStringLiteral("Label");
+    return QString();
+  } catch (...) {
+    ReportError(QStringLiteral("getObjectName"), kModule);
+    return QString();
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,107 @@
+// File, Tools and Help menus and the display unit entries of the Edit menu.
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QProcess>
+#include <QUrl>
+
+#include "designer/DesignerLinks.h"
+#include "designer/frmLabelLayout.h"
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/SmallRoutines.h"
+#include "store/DisplayUnit.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+
+std::unique_ptr<QDialog> makeDialog(const QString& name, QWidget* owner) {
+  auto& create = designerDialogHooks().create;
+  return create ? create(name, owner) : nullptr;
+}
+}  // namespace
+
+void frmLabelLayout::mnuPageLayoutPrinterSetup_Click() {
+  try {
+    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmPageLayout"), this);
+    if (!dialog) return;
+    LoadFormWithIcon(dialog.get());
+    ShowModal(*dialog);
+    if (dialog->property("Tag").toString() == QLatin1String("1")) ResizeFormLayout();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuPageLayoutPrinterSetup_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuDataSourceConnection_Click() {
+  try {
+    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmConnection"), this);
+    if (!dialog) return;
+    LoadFormWithIcon(dialog.get());
+    ShowModal(*dialog);
+  } catch (...) {
+    ReportError(QStringLiteral("mnuDataSourceConnection_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuAbout_Click() {
+  try {
+    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmAbout"), this);
+    if (!dialog) return;
+    LoadFormWithIcon(dialog.get());
+    ShowModal(*dialog);
+  } catch (...) {
+    ReportError(QStringLiteral("mnuAbout_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuHelpFile_Click() {
+  const QString help = AppPaths::programFolder() + QStringLiteral("/Help.chm");
+  if (FileExist(help)) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void frmLabelLayout::mnuMainHelp_Click() {
+  try {
+    const QString tutorial = AppPaths::programFolder() + QStringLiteral("/Help.exe");
+    if (FileExist(tutorial)) {
+      if (!QProcess::startDetached(tutorial, {}))
+        throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+    } else if (auto& open = designerDialogHooks().openTutorialPage) {
+      open();
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("mnuMainHelp_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuExit_Click() {
+  // Nothing is asked and nothing is saved: the working copy on disk already
+  // holds every edit.
+  if (auto& exitNow = designerDialogHooks().exitNow) exitNow();
+}
+
+void frmLabelLayout::mnuUnitsInMM_Click() {
+  try {
+    UpdateUnits(QStringLiteral("mm"));
+    LoadLayout();
+    ResizeFormLayout();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuUnitsInMM_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::mnuUnitsInInch_Click() {
+  try {
+    UpdateUnits(QStringLiteral("in"));
+    LoadLayout();
+    ResizeFormLayout();
+  } catch (...) {
+    ReportError(QStringLiteral("mnuUnitsInInch_Click"), kModule);
+  }
+}
+
+}  // namespace lorvane

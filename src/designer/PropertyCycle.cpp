@@ -1,0 +1,111 @@
+// Opening the property dialog of the selection. Item dialogs edit a hidden
+// preview copy; only OK copies it back onto the item and records a step.
+
+#include <QDialog>
+#include <QMetaObject>
+#include <QScrollBar>
+
+#include "designer/DesignerLinks.h"
+#include "designer/LabelSurface.h"
+#include "designer/SurfaceWidgets.h"
+#include "designer/frmLabelLayout.h"
+#include "items/UCBarcode.h"
+#include "items/UCPicture.h"
+#include "items/UCText.h"
+#include "platform/Prompt.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/SmallRoutines.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("frmLabelLayout");
+}
+
+void frmLabelLayout::mnuProperties_Click() {
+  try {
+    if (!ObjectToResize) return;
+    const QString name = kindName(ObjectToResize);
+    if (name == QLatin1String("UCBarcode")) {
+      barcodePreview_->setProperty("Tag", QString::number(indexOf(ObjectToResize)));
+      ShowForm(QStringLiteral("frmBarcodeProperties"));
+    } else if (name == QLatin1String("UCText")) {
+      textPreview_->setProperty("Tag", QString::number(indexOf(ObjectToResize)));
+      ShowForm(QStringLiteral("frmTextProperties"));
+    } else if (name == QLatin1String("UCPicture")) {
+      ShowForm(QStringLiteral("frmPictureProperties"));
+    } else if (name == QLatin1String("UCLabel")) {
+      ShowForm(QStringLiteral("frmLabelProperties"));
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("mnuProperties_Click"), kModule);
+  }
+}
+
+void frmLabelLayout::ShowForm(const QString& dialogName) {
+  try {
+    auto& create = designerDialogHooks().create;
+    if (!create) return;
+    const QRectF handle = picChoose(9)->twipsRect();
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    // Next to the properties handle, as the canvas is scrolled now.
+    const double left = (frame_ ? frame_->documentLeft() : 0) - horizontalScrollBar()->value() * tx;
+    const double top = (frame_ ? frame_->chromeHeight() : 0) - verticalScrollBar()->value() * ty;
+    double L = left + handle.left() + 60;
+    double T = top + handle.top() + 60;
+    std::unique_ptr<QDialog> dialog = create(dialogName, this);
+    if (!dialog) return;
+    const QSizeF screen = screenTwips();
+    const double dw = dialog->width() * tx, dh = dialog->height() * ty;
+    if (static_cast<float>(L + 200) >= static_cast<float>(screen.width() - dw)) L = screen.width() - dw - 200;
+    if (static_cast<float>(T + 800) >= static_cast<float>(screen.height() - dh)) {
+      T = screen.height() - dh - 800;
+      L += 150;
+    }
+    LoadFormWithIcon(dialog.get());
+    dialog->move(TwipsToPixels(L, tx), TwipsToPixels(T, ty));
+    lastDialogPlace_ = QPointF(L, T);
+
+    ItemControl* item = ObjectToResize;
+    ItemControl* preview = nullptr;
+    QString description;
+    if (dialogName == QLatin1String("frmBarcodeProperties")) {
+      static_cast<UCBarcode*>(item)->ReplicateBarcode(*barcodePreview_);
+      preview = barcodePreview_;
+      description = QStringLiteral("Barcode Properties");
+    } else if (dialogName == QLatin1String("frmTextProperties")) {
+      static_cast<UCText*>(item)->ReplicateObject(*textPreview_);
+      preview = textPreview_;
+      description = QStringLiteral("Text Properties");
+    } else if (dialogName == QLatin1String("frmPictureProperties")) {
+      static_cast<UCPicture*>(item)->ReplicateObject(*picturePreview_);
+      preview = picturePreview_;
+      description = QStringLiteral("Picture Properties");
+    }
+    if (preview) {
+      QMetaObject::invokeMethod(dialog.get(), "LoadSettings", Qt::DirectConnection);
+      ShowModal(*dialog);
+      if (dialog->property("Tag").toString() == QLatin1String("1")) {
+        if (preview == barcodePreview_)
+          barcodePreview_->ReplicateBarcode(*static_cast<UCBarcode*>(item));
+        else if (preview == textPreview_)
+          textPreview_->ReplicateObject(*static_cast<UCText*>(item));
+        else
+          picturePreview_->ReplicateObject(*static_cast<UCPicture*>(item));
+        UpdateObject(item, -999, description);
+      }
+      dialog.reset();
+      preview->hide();
+    } else {
+      // The label dialog writes the label and records its own step.
+      ShowModal(*dialog);
+    }
+    if (ObjectToResize) ObjectToResize->show();
+    setFocus();
+  } catch (...) {
+    ReportError(QStringLiteral("ShowForm"), kModule);
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,115 @@
+#include "designer/SurfaceWidgets.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygon>
+
+#include "designer/frmLabelLayout.h"
+#include "items/ItemControl.h"
+#include "platform/Twips.h"
+
+namespace lorvane {
+
+DesignCanvas::DesignCanvas(frmLabelLayout& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  setObjectName(QStringLiteral("picBackground"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DesignCanvas::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  owner_.paintGrid(p, event->rect());
+}
+
+void DesignCanvas::mousePressEvent(QMouseEvent* event) {
+  const QPointF pos = event->position();
+  owner_.picBackground_MouseDown(MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+                                 pos.x() * TwipsPerPixelX(*this), pos.y() * TwipsPerPixelY(*this));
+}
+
+PaintedLayer::PaintedLayer(QWidget* parent, std::function<void(QPainter&)> paint)
+    : QWidget(parent), paint_(std::move(paint)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void PaintedLayer::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.setClipRect(event->rect());
+  paint_(p);
+}
+
+HandleBox::HandleBox(int index, QWidget* parent) : QWidget(parent), index_(index) {
+  setObjectName(QStringLiteral("picChoose"));
+  setProperty("Index", index);
+  hide();
+}
+
+void HandleBox::setBackColor(long colour) {
+  if (back_ == colour) return;
+  back_ = colour;
+  update();
+}
+
+void HandleBox::setTwipsRect(const QRectF& r, double tx, double ty) {
+  rect_ = r;
+  setGeometry(TwipsToPixels(r.left(), tx), TwipsToPixels(r.top(), ty), std::max(1, TwipsToPixels(r.width(), tx)),
+              std::max(1, TwipsToPixels(r.height(), ty)));
+}
+
+void HandleBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), ColorFromBgr(static_cast<qint32>(back_)));
+  const QRect frame = rect().adjusted(0, 0, -1, -1);
+  p.setPen(Qt::black);
+  p.drawRect(frame);
+  if (index_ != 9) return;
+  // A raised button with a small arrow pointing down-right.
+  p.setPen(Qt::white);
+  p.drawLine(1, 1, width() - 2, 1);
+  p.drawLine(1, 1, 1, height() - 2);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawLine(width() - 2, 2, width() - 2, height() - 2);
+  p.drawLine(2, height() - 2, width() - 2, height() - 2);
+  const int cx = width() / 2, cy = height() / 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawPolygon(QPolygon({QPoint(cx - 3, cy - 1), QPoint(cx + 4, cy - 1), QPoint(cx, cy + 3)}));
+}
+
+void HandleBox::mousePressEvent(QMouseEvent* e) { emit pressed(index_, MouseButtonCode(e->button())); }
+void HandleBox::mouseMoveEvent(QMouseEvent* e) { emit moved(index_, MouseButtonCode(e->buttons())); }
+void HandleBox::mouseReleaseEvent(QMouseEvent* e) { emit released(index_, MouseButtonCode(e->button())); }
+
+SpinButtons::SpinButtons(QWidget* parent) : QWidget(parent) {}
+
+void SpinButtons::setValue(long v) {
+  v = std::clamp(v, min_, max_);
+  if (v == value_) return;
+  value_ = v;
+  emit Change();
+}
+
+void SpinButtons::stepBy(int direction) { setValue(value_ + direction * step_); }
+
+void SpinButtons::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().button());
+  p.setPen(palette().buttonText().color());
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  const int h = height() / 2;
+  p.drawLine(0, h, width(), h);
+  p.setBrush(palette().buttonText());
+  const int cx = width() / 2;
+  p.drawPolygon(QPolygon({QPoint(cx - 3, h - 3), QPoint(cx + 3, h - 3), QPoint(cx, h - 6)}));
+  p.drawPolygon(QPolygon({QPoint(cx - 3, h + 3), QPoint(cx + 3, h + 3), QPoint(cx, h + 6)}));
+}
+
+void SpinButtons::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  stepBy(e->position().y() < height() / 2.0 ? 1 : -1);
+}
+
+void SpinButtons::mouseReleaseEvent(QMouseEvent* e) { emit MouseUp(MouseButtonCode(e->button())); }
+
+}  // namespace lorvane

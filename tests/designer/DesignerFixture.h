@@ -1,0 +1,129 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <memory>
+
+#include "designer/DesignerLinks.h"
+#include "designer/LabelSurface.h"
+#include "designer/frmLabelLayout.h"
+#include "platform/Database.h"
+#include "shell/services/Globals.h"
+#include "support/ProjectCopy.h"
+#include "support/PromptRecorder.h"
+
+namespace lorvane::test {
+
+// Stands in for the main window: the item selector behaves like the real
+// one (sorted, blank entry first, choosing an entry selects the item) and
+// the output buttons and Save mark are kept for checking.
+class FakeFrame : public DesignerFrame {
+ public:
+  FakeFrame() {
+    list.addItem(QString(), -1);
+    QObject::connect(&list, &QComboBox::currentIndexChanged, [this](int) { cmbComponent_Click(); });
+  }
+  void cmbComponent_Click() {
+    if (!designer) return;
+    const int index = list.currentIndex();
+    if (index <= 0) {
+      designer->SetObjectToResizeToNothing();
+      designer->HideHighlight();
+      designer->LinesVisible(false);
+    } else {
+      designer->HighlightSelectedComponent(list.itemText(index), static_cast<long>(list.itemData(index).toLongLong()),
+                                           true);
+    }
+  }
+  QComboBox* cmbComponent() override { return &list; }
+  void ClearComponentList() override {
+    const bool b = list.blockSignals(true);
+    list.clear();
+    list.addItem(QString(), -1);
+    list.setCurrentIndex(-1);
+    list.blockSignals(b);
+  }
+  void AddComponentEntry(const QString& text, long itemIndex) override {
+    const bool b = list.blockSignals(true);
+    int at = 1;
+    while (at < list.count() && QString::compare(list.itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+    list.insertItem(at, text, static_cast<qlonglong>(itemIndex));
+    list.blockSignals(b);
+  }
+  void setOutputCommandsEnabled(bool enabled) override { outputEnabled = enabled; }
+  void SetSaveButton() override {
+    Globals::Dirty = true;
+    ++saveMarks;
+  }
+  double chromeHeight() override { return 1500; }
+  double documentLeft() override { return 0; }
+  void cmdNewDocument_Click() override { commands << "New"; }
+  void cmdOpenDocument_Click() override { commands << "Open"; }
+  void cmdSaveDocument_Click() override { commands << "Save"; }
+  void SaveAs() override { commands << "SaveAs"; }
+  void cmdPrintPreview_Click() override { commands << "PrintPreview"; }
+
+  QStringList entries() const {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i) out << list.itemText(i);
+    return out;
+  }
+
+  QComboBox list;
+  frmLabelLayout* designer = nullptr;
+  bool outputEnabled = false;
+  int saveMarks = 0;
+  QStringList commands;
+};
+
+// A small edit history over the project tables, enough for the designer's
+// own tests: snapshots copied forward, the redo tail pruned, items unloaded
+// after undo.
+void InstallTestHistory(frmLabelLayout& designer);
+void RemoveTestHistory();
+
+// A designer on a fresh project copy, with the first label written.
+struct DesignerTest : ::testing::Test {
+  void SetUp() override {
+    Globals::ZoomFactor = 1;
+    Globals::UnitName = "mm";
+    Globals::UnitFactor = 56.7;
+    Globals::Dirty = false;
+    designer = std::make_unique<frmLabelLayout>(&frame);
+    frame.designer = designer.get();
+    InstallTestHistory(*designer);
+    designer->resize(800, 600);
+    designer->ResizeFormLayout();
+    designer->CreateChoosePictureBoxesX();
+    designer->InitializeForm();
+  }
+  void TearDown() override {
+    frame.designer = nullptr;
+    designer.reset();
+    RemoveTestHistory();
+  }
+
+  Database& db() { return project.db; }
+  long count(const QString& sql) { return static_cast<long>(db().scalar(sql).toLongLong()); }
+  QVariant value(const QString& sql) { return db().scalar(sql); }
+  QStringList descriptions() {
+    QStringList out;
+    const Recordset rs = db().query("SELECT \"Group\" FROM \"Group\" ORDER BY \"ID\"");
+    for (int i = 0; i < rs.recordCount(); ++i) out << rs.at(i, 0).toString();
+    return out;
+  }
+  long currentGroup() { return count("SELECT MAX(\"Group\") FROM History WHERE Bookmark <> 0"); }
+  QString caption(const char* name) { return designer->action(name)->text(); }
+  bool enabled(const char* name) { return designer->action(name)->isEnabled(); }
+
+  PromptRecorder prompts;
+  ProjectCopy project;
+  FakeFrame frame;
+  std::unique_ptr<frmLabelLayout> designer;
+};
+
+}  // namespace lorvane::test

@@ -1,0 +1,358 @@
+#include <QLineEdit>
+
+#include "DesignerFixture.h"
+#include "designer/SurfaceWidgets.h"
+#include "items/UCBarcode.h"
+#include "items/UCPicture.h"
+#include "items/UCText.h"
+#include "platform/Settings.h"
+
+namespace lorvane::test {
+namespace {
+
+TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
+  const Recordset rs = db().query("SELECT * FROM LabelProperties");
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.at(0, "Width").toDouble(), 3000);
+  EXPECT_EQ(rs.at(0, "Height").toDouble(), 1000);
+  EXPECT_EQ(rs.at(0, "Print Unit QTY Type").toInt(), 0);
+  EXPECT_EQ(rs.at(0, "Print Unit QTY Value").toString(), "1");
+  EXPECT_EQ(rs.at(0, "Label Shape").toInt(), 1);
+  EXPECT_EQ(rs.at(0, "Locked").toInt(), 0);
+  EXPECT_EQ(descriptions(), QStringList{"Add Label"});
+  EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
+  EXPECT_EQ(frame.list.currentIndex(), 1);
+  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  EXPECT_EQ(designer->getObjectName(), "Label");
+  EXPECT_FALSE(frame.outputEnabled);
+  EXPECT_FALSE(enabled("mnuPrintPreview"));
+  EXPECT_EQ(designer->UCLabel()->MyLeft(), 567);
+  EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);
+  EXPECT_FALSE(Globals::Dirty);
+  // A second showing of the same project writes no second label.
+  designer->InitializeForm();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), 1);
+}
+
+TEST_F(DesignerTest, FirstLabelSizeComesFromTheSettings) {
+  struct Case {
+    const char* width;
+    double expected;
+  } cases[] = {{"2500.5", 2500}, {"2501.5", 2502}, {"1800mm", 1800}, {"abc", 0}, {"12,5", 12}};
+  for (const Case& c : cases) {
+    SaveSetting("Label", "DefaultWidth", c.width);
+    db().execute("DELETE FROM History");
+    db().execute("DELETE FROM \"Group\"");
+    designer->InitializeForm();
+    EXPECT_EQ(value("SELECT Width FROM LabelProperties").toDouble(), c.expected) << c.width;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), 1);
+  }
+  DeleteSetting("Label", "DefaultWidth");
+}
+
+TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
+  struct Case {
+    const char* kind;
+    double labelWidth;
+    double left, top, width, height;
+    const char* entry;
+  } cases[] = {
+      {"Barcode", 3000, 150, 0, 2700, 1000, "Barcode  - 123456"},
+      {"Text", 3000, 892.5, 200, 1215, 360, "Text  - New Text"},
+      {"Picture", 3000, 1245, 200, 510, 510, "Picture  - Blank"},
+      {"Barcode", 2000, 0, 0, 2000, 1000, "Barcode  - 123456"},
+      {"Text", 2000, 392.5, 200, 1215, 360, "Text  - New Text"},
+      {"Barcode", 2700, 0, 0, 2700, 1000, "Barcode  - 123456"},
+  };
+  for (const Case& c : cases) {
+    designer->UCLabel()->setMyWidth(c.labelWidth);
+    designer->InsertObject(c.kind);
+    const QString table = QString("%1Properties").arg(c.kind);
+    const Recordset rs = db().query(QString("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
+    ASSERT_EQ(rs.recordCount(), 1) << c.kind;
+    EXPECT_EQ(rs.at(0, "Left").toDouble(), c.left) << c.kind << c.labelWidth;
+    EXPECT_EQ(rs.at(0, "Top").toDouble(), c.top) << c.kind;
+    EXPECT_EQ(rs.at(0, "Width").toDouble(), c.width) << c.kind;
+    EXPECT_EQ(rs.at(0, "Height").toDouble(), c.height) << c.kind;
+    EXPECT_EQ(descriptions().last(), QString("Insert ") + c.kind);
+    EXPECT_EQ(designer->getObjectName(), c.kind);
+    EXPECT_EQ(frame.list.currentText(), c.entry);
+  }
+  // Each kind counts its own elements; element 0 is never an item.
+  EXPECT_EQ(designer->ItemUpperBound(ItemKind::Barcode), 3);
+  EXPECT_EQ(designer->ItemUpperBound(ItemKind::Text), 2);
+  EXPECT_EQ(designer->ItemUpperBound(ItemKind::Picture), 1);
+  const Recordset bar = db().query("SELECT * FROM BarcodeProperties WHERE \"Index\" = 1");
+  EXPECT_EQ(bar.at(0, "Bar code Type").toInt(), 10);
+  EXPECT_EQ(bar.at(0, "Rows").toInt(), 13);
+  EXPECT_EQ(bar.at(0, "Show Text").toInt(), 1);
+  EXPECT_TRUE(frame.outputEnabled);
+  EXPECT_TRUE(enabled("mnuPrintPreview"));
+  EXPECT_TRUE(Globals::Dirty);
+}
+
+TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
+  SaveSetting("Default Text", "FontType", "Courier New");
+  SaveSetting("Default Text", "FontBold", "True");
+  SaveSetting("Default Text", "FontSize", "10");
+  designer->InsertObject("Text");
+  const Recordset rs = db().query("SELECT * FROM TextProperties");
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.at(0, "Font Type").toString(), "Courier New");
+  EXPECT_EQ(rs.at(0, "Bold").toInt(), 1);
+  EXPECT_EQ(rs.at(0, "Font Size").toDouble(), 10);
+
+  SaveSetting("Default Text", "FontSize", "big");
+  designer->InsertObject("Text");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TextProperties"), 1);
+  ASSERT_FALSE(prompts.messages.empty());
+  for (const char* key : {"FontType", "FontBold", "FontSize"}) DeleteSetting("Default Text", key);
+}
+
+TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
+  EXPECT_EQ(caption("mnuUndo"), "Can't Undo");
+  EXPECT_FALSE(enabled("mnuUndo"));
+  designer->InsertObject("Barcode");
+  EXPECT_EQ(caption("mnuUndo"), "Undo \"Insert Barcode\"");
+  EXPECT_EQ(caption("mnuRedo"), "Can't Redo");
+
+  designer->mnuUndo_Click();
+  EXPECT_EQ(currentGroup(), 1);
+  EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 1));
+  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  EXPECT_EQ(frame.list.currentText(), "Main Label");
+  EXPECT_EQ(caption("mnuUndo"), "Can't Undo");
+  EXPECT_EQ(caption("mnuRedo"), "Redo \"Insert Barcode\"");
+  EXPECT_TRUE(enabled("mnuRedo"));
+  designer->mnuUndo_Click();  // nothing left to undo: no message, no change
+  EXPECT_EQ(currentGroup(), 1);
+  EXPECT_TRUE(prompts.messages.empty());
+
+  designer->mnuRedo_Click();
+  EXPECT_EQ(currentGroup(), 2);
+  EXPECT_TRUE(designer->ItemLoaded(ItemKind::Barcode, 1));
+
+  // A new edit after an undo drops the redo tail.
+  designer->mnuUndo_Click();
+  Globals::Dirty = false;
+  designer->InsertObject("Text");
+  EXPECT_EQ(descriptions(), (QStringList{"Add Label", "Insert Text"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 0);
+  EXPECT_EQ(caption("mnuRedo"), "Can't Redo");
+}
+
+TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
+  designer->InsertObject("Text");
+  designer->mnuLockItem_Click();
+  designer->mnuLockItem_Click();
+  EXPECT_EQ(descriptions().mid(2), (QStringList{"Lock Text", "Release Text"}));
+  EXPECT_EQ(count("SELECT Locked FROM TextProperties ORDER BY ID DESC LIMIT 1"), 0);
+  EXPECT_EQ(count("SELECT Locked FROM TextProperties ORDER BY ID DESC LIMIT 1 OFFSET 1"), 1);
+  EXPECT_FALSE(designer->ObjectToResize->Locked());
+
+  // The label can be locked as well; -999 keeps the stored lock.
+  designer->SelectLabel();
+  designer->mnuLockItem_Click();
+  EXPECT_EQ(descriptions().last(), "Lock Label");
+  designer->UpdateObject(designer->UCLabel(), -999, "Apply Properties");
+  EXPECT_EQ(count("SELECT Locked FROM LabelProperties ORDER BY ID DESC LIMIT 1"), 1);
+  EXPECT_TRUE(designer->UCLabel()->Locked());
+  // Unchanged updates still record one row and one snapshot each.
+  const long rows = count("SELECT COUNT(*) FROM LabelProperties");
+  designer->UpdateObject(designer->UCLabel(), 0, "Apply Properties");
+  designer->UpdateObject(designer->UCLabel(), 0, "Apply Properties");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), rows + 2);
+}
+
+TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
+  designer->InsertObject("Barcode");
+  auto* bar = designer->barcode(1);
+  ASSERT_NE(bar, nullptr);
+  bar->setMyLeft(567 + 300);
+  bar->setOrientation(900);
+  bar->setTrueCaption("A,B", "A,B");
+  designer->UpdateObject(bar, -999, "Barcode Properties");
+  const Recordset rs = db().query("SELECT * FROM BarcodeProperties ORDER BY ID DESC LIMIT 1");
+  EXPECT_EQ(rs.at(0, "Left").toDouble(), 300);
+  EXPECT_EQ(rs.at(0, "Orientation").toInt(), 900);
+  EXPECT_EQ(rs.at(0, "Display Value").toString(), "A,B");
+  EXPECT_TRUE(rs.at(0, "Rows").isNull());  // not written: the column's default
+  EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 2);
+  // The control now carries the AutoID of its entry in the new snapshot.
+  EXPECT_EQ(designer->barcode(1)->ID(),
+            count("SELECT AutoID FROM History WHERE Bookmark <> 0 AND Type = 1"));
+
+  // A control whose entry is gone writes nothing.
+  bar->setID(99999);
+  designer->UpdateObject(bar, -999, "Move Barcode");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 2);
+  EXPECT_FALSE(prompts.messages.empty());  // reported
+}
+
+TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
+  // A text with Nulls in its later columns, a picture with a path, a barcode
+  // row whose property record is missing, and two equal orders.
+  const long labelRow = count("SELECT ID FROM History");
+  (void)labelRow;
+  db().execute("INSERT INTO TextProperties (ID, \"Index\", Left, Top, Width, Height, \"Source Type\", Alignment, "
+               "\"Display Value\", \"Font Size\", \"Font Type\", Bold, Italic, Strikethrough, Underline, \"Fore Color\", "
+               "\"Back Color\", Locked, \"Decimal Places\", ShowOnlyDecimalPlaces, WordWrap) VALUES "
+               "(50, 2, 10, 20, 1000, 300, 0, 0, 'Hello', 12, 'Arial', 0, 0, 0, 0, 0, 16777215, 1, NULL, NULL, NULL)");
+  db().execute("INSERT INTO PictureProperties (ID, \"Index\", Left, Top, Width, Height, Location, Locked) VALUES "
+               "(60, 1, 0, 0, 500, 500, 'C:\\pics\\logo.bmp', 0), (61, 2, 0, 0, 500, 500, 'D:photo.jpg', 0), "
+               "(62, 3, 0, 0, 500, 500, 'plain.gif', 0)");
+  db().execute("UPDATE History SET Bookmark = 0");
+  db().execute("INSERT INTO History (\"Group\", Type, ID, \"Order\", Bookmark) SELECT 2, Type, ID, \"Order\", 1 "
+               "FROM History");
+  db().execute("INSERT INTO History (\"Group\", Type, ID, \"Order\", Bookmark) VALUES (2, 2, 50, 5, 1), "
+               "(2, 3, 60, 5, 1), (2, 3, 61, 6, 1), (2, 3, 62, 7, 1), (2, 1, 777, 8, 1), (2, 9, 1, 9, 1)");
+  db().execute("INSERT INTO \"Group\" VALUES (2, 'Test')");
+  EXPECT_EQ(designer->LoadLayout(), 2);
+  EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label", "Picture  - logo.bmp", "Picture  - photo.jpg",
+                                          "Picture  - plain.gif", "Text  - Hello"}));
+  UCText* t = designer->text(2);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->DecimalPlaces(), "");
+  EXPECT_EQ(t->WordWrap(), 0);
+  EXPECT_EQ(t->WhichPartToShow(), 0);
+  EXPECT_TRUE(t->Locked());
+  EXPECT_EQ(t->MyLeft(), 577);
+  EXPECT_EQ(t->property("Tag").toString(), "2");
+  EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 777));
+  // Equal orders: the later entry lies in front.
+  const QObjectList kids = designer->picBackground()->children();
+  EXPECT_LT(kids.indexOf(t), kids.indexOf(designer->picture(1)));
+  EXPECT_TRUE(frame.outputEnabled);
+
+  // No bookmarked row: only the blank entry, result 0, Dirty left alone.
+  Globals::Dirty = true;
+  db().execute("UPDATE History SET Bookmark = 0");
+  EXPECT_EQ(designer->LoadLayout(), 0);
+  EXPECT_EQ(frame.entries(), QStringList{""});
+  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_FALSE(frame.outputEnabled);
+}
+
+TEST_F(DesignerTest, NullInAStoredColumnStopsTheBuild) {
+  designer->InsertObject("Picture");
+  db().execute("UPDATE PictureProperties SET Location = NULL");
+  EXPECT_EQ(designer->LoadLayout(), 0);
+}
+
+TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
+  designer->InsertObject("Text");
+  EXPECT_EQ(caption("mnuResetSize"), "Set to Minimum Size");
+  for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuResetSize", "mnuBringtoFront", "mnuSendtoBack",
+                           "mnuProperties", "mnuLockItem"})
+    EXPECT_TRUE(enabled(name)) << name;
+  EXPECT_FALSE(enabled("mnuPaste"));  // no clipboard file
+
+  frame.list.setCurrentIndex(1);  // "Main Label"
+  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  for (const char* name : {"mnuCut", "mnuDelete", "mnuResetSize", "mnuBringtoFront", "mnuSendtoBack"})
+    EXPECT_FALSE(enabled(name)) << name;
+  for (const char* name : {"mnuCopy", "mnuProperties", "mnuLockItem"}) EXPECT_TRUE(enabled(name)) << name;
+  EXPECT_EQ(caption("mnuResetSize"), "Set to Minimum Size");
+
+  // Nothing selected: the item entries go grey, Undo keeps its state.
+  frame.list.setCurrentIndex(0);
+  EXPECT_EQ(designer->ObjectToResize, nullptr);
+  designer->mnuMain_Click();
+  for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuProperties", "mnuLockItem"})
+    EXPECT_FALSE(enabled(name)) << name;
+  EXPECT_EQ(caption("mnuUndo"), "Undo \"Insert Text\"");
+  EXPECT_FALSE(designer->picChoose(1)->isVisibleTo(designer->picBackground()));
+  EXPECT_FALSE(designer->dimensionsVisible());
+}
+
+TEST_F(DesignerTest, StackingOrderCommands) {
+  designer->InsertObject("Barcode");
+  designer->InsertObject("Text");
+  designer->HighlightSelectedComponent("Barcode", 1, false);
+  designer->mnuBringtoFront_Click();
+  designer->mnuBringtoFront_Click();  // already in front: still one above the top
+  EXPECT_EQ(descriptions().mid(3), (QStringList{"Bring to Front", "Bring to Front"}));
+  EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), 5);
+  const QObjectList kids = designer->picBackground()->children();
+  EXPECT_GT(kids.indexOf(designer->barcode(1)), kids.indexOf(designer->text(1)));
+
+  designer->mnuSendtoBack_Click();
+  designer->mnuSendtoBack_Click();
+  EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), -1);
+  // The label still lies behind every item.
+  const QObjectList after = designer->picBackground()->children();
+  EXPECT_LT(after.indexOf(designer->UCLabel()), after.indexOf(designer->barcode(1)));
+
+  designer->SetObjectToResizeToNothing();
+  const long snapshots = descriptions().size();
+  designer->mnuBringtoFront_Click();
+  designer->mnuDelete_Click();
+  EXPECT_EQ(descriptions().size(), snapshots);
+}
+
+TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
+  designer->InsertObject("Picture");
+  designer->InsertObject("Text");
+  designer->mnuDelete_Click();
+  EXPECT_EQ(descriptions().last(), "Delete Text");
+  EXPECT_FALSE(designer->ItemLoaded(ItemKind::Text, 1));
+  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  designer->HighlightSelectedComponent("Picture", 1, false);
+  designer->mnuCut_Click();
+  EXPECT_EQ(descriptions().last(), "Cut Picture");
+  EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
+  // The label itself is never removed.
+  designer->mnuDelete_Click();
+  EXPECT_EQ(descriptions().last(), "Cut Picture");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM History WHERE Bookmark <> 0"), 1);
+}
+
+TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
+  const double right = 567 + 3000, bottom = 567 + 1000;
+  struct Case {
+    double x, y;
+    bool label;
+  } cases[] = {{567, 567, true}, {right, bottom, true}, {right + 1, 800, false}, {800, 566, false}, {1000, 900, true}};
+  for (const Case& c : cases) {
+    designer->picBackground_MouseDown(1, 0, c.x, c.y);
+    EXPECT_EQ(designer->ObjectToResize == designer->UCLabel(), c.label) << c.x << "," << c.y;
+    EXPECT_EQ(designer->picChoose(1)->isVisibleTo(designer->picBackground()), c.label);
+  }
+  designer->picBackground_MouseDown(1, 0, 600, 600);
+  // Handle 1 stands one handle up and left of the label's corner.
+  EXPECT_EQ(designer->picChoose(1)->twipsRect(), QRectF(467, 467, 100, 100));
+  EXPECT_EQ(designer->picChoose(9)->twipsRect(), QRectF(567 + 3000 + 100, 567 + 1000 + 100, 195, 150));
+  EXPECT_EQ(designer->picChoose(1)->backColor(), 0xC00000);
+  EXPECT_TRUE(designer->dimensionsVisible());
+}
+
+TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
+  Globals::ZoomFactor = 1.5;
+  designer->ResizeFormLayout();
+  designer->LoadLayout();
+  EXPECT_EQ(designer->picChoose(3)->twipsRect().size(), QSizeF(150, 150));
+  EXPECT_EQ(designer->picChoose(9)->twipsRect().size(), QSizeF(292.5, 225));
+  EXPECT_NEAR(designer->gridStep(), 113.4 * 1.5, 1e-9);
+  designer->InsertObject("Text");
+  designer->mnuLockItem_Click();
+  EXPECT_EQ(designer->picChoose(1)->backColor(), 0xFFFFFF);
+  EXPECT_EQ(designer->picChoose(9)->backColor(), 0xC8D0D4);
+  // Locked: read-only boxes, no spinners.
+  EXPECT_FALSE(designer->scrHorizontal()->isVisibleTo(designer->picBackground()));
+  EXPECT_FALSE(designer->txtHorizontal()->isEnabled());
+  Globals::ZoomFactor = 1;
+}
+
+TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {
+  EXPECT_EQ(designer->GetLowestObject(), -567);
+  EXPECT_EQ(designer->GetRightestObject(), -567);
+  designer->InsertObject("Text");  // 892.5, 200, 1215 x 360
+  EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
+  EXPECT_EQ(designer->GetLowestObject(), 560);
+  // The hidden preview copies never count.
+  designer->UCTextPreview()->setMyLeft(90000);
+  EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
+}
+
+}  // namespace
+}  // namespace lorvane::test
