@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+namespace lorvane::test {
+
+// A property dialog as the designer sees it: "Tag" holds the result and
+// LoadSettings is called by name before it is shown.
+class FakeDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit FakeDialog(QWidget* parent = nullptr) : QDialog(parent) {
+    setProperty("Tag", QString());
+    resize(400, 300);
+  }
+  Q_INVOKABLE void LoadSettings() {
+    ++loads;
+    if (onLoad) onLoad();
+  }
+  int loads = 0;
+  std::function<void()> onLoad;
+};
+
+}  // namespace lorvane::test

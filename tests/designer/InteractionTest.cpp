@@ -1,0 +1,385 @@
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextStream>
+#include <memory>
+
+#include "DesignerFixture.h"
+#include "FakeDialog.h"
+#include "designer/SurfaceWidgets.h"
+#include "items/UCBarcode.h"
+#include "items/UCPicture.h"
+#include "items/UCText.h"
+#include "platform/AppError.h"
+#include "support/TestEnv.h"
+
+namespace lorvane::test {
+namespace {
+
+// The pointer in screen pixels (15 twips each here), moved by the tests.
+struct Pointer {
+  QPoint at;
+};
+
+struct InteractionTest : DesignerTest {
+  void SetUp() override {
+    DesignerTest::SetUp();
+    designer->cursorPos = [this] { return pointer.at; };
+  }
+  double storedLeft(const char* table) {
+    return value(QString("SELECT Left FROM %1 ORDER BY ID DESC LIMIT 1").arg(table)).toDouble();
+  }
+  Pointer pointer;
+};
+
+TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
+  designer->InsertObject("Text");  // left 892.5, top 200 on a 3000 x 1000 label
+  const int snapshots = static_cast<int>(descriptions().size());
+  pointer.at = {100, 100};
+  designer->ItemMouseDown(1, 0, 0);
+  pointer.at = {110, 100};
+  for (int i = 0; i < 4; ++i) designer->ItemMouseMove(1);
+  EXPECT_FALSE(designer->outlineVisible());
+  designer->ItemMouseUp(1);  // a click: nothing recorded, nothing moved
+  EXPECT_EQ(descriptions().size(), snapshots);
+
+  pointer.at = {100, 100};
+  designer->ItemMouseDown(1, 0, 0);
+  pointer.at = {110, 100};
+  for (int i = 0; i < 5; ++i) designer->ItemMouseMove(1);
+  EXPECT_TRUE(designer->outlineVisible());
+  EXPECT_FALSE(designer->picChoose(1)->isVisibleTo(designer->picBackground()));
+  EXPECT_TRUE(designer->txtX()->isVisibleTo(designer->picBackground()));
+  EXPECT_EQ(designer->text(1)->MyZoomLeft(), 1610);  // 1460 + 10 pixels
+  designer->ItemMouseUp(1);
+  EXPECT_EQ(descriptions().last(), "Move Text");
+  EXPECT_EQ(storedLeft("TextProperties"), 1043);
+  EXPECT_FALSE(designer->outlineVisible());
+
+  // The item stops at the label's edges.
+  struct Case {
+    QPoint to;
+    double left, top;
+  } cases[] = {{{-1000, 100}, 0, 200}, {{1000, 100}, 3000 - 1215, 200}, {{100, 1000}, 1043, 1000 - 360}};
+  for (const Case& c : cases) {
+    pointer.at = {100, 100};
+    designer->ItemMouseDown(1, 0, 0);
+    pointer.at = c.to;
+    for (int i = 0; i < 5; ++i) designer->ItemMouseMove(1);
+    designer->ItemMouseUp(1);
+    EXPECT_EQ(storedLeft("TextProperties"), c.left) << c.to.x();
+    EXPECT_EQ(value("SELECT Top FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), c.top) << c.to.y();
+    designer->mnuUndo_Click();
+    designer->HighlightSelectedComponent("Text", 1, false);
+  }
+}
+
+TEST_F(InteractionTest, LockedItemsAndOtherButtonsDoNotDrag) {
+  designer->InsertObject("Barcode");
+  designer->mnuLockItem_Click();
+  const int snapshots = static_cast<int>(descriptions().size());
+  for (int button : {1, 2}) {
+    pointer.at = {0, 0};
+    designer->ItemMouseDown(button, 0, 0);
+    designer->mnuMain()->hide();
+    pointer.at = {50, 50};
+    for (int i = 0; i < 8; ++i) designer->ItemMouseMove(button);
+    designer->ItemMouseUp(button);
+  }
+  // Handles 1 to 8 of a locked item do nothing either.
+  designer->picChoose_MouseDown(5, 1);
+  designer->picChoose_MouseMove(5, 1);
+  designer->picChoose_MouseUp(5, 1);
+  EXPECT_EQ(descriptions().size(), snapshots);
+  EXPECT_FALSE(designer->outlineVisible());
+}
+
+TEST_F(InteractionTest, LabelHandlesOnlyGrowRightAndDownAndKeepItsItems) {
+  designer->InsertObject("Text");  // right edge 2107.5, bottom 560 from the label's corner
+  designer->SelectLabel();
+  designer->SelectComponentInDropDown();
+  pointer.at = {0, 0};
+  // Handle 1 moves no edge of the label.
+  designer->picChoose_MouseDown(1, 1);
+  pointer.at = {-20, -20};
+  designer->picChoose_MouseMove(1, 1);
+  designer->picChoose_MouseUp(1, 1);
+  EXPECT_EQ(descriptions().last(), "Resize Label");
+  EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 3000);
+
+  // Handle 5 shrinks it, but never below its items.
+  pointer.at = {0, 0};
+  designer->picChoose_MouseDown(5, 1);
+  pointer.at = {-150, -60};
+  designer->picChoose_MouseMove(5, 1);
+  EXPECT_EQ(designer->UCLabel()->MyZoomWidth(), 750);  // followed live
+  designer->picChoose_MouseUp(5, 1);
+  EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
+  EXPECT_EQ(value("SELECT Height FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 560);
+
+  // Below 40 twips the last accepted rectangle stays.
+  designer->InsertObject("Picture");
+  pointer.at = {0, 0};
+  designer->picChoose_MouseDown(5, 1);
+  pointer.at = {-33, 0};  // 510 - 495 = 15 twips wide: refused
+  designer->picChoose_MouseMove(5, 1);
+  designer->picChoose_MouseUp(5, 1);
+  EXPECT_EQ(value("SELECT Width FROM PictureProperties ORDER BY ID DESC LIMIT 1").toDouble(), 510);
+  EXPECT_EQ(descriptions().last(), "Resize Picture");
+}
+
+TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
+  EXPECT_EQ(designer->txtHorizontal()->text(), "52.91 mm");
+  EXPECT_EQ(designer->scrHorizontal()->value(), 52910);
+  EXPECT_EQ(designer->txtVertical()->text(), "17.64 mm");
+  EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);  // showing the size does not change it
+
+  Globals::UnitName = "in";
+  Globals::UnitFactor = 1440;
+  designer->SetSelectedItemsFocus();
+  EXPECT_EQ(designer->txtHorizontal()->text(), "2.08 in");
+  EXPECT_EQ(designer->scrHorizontal()->value(), 2083);
+  Globals::UnitName = "mm";
+  Globals::UnitFactor = 56.7;
+  designer->SetSelectedItemsFocus();
+
+  // One click on the up arrow: 0.010 unit more at once, recorded on release.
+  designer->scrHorizontal()->stepBy(1);
+  EXPECT_EQ(designer->txtHorizontal()->text(), "52.92 mm");
+  EXPECT_NEAR(designer->UCLabel()->MyWidth(), 3000.564, 1e-9);
+  designer->scrHorizontal_MouseUp(1);
+  EXPECT_EQ(descriptions().last(), "Resize Label");
+  EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 3000.564, 1e-9);
+}
+
+TEST_F(InteractionTest, TypedSizesAreReadByTheirLeadingNumber) {
+  struct Case {
+    const char* typed;
+    double width;
+    const char* shown;
+  } cases[] = {
+      {"0", 6.804, "0.12 mm"}, {"abc", 6.804, "0.12 mm"}, {"-25", 1417.5, "25.00 mm"},
+      {"25,5", 1417.5, "25.00 mm"}, {"30 mm", 1701, "30.00 mm"}, {"30", 1701, "30.00 mm"},
+  };
+  for (const Case& c : cases) {
+    const int before = static_cast<int>(descriptions().size());
+    designer->txtHorizontal()->setText(c.typed);
+    designer->txtHorizontal_KeyDown(13);
+    EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), c.width, 1e-9)
+        << c.typed;
+    EXPECT_EQ(designer->txtHorizontal()->text(), c.shown) << c.typed;
+    // Enter records a step also when the number did not change.
+    EXPECT_EQ(descriptions().size(), before + 1) << c.typed;
+  }
+  // A size beyond what the spinner holds changes nothing.
+  const int before = static_cast<int>(descriptions().size());
+  designer->txtHorizontal()->setText("9999999");
+  designer->txtHorizontal_KeyDown(13);
+  EXPECT_EQ(descriptions().size(), before);
+}
+
+TEST_F(InteractionTest, TypedItemSizeStopsAtTheLabelEdge) {
+  designer->InsertObject("Text");  // 2107.5 twips of room to the label's right edge
+  designer->txtHorizontal()->setText("100");
+  designer->txtHorizontal_KeyDown(13);
+  EXPECT_NEAR(value("SELECT Width FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107.5, 0.05);
+  designer->txtVertical()->setText("100");
+  designer->txtVertical_KeyDown(13);
+  EXPECT_NEAR(value("SELECT Height FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 800, 0.05);
+  // A locked item's boxes take no typing.
+  designer->mnuLockItem_Click();
+  const int before = static_cast<int>(descriptions().size());
+  designer->txtHorizontal()->setText("10");
+  designer->txtHorizontal_KeyDown(13);
+  EXPECT_EQ(descriptions().size(), before);
+}
+
+TEST_F(InteractionTest, LabelRecordedNoSmallerThanItsItems) {
+  designer->InsertObject("Text");
+  designer->SelectLabel();
+  designer->SelectComponentInDropDown();
+  designer->txtHorizontal()->setText("10");
+  designer->txtHorizontal_KeyDown(13);
+  EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
+  EXPECT_EQ(designer->txtHorizontal()->text(), "37.16 mm");
+}
+
+TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
+  // The designer frees each dialog after one showing: keep what it saw.
+  QStringList shown;
+  int loads = 0;
+  designerDialogHooks().create = [&](const QString& name, QWidget*) {
+    auto d = std::make_unique<FakeDialog>();
+    d->setObjectName(name);
+    d->onLoad = [&loads] { ++loads; };
+    shown << name;
+    return std::unique_ptr<QDialog>(std::move(d));
+  };
+  designer->screenTwips = [] { return QSizeF(20000, 15000); };
+  designer->InsertObject("Text");
+  UCText* preview = designer->UCTextPreview();
+
+  // Cancel: the item and the history stay as they were.
+  prompts.onDialog = [&](QDialog& d) {
+    EXPECT_EQ(preview->Caption(), "New Text");
+    preview->TrueCaption("Changed", "Changed");
+    d.hide();
+  };
+  const int before = static_cast<int>(descriptions().size());
+  designer->mnuProperties_Click();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(preview->property("Tag").toString(), "1");
+  EXPECT_EQ(designer->text(1)->Caption(), "New Text");
+  EXPECT_EQ(descriptions().size(), before);
+  EXPECT_FALSE(preview->isVisibleTo(designer->picBackground()));
+  EXPECT_TRUE(designer->text(1)->isVisibleTo(designer->picBackground()));
+
+  // OK: copied back and recorded.
+  prompts.onDialog = [&](QDialog& d) {
+    preview->TrueCaption("Changed", "Changed");
+    d.setProperty("Tag", "1");
+    d.hide();
+  };
+  designer->mnuProperties_Click();
+  EXPECT_EQ(descriptions().last(), "Text Properties");
+  EXPECT_EQ(value("SELECT \"Display Value\" FROM TextProperties ORDER BY ID DESC LIMIT 1").toString(), "Changed");
+
+  // Handle 9 opens it too, with any button; the label's dialog records nothing here.
+  designer->SelectLabel();
+  designer->SelectComponentInDropDown();
+  prompts.onDialog = [](QDialog& d) {
+    d.setProperty("Tag", "1");
+    d.hide();
+  };
+  const int afterText = static_cast<int>(descriptions().size());
+  designer->picChoose_MouseDown(9, 2);
+  EXPECT_EQ(shown.back(), "frmLabelProperties");
+  EXPECT_EQ(loads, 2);  // the label's dialog has no LoadSettings
+  EXPECT_EQ(descriptions().size(), afterText);
+  // Placed next to the handle, inside the screen's margins.
+  const QPointF at = designer->lastDialogPlace();
+  EXPECT_DOUBLE_EQ(at.x(), designer->picChoose(9)->twipsRect().left() + 60);
+  EXPECT_DOUBLE_EQ(at.y(), 1500 + designer->picChoose(9)->twipsRect().top() + 60);
+
+  designer->SetObjectToResizeToNothing();
+  const auto dialogs = shown.size();
+  designer->mnuProperties_Click();
+  EXPECT_EQ(shown.size(), dialogs);
+  designerDialogHooks() = DesignerDialogHooks{};
+}
+
+TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
+  designerDialogHooks().create = [](const QString& name, QWidget*) {
+    auto d = std::make_unique<FakeDialog>();
+    d->setObjectName(name);
+    return std::unique_ptr<QDialog>(std::move(d));
+  };
+  prompts.onDialog = [](QDialog& d) { d.hide(); };
+  const double handleLeft = designer->picChoose(9)->twipsRect().left();
+  const double handleTop = designer->picChoose(9)->twipsRect().top();
+  const double dw = 400 * 15, dh = 300 * 15;
+  // Right edge: 200 twips inside. Bottom too: 800 above it and 150 further right.
+  designer->screenTwips = [&] { return QSizeF(handleLeft + 60 + dw + 100, 100000); };
+  designer->mnuProperties_Click();
+  EXPECT_DOUBLE_EQ(designer->lastDialogPlace().x(), handleLeft + 60 + dw + 100 - dw - 200);
+  designer->screenTwips = [&] { return QSizeF(handleLeft + 60 + dw + 100, 1500 + handleTop + 60 + dh); };
+  designer->mnuProperties_Click();
+  EXPECT_DOUBLE_EQ(designer->lastDialogPlace().x(), handleLeft + 60 + dw + 100 - dw - 200 + 150);
+  EXPECT_DOUBLE_EQ(designer->lastDialogPlace().y(), 1500 + handleTop + 60 - 800);
+  designerDialogHooks() = DesignerDialogHooks{};
+}
+
+TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
+  designer->InsertObject("Text");
+  UCText* t = designer->text(1);
+  t->TrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
+  designer->UpdateObject(t, -999, "Text Properties");
+  designer->HighlightSelectedComponent("Text", 1, false);
+  designer->mnuResetSize_Click();
+  EXPECT_EQ(descriptions().last(), "Set to Minimum Size");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.lastText(), "Could not set to Minimum Size, try to increase the label size.");
+  const Recordset rs = db().query("SELECT Left, Width FROM TextProperties ORDER BY ID DESC LIMIT 1");
+  EXPECT_EQ(rs.at(0, "Left").toDouble(), 892.5);  // its left stays
+  EXPECT_NEAR(rs.at(0, "Width").toDouble(), 3000 - 892.5, 1e-9);
+
+  // One that fits: recorded without a message.
+  t = designer->text(1);
+  t->TrueCaption("Hi", "Hi");
+  designer->UpdateObject(t, -999, "Text Properties");
+  designer->mnuResetSize_Click();
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(descriptions().last(), "Set to Minimum Size");
+}
+
+TEST_F(InteractionTest, UnitEntriesRelayTheCanvas) {
+  designer->mnuUnitsInInch_Click();
+  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_EQ(designer->gridLineCount(), 695);
+  EXPECT_EQ(designer->txtHorizontal()->text(), "2.08 in");
+  EXPECT_TRUE(designer->action("mnuUnitsInInch")->isChecked());
+  designer->mnuUnitsInMM_Click();
+  EXPECT_EQ(designer->gridLineCount(), 882);
+  EXPECT_TRUE(designer->action("mnuUnitsInMM")->isChecked());
+  EXPECT_FALSE(designer->action("mnuUnitsInInch")->isChecked());
+}
+
+TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
+  QStringList file;
+  for (QAction* a : designer->menus()[0]->actions())
+    file << (a->isSeparator() ? QString("-") : a->text());
+  EXPECT_EQ(file, (QStringList{"New..", "Open..", "Save", "Save As..", "-", "Page Setup", "Print Preview", "-", "Exit"}));
+  QStringList help;
+  for (QAction* a : designer->menus()[3]->actions())
+    if (a->isVisible()) help << (a->isSeparator() ? QString("-") : a->text());
+  // Without a help file only the tutorial and the about box.
+  EXPECT_EQ(help, (QStringList{"Tutorial", "-", "About Lorvane"}));
+  for (const char* name : {"mnuNewProject", "mnuOpenProject", "mnuSave", "mnuSaveAs"})
+    designer->action(name)->trigger();
+  EXPECT_EQ(frame.commands, (QStringList{"New", "Open", "Save", "SaveAs"}));
+}
+
+TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
+  int made = 0;
+  designerDialogHooks().create = [&](const QString& name, QWidget*) {
+    ++made;
+    auto d = std::make_unique<FakeDialog>();
+    d->setObjectName(name);
+    return std::unique_ptr<QDialog>(std::move(d));
+  };
+  Globals::UnitName = "in";
+  Globals::UnitFactor = 1440;
+  prompts.onDialog = [](QDialog& d) { d.hide(); };
+  designer->mnuPageLayoutPrinterSetup_Click();
+  EXPECT_EQ(designer->gridLineCount(), 882);  // cancelled: not laid out again
+  prompts.onDialog = [](QDialog& d) {
+    d.setProperty("Tag", "1");
+    d.hide();
+  };
+  designer->mnuPageLayoutPrinterSetup_Click();
+  EXPECT_EQ(designer->gridLineCount(), 695);
+  EXPECT_EQ(made, 2);
+  designerDialogHooks() = DesignerDialogHooks{};
+}
+
+TEST(ClipboardFile, ValuesEndAtCommasAndLineEnds) {
+  const QString path = dataFolder() + "/clip.txt";
+  auto write = [&](int values) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QTextStream out(&f);
+    out << "2\r\n";
+    for (int i = 1; i < values; ++i) out << "v" << i << (i % 2 ? "\r\n" : "\n");
+  };
+  write(31);
+  const QStringList values = ReadClipboardValues(path);
+  EXPECT_EQ(values.size(), 31);
+  EXPECT_EQ(values.first(), "2");
+  EXPECT_EQ(values.last(), "v30");
+  write(32);
+  EXPECT_THROW(ReadClipboardValues(path), AppError);
+  EXPECT_THROW(ReadClipboardValues(path + ".missing"), AppError);
+}
+
+}  // namespace
+}  // namespace lorvane::test
