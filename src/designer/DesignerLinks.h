@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -40,24 +39,6 @@ class DesignerFrame {
   virtual void SaveAs() = 0;
   virtual void cmdPrintPreview_Click() = 0;
 };
-
-// The edit history and the item clipboard file belong to the project store;
-// the designer reaches them through these calls. Each one reports its own
-// errors.
-struct EditHistoryHooks {
-  std::function<void()> DeleteHistory;
-  std::function<void(long type, long id, const QString& description)> AddEntryToHistory;
-  std::function<void(long autoId, long newId, long order, const QString& description)> UpdateEntryToHistory;
-  std::function<void(long autoId, const QString& description)> DeleteEntryFromHistory;
-  std::function<void(long group)> UnloadObjects;
-  std::function<void(long type, const QString& table)> SaveToClipboardTextfile;
-  // True when the clipboard file exists; it also sets the Paste caption.
-  std::function<bool()> CheckIfClipboardFileExists;
-  std::function<void(const QStringList& values)> PasteNewEntry;
-  // Path of the item clipboard file.
-  std::function<QString()> ClipboardFile;
-};
-EditHistoryHooks& editHistoryHooks();
 
 // The windows the designer opens but does not own: the property dialogs,
 // Page Setup, the connection dialog and the about box. Each is made fresh

@@ -11,6 +11,8 @@
 #include "platform/Database.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
+#include "store/ClipboardFile.h"
+#include "store/EditHistory.h"
 
 namespace lorvane {
 
@@ -92,8 +94,7 @@ void frmLabelLayout::UpdatePopupMenu(bool bCut, bool bCopy, bool bDelete) {
   try {
     action("mnuCut")->setEnabled(bCut);
     action("mnuCopy")->setEnabled(bCopy);
-    auto& check = editHistoryHooks().CheckIfClipboardFileExists;
-    action("mnuPaste")->setEnabled(check ? check() : false);
+    action("mnuPaste")->setEnabled(CheckIfClipboardFileExists(*this));
     action("mnuDelete")->setEnabled(bDelete);
   } catch (...) {
     ReportError(QStringLiteral("UpdatePopupMenu"), kModule);
@@ -111,7 +112,7 @@ void frmLabelLayout::moveBookmark(long group) {
     move.commit();
   }
   const long n = LoadLayout();
-  if (auto& unload = editHistoryHooks().UnloadObjects) unload(n);
+  UnloadObjects(*this, n);
   SelectComponentInDropDown();
 }
 

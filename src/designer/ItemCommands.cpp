@@ -2,7 +2,6 @@
 // paste, delete and the stacking order. Each but Copy records one snapshot.
 
 #include <QAction>
-#include <QFile>
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
@@ -13,13 +12,13 @@
 #include "platform/Prompt.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
+#include "store/ClipboardFile.h"
+#include "store/EditHistory.h"
 
 namespace lorvane {
 
 namespace {
 const QString kModule = QStringLiteral("frmLabelLayout");
-// The clipboard file holds the type code and one value per column.
-constexpr int kMostClipboardValues = 31;
 
 long kindCode(const QString& name) {
   if (name == QLatin1String("UCBarcode")) return 1;
@@ -29,19 +28,6 @@ long kindCode(const QString& name) {
   return 0;
 }
 }  // namespace
-
-// Reads the item clipboard file: values end at a comma or a line end.
-QStringList ReadClipboardValues(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
-  QString content = QString::fromUtf8(file.readAll());
-  content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  if (content.endsWith(QLatin1Char('\n'))) content.chop(1);
-  QStringList values;
-  for (const QString& line : content.split(QLatin1Char('\n'))) values << line.split(QLatin1Char(','));
-  if (values.size() > kMostClipboardValues) throw AppError(9, QStringLiteral("Subscript out of range"));
-  return values;
-}
 
 void frmLabelLayout::mnuLockItem_Click() {
   try {
@@ -66,16 +52,15 @@ void frmLabelLayout::mnuCopy_Click() {
   try {
     if (ObjectToResize) {
       const QString name = kindName(ObjectToResize);
-      auto& save = editHistoryHooks().SaveToClipboardTextfile;
       if (name == QLatin1String("UCLabel")) {
         ItemsBorderVisible(false);
         repaint();
-        if (save) save(4, QStringLiteral("LabelProperties"));
+        SaveToClipboardTextfile(*this, 4, QStringLiteral("LabelProperties"));
         label_->CopyToClipboard();
         ItemsBorderVisible(true);
       } else if (const long code = kindCode(name)) {
         static const char* tables[] = {"", "BarcodeProperties", "TextProperties", "PictureProperties"};
-        if (save) save(code, QLatin1String(tables[code]));
+        SaveToClipboardTextfile(*this, static_cast<int>(code), QLatin1String(tables[code]));
         ObjectToResize->CopyToClipboard();
       }
     }
@@ -91,7 +76,7 @@ void frmLabelLayout::mnuCut_Click() {
       mnuCopy_Click();
       const QString kind = getObjectName();
       if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-        if (auto& f = editHistoryHooks().DeleteEntryFromHistory) f(ObjectToResize->ID(), QStringLiteral("Cut ") + kind);
+        DeleteEntryFromHistory(*this, ObjectToResize->ID(), QStringLiteral("Cut ") + kind);
       }
       ObjectToResize = label_;
       SelectComponentInDropDown();
@@ -107,7 +92,7 @@ void frmLabelLayout::mnuDelete_Click() {
     if (!ObjectToResize) return;
     const QString kind = getObjectName();
     if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-      if (auto& f = editHistoryHooks().DeleteEntryFromHistory) f(ObjectToResize->ID(), QStringLiteral("Delete ") + kind);
+      DeleteEntryFromHistory(*this, ObjectToResize->ID(), QStringLiteral("Delete ") + kind);
     }
     if (frame_) frame_->SetSaveButton();
   } catch (...) {
@@ -119,9 +104,7 @@ void frmLabelLayout::mnuPaste_Click() {
   try {
     DeleteHistory();
     if (frame_) frame_->SetSaveButton();
-    auto& path = editHistoryHooks().ClipboardFile;
-    const QStringList values = ReadClipboardValues(path ? path() : QString());
-    if (auto& paste = editHistoryHooks().PasteNewEntry) paste(values);
+    PasteNewEntry(*this, ReadClipboardFile());
   } catch (...) {
     ReportError(QStringLiteral("mnuPaste_Click"), kModule);
   }
@@ -135,8 +118,7 @@ void frmLabelLayout::mnuBringtoFront_Click() {
     const long top = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" <> 0"))
             .toLongLong());
-    if (auto& f = editHistoryHooks().UpdateEntryToHistory)
-      f(ObjectToResize->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
+    UpdateEntryToHistory(ObjectToResize->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
     LoadLayout();
   } catch (...) {
     ReportError(QStringLiteral("mnuBringtoFront_Click"), kModule);
@@ -151,8 +133,7 @@ void frmLabelLayout::mnuSendtoBack_Click() {
     const long bottom = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" <> 0"))
             .toLongLong());
-    if (auto& f = editHistoryHooks().UpdateEntryToHistory)
-      f(ObjectToResize->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
+    UpdateEntryToHistory(ObjectToResize->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
     LoadLayout();
   } catch (...) {
     ReportError(QStringLiteral("mnuSendtoBack_Click"), kModule);

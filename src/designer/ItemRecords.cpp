@@ -16,6 +16,8 @@
 #include "platform/Settings.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
+#include "store/EditHistory.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -139,8 +141,13 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
     } else {
       return;
     }
-    const long id = insertRow(table, columns, values);
-    AddEntryToHistory(type, id, QStringLiteral("Insert ") + sObject);
+    {
+      // The row and its snapshot are written together or not at all.
+      WriteScope scope(*ProjectDatabase());
+      const long id = insertRow(table, columns, values);
+      if (!::lorvane::AddEntryToHistory(type, id, QStringLiteral("Insert ") + sObject)) return;
+      scope.commit();
+    }
     LoadLayout();
     ObjectToResize = element(QStringLiteral("UC") + sObject, index);
     setResizeBoxesValues(false);
@@ -240,8 +247,12 @@ void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, cons
       put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
     }
     put("Locked", locked);
-    const long newId = insertRow(table, columns, values);
-    if (auto& f = editHistoryHooks().UpdateEntryToHistory) f(ObjectToUpdate->ID(), newId, 0, sDescription);
+    {
+      WriteScope scope(*db);
+      const long newId = insertRow(table, columns, values);
+      if (!UpdateEntryToHistory(ObjectToUpdate->ID(), newId, 0, sDescription)) return;
+      scope.commit();
+    }
     LoadLayout();
     SelectComponentInDropDown();
   } catch (...) {

@@ -22,6 +22,7 @@
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
 #include "shell/services/SmallRoutines.h"
+#include "store/EditHistory.h"
 
 namespace lorvane {
 
@@ -30,11 +31,6 @@ const QString kModule = QStringLiteral("frmLabelLayout");
 // Where the label sits on the canvas, real twips: 1 cm from the corner.
 constexpr double kLabelOffset = 567;
 }  // namespace
-
-EditHistoryHooks& editHistoryHooks() {
-  static EditHistoryHooks hooks;
-  return hooks;
-}
 
 DesignerDialogHooks& designerDialogHooks() {
   static DesignerDialogHooks hooks;
@@ -295,11 +291,11 @@ void frmLabelLayout::InitializeForm() {
 }
 
 void frmLabelLayout::AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription) {
-  if (auto& f = editHistoryHooks().AddEntryToHistory) f(lObjectType, lObjectID, sDescription);
+  ::lorvane::AddEntryToHistory(lObjectType, lObjectID, sDescription);
 }
 
 void frmLabelLayout::DeleteHistory() {
-  if (auto& f = editHistoryHooks().DeleteHistory) f();
+  ::lorvane::DeleteHistory();
 }
 
 // ---- kinds, arrays and the store's view of them ----------------------------------

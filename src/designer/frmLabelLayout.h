@@ -298,10 +298,6 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   long lLastMouseX = 0, lLastMouseY = 0;
 };
 
-// The values of the item clipboard file, in order: a value ends at a comma
-// or a line end. Throws AppError when the file cannot be read or holds more
-// values than a property row has.
-QStringList ReadClipboardValues(const QString& path);
 // The item selector's name for a picture: its file name, "Blank" without one.
 QString PictureEntryName(const QString& location);
 

@@ -5,12 +5,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <memory>
 
 #include "designer/DesignerLinks.h"
 #include "designer/LabelSurface.h"
 #include "designer/frmLabelLayout.h"
+#include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "shell/services/Globals.h"
 #include "support/ProjectCopy.h"
@@ -80,12 +82,6 @@ class FakeFrame : public DesignerFrame {
   QStringList commands;
 };
 
-// A small edit history over the project tables, enough for the designer's
-// own tests: snapshots copied forward, the redo tail pruned, items unloaded
-// after undo.
-void InstallTestHistory(frmLabelLayout& designer);
-void RemoveTestHistory();
-
 // A designer on a fresh project copy, with the first label written.
 struct DesignerTest : ::testing::Test {
   void SetUp() override {
@@ -95,7 +91,6 @@ struct DesignerTest : ::testing::Test {
     Globals::Dirty = false;
     designer = std::make_unique<frmLabelLayout>(&frame);
     frame.designer = designer.get();
-    InstallTestHistory(*designer);
     designer->resize(800, 600);
     designer->ResizeFormLayout();
     designer->CreateChoosePictureBoxesX();
@@ -104,7 +99,7 @@ struct DesignerTest : ::testing::Test {
   void TearDown() override {
     frame.designer = nullptr;
     designer.reset();
-    RemoveTestHistory();
+    QFile::remove(AppPaths::clipboardFile());
   }
 
   Database& db() { return project.db; }

@@ -362,24 +362,5 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   designerDialogHooks() = DesignerDialogHooks{};
 }
 
-TEST(ClipboardFile, ValuesEndAtCommasAndLineEnds) {
-  const QString path = dataFolder() + "/clip.txt";
-  auto write = [&](int values) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QTextStream out(&f);
-    out << "2\r\n";
-    for (int i = 1; i < values; ++i) out << "v" << i << (i % 2 ? "\r\n" : "\n");
-  };
-  write(31);
-  const QStringList values = ReadClipboardValues(path);
-  EXPECT_EQ(values.size(), 31);
-  EXPECT_EQ(values.first(), "2");
-  EXPECT_EQ(values.last(), "v30");
-  write(32);
-  EXPECT_THROW(ReadClipboardValues(path), AppError);
-  EXPECT_THROW(ReadClipboardValues(path + ".missing"), AppError);
-}
-
 }  // namespace
 }  // namespace lorvane::test

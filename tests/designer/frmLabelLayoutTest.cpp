@@ -307,6 +307,28 @@ TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM History WHERE Bookmark <> 0"), 1);
 }
 
+TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {
+  designer->InsertObject("Picture");
+  EXPECT_FALSE(enabled("mnuPaste"));
+  EXPECT_EQ(caption("mnuPaste"), "Paste");
+  const int snapshots = static_cast<int>(descriptions().size());
+  designer->mnuCopy_Click();
+  EXPECT_EQ(descriptions().size(), snapshots);  // Copy records nothing
+  EXPECT_TRUE(enabled("mnuPaste"));
+  EXPECT_EQ(caption("mnuPaste"), "Paste \"Picture\"");
+  designer->mnuPaste_Click();
+  EXPECT_EQ(descriptions().last(), "Paste Picture");
+  EXPECT_TRUE(designer->ItemLoaded(ItemKind::Picture, 2));
+  EXPECT_EQ(designer->ObjectToResize, designer->picture(2));
+
+  // Copy with nothing selected only refreshes the menu: the file is still there.
+  designer->SetObjectToResizeToNothing();
+  designer->mnuCopy_Click();
+  EXPECT_FALSE(enabled("mnuCopy"));
+  EXPECT_TRUE(enabled("mnuPaste"));
+  EXPECT_EQ(descriptions().last(), "Paste Picture");
+}
+
 TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
   const double right = 567 + 3000, bottom = 567 + 1000;
   struct Case {
