@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "datasource/Refresh.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
@@ -186,6 +187,7 @@ void frmLabelFrame::buildMainToolbar() {
   connect(cmdZoomIn_, &QAbstractButton::clicked, this, [this] { cmdZoomIn_Click(); });
   connect(cmdZoomOut_, &QAbstractButton::clicked, this, [this] { cmdZoomOut_Click(); });
   connect(cmdActualSize_, &QAbstractButton::clicked, this, [this] { cmdActualSize_Click(); });
+  connect(cmdRefresh_, &QAbstractButton::clicked, this, [] { cmdRefresh_Click(); });
 }
 
 void frmLabelFrame::buildPreviewToolbar() {

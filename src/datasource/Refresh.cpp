@@ -1,0 +1,31 @@
+#include "datasource/Refresh.h"
+
+#include "datasource/DataImport.h"
+#include "datasource/FieldLists.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/ScreenPointer.h"
+
+namespace lorvane {
+
+void RefreshImport(bool bFoceRefresh) {
+  try {
+    if (!ValidDataExists()) return;
+    QString message;
+    if (GetDataFromSource(QString(), message, bFoceRefresh, false) == 1) return;
+    if (!message.isEmpty()) MsgBox(MessagePrefix(11) + message, MsgButtons::OK, MsgIcon::Information);
+    if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
+  } catch (...) {
+    ReportError("RefreshImport", "frmLabelFrame");
+  }
+}
+
+void cmdRefresh_Click() {
+  SetScreenMousePointer(MousePointer::Hourglass);
+  QString message;
+  GetDataFromSource("frmLabelFrame", message, true, false);
+  SetScreenMousePointer(MousePointer::Default);
+  if (!message.isEmpty()) MsgBox(message, MsgButtons::OK, MsgIcon::Information);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,99 @@
+#include "ImportFixture.h"
+#include "SourceFiles.h"
+#include "datasource/Refresh.h"
+
+namespace lorvane {
+namespace {
+
+class RefreshTest : public test::ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    saved = dataSourceHooks();
+    dataSourceHooks().showConnectionDialog = [this] { ++dialogs; };
+    path = file("s.csv");
+    test::WriteBytes(path, "Code\nold\n");
+  }
+  void TearDown() override {
+    dataSourceHooks() = saved;
+    ImportFixture::TearDown();
+  }
+  // Imports once, then binds a text item of the current snapshot to a
+  // column when `bound`.
+  void prepare(int autoRefresh, bool bound = true) {
+    DBConnectionRow row = textSource(path, ",", true);
+    row.AutoRefresh = autoRefresh;
+    connect(row);
+    ASSERT_EQ(import(), 1);
+    project.db.execute(R"(INSERT INTO "TextProperties" ("ID", "Source Type") VALUES (1, ?))", {bound ? 1 : 0});
+    project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 2, 1, 1))");
+    test::WriteBytes(path, "Code\nnew\n");
+  }
+
+  DataSourceHooks saved;
+  QString path;
+  int dialogs = 0;
+};
+
+TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
+  struct Case {
+    const char* what;
+    int autoRefresh;
+    bool bound;
+    QString row;
+  };
+  const Case cases[] = {
+      {"refreshes", 1, true, "new"},
+      {"connection does not refresh by itself", 0, true, "old"},
+      {"design takes nothing from the rows", 1, false, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project.db.execute(R"(DELETE FROM "History")");
+    project.db.execute(R"(DELETE FROM "TextProperties")");
+    test::WriteBytes(path, "Code\nold\n");
+    prepare(c.autoRefresh, c.bound);
+    RefreshImport(false);
+    EXPECT_EQ(rows(), QStringList{c.row});
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(RefreshTest, FailureShowsMessageAndOpensTheDialog) {
+  prepare(1);
+  QFile::remove(path);
+  RefreshImport(false);
+  EXPECT_EQ(recorder.texts(), QStringList{"(11) - Unable to Find the Text File " + path});
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(RefreshTest, MissingTableDoesNothing) {
+  prepare(1);
+  project.db.execute(R"(DROP TABLE "DataSource")");
+  RefreshImport(false);
+  EXPECT_FALSE(project.db.tableExists("DataSource"));
+  EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(RefreshTest, NoConnectionRowDropsTableAndOpensTheDialogQuietly) {
+  prepare(1);
+  project.db.execute(R"(DELETE FROM "DBConnection")");
+  RefreshImport(false);
+  EXPECT_FALSE(project.db.tableExists("DataSource"));
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(RefreshTest, RefreshButtonForcesAndShowsPlainMessage) {
+  prepare(0);
+  cmdRefresh_Click();
+  EXPECT_EQ(rows(), QStringList{"new"});
+  QFile::remove(path);
+  cmdRefresh_Click();
+  EXPECT_EQ(recorder.texts(), QStringList{"Unable to Find the Text File " + path});
+  EXPECT_EQ(dialogs, 0);
+}
+
+}  // namespace
+}  // namespace lorvane
