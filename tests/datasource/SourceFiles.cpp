@@ -2,8 +2,11 @@
 
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
+
+#include "platform/Database.h"
 
 namespace lorvane::test {
 
@@ -83,6 +86,22 @@ void WriteXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, const 
   addEntry(zip, "xl/sharedStrings.xml", strings.toUtf8());
   addEntry(zip, "xl/styles.xml", styles.toUtf8());
   zipClose(zip, nullptr);
+}
+
+QString SetUpOdbcSource(const QString& folder) {
+  const QDir dir(folder);
+  const QString path = dir.filePath("source.db");
+  Database source;
+  source.open(path, Database::Mode::Create);
+  source.execute(R"(CREATE TABLE "Parts" ("Code" TEXT, "Qty" INTEGER, "Note" TEXT))");
+  source.execute(R"(INSERT INTO "Parts" VALUES ('A1', 5, NULL), ('B2', 7, ' x '))");
+  source.close();
+  WriteBytes(dir.filePath("odbcinst.ini"), QByteArray("[SQLite3]\nDriver=") + kSqliteOdbcDriver + "\n");
+  WriteBytes(dir.filePath("odbc.ini"),
+             ("[LorvaneParts]\nDriver=SQLite3\nDescription=SQLite3\nDatabase=" + path + "\n").toUtf8());
+  qputenv("ODBCSYSINI", QFile::encodeName(folder));
+  qputenv("ODBCINI", QFile::encodeName(dir.filePath("odbc.ini")));
+  return path;
 }
 
 }  // namespace lorvane::test

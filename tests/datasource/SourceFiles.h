@@ -26,4 +26,13 @@ QString NumberCell(const QString& value, int style = 0);
 QString InlineCell(const QString& text);
 QString BoolCell(bool value);
 
+// The SQLite ODBC driver's file.
+inline constexpr const char* kSqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// Makes a real ODBC data source "LorvaneParts" for this test program: a
+// SQLite file in `folder` with the table Parts (Code, Qty, Note: A1 5 null,
+// B2 7 " x "), and private driver and source lists that the ODBC driver
+// manager is pointed at. Returns the database file's path.
+QString SetUpOdbcSource(const QString& folder);
+
 }  // namespace lorvane::test

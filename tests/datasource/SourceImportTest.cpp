@@ -241,17 +241,7 @@ class OdbcImportTest : public ImportFixture {
  protected:
   void SetUp() override {
     ImportFixture::SetUp();
-    sourcePath = file("source.db");
-    Database source;
-    source.open(sourcePath, Database::Mode::Create);
-    source.execute(R"(CREATE TABLE "Parts" ("Code" TEXT, "Qty" INTEGER, "Note" TEXT))");
-    source.execute(R"(INSERT INTO "Parts" VALUES ('A1', 5, NULL), ('B2', 7, ' x '))");
-    source.close();
-    test::WriteBytes(file("odbcinst.ini"), QByteArray("[SQLite3]\nDriver=") + kSqliteDriver + "\n");
-    test::WriteBytes(file("odbc.ini"), ("[LorvaneParts]\nDriver=SQLite3\nDescription=SQLite3\nDatabase=" +
-                                        sourcePath + "\n").toUtf8());
-    qputenv("ODBCSYSINI", folder.path().toUtf8());
-    qputenv("ODBCINI", file("odbc.ini").toUtf8());
+    sourcePath = test::SetUpOdbcSource(folder.path());
   }
   DBConnectionRow odbcSource(int type, const QString& source) {
     DBConnectionRow row;
@@ -264,13 +254,12 @@ class OdbcImportTest : public ImportFixture {
     return row;
   }
 
-  static constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
   QString sourcePath;
 };
 
 TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
   DBConnectionRow custom = odbcSource(3, "SELECT Code, Qty * 2 AS Twice FROM Parts WHERE Code = 'B2'");
-  custom.ConnectionString = "Driver=\"" + QString(kSqliteDriver) + "\";Database=" + sourcePath + ";";
+  custom.ConnectionString = "Driver=\"" + QString(test::kSqliteOdbcDriver) + "\";Database=" + sourcePath + ";";
   custom.DataSource.clear();
   struct Case {
     const char* what;

@@ -1,0 +1,175 @@
+#include "datasource/SourceLists.h"
+
+#include <QComboBox>
+
+#include "datasource/AccessDatabase.h"
+#include "datasource/OdbcSource.h"
+#include "datasource/Workbook.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/ScreenPointer.h"
+#include "shell/services/SmallRoutines.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+
+namespace {
+
+Database& openProject() {
+  Database* db = ProjectDatabase();
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return *db;
+}
+
+void emptyCache(Database& db, const char* table) { db.execute("DELETE FROM " + Database::quoteIdentifier(table)); }
+
+// Adds the entries to the cache table and the list, in one step.
+void addEntries(Database& db, const char* table, QComboBox* list, const QStringList& names, int itemData = 0) {
+  Transaction step(db);
+  const QString insert = itemData ? "INSERT INTO " + Database::quoteIdentifier(table) + " (" +
+                                        Database::quoteIdentifier(table) + ", \"ItemData\") VALUES (?, ?)"
+                                  : "INSERT INTO " + Database::quoteIdentifier(table) + " (" +
+                                        Database::quoteIdentifier(table) + ") VALUES (?)";
+  for (const QString& name : names) {
+    if (itemData) {
+      db.execute(insert, {name, itemData});
+      if (list) list->addItem(name, itemData);
+    } else {
+      db.execute(insert, {name});
+      if (list) list->addItem(name);
+    }
+  }
+  step.commit();
+}
+
+// How a name is written into the lists: doubled apostrophes made single,
+// double quotes doubled.
+QString listedName(QString name) {
+  name.replace("''", "'");
+  name.replace("\"", "\"\"");
+  return name;
+}
+
+bool isSourceError(const QString& number) { return number == QString::number(kSourceError); }
+
+QString currentNumber(QString* description) {
+  try {
+    throw;
+  } catch (const AppError& e) {
+    *description = e.description();
+    return e.number();
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
+void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet) {
+  try {
+    SetScreenMousePointer(MousePointer::Hourglass);
+    Database& db = openProject();
+    emptyCache(db, table::kFillSheetNamesCombo);
+    if (cmbSheet) cmbSheet->clear();
+    if (FileExist(path)) {
+      const QStringList sheets = Workbook::open(path)->sheetNames();
+      QStringList names;
+      for (const QString& sheet : sheets) names << listedName(sheet).remove('\'');
+      addEntries(db, table::kFillSheetNamesCombo, cmbSheet, names);
+    }
+    if (cmbSheet) cmbSheet->setFocus();
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (...) {
+    SetScreenMousePointer(MousePointer::Default);
+    QString description;
+    if (isSourceError(currentNumber(&description)))
+      MsgBox(MessagePrefix(8) + description, MsgButtons::OK, MsgIcon::Information);
+    else
+      ReportError("FillSheetNamesCombo", "frmConnection");
+  }
+}
+
+QString OdbcTabConnectionString(const OdbcTabSettings& tab) {
+  if (tab.customString) return tab.connectionString;
+  if (tab.dsn.trimmed().isEmpty()) return {};
+  return DsnConnectionString(tab.dsn, tab.username, tab.password);
+}
+
+void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables) {
+  try {
+    SetScreenMousePointer(MousePointer::Hourglass);
+    Database& db = openProject();
+    emptyCache(db, table::kFillDSNTableNamesCombo);
+    if (cmbODBCTables) cmbODBCTables->clear();
+    const QString connection = OdbcTabConnectionString(tab);
+    if (!connection.isEmpty()) {
+      QStringList names;
+      for (const QString& table : OdbcTableNames(connection)) names << listedName(table);
+      addEntries(db, table::kFillDSNTableNamesCombo, cmbODBCTables, names);
+      if (cmbODBCTables) cmbODBCTables->setFocus();
+    }
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (...) {
+    SetScreenMousePointer(MousePointer::Default);
+    QString description;
+    if (isSourceError(currentNumber(&description)))
+      MsgBox(MessagePrefix(10) + description, MsgButtons::OK, MsgIcon::Information);
+    else
+      ReportError("FillDSNTableNamesCombo", "frmConnection");
+  }
+}
+
+void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* cmbTableDefs) {
+  // The reader opens Access files read-only and needs no password.
+  Q_UNUSED(password);
+  try {
+    SetScreenMousePointer(MousePointer::Hourglass);
+    Database& db = openProject();
+    emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
+    if (FileExist(path)) {
+      AccessDatabase access(path);
+      if (cmbTableDefs) cmbTableDefs->clear();
+      addEntries(db, table::kFillAccessTablesAndQueriesCombo, cmbTableDefs, access.tables(), 1);
+      addEntries(db, table::kFillAccessTablesAndQueriesCombo, cmbTableDefs, access.queries(), 2);
+      if (cmbTableDefs) cmbTableDefs->setFocus();
+    }
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (...) {
+    ReportError("FillAccessTablesAndQueriesCombo", "frmConnection");
+  }
+}
+
+void RestoreSourceList(int connectionType, QComboBox* list, const QString& selected) {
+  const char* table = connectionType == 1   ? table::kFillSheetNamesCombo
+                      : connectionType == 2 ? table::kFillAccessTablesAndQueriesCombo
+                      : connectionType == 3 ? table::kFillDSNTableNamesCombo
+                                            : nullptr;
+  if (!table || !list) return;
+  Database& db = openProject();
+  list->clear();
+  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(table) + " ORDER BY rowid");
+  int chosen = -1;
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString name = rs.value(QString::fromLatin1(table)).toString();
+    if (connectionType == 2)
+      list->addItem(name, rs.value("ItemData").toInt());
+    else
+      list->addItem(name);
+    if (name == selected) chosen = list->count() - 1;
+  }
+  list->setCurrentIndex(chosen);
+}
+
+void ClearOtherSourceCaches(int connectionType) {
+  Database& db = openProject();
+  Transaction step(db);
+  if (connectionType == 1 || connectionType == 3) emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
+  if (connectionType == 1 || connectionType == 2) emptyCache(db, table::kFillDSNTableNamesCombo);
+  if (connectionType == 2 || connectionType == 3) emptyCache(db, table::kFillSheetNamesCombo);
+  step.commit();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace lorvane {
+
+// The drop-down lists of the connection dialog that show what a source
+// holds, each mirrored in a one-column project table so that the dialog can
+// show it again without opening the source. Each filler empties its table
+// first and then fills table and list together.
+
+// The worksheets of the workbook at `path`. A missing file empties the list
+// and its table quietly; a file that cannot be read shows "(8) - " and why.
+void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet);
+
+// What the ODBC tab of the connection dialog holds.
+struct OdbcTabSettings {
+  bool customString = false;  // the "Custom Connection String" page shows
+  QString connectionString;
+  QString dsn;
+  QString username;
+  QString password;
+};
+// The connection string those settings give: the custom string unchanged,
+// else a DSN string when the DSN name is not blank, else "".
+QString OdbcTabConnectionString(const OdbcTabSettings& tab);
+// The tables of that ODBC source; nothing (and no message) without a
+// connection string; "(10) - " and why when the source cannot be read.
+void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables);
+
+// The tables (item data 1) and then the queries (item data 2) of the Access
+// database at `path`, without the engine's own objects. A missing file
+// empties the table but leaves the list.
+void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* cmbTableDefs);
+
+// Fills `list` from the cache table of a connection type (1 workbook, 2
+// Access, 3 ODBC), with the Access entries' kind as item data, and selects
+// the last entry equal to `selected` (none when there is none).
+void RestoreSourceList(int connectionType, QComboBox* list, const QString& selected);
+
+// Empties the caches of the source types other than `connectionType`; a
+// text file (0) keeps them all.
+void ClearOtherSourceCaches(int connectionType);
+
+}  // namespace lorvane
