@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+class QTableWidget;
+
+namespace lorvane {
+
+// A small window that shows the first 20 values (rows marked for printing,
+// in row order) of one imported column under the column's name.
+class frmPreViewData : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmPreViewData(QWidget* parent = nullptr);
+
+  QTableWidget* flxPreview() const { return flxPreview_; }
+
+  // Fills the grid. Without imported rows it says "There are no data to
+  // view" and answers false: the window is not to be shown.
+  bool ShowData(const QString& sColumn);
+  void CloseWindow();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void fitColumn();
+  QTableWidget* flxPreview_ = nullptr;
+};
+
+// Where the preview window goes, in screen pixels: centred under the
+// button horizontally (from the caller's left edge plus the button's place
+// in its container), kept off the right edge; below the button, and when
+// that runs off the bottom, lifted to the bottom edge and 800 twips more.
+QPoint PreviewDataPosition(const QPoint& buttonPos, int buttonHeight, const QPoint& callerPos, const QSize& window,
+                           const QSize& screen);
+
+// The "Preview" button of a property dialog: shows the first values of
+// `sColumn` modally under the button.
+void ShowFormPreviewData(QWidget* frmCaller, QWidget* cmdCaller, const QString& sColumn);
+
+}  // namespace lorvane
