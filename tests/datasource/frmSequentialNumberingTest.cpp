@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+#include "datasource/frmSequentialNumbering.h"
+#include "platform/AppPaths.h"
+#include "platform/Settings.h"
+#include "shell/services/ErrorReporter.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane {
+namespace {
+
+class SequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::resetDataFolder();
+    savedHooks = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+  }
+  void TearDown() override { errorReporterHooks() = savedHooks; }
+
+  static QStringList lines() {
+    QFile file(AppPaths::sequenceFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith("\r\n")) text.chop(2);
+    return text.isEmpty() ? QStringList{} : text.split("\r\n");
+  }
+
+  ErrorReporterHooks savedHooks;
+  test::PromptRecorder recorder;
+  QStringList reports;
+};
+
+TEST_F(SequenceTest, WritesOneLinePerNumber) {
+  struct Case {
+    QString start, end, prefix, suffix;
+    int count;
+    QString first, second, last;
+  };
+  const Case cases[] = {
+      {"001", "100", "(prefix)", "(suffix)", 100, "001", "002", "100"},
+      {"1", "100", "", "", 100, "1", "2", "100"},
+      {"10", "01", "", "", 10, "10", "09", "01"},
+      {"10", "1", "", "", 10, "10", "9", "1"},
+      {"7", "7", "", "", 1, "7", "", "7"},
+      {"001", "100", "A-", "/X", 100, "A-001/X", "A-002/X", "A-100/X"},
+      {"abc", "100", "", "", 101, "000", "001", "100"},
+      {"2.5", "100", "", "", 99, "002", "003", "100"},
+      {"3.5", "100", "", "", 97, "004", "005", "100"},
+      {"-05", "005", "", "", 11, "-005", "-004", "005"},
+      {"  8 ", "9", "", "", 2, "8", "9", "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.start + " " + c.end).toStdString());
+    frmSequentialNumbering dialog;
+    dialog.txtStart()->setText(c.start);
+    dialog.txtEnd()->setText(c.end);
+    dialog.txtPrefixFrom()->setText(c.prefix);
+    dialog.txtSufixFrom()->setText(c.suffix);
+    dialog.cmdApply()->click();
+    EXPECT_EQ(dialog.Tag(), "1");
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), c.count);
+    EXPECT_EQ(l.first(), c.first);
+    if (c.count > 1) {
+      EXPECT_EQ(l[1], c.second);
+    }
+    EXPECT_EQ(l.last(), c.last);
+  }
+  EXPECT_EQ(GetSetting("Sequence", "From"), "8");  // trimmed back into the box
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(SequenceTest, BoxesAreRememberedAndMirrored) {
+  {
+    frmSequentialNumbering dialog;
+    EXPECT_EQ(dialog.txtStart()->text(), "001");
+    EXPECT_EQ(dialog.txtEnd()->text(), "100");
+    EXPECT_EQ(dialog.txtPrefixFrom()->text(), "(prefix)");
+    EXPECT_EQ(dialog.txtSufixTo()->text(), "(suffix)");
+    EXPECT_EQ(dialog.txtPrefixFrom()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    dialog.txtPrefixTo()->setText("P");
+    EXPECT_EQ(dialog.txtPrefixFrom()->text(), "P");
+    EXPECT_EQ(dialog.txtPrefixFrom()->palette().color(QPalette::Text), QColor(Qt::black));
+    dialog.txtSufixFrom()->setText("S");
+    EXPECT_EQ(dialog.txtSufixTo()->text(), "S");
+    dialog.txtStart()->setText("5");
+  }
+  EXPECT_EQ(GetSetting("Sequence", "Pre"), "P");
+  EXPECT_EQ(GetSetting("Sequence", "Suf"), "S");
+  frmSequentialNumbering again;
+  EXPECT_EQ(again.txtStart()->text(), "5");
+  EXPECT_EQ(again.txtPrefixTo()->text(), "P");
+}
+
+TEST_F(SequenceTest, PlaceholderGoesWhileTheBoxHasTheFocus) {
+  frmSequentialNumbering dialog;
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(dialog.txtPrefixTo(), &in);
+  EXPECT_EQ(dialog.txtPrefixTo()->text(), "");
+  EXPECT_EQ(dialog.txtPrefixFrom()->text(), "");
+  QCoreApplication::sendEvent(dialog.txtPrefixTo(), &out);
+  EXPECT_EQ(dialog.txtPrefixTo()->text(), "(prefix)");
+  EXPECT_EQ(GetSetting("Sequence", "Pre"), "(prefix)");
+}
+
+TEST_F(SequenceTest, CancelStopsAPaddedRun) {
+  frmSequentialNumbering dialog;
+  dialog.show();
+  // The click arrives while the run lets events through after its first line.
+  QMetaObject::invokeMethod(dialog.cmdCancel(), &QPushButton::click, Qt::QueuedConnection);
+  dialog.cmdApply_Click();
+  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(lines(), QStringList{"001"});
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SequenceTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
+  QFile old(AppPaths::sequenceFile());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old\r\n");
+  old.close();
+  frmSequentialNumbering dialog;
+  dialog.show();
+  dialog.txtEnd()->setText("99999999999");
+  dialog.cmdApply()->click();
+  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(lines().isEmpty());
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("Proc : cmdApply_Click"));
+}
+
+TEST(MaskedNumberTest, PadsWithZerosAfterTheSign) {
+  EXPECT_EQ(frmSequentialNumbering::MaskedNumber(5, 3), "005");
+  EXPECT_EQ(frmSequentialNumbering::MaskedNumber(-5, 3), "-005");
+  EXPECT_EQ(frmSequentialNumbering::MaskedNumber(12345, 3), "12345");
+}
+
+}  // namespace
+}  // namespace lorvane
