@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -141,6 +142,8 @@ frmLabelFrame::~frmLabelFrame() {
 void frmLabelFrame::buildMenus() {
   // The designer puts its own commands into these while it is shown.
   for (const char* title : {"&File", "&Edit", "&Tools", "&Help"}) menuBar()->addMenu(title);
+  mnuLabelManipulation_ = new QMenu(this);
+  mnuLabelManipulation_->setObjectName("mnuLabelManipulation");
 }
 
 void frmLabelFrame::buildMainToolbar() {

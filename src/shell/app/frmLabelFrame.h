@@ -108,6 +108,9 @@ class frmLabelFrame : public QMainWindow {
   QWidget* picMainToolbar() const { return picMainToolbar_; }
   QWidget* picToolbarPrintPreview() const { return picToolbarPrintPreview_; }
   QWidget* picToolbarLayout() const { return picToolbarLayout_; }
+  // The print preview's pop-up menu of label manipulations; empty until the
+  // preview fills it.
+  QMenu* mnuLabelManipulation() const { return mnuLabelManipulation_; }
   // Where the designer (or the print preview) shows itself.
   QWidget* documentArea() const { return documentArea_; }
 
@@ -166,6 +169,7 @@ class frmLabelFrame : public QMainWindow {
   QAbstractButton* cmdSaveAsImage_ = nullptr;
   QComboBox* cmbComponent_ = nullptr;
   QLabel* lblBuffer_ = nullptr;
+  QMenu* mnuLabelManipulation_ = nullptr;
 };
 
 }  // namespace lorvane
