@@ -56,11 +56,11 @@ bool sameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-}  // namespace
-
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs);
+
+}  // namespace
 
 void frmLabelFrame::MDIForm_Load() {
   try {
@@ -173,6 +173,10 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
   }
 }
 
+namespace {
+
+// Asks for the target when the project has no file of its own (or for Save
+// As), then writes the working copy there.
 SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
   try {
     const QString work = AppPaths::workFile();
@@ -243,6 +247,8 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
     return SaveOutcome::Failed;
   }
 }
+
+}  // namespace
 
 void frmLabelFrame::cmdNewDocument_Click() {
   try {
