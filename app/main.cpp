@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "Version.h"
+#include "shell/app/LabelDesignerWindow.h"
 #include "shell/app/modMain.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   // The project to open is the whole command line, as one path.
   QStringList args = QApplication::arguments();
   args.removeFirst();
+  lorvane::InstallLabelDesigner();
   auto program = lorvane::Main(args.join(' '));
   if (!program) return 0;
   return app.exec();

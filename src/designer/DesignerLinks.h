@@ -26,10 +26,10 @@ class DesignerFrame {
   virtual void setOutputCommandsEnabled(bool enabled) = 0;
   // Marks the project modified.
   virtual void SetSaveButton() = 0;
-  // Height of the main window's caption, menus and toolbars in twips: where
-  // the canvas starts below the window's top edge.
+  // Top and left edge of the document area on the screen, twips: below the
+  // main window's caption, menus and toolbars. Property dialogs open next to
+  // the selection from there.
   virtual double chromeHeight() = 0;
-  // Left edge of the document area on the screen, twips.
   virtual double documentLeft() = 0;
 
   // The main window's commands behind the File menu.
