@@ -1,0 +1,150 @@
+#include "output/ImageWriter.h"
+
+#include <Magick++.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "output/WmfWriter.h"
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+
+namespace lorvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("modImageLib");
+const QString kCrLf = QStringLiteral("\r\n");
+
+void initMagick() {
+  static std::once_flag once;
+  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+// The label as opaque pixels: a transparent part shows white, as on paper.
+QImage opaque(const QImage& picture) {
+  if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_RGB32);
+  QImage out(picture.size(), QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  p.drawImage(0, 0, picture);
+  return out;
+}
+
+// 24-bit pixels, rows of exactly width x 3 bytes.
+std::vector<unsigned char> packedRgb(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const size_t rowBytes = static_cast<size_t>(rgb.width()) * 3;
+  std::vector<unsigned char> pixels(rowBytes * static_cast<size_t>(rgb.height()));
+  for (int y = 0; y < rgb.height(); ++y)
+    std::copy_n(rgb.constScanLine(y), rowBytes, pixels.data() + rowBytes * static_cast<size_t>(y));
+  return pixels;
+}
+
+// Encodes the pixels in one of the raster formats; throws the library's
+// error when it cannot.
+QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32_t dpiX, std::int32_t dpiY) {
+  initMagick();
+  const std::vector<unsigned char> pixels = packedRgb(image);
+  Magick::Image out(static_cast<size_t>(image.width()), static_cast<size_t>(image.height()), "RGB",
+                    Magick::CharPixel, pixels.data());
+  out.quiet(true);
+  out.type(Magick::TrueColorType);
+  out.depth(8);
+  if (fileType == QLatin1String("GIF")) {
+    out.quantizeColors(256);
+    out.quantizeDither(false);
+    out.quantize();
+    out.resolutionUnits(Magick::UndefinedResolution);
+  } else {
+    // Dots per inch; the formats that count per metre get dpi x 39.37.
+    out.resolutionUnits(Magick::PixelsPerInchResolution);
+    out.density(Magick::Geometry(static_cast<size_t>(std::max(dpiX, 1)), static_cast<size_t>(std::max(dpiY, 1))));
+  }
+  out.magick(fileType.toStdString());
+  Magick::Blob blob;
+  out.write(&blob);
+  return QByteArray(static_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.length()));
+}
+
+}  // namespace
+
+bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QString& fileType,
+                      std::int32_t dpiX, std::int32_t dpiY) {
+  bool result = false;
+  try {
+    if (picture.isNull()) return false;
+
+    // The intermediate bitmap: every label passes through it, the last one
+    // stays on disk.
+    const QString intermediate = AppPaths::dataFolder() + QStringLiteral("/tmp.bmp");
+    if (!opaque(picture).save(intermediate, "BMP"))
+      throw AppError(errnum::kPathNotFound, QStringLiteral("Unable to write ") + intermediate);
+
+    result = true;
+    QString lastError;
+    bool status = true;
+
+    QImage pixels;
+    QFile source(intermediate);
+    if (!source.open(QIODevice::ReadOnly)) {
+      lastError = source.errorString();
+      MsgBox(QStringLiteral("Open Error A: ") + lastError, MsgButtons::OK, MsgIcon::None);
+      status = false;
+    } else {
+      QImageReader reader(&source);
+      const QByteArray kind = reader.format();
+      if (kind == "bmp" || kind == "jpeg" || kind == "png") {
+        pixels = reader.read();
+        if (pixels.isNull()) {
+          lastError = reader.errorString();
+          const QString name = kind == "bmp" ? QStringLiteral("BMP") : kind == "jpeg" ? QStringLiteral("JPG")
+                                                                                      : QStringLiteral("PNG");
+          MsgBox(QStringLiteral("Read ") + name + QStringLiteral(" Error: ") + lastError, MsgButtons::OK,
+                 MsgIcon::None);
+        }
+      }
+      source.close();
+    }
+    if (pixels.isNull() || pixels.width() == 0) return false;
+
+    QFile target(targetPath);
+    const bool opened = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!opened) {
+      lastError = target.errorString();
+      MsgBox(QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture"),
+             MsgButtons::OK, MsgIcon::Information);
+    }
+
+    static const QStringList raster = {"BMP", "GIF", "PNG", "PCX", "TIFF", "TGA"};
+    const bool known = fileType == QLatin1String("WMF") || raster.contains(fileType);
+    if (known) {
+      QByteArray bytes;
+      try {
+        bytes = fileType == QLatin1String("WMF") ? BitmapMetafile(pixels, dpiX)
+                                                  : encodeRaster(pixels, fileType, dpiX, dpiY);
+      } catch (const Magick::Exception& e) {
+        lastError = QString::fromLocal8Bit(e.what());
+      } catch (const AppError& e) {
+        lastError = e.description();
+      }
+      status = !bytes.isEmpty() && opened && target.write(bytes) == bytes.size();
+      if (!bytes.isEmpty() && opened && !status) lastError = target.errorString();
+    }
+    if (!status) MsgBox(QStringLiteral("Save Error: ") + lastError, MsgButtons::OK, MsgIcon::Information);
+    if (opened) target.close();
+    return true;
+  } catch (...) {
+    ReportError(QStringLiteral("ImageLibSaveFile"), kModule);
+    return result;
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,99 @@
+#include "output/PrinterMetrics.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+#include "platform/AppError.h"
+#include "platform/Numbers.h"
+#include "shell/services/ErrorReporter.h"
+
+namespace lorvane {
+
+namespace {
+
+PrinterSystem* installed = nullptr;
+
+QtPrinterSystem& qtSystem() {
+  static QtPrinterSystem system;
+  return system;
+}
+
+}  // namespace
+
+PrinterSystem& printerSystem() { return installed ? *installed : qtSystem(); }
+
+PrinterSystem* setPrinterSystem(PrinterSystem* system) {
+  PrinterSystem* previous = installed;
+  installed = system;
+  return previous;
+}
+
+QPrinter& Printer() {
+  static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer;
+}
+
+std::int32_t GetPrinterDPI() {
+  try {
+    const PrinterDeviceCaps caps = printerSystem().currentCaps();
+    if (!(caps.twipsPerPixelX > 0)) return 0;
+    // Single precision, as the resolution is shown everywhere else.
+    const float dpi = 1440.0f / static_cast<float>(caps.twipsPerPixelX);
+    return static_cast<std::int32_t>(RoundToLong(dpi));
+  } catch (...) {
+    return 0;
+  }
+}
+
+void GetPrinterMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom) {
+  try {
+    const PrinterDeviceCaps caps = printerSystem().currentCaps();
+    left = caps.physicalOffsetX;
+    top = caps.physicalOffsetY;
+    right = caps.physicalWidth - caps.horzRes - left;
+    bottom = caps.physicalHeight - caps.vertRes - top;
+  } catch (...) {
+    ReportError(QStringLiteral("GetPrinterMargins"), QStringLiteral("modMain"));
+  }
+}
+
+QStringList QtPrinterSystem::printerNames() { return QPrinterInfo::availablePrinterNames(); }
+
+QString QtPrinterSystem::defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+
+void QtPrinterSystem::makeCurrent(const QString& deviceName) {
+  current_ = deviceName;
+  chosen_ = true;
+  Printer().setPrinterName(deviceName);
+}
+
+QString QtPrinterSystem::currentName() { return chosen_ ? current_ : defaultPrinterName(); }
+
+PrinterDeviceCaps QtPrinterSystem::currentCaps() {
+  const QString name = currentName();
+  if (name.isEmpty() || !printerNames().contains(name))
+    throw AppError(errnum::kPrinterError, QStringLiteral("No printer is installed"));
+  QPrinter& printer = Printer();
+  if (printer.printerName() != name) printer.setPrinterName(name);
+  const int dpiX = printer.logicalDpiX();
+  const int dpiY = printer.logicalDpiY();
+  if (dpiX <= 0 || dpiY <= 0) throw AppError(errnum::kPrinterError, QStringLiteral("The printer reports no resolution"));
+  const QPageLayout layout = printer.pageLayout();
+  const int resolution = printer.resolution();
+  const QRect full = layout.fullRectPixels(resolution);
+  const QRect paint = layout.paintRectPixels(resolution);
+  PrinterDeviceCaps caps;
+  caps.twipsPerPixelX = 1440.0 / dpiX;
+  caps.twipsPerPixelY = 1440.0 / dpiY;
+  caps.physicalOffsetX = paint.left() - full.left();
+  caps.physicalOffsetY = paint.top() - full.top();
+  caps.horzRes = paint.width();
+  caps.vertRes = paint.height();
+  caps.physicalWidth = full.width();
+  caps.physicalHeight = full.height();
+  return caps;
+}
+
+}  // namespace lorvane
