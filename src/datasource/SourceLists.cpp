@@ -1,6 +1,7 @@
 #include "datasource/SourceLists.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
@@ -26,9 +27,11 @@ Database& openProject() {
 
 void emptyCache(Database& db, const char* table) { db.execute("DELETE FROM " + Database::quoteIdentifier(table)); }
 
-// Adds the entries to the cache table and the list, in one step.
+// Adds the entries to the cache table and the list, in one step. The list
+// gets no selection: the user picks an entry, and only that is an edit.
 void addEntries(Database& db, const char* table, QComboBox* list, const QStringList& names, int itemData = 0) {
   Transaction step(db);
+  const QSignalBlocker quiet(list);
   const QString insert = itemData ? "INSERT INTO " + Database::quoteIdentifier(table) + " (" +
                                         Database::quoteIdentifier(table) + ", \"ItemData\") VALUES (?, ?)"
                                   : "INSERT INTO " + Database::quoteIdentifier(table) + " (" +
@@ -42,6 +45,7 @@ void addEntries(Database& db, const char* table, QComboBox* list, const QStringL
       if (list) list->addItem(name);
     }
   }
+  if (list) list->setCurrentIndex(-1);
   step.commit();
 }
 
@@ -73,7 +77,10 @@ void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet) {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProject();
     emptyCache(db, table::kFillSheetNamesCombo);
-    if (cmbSheet) cmbSheet->clear();
+    if (cmbSheet) {
+      const QSignalBlocker quiet(cmbSheet);
+      cmbSheet->clear();
+    }
     if (FileExist(path)) {
       const QStringList sheets = Workbook::open(path)->sheetNames();
       QStringList names;
@@ -103,7 +110,10 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProject();
     emptyCache(db, table::kFillDSNTableNamesCombo);
-    if (cmbODBCTables) cmbODBCTables->clear();
+    if (cmbODBCTables) {
+      const QSignalBlocker quiet(cmbODBCTables);
+      cmbODBCTables->clear();
+    }
     const QString connection = OdbcTabConnectionString(tab);
     if (!connection.isEmpty()) {
       QStringList names;
@@ -131,7 +141,10 @@ void FillAccessTablesAndQueriesCombo(const QString& path, const QString& passwor
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (FileExist(path)) {
       AccessDatabase access(path);
-      if (cmbTableDefs) cmbTableDefs->clear();
+      if (cmbTableDefs) {
+        const QSignalBlocker quiet(cmbTableDefs);
+        cmbTableDefs->clear();
+      }
       addEntries(db, table::kFillAccessTablesAndQueriesCombo, cmbTableDefs, access.tables(), 1);
       addEntries(db, table::kFillAccessTablesAndQueriesCombo, cmbTableDefs, access.queries(), 2);
       if (cmbTableDefs) cmbTableDefs->setFocus();
@@ -149,17 +162,25 @@ void RestoreSourceList(int connectionType, QComboBox* list, const QString& selec
                                             : nullptr;
   if (!table || !list) return;
   Database& db = openProject();
-  list->clear();
+  {
+    const QSignalBlocker quiet(list);
+    list->clear();
+  }
   Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(table) + " ORDER BY rowid");
   int chosen = -1;
-  for (; !rs.eof(); rs.moveNext()) {
-    const QString name = rs.value(QString::fromLatin1(table)).toString();
-    if (connectionType == 2)
-      list->addItem(name, rs.value("ItemData").toInt());
-    else
-      list->addItem(name);
-    if (name == selected) chosen = list->count() - 1;
+  {
+    const QSignalBlocker quiet(list);
+    for (; !rs.eof(); rs.moveNext()) {
+      const QString name = rs.value(QString::fromLatin1(table)).toString();
+      if (connectionType == 2)
+        list->addItem(name, rs.value("ItemData").toInt());
+      else
+        list->addItem(name);
+      if (name == selected) chosen = list->count() - 1;
+    }
+    list->setCurrentIndex(-1);
   }
+  // Selecting the stored entry is an edit like the user's.
   list->setCurrentIndex(chosen);
 }
 
