@@ -6,6 +6,8 @@
 #include <QLockFile>
 
 #include "Version.h"
+#include "datasource/FieldLookup.h"
+#include "datasource/frmConnection.h"
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -103,6 +105,10 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     currentMainWindow() = frame;
     LoadFormWithIcon(frame);
     errorReporterHooks().newProjectFromGallery = [frame] { frame->ButtonClick(1, false, false, QString()); };
+    // Items show field values from the imported rows; a failed refresh before
+    // output opens the connection dialog.
+    InstallFirstDBEntryHook();
+    InstallConnectionDialogHook();
     frame->MDIForm_Load();
 
     QDir().mkpath(AppPaths::tempFolder());
