@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Database.h"
@@ -86,6 +87,137 @@ void WriteXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, const 
   addEntry(zip, "xl/sharedStrings.xml", strings.toUtf8());
   addEntry(zip, "xl/styles.xml", styles.toUtf8());
   zipClose(zip, nullptr);
+}
+
+namespace {
+
+void put16(QByteArray& b, unsigned v) {
+  b.append(static_cast<char>(v & 0xFF));
+  b.append(static_cast<char>((v >> 8) & 0xFF));
+}
+void put32(QByteArray& b, quint32 v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+QByteArray record(unsigned type, const QByteArray& data) {
+  QByteArray r;
+  put16(r, type);
+  put16(r, static_cast<unsigned>(data.size()));
+  return r + data;
+}
+QByteArray bof(unsigned kind) {
+  QByteArray d;
+  put16(d, 0x0600);  // the format version of these workbooks
+  put16(d, kind);
+  put16(d, 0);
+  put16(d, 0);
+  put32(d, 0);
+  put32(d, 0x0600);
+  return record(0x0809, d);
+}
+QByteArray boundSheet(quint32 offset, const QString& name) {
+  QByteArray d;
+  put32(d, offset);
+  put16(d, 0);
+  const QByteArray chars = name.toLatin1();
+  d.append(static_cast<char>(chars.size()));
+  d.append('\0');  // 8-bit characters
+  return record(0x0085, d + chars);
+}
+QByteArray sheetStream(const XlsSheet& sheet) {
+  int rows = 0, cols = 0;
+  for (const XlsCell& c : sheet.cells) {
+    rows = std::max(rows, c.row + 1);
+    cols = std::max(cols, c.col + 1);
+  }
+  QByteArray dims;
+  put32(dims, 0);
+  put32(dims, static_cast<quint32>(rows));
+  put16(dims, 0);
+  put16(dims, static_cast<unsigned>(cols));
+  put16(dims, 0);
+  QByteArray s = bof(0x10) + record(0x0200, dims);
+  for (const XlsCell& c : sheet.cells) {
+    QByteArray d;
+    put16(d, static_cast<unsigned>(c.row));
+    put16(d, static_cast<unsigned>(c.col));
+    put16(d, 0);
+    if (c.value.typeId() == QMetaType::QString) {
+      const QByteArray chars = c.value.toString().toLatin1();
+      put16(d, static_cast<unsigned>(chars.size()));
+      d.append('\0');
+      s += record(0x0204, d + chars);  // a text cell
+    } else {
+      const double v = c.value.toDouble();
+      d.append(reinterpret_cast<const char*>(&v), sizeof v);
+      s += record(0x0203, d);  // a number cell
+    }
+  }
+  return s + record(0x000A, {});
+}
+QByteArray directoryEntry(const QString& name, int type, quint32 child, quint32 start, quint32 size) {
+  QByteArray e(64, '\0');
+  const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+  e.replace(0, utf16.size(), utf16);
+  put16(e, type ? static_cast<unsigned>(utf16.size() + 2) : 0);
+  e.append(static_cast<char>(type));
+  e.append(static_cast<char>(type ? 1 : 0));
+  put32(e, 0xFFFFFFFF);
+  put32(e, 0xFFFFFFFF);
+  put32(e, child);
+  e.append(QByteArray(36, '\0'));
+  put32(e, start);
+  put32(e, size);
+  put32(e, 0);
+  return e;
+}
+
+}  // namespace
+
+void WriteXls(const QString& path, const std::vector<XlsSheet>& sheets) {
+  // The workbook stream: globals (version, UTF-16 code page, the sheet
+  // list), then each sheet.
+  QByteArray head = bof(0x0005);
+  QByteArray codePage;
+  put16(codePage, 1200);
+  head += record(0x0042, codePage);
+  std::vector<QByteArray> bodies;
+  qsizetype globals = head.size() + 4;
+  for (const XlsSheet& sheet : sheets) {
+    bodies.push_back(sheetStream(sheet));
+    globals += boundSheet(0, sheet.name).size();
+  }
+  QByteArray stream = head;
+  quint32 offset = static_cast<quint32>(globals);
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    stream += boundSheet(offset, sheets[i].name);
+    offset += static_cast<quint32>(bodies[i].size());
+  }
+  stream += record(0x000A, {});
+  for (const QByteArray& body : bodies) stream += body;
+  const quint32 size = static_cast<quint32>(stream.size());
+  // At least 4096 bytes, so the stream lives in ordinary 512-byte sectors.
+  stream.append(QByteArray(std::max<qsizetype>(4096, (size + 511) / 512 * 512) - size, '\0'));
+  const quint32 sectors = static_cast<quint32>(stream.size() / 512);
+
+  // The compound file: header, one allocation sector, one directory
+  // sector, then the stream from sector 2 on.
+  const quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+  QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+  for (unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) put16(header, v);
+  header.append(QByteArray(6, '\0'));
+  for (quint32 v : {0u, 1u, 1u, 0u, 4096u, kEnd, 0u, kEnd, 0u}) put32(header, v);
+  put32(header, 0);
+  for (int i = 0; i < 108; ++i) put32(header, kFree);
+  QByteArray fat;
+  put32(fat, kFatSector);
+  put32(fat, kEnd);
+  for (quint32 i = 2; i < 2 + sectors - 1; ++i) put32(fat, i + 1);
+  put32(fat, kEnd);
+  while (fat.size() < 512) put32(fat, kFree);
+  QByteArray directory = directoryEntry("Root Entry", 5, 1, kEnd, 0) + directoryEntry("Workbook", 2, kFree, 2, size) +
+                         directoryEntry("", 0, kFree, 0, 0) + directoryEntry("", 0, kFree, 0, 0);
+  WriteBytes(path, header + fat + directory + stream);
 }
 
 QString SetUpOdbcSource(const QString& folder) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,19 @@ QString SharedCell(int index);
 QString NumberCell(const QString& value, int style = 0);
 QString InlineCell(const QString& text);
 QString BoolCell(bool value);
+
+// A small .xls workbook (the older binary format inside a compound file):
+// each sheet has a name and cells given by row, column (from 0) and a text
+// or a number.
+struct XlsCell {
+  int row, col;
+  QVariant value;  // QString or double
+};
+struct XlsSheet {
+  QString name;
+  std::vector<XlsCell> cells;
+};
+void WriteXls(const QString& path, const std::vector<XlsSheet>& sheets);
 
 // The SQLite ODBC driver's file.
 inline constexpr const char* kSqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";

@@ -68,6 +68,24 @@ TEST_F(WorkbookImportTest, SheetRowsBecomeRows) {
   EXPECT_TRUE(recorder.messages.empty());
 }
 
+TEST_F(WorkbookImportTest, OlderWorkbooksAreReadToo) {
+  const std::vector<test::XlsSheet> sheets = {
+      {"Data", {{0, 0, "Name"}, {0, 1, "Qty"}, {1, 0, "Widget"}, {1, 1, 2.5}, {2, 0, " Bolt "}, {2, 1, 7.0}}},
+      {"Other", {{0, 0, "x"}}}};
+  // The format is told by the content, not by the name.
+  for (const QString& name : {QString("old.xls"), QString("renamed.xlsx")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = file(name);
+    test::WriteXls(path, sheets);
+    EXPECT_EQ(Workbook::open(path)->sheetNames(), (QStringList{"Data", "Other"}));
+    connect(sheetSource(path, "data", true));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count", "Name", "Qty", "Remove", "Print Label"}));
+    EXPECT_EQ(rows(), (QStringList{"Widget|2.5", "Bolt|7"}));
+  }
+}
+
 TEST_F(WorkbookImportTest, WideSheetKeepsFirstColumns) {
   QStringList header, values;
   for (int i = 1; i <= 250; ++i) {
