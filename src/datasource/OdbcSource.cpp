@@ -49,9 +49,15 @@ class Connection {
                                           SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, dbc_);
     connected_ = true;
+    // Drivers that ignore the read-only request still keep their work in a
+    // transaction, which is rolled back: a statement that writes is undone.
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   }
   ~Connection() {
-    if (connected_) SQLDisconnect(dbc_);
+    if (connected_) {
+      SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+      SQLDisconnect(dbc_);
+    }
     if (dbc_) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
   }

@@ -325,6 +325,14 @@ TEST_F(OdbcImportTest, FailuresAreShownWithoutThePassword) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
+TEST_F(OdbcImportTest, StatementsCannotChangeTheSource) {
+  connect(odbcSource(3, "DELETE FROM Parts"));
+  import();
+  Database source;
+  source.open(sourcePath);
+  EXPECT_EQ(source.scalar(R"(SELECT count(*) FROM "Parts")").toInt(), 2);
+}
+
 TEST_F(OdbcImportTest, DataSourcesAndTablesAreListed) {
   bool ok = false;
   const std::vector<OdbcDataSource> sources = OdbcDataSources(&ok);
