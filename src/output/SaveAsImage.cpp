@@ -1,0 +1,267 @@
+#include "output/SaveAsImage.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "datasource/DataImport.h"
+#include "datasource/FieldLists.h"
+#include "output/ImageWriter.h"
+#include "output/PrinterMetrics.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Prompt.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/SmallRoutines.h"
+#include "shell/services/frmProgress.h"
+
+namespace lorvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("frmResolution");
+const QString kCancelled = QStringLiteral("-999");
+const QString kTypeList = QStringLiteral("*.png;;*.gif;;*.bmp;;*.wmf;;*.pcx;;*.tiff;;*.tga");
+
+// Enables the main window again however the command ends.
+class DisabledWhileRunning {
+ public:
+  explicit DisabledWhileRunning(QWidget* window) : window_(window) {
+    if (window_) window_->setEnabled(false);
+  }
+  ~DisabledWhileRunning() {
+    if (window_) window_->setEnabled(true);
+  }
+  DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+  DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+frmResolution::frmResolution(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName("frmResolution");
+  setWindowTitle("Resolution");
+  setModal(true);
+  auto* column = new QVBoxLayout(this);
+  cmbResolution_ = new QComboBox(this);
+  cmbResolution_->setObjectName("cmbResolution");
+  cmbResolution_->setEditable(false);
+  column->addWidget(cmbResolution_);
+  cmdApply_ = new QPushButton("OK", this);
+  cmdApply_->setObjectName("cmdApply");
+  cmdApply_->setDefault(true);
+  cmdApply_->setAutoDefault(true);
+  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+  cmdCancel_ = new QPushButton("Cancel", this);
+  cmdCancel_->setObjectName("cmdCancel");
+  cmdCancel_->setAutoDefault(false);
+  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdApply_);
+  buttons->addWidget(cmdCancel_);
+  column->addLayout(buttons);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  Form_Load();
+}
+
+std::int32_t frmResolution::ScreenResolution() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+  return static_cast<std::int32_t>(RoundToLong(dpi));
+}
+
+void frmResolution::Form_Load() {
+  try {
+    tag_.clear();
+    QString name = prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList);
+    if (!name.isEmpty()) {
+      // A name typed without an ending takes the first type of the list.
+      if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".png");
+      fileName_ = name;
+      fileType_ = name.mid(name.lastIndexOf('.') + 1).left(10).toUpper();
+    } else {
+      fileType_ = kCancelled;
+    }
+
+    const std::int32_t screen = ScreenResolution();
+    const std::int32_t printer = GetPrinterDPI();
+    int marked = -1;
+    for (const std::int32_t dpi : kResolutions) {
+      QString text = QString::number(dpi) + QStringLiteral("DPI");
+      if (dpi == screen) {
+        text += QStringLiteral(" (Current Screen Resolution)");
+        marked = cmbResolution_->count();
+      } else if (dpi == printer) {
+        text += QStringLiteral(" (Current Printer Resolution)");
+        marked = cmbResolution_->count();
+      }
+      cmbResolution_->addItem(text, dpi);
+    }
+    cmbResolution_->setCurrentIndex(marked >= 0 ? marked : 0);
+  } catch (...) {
+    ReportError(QStringLiteral("Form_Load"), kModule);
+  }
+}
+
+bool frmResolution::Form_Activate() {
+  try {
+    if (fileType_ == kCancelled) {
+      noResolutionNeeded_ = false;
+      tag_.clear();
+      hide();
+      return true;
+    }
+    if (fileType_ == QLatin1String("WMF") || fileType_ == QLatin1String("GIF")) {
+      noResolutionNeeded_ = true;
+      tag_ = QStringLiteral("1");
+      hide();
+      return true;
+    }
+    noResolutionNeeded_ = false;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->geometry().center());
+      move(frame.topLeft());
+    }
+    return false;
+  } catch (...) {
+    ReportError(QStringLiteral("Form_Activate"), kModule);
+    return false;
+  }
+}
+
+void frmResolution::cmdApply_Click() {
+  try {
+    if (cmbResolution_->currentIndex() < 0) {
+      MsgBox(QStringLiteral("Please Select a valid Resolution from the dropdown List"), MsgButtons::OK,
+             MsgIcon::Information);
+      return;
+    }
+    tag_ = QStringLiteral("1");
+    hide();
+  } catch (...) {
+    ReportError(QStringLiteral("cmdApply_Click"), kModule);
+  }
+}
+
+void frmResolution::cmdCancel_Click() {
+  tag_.clear();
+  hide();
+}
+
+void frmResolution::reject() {
+  tag_.clear();
+  QDialog::reject();
+}
+
+QString frmResolution::FileName() const { return fileName_; }
+
+QString frmResolution::FileType() const { return fileType_; }
+
+std::int32_t frmResolution::Resolution() const {
+  try {
+    if (noResolutionNeeded_) return ScreenResolution();
+    return cmbResolution_->currentData().toInt();
+  } catch (...) {
+    ReportError(QStringLiteral("Resolution"), kModule);
+    return 0;
+  }
+}
+
+SaveAsImageHooks& saveAsImageHooks() {
+  static SaveAsImageHooks hooks;
+  return hooks;
+}
+
+QString ImageBaseName(const QString& fileName, const QString& fileType) {
+  // Only the file's own name loses the ending: a folder that happens to
+  // carry it stays the folder that was chosen.
+  const QFileInfo info(fileName);
+  QString base = info.fileName();
+  base.remove(QStringLiteral(".") + fileType, Qt::CaseInsensitive);
+  return info.path() + QStringLiteral("/") + base;
+}
+
+void cmdSaveAsImage_Click(QWidget* mainWindow) {
+  DisabledWhileRunning disabled(mainWindow);
+  bool compiled = false;
+  auto cleanUp = [&] {
+    frmProgress::CleanUp();
+    if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
+  };
+  try {
+    frmResolution dialog(mainWindow);
+    LoadFormWithIcon(&dialog);
+    if (!dialog.Form_Activate()) ShowModal(dialog);
+    if (dialog.Tag().isEmpty()) return;
+
+    const QString fileName = dialog.FileName();
+    const std::int32_t resolution = dialog.Resolution();
+    const QString fileType = dialog.FileType();
+    if (fileType.isEmpty() || fileName.isEmpty() || resolution == 0) {
+      cleanUp();
+      return;
+    }
+
+    QString message;
+    GetDataFromSource(QStringLiteral("frmLabelFrame"), message, true, false);
+
+    const QString base = ImageBaseName(fileName, fileType);
+    const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
+    auto render = [&](std::int32_t id) {
+      compiled = true;
+      QString errDescription;
+      return saveAsImageHooks().render ? saveAsImageHooks().render(id, resolution, errDescription) : QImage();
+    };
+
+    Database* db = ProjectDatabase();
+    if (ValidDataExists() && db) {
+      const QString table = db->tableName(QStringLiteral("DataSource"));
+      const Recordset rows = db->query(QStringLiteral("SELECT * FROM ") + Database::quoteIdentifier(table) +
+                                       QStringLiteral(" WHERE \"Print Label\" <> 0 ORDER BY rowid"));
+      if (rows.recordCount() == 0) {
+        MsgBox(QStringLiteral("There is no data in your data source"), MsgButtons::OK, MsgIcon::Information);
+      } else {
+        // Sources read without a header row get generated column names;
+        // their first column is listed in "Seq.txt".
+        const QString first = rows.columnCount() > 1 ? rows.columns().at(1) : QString();
+        const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
+        const int count = rows.recordCount();
+        for (int i = 0; i < count; ++i) {
+          if (frmProgress::SetProgress(i, count,
+                                       QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
+            MsgBox(QStringLiteral("Operation cancelled"), MsgButtons::OK, MsgIcon::Information);
+            break;
+          }
+          if (listFirst) AppendTextToFile(sequenceFile, rows.at(i, 1).toString());
+          // "Count" is a whole number; read as one it cannot bend the path.
+          const qint64 id = rows.at(i, QStringLiteral("Count")).toLongLong();
+          const QImage picture = render(static_cast<std::int32_t>(id));
+          const QString target = base + QString::number(id) + QStringLiteral(".") + fileType;
+          if (!ImageLibSaveFile(picture, target, fileType, resolution, resolution)) break;
+        }
+      }
+    } else {
+      const QImage picture = render(-1);
+      ImageLibSaveFile(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution);
+    }
+    cleanUp();
+  } catch (...) {
+    cleanUp();
+    ReportError(QStringLiteral("cmdSaveAsImage_Click"), QStringLiteral("frmLabelFrame"));
+  }
+}
+
+}  // namespace lorvane

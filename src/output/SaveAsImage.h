@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+
+namespace lorvane {
+
+// The "Resolution" dialog of Save as Image. Loading it asks for the file
+// name and type in the save dialog and fills the resolution list; the list
+// is only shown for the types that carry a resolution (not WMF or GIF).
+// Answer in Tag(): "1" when a file and, where needed, a resolution were
+// chosen.
+class frmResolution : public QDialog {
+  Q_OBJECT
+ public:
+  // The resolutions offered, ascending.
+  static constexpr std::int32_t kResolutions[] = {72, 96, 150, 200, 300, 400, 600, 900, 1200, 2400, 4800};
+
+  explicit frmResolution(QWidget* parent = nullptr);
+
+  const QString& Tag() const { return tag_; }
+  QString FileName() const;
+  // Upper-case text after the last "." of the name, at most 10 characters;
+  // "-999" when the save dialog was cancelled.
+  QString FileType() const;
+  // Dots per inch: the chosen entry, or the screen's for WMF and GIF.
+  std::int32_t Resolution() const;
+
+  QComboBox* cmbResolution() const { return cmbResolution_; }
+  QPushButton* cmdApply() const { return cmdApply_; }
+  QPushButton* cmdCancel() const { return cmdCancel_; }
+
+  // Decides whether the list must be shown: true when the answer is
+  // settled without the user (cancelled save dialog, WMF or GIF), false
+  // when the caller must show the dialog.
+  bool Form_Activate();
+  void cmdApply_Click();
+  void cmdCancel_Click();
+
+  // 1440 / the screen's twips per pixel, halves to even.
+  static std::int32_t ScreenResolution();
+
+ protected:
+  void reject() override;
+
+ private:
+  void Form_Load();
+
+  QString tag_;
+  QString fileName_;
+  QString fileType_;
+  bool noResolutionNeeded_ = false;
+  QComboBox* cmbResolution_ = nullptr;
+  QPushButton* cmdApply_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+};
+
+// What Save as Image needs of the label compiler: the current label
+// rendered for the imported row whose "Count" is `id` (-1: without data)
+// at `dpi` dots per inch; a null image when rendering failed (the
+// compiler has reported it). `release` ends a run (unloads the compiler's
+// host window); it may be empty.
+struct SaveAsImageHooks {
+  std::function<QImage(std::int32_t id, std::int32_t dpi, QString& errDescription)> render;
+  std::function<void()> release;
+};
+SaveAsImageHooks& saveAsImageHooks();
+
+// The files of one export, from the chosen name and type: the base name is
+// the chosen file name with every "." & type taken out (letter case
+// ignored), kept in the chosen folder.
+QString ImageBaseName(const QString& fileName, const QString& fileType);
+
+// The "Save as Image" command: one image per imported row marked for
+// printing, or one of the label without data; "Seq.txt" beside them lists
+// the first column of a source without a header row. `mainWindow` is
+// disabled while it runs.
+void cmdSaveAsImage_Click(QWidget* mainWindow);
+
+}  // namespace lorvane

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "PrinterMetricsFake.h"
+#include "datasource/DataImport.h"
+#include "output/SaveAsImage.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/frmProgress.h"
+#include "support/ProjectCopy.h"
+#include "support/PromptRecorder.h"
+
+namespace lorvane {
+namespace {
+
+using test::FakePrinters;
+
+class SaveAsImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedReporter = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    saveAsImageHooks().render = [this](std::int32_t id, std::int32_t dpi, QString&) {
+      rendered.push_back({id, dpi});
+      enabledWhileRendering = enabledWhileRendering && mainWindow.isEnabled();
+      if (onRender) onRender(id);
+      if (failOn == id) return QImage();
+      // A label 1440 twips wide at the asked resolution, coloured by row.
+      QImage image(dpi, dpi / 2, QImage::Format_RGB32);
+      image.fill(QColor(id < 0 ? 0 : (id * 40) % 256, 100, 200));
+      return image;
+    };
+    saveAsImageHooks().release = [this] { ++released; };
+    prompts.onDialog = [this](QDialog& d) {
+      auto& dialog = static_cast<frmResolution&>(d);
+      if (pickDpi) dialog.cmbResolution()->setCurrentIndex(dialog.cmbResolution()->findData(pickDpi));
+      dialog.cmdApply()->click();
+    };
+  }
+  void TearDown() override {
+    errorReporterHooks() = savedReporter;
+    saveAsImageHooks() = {};
+  }
+
+  QString file(const QString& name) const { return out.filePath(name); }
+
+  // A text source, its rows imported, and a label with a text item bound
+  // to a column (or not).
+  void source(const QByteArray& content, bool names, bool bound = true) {
+    QFile f(file("rows.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    DBConnectionRow row;
+    row.ConnectionType = 0;
+    row.DataSource = file("rows.txt");
+    row.Delimiter = ",";
+    row.FirstRowFieldNames = names;
+    WriteDBConnection(project.db, row);
+    QString message;
+    ASSERT_EQ(GetDataFromSource("", message, true, true), 1) << message.toStdString();
+    project.db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height") VALUES (1, 1440, 720))");
+    project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 4, 1, 1))");
+    project.db.execute(R"(INSERT INTO "TextProperties" ("ID", "Source Type") VALUES (2, ?))", {bound ? 1 : 0});
+    project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 2, 2, 1))");
+  }
+
+  QStringList images() const {
+    QStringList names = QDir(out.path()).entryList({"Label*"}, QDir::Files, QDir::Name);
+    return names;
+  }
+  QByteArray sequence() const {
+    QFile f(file("Seq.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  }
+
+  void run(const QString& chosen) {
+    prompts.fileNames = {chosen};
+    cmdSaveAsImage_Click(&mainWindow);
+  }
+
+  ErrorReporterHooks savedReporter;
+  test::PromptRecorder prompts;
+  FakePrinters printers;
+  test::ProjectCopy project;
+  QTemporaryDir out;
+  QWidget mainWindow;
+  QStringList reports;
+  std::vector<std::pair<std::int32_t, std::int32_t>> rendered;
+  std::function<void(std::int32_t)> onRender;
+  std::int32_t failOn = -100;
+  std::int32_t pickDpi = 0;
+  bool enabledWhileRendering = true;
+  int released = 0;
+};
+
+using Renders = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+TEST_F(SaveAsImageTest, OneImagePerRowAtTheChosenResolutionWithTheFirstColumnListed) {
+  source("A1,x\nB2,y\nC3,z\n", false);
+  pickDpi = 300;
+  run(file("Label.png"));
+  EXPECT_EQ(prompts.dialogs, QStringList{"frmResolution"});
+  EXPECT_EQ(rendered, (Renders{{1, 300}, {2, 300}, {3, 300}}));
+  EXPECT_EQ(images(), (QStringList{"Label1.PNG", "Label2.PNG", "Label3.PNG"}));
+  const QImage second(file("Label2.PNG"));
+  EXPECT_EQ(second.size(), QSize(300, 150));
+  EXPECT_NEAR(second.dotsPerMeterX(), 11811, 1);
+  EXPECT_EQ(second.pixelColor(5, 5), QColor(80, 100, 200));
+  EXPECT_EQ(sequence(), "A1\r\nB2\r\nC3\r\n");
+  EXPECT_FALSE(enabledWhileRendering);
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_EQ(released, 1);
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('|').toStdString();
+  // A second export adds to the list.
+  run(file("Label.png"));
+  EXPECT_EQ(sequence(), "A1\r\nB2\r\nC3\r\nA1\r\nB2\r\nC3\r\n");
+}
+
+TEST_F(SaveAsImageTest, NamedColumnsLeaveNoListAndUnboundDesignsGiveOneImage) {
+  source("code,name\n7,x\n8,y\n", true, false);
+  run(file("Label.tiff"));
+  EXPECT_EQ(rendered, (Renders{{-1, 96}}));  // the screen's entry is preselected
+  EXPECT_EQ(images(), QStringList{"Label.TIFF"});
+  EXPECT_FALSE(QFile::exists(file("Seq.txt")));
+
+  rendered.clear();
+  project.db.execute(R"(UPDATE "TextProperties" SET "Source Type" = 1)");
+  run(file("Label.tiff"));
+  EXPECT_EQ(rendered, (Renders{{1, 96}, {2, 96}}));
+  EXPECT_FALSE(QFile::exists(file("Seq.txt")));
+}
+
+// WMF and GIF carry no resolution: no list, the screen's resolution.
+TEST_F(SaveAsImageTest, MetafilesAndGifsAreRenderedAtTheScreenResolutionWithoutAsking) {
+  source("A1\nB2\n", false);
+  for (const char* type : {"wmf", "gif"}) {
+    SCOPED_TRACE(type);
+    rendered.clear();
+    prompts.dialogs.clear();
+    run(file(QStringLiteral("Label.") + type));
+    EXPECT_TRUE(prompts.dialogs.isEmpty());
+    EXPECT_EQ(rendered, (Renders{{1, 96}, {2, 96}}));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Label2.") + QString(type).toUpper())));
+  }
+}
+
+TEST_F(SaveAsImageTest, CancellingTheSaveDialogOrTheListDoesNothing) {
+  source("A1\n", false);
+  run("");
+  EXPECT_TRUE(prompts.dialogs.isEmpty());
+  prompts.onDialog = [](QDialog& d) { static_cast<frmResolution&>(d).cmdCancel()->click(); };
+  run(file("Label.png"));
+  EXPECT_EQ(prompts.dialogs, QStringList{"frmResolution"});
+  EXPECT_TRUE(rendered.empty());
+  EXPECT_TRUE(images().isEmpty());
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+// When the refresh fails the rows stand as they were: only those marked
+// for printing give images, whatever else is marked on them.
+TEST_F(SaveAsImageTest, OnlyRowsMarkedForPrintingAreSaved) {
+  source("A1\nB2\nC3\n", false);
+  project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Count" = 2)");
+  project.db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = 3)");
+  QFile::remove(file("rows.txt"));
+  run(file("Label.bmp"));
+  EXPECT_EQ(images(), (QStringList{"Label1.BMP", "Label3.BMP"}));
+  EXPECT_EQ(sequence(), "A1\r\nC3\r\n");
+
+  project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
+  prompts.messages.clear();
+  rendered.clear();
+  run(file("Other.bmp"));
+  EXPECT_TRUE(rendered.empty());
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_EQ(prompts.lastText(), "There is no data in your data source");
+}
+
+TEST_F(SaveAsImageTest, ACancelInTheProgressWindowKeepsWhatWasSaved) {
+  source("A1\nB2\nC3\n", false);
+  onRender = [](std::int32_t) {
+    if (frmProgress* window = frmProgress::loaded()) {
+      QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(window, &click);
+    }
+  };
+  run(file("Label.png"));
+  EXPECT_EQ(images(), QStringList{"Label1.PNG"});
+  EXPECT_EQ(sequence(), "A1\r\n");
+  EXPECT_EQ(prompts.texts(), QStringList{"Operation cancelled"});
+  EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+TEST_F(SaveAsImageTest, ALabelThatFailsToRenderEndsTheWalk) {
+  source("A1\nB2\nC3\n", false);
+  failOn = 2;
+  run(file("Label.png"));
+  EXPECT_EQ(rendered, (Renders{{1, 96}, {2, 96}}));
+  EXPECT_EQ(images(), QStringList{"Label1.PNG"});
+  EXPECT_EQ(sequence(), "A1\r\nB2\r\n");
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(SaveAsImageTest, ASequenceFileThatCannotBeWrittenIsToldAndCleansUp) {
+  source("A1\n", false);
+  ASSERT_TRUE(QDir().mkpath(file("Seq.txt")));
+  run(file("Label.png"));
+  EXPECT_EQ(prompts.texts(), QStringList{"Error : 76\r\nPath not found: " + file("Seq.txt")});
+  EXPECT_TRUE(images().isEmpty());
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_EQ(frmProgress::loaded(), nullptr);
+}
+
+TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
+  const struct {
+    int printerDpi;  // 0: no printer
+    const char* selected;
+    int marks;
+  } cases[] = {
+      {0, "96DPI (Current Screen Resolution)", 1},
+      {600, "600DPI (Current Printer Resolution)", 2},
+      {96, "96DPI (Current Screen Resolution)", 1},
+      {203, "96DPI (Current Screen Resolution)", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printerDpi);
+    FakePrinters local;
+    if (c.printerDpi) {
+      local.add("P", FakePrinters::page(c.printerDpi));
+      local.defaultName = "P";
+    }
+    prompts.fileNames = {file("a.png")};
+    frmResolution dialog;
+    ASSERT_EQ(dialog.cmbResolution()->count(), 11);
+    EXPECT_EQ(dialog.cmbResolution()->itemText(0), "72DPI");
+    EXPECT_EQ(dialog.cmbResolution()->itemData(10).toInt(), 4800);
+    EXPECT_EQ(dialog.cmbResolution()->currentText(), c.selected);
+    int marks = 0;
+    for (int i = 0; i < 11; ++i) marks += dialog.cmbResolution()->itemText(i).contains("(Current") ? 1 : 0;
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_FALSE(dialog.Form_Activate());
+    EXPECT_EQ(dialog.Resolution(), c.printerDpi == 600 ? 600 : 96);
+  }
+  prompts.fileNames = {file("a.png")};
+  frmResolution dialog;
+  dialog.cmbResolution()->setCurrentIndex(-1);
+  dialog.cmdApply()->click();
+  EXPECT_EQ(prompts.lastText(), "Please Select a valid Resolution from the dropdown List");
+  EXPECT_EQ(dialog.Tag(), "");
+}
+
+TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
+  const struct {
+    const char* chosen;
+    const char* type;
+    const char* base;
+  } cases[] = {
+      {"/out/Label.png", "PNG", "/out/Label"},
+      {"/out/Label.Tiff", "TIFF", "/out/Label"},
+      {"/x.png/a.png", "PNG", "/x.png/a"},
+      {"/out/a.png.PNG", "PNG", "/out/a"},
+      {"/out/plain", "PNG", "/out/plain"},
+      {"/out/a.verylongending", "VERYLONGEN", "/out/ading"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    prompts.fileNames = {c.chosen};
+    frmResolution dialog;
+    EXPECT_EQ(dialog.FileType(), c.type);
+    EXPECT_EQ(ImageBaseName(dialog.FileName(), dialog.FileType()), c.base);
+  }
+  prompts.fileNames = {""};
+  frmResolution cancelled;
+  EXPECT_EQ(cancelled.FileType(), "-999");
+  EXPECT_TRUE(cancelled.Form_Activate());
+  EXPECT_EQ(cancelled.Tag(), "");
+}
+
+}  // namespace
+}  // namespace lorvane
