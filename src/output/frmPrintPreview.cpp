@@ -1,0 +1,677 @@
+#include "output/frmPrintPreview.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "datasource/FieldLists.h"
+#include "items/ItemControl.h"
+#include "items/LabelFigure.h"
+#include "output/UCCompile.h"
+#include "pagesetup/PageLayout.h"
+#include "pagesetup/frmPageLayout.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/SmallRoutines.h"
+#include "shell/services/frmProgress.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("frmPrintPreview");
+constexpr long kNoLastPosition = 9000000;
+const QColor kOutlineColour(0xE0, 0xE0, 0xE0);
+const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
+
+const char* const kLabelRecordSql =
+    R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
+    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" <> 0 AND "History"."Type" = 4)";
+const char* const kPrintableRowsSql =
+    R"(SELECT * FROM "DataSource" WHERE "Remove" = 0 AND "Print Label" <> 0 ORDER BY rowid)";
+
+Database& openProject() {
+  Database* db = ProjectDatabase();
+  if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+  return *db;
+}
+
+// A number from a stored text, made whole with halves to even.
+long wholeFromText(const QVariant& v) { return static_cast<long>(RoundToLong(Val(v.toString()))); }
+
+// A length the layout cannot do without.
+double requiredLength(const Recordset& row, const char* column) {
+  const QVariant v = row.value(column);
+  if (v.isNull()) throw AppError(94, QStringLiteral("Invalid use of Null"));
+  return Val(v.toString());
+}
+
+// The copies of one label: a stored text read as a number and made whole;
+// a negative count prints nothing.
+long copiesOf(const QVariant& v) { return std::max(0L, wholeFromText(v)); }
+
+}  // namespace
+
+frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmPrintPreview"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  tppX_ = TwipsPerPixelX(*this);
+  tppY_ = TwipsPerPixelY(*this);
+
+  menu_ = new QMenu(QStringLiteral("LabelManipulation"), this);
+  menu_->setObjectName(QStringLiteral("mnuLabelManipulation"));
+  mnuFirstLabel_ = menu_->addAction(QStringLiteral("Select printing position of first label."));
+  mnuLastLabel_ = menu_->addAction(QStringLiteral("Select printing position of last label."));
+  mnuReset_ = menu_->addAction(QStringLiteral("Reset printing positions."));
+  mnuDeletion_ = menu_->addAction(QStringLiteral("Enter label deletion mode"));
+  mnuDeletion_->setCheckable(true);
+  connect(mnuFirstLabel_, &QAction::triggered, this, [this] { mnuFirstLabel_Click(); });
+  connect(mnuLastLabel_, &QAction::triggered, this, [this] { mnuLastLabel_Click(); });
+  connect(mnuReset_, &QAction::triggered, this, [this] { mnuResetPrintingPositions_Click(); });
+  connect(mnuDeletion_, &QAction::triggered, this, [this] { mnuLabelDeletioinMode_Click(); });
+}
+
+frmPrintPreview::~frmPrintPreview() = default;
+
+// --- load --------------------------------------------------------------
+
+void frmPrintPreview::Form_Load() {
+  try {
+    Database& db = openProject();
+    // A scanned code leaves only the rows carrying it printable.
+    bool numeric = false;
+    m_sBarcode.trimmed().toDouble(&numeric);
+    if (numeric && !m_sBarcode.trimmed().isEmpty()) {
+      if (!FieldExists(QStringLiteral("barcode"))) {
+        MsgBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
+               MsgButtons::OK, MsgIcon::Information);
+        return;
+      }
+      if (TableExist(QStringLiteral("Datasource"))) {
+        const QString column = Database::quoteIdentifier(db.columnName(table::kDataSource, QStringLiteral("Barcode")));
+        Transaction tx(db);
+        db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
+        db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE )" + column + " = ?", {m_sBarcode});
+        tx.commit();
+      }
+    }
+    m_sBarcode.clear();
+
+    Recordset label = db.query(kLabelRecordSql);
+    if (label.recordCount() > 0) {
+      qtyType_ = wholeFromText(label.value("Print Unit QTY Type"));
+      qtyValue_ = label.value("Print Unit QTY Value").toString();
+      if (qtyType_ == 1) {
+        if (!db.tableExists(table::kDataSource))
+          throw AppError(3078, QStringLiteral("The table 'DataSource' cannot be found."));
+        QStringList columns = db.columns(table::kDataSource);
+        columns = columns.mid(0, std::max(0, static_cast<int>(columns.size()) - 2));
+        if (!columns.contains(qtyValue_, Qt::CaseSensitive)) {
+          MsgBox(QStringLiteral("Please select a valid 'number of copies' column in the label properties."),
+                 MsgButtons::OK, MsgIcon::Information);
+          tag_ = QStringLiteral("EXIT");
+          return;
+        }
+      }
+    }
+
+    if (PageSetupOpensOnPreview()) PageSetupCommand();
+    ResetFirstLastLabel();
+
+    label = db.query(kLabelRecordSql);
+    if (label.recordCount() > 0) {
+      labelWidth_ = label.value("Width").toDouble();
+      labelHeight_ = label.value("Height").toDouble();
+      labelShape_ = static_cast<qint32>(wholeFromText(label.value("Label Shape")));
+    }
+    ResetCursor();
+    onFirstPage_ = true;
+    ShowHighlight();
+  } catch (...) {
+    ReportError(QStringLiteral("Form_Load"), kModule);
+  }
+}
+
+void frmPrintPreview::PageSetupCommand() {
+  try {
+    if (ShowPageSetup(this)) {
+      m_lPageNumber = 1;
+      SpaceLabelsAndMargins(0);
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("cmdPageLayout_Click"), QStringLiteral("frmLabelFrame"));
+  }
+}
+
+// --- the sheet engine ----------------------------------------------------
+
+bool frmPrintPreview::SpaceLabelsAndMargins(int iFirstLastLable) {
+  bool result = false;
+  try {
+    Database& db = openProject();
+    if (db.scalar(R"(SELECT 1 FROM "Page Layout" LIMIT 1)").isNull()) AppendPageLayout();
+    HideHighlight();
+    setGeometry(0, 0, TwipsToPixels(CanvasExtent(), tppX_), TwipsToPixels(CanvasExtent(), tppY_));
+
+    Recordset row = db.query(R"(SELECT rowid AS "RowKey", * FROM "Page Layout" LIMIT 1)");
+    if (row.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
+    topMargin_ = requiredLength(row, "Top Margin");
+    leftMargin_ = requiredLength(row, "Left Margin");
+    startLabel_ = wholeFromText(row.value("StartLabel"));
+    endLabel_ = wholeFromText(row.value("EndLabel"));
+    const double colsRead = Val(row.value("Cols").toString());
+    const double rowsRead = Val(row.value("Rows").toString());
+    cols_ = static_cast<long>(RoundToLong(colsRead));
+    rows_ = static_cast<long>(RoundToLong(rowsRead));
+    if (cols_ == 0) cols_ = 1;
+    if (rows_ == 0) rows_ = 1;
+    horizontalSpacing_ = Val(row.value("Horizontal Spacing").toString());
+    verticalSpacing_ = Val(row.value("Vertical Spacing").toString());
+
+    const QVariant key = row.value("RowKey");
+    if (iFirstLastLable == 2 && endLabel_ < startLabel_) {
+      startLabel_ = endLabel_;
+      db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ? WHERE rowid = ?)", {qlonglong(startLabel_), key});
+    } else if (iFirstLastLable == 1 && endLabel_ < startLabel_) {
+      endLabel_ = startLabel_;
+      db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ? WHERE rowid = ?)", {qlonglong(endLabel_), key});
+    }
+
+    // New projects start from the last sheet used.
+    SaveSetting("Label", "TopMargin", NumText(topMargin_));
+    SaveSetting("Label", "LeftMargin", NumText(leftMargin_));
+    SaveSetting("Label", "VerticalSpacing", NumText(verticalSpacing_));
+    SaveSetting("Label", "HorizontalSpacing", NumText(horizontalSpacing_));
+    SaveSetting("Label", "Rows", NumText(rowsRead));
+    SaveSetting("Label", "Cols", NumText(colsRead));
+
+    LoadLabels(m_lPageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
+    UpdateManipulationMenus();
+    return result;
+  } catch (...) {
+    ReportError(QStringLiteral("SpaceLabelsAndMargins"), kModule);
+    return false;
+  }
+}
+
+bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool& bSuccess) {
+  // Each run has its own stamp; two runs within one second must not share
+  // one, or the slots of the earlier would survive the later.
+  ++runStamp_;
+  setMainEnabled(false);
+  std::unique_ptr<UCCompile> compiler;
+  try {
+    Database& db = openProject();
+    hasData_ = ValidDataExists();
+    if (!hasData_) highlightTag_ = QStringLiteral("0");
+    onFirstPage_ = lPageNumber < 2;
+    navigator_.firstPrevEnabled = !onFirstPage_;
+
+    const long labelsPerPage = cols_ * rows_;
+    if (labelsPerPage <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+
+    auto noPrintableRow = [&]() {
+      if (db.scalar(R"(SELECT 1 FROM "DataSource" LIMIT 1)").isNull())
+        MsgBox(QStringLiteral("There is no data in your data source"), MsgButtons::OK, MsgIcon::Information);
+      else
+        MsgBox(QStringLiteral("Cannot find the barcode number entered"), MsgButtons::OK, MsgIcon::Information);
+      setMainEnabled(true);
+      bSuccess = false;
+      return false;
+    };
+
+    // The labels of the run: every printable row times its copies.
+    qint64 total = 0;
+    if (hasData_) {
+      Recordset printable = db.query(kPrintableRowsSql);
+      if (printable.recordCount() == 0) return noPrintableRow();
+      if (qtyType_ == 1) {
+        const QString column = db.columnName(table::kDataSource, qtyValue_);
+        if (column.isEmpty()) throw AppError(3265, QStringLiteral("Item not found in this collection."));
+        for (int r = 0; r < printable.recordCount(); ++r) total += copiesOf(printable.at(r, column));
+        if (total > 100000000) {
+          MsgBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
+                                "copies' in label properties is correct or the amount of data that you want to print "
+                                "labels of at 'Data Source Connection' is less than 100 000 000.\r\n"
+                                "Note : This could cause an error"),
+                 MsgButtons::OK, MsgIcon::None);
+        }
+      } else {
+        total = qint64(printable.recordCount()) * copiesOf(qtyValue_);
+      }
+      if (total > INT32_MAX) throw AppError(6, QStringLiteral("Overflow"));
+      if (endLabel_ - startLabel_ < total) total = endLabel_ - startLabel_ + 1;
+    }
+
+    long page = lPageNumber;
+    if (hasData_) {
+      const long last = std::min<long>(startLabel_ + static_cast<long>(total) - 1, endLabel_);
+      long pages = last / labelsPerPage;
+      if (last % labelsPerPage != 0 && last > 0) pages += 1;
+      if (pages == 0) page = 0;
+      navigator_.pageText = QString::number(page);
+      navigator_.ofCaption = QStringLiteral("of ") + QString::number(pages);
+      navigator_.ofTag = QString::number(pages);
+      m_lEndPage = pages;
+      highlightTag_ = QString::number((page - 1) * labelsPerPage);
+      navigator_.nextLastEnabled = pages != page;
+    } else {
+      navigator_.nextLastEnabled = false;
+      navigator_.pageText = QStringLiteral("1");
+      navigator_.ofCaption = QStringLiteral("of 1");
+      navigator_.ofTag = QStringLiteral("1");
+      m_lEndPage = 1;
+    }
+    emit navigatorChanged();
+
+    compiler = std::make_unique<UCCompile>();
+
+    // The slots of the sheet, row by row.
+    if (static_cast<long>(slots_.size()) < labelsPerPage) slots_.resize(static_cast<size_t>(labelsPerPage));
+    for (long r = 1; r <= rows_; ++r) {
+      for (long c = 1; c <= cols_; ++c) {
+        const long i = (r - 1) * cols_ + c;
+        Slot& slot = slots_[static_cast<size_t>(i - 1)];
+        slot.stamp = runStamp_;
+        const float top = static_cast<float>((verticalSpacing_ + labelHeight_) * double(r - 1) + topMargin_ + 15);
+        const float left = static_cast<float>((horizontalSpacing_ + labelWidth_) * double(c - 1) + leftMargin_ + 15);
+        slot.rect = QRectF(left, top, labelWidth_, labelHeight_);
+        slot.tag = QStringLiteral("0");
+        slot.visible = true;
+        if (progress(double(i), double(labelsPerPage), QString())) goto cancelled;
+      }
+    }
+    for (Slot& slot : slots_) slot.picture = QImage();
+
+    {
+      QString errorText;
+      const PrintTarget* target = printTarget_;
+      if (bPrint && !target) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+      long labelCounter = 0;
+      if (hasData_) {
+        const long firstSlot = page == 1 ? startLabel_ : 1;
+        const long pageStart = page == 1 ? 1 : (page - 1) * labelsPerPage - startLabel_ + 2;
+        Recordset rows = db.query(kPrintableRowsSql);
+        QString copiesColumn;
+        if (qtyType_ == 1) copiesColumn = db.columnName(table::kDataSource, qtyValue_);
+        const long fixedCopies = copiesOf(qtyValue_);
+        long j = 0;
+        bool stop = false;
+        for (; !rows.eof() && !stop; rows.moveNext()) {
+          const long copies = qtyType_ == 1 ? copiesOf(rows.value(copiesColumn)) : fixedCopies;
+          const long count = static_cast<long>(rows.value("Count").toLongLong());
+          for (long copy = 1; copy <= copies; ++copy) {
+            ++j;
+            const long position = startLabel_ + j - 1;
+            if (position > labelsPerPage * page || j > endLabel_ - startLabel_ + 1) {
+              stop = true;
+              break;
+            }
+            if (j < pageStart) continue;
+            const long s = j + firstSlot - pageStart;
+            if (s < 1 || s > labelsPerPage) continue;
+            Slot& slot = slots_[static_cast<size_t>(s - 1)];
+            if (bPrint) {
+              if (!compiler->PrintImage(*target, count, errorText, slot.rect.left(), slot.rect.top())) {
+                progressDone();
+                setMainEnabled(true);
+                return false;
+              }
+            } else {
+              slot.picture = compiler->CompileImage(true, count, errorText, lDPI);
+              if (slot.picture.isNull()) {
+                progressDone();
+                setMainEnabled(true);
+                return false;
+              }
+            }
+            ++labelCounter;
+            if (progress(double(labelCounter), double(labelsPerPage - firstSlot),
+                         QStringLiteral("Creating Labels : ") + QString::number(page)))
+              goto cancelled;
+            slot.tag = QString::number(count);
+            slot.visible = true;
+          }
+        }
+        progressDone();
+      } else {
+        long i = page == 1 ? startLabel_ - 1 : 0;
+        QImage picture;
+        if (!bPrint) {
+          picture = compiler->CompileImage(true, -1, errorText, lDPI);
+          if (picture.isNull()) {
+            setMainEnabled(true);
+            return false;
+          }
+        }
+        for (long n = 0; n < labelsPerPage; ++n) {
+          ++i;
+          if (i < 1 || i > labelsPerPage || i > endLabel_) continue;
+          Slot& slot = slots_[static_cast<size_t>(i - 1)];
+          if (bPrint) {
+            if (!compiler->PrintImage(*target, -1, errorText, slot.rect.left(), slot.rect.top())) {
+              progressDone();
+              setMainEnabled(true);
+              return false;
+            }
+          } else {
+            slot.picture = picture;
+          }
+          ++labelCounter;
+          if (progress(double(labelCounter), double(labelsPerPage), QStringLiteral("Creating Labels"))) goto cancelled;
+          slot.tag = QStringLiteral("0");
+        }
+      }
+
+      progressDone();
+      for (Slot& slot : slots_) slot.outlineVisible = true;
+      compiler.reset();
+      if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
+      unloadPicLabels(runStamp_);
+      update();
+      if (!errorText.isEmpty()) {
+        bSuccess = false;
+        MsgBox(MessagePrefix(12) + errorText, MsgButtons::OK, MsgIcon::Information);
+      } else {
+        bSuccess = true;
+      }
+      setMainEnabled(true);
+      return false;
+    }
+
+  cancelled:
+    setMainEnabled(true);
+    progressDone();
+    bSuccess = false;
+    update();
+    MsgBox(QStringLiteral("Operation cancelled"), MsgButtons::OK, MsgIcon::Information);
+    return true;
+  } catch (...) {
+    setMainEnabled(true);
+    ReportError(QStringLiteral("LoadLabels"), kModule);
+    return false;
+  }
+}
+
+void frmPrintPreview::ResetFirstLastLabel() {
+  try {
+    Database& db = openProject();
+    db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = 1, "EndLabel" = 9000000)");
+    if (ValidDataExists()) db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)");
+  } catch (...) {
+    ReportError(QStringLiteral("ResetFirstLastLabel"), kModule);
+  }
+}
+
+void frmPrintPreview::unloadPicLabels(qint32 stamp) {
+  try {
+    size_t keep = slots_.size();
+    while (keep > 0 && slots_[keep - 1].stamp != stamp) --keep;
+    slots_.resize(keep);
+  } catch (...) {
+    ReportError(QStringLiteral("unloadPicLabels"), kModule);
+  }
+}
+
+void frmPrintPreview::setMainEnabled(bool enabled) {
+  if (hooks_.setMainWindowEnabled) hooks_.setMainWindowEnabled(enabled);
+}
+
+bool frmPrintPreview::progress(double done, double total, const QString& status) {
+  if (hooks_.progress) return hooks_.progress(done, total, status);
+  return frmProgress::SetProgress(done, total, status);
+}
+
+void frmPrintPreview::progressDone() {
+  if (hooks_.progressDone)
+    hooks_.progressDone();
+  else if (!hooks_.progress)
+    frmProgress::CleanUp();
+}
+
+// --- manipulation ---------------------------------------------------------
+
+void frmPrintPreview::setManipulationCursor(int mode) {
+  switch (mode) {
+    case 1: setCursor(Qt::UpArrowCursor); break;
+    case 2: setCursor(Qt::CrossCursor); break;
+    case 3: setCursor(Qt::PointingHandCursor); break;
+    default: setCursor(Qt::ArrowCursor); break;
+  }
+}
+
+void frmPrintPreview::ResetCursor() {
+  try {
+    m_lLabelManipulationStatus = 0;
+    mnuDeletion_->setChecked(false);
+    setManipulationCursor(0);
+    HideHighlight();
+  } catch (...) {
+    ReportError(QStringLiteral("ResetCursor"), kModule);
+  }
+}
+
+void frmPrintPreview::ResetPrintingPosistions() {
+  try {
+    if (MsgBox(QStringLiteral("Do you want to Reset First and Last Label Position?"), MsgButtons::YesNo,
+               MsgIcon::Question) == MsgAnswer::Yes) {
+      ResetFirstLastLabel();
+      SpaceLabelsAndMargins(0);
+    }
+    ResetCursor();
+    setFocus();
+  } catch (...) {
+    ReportError(QStringLiteral("ResetPrintingPosistions"), kModule);
+  }
+}
+
+void frmPrintPreview::ShowHighlight() {
+  if (highlightVisible_) return;
+  highlightVisible_ = true;
+  UpdateManipulationMenus();
+  update();
+}
+
+void frmPrintPreview::HideHighlight() {
+  if (!highlightVisible_) return;
+  highlightVisible_ = false;
+  update();
+}
+
+void frmPrintPreview::MoveHighlight(long left, long top, long width, long height) {
+  highlightRect_ = QRectF(left, top, width, height);
+  update();
+}
+
+void frmPrintPreview::UpdateManipulationMenus() {
+  try {
+    mnuFirstLabel_->setEnabled(onFirstPage_);
+    mnuLastLabel_->setEnabled(true);
+    mnuReset_->setEnabled(true);
+    mnuDeletion_->setEnabled(hasData_);
+  } catch (...) {
+    ReportError(QStringLiteral("UpdateManipulationMenus"), kModule);
+  }
+}
+
+void frmPrintPreview::picLabel_MouseMove(int index) {
+  try {
+    if (m_lLabelManipulationStatus == 0 || index < 1 || index > static_cast<int>(slots_.size())) return;
+    const Slot& slot = slots_[static_cast<size_t>(index - 1)];
+    MoveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
+                  std::lround(slot.rect.width() + 30), std::lround(slot.rect.height() + 30));
+    hoverCount_ = static_cast<long>(Val(slot.tag));
+    hoverSlot_ = index;
+    ShowHighlight();
+  } catch (...) {
+    ReportError(QStringLiteral("picLabel_MouseMove"), kModule);
+  }
+}
+
+void frmPrintPreview::Form_MouseMove() { HideHighlight(); }
+
+void frmPrintPreview::picLabel_MouseDown(int /*index*/, int button) {
+  try {
+    if (button != 1) {
+      ResetCursor();
+      return;
+    }
+    Database& db = openProject();
+    switch (m_lLabelManipulationStatus) {
+      case 1:
+        db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ?)", {qlonglong(hoverSlot_)});
+        ResetCursor();
+        SpaceLabelsAndMargins(1);
+        setFocus();
+        break;
+      case 2:
+        db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ?)",
+                   {qlonglong(hoverSlot_ + static_cast<long>(Val(highlightTag_)))});
+        ResetCursor();
+        SpaceLabelsAndMargins(2);
+        setFocus();
+        break;
+      case 3:
+        db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = ? AND "Print Label" <> 0)",
+                   {qlonglong(hoverCount_)});
+        SpaceLabelsAndMargins(0);
+        setFocus();
+        break;
+      default: break;
+    }
+  } catch (...) {
+    ReportError(QStringLiteral("picLabel_MouseDown"), kModule);
+  }
+}
+
+void frmPrintPreview::Form_KeyDown(int keyCode) {
+  if (keyCode == 27) ResetCursor();
+}
+
+void frmPrintPreview::mnuFirstLabel_Click() {
+  m_lLabelManipulationStatus = 1;
+  mnuDeletion_->setChecked(false);
+  setManipulationCursor(1);
+  setFocus();
+}
+
+void frmPrintPreview::mnuLastLabel_Click() {
+  m_lLabelManipulationStatus = 2;
+  mnuDeletion_->setChecked(false);
+  setManipulationCursor(2);
+  setFocus();
+}
+
+void frmPrintPreview::mnuLabelDeletioinMode_Click() {
+  if (m_lLabelManipulationStatus == 3) {
+    ResetCursor();
+    return;
+  }
+  m_lLabelManipulationStatus = 3;
+  mnuDeletion_->setChecked(true);
+  setManipulationCursor(3);
+  setFocus();
+}
+
+void frmPrintPreview::mnuResetPrintingPositions_Click() { ResetPrintingPosistions(); }
+
+// --- drawing and input ----------------------------------------------------
+
+QRect frmPrintPreview::toPixels(const QRectF& twips) const {
+  const int l = TwipsToPixels(twips.left(), tppX_), t = TwipsToPixels(twips.top(), tppY_);
+  const int r = TwipsToPixels(twips.right(), tppX_), b = TwipsToPixels(twips.bottom(), tppY_);
+  return QRect(l, t, r - l, b - t);
+}
+
+int frmPrintPreview::slotAt(QPointF twips) const {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].visible && slots_[i].rect.contains(twips)) return static_cast<int>(i + 1);
+  return 0;
+}
+
+void frmPrintPreview::setMarginVisible(bool visible) {
+  marginVisible_ = visible;
+  update();
+}
+
+void frmPrintPreview::paintSheet(QPainter& painter, const QRect& clip) const {
+  painter.fillRect(clip, Qt::white);
+  for (const Slot& slot : slots_) {
+    const QRect r = toPixels(slot.rect);
+    if (!r.intersects(clip)) continue;
+    if (slot.visible && !slot.picture.isNull()) painter.drawImage(r.topLeft(), slot.picture);
+    if (slot.outlineVisible && IsLabelFigure(labelShape_)) {
+      painter.setPen(QPen(kOutlineColour, 1, Qt::DotLine));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(LabelFigurePath(labelShape_, QRectF(r).adjusted(0, 0, -1, -1)));
+    }
+  }
+  if (marginVisible_) {
+    painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+    const int x = TwipsToPixels(leftMargin_, tppX_), y = TwipsToPixels(topMargin_, tppY_);
+    painter.drawLine(x, y, clip.right() + 1, y);
+    painter.drawLine(x, y, x, clip.bottom() + 1);
+  }
+  if (highlightVisible_) {
+    painter.setPen(QPen(kHighlightColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    const qint32 shape = IsLabelFigure(labelShape_) ? labelShape_ : kShapeRectangle;
+    painter.drawPath(LabelFigurePath(shape, QRectF(toPixels(highlightRect_)).adjusted(0, 0, -1, -1)));
+  }
+}
+
+QImage frmPrintPreview::grabSheet(QSize pixels) const {
+  QImage image(pixels, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(kTwipsPerInch / tppX_ / 0.0254));
+  image.setDotsPerMeterY(qRound(kTwipsPerInch / tppY_ / 0.0254));
+  QPainter painter(&image);
+  paintSheet(painter, image.rect());
+  return image;
+}
+
+void frmPrintPreview::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  paintSheet(painter, event->rect());
+}
+
+void frmPrintPreview::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF twips(event->position().x() * tppX_, event->position().y() * tppY_);
+  const int k = slotAt(twips);
+  if (k > 0) {
+    picLabel_MouseMove(k);
+  } else {
+    Form_MouseMove();
+  }
+}
+
+void frmPrintPreview::mousePressEvent(QMouseEvent* event) {
+  const QPointF twips(event->position().x() * tppX_, event->position().y() * tppY_);
+  const int k = slotAt(twips);
+  if (k > 0) picLabel_MouseDown(k, MouseButtonCode(event->button()));
+}
+
+void frmPrintPreview::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Form_KeyDown(27);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace lorvane

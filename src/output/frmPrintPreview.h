@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace lorvane {
+
+class UCCompile;
+struct PrintTarget;
+
+// What the preview needs of the main window around it. Every member may be
+// left empty.
+struct PreviewHooks {
+  // The main window is disabled while a sheet is laid out.
+  std::function<void(bool)> setMainWindowEnabled;
+  // Scrolls the document area to its top-left corner.
+  std::function<void()> scrollTopLeft;
+  // One unit of work done; true when the user asked to cancel.
+  std::function<bool(double, double, const QString&)> progress;
+  // The progress window is no longer needed.
+  std::function<void()> progressDone;
+};
+
+// The page navigator of the preview toolbar as the last layout left it.
+struct PageNavigator {
+  QString pageText = QStringLiteral("1");  // the page box
+  QString ofCaption = QStringLiteral("of 1");
+  QString ofTag = QStringLiteral("1");      // the page count
+  bool firstPrevEnabled = false;
+  bool nextLastEnabled = false;
+};
+
+// The print preview: one sheet of the run at real size, a slot for every
+// label place, each showing the label of its run position. It also lays a
+// page out for the printer, where each label is drawn straight onto the
+// printer page at its slot's place, and lets the user pick the first and
+// last printing position and take rows out of the run by clicking labels.
+//
+// Slots are painted, not made of widgets: a sheet may hold thousands.
+class frmPrintPreview : public QWidget {
+  Q_OBJECT
+ public:
+  explicit frmPrintPreview(QWidget* parent = nullptr);
+  ~frmPrintPreview() override;
+
+  // One label place on the sheet. Slot numbers start at 1.
+  struct Slot {
+    QRectF rect;           // twips from the paper's top-left corner
+    QString tag = QStringLiteral("0");  // Count of the row shown, "0" for none
+    QImage picture;        // null: nothing drawn
+    bool visible = false;
+    bool outlineVisible = false;
+    qint32 stamp = 0;      // the run that last laid it out
+  };
+
+  // Runs the load steps: scan filter, copies column, Page Setup offer,
+  // reset of the printing positions, the label's size and shape.
+  void Form_Load();
+
+  // Page that the next layout shows, and the page count of the last one.
+  long m_lPageNumber = 1;
+  long m_lEndPage = 1;
+  // A scanned code that restricts the run to the rows whose "Barcode"
+  // column equals it; read and emptied by Form_Load.
+  QString m_sBarcode;
+  // The manipulation mode: 0 none, 1 first position, 2 last position,
+  // 3 deletion.
+  long m_lLabelManipulationStatus = 0;
+  // "EXIT" after a load that found no valid copies column.
+  QString Tag() const { return tag_; }
+
+  // Reads the sheet, keeps the first and last printing position in order
+  // (iFirstLastLable 1: the first was just set, 2: the last), remembers the
+  // sheet for new projects and lays out page m_lPageNumber on screen.
+  bool SpaceLabelsAndMargins(int iFirstLastLable);
+  // Lays out page lPageNumber and renders its labels into the slots, or
+  // onto the printer page of `printTarget` when bPrint. True only when the
+  // user cancelled.
+  bool LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool& bSuccess);
+  // Printing positions back to the whole run, removed rows back in it.
+  void ResetFirstLastLabel();
+
+  // The printer page that LoadLabels draws on in print mode.
+  void setPrintTarget(const PrintTarget* target) { printTarget_ = target; }
+
+  // Manipulation.
+  void ResetCursor();
+  void ResetPrintingPosistions();
+  void ShowHighlight();
+  void HideHighlight();
+  void MoveHighlight(long left, long top, long width, long height);
+  void UpdateManipulationMenus();
+  // The Page Setup command of the preview toolbar.
+  void PageSetupCommand();
+  // Slot events, slot numbers from 1; button as the item events code it.
+  void picLabel_MouseDown(int index, int button);
+  void picLabel_MouseMove(int index);
+  void Form_MouseMove();
+  void Form_KeyDown(int keyCode);
+  // The manipulation menu items.
+  void mnuFirstLabel_Click();
+  void mnuLastLabel_Click();
+  void mnuLabelDeletioinMode_Click();
+  void mnuResetPrintingPositions_Click();
+
+  // The hidden manipulation menu and its items.
+  QMenu* mnuLabelManipulation() const { return menu_; }
+  QAction* mnuFirstLabel() const { return mnuFirstLabel_; }
+  QAction* mnuLastLabel() const { return mnuLastLabel_; }
+  QAction* mnuResetPrintingPositions() const { return mnuReset_; }
+  QAction* mnuLabelDeletioinMode() const { return mnuDeletion_; }
+
+  PreviewHooks& hooks() { return hooks_; }
+  const PageNavigator& navigator() const { return navigator_; }
+
+  // State for the toolbar, the print road and tests.
+  const std::vector<Slot>& labelSlots() const { return slots_; }
+  int slotAt(QPointF twips) const;  // 0 when none
+  bool highlightVisible() const { return highlightVisible_; }
+  QRectF highlightRect() const { return highlightRect_; }
+  QString highlightTag() const { return highlightTag_; }
+  bool HasData() const { return hasData_; }
+  bool OnFirstPage() const { return onFirstPage_; }
+  double labelWidth() const { return labelWidth_; }
+  double labelHeight() const { return labelHeight_; }
+  qint32 labelShape() const { return labelShape_; }
+  double topMargin() const { return topMargin_; }
+  double leftMargin() const { return leftMargin_; }
+  long hoverSlot() const { return hoverSlot_; }
+  bool marginVisible() const { return marginVisible_; }
+  void setMarginVisible(bool visible);
+  // The sheet as the screen shows it, drawn into an image of that many
+  // screen pixels from the paper's top-left corner.
+  QImage grabSheet(QSize pixels) const;
+
+ signals:
+  // The page navigator changed.
+  void navigatorChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void paintSheet(QPainter& painter, const QRect& clip) const;
+  void unloadPicLabels(qint32 stamp);
+  void setMainEnabled(bool enabled);
+  bool progress(double done, double total, const QString& status);
+  void progressDone();
+  QRect toPixels(const QRectF& twips) const;
+  void setManipulationCursor(int mode);
+
+  PreviewHooks hooks_;
+  PageNavigator navigator_;
+  QString tag_;
+  std::vector<Slot> slots_;
+  const PrintTarget* printTarget_ = nullptr;
+
+  // The sheet as the last layout read it.
+  double topMargin_ = 0, leftMargin_ = 0;
+  long startLabel_ = 1, endLabel_ = 9000000;
+  long cols_ = 1, rows_ = 1;
+  double horizontalSpacing_ = 0, verticalSpacing_ = 0;
+  // The label, read when the window loads.
+  double labelWidth_ = 0, labelHeight_ = 0;
+  qint32 labelShape_ = 2;
+  long qtyType_ = 0;
+  QString qtyValue_;
+
+  bool hasData_ = false;
+  bool onFirstPage_ = true;
+  qint32 runStamp_ = 0;  // counts the runs of this window
+  long hoverSlot_ = 0;
+  long hoverCount_ = 0;
+
+  bool highlightVisible_ = false;
+  QRectF highlightRect_;
+  QString highlightTag_ = QStringLiteral("0");
+  bool marginVisible_ = true;
+
+  QMenu* menu_ = nullptr;
+  QAction* mnuFirstLabel_ = nullptr;
+  QAction* mnuLastLabel_ = nullptr;
+  QAction* mnuReset_ = nullptr;
+  QAction* mnuDeletion_ = nullptr;
+  double tppX_ = 15, tppY_ = 15;
+};
+
+}  // namespace lorvane

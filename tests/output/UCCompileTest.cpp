@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "OutputFixture.h"
+#include "items/UCBarcode.h"
+#include "items/UCText.h"
+#include "output/UCCompile.h"
+#include "platform/AppPaths.h"
+
+namespace lorvane {
+namespace {
+
+using test::kRed;
+using test::kRedBgr;
+
+class UCCompileTest : public test::OutputFixture {};
+
+// The picture is the label's size at the asked resolution, and the items lie
+// where their twips put them at that resolution.
+TEST_F(UCCompileTest, ImageSizeAndItemPlaceFollowTheResolution) {
+  label(2880, 1440);
+  text(1440, 720, 720, 360, "x");
+  struct Case {
+    long dpi;
+    int width, height;
+    QRect ink;  // pixels, the red back box
+  } cases[] = {
+      // 15 screen twips per pixel: the item's box starts at (1440 + 15) / 15.
+      {0, 192, 96, QRect(97, 49, 48, 24)},
+      {96, 192, 96, QRect(97, 49, 48, 24)},
+      // scale 3.125: 1440 twips become 4500 canvas twips, plus the unscaled 15.
+      {300, 600, 300, QRect(301, 151, 150, 75)},
+  };
+  UCCompile compiler;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    QString message;
+    const QImage image = compiler.CompileImage(false, -1, message, c.dpi);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(c.width, c.height));
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+    const QRect ink = inkOf(image, kRed);
+    EXPECT_NEAR(ink.left(), c.ink.left(), 1);
+    EXPECT_NEAR(ink.top(), c.ink.top(), 1);
+    EXPECT_NEAR(ink.width(), c.ink.width(), 1);
+    EXPECT_NEAR(ink.height(), c.ink.height(), 1);
+    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, c.dpi == 0 ? 96 : c.dpi, 0.5);
+  }
+  ASSERT_NE(compiler.textItem(1), nullptr);
+  EXPECT_DOUBLE_EQ(compiler.textItem(1)->FontZoomSize(), 31.25);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// Field references take the row's value; without a printable row they stay
+// as stored; a missing column leaves its bare name and, for row 1 only, a
+// message.
+TEST_F(UCCompileTest, FieldReferencesResolveAgainstThePrintableRow) {
+  label(2880, 1440);
+  const int item = text(0, 0, 1440, 360, "", 1);
+  dataSource({"Name", "Qty", "AB"}, {{"Alice", "3", "ab1"}, {"Bob", "", "ab2"}, {"Carol", "1", "ab3"}});
+  db().execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Count" = 3)");
+  const QString missingText =
+      "Unable to Find Field 'Total: Qty' in your Data Source that you use in the\r\n"
+      "Text Control, please Update it at the 'Source Tab' in Text Properties.";
+  struct Case {
+    QString value;
+    int sourceType;
+    long id;
+    QString shown;
+    QString message;
+  } cases[] = {
+      {"{Name}", 1, 1, "Alice", ""},
+      {"{name}", 1, 2, "Bob", ""},
+      {"{Qty}", 1, 2, "", ""},               // an empty cell
+      {"{A}{B}", 1, 1, "ab1", ""},           // braces anywhere are dropped
+      {"{Name}", 1, -1, "{Name}", ""},       // without data
+      {"{Name}", 1, 3, "{Name}", ""},        // row not marked for printing
+      {"{Name}", 0, 1, "{Name}", ""},        // fixed text
+      {"Total: {Qty}", 1, 1, "Total: Qty", missingText},
+      {"Total: {Qty}", 1, 2, "Total: Qty", "earlier"},  // only row 1 reports
+  };
+  UCCompile compiler;
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.value + " " + QString::number(c.id)).toStdString());
+    db().execute(R"(UPDATE "TextProperties" SET "Display Value" = ?, "Source Type" = ?)", {c.value, c.sourceType});
+    QString message = "earlier";
+    if (c.message != "earlier") message.clear();
+    ASSERT_FALSE(compiler.CompileImage(false, c.id, message, 0).isNull());
+    EXPECT_EQ(compiler.textItem(item)->ResolvedText(), c.shown);
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+// A barcode with nothing to encode draws nothing and the label goes on; one
+// with a value leaves bars inside its box.
+TEST_F(UCCompileTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
+  label(4320, 1440);
+  const int item = barcode(0, 0, 4000, 1200, "{Code}", 1);
+  dataSource({"Code"}, {{"ABC123"}, {""}});
+  UCCompile compiler;
+  QString message;
+  const QImage withValue = compiler.CompileImage(false, 1, message, 0);
+  ASSERT_FALSE(withValue.isNull());
+  EXPECT_EQ(compiler.barcodeItem(item)->TrueCaption(), "ABC123");
+  const QRect bars = inkOf(withValue, Qt::black);
+  EXPECT_FALSE(bars.isEmpty());
+  EXPECT_LE(bars.right(), (4000 + 15) / 15);
+
+  const QImage empty = compiler.CompileImage(false, 2, message, 0);
+  ASSERT_FALSE(empty.isNull());
+  EXPECT_TRUE(inkOf(empty, Qt::black).isEmpty());
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// Picture items read the preview's temporary copies; a missing copy shows
+// the placeholder, and a failure left behind by a picture stops the label.
+TEST_F(UCCompileTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure) {
+  label(2880, 1440);
+  QTemporaryDir dir;
+  QImage green(30, 30, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(dir.filePath("stored.bmp"), "BMP"));
+  const int item = picture(0, 0, 780, 780, dir.filePath("stored.bmp"));
+  UCCompile compiler;
+  QString message;
+
+  // Stored file: solid green.
+  QImage image = compiler.CompileImage(false, -1, message, 0);
+  EXPECT_FALSE(inkOf(image, Qt::green).isEmpty());
+
+  // The temporary copy of the same item.
+  QDir().mkpath(AppPaths::tempFolder());
+  QImage blue(30, 30, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(AppPaths::tempFolder() + "/UCPicture" + QString::number(item) + ".tmp", "BMP"));
+  image = compiler.CompileImage(true, -1, message, 0);
+  EXPECT_FALSE(inkOf(image, Qt::blue).isEmpty());
+  EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
+
+  // No copy: the placeholder, never the stored file.
+  QFile::remove(AppPaths::tempFolder() + "/UCPicture" + QString::number(item) + ".tmp");
+  image = compiler.CompileImage(true, -1, message, 0);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
+  EXPECT_NE(image.pixelColor(10, 10), QColor(Qt::white));
+
+  Globals::PictureRenderFailed = true;
+  EXPECT_TRUE(compiler.CompileImage(false, -1, message, 0).isNull());
+  EXPECT_FALSE(Globals::PictureRenderFailed);
+}
+
+// Without a label record the canvas keeps its last size and stays blank.
+TEST_F(UCCompileTest, EmptySnapshotGivesABlankPictureAtThePreviousSize) {
+  label(1500, 750);
+  UCCompile compiler;
+  QString message;
+  EXPECT_EQ(compiler.CompileImage(false, -1, message, 0).size(), QSize(100, 50));
+  db().execute(R"(DELETE FROM "History")");
+  const QImage blank = compiler.CompileImage(false, -1, message, 0);
+  EXPECT_EQ(blank.size(), QSize(100, 50));
+  EXPECT_TRUE(inkOf(blank, kRed).isEmpty());
+  QImage page(10, 10, QImage::Format_RGB32);
+  QPainter painter(&page);
+  PrintTarget target{&painter, 4.8, 4.8, 0, 0};
+  EXPECT_TRUE(compiler.PrintImage(target, -1, message, 0, 0));
+}
+
+// On the printer the label lands at its place on the paper: the item's
+// twips plus the slot's, less the unprintable strip the printer's
+// coordinates start after.
+TEST_F(UCCompileTest, PrintImagePlacesTheLabelOnThePaper) {
+  label(2880, 1440);
+  text(720, 360, 1440, 720, "x");
+  QImage page(2000, 2000, QImage::Format_RGB32);  // 300 dpi: 4.8 twips per pixel
+  page.setDotsPerMeterX(11811);
+  page.setDotsPerMeterY(11811);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  const PrintTarget target{&painter, 4.8, 4.8, 75, 30};  // 360 and 144 twips
+  UCCompile compiler;
+  QString message;
+  ASSERT_TRUE(compiler.PrintImage(target, -1, message, 1440, 2880));
+  painter.end();
+  const QRect ink = inkOf(page, kRed);
+  EXPECT_NEAR(ink.left(), (720 + 15 + 1440 - 360) / 4.8, 1);
+  EXPECT_NEAR(ink.top(), (360 + 15 + 2880 - 144) / 4.8, 1);
+  EXPECT_NEAR(ink.width(), 1440 / 4.8, 1);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// A real printer page: the PDF printer takes the label without a report.
+TEST_F(UCCompileTest, PrintImageOntoAPdfPrinter) {
+  label(2880, 1440);
+  text(0, 0, 1440, 720, "Printed");
+  barcode(0, 720, 2800, 700, "12345");
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("label.pdf"));
+  QPainter painter;
+  ASSERT_TRUE(painter.begin(&printer));
+  UCCompile compiler;
+  QString message;
+  EXPECT_TRUE(compiler.PrintImage(PrintTargetFor(printer, painter), -1, message, 720, 720));
+  painter.end();
+  EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+}  // namespace
+}  // namespace lorvane

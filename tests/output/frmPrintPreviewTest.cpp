@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "OutputFixture.h"
+#include "output/UCCompile.h"
+#include "output/frmPrintPreview.h"
+#include "platform/Settings.h"
+
+namespace lorvane {
+namespace {
+
+using test::kRed;
+
+// A preview over a small sheet of 300 x 150 twip labels (20 x 10 screen
+// pixels) whose one text item is a solid red box, so every label shows as
+// red ink in its slot.
+class SheetTest : public test::OutputFixture {
+ protected:
+  void SetUp() override {
+    OutputFixture::SetUp();
+    SaveSetting("PageSetup", "DontShow", "1");
+  }
+
+  void design(int qtyType = 0, const QString& qtyValue = "1", const QString& textValue = "{Name}") {
+    label(300, 150, qtyType, qtyValue);
+    text(0, 0, 240, 90, textValue, textValue.startsWith('{') ? 1 : 0);
+  }
+  void rows(int n, const QString& qty = "1") {
+    std::vector<QStringList> r;
+    for (int i = 1; i <= n; ++i) r.push_back({"Row" + QString::number(i), qty});
+    dataSource({"Name", "Qty"}, r);
+  }
+  // The preview, loaded, with progress reports counted instead of shown.
+  frmPrintPreview& open() {
+    preview = std::make_unique<frmPrintPreview>();
+    preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
+    preview->hooks().progressDone = [] {};
+    preview->hooks().setMainWindowEnabled = [this](bool e) { mainEnabled.push_back(e); };
+    preview->Form_Load();
+    return *preview;
+  }
+  bool layOut(long page, int firstLast = 0) {
+    preview->m_lPageNumber = page;
+    return preview->SpaceLabelsAndMargins(firstLast);
+  }
+  // The Count each slot shows ("0" for none), slot 1 first.
+  QStringList tags() const {
+    QStringList out;
+    for (const auto& slot : preview->labelSlots()) out << slot.tag;
+    return out;
+  }
+  // Which slots show a drawn label, as "1"/"0" per slot.
+  QString drawn() const {
+    QString out;
+    for (const auto& slot : preview->labelSlots()) out += slot.picture.isNull() ? '0' : '1';
+    return out;
+  }
+  static QStringList expectTags(int slotCount, int firstSlot, const QList<int>& counts) {
+    QStringList out;
+    for (int i = 1; i <= slotCount; ++i) {
+      const int k = i - firstSlot;
+      out << (k >= 0 && k < counts.size() ? QString::number(counts[k]) : QStringLiteral("0"));
+    }
+    return out;
+  }
+
+  std::unique_ptr<frmPrintPreview> preview;
+  int progressCalls = 0;
+  int cancelAt = -1;
+  std::vector<bool> mainEnabled;
+};
+
+// Eight rows of three labels, first position 5, ten rows of three copies:
+// 30 labels over two sheets; a last position of 12 keeps eight of them.
+TEST_F(SheetTest, RunIsSpreadOverPagesFromTheFirstToTheLastPosition) {
+  design(0, "3");
+  rows(10);
+  sheet(100, 100, 60, 60, 8, 3);
+  open();
+  db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 5)");
+
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->m_lEndPage, 2);
+  EXPECT_EQ(preview->navigator().ofCaption, "of 2");
+  EXPECT_FALSE(preview->navigator().firstPrevEnabled);
+  EXPECT_TRUE(preview->navigator().nextLastEnabled);
+  EXPECT_EQ(tags(), expectTags(24, 5, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7}));
+  EXPECT_EQ(drawn(), "0000" + QString(20, '1'));
+
+  ASSERT_TRUE(layOut(2));
+  EXPECT_EQ(tags(), expectTags(24, 1, {7, 8, 8, 8, 9, 9, 9, 10, 10, 10}));
+  EXPECT_EQ(preview->highlightTag(), "24");
+  EXPECT_EQ(preview->navigator().pageText, "2");
+  EXPECT_TRUE(preview->navigator().firstPrevEnabled);
+  EXPECT_FALSE(preview->navigator().nextLastEnabled);
+
+  db().execute(R"(UPDATE "Page Layout" SET "EndLabel" = 12)");
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->m_lEndPage, 1);
+  EXPECT_EQ(tags(), expectTags(24, 5, {1, 1, 1, 2, 2, 2, 3, 3}));
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(reports.isEmpty());
+  // Every run gives the main window back.
+  ASSERT_FALSE(mainEnabled.empty());
+  EXPECT_TRUE(mainEnabled.back());
+}
+
+// The screen shows each drawn label in its slot where the sheet's margins
+// and spacings put it, and nothing in the empty slots.
+TEST_F(SheetTest, LabelsAppearWhereTheSheetPutsThem) {
+  design();
+  rows(3);
+  sheet(300, 150, 75, 90, 2, 2);
+  open();
+  db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 2)");
+  ASSERT_TRUE(layOut(1));
+  const QImage screen = preview->grabSheet(QSize(120, 80));
+  // Slot (r, c) starts at left 150 + 15 + (c - 1) * 390, top 300 + 15 + (r - 1) * 225
+  // twips; its red box is the item's 240 x 90 twips 15 twips further in.
+  struct Case {
+    int slot;
+    bool filled;
+  } cases[] = {{1, false}, {2, true}, {3, true}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    const int col = (c.slot - 1) % 2, row = (c.slot - 1) / 2;
+    const QRect area((150 + 15 + col * 390) / 15, (300 + 15 + row * 225) / 15, 20, 10);
+    const QRect ink = inkOf(screen.copy(area), kRed);
+    if (!c.filled) {
+      EXPECT_TRUE(ink.isEmpty());
+      continue;
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.left(), 1, 1);
+    EXPECT_NEAR(ink.top(), 1, 1);
+    EXPECT_NEAR(ink.width(), 16, 1);
+  }
+}
+
+// Copies from a column are read as numbers made whole with halves to even;
+// what is not a number prints nothing.
+TEST_F(SheetTest, CopiesFromAColumnAreWholeNumbers) {
+  label(300, 150, 1, "Qty");
+  text(0, 0, 240, 90, "{Name}", 1);
+  dataSource({"Name", "Qty"}, {{"a", "2.5"}, {"b", "3.5"}, {"c", "0"}, {"d", "x"}, {"e", ""}, {"f", "1"}});
+  sheet(100, 100, 60, 60, 4, 3);
+  open();
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(tags(), expectTags(12, 1, {1, 1, 2, 2, 2, 2, 6}));
+  EXPECT_EQ(preview->m_lEndPage, 1);
+}
+
+// Counts of rows and columns that are 0, empty or not a number lay out one.
+TEST_F(SheetTest, MissingRowAndColumnCountsLayOutOne) {
+  design(0, "1", "fixed");
+  sheet(100, 100, 60, 60, QVariant(), 0);
+  open();
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->labelSlots().size(), 1u);
+  sheet(100, 100, 60, 60, "abc", 3);
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->labelSlots().size(), 3u);
+}
+
+// Without data every slot from the first position shows the design, one
+// page only, not beyond the last position.
+TEST_F(SheetTest, WithoutDataOnePageOfIdenticalLabels) {
+  design(0, "2", "fixed text");  // no field reference, fixed copies
+  rows(40);                      // rows exist but the design does not use them
+  sheet(100, 100, 60, 60, 3, 3);
+  open();
+  db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 3, "EndLabel" = 7)");
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(drawn(), "001111100");
+  EXPECT_EQ(preview->m_lEndPage, 1);
+  EXPECT_EQ(preview->navigator().ofCaption, "of 1");
+  EXPECT_EQ(preview->highlightTag(), "0");
+  EXPECT_FALSE(preview->HasData());
+  EXPECT_FALSE(preview->mnuLabelDeletioinMode()->isEnabled());
+}
+
+// A run with no label at all has no page; a page beyond the last is laid
+// out empty with the next button still enabled.
+TEST_F(SheetTest, PageCountsAtTheEdges) {
+  design(0, "0");
+  rows(2);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->m_lEndPage, 0);
+  EXPECT_EQ(preview->navigator().pageText, "0");
+  EXPECT_EQ(preview->navigator().ofCaption, "of 0");
+
+  db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Value" = '1')");
+  open();
+  ASSERT_TRUE(layOut(3));
+  EXPECT_EQ(drawn(), "0000");
+  EXPECT_TRUE(preview->navigator().nextLastEnabled);
+}
+
+// No printable row: which message depends on whether the table has rows.
+TEST_F(SheetTest, NoPrintableRowIsExplained) {
+  design();
+  rows(0);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  EXPECT_FALSE(layOut(1));
+  EXPECT_EQ(recorder.lastText(), "There is no data in your data source");
+  rows(2);
+  db().execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
+  EXPECT_FALSE(layOut(1));
+  EXPECT_EQ(recorder.lastText(), "Cannot find the barcode number entered");
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// A field the data source lacks is told once, after the whole page.
+TEST_F(SheetTest, MissingFieldIsReportedOnceAtTheEnd) {
+  design(0, "1", "{Nope}");
+  rows(3);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  EXPECT_FALSE(layOut(1));
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.lastText().startsWith("(12) - Unable to Find Field 'Nope'"));
+  EXPECT_EQ(drawn(), "1110");
+}
+
+// Cancel in the progress window stops the run and says so.
+TEST_F(SheetTest, CancelStopsTheRun) {
+  design();
+  rows(4);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  ASSERT_TRUE(layOut(1));
+  progressCalls = 0;
+  cancelAt = 6;  // four slot reports, then the second label
+  bool success = true;
+  EXPECT_TRUE(preview->LoadLabels(1, false, 96, success));
+  EXPECT_FALSE(success);
+  EXPECT_EQ(recorder.lastText(), "Operation cancelled");
+  EXPECT_EQ(drawn(), "1100");
+}
+
+// Print mode draws every label of the page onto the printer page at its
+// slot's place and nothing into the slots.
+TEST_F(SheetTest, PrintModeDrawsTheLabelsOntoThePrinterPage) {
+  design();
+  rows(3);
+  sheet(300, 150, 75, 90, 2, 2);
+  open();
+  ASSERT_TRUE(layOut(1));
+  QImage page(200, 200, QImage::Format_RGB32);  // a 96-dpi "printer"
+  page.setDotsPerMeterX(3780);
+  page.setDotsPerMeterY(3780);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  const PrintTarget target{&painter, 15, 15, 0, 0};
+  preview->setPrintTarget(&target);
+  bool success = false;
+  EXPECT_FALSE(preview->LoadLabels(1, true, 0, success));
+  painter.end();
+  EXPECT_TRUE(success);
+  EXPECT_EQ(drawn(), "0000");
+  // Slots 1..3 hold labels: the ink spans from the first to the third slot.
+  const QRect ink = inkOf(page, kRed);
+  EXPECT_NEAR(ink.left(), (150 + 15 + 15) / 15, 1);
+  EXPECT_NEAR(ink.top(), (300 + 15 + 15) / 15, 1);
+  EXPECT_NEAR(ink.right(), (150 + 15 + 390 + 15 + 240) / 15, 1);
+  EXPECT_NEAR(ink.bottom(), (300 + 15 + 225 + 15 + 90) / 15, 1);
+}
+
+// Slots that a smaller sheet no longer has go away.
+TEST_F(SheetTest, StaleSlotsGoWithALayoutOfFewerLabels) {
+  design(0, "1", "fixed");
+  sheet(100, 100, 60, 60, 3, 3);
+  open();
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->labelSlots().size(), 9u);
+  sheet(100, 100, 60, 60, 2, 2);
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->labelSlots().size(), 4u);
+}
+
+// The sheet used last is remembered for new projects.
+TEST_F(SheetTest, LayoutIsRememberedInTheSettings) {
+  design(0, "1", "fixed");
+  sheet(340.2, 351.5, 10, 20, 0, 3);
+  open();
+  layOut(1);
+  EXPECT_EQ(GetSetting("Label", "TopMargin"), "340.2");
+  EXPECT_EQ(GetSetting("Label", "LeftMargin"), "351.5");
+  EXPECT_EQ(GetSetting("Label", "VerticalSpacing"), "10");
+  EXPECT_EQ(GetSetting("Label", "HorizontalSpacing"), "20");
+  EXPECT_EQ(GetSetting("Label", "Rows"), "0");
+  EXPECT_EQ(GetSetting("Label", "Cols"), "3");
+}
+
+}  // namespace
+}  // namespace lorvane
