@@ -112,7 +112,20 @@ void ReportError(const QString& procedure, const QString& module, const QString&
     const QString work = AppPaths::workFile();
     if (current.description.contains(work, Qt::CaseInsensitive)) DeleteAFile(work);
     information(MessagePrefix(6) + "Unrecognized Project file.");
-    if (hooks.newProjectFromGallery) hooks.newProjectFromGallery();
+    // The new project is made from the template; when that one is not a
+    // database either, its open lands here again: say so once more and stop
+    // instead of going round between the gallery and this message.
+    static bool makingNewProject = false;
+    if (hooks.newProjectFromGallery && !makingNewProject) {
+      makingNewProject = true;
+      try {
+        hooks.newProjectFromGallery();
+      } catch (...) {
+        makingNewProject = false;
+        throw;
+      }
+      makingNewProject = false;
+    }
     return;
   } else {
     reportDescription = current.description;

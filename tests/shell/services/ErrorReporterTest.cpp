@@ -108,5 +108,21 @@ TEST_F(ErrorReporterTest, UnrecognisedProjectDeletesOnlyTheWorkingCopy) {
   EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(ErrorReporterTest, BrokenTemplateDoesNotLoopBetweenGalleryAndMessage) {
+  // The new project fails the same way: its report must not open the
+  // gallery again.
+  errorReporterHooks().newProjectFromGallery = [this] {
+    ++newProjects;
+    reportFrom(AppError(3343, "Unrecognized database format"), "", "-1234567890");
+  };
+  reportFrom(AppError(3343, "Unrecognized database format"), "", "-1234567890");
+  EXPECT_EQ(newProjects, 1);
+  EXPECT_EQ(recorder.texts(), QStringList({"(6) - Unrecognized Project file.", "(6) - Unrecognized Project file."}));
+
+  // The road is open again for a later failure.
+  reportFrom(AppError(3343, "Unrecognized database format"), "", "-1234567890");
+  EXPECT_EQ(newProjects, 2);
+}
+
 }  // namespace
 }  // namespace lorvane
