@@ -3,7 +3,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <memory>
 
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
@@ -31,7 +30,9 @@ PrinterSystem* setPrinterSystem(PrinterSystem* system) {
 }
 
 QPrinter& Printer() {
-  static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  // Kept until the process ends: a printer must not outlive the
+  // application object in a static destructor.
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
   return *printer;
 }
 
@@ -73,10 +74,13 @@ QString QtPrinterSystem::currentName() { return chosen_ ? current_ : defaultPrin
 
 PrinterDeviceCaps QtPrinterSystem::currentCaps() {
   const QString name = currentName();
-  if (name.isEmpty() || !printerNames().contains(name))
-    throw AppError(errnum::kPrinterError, QStringLiteral("No printer is installed"));
+  if (name.isEmpty()) throw AppError(errnum::kPrinterError, QStringLiteral("No printer is installed"));
+  // Asked once per label while printing: the printer object answers without
+  // asking the print system for its list again.
   QPrinter& printer = Printer();
   if (printer.printerName() != name) printer.setPrinterName(name);
+  if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != name || !printer.isValid())
+    throw AppError(errnum::kPrinterError, QStringLiteral("The printer is not installed: ") + name);
   const int dpiX = printer.logicalDpiX();
   const int dpiY = printer.logicalDpiY();
   if (dpiX <= 0 || dpiY <= 0) throw AppError(errnum::kPrinterError, QStringLiteral("The printer reports no resolution"));

@@ -80,6 +80,10 @@ TEST(PrinterMetrics, QtPrintersMeasureTheInstalledQueue) {
     const PrinterDeviceCaps caps = system.currentCaps();
     EXPECT_GE(caps.physicalWidth, caps.horzRes + caps.physicalOffsetX);
   }
+  // A printer that is not installed has no resolution, not the PDF
+  // writer's.
+  system.makeCurrent("No such printer");
+  EXPECT_EQ(GetPrinterDPI(), 0);
   setPrinterSystem(previous);
 }
 
