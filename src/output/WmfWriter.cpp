@@ -46,6 +46,7 @@ QByteArray BitmapMetafile(const QImage& image, int dpi) {
   // four bytes, in blue-green-red order.
   const int rowBytes = (w * 3 + 3) & ~3;
   LittleEndian dib;
+  dib.out.reserve(40 + static_cast<qsizetype>(rowBytes) * h);
   dib.u32(40);
   dib.u32(static_cast<quint32>(w));
   dib.u32(static_cast<quint32>(h));
