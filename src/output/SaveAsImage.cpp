@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "datasource/DataImport.h"
 #include "datasource/FieldLists.h"
 #include "output/ImageWriter.h"
 #include "output/PrinterMetrics.h"
+#include "output/UCCompile.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -197,8 +199,11 @@ QString ImageBaseName(const QString& fileName, const QString& fileType) {
 void cmdSaveAsImage_Click(QWidget* mainWindow) {
   DisabledWhileRunning disabled(mainWindow);
   bool compiled = false;
+  // The label compiler of this run: made by the first label, gone at the end.
+  std::unique_ptr<UCCompile> compiler;
   auto cleanUp = [&] {
     frmProgress::CleanUp();
+    compiler.reset();
     if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
   };
   try {
@@ -223,7 +228,9 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
     auto render = [&](std::int32_t id) {
       compiled = true;
       QString errDescription;
-      return saveAsImageHooks().render ? saveAsImageHooks().render(id, resolution, errDescription) : QImage();
+      if (saveAsImageHooks().render) return saveAsImageHooks().render(id, resolution, errDescription);
+      if (!compiler) compiler = std::make_unique<UCCompile>();
+      return compiler->CompileImage(false, id, errDescription, resolution);
     };
 
     Database* db = ProjectDatabase();

@@ -61,11 +61,11 @@ class frmResolution : public QDialog {
   QPushButton* cmdCancel_ = nullptr;
 };
 
-// What Save as Image needs of the label compiler: the current label
-// rendered for the imported row whose "Count" is `id` (-1: without data)
-// at `dpi` dots per inch; a null image when rendering failed (the
-// compiler has reported it). `release` ends a run (unloads the compiler's
-// host window); it may be empty.
+// Save as Image renders through the label compiler (UCCompile); a renderer
+// installed here takes its place: the current label for the imported row
+// whose "Count" is `id` (-1: without data) at `dpi` dots per inch, a null
+// image when rendering failed (and has been reported). `release` is called
+// at the end of a run that rendered; both may be empty.
 struct SaveAsImageHooks {
   std::function<QImage(std::int32_t id, std::int32_t dpi, QString& errDescription)> render;
   std::function<void()> release;

@@ -287,5 +287,27 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
   EXPECT_EQ(cancelled.Tag(), "");
 }
 
+// Without a renderer of its own the command renders through the label
+// compiler: each row's label at the chosen resolution.
+TEST_F(SaveAsImageTest, TheLabelCompilerRendersEachRow) {
+  source("A1\nB2\n", false);
+  saveAsImageHooks() = {};
+  project.db.execute(
+      R"(UPDATE "TextProperties" SET "Index" = 1, "Left" = 0, "Top" = 0, "Width" = 1440, "Height" = 720,)"
+      R"( "Alignment" = 0, "Display Value" = 'Field 1', "Font Size" = 10, "Font Type" = 'DejaVu Sans', "Bold" = 0,)"
+      R"( "Italic" = 0, "Strikethrough" = 0, "Underline" = 0, "Fore Color" = 0, "Back Color" = 255, "Locked" = 0,)"
+      R"( "Decimal Places" = '', "ShowOnlyDecimalPlaces" = 0, "WordWrap" = 0)");
+  pickDpi = 300;
+  run(file("Label.png"));
+  EXPECT_EQ(images(), (QStringList{"Label1.PNG", "Label2.PNG"}));
+  const QImage first(file("Label1.PNG")), second(file("Label2.PNG"));
+  EXPECT_EQ(first.size(), QSize(300, 150));
+  EXPECT_EQ(second.size(), QSize(300, 150));
+  EXPECT_EQ(first.pixelColor(150, 140), QColor(255, 0, 0));  // the item's back colour
+  EXPECT_NE(first, second);  // each shows its own row
+  EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('|').toStdString();
+}
+
 }  // namespace
 }  // namespace lorvane
