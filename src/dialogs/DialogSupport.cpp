@@ -1,0 +1,44 @@
+#include "dialogs/DialogSupport.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QSignalBlocker>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "shell/services/Globals.h"
+
+namespace lorvane {
+
+void SetUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips) {
+  dialog.setWindowTitle(caption);
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialog.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+  QPalette palette = dialog.palette();
+  palette.setColor(QPalette::Window, QColor(233, 234, 238));
+  dialog.setPalette(palette);
+  dialog.setAutoFillBackground(true);
+}
+
+void SetListIndex(QComboBox* list, int index) {
+  const QSignalBlocker blocker(list);
+  list->setCurrentIndex(index);
+}
+
+QString LatestFixedText(const QString& table, const QString& index) {
+  Database* db = ProjectDatabase();
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  bool whole = false;
+  const qlonglong number = index.toLongLong(&whole);
+  const QVariant key = whole ? QVariant(number) : QVariant(index);
+  const Recordset rows = db->query("SELECT \"Display Value\" FROM " + Database::quoteIdentifier(table) +
+                                        " WHERE \"Index\" = ? AND \"Source Type\" = 0 ORDER BY \"ID\" DESC LIMIT 1",
+                                    {key});
+  if (rows.recordCount() == 0) return QStringLiteral("New Text");
+  return rows.at(0, 0).toString();
+}
+
+int TwipsToPixels(double twips) { return static_cast<int>(RoundHalfEven(twips / 15.0)); }
+
+}  // namespace lorvane

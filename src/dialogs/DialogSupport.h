@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QDialog;
+class QWidget;
+
+namespace lorvane {
+
+// Gives a property dialog its caption, fixed size in twips, background and
+// a frame with no window menu, minimise or maximise box.
+void SetUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips);
+
+// Sets the list's current entry without its own signals; the caller runs the
+// list's handler itself, so the handler runs for every selection made from
+// code, as it does for the user's choice.
+void SetListIndex(QComboBox* list, int index);
+
+// The value an item showed the last time it kept a fixed text: the
+// "Display Value" of its newest version (highest ID) in `table` with that
+// index and "Source Type" 0; "New Text" when there is none.
+QString LatestFixedText(const QString& table, const QString& index);
+
+// Twips to screen pixels at 96 dots per inch.
+int TwipsToPixels(double twips);
+
+}  // namespace lorvane

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace lorvane {
+
+// The screen fonts as the system lists them, in its order. Tests put a fixed
+// list in place with setScreenFontSource; an empty function puts the
+// system's list back.
+QStringList ScreenFontNames();
+void setScreenFontSource(std::function<QStringList()> source);
+
+// The font chooser of the barcode and text dialogs: a search box over the
+// font names kept in the project's "Font Names" table, a size box over the
+// fixed sizes, and "Refresh Fonts". Every change goes at once to the item
+// the dialog edits, through the setters the dialog gives.
+class FontChooser : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    QString moduleName;          // the dialog's name, for error reports
+    int sizeMaxLength = 23;      // characters the size box takes
+    double lowestSize = 1;       // a size below this ...
+    double lowSizeBecomes = 1;   // ... becomes this
+    bool hideSelectionWhenNoMatch = false;
+    std::function<QString()> fontType;
+    std::function<double()> fontSize;
+    std::function<void(const QString&)> setFontType;
+    std::function<void(double)> setFontSize;
+    std::function<void()> changed;  // after a font or size was written
+  };
+
+  // Builds the two frames and the button inside `parent`.
+  FontChooser(QWidget* parent, Options options);
+
+  // Fills both lists (from the cache, or from the system when the cache is
+  // empty or `bRefill`) and shows the font and size given, which applies
+  // the search and size rules to the item.
+  void LoadFonts(const QString& sFontName, const QString& sFontSize, bool bRefill);
+
+  void txtFontSearch_Change();
+  void txtFontSearch_GotFocus();
+  void txtFontSearch_KeyDown(int keyCode);
+  void txtFontSearch_LostFocus();
+  void lstFontNames_ItemClick(int row);
+  void txtFontSize_Change();
+  void txtFontSize_GotFocus();
+  void txtFontSize_KeyDown(int keyCode);
+  void lstFontSizes_ItemClick(int row);
+  void cmdRefreshFonts_Click();
+
+  QGroupBox* fraFontType() const { return fraFontType_; }
+  QGroupBox* fraFontSize() const { return fraFontSize_; }
+  QLineEdit* txtFontSearch() const { return txtFontSearch_; }
+  QListWidget* lstFontNames() const { return lstFontNames_; }
+  QLineEdit* txtFontSize() const { return txtFontSize_; }
+  QListWidget* lstFontSizes() const { return lstFontSizes_; }
+  QPushButton* cmdRefreshFonts() const { return cmdRefreshFonts_; }
+
+  // Does the list show its selection while it has no focus?
+  bool fontSelectionShown() const { return fontSelectionShown_; }
+  bool sizeSelectionShown() const { return sizeSelectionShown_; }
+
+  static const QStringList& FixedSizes();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showSelection(QListWidget* list, bool& flag, bool shown);
+  QString selectedFontName() const;
+
+  Options options_;
+  QGroupBox* fraFontType_ = nullptr;
+  QGroupBox* fraFontSize_ = nullptr;
+  QLineEdit* txtFontSearch_ = nullptr;
+  QListWidget* lstFontNames_ = nullptr;
+  QLineEdit* txtFontSize_ = nullptr;
+  QListWidget* lstFontSizes_ = nullptr;
+  QPushButton* cmdRefreshFonts_ = nullptr;
+  bool fontSelectionShown_ = true;
+  bool sizeSelectionShown_ = true;
+};
+
+}  // namespace lorvane

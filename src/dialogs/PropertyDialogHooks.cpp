@@ -1,0 +1,45 @@
+#include "dialogs/PropertyDialogHooks.h"
+
+#include <QColorDialog>
+#include <QStringList>
+
+#include "datasource/FieldLists.h"
+#include "items/ItemControl.h"
+
+namespace lorvane {
+
+PropertyDialogHooks& propertyDialogHooks() {
+  static PropertyDialogHooks hooks;
+  return hooks;
+}
+
+bool ShowConnectionDialog(QWidget* parent) {
+  auto& hook = propertyDialogHooks().showConnectionDialog;
+  return hook ? hook(parent) : false;
+}
+
+void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
+  auto& hook = propertyDialogHooks().showColumnPreview;
+  if (hook) hook(dialog, button, column);
+}
+
+qint32 ChooseColor(QWidget* parent, qint32 initial) {
+  auto& hook = propertyDialogHooks().chooseColor;
+  if (hook) return hook(parent, initial);
+  const QColor chosen = QColorDialog::getColor(ColorFromBgr(initial), parent);
+  if (!chosen.isValid()) return initial;
+  return static_cast<qint32>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
+}
+
+int ReadColumnNames(QStringList& names, bool bRefresh, bool bSilent) {
+  QStringList fields;
+  bool failed = false;
+  const int result = GetTableFields(fields, bRefresh, failed, bSilent);
+  names.clear();
+  if (result == 1)
+    for (const QString& f : fields)
+      if (!f.isEmpty()) names << f;
+  return result;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QWidget;
+
+namespace lorvane {
+
+// What the property dialogs need of windows that live elsewhere. The program
+// fills these at start; tests put their own in.
+struct PropertyDialogHooks {
+  // Shows the connection dialog modally over `parent`; true when the user
+  // accepted it (its Tag was "1"). Unset: no connection can be made.
+  std::function<bool(QWidget* parent)> showConnectionDialog;
+  // Shows the first values of `column` in the preview window next to
+  // `button` of `dialog`.
+  std::function<void(QWidget* dialog, QWidget* button, const QString& column)> showColumnPreview;
+  // The system colour chooser, opened on `initial` (&H00BBGGRR); returns the
+  // chosen colour, or `initial` when the user cancelled. Unset: the Qt one.
+  std::function<qint32(QWidget* parent, qint32 initial)> chooseColor;
+};
+PropertyDialogHooks& propertyDialogHooks();
+
+// The three hooks with their fallbacks.
+bool ShowConnectionDialog(QWidget* parent);
+void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column);
+qint32 ChooseColor(QWidget* parent, qint32 initial);
+
+// The column names a property dialog offers, read through the data-source
+// field list: "Count" first, then the source columns, never an empty name.
+// Returns what the field list answered (1 when the names were read).
+int ReadColumnNames(QStringList& names, bool bRefresh, bool bSilent);
+
+}  // namespace lorvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace lorvane {
+
+// One symbology the barcode dialog offers. The item keeps only the code;
+// names, help texts and value rules live here. Several names share a code
+// (EAN-13 and GTIN-13 both encode as 0).
+struct SymbologyEntry {
+  QString name;
+  long code = 0;
+  bool twoDTab = false;       // the error-correction tab applies
+  bool readableText = true;   // the readable-text box can be ticked
+  QString help;               // lines joined by CR LF
+};
+
+// The 32 entries in the order they are added to the list.
+const std::vector<SymbologyEntry>& SymbologyCatalog();
+// The entries as the sorted list shows them: by name, case ignored.
+std::vector<SymbologyEntry> SortedSymbologyCatalog();
+// The entry of that name, null when there is none.
+const SymbologyEntry* FindSymbology(const QString& name);
+
+// Codes whose fixed value is edited in the multi-line box.
+bool UsesMultilineValue(long code);
+
+// Does the text read as a number? Sign, digits, '.', ',' group separators,
+// an exponent and surrounding blanks; empty is not a number.
+bool IsNumericText(const QString& text);
+
+// What is wrong with `value` for the symbology `name` as a full message
+// ("EAN-13 : Must contain ..."); empty when the value keeps the rule.
+QString SymbologyRuleMessage(const QString& name, const QString& value);
+
+// Checks the value against the rule of `name`; a broken rule is put to the
+// user in the "Rule" OK/Cancel box. False only when the user answered
+// Cancel there.
+bool ConfirmSymbologyRule(const QString& name, const QString& value);
+
+}  // namespace lorvane

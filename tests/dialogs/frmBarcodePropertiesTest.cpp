@@ -1,0 +1,225 @@
+#include "dialogs/frmBarcodeProperties.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "DialogFixture.h"
+#include "dialogs/ColourSwatch.h"
+#include "items/UCBarcode.h"
+#include "platform/Settings.h"
+#include "shell/services/frmMessageBoxOKCancel.h"
+
+namespace lorvane {
+namespace {
+
+class BarcodeDialogTest : public test::DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    preview.setMyWidth(3000);
+    preview.setMyHeight(1200);
+    preview.setBarcodeType(10);
+    preview.setTrueCaption("ABC123", "ABC123");
+    preview.setFontType("Arial");
+    preview.setFontSize(10);
+    preview.setForeColor(0x000000FF);
+    preview.setBackColor(0x00FFFFFF);
+    preview.setShowText(true);
+    preview.setECLevel(2);
+    preview.setTag("1");
+  }
+  // A dialog loaded and filled, as the designer opens it.
+  std::unique_ptr<frmBarcodeProperties> open() {
+    auto d = std::make_unique<frmBarcodeProperties>(preview);
+    d->LoadSettings();
+    return d;
+  }
+  static void choose(QComboBox* list, const QString& text) {
+    const int i = list->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    list->setCurrentIndex(i);
+    emit list->activated(i);
+  }
+
+  UCBarcode preview;
+};
+
+TEST_F(BarcodeDialogTest, ReselectsTheLastNameOfACode) {
+  const struct {
+    long stored;
+    const char* shown;
+    long after;
+  } cases[] = {
+      {0, "GTIN-13", 0}, {1, "GTIN-8", 1}, {29, "GTIN-14", 29}, {10, "Code 128B", 10}, {16, "2D Barcode PDF417", 24},
+  };
+  for (const auto& c : cases) {
+    preview.setBarcodeType(c.stored);
+    auto d = open();
+    EXPECT_EQ(d->cmbFormat()->currentText(), c.shown) << c.stored;
+    EXPECT_EQ(preview.BarcodeType(), c.after) << c.stored;
+    EXPECT_TRUE(d->helpText().startsWith(QString(c.shown).section(' ', 0, 0).remove("2D"))) << c.stored;
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(BarcodeDialogTest, ChoosingASymbologySetsTabReadableTextAndValueBox) {
+  auto d = open();
+  choose(d->cmbFormat(), "Data Matrix");
+  EXPECT_TRUE(d->twoDTabShown());
+  EXPECT_FALSE(d->chkShowText()->isEnabled());
+  EXPECT_EQ(preview.BarcodeType(), 30);
+  EXPECT_FALSE(d->txtMultiline()->isHidden());
+  EXPECT_TRUE(d->txtValue()->isHidden());
+
+  choose(d->cmbFormat(), "QR Code");
+  EXPECT_FALSE(d->twoDTabShown());
+  EXPECT_FALSE(d->chkShowText()->isEnabled());
+
+  choose(d->cmbFormat(), "Code 128");
+  EXPECT_TRUE(d->chkShowText()->isEnabled());
+  EXPECT_TRUE(d->chkShowText()->isChecked());
+  EXPECT_TRUE(preview.ShowText());
+  EXPECT_TRUE(d->txtMultiline()->isHidden());
+  EXPECT_FALSE(d->txtValue()->isHidden());
+  EXPECT_EQ(preview.BarcodeType(), 8);
+}
+
+TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
+  auto d = open();
+  choose(d->cmbOrientation(), "270 \u00B0");
+  EXPECT_EQ(preview.Orientation(), 2700);
+  choose(d->cmbOrientation(), "0 \u00B0");
+  EXPECT_EQ(preview.Orientation(), 0);
+  choose(d->cmbAlignment(), "Right");
+  EXPECT_EQ(preview.Alignment(), 2);
+  d->chkAllowScalling()->setChecked(true);
+  EXPECT_TRUE(preview.AllowFullScalling());
+  d->chkShowText()->setChecked(false);
+  EXPECT_EQ(preview.chkShowText(), 0);
+
+  preview.setBold(true);
+  d->chkAppearance(2)->setChecked(true);
+  EXPECT_TRUE(preview.Strikethrough());
+  EXPECT_TRUE(preview.Bold());
+  EXPECT_FALSE(preview.Italic());
+  EXPECT_FALSE(preview.Underline());
+
+  // Typing a level is not applied; choosing one is.
+  d->cmbECLevel()->setEditText("5");
+  EXPECT_EQ(preview.ECLevel(), 2);
+  choose(d->cmbECLevel(), "5");
+  EXPECT_EQ(preview.ECLevel(), 5);
+  d->cmbECLevel()->setEditText("9");
+  d->cmbECLevel_Click();
+  EXPECT_EQ(recorder.lastText(), "Invalid Error Correction Level");
+  EXPECT_EQ(preview.ECLevel(), 5);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(BarcodeDialogTest, AnOddOrientationIsKeptUntilOneIsChosen) {
+  preview.setOrientation(450);
+  auto d = open();
+  EXPECT_EQ(d->cmbOrientation()->currentIndex(), -1);
+  EXPECT_EQ(preview.Orientation(), 450);
+  EXPECT_EQ(d->cmbECLevel()->currentText(), "2");
+}
+
+TEST_F(BarcodeDialogTest, ColoursFromTheChooser) {
+  auto d = open();
+  EXPECT_EQ(d->shpFore()->colour(), 0x000000FF);
+  colourChosen = 0x00123456;
+  d->cmdChangeForeColor_Click();
+  EXPECT_EQ(colourOffered, 0x000000FF);
+  EXPECT_EQ(preview.ForeColor(), 0x00123456);
+  EXPECT_EQ(d->shpFore()->colour(), 0x00123456);
+
+  colourChosen = -1;  // cancelled: nothing changes
+  d->cmdChangeBackColor_Click();
+  EXPECT_EQ(preview.BackColor(), 0x00FFFFFF);
+}
+
+TEST_F(BarcodeDialogTest, OpensOnTheRememberedTab) {
+  const struct {
+    const char* stored;
+    int tab;
+  } cases[] = {{"3", 3}, {"9", 4}, {"-2", 0}, {"abc", 0}, {"1.5", 2}};
+  for (const auto& c : cases) {
+    SaveSetting("Bar", "TAB", c.stored);
+    preview.setBarcodeType(30);  // keeps the 2D tab
+    auto d = open();
+    EXPECT_EQ(d->tabBarcode()->currentIndex(), c.tab) << c.stored;
+    EXPECT_EQ(GetSetting("Bar", "TAB"), QString::number(c.tab)) << c.stored;
+  }
+  SaveSetting("Bar", "TAB", "2");
+  preview.setBarcodeType(10);
+  auto d = open();
+  EXPECT_FALSE(d->twoDTabShown());
+  EXPECT_NE(d->tabBarcode()->currentIndex(), 2);
+}
+
+TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
+  preview.setBarcodeType(0);
+  preview.setTrueCaption("123456789012", "123456789012");
+  {
+    auto d = open();
+    d->cmdCancel()->click();
+    EXPECT_EQ(d->Tag(), "");
+    EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
+  }
+  auto d = open();
+  d->cmdApply()->click();
+  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_EQ(GetSetting("Default Barcode", "Type"), "0");
+  EXPECT_TRUE(recorder.dialogs.isEmpty());
+}
+
+TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
+  preview.setBarcodeType(0);
+  preview.setTrueCaption("12345678901", "12345678901");
+  auto d = open();
+  QString asked;
+  recorder.onDialog = [&](QDialog& box) {
+    asked = dynamic_cast<frmMessageBoxOKCancel&>(box).txtCaption()->toPlainText();
+    dynamic_cast<frmMessageBoxOKCancel&>(box).cmdCancel()->click();
+  };
+  d->cmdApply()->click();
+  EXPECT_TRUE(asked.contains("GTIN-13 : Must contain a 12 digit numerical value."));
+  EXPECT_EQ(d->Tag(), "");
+  EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
+
+  recorder.onDialog = [](QDialog& box) { dynamic_cast<frmMessageBoxOKCancel&>(box).cmdApply()->click(); };
+  d->cmdApply()->click();
+  EXPECT_EQ(d->Tag(), "1");
+}
+
+TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
+  preview.setBarcodeType(33);
+  auto d = open();
+  focusOn(d->txtMultiline());
+  ASSERT_EQ(QApplication::focusWidget(), d->txtMultiline());
+  pressEnter(d->txtMultiline());
+  EXPECT_EQ(d->Tag(), "");
+  EXPECT_EQ(preview.TrueCaption().count(QChar(u'\n')), 1);
+
+  focusOn(d->cmbFormat());
+  pressEnter(d->cmbFormat());
+  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_TRUE(d->isHidden());
+}
+
+TEST_F(BarcodeDialogTest, FontSizeHasTheBarcodeLowerBound) {
+  preview.setFontSize(6);
+  auto d = open();
+  EXPECT_EQ(preview.FontSize(), 8);
+  d->fontChooser()->txtFontSize()->setText("150");
+  EXPECT_EQ(d->fontChooser()->txtFontSize()->text(), "100");
+  EXPECT_EQ(preview.FontSize(), 100);
+  EXPECT_EQ(d->fontChooser()->txtFontSize()->maxLength(), 5);
+}
+
+}  // namespace
+}  // namespace lorvane
