@@ -117,7 +117,19 @@ void frmLabelLayout::paintTopLayer(QPainter& p) {
   }
 }
 
-void frmLabelLayout::refreshDimensionLayer() { dimensionLayer_->update(); }
+void frmLabelLayout::refreshDimensionLayer() {
+  // Only where the figure was and where it is now is painted again.
+  const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+  QRectF bounds;
+  for (int i = 1; i <= 14; ++i) {
+    const QLineF& l = dimensions_[static_cast<size_t>(i)];
+    bounds |= QRectF(l.p1(), l.p2()).normalized();
+  }
+  const QRect now(static_cast<int>(bounds.left() / tx) - 3, static_cast<int>(bounds.top() / ty) - 3,
+                  static_cast<int>(bounds.width() / tx) + 7, static_cast<int>(bounds.height() / ty) + 7);
+  dimensionLayer_->update(dimensionPixels_.united(now));
+  dimensionPixels_ = now;
+}
 
 void frmLabelLayout::placeBox(QWidget* w, QPointF at) {
   const QSizeF size = (w == scrHorizontal_ || w == scrVertical_) ? kSpinSize : kBoxSize;

@@ -1,7 +1,9 @@
 // The two size boxes under and beside the selection: typed or spun sizes in
 // the display unit, applied at once, recorded when the user lets go.
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
@@ -196,6 +198,14 @@ void frmLabelLayout::txtVertical_KeyDown(int KeyCode) {
 }
 
 bool frmLabelLayout::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && Form_KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Keys reach the handler once, on their way to the widget with the focus.
+    if (w && w == QApplication::focusWidget() && (w == this || isAncestorOf(w)) && !key->text().isEmpty()) {
+      if (Form_KeyPress(key->text())) return true;
+    }
+  }
   if ((watched == txtHorizontal_ || watched == txtVertical_) && event->type() == QEvent::FocusIn) {
     auto* box = static_cast<QLineEdit*>(watched);
     // Typing replaces the whole size; done after the click has placed the caret.

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -54,6 +56,8 @@ frmLabelLayout::frmLabelLayout(DesignerFrame* frame, QWidget* parent) : QScrollA
   buildMenus();
   Form_Load();
   setDesignerHost(this);
+  // Every event passes here first: key preview and select-all on focus.
+  qApp->installEventFilter(this);
 }
 
 frmLabelLayout::~frmLabelLayout() {
@@ -107,7 +111,6 @@ void frmLabelLayout::buildControls() {
     QFont f = (*box)->font();
     f.setPointSizeF(6.75);
     (*box)->setFont(f);
-    (*box)->installEventFilter(this);
     (*box)->hide();
   }
   txtHorizontal_->setObjectName(QStringLiteral("txtHorizontal"));

@@ -166,6 +166,11 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   // The kind word of the selection: "Barcode", "Text", "Picture", "Label".
   QString getObjectName();
 
+  // Scan-to-print: sees every key typed while the designer or one of its
+  // controls has the focus, before that control does. True when it took the
+  // key.
+  std::function<bool(const QString& key)> Form_KeyPress;
+
   // Where the mouse pointer is on the screen, in pixels; tests replace it.
   std::function<QPoint()> cursorPos;
   // Where a property dialog was last placed (twips on the screen).
@@ -281,6 +286,7 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   std::vector<double> gridX_;
   std::vector<double> gridY_;
   DimensionLines dimensions_{};
+  QRect dimensionPixels_;
   bool dimensionsVisible_ = false;
   QRectF outline_;
   bool outlineVisible_ = false;

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextStream>
@@ -360,6 +362,28 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   EXPECT_EQ(designer->gridLineCount(), 695);
   EXPECT_EQ(made, 2);
   designerDialogHooks() = DesignerDialogHooks{};
+}
+
+TEST_F(InteractionTest, KeysReachScanToPrintBeforeTheFocusedBox) {
+  QString typed;
+  designer->Form_KeyPress = [&typed](const QString& key) {
+    typed += key;
+    return key == "7";  // this one is taken
+  };
+  designer->show();
+  designer->activateWindow();
+  designer->txtHorizontal()->setFocus();
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_EQ(focus, designer->txtHorizontal());
+  designer->txtHorizontal()->clear();
+  for (const char* k : {"4", "7"}) {
+    QKeyEvent press(QEvent::KeyPress, k[0], Qt::NoModifier, QString(k));
+    QApplication::sendEvent(focus, &press);
+  }
+  EXPECT_EQ(typed, "47");
+  EXPECT_EQ(designer->txtHorizontal()->text(), "4");
+  designer->hide();
 }
 
 }  // namespace
