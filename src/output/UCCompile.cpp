@@ -67,32 +67,16 @@ QString resolveValue(const Recordset& record, const Recordset& row, long ID, boo
 
 }  // namespace
 
-std::function<PrinterMargins(QPrinter&)>& printerMarginsReader() {
-  static std::function<PrinterMargins(QPrinter&)> reader;
-  return reader;
-}
-
-PrinterMargins ReadPrinterMargins(QPrinter& printer) {
-  if (printerMarginsReader()) return printerMarginsReader()(printer);
-  const int dpi = printer.resolution();
-  const QRect full = printer.pageLayout().fullRectPixels(dpi);
-  const QRect paint = printer.pageLayout().paintRectPixels(dpi);
-  PrinterMargins m;
-  m.left = paint.left() - full.left();
-  m.top = paint.top() - full.top();
-  m.right = full.right() - paint.right();
-  m.bottom = full.bottom() - paint.bottom();
-  return m;
-}
-
 PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter) {
   PrintTarget target;
   target.painter = &painter;
   target.twipsPerPixelX = TwipsPerPixelX(printer);
   target.twipsPerPixelY = TwipsPerPixelY(printer);
-  const PrinterMargins m = ReadPrinterMargins(printer);
-  target.offsetLeftPixels = m.left;
-  target.offsetTopPixels = m.top;
+  const int dpi = printer.resolution();
+  const QRect full = printer.pageLayout().fullRectPixels(dpi);
+  const QRect paint = printer.pageLayout().paintRectPixels(dpi);
+  target.offsetLeftPixels = paint.left() - full.left();
+  target.offsetTopPixels = paint.top() - full.top();
   return target;
 }
 

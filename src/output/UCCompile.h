@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -28,19 +27,8 @@ struct PrintTarget {
   long offsetTopPixels = 0;
 };
 
-// Unprintable strips of a printer in printer pixels.
-struct PrinterMargins {
-  long left = 0;
-  long right = 0;
-  long top = 0;
-  long bottom = 0;
-};
-
-// How the output reads a printer's unprintable strips. The default works
-// them out from the printer's page layout; the program may install its own.
-std::function<PrinterMargins(QPrinter&)>& printerMarginsReader();
-PrinterMargins ReadPrinterMargins(QPrinter& printer);
-// A PrintTarget for a printer whose painter is active.
+// A PrintTarget for a printer whose painter is active: its resolution and
+// the unprintable left and top strips of its page as set up now.
 PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter);
 
 // Renders the current label design for one imported row: into an image at

@@ -76,10 +76,15 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
 
   menu_ = new QMenu(QStringLiteral("LabelManipulation"), this);
   menu_->setObjectName(QStringLiteral("mnuLabelManipulation"));
-  mnuFirstLabel_ = menu_->addAction(QStringLiteral("Select printing position of first label."));
-  mnuLastLabel_ = menu_->addAction(QStringLiteral("Select printing position of last label."));
-  mnuReset_ = menu_->addAction(QStringLiteral("Reset printing positions."));
-  mnuDeletion_ = menu_->addAction(QStringLiteral("Enter label deletion mode"));
+  mnuFirstLabel_ = new QAction(QStringLiteral("Select printing position of first label."), this);
+  mnuLastLabel_ = new QAction(QStringLiteral("Select printing position of last label."), this);
+  mnuReset_ = new QAction(QStringLiteral("Reset printing positions."), this);
+  mnuDeletion_ = new QAction(QStringLiteral("Enter label deletion mode"), this);
+  mnuFirstLabel_->setObjectName(QStringLiteral("mnuFirstLabel"));
+  mnuLastLabel_->setObjectName(QStringLiteral("mnuLastLabel"));
+  mnuReset_->setObjectName(QStringLiteral("mnuResetPrintingPositions"));
+  mnuDeletion_->setObjectName(QStringLiteral("mnuLabelDeletioinMode"));
+  menu_->addActions({mnuFirstLabel_, mnuLastLabel_, mnuReset_, mnuDeletion_});
   mnuDeletion_->setCheckable(true);
   connect(mnuFirstLabel_, &QAction::triggered, this, [this] { mnuFirstLabel_Click(); });
   connect(mnuLastLabel_, &QAction::triggered, this, [this] { mnuLastLabel_Click(); });
@@ -88,6 +93,13 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
 }
 
 frmPrintPreview::~frmPrintPreview() = default;
+
+void frmPrintPreview::useManipulationMenu(QMenu* menu) {
+  if (!menu) return;
+  menu->clear();
+  menu->addActions({mnuFirstLabel_, mnuLastLabel_, mnuReset_, mnuDeletion_});
+  menu_ = menu;
+}
 
 // --- load --------------------------------------------------------------
 

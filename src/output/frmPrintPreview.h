@@ -111,6 +111,9 @@ class frmPrintPreview : public QWidget {
   void mnuLabelDeletioinMode_Click();
   void mnuResetPrintingPositions_Click();
 
+  // Puts the four manipulation items into the main window's menu, which is
+  // then the one popped up.
+  void useManipulationMenu(QMenu* menu);
   // The hidden manipulation menu and its items.
   QMenu* mnuLabelManipulation() const { return menu_; }
   QAction* mnuFirstLabel() const { return mnuFirstLabel_; }

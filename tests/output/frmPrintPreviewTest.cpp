@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QAction>
+#include <QDialog>
 #include <QPainter>
 
 #include "OutputFixture.h"
@@ -295,6 +297,148 @@ TEST_F(SheetTest, LayoutIsRememberedInTheSettings) {
   EXPECT_EQ(GetSetting("Label", "HorizontalSpacing"), "20");
   EXPECT_EQ(GetSetting("Label", "Rows"), "0");
   EXPECT_EQ(GetSetting("Label", "Cols"), "3");
+}
+
+}  // namespace
+}  // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// Label manipulation: clicks on slots set the first and last printing
+// position and take rows out of the run.
+class ManipulationTest : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    design(0, "3");
+    rows(10);
+    sheet(100, 100, 60, 60, 8, 3);
+    open();
+  }
+  long positions(const char* column) { return db().scalar(QString("SELECT \"%1\" FROM \"Page Layout\"").arg(column)).toLongLong(); }
+  void click(int slot, int button = 1) {
+    preview->picLabel_MouseMove(slot);
+    preview->picLabel_MouseDown(slot, button);
+  }
+};
+
+TEST_F(ManipulationTest, LastPositionCountsFromThePageShown) {
+  ASSERT_TRUE(layOut(2));
+  preview->mnuLastLabel_Click();
+  click(3);
+  EXPECT_EQ(positions("EndLabel"), 27);
+  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+
+  // A last position below the first pulls the first down to it.
+  db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 10, "EndLabel" = 9000000)");
+  ASSERT_TRUE(layOut(1));
+  preview->mnuLastLabel_Click();
+  click(4);
+  EXPECT_EQ(positions("EndLabel"), 4);
+  EXPECT_EQ(positions("StartLabel"), 4);
+}
+
+TEST_F(ManipulationTest, FirstPositionAboveTheLastRaisesTheLast) {
+  db().execute(R"(UPDATE "Page Layout" SET "EndLabel" = 6)");
+  ASSERT_TRUE(layOut(1));
+  EXPECT_TRUE(preview->mnuFirstLabel()->isEnabled());
+  preview->mnuFirstLabel_Click();
+  click(9);
+  EXPECT_EQ(positions("StartLabel"), 9);
+  EXPECT_EQ(positions("EndLabel"), 9);
+  ASSERT_TRUE(layOut(2));
+  EXPECT_FALSE(preview->mnuFirstLabel()->isEnabled());
+}
+
+// Deletion takes every copy of the row out; the labels behind move up.
+TEST_F(ManipulationTest, DeletionModeRemovesAllCopiesOfARow) {
+  ASSERT_TRUE(layOut(1));
+  EXPECT_TRUE(preview->mnuLabelDeletioinMode()->isEnabled());
+  preview->mnuLabelDeletioinMode_Click();
+  EXPECT_TRUE(preview->mnuLabelDeletioinMode()->isChecked());
+  click(4);  // the first copy of row 2
+  EXPECT_EQ(tags().mid(0, 7), QStringList({"1", "1", "1", "3", "3", "3", "4"}));
+  EXPECT_EQ(preview->m_lLabelManipulationStatus, 3);  // stays on
+  EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Remove" <> 0)").toInt(), 1);
+  // Choosing the item again ends the mode.
+  preview->mnuLabelDeletioinMode_Click();
+  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  EXPECT_FALSE(preview->mnuLabelDeletioinMode()->isChecked());
+
+  // A new load brings the row back and resets the positions.
+  open();
+  EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Remove" <> 0)").toInt(), 0);
+  EXPECT_EQ(positions("EndLabel"), 9000000);
+}
+
+// Another button, or Escape, ends any mode and changes nothing.
+TEST_F(ManipulationTest, RightClickAndEscapeEndTheMode) {
+  ASSERT_TRUE(layOut(1));
+  preview->mnuFirstLabel_Click();
+  click(5, 2);
+  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  EXPECT_EQ(positions("StartLabel"), 1);
+  preview->mnuLabelDeletioinMode_Click();
+  preview->picLabel_MouseMove(2);
+  EXPECT_TRUE(preview->highlightVisible());
+  EXPECT_EQ(preview->highlightRect(), preview->labelSlots()[1].rect.adjusted(-15, -15, 15, 15).toRect());
+  preview->Form_KeyDown(27);
+  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  EXPECT_FALSE(preview->highlightVisible());
+}
+
+TEST_F(ManipulationTest, ResetAsksAndPutsThePositionsBack) {
+  db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 4, "EndLabel" = 8)");
+  db().execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = 2)");
+  recorder.answers = {MsgAnswer::No};
+  preview->ResetPrintingPosistions();
+  EXPECT_EQ(positions("StartLabel"), 4);
+  recorder.answers = {MsgAnswer::Yes};
+  preview->ResetPrintingPosistions();
+  EXPECT_EQ(recorder.lastText(), "Do you want to Reset First and Last Label Position?");
+  EXPECT_EQ(positions("StartLabel"), 1);
+  EXPECT_EQ(positions("EndLabel"), 9000000);
+  EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Remove" <> 0)").toInt(), 0);
+}
+
+// The load steps: a scanned number filters the rows by their Barcode
+// column; a copies column the data lacks refuses the preview.
+TEST_F(SheetTest, LoadFiltersOnAScanAndChecksTheCopiesColumn) {
+  design();
+  dataSource({"Name", "Barcode"}, {{"a", "12345"}, {"b", "999"}, {"c", "12345"}});
+  sheet(100, 100, 60, 60, 2, 2);
+  preview = std::make_unique<frmPrintPreview>();
+  preview->m_sBarcode = "12345";
+  preview->Form_Load();
+  EXPECT_TRUE(preview->m_sBarcode.isEmpty());
+  EXPECT_EQ(db().scalar(R"(SELECT GROUP_CONCAT("Count") FROM "DataSource" WHERE "Print Label" <> 0)").toString(), "1,3");
+
+  db().execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
+  preview = std::make_unique<frmPrintPreview>();
+  preview->m_sBarcode = "A12";  // not a number: no filter
+  preview->Form_Load();
+  EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Print Label" <> 0)").toInt(), 3);
+  EXPECT_EQ(preview->Tag(), "");
+
+  db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Type" = 1, "Print Unit QTY Value" = 'barcode')");
+  preview = std::make_unique<frmPrintPreview>();
+  preview->Form_Load();
+  EXPECT_EQ(preview->Tag(), "EXIT");
+  EXPECT_EQ(recorder.lastText(), "Please select a valid 'number of copies' column in the label properties.");
+}
+
+// Page Setup opens on load unless switched off; OK lays out page 1 anew.
+TEST_F(SheetTest, LoadOffersPageSetupUnlessSwitchedOff) {
+  design(0, "1", "fixed");
+  sheet(100, 100, 60, 60, 2, 2);
+  SaveSetting("PageSetup", "DontShow", "0");
+  recorder.onDialog = [](QDialog& d) { d.hide(); };
+  open();
+  EXPECT_EQ(recorder.dialogs.size(), 1);
+  SaveSetting("PageSetup", "DontShow", "1");
+  open();
+  EXPECT_EQ(recorder.dialogs.size(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QWidget;
+
+namespace lorvane {
+
+class frmPrintPreview;
+struct PageNavigator;
+
+// What preview mode needs of the main window and the designer. Members left
+// empty are skipped.
+struct PreviewModeHooks {
+  // The scan key buffer on the designer toolbar.
+  std::function<void(const QString&)> setScanBuffer;
+  // Writes the temporary copies of the pictures of all picture items.
+  std::function<void()> saveTempPictures;
+  // Rebuilds the designer from the current snapshot.
+  std::function<void()> loadLayout;
+  std::function<void(bool)> showDesigner;
+  // The project and designer toolbars, and the preview toolbar.
+  std::function<void(bool)> showDesignToolbars;
+  std::function<void(bool)> showPreviewToolbar;
+  // The main window's File, Edit, Tools and Help menus.
+  std::function<void(bool)> showMenus;
+  // The parent the preview window shows in (the document area).
+  std::function<QWidget*()> documentArea;
+  // The page navigator of the preview toolbar follows every layout.
+  std::function<void(const PageNavigator&)> setNavigator;
+  // Focus into the page box.
+  std::function<void()> focusPageBox;
+  // Refresh of the imported rows before output; the data sources' own
+  // when empty.
+  std::function<void(bool)> refreshImport;
+  // Passed on to every preview window made here.
+  std::function<void(bool)> setMainWindowEnabled;
+  std::function<void()> scrollTopLeft;
+  // The main window's hidden label-manipulation menu; the preview fills it.
+  std::function<QMenu*()> manipulationMenu;
+};
+
+// The main window's preview mode: entering and leaving it, paging, the page
+// box, Page Setup from the preview and the label-manipulation menu. The
+// main window connects its preview toolbar to these handlers.
+class PreviewMode {
+ public:
+  PreviewMode();
+  ~PreviewMode();
+  PreviewMode(const PreviewMode&) = delete;
+  PreviewMode& operator=(const PreviewMode&) = delete;
+
+  PreviewModeHooks& hooks() { return hooks_; }
+
+  void cmdPrintPreview_Click();
+  void cmdClose_Click();
+  void cmdFirstPage_Click();
+  void cmdPrevPage_Click();
+  void cmdNextPage_Click();
+  void cmdLastPage_Click();
+  // Enter in the page box (key code 13) with its text; returns the text
+  // the box should show afterwards.
+  QString txtXOf_KeyDown(int keyCode, const QString& text);
+  void cmdPageLayout_Click();
+  // Pops the manipulation menu up at `below` (screen coordinates).
+  void cmdCustomPrinting_Click(QPoint below);
+  void mnuFirstLabel_Click();
+  void mnuLastLabel_Click();
+  void mnuLabelDeletioinMode_Click();
+  void mnuResetPrintingPositions_Click();
+  void PicToolbarPrintPreview_KeyDown(int keyCode);
+
+  // The preview window while preview mode is on; null otherwise.
+  frmPrintPreview* preview() const { return preview_.get(); }
+  bool active() const { return active_; }
+  // Loads a preview window without entering preview mode (printing on a
+  // scan); its load steps run.
+  frmPrintPreview& loadPreview(const QString& scannedCode = QString());
+  void unloadPreview();
+
+ private:
+  void layOutPage(long page);
+
+  PreviewModeHooks hooks_;
+  std::unique_ptr<frmPrintPreview> preview_;
+  bool active_ = false;
+};
+
+// Deletes every file in the temporary-picture folder; failures are ignored.
+void ClearTempFolder();
+
+}  // namespace lorvane

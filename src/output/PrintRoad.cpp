@@ -1,0 +1,239 @@
+#include "output/PrintRoad.h"
+
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include "output/PrinterMetrics.h"
+#include "output/frmPrintPreview.h"
+#include "output/frmPrintSettings.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Prompt.h"
+#include "platform/Twips.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
+#include "shell/services/ScreenPointer.h"
+#include "shell/services/SmallRoutines.h"
+#include "shell/services/frmMessageBoxOKCancel.h"
+
+namespace lorvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("frmLabelFrame");
+
+// A document on the application's printer object.
+class PrinterJob : public PrintJob {
+ public:
+  bool startDocument() override { return painter_.begin(&Printer()); }
+  PrintTarget target() override { return PrintTargetFor(Printer(), painter_); }
+  void newPage() override {
+    if (!Printer().newPage()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+  }
+  void endDocument() override { painter_.end(); }
+  void killDocument() override {
+    Printer().abort();
+    if (painter_.isActive()) painter_.end();
+  }
+
+ private:
+  QPainter painter_;
+};
+
+// Is every pixel of that line of the sheet white? Only the first `count`
+// pixels after the very first are looked at.
+bool lineIsWhite(const QImage& image, bool row, int at, int count) {
+  for (int k = 1; k <= count; ++k) {
+    const int x = row ? k : at;
+    const int y = row ? at : k;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+    if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) return false;
+  }
+  return true;
+}
+
+bool stripIsClean(frmPrintPreview& preview, double twips, bool top, const char* procedure) {
+  bool result = true;
+  const bool marginShown = preview.marginVisible();
+  try {
+    preview.setMarginVisible(false);
+    const double tppX = TwipsPerPixelX(preview), tppY = TwipsPerPixelY(preview);
+    const int inner = static_cast<int>(RoundToLong(twips / (top ? tppY : tppX) - 1));
+    const QSize size = top ? QSize(600, std::max(1, inner + 1)) : QSize(std::max(1, inner + 1), 400);
+    const QImage sheet = preview.grabSheet(size);
+    result = lineIsWhite(sheet, top, inner, top ? 599 : 399);
+  } catch (...) {
+    ReportError(QString::fromLatin1(procedure), kModule);
+  }
+  preview.setMarginVisible(marginShown);
+  return result;
+}
+
+bool askMargin(const QString& opening, double twips, const QString& advice) {
+  const QString text = opening + MarginSizeText(twips) + " " + Globals::UnitName + ".\r\n" + advice +
+                       "\r\nDo you want to continue printing?";
+  const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), QStringLiteral("1"));
+  SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
+  return ok;
+}
+
+}  // namespace
+
+std::function<std::unique_ptr<PrintJob>()>& printJobFactory() {
+  static std::function<std::unique_ptr<PrintJob>()> factory;
+  return factory;
+}
+
+bool& DontShowPrinterSettings() {
+  static bool dontShow = false;
+  return dontShow;
+}
+
+QString MarginSizeText(double twips) {
+  return NumText(RoundHalfEven((twips + 0.5) / Globals::UnitFactor, 2));
+}
+
+bool IsLeftmarginClean(frmPrintPreview& preview, double width) {
+  return stripIsClean(preview, width, false, "IsLeftmarginClean");
+}
+
+bool IsTopmarginClean(frmPrintPreview& preview, double height) {
+  return stripIsClean(preview, height, true, "IsTopmarginClean");
+}
+
+void cmdPrint_Click(frmPrintPreview& preview) {
+  try {
+    frmPrintSettings dialog;
+    dialog.setEndPage(static_cast<std::int32_t>(preview.m_lEndPage));
+    LoadFormWithIcon(&dialog);
+    dialog.LoadPrinters();
+    if (DontShowPrinterSettings())
+      dialog.setTag(QStringLiteral("1"));
+    else
+      ShowModal(dialog);
+    DontShowPrinterSettings() = false;
+    if (dialog.Tag() != "1") {
+      SetScreenMousePointer(MousePointer::Default);
+      return;
+    }
+
+    SetScreenMousePointer(MousePointer::Hourglass);
+    QPrinter& printer = Printer();
+    const QPageSize::PageSizeId paper = printer.pageLayout().pageSize().id();
+    if (paper == QPageSize::Letter) printer.setPageSize(QPageSize(QPageSize::A4));
+
+    const PrinterDeviceCaps caps = printerSystem().currentCaps();
+    std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+    GetPrinterMargins(left, right, top, bottom);
+    const double leftTwips = RoundHalfEven(left * caps.twipsPerPixelX);
+    const double rightTwips = RoundHalfEven(right * caps.twipsPerPixelX);
+    const double topTwips = RoundHalfEven(top * caps.twipsPerPixelY);
+    const double bottomTwips = RoundHalfEven(bottom * caps.twipsPerPixelY);
+    const double paperWidth = caps.physicalWidth * caps.twipsPerPixelX;
+    const double paperHeight = caps.physicalHeight * caps.twipsPerPixelY;
+
+    Database* db = ProjectDatabase();
+    if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    Recordset layout = db->query(R"(SELECT * FROM "Page Layout" LIMIT 1)");
+    if (layout.recordCount() > 0) {
+      const double leftMargin = Val(layout.value("Left Margin").toString());
+      const double topMargin = Val(layout.value("Top Margin").toString());
+      if (leftTwips > leftMargin && !IsLeftmarginClean(preview, leftTwips) &&
+          !askMargin("The selected printer has an unprintable area on the left margin of ", leftTwips,
+                     "Your current layout could go over this unprintable area, to correct this either increase your "
+                     "left margin at page setup or move the objects on the label a bit to the right."))
+        return;
+      if (topTwips > topMargin && !IsTopmarginClean(preview, topTwips) &&
+          !askMargin("The selected printer has an unprintable area on the top margin of ", topTwips,
+                     "Your current layout could go over this unprintable area, to correct this either increase your "
+                     "top margin at page setup or move the objects on the label a bit to the bottom."))
+        return;
+      Recordset label = db->query(
+          R"(SELECT "LabelProperties"."Width", "LabelProperties"."Height" FROM "LabelProperties" INNER JOIN "History")"
+          R"( ON "LabelProperties"."ID" = "History"."ID" WHERE "History"."Bookmark" <> 0 AND "History"."Type" = 4)");
+      if (label.recordCount() > 0) {
+        // Rows and columns as stored: a 0 is not taken as 1 here.
+        const double rows = Val(layout.value("Rows").toString());
+        const double cols = Val(layout.value("Cols").toString());
+        const double bottomEnd = topMargin + label.value("Height").toDouble() * rows +
+                                 Val(layout.value("Vertical Spacing").toString()) * (rows - 1);
+        const double rightEnd = leftMargin + label.value("Width").toDouble() * cols +
+                                Val(layout.value("Horizontal Spacing").toString()) * (cols - 1);
+        if (bottomTwips > paperHeight - bottomEnd &&
+            !askMargin("The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
+                       "Your printer could possibly cut off the bottom part of your printout."))
+          return;
+        if (rightTwips > paperWidth - rightEnd &&
+            !askMargin("The selected printer has an unprintable area on the right margin of ", rightTwips,
+                       "Your printer could possibly cut off the right part of your printout."))
+          return;
+      }
+      const QPageLayout::Orientation wanted =
+          Val(layout.value("Orientation").toString()) == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
+      const bool set = printer.setPageOrientation(wanted);
+      if (!set || printer.pageLayout().orientation() != wanted) {
+        SetScreenMousePointer(MousePointer::Default);
+        if (MsgBox(QStringLiteral("Unable to Set Page Orientation on Printer, Make sure you have the appropriate User "
+                                  "Rights to do this, do you want to continue?"),
+                   MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::No)
+          return;
+        SetScreenMousePointer(MousePointer::Hourglass);
+      }
+    }
+
+    const long copies = static_cast<long>(RoundToLong(Val(dialog.txtCopies()->text())));
+    const int range = dialog.pageRange();
+    const long from = static_cast<long>(RoundToLong(Val(dialog.txtFrom()->text())));
+    const long to = static_cast<long>(RoundToLong(Val(dialog.txtTo()->text())));
+    for (long copy = 1; copy <= copies; ++copy) {
+      std::unique_ptr<PrintJob> job = printJobFactory() ? printJobFactory()() : std::make_unique<PrinterJob>();
+      if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+      const long shownPage = preview.m_lPageNumber;
+      const long endPage = preview.m_lEndPage;
+      const PrintTarget target = job->target();
+      preview.setPrintTarget(&target);
+      bool success = false;
+      long printed = 0;
+      auto printPage = [&](long page) {
+        ++printed;
+        return preview.LoadLabels(page, true, 0, success);
+      };
+      bool cancelled = false;
+      if (range == frmPrintSettings::AllPages) {
+        for (long p = 1; p <= endPage && !cancelled; ++p) {
+          cancelled = printPage(p);
+          if (!cancelled && p < endPage) job->newPage();
+        }
+      } else if (range == frmPrintSettings::CurrentPage) {
+        cancelled = printPage(shownPage);
+      } else {
+        for (long p = from; p <= to && !cancelled; ++p) {
+          cancelled = printPage(p);
+          if (!cancelled && to > p) job->newPage();
+        }
+      }
+      preview.setPrintTarget(nullptr);
+      if (cancelled) {
+        job->killDocument();
+        SetScreenMousePointer(MousePointer::Default);
+        return;
+      }
+      // A run without a page leaves nothing to send.
+      if (printed == 0)
+        job->killDocument();
+      else
+        job->endDocument();
+      preview.LoadLabels(shownPage, false, 0, success);
+    }
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (...) {
+    preview.setPrintTarget(nullptr);
+    ReportError(QStringLiteral("cmdPrint_Click"), kModule);
+  }
+}
+
+}  // namespace lorvane

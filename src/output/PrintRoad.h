@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "output/UCCompile.h"
+
+namespace lorvane {
+
+class frmPrintPreview;
+class frmPrintSettings;
+
+// One print document on the current printer. The program prints through
+// the application's printer object; tests put in a job of their own so that
+// no print queue is needed.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  // Starts the document; false when the printer refuses.
+  virtual bool startDocument() = 0;
+  // The page being drawn, valid between start and end.
+  virtual PrintTarget target() = 0;
+  virtual void newPage() = 0;
+  virtual void endDocument() = 0;
+  // Ends the document early; whatever was sent may be dropped.
+  virtual void killDocument() = 0;
+};
+
+// Makes the job for each copy; the application's printer when empty.
+std::function<std::unique_ptr<PrintJob>()>& printJobFactory();
+
+// The next print takes the print dialog's defaults without showing it (a
+// print on a scan); every print sets it back to false.
+bool& DontShowPrinterSettings();
+
+// The print command of preview mode: printer, copies and page range, the
+// paper and unprintable-margin checks, the orientation, then one job per
+// copy, page by page, each label drawn by the sheet engine straight onto
+// the printer. The preview shows its page again afterwards.
+void cmdPrint_Click(frmPrintPreview& preview);
+
+// Does the sheet as the preview shows it leave the inner edge of the
+// unprintable strip (twips wide or high) free of ink?
+bool IsLeftmarginClean(frmPrintPreview& preview, double width);
+bool IsTopmarginClean(frmPrintPreview& preview, double height);
+
+// The margin question's size: (twips + 0.5) / UnitFactor to two decimals.
+QString MarginSizeText(double twips);
+
+}  // namespace lorvane
