@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+
+#include "OutputFixture.h"
+#include "PrinterMetricsFake.h"
+#include "output/PrintRoad.h"
+#include "output/frmPrintPreview.h"
+#include "output/frmPrintSettings.h"
+#include "platform/Settings.h"
+
+namespace lorvane {
+namespace {
+
+using test::kRed;
+
+// What the jobs of one test received: the pages of each document and how
+// each document ended.
+struct PrintLog {
+  std::vector<std::vector<QImage>> documents;
+  QStringList endings;  // "ended" or "killed", per document
+};
+
+// A print job that draws each page into an image of a 96-dpi page.
+class ImageJob : public PrintJob {
+ public:
+  explicit ImageJob(PrintLog& log) : log_(log) {}
+  bool startDocument() override {
+    log_.documents.emplace_back();
+    startPage();
+    return true;
+  }
+  PrintTarget target() override { return {&painter_, 15, 15, 0, 0}; }
+  void newPage() override {
+    finishPage();
+    startPage();
+  }
+  void endDocument() override {
+    finishPage();
+    log_.endings << "ended";
+  }
+  void killDocument() override {
+    painter_.end();
+    log_.endings << "killed";
+  }
+
+ private:
+  void startPage() {
+    page_ = QImage(800, 1100, QImage::Format_RGB32);
+    page_.setDotsPerMeterX(3780);
+    page_.setDotsPerMeterY(3780);
+    page_.fill(Qt::white);
+    painter_.begin(&page_);
+  }
+  void finishPage() {
+    painter_.end();
+    log_.documents.back().push_back(page_);
+  }
+  PrintLog& log_;
+  QImage page_;
+  QPainter painter_;
+};
+
+// A preview of a 2 x 2 sheet whose labels are red boxes, a 96-dpi printer
+// and jobs that draw into images.
+class PrintRoadTest : public test::OutputFixture {
+ protected:
+  void SetUp() override {
+    OutputFixture::SetUp();
+    SaveSetting("PageSetup", "DontShow", "1");
+    printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
+    printers.defaultName = "Office";
+    printJobFactory() = [this] { return std::make_unique<ImageJob>(log); };
+    label(300, 150);
+    text(0, 0, 240, 90, "{Name}", 1);
+  }
+  void TearDown() override {
+    printJobFactory() = nullptr;
+    DontShowPrinterSettings() = false;
+    OutputFixture::TearDown();
+  }
+  void rowsOf(int n) {
+    std::vector<QStringList> r;
+    for (int i = 1; i <= n; ++i) r.push_back({"Row" + QString::number(i)});
+    dataSource({"Name"}, r);
+  }
+  frmPrintPreview& open(long page = 1) {
+    preview = std::make_unique<frmPrintPreview>();
+    preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
+    preview->hooks().progressDone = [] {};
+    preview->Form_Load();
+    preview->m_lPageNumber = page;
+    preview->SpaceLabelsAndMargins(0);
+    return *preview;
+  }
+  // Answers the print dialog with copies and a page range.
+  void answerDialog(const QString& copies, int range = 0, const QString& from = {}, const QString& to = {}) {
+    recorder.onDialog = [=](QDialog& d) {
+      auto& dialog = dynamic_cast<frmPrintSettings&>(d);
+      dialog.txtCopies()->setText(copies);
+      dialog.optPageRange(range)->setChecked(true);
+      dialog.optPageRange_Click(range);
+      dialog.txtFrom()->setText(from);
+      dialog.txtTo()->setText(to);
+      dialog.cmdApply_Click();
+    };
+  }
+  // How many labels each page of a document holds (red boxes).
+  static int labelsOn(const QImage& page) {
+    int n = 0;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) {
+        const QRect slot((100 + 15 + c * 360) / 15, (100 + 15 + r * 210) / 15, 20, 10);
+        if (!inkOf(page.copy(slot), kRed).isEmpty()) ++n;
+      }
+    return n;
+  }
+
+  test::FakePrinters printers;
+  PrintLog log;
+  std::unique_ptr<frmPrintPreview> preview;
+  int progressCalls = 0;
+  int cancelAt = -1;
+};
+
+// Each copy is one job of every page; the preview returns to its page.
+TEST_F(PrintRoadTest, CopiesAndPageRanges) {
+  rowsOf(10);  // three pages of four labels
+  sheet(100, 100, 60, 60, 2, 2);
+  struct Case {
+    const char* name;
+    QString copies;
+    int range;
+    QString from, to;
+    long shownPage;
+    int documents;
+    std::vector<int> labelsPerPage;
+  } cases[] = {
+      {"all pages, three copies", "3", 0, "", "", 2, 3, {4, 4, 2}},
+      {"current page", "2", 1, "", "", 3, 2, {2}},
+      {"pages 2 to 3", "1", 2, "2", "3", 1, 1, {4, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log = {};
+    open(c.shownPage);
+    answerDialog(c.copies, c.range, c.from, c.to);
+    cmdPrint_Click(*preview);
+    ASSERT_EQ(static_cast<int>(log.documents.size()), c.documents);
+    for (const auto& document : log.documents) {
+      ASSERT_EQ(document.size(), c.labelsPerPage.size());
+      for (size_t p = 0; p < document.size(); ++p) EXPECT_EQ(labelsOn(document[p]), c.labelsPerPage[p]);
+    }
+    EXPECT_EQ(log.endings, QStringList(c.documents, "ended"));
+    EXPECT_EQ(preview->navigator().pageText, QString::number(c.shownPage));
+    EXPECT_FALSE(preview->labelSlots()[0].picture.isNull());
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// The labels land on the page where the sheet puts them.
+TEST_F(PrintRoadTest, LabelsLandAtTheirPlaceOnThePage) {
+  rowsOf(1);
+  sheet(600, 300, 60, 60, 2, 2);
+  open();
+  DontShowPrinterSettings() = true;
+  cmdPrint_Click(*preview);
+  ASSERT_EQ(log.documents.size(), 1u);
+  const QRect ink = inkOf(log.documents[0][0], kRed);
+  EXPECT_NEAR(ink.left(), (300 + 15 + 15) / 15, 1);
+  EXPECT_NEAR(ink.top(), (600 + 15 + 15) / 15, 1);
+  EXPECT_FALSE(DontShowPrinterSettings());
+}
+
+// Cancel in the progress window kills the copy being printed and stops.
+TEST_F(PrintRoadTest, CancelKillsTheJobAndStops) {
+  rowsOf(8);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  answerDialog("3");
+  // Each page reports 4 slots and 4 labels; the preview layout after a copy
+  // reports 8 more. Copy 2 is cancelled on its first page.
+  progressCalls = 0;
+  cancelAt = 16 + 8 + 3;
+  cmdPrint_Click(*preview);
+  EXPECT_EQ(log.endings, QStringList({"ended", "killed"}));
+  EXPECT_EQ(log.documents.size(), 2u);
+}
+
+// A printer strip wider than the margin, with ink on its inner edge, is
+// asked about; the size is shown in the display unit.
+TEST_F(PrintRoadTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
+  rowsOf(2);
+  printers.printers[0].caps = test::FakePrinters::page(96, 1200, 1700, 16, 0);  // 240 twips
+  Globals::UnitName = "mm";
+  Globals::UnitFactor = 56.7;
+  struct Case {
+    double leftMargin;
+    bool asked;
+  } cases[] = {{200, true}, {300, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leftMargin);
+    log = {};
+    recorder.messages.clear();
+    recorder.dialogs.clear();
+    sheet(100, c.leftMargin, 60, 60, 2, 2);
+    open();
+    recorder.onDialog = [](QDialog& d) {
+      if (auto* settings = dynamic_cast<frmPrintSettings*>(&d))
+        settings->cmdApply_Click();
+      else
+        d.hide();  // the margin question: closed without OK
+    };
+    cmdPrint_Click(*preview);
+    EXPECT_EQ(recorder.dialogs.contains("frmMessageBoxOKCancel"), c.asked);
+    EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
+  }
+  EXPECT_EQ(MarginSizeText(240), "4.24");
+}
+
+TEST_F(PrintRoadTest, CancelledDialogPrintsNothing) {
+  rowsOf(2);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  recorder.onDialog = [](QDialog& d) { d.hide(); };
+  cmdPrint_Click(*preview);
+  EXPECT_TRUE(log.documents.empty());
+}
+
+}  // namespace
+}  // namespace lorvane
