@@ -48,6 +48,9 @@ class DesignerFrame {
 // "frmLabelProperties", "frmPageLayout", "frmConnection", "frmAbout".
 struct DesignerDialogHooks {
   std::function<std::unique_ptr<QDialog>(const QString& name, QWidget* designer)> create;
+  // Fills a property dialog from its preview copy; unset, the dialog's
+  // invokable LoadSettings is called.
+  std::function<void(QDialog& dialog)> loadSettings;
   // Opens the tutorial page on the maker's web site in the browser.
   std::function<void()> openTutorialPage;
   // Ends the program at once, asking nothing.

@@ -58,7 +58,7 @@ T* frmLabelLayout::loadElement(std::map<int, T*>& items, int index, const char* 
   if (it != items.end()) return it->second;
   T* c = new T(canvas_);
   c->setObjectName(QLatin1String(name));
-  c->setProperty("Index", index);
+  c->setArrayIndex(index);
   c->hide();
   items[index] = c;
   wireItem(c);
@@ -108,7 +108,7 @@ bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QStrin
   c->show();
   c->setTrueCaption(stored, shown);
   c->raise();
-  c->setProperty("Tag", group);
+  c->setTag(group);
   if (!c->RefreshAndValidateBarcode()) return false;
   if (frame_) frame_->AddComponentEntry(QStringLiteral("Barcode  - ") + shown, indexOf(c));
   return true;
@@ -150,7 +150,7 @@ bool frmLabelLayout::buildText(long id, long order, long autoId, const QString& 
   c->setOrder(static_cast<qint32>(order));
   c->show();
   c->raise();
-  c->setProperty("Tag", group);
+  c->setTag(group);
   if (frame_) frame_->AddComponentEntry(QStringLiteral("Text  - ") + shown, indexOf(c));
   return true;
 }
@@ -160,7 +160,6 @@ bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QStrin
   if (rs.eof()) return true;
   const int index = asIndex(rs.value("Index"));
   UCPicture* c = loadElement(pictures_, index, "UCPicture");
-  c->setArrayIndex(index);
   const QString location = asText(rs.value("Location"));
   c->hide();
   c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
@@ -173,7 +172,7 @@ bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QStrin
   c->setOrder(static_cast<qint32>(order));
   c->show();
   c->raise();
-  c->setProperty("Tag", group);
+  c->setTag(group);
   if (frame_) frame_->AddComponentEntry(QStringLiteral("Picture  - ") + PictureEntryName(location), index);
   return true;
 }

@@ -28,10 +28,10 @@ void frmLabelLayout::mnuProperties_Click() {
     if (!ObjectToResize) return;
     const QString name = kindName(ObjectToResize);
     if (name == QLatin1String("UCBarcode")) {
-      barcodePreview_->setProperty("Tag", QString::number(indexOf(ObjectToResize)));
+      barcodePreview_->setTag(QString::number(indexOf(ObjectToResize)));
       ShowForm(QStringLiteral("frmBarcodeProperties"));
     } else if (name == QLatin1String("UCText")) {
-      textPreview_->setProperty("Tag", QString::number(indexOf(ObjectToResize)));
+      textPreview_->setTag(QString::number(indexOf(ObjectToResize)));
       ShowForm(QStringLiteral("frmTextProperties"));
     } else if (name == QLatin1String("UCPicture")) {
       ShowForm(QStringLiteral("frmPictureProperties"));
@@ -84,7 +84,10 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
       description = QStringLiteral("Picture Properties");
     }
     if (preview) {
-      QMetaObject::invokeMethod(dialog.get(), "LoadSettings", Qt::DirectConnection);
+      if (auto& load = designerDialogHooks().loadSettings)
+        load(*dialog);
+      else
+        QMetaObject::invokeMethod(dialog.get(), "LoadSettings", Qt::DirectConnection);
       ShowModal(*dialog);
       if (dialog->property("Tag").toString() == QLatin1String("1")) {
         if (preview == barcodePreview_)

@@ -305,7 +305,7 @@ void frmLabelLayout::DeleteHistory() {
 
 QString frmLabelLayout::kindName(const ItemControl* c) { return c ? c->objectName() : QString(); }
 
-int frmLabelLayout::indexOf(const ItemControl* c) { return c ? c->property("Index").toInt() : 0; }
+int frmLabelLayout::indexOf(const ItemControl* c) { return c ? c->arrayIndex() : 0; }
 
 ItemControl* frmLabelLayout::element(const QString& name, int index) const {
   if (name == QLatin1String("UCBarcode")) return barcode(index);
@@ -373,7 +373,7 @@ QString frmLabelLayout::ItemTag(ItemKind kind, int index) {
     case ItemKind::Text: c = text(index); break;
     case ItemKind::Picture: c = picture(index); break;
   }
-  return c ? c->property("Tag").toString() : QString();
+  return c ? c->Tag() : QString();
 }
 
 void frmLabelLayout::UnloadItem(ItemKind kind, int index) {

@@ -230,7 +230,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   const int before = static_cast<int>(descriptions().size());
   designer->mnuProperties_Click();
   EXPECT_EQ(loads, 1);
-  EXPECT_EQ(preview->property("Tag").toString(), "1");
+  EXPECT_EQ(preview->Tag(), "1");
   EXPECT_EQ(designer->text(1)->Caption(), "New Text");
   EXPECT_EQ(descriptions().size(), before);
   EXPECT_FALSE(preview->isVisibleTo(designer->picBackground()));

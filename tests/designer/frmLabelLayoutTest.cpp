@@ -217,7 +217,7 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_EQ(t->WhichPartToShow(), 0);
   EXPECT_TRUE(t->Locked());
   EXPECT_EQ(t->MyLeft(), 577);
-  EXPECT_EQ(t->property("Tag").toString(), "2");
+  EXPECT_EQ(t->Tag(), "2");
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 777));
   // Equal orders: the later entry lies in front.
   const QObjectList kids = designer->picBackground()->children();
