@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "platform/AppError.h"
@@ -37,6 +38,18 @@ QString LatestFixedText(const QString& table, const QString& index) {
                                     {key});
   if (rows.recordCount() == 0) return QStringLiteral("New Text");
   return rows.at(0, 0).toString();
+}
+
+QPushButton* DialogButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* b = Named(new QPushButton(caption, parent), name);
+  b->setAutoDefault(false);
+  b->setDefault(false);
+  return b;
+}
+
+QString CrLfLineBreaks(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 int TwipsToPixels(double twips) { return static_cast<int>(RoundHalfEven(twips / 15.0)); }

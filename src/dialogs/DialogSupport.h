@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QPushButton;
 class QDialog;
 class QWidget;
 
@@ -21,6 +22,21 @@ void SetListIndex(QComboBox* list, int index);
 // "Display Value" of its newest version (highest ID) in `table` with that
 // index and "Source Type" 0; "New Text" when there is none.
 QString LatestFixedText(const QString& table, const QString& index);
+
+// Gives a control its name, the one the program and its tests find it by.
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+// A push button that never acts as the default button: Enter is the
+// dialog's own business.
+QPushButton* DialogButton(const QString& caption, const char* name, QWidget* parent);
+
+// A multi-line box gives its lines joined by LF; stored values join them by
+// CR LF, which the items turn into "<CR>" and back.
+QString CrLfLineBreaks(QString text);
 
 // Twips to screen pixels at 96 dots per inch.
 int TwipsToPixels(double twips);

@@ -38,23 +38,9 @@ namespace {
 
 const char* const kModule = "frmBarcodeProperties";
 
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QPushButton* button(const char* caption, const char* name, QWidget* parent) {
-  auto* b = named(new QPushButton(caption, parent), name);
-  // Enter is the dialog's own business (it presses OK from one-line boxes).
-  b->setAutoDefault(false);
-  b->setDefault(false);
-  return b;
-}
-
 // A check box with its caption on the left, as the dialog shows them.
 QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
-  auto* c = named(new QCheckBox(caption, parent), name);
+  auto* c = Named(new QCheckBox(caption, parent), name);
   c->setLayoutDirection(Qt::RightToLeft);
   return c;
 }
@@ -70,14 +56,14 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   setFont(font);
 
   auto* outer = new QVBoxLayout(this);
-  tabBarcode_ = named(new QTabWidget(this), "tabBarcode");
+  tabBarcode_ = Named(new QTabWidget(this), "tabBarcode");
   outer->addWidget(tabBarcode_);
 
   // General
   auto* general = new QWidget;
   auto* generalForm = new QFormLayout(general);
-  cmbFormat_ = named(new QComboBox(general), "cmbFormat");
-  UCHelp1_ = named(new UCHelp(general), "UCHelp1");
+  cmbFormat_ = Named(new QComboBox(general), "cmbFormat");
+  UCHelp1_ = Named(new UCHelp(general), "UCHelp1");
   auto* formatRow = new QHBoxLayout;
   formatRow->addWidget(cmbFormat_, 1);
   formatRow->addWidget(UCHelp1_);
@@ -87,12 +73,12 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   generalForm->addRow(chkShowText_);
   chkAllowScalling_ = leftCheck("Allow Scaling :", "chkAllowScalling", general);
   generalForm->addRow(chkAllowScalling_);
-  cmbAlignment_ = named(new QComboBox(general), "cmbAlignment");
+  cmbAlignment_ = Named(new QComboBox(general), "cmbAlignment");
   cmbAlignment_->addItems({"Left", "Center", "Right"});
   cmbAlignment_->setToolTip("Alignment of the Barcode, for Vertical Barcodes, select Left Align");
   SetListIndex(cmbAlignment_, -1);
   generalForm->addRow("Alignment : ", cmbAlignment_);
-  cmbOrientation_ = named(new QComboBox(general), "cmbOrientation");
+  cmbOrientation_ = Named(new QComboBox(general), "cmbOrientation");
   cmbOrientation_->addItems({"0 \u00B0", "90 \u00B0", "180 \u00B0", "270 \u00B0"});
   cmbOrientation_->setToolTip("Degrees by which the barcode will be orientated");
   SetListIndex(cmbOrientation_, -1);
@@ -102,7 +88,7 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   // Source
   auto* source = new QWidget;
   auto* sourceGrid = new QGridLayout(source);
-  cmbSource_ = named(new QComboBox(source), "cmbSource");
+  cmbSource_ = Named(new QComboBox(source), "cmbSource");
   cmbSource_->addItems({"Fixed Text Value", "Get from Data Source"});
   cmbSource_->setToolTip(
       "Fixed Text Value is Custom Text you Enter, From a Datasource is from a Textfile, Excel, Access or External "
@@ -110,22 +96,22 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   SetListIndex(cmbSource_, -1);
   sourceGrid->addWidget(new QLabel("Source : ", source), 0, 0);
   sourceGrid->addWidget(cmbSource_, 0, 1, 1, 2);
-  lblValue_ = named(new QLabel("Text Value : ", source), "lblCaption3");
-  lblField_ = named(new QLabel("Data Source Field : ", source), "lblCaption4");
+  lblValue_ = Named(new QLabel("Text Value : ", source), "lblCaption3");
+  lblField_ = Named(new QLabel("Data Source Field : ", source), "lblCaption4");
   sourceGrid->addWidget(lblValue_, 1, 0);
   sourceGrid->addWidget(lblField_, 1, 0);
-  txtValue_ = named(new QLineEdit(source), "txtValue");
+  txtValue_ = Named(new QLineEdit(source), "txtValue");
   txtValue_->setMaxLength(255);
   txtValue_->setToolTip("The Value of the Barcode");
-  txtMultiline_ = named(new QPlainTextEdit(source), "txtMultiline");
+  txtMultiline_ = Named(new QPlainTextEdit(source), "txtMultiline");
   txtMultiline_->setToolTip("Fixed Text Value of the 2D Barcode");
-  cmbFields_ = named(new QComboBox(source), "cmbFields");
+  cmbFields_ = Named(new QComboBox(source), "cmbFields");
   sourceGrid->addWidget(txtValue_, 1, 1, 1, 2);
   sourceGrid->addWidget(txtMultiline_, 1, 1, 2, 2);
   sourceGrid->addWidget(cmbFields_, 1, 1, 1, 2);
-  cmdRefresh_ = button("Connection Settings", "cmdRefresh", source);
+  cmdRefresh_ = DialogButton("Connection Settings", "cmdRefresh", source);
   cmdRefresh_->setToolTip("Refresh Existing Data source");
-  cmdView_ = button("Preview", "cmdView", source);
+  cmdView_ = DialogButton("Preview", "cmdView", source);
   cmdView_->setToolTip("Preview Currently selected Field's Data");
   sourceGrid->addWidget(cmdRefresh_, 3, 1);
   sourceGrid->addWidget(cmdView_, 3, 2);
@@ -134,7 +120,7 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   // 2D Barcode
   twoDPage_ = new QWidget;
   auto* twoDForm = new QFormLayout(twoDPage_);
-  cmbECLevel_ = named(new QComboBox(twoDPage_), "cmbECLevel");
+  cmbECLevel_ = Named(new QComboBox(twoDPage_), "cmbECLevel");
   cmbECLevel_->setEditable(true);
   for (int level = 0; level <= 8; ++level) cmbECLevel_->addItem(QString::number(level));
   cmbECLevel_->setToolTip("Error Correction Level for the 2D Barcode");
@@ -158,11 +144,11 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   fonts_ = new FontChooser(fontPage, options);
   fontGrid->addWidget(fonts_->fraFontType(), 0, 0, 2, 1);
   fontGrid->addWidget(fonts_->fraFontSize(), 0, 1, 2, 1);
-  auto* appearance = named(new QGroupBox("Appearance", fontPage), "fraAppearance");
+  auto* appearance = Named(new QGroupBox("Appearance", fontPage), "fraAppearance");
   auto* appearanceLayout = new QVBoxLayout(appearance);
   const char* const styles[] = {"Bold", "Italic", "Stri&kethrough", "&Underline"};
   for (int i = 0; i < 4; ++i) {
-    chkAppearance_[static_cast<size_t>(i)] = named(new QCheckBox(styles[i], appearance), "chkAppearance");
+    chkAppearance_[static_cast<size_t>(i)] = Named(new QCheckBox(styles[i], appearance), "chkAppearance");
     appearanceLayout->addWidget(chkAppearance_[static_cast<size_t>(i)]);
   }
   fontGrid->addWidget(appearance, 0, 2);
@@ -176,8 +162,8 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
                         ColourSwatch*& swatch, QToolButton*& change) {
     auto* frame = new QGroupBox(frameCaption, colourPage);
     auto* row = new QHBoxLayout(frame);
-    swatch = named(new ColourSwatch(frame), swatchName);
-    change = named(new QToolButton(frame), buttonName);
+    swatch = Named(new ColourSwatch(frame), swatchName);
+    change = Named(new QToolButton(frame), buttonName);
     change->setText("...");
     row->addWidget(swatch, 1);
     row->addWidget(change);
@@ -189,8 +175,8 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cmdApply_ = button("OK", "cmdApply", this);
-  cmdCancel_ = button("Cancel", "cmdCancel", this);
+  cmdApply_ = DialogButton("OK", "cmdApply", this);
+  cmdCancel_ = DialogButton("Cancel", "cmdCancel", this);
   cmdApply_->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
   cmdCancel_->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
   buttons->addWidget(cmdApply_);
@@ -489,7 +475,8 @@ void frmBarcodeProperties::cmbSource_Click() {
       const QString caption = preview_.Caption();
       const QString value = caption.contains('{') ? LatestFixedText(table::kBarcodeProperties, preview_.Tag()) : caption;
       txtValue_->setText(value);
-      if (txtMultiline_->toPlainText() != txtValue_->text()) txtMultiline_->setPlainText(txtValue_->text());
+      if (CrLfLineBreaks(txtMultiline_->toPlainText()) != CrLfLineBreaks(txtValue_->text()))
+        txtMultiline_->setPlainText(txtValue_->text());
       const bool multiline = UsesMultilineValue(preview_.BarcodeType());
       txtMultiline_->setVisible(multiline);
       txtValue_->setVisible(!multiline);
@@ -546,10 +533,9 @@ void frmBarcodeProperties::txtValue_Change() {
 
 void frmBarcodeProperties::txtMultiline_Change() {
   try {
-    QString text = txtMultiline_->toPlainText();
+    QString text = CrLfLineBreaks(txtMultiline_->toPlainText());
     if (text.size() > 255) {
-      text.truncate(255);
-      txtMultiline_->setPlainText(text);
+      txtMultiline_->setPlainText(txtMultiline_->toPlainText().left(255));
       return;
     }
     preview_.setTrueCaption(text, text);

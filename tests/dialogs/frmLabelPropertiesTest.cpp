@@ -1,0 +1,135 @@
+#include "dialogs/frmLabelProperties.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "DialogFixture.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
+
+namespace lorvane {
+namespace {
+
+const char* const kCopies = "Print              Copies of Each Label";
+const char* const kCopy = "Print              Copy of Each Label";
+
+class LabelDialogTest : public test::DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    label.setPrintUnitQTYType(0);
+    label.setPrintUnitQTYValue("1");
+    label.setLabelShape(2);
+    mask.setLabelShape(2);
+  }
+  std::unique_ptr<frmLabelProperties> open() {
+    return std::make_unique<frmLabelProperties>(
+        label, mask, [this](ItemControl& item, int locked, const QString& description) {
+          recorded << QString("%1 %2 %3").arg(&item == &label ? "label" : "other").arg(locked).arg(description);
+        });
+  }
+  UCLabel label;
+  UCLabelMask mask;
+  QStringList recorded;
+};
+
+TEST_F(LabelDialogTest, TheOptionCaptionFollowsTheNumber) {
+  auto d = open();
+  const struct {
+    const char* typed;
+    const char* caption;
+  } cases[] = {{"1", kCopy}, {"2", kCopies}, {"01", kCopies}, {"", kCopies}, {"1", kCopy}};
+  for (const auto& c : cases) {
+    d->txtNumberofCopies()->setText(c.typed);
+    EXPECT_EQ(d->optXCopies()->text(), c.caption) << c.typed;
+  }
+  d->txtNumberofCopies()->setText("");
+  d->txtNumberofCopies_LostFocus();
+  EXPECT_EQ(d->txtNumberofCopies()->text(), "1");
+  EXPECT_EQ(d->txtNumberofCopies()->maxLength(), 4);
+}
+
+TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
+  const struct {
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  } cases[] = {{"0", nullptr}, {"-3", nullptr}, {"abc", nullptr}, {"2.5", "2.5"}, {"007", "7"}};
+  for (const auto& c : cases) {
+    recorded.clear();
+    recorder.messages.clear();
+    auto d = open();
+    d->cmbLabelShape()->setCurrentIndex(3);
+    d->txtNumberofCopies()->setText(c.typed);
+    d->cmdApply()->click();
+    if (!c.stored) {
+      EXPECT_EQ(recorder.lastText(), "Please enter a valid \"Number of Copies\" value") << c.typed;
+      EXPECT_TRUE(recorded.isEmpty());
+      EXPECT_EQ(label.LabelShape(), 2);
+      continue;
+    }
+    EXPECT_TRUE(recorder.messages.empty()) << c.typed;
+    EXPECT_EQ(label.PrintUnitQTYType(), 0);
+    EXPECT_EQ(label.PrintUnitQTYValue(), c.stored);
+    EXPECT_EQ(label.LabelShape(), 4);
+    EXPECT_EQ(mask.LabelShape(), 4);
+    EXPECT_EQ(recorded, QStringList({"label -999 Apply Properties"}));
+    EXPECT_TRUE(d->isHidden());
+    label.setLabelShape(2);
+  }
+}
+
+TEST_F(LabelDialogTest, CancelWritesNothing) {
+  auto d = open();
+  d->txtNumberofCopies()->setText("5");
+  d->cmbLabelShape()->setCurrentIndex(2);
+  d->cmdCancel()->click();
+  EXPECT_EQ(label.PrintUnitQTYValue(), "1");
+  EXPECT_EQ(label.LabelShape(), 2);
+  EXPECT_TRUE(recorded.isEmpty());
+}
+
+TEST_F(LabelDialogTest, CopiesFromAColumn) {
+  importRows({"Qty", "Name"}, {{"3", "a"}});
+  label.setPrintUnitQTYType(1);
+  label.setPrintUnitQTYValue("Qty");
+  auto d = open();
+  EXPECT_TRUE(d->optGetFromDataSource()->isChecked());
+  EXPECT_EQ(d->txtNumberofCopies()->text(), "1");
+  EXPECT_FALSE(d->txtNumberofCopies()->isEnabled());
+  EXPECT_EQ(d->optXCopies()->text(), kCopy);
+  EXPECT_TRUE(d->cmbFields()->isEnabled());
+  EXPECT_EQ(d->cmbFields()->currentText(), "Qty");
+  EXPECT_EQ(d->cmbLabelShape()->currentText(), "Sharp Corners");
+
+  d->cmbFields()->setCurrentIndex(2);
+  d->cmdApply()->click();
+  EXPECT_EQ(label.PrintUnitQTYType(), 1);
+  EXPECT_EQ(label.PrintUnitQTYValue(), "Name");
+  EXPECT_EQ(recorded.size(), 1);
+}
+
+TEST_F(LabelDialogTest, AColumnThatIsGoneOrNoDataAsksForOne) {
+  label.setPrintUnitQTYType(1);
+  label.setPrintUnitQTYValue("Gone");
+  auto d = open();
+  EXPECT_EQ(d->cmbFields()->count(), 0);
+  EXPECT_EQ(connectionOffers, 0);
+  d->cmdApply()->click();
+  EXPECT_EQ(recorder.lastText(), "Please select a Field to Use for the Number of Copies");
+  EXPECT_TRUE(recorded.isEmpty());
+
+  // Back to a fixed number; without a shape OK asks for one.
+  label.setLabelShape(0);
+  auto e = open();
+  e->optXCopies()->setChecked(true);
+  EXPECT_FALSE(e->cmbFields()->isEnabled());
+  EXPECT_EQ(e->txtNumberofCopies()->text(), "1");
+  e->cmdApply()->click();
+  EXPECT_EQ(recorder.lastText(), "Please select a Label Shape.");
+  EXPECT_TRUE(recorded.isEmpty());
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,74 @@
+#include "dialogs/frmPictureProperties.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "DialogFixture.h"
+#include "items/UCPicture.h"
+#include "platform/Settings.h"
+
+namespace lorvane {
+namespace {
+
+const char* const kNote =
+    "Note: This picture is larger than 200 KB and could affect your printing speed.  To improve printing speed we "
+    "suggest that you resize this picture.";
+
+class PictureDialogTest : public test::DialogFixture {
+ protected:
+  QString fileOfSize(const QString& name, qint64 bytes) {
+    const QString path = folder.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(static_cast<int>(bytes), 'x'));
+    return path;
+  }
+  QTemporaryDir folder;
+  UCPicture preview;
+};
+
+TEST_F(PictureDialogTest, TheBoxAndThePreviewCopyNeverDiffer) {
+  preview.setPictureLocation("/nowhere/old.bmp");
+  frmPictureProperties d(preview);
+  EXPECT_EQ(d.Tag(), "");
+  d.LoadSettings();
+  EXPECT_EQ(d.txtTextFileLocation()->text(), "/nowhere/old.bmp");
+  d.txtTextFileLocation()->setText("/nowhere/new.txt");
+  EXPECT_EQ(preview.PictureLocation(), "/nowhere/new.txt");
+  EXPECT_TRUE(preview.showsPlaceholder());
+  d.cmdApply()->click();
+  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_TRUE(d.isHidden());
+}
+
+TEST_F(PictureDialogTest, BrowseNotesLargePicturesAndRemembersTheFolder) {
+  const struct {
+    qint64 bytes;
+    bool note;
+  } cases[] = {{200000, false}, {200001, true}};
+  frmPictureProperties d(preview);
+  d.LoadSettings();
+  for (const auto& c : cases) {
+    const QString path = fileOfSize(QString("p%1.bmp").arg(c.bytes), c.bytes);
+    recorder.fileNames.push_back(path);
+    d.cmdBrowseFile()->click();
+    EXPECT_EQ(d.txtTextFileLocation()->text(), path);
+    EXPECT_EQ(preview.PictureLocation(), path);
+    EXPECT_EQ(d.lblNote()->text(), c.note ? kNote : "") << c.bytes;
+    EXPECT_EQ(GetSetting("Dir", "Default"), QDir(folder.path()).absolutePath() + "/");
+  }
+
+  // Cancelled: the path stays, the note goes.
+  recorder.fileNames.push_back("");
+  d.cmdBrowseFile()->click();
+  EXPECT_TRUE(d.txtTextFileLocation()->text().endsWith("p200001.bmp"));
+  EXPECT_EQ(d.lblNote()->text(), "");
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,197 @@
+#include "dialogs/frmTextProperties.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "DialogFixture.h"
+#include "dialogs/ColourSwatch.h"
+#include "items/UCText.h"
+#include "platform/Settings.h"
+
+namespace lorvane {
+namespace {
+
+class TextDialogTest : public test::DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    preview.setMyWidth(2000);
+    preview.setMyHeight(600);
+    preview.TrueCaption("Hello", "Hello");
+    preview.setFontType("Arial");
+    preview.setFontSize(14);
+    preview.setForeColor(0x00000080);
+    preview.setBackColor(0x00C0FFEE);
+    preview.setTag("1");
+  }
+  std::unique_ptr<frmTextProperties> open() {
+    auto d = std::make_unique<frmTextProperties>(preview);
+    d->LoadSettings();
+    return d;
+  }
+  static void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+  UCText preview;
+};
+
+TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
+  preview.setAlignment(2);
+  preview.setWordWrap(1);
+  preview.setDecimalPlaces("2");
+  preview.setWhichPartToShow(3);
+  preview.setItalic(true);
+  auto d = open();
+  EXPECT_EQ(d->cmbAlignment()->currentText(), "Center");
+  EXPECT_TRUE(d->chkWordWrap()->isChecked());
+  EXPECT_EQ(d->txtDecimalPlaces()->text(), "2");
+  EXPECT_EQ(d->cmbWhichparttoshow()->currentText(), "Only integer");
+  EXPECT_TRUE(d->chkAppearance(1)->isChecked());
+  EXPECT_EQ(d->shpFore()->colour(), 0x00000080);
+  EXPECT_EQ(d->shpBack()->colour(), 0x00C0FFEE);
+  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+  EXPECT_EQ(d->txtValue()->toPlainText(), "Hello");
+  EXPECT_EQ(preview.Alignment(), 2);
+  EXPECT_EQ(preview.WordWrap(), 1);
+  EXPECT_EQ(preview.WhichPartToShow(), 3);
+  EXPECT_EQ(preview.BackColor(), 0x00C0FFEE);
+  EXPECT_EQ(preview.Caption(), "Hello");
+  EXPECT_EQ(preview.SourceType(), 0);
+  // The decimal places only matter for a data column.
+  EXPECT_TRUE(d->txtDecimalPlaces()->isHidden());
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(TextDialogTest, LiveEdits) {
+  auto d = open();
+  choose(d->cmbAlignment(), 1);
+  EXPECT_EQ(preview.Alignment(), 1);
+  d->chkWordWrap()->setChecked(true);
+  EXPECT_EQ(preview.WordWrap(), 1);
+  d->chkAppearance(3)->setChecked(true);
+  EXPECT_TRUE(preview.Underline());
+  EXPECT_FALSE(preview.Bold());
+  d->txtValue()->setPlainText("Two\nlines");
+  EXPECT_EQ(preview.Caption(), "Two\r\nlines");
+  d->fontChooser()->txtFontSize()->setText("5");
+  EXPECT_EQ(preview.FontSize(), 5);
+  d->fontChooser()->txtFontSize()->setText("0.5");
+  EXPECT_EQ(preview.FontSize(), 1);
+}
+
+TEST_F(TextDialogTest, DecimalPlacesShowWhichPart) {
+  const struct {
+    const char* typed;
+    const char* stored;
+    bool whichPartShown;
+  } cases[] = {{"2", "2", true}, {"0", "0", false}, {"", "", false}, {"x", "", false}, {"1", "1", true}};
+  auto d = open();
+  d->show();
+  for (const auto& c : cases) {
+    d->txtDecimalPlaces()->setText(c.typed);
+    EXPECT_EQ(preview.DecimalPlaces(), c.stored) << c.typed;
+    EXPECT_EQ(!d->cmbWhichparttoshow()->isHidden(), c.whichPartShown) << c.typed;
+    EXPECT_EQ(!d->lblWhichparttoshow()->isHidden(), c.whichPartShown) << c.typed;
+  }
+  choose(d->cmbWhichparttoshow(), 2);
+  EXPECT_EQ(preview.WhichPartToShow(), 2);
+}
+
+TEST_F(TextDialogTest, TransparentItemAndItsBackColour) {
+  preview.setBackColor(-1);
+  auto d = open();
+  EXPECT_TRUE(d->chkUseBGColor()->isChecked());
+  EXPECT_FALSE(d->picTransparent()->isHidden());
+  EXPECT_EQ(preview.BackColor(), -1);
+  // Off again: the swatch's starting colour, the window background.
+  d->lblCaption_Click(4);
+  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+  EXPECT_EQ(preview.BackColor(), WindowBackgroundColour());
+  EXPECT_TRUE(d->picTransparent()->isHidden());
+}
+
+TEST_F(TextDialogTest, TransparencyOnAndOffBringsTheColourBack) {
+  auto d = open();
+  d->chkUseBGColor()->setChecked(true);
+  EXPECT_EQ(preview.BackColor(), -1);
+  d->chkUseBGColor()->setChecked(false);
+  EXPECT_EQ(preview.BackColor(), 0x00C0FFEE);
+
+  // Picking a back colour while transparent ends transparency.
+  d->chkUseBGColor()->setChecked(true);
+  colourChosen = 0x00112233;
+  d->cmdChangeBackColor_Click();
+  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+  EXPECT_EQ(preview.BackColor(), 0x00112233);
+
+  // Cancelling the chooser also ends it, with the swatch's colour.
+  d->chkUseBGColor()->setChecked(true);
+  colourChosen = -1;
+  d->cmdChangeBackColor_Click();
+  EXPECT_EQ(preview.BackColor(), 0x00112233);
+  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+
+  // A cancelled fore colour changes nothing.
+  d->cmdChangeForeColor_Click();
+  EXPECT_EQ(preview.ForeColor(), 0x00000080);
+}
+
+TEST_F(TextDialogTest, OkWritesTheEightDefaultsCancelWritesNothing) {
+  preview.setBackColor(-1);
+  preview.setBold(true);
+  {
+    auto d = open();
+    d->chkAppearance(2)->setChecked(true);
+    d->cmdCancel()->click();
+    EXPECT_EQ(d->Tag(), "");
+    EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
+  }
+  auto d = open();
+  d->cmdApply()->click();
+  EXPECT_EQ(d->Tag(), "1");
+  const struct {
+    const char* key;
+    const char* value;
+  } expected[] = {{"FontType", "Arial"},         {"FontSize", "14"},           {"FontItalics", "False"},
+                  {"FontBold", "True"},          {"FontStrikethrough", "True"}, {"FontUnderline", "False"},
+                  {"FontForeColor", "128"},      {"FontBackColor", "-1"}};
+  for (const auto& e : expected) EXPECT_EQ(GetSetting("Default Text", e.key), e.value) << e.key;
+}
+
+TEST_F(TextDialogTest, OpensOnTheRememberedTab) {
+  const struct {
+    const char* stored;
+    int tab;
+  } cases[] = {{"2", 2}, {"7", 3}, {"-1", 0}, {"x", 0}, {"0.5", 0}, {"2.5", 2}};
+  for (const auto& c : cases) {
+    SaveSetting("Text", "TAB", c.stored);
+    auto d = open();
+    EXPECT_EQ(d->tabBarcode()->currentIndex(), c.tab) << c.stored;
+  }
+  auto d = open();
+  d->tabBarcode()->setCurrentIndex(1);
+  EXPECT_EQ(GetSetting("Text", "TAB"), "1");
+}
+
+TEST_F(TextDialogTest, EnterConfirmsFromTheDecimalBoxButNotFromTheTextBox) {
+  auto d = open();
+  focusOn(d->txtValue());
+  ASSERT_EQ(QApplication::focusWidget(), d->txtValue());
+  pressEnter(d->txtValue());
+  EXPECT_EQ(d->Tag(), "");
+
+  d->cmbSource()->setCurrentIndex(0);
+  d->txtDecimalPlaces()->show();
+  focusOn(d->txtDecimalPlaces());
+  pressEnter(d->txtDecimalPlaces());
+  EXPECT_EQ(d->Tag(), "1");
+}
+
+}  // namespace
+}  // namespace lorvane
