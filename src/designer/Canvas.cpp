@@ -43,6 +43,7 @@ void frmLabelLayout::ResizeFormLayout() {
     setUpdatesEnabled(false);
     const double extent = static_cast<double>(CanvasExtent()) * Globals::ZoomFactor;
     const QSize pixels(TwipsToPixels(extent, twipsPerPixelX()), TwipsToPixels(extent, twipsPerPixelY()));
+    canvasTwips_ = extent;
     canvas_->resize(pixels);
     dimensionLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     topLayer_->setGeometry(0, 0, pixels.width(), pixels.height());

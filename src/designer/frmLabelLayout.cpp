@@ -72,6 +72,10 @@ void frmLabelLayout::buildControls() {
   connect(label_, &ItemControl::MouseDown, this,
           [this](int b, int s, float x, float y) { UCLabel_MouseDown(b, s, x, y); });
   connect(label_, &ItemControl::DblClick, this, [this] { mnuProperties_Click(); });
+  // The dotted outline follows the label whenever its size changes.
+  connect(label_, &LabelSurface::Resize, this, [this] {
+    if (topLayer_) topLayer_->update();
+  });
 
   dimensionLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintDimensions(p); });
   dimensionLayer_->setObjectName(QStringLiteral("lineMain"));
@@ -409,8 +413,8 @@ void frmLabelLayout::Repaint() { repaint(); }
 
 double frmLabelLayout::twipsPerPixelX() const { return TwipsPerPixelX(*canvas_); }
 double frmLabelLayout::twipsPerPixelY() const { return TwipsPerPixelY(*canvas_); }
-double frmLabelLayout::scaleWidth() const { return static_cast<double>(canvas_->width()) * twipsPerPixelX(); }
-double frmLabelLayout::scaleHeight() const { return static_cast<double>(canvas_->height()) * twipsPerPixelY(); }
+double frmLabelLayout::scaleWidth() const { return canvasTwips_; }
+double frmLabelLayout::scaleHeight() const { return canvasTwips_; }
 
 QPointF frmLabelLayout::cursorTwips() const {
   const QPoint p = cursorPos();

@@ -283,6 +283,8 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   QMenu* mnuHelp_ = nullptr;
   std::map<QString, QAction*> actions_;
 
+  // The canvas's side in zoomed twips, as laid out.
+  double canvasTwips_ = 0;
   std::vector<double> gridX_;
   std::vector<double> gridY_;
   DimensionLines dimensions_{};

@@ -119,6 +119,14 @@ TEST_F(InteractionTest, LabelHandlesOnlyGrowRightAndDownAndKeepItsItems) {
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
   EXPECT_EQ(value("SELECT Height FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 560);
 
+  // Growing stops 1460 twips inside the canvas's right edge.
+  pointer.at = {0, 0};
+  designer->picChoose_MouseDown(6, 1);
+  pointer.at = {20000, 0};
+  designer->picChoose_MouseMove(6, 1);
+  designer->picChoose_MouseUp(6, 1);
+  EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 100000 - 1460 - 567);
+
   // Below 40 twips the last accepted rectangle stays.
   designer->InsertObject("Picture");
   pointer.at = {0, 0};
