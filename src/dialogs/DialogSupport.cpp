@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QValidator>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -11,6 +13,19 @@
 #include "shell/services/Globals.h"
 
 namespace lorvane {
+
+namespace {
+
+class TypedLengthValidator : public QValidator {
+ public:
+  TypedLengthValidator(int maxChars, QObject* parent) : QValidator(parent), max_(maxChars) {}
+  State validate(QString& input, int&) const override { return input.size() <= max_ ? Acceptable : Invalid; }
+
+ private:
+  int max_;
+};
+
+}  // namespace
 
 void SetUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips) {
   dialog.setWindowTitle(caption);
@@ -51,6 +66,8 @@ QString CrLfLineBreaks(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
+
+void LimitTypedLength(QLineEdit* box, int maxChars) { box->setValidator(new TypedLengthValidator(maxChars, box)); }
 
 int TwipsToPixels(double twips) { return static_cast<int>(RoundHalfEven(twips / 15.0)); }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QDialog;
 class QWidget;
@@ -37,6 +38,11 @@ QPushButton* DialogButton(const QString& caption, const char* name, QWidget* par
 // A multi-line box gives its lines joined by LF; stored values join them by
 // CR LF, which the items turn into "<CR>" and back.
 QString CrLfLineBreaks(QString text);
+
+// At most `maxChars` characters can be typed into the box; a longer text
+// set from code is kept whole (a plain maximum length would cut a long
+// font name or a stored number short).
+void LimitTypedLength(QLineEdit* box, int maxChars);
 
 // Twips to screen pixels at 96 dots per inch.
 int TwipsToPixels(double twips);

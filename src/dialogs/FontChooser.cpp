@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialogs/DialogSupport.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -56,7 +57,7 @@ FontChooser::FontChooser(QWidget* parent, Options options) : QObject(parent), op
   auto* typeLayout = new QVBoxLayout(fraFontType_);
   txtFontSearch_ = new QLineEdit(fraFontType_);
   txtFontSearch_->setObjectName("txtFontSearch");
-  txtFontSearch_->setMaxLength(23);
+  LimitTypedLength(txtFontSearch_, 23);
   lstFontNames_ = new QListWidget(fraFontType_);
   lstFontNames_->setObjectName("lstFontNames");
   typeLayout->addWidget(txtFontSearch_);
@@ -67,7 +68,7 @@ FontChooser::FontChooser(QWidget* parent, Options options) : QObject(parent), op
   auto* sizeLayout = new QVBoxLayout(fraFontSize_);
   txtFontSize_ = new QLineEdit(fraFontSize_);
   txtFontSize_->setObjectName("txtFontSize");
-  txtFontSize_->setMaxLength(options_.sizeMaxLength);
+  LimitTypedLength(txtFontSize_, options_.sizeMaxLength);
   lstFontSizes_ = new QListWidget(fraFontSize_);
   lstFontSizes_->setObjectName("lstFontSizes");
   sizeLayout->addWidget(txtFontSize_);

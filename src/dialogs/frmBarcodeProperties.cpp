@@ -122,6 +122,8 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   auto* twoDForm = new QFormLayout(twoDPage_);
   cmbECLevel_ = Named(new QComboBox(twoDPage_), "cmbECLevel");
   cmbECLevel_->setEditable(true);
+  // A typed level is never applied, nor added to the list.
+  cmbECLevel_->setInsertPolicy(QComboBox::NoInsert);
   for (int level = 0; level <= 8; ++level) cmbECLevel_->addItem(QString::number(level));
   cmbECLevel_->setToolTip("Error Correction Level for the 2D Barcode");
   twoDForm->addRow("Error Correction Level : ", cmbECLevel_);

@@ -61,7 +61,7 @@ frmLabelProperties::frmLabelProperties(UCLabel& label, UCLabelMask& mask, Update
   // The number box lies over the gap in the option's caption.
   txtNumberofCopies_ = Named(new QLineEdit(optXCopies_), "txtNumberofCopies");
   txtNumberofCopies_->setFont(font());
-  txtNumberofCopies_->setMaxLength(4);
+  LimitTypedLength(txtNumberofCopies_, 4);
   txtNumberofCopies_->setAlignment(Qt::AlignRight);
   const QFontMetrics metrics(font());
   txtNumberofCopies_->setGeometry(22 + metrics.horizontalAdvance("Print "), 0,

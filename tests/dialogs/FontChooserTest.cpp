@@ -96,6 +96,16 @@ TEST_F(FontChooserTest, OpeningMatchesTheFontByItsBeginning) {
   EXPECT_EQ(chooser->txtFontSearch()->text(), "Arial");
 }
 
+TEST_F(FontChooserTest, ALongFontNameIsMatchedWhole) {
+  // Both names share their first 23 characters, as many names here do.
+  screenFonts = {"Noto Sans Mono CJK SC Black", "Noto Sans Mono CJK SC Bold"};
+  auto chooser = make();
+  fontType = "Noto Sans Mono CJK SC Bold";
+  chooser->LoadFonts(fontType, "12", false);
+  EXPECT_EQ(fontType, "Noto Sans Mono CJK SC Bold");
+  EXPECT_EQ(chooser->txtFontSearch()->text(), "Noto Sans Mono CJK SC Bold");
+}
+
 TEST_F(FontChooserTest, TypingSearchesAndEnterCompletes) {
   auto chooser = make(true);
   chooser->LoadFonts("Arial", "12", false);

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QValidator>
 
 #include "DialogFixture.h"
 #include "dialogs/ColourSwatch.h"
@@ -120,6 +121,16 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
+TEST_F(BarcodeDialogTest, ThePreviewCopyIsRedrawnOnlyOnceTheDialogIsShown) {
+  preview.setMyWidth(300);  // far too narrow for the value
+  preview.setTrueCaption("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  auto d = open();
+  EXPECT_FALSE(preview.errorShown());
+  d->show();
+  choose(d->cmbAlignment(), "Center");
+  EXPECT_TRUE(preview.errorShown());
+}
+
 TEST_F(BarcodeDialogTest, AnOddOrientationIsKeptUntilOneIsChosen) {
   preview.setOrientation(450);
   auto d = open();
@@ -218,7 +229,11 @@ TEST_F(BarcodeDialogTest, FontSizeHasTheBarcodeLowerBound) {
   d->fontChooser()->txtFontSize()->setText("150");
   EXPECT_EQ(d->fontChooser()->txtFontSize()->text(), "100");
   EXPECT_EQ(preview.FontSize(), 100);
-  EXPECT_EQ(d->fontChooser()->txtFontSize()->maxLength(), 5);
+  QString typed = "123456";
+  int pos = 6;
+  EXPECT_EQ(d->fontChooser()->txtFontSize()->validator()->validate(typed, pos), QValidator::Invalid);
+  typed.chop(1);
+  EXPECT_EQ(d->fontChooser()->txtFontSize()->validator()->validate(typed, pos), QValidator::Acceptable);
 }
 
 }  // namespace

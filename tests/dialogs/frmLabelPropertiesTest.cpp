@@ -48,7 +48,10 @@ TEST_F(LabelDialogTest, TheOptionCaptionFollowsTheNumber) {
   d->txtNumberofCopies()->setText("");
   d->txtNumberofCopies_LostFocus();
   EXPECT_EQ(d->txtNumberofCopies()->text(), "1");
-  EXPECT_EQ(d->txtNumberofCopies()->maxLength(), 4);
+
+  // A stored number longer than can be typed comes back whole.
+  label.setPrintUnitQTYValue("12345");
+  EXPECT_EQ(open()->txtNumberofCopies()->text(), "12345");
 }
 
 TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
