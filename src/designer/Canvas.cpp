@@ -6,7 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "pagesetup/PageLayout.h"
@@ -51,7 +52,7 @@ void frmLabelLayout::ResizeFormLayout() {
     gridX_ = GridPositions(extent, Globals::UnitFactor, Globals::ZoomFactor, spacing);
     gridY_ = gridX_;
     label_->Redraw();
-    topLayer_->update();
+    mask_->Redraw();
     canvas_->update();
     setUpdatesEnabled(true);
   } catch (...) {
@@ -94,25 +95,6 @@ void frmLabelLayout::paintDimensions(QPainter& p) {
 void frmLabelLayout::paintTopLayer(QPainter& p) {
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   auto px = [&](const QRectF& r) { return QRectF(r.left() / tx, r.top() / ty, r.width() / tx, r.height() / ty); };
-  // The label's dotted outline lies over everything.
-  if (label_->isVisible()) {
-    p.setPen(QPen(kExtensionColour, 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(label_->geometry()).adjusted(0, 0, -1, -1);
-    switch (label_->drawnShape()) {
-      case 2: p.drawRect(r); break;
-      case 3: {
-        const double side = std::min(r.width(), r.height());
-        p.drawEllipse(QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side));
-        break;
-      }
-      case 4: p.drawEllipse(r); break;
-      default: {
-        const double radius = std::min(r.width(), r.height()) * 0.08;
-        p.drawRoundedRect(r, radius, radius);
-      }
-    }
-  }
   if (outlineVisible_) {
     for (const QRectF& piece : OutlinePieces(outline_)) p.fillRect(px(piece), QColor(2, 0, 0));
   }

@@ -4,7 +4,8 @@
 
 #include <QLineEdit>
 
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"

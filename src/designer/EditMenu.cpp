@@ -5,7 +5,8 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"

@@ -5,7 +5,8 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/frmLabelLayout.h"
 #include "items/UCBarcode.h"
 #include "items/UCPicture.h"

@@ -4,7 +4,8 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "items/ItemHooks.h"
@@ -190,7 +191,7 @@ void frmLabelLayout::buildLabel(long id, long order, long autoId) {
   label_->setLabelShape(asLong(rs.value("Label Shape")));
   label_->setLocked(asBool(rs.value("Locked")));
   label_->show();
-  topLayer_->update();
+  mask_->setLabelShape(static_cast<qint32>(asLong(rs.value("Label Shape"))));
   if (frame_) frame_->AddComponentEntry(QStringLiteral("Main Label"), 0);
 }
 
@@ -229,6 +230,7 @@ long frmLabelLayout::LoadLayout() {
     }
     ResizeChoosePictureBoxes();
     setPicChooseZorder();
+    mask_->raise();
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
     const int count = list ? list->count() : 0;

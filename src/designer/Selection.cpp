@@ -6,7 +6,8 @@
 #include <QMenu>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "items/UCBarcode.h"

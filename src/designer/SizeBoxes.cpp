@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"

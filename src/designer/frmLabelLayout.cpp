@@ -11,7 +11,8 @@
 #include <QScrollBar>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
 #include "items/UCBarcode.h"
 #include "items/UCPicture.h"
@@ -68,13 +69,15 @@ void frmLabelLayout::buildControls() {
   canvas_ = new DesignCanvas(*this, this);
   setWidget(canvas_);
 
-  label_ = new LabelSurface(canvas_);
+  label_ = new lorvane::UCLabel(canvas_);
+  label_->setObjectName(QStringLiteral("UCLabel"));
   connect(label_, &ItemControl::MouseDown, this,
           [this](int b, int s, float x, float y) { UCLabel_MouseDown(b, s, x, y); });
   connect(label_, &ItemControl::DblClick, this, [this] { mnuProperties_Click(); });
   // The dotted outline follows the label whenever its size changes.
-  connect(label_, &LabelSurface::Resize, this, [this] {
-    if (topLayer_) topLayer_->update();
+  connect(label_, &lorvane::UCLabel::Resize, this, [this] {
+    const QRectF r = label_->windowRect();
+    if (mask_) mask_->MyMove(r.left(), r.top(), r.width(), r.height());
   });
 
   dimensionLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintDimensions(p); });
@@ -90,8 +93,10 @@ void frmLabelLayout::buildControls() {
   picturePreview_->setObjectName(QStringLiteral("UCPicturePreview"));
   picturePreview_->hide();
 
+  mask_ = new UCLabelMask(canvas_);
+  mask_->setObjectName(QStringLiteral("UCLabelMask1"));
   topLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintTopLayer(p); });
-  topLayer_->setObjectName(QStringLiteral("UCLabelMask1"));
+  topLayer_->setObjectName(QStringLiteral("picShadowLine"));
 
   // Position read-outs while an item is dragged.
   for (QLineEdit** box : {&txtX_, &txtY_}) {

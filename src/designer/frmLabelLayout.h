@@ -23,7 +23,8 @@ class DesignCanvas;
 class DesignerFrame;
 class HandleBox;
 class ItemControl;
-class LabelSurface;
+class UCLabel;
+class UCLabelMask;
 class PaintedLayer;
 class SpinButtons;
 class UCBarcode;
@@ -93,7 +94,8 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
 
   // ---- controls ------------------------------------------------------------
   QWidget* picBackground() const;
-  LabelSurface* UCLabel() const { return label_; }
+  class UCLabel* UCLabel() const { return label_; }
+  UCLabelMask* UCLabelMask1() const { return mask_; }
   UCBarcode* barcode(int index) const;
   UCText* text(int index) const;
   UCPicture* picture(int index) const;
@@ -261,7 +263,8 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   DesignCanvas* canvas_ = nullptr;
   PaintedLayer* dimensionLayer_ = nullptr;
   PaintedLayer* topLayer_ = nullptr;
-  LabelSurface* label_ = nullptr;
+  class UCLabel* label_ = nullptr;
+  UCLabelMask* mask_ = nullptr;
   std::map<int, UCBarcode*> barcodes_;
   std::map<int, UCText*> texts_;
   std::map<int, UCPicture*> pictures_;

@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"

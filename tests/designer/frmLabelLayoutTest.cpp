@@ -29,6 +29,12 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_EQ(designer->UCLabel()->MyLeft(), 567);
   EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);
   EXPECT_FALSE(Globals::Dirty);
+  // The dotted outline lies on the label with its shape.
+  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->UCLabel()->windowRect());
+  EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 1);
+  designer->UCLabel()->setMyWidth(2000);
+  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->UCLabel()->windowRect());
+  designer->LoadLayout();
   // A second showing of the same project writes no second label.
   designer->InitializeForm();
   EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), 1);

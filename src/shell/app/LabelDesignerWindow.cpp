@@ -8,7 +8,8 @@
 #include <QMenuBar>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/frmLabelLayout.h"
 #include "pagesetup/frmPageLayout.h"
 #include "platform/Twips.h"

@@ -10,7 +10,8 @@
 #include <QTreeWidget>
 
 #include "designer/DesignerLinks.h"
-#include "designer/LabelSurface.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
 #include "designer/frmLabelLayout.h"
 #include "pagesetup/frmTemplates.h"
 #include "platform/Database.h"
