@@ -371,6 +371,33 @@ TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
   Globals::ZoomFactor = 1;
 }
 
+TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
+  designer->InsertObject("Text");  // 892.5, 200 from the label's corner
+  Globals::ZoomFactor = 2;
+  designer->ResizeFormLayout();
+  designer->LoadLayout();
+  designer->SetSelectedItemsFocus();
+  UCText* t = designer->text(1);
+  EXPECT_EQ(t->MyZoomLeft(), (567 + 892.5) * 2);
+  EXPECT_EQ(t->MyZoomWidth(), 1215 * 2);
+  EXPECT_EQ(designer->UCLabel()->MyZoomLeft(), 567 * 2);
+  EXPECT_EQ(designer->gridLineCount(), 882);
+  EXPECT_NEAR(designer->gridStep(), 226.8, 1e-9);
+  // The dimension lines stand 300 twips off at every zoom.
+  EXPECT_EQ(designer->dimensionLines()[1].x1(), t->MyZoomLeft() + t->MyZoomWidth() + 300);
+  // The size boxes show the real size.
+  EXPECT_EQ(designer->txtHorizontal()->text(), "21.43 mm");
+  // A drag at this zoom stores real twips.
+  designer->cursorPos = [] { return QPoint(0, 0); };
+  designer->ItemMouseDown(1, 0, 0);
+  designer->cursorPos = [] { return QPoint(20, 0); };  // 300 zoomed twips = 150 real
+  for (int i = 0; i < 5; ++i) designer->ItemMouseMove(1);
+  designer->ItemMouseUp(1);
+  EXPECT_EQ(value("SELECT Left FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 1042.5);
+  EXPECT_EQ(descriptions().last(), "Move Text");
+  Globals::ZoomFactor = 1;
+}
+
 TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {
   EXPECT_EQ(designer->GetLowestObject(), -567);
   EXPECT_EQ(designer->GetRightestObject(), -567);
