@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "datasource/FieldLists.h"
+#include "datasource/frmConnection.h"
+#include "datasource/frmPreViewData.h"
 #include "items/ItemControl.h"
 
 namespace lorvane {
@@ -13,14 +15,18 @@ PropertyDialogHooks& propertyDialogHooks() {
   return hooks;
 }
 
-bool ShowConnectionDialog(QWidget* parent) {
+bool OfferConnectionDialog(QWidget* parent) {
   auto& hook = propertyDialogHooks().showConnectionDialog;
-  return hook ? hook(parent) : false;
+  if (hook) return hook(parent);
+  return ShowConnectionDialog(parent) == QLatin1String("1");
 }
 
 void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
   auto& hook = propertyDialogHooks().showColumnPreview;
-  if (hook) hook(dialog, button, column);
+  if (hook)
+    hook(dialog, button, column);
+  else
+    ShowFormPreviewData(dialog, button, column);
 }
 
 qint32 ChooseColor(QWidget* parent, qint32 initial) {

@@ -12,10 +12,10 @@ namespace lorvane {
 // fills these at start; tests put their own in.
 struct PropertyDialogHooks {
   // Shows the connection dialog modally over `parent`; true when the user
-  // accepted it (its Tag was "1"). Unset: no connection can be made.
+  // accepted it (its Tag was "1"). Unset: the data source's own dialog.
   std::function<bool(QWidget* parent)> showConnectionDialog;
   // Shows the first values of `column` in the preview window next to
-  // `button` of `dialog`.
+  // `button` of `dialog`. Unset: the data source's own preview window.
   std::function<void(QWidget* dialog, QWidget* button, const QString& column)> showColumnPreview;
   // The system colour chooser, opened on `initial` (&H00BBGGRR); returns the
   // chosen colour, or `initial` when the user cancelled. Unset: the Qt one.
@@ -24,7 +24,7 @@ struct PropertyDialogHooks {
 PropertyDialogHooks& propertyDialogHooks();
 
 // The three hooks with their fallbacks.
-bool ShowConnectionDialog(QWidget* parent);
+bool OfferConnectionDialog(QWidget* parent);
 void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column);
 qint32 ChooseColor(QWidget* parent, qint32 initial);
 

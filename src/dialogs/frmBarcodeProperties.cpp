@@ -454,7 +454,7 @@ void frmBarcodeProperties::FillCombo(bool bRefresh, QString sField) {
         fillFinished_ = true;
         break;
       }
-      if (!ShowConnectionDialog(this)) {
+      if (!OfferConnectionDialog(this)) {
         fillFinished_ = true;
         break;
       }
@@ -504,7 +504,7 @@ void frmBarcodeProperties::cmbSource_Click() {
         cmbSource_Click();
       } else if (isVisible()) {
         MsgBox("This datasource does not contain any data.", MsgButtons::OK, MsgIcon::Information);
-        ShowConnectionDialog(this);
+        OfferConnectionDialog(this);
       }
     }
     refreshWhenVisible();
@@ -550,7 +550,7 @@ void frmBarcodeProperties::txtMultiline_Change() {
 void frmBarcodeProperties::cmdRefresh_Click() {
   try {
     setEnabled(false);
-    if (ShowConnectionDialog(this)) {
+    if (OfferConnectionDialog(this)) {
       FillCombo(false, cmbFields_->currentText());
       cmbFields_->setFocus();
     }

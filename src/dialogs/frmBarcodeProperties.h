@@ -28,6 +28,8 @@ class UCHelp;
 // hide the dialog.
 class frmBarcodeProperties : public QDialog {
   Q_OBJECT
+  // The designer reads the result by name after the modal display.
+  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   enum Tab { GeneralTab, SourceTab, TwoDTab, FontTab, ColorTab };
@@ -38,7 +40,7 @@ class frmBarcodeProperties : public QDialog {
   const QString& Tag() const { return tag_; }
 
   // Fills every control from the preview copy.
-  void LoadSettings();
+  Q_INVOKABLE void LoadSettings();
 
   // Handlers, also run when a value is set from code.
   void cmbFormat_Click();

@@ -15,8 +15,6 @@
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "dialogs/SymbologyCatalog.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "shell/services/ErrorReporter.h"
@@ -38,9 +36,8 @@ void setFill(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-frmLabelProperties::frmLabelProperties(UCLabel& label, UCLabelMask& mask, UpdateObjectFn updateObject,
-                                       QWidget* parent)
-    : QDialog(parent), label_(label), mask_(mask), updateObject_(std::move(updateObject)) {
+frmLabelProperties::frmLabelProperties(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent)
+    : QDialog(parent), label_(std::move(label)) {
   setObjectName(kModule);
   SetUpPropertyDialog(*this, "Label Properties", 6600, 3600);
 
@@ -124,18 +121,20 @@ frmLabelProperties::frmLabelProperties(UCLabel& label, UCLabelMask& mask, Update
   Form_Load();
 }
 
+frmLabelProperties::~frmLabelProperties() = default;
+
 void frmLabelProperties::Form_Load() {
   try {
     tag_.clear();
     QString column;
-    if (label_.PrintUnitQTYType() == 0) {
+    if (label_->PrintUnitQTYType() == 0) {
       optXCopies_->setChecked(true);
-      txtNumberofCopies_->setText(label_.PrintUnitQTYValue());
+      txtNumberofCopies_->setText(label_->PrintUnitQTYValue());
     } else {
       optGetFromDataSource_->setChecked(true);
-      column = label_.PrintUnitQTYValue();
+      column = label_->PrintUnitQTYValue();
     }
-    const int shape = label_.LabelShape() - 1;
+    const int shape = label_->LabelShape() - 1;
     SetListIndex(cmbLabelShape_, shape >= 0 && shape < cmbLabelShape_->count() ? shape : -1);
     FillCombo(false, column);
   } catch (...) {
@@ -236,16 +235,15 @@ void frmLabelProperties::cmdApply_Click() {
       return;
     }
     if (fixed) {
-      label_.setPrintUnitQTYType(0);
-      label_.setPrintUnitQTYValue(NumText(copies));
+      label_->setPrintUnitQTYType(0);
+      label_->setPrintUnitQTYValue(NumText(copies));
     } else {
-      label_.setPrintUnitQTYType(1);
-      label_.setPrintUnitQTYValue(cmbFields_->currentText());
+      label_->setPrintUnitQTYType(1);
+      label_->setPrintUnitQTYValue(cmbFields_->currentText());
     }
     const int shape = cmbLabelShape_->currentIndex() + 1;
-    label_.setLabelShape(shape);
-    mask_.setLabelShape(shape);
-    if (updateObject_) updateObject_(label_, -999, "Apply Properties");
+    label_->setLabelShape(shape);
+    label_->UpdateObject(-999, "Apply Properties");
     tag_ = QStringLiteral("1");
     hide();
   } catch (...) {
@@ -272,7 +270,7 @@ void frmLabelProperties::FillCombo(bool bRefresh, const QString& sField) {
 void frmLabelProperties::cmdRefresh_Click() {
   try {
     setEnabled(false);
-    if (ShowConnectionDialog(this)) FillCombo(true, cmbFields_->currentText());
+    if (OfferConnectionDialog(this)) FillCombo(true, cmbFields_->currentText());
     setEnabled(true);
   } catch (...) {
     setEnabled(true);

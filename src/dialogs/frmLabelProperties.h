@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -12,23 +13,63 @@ class QRadioButton;
 
 namespace lorvane {
 
-class ItemControl;
-class UCLabel;
-class UCLabelMask;
+// The label the dialog edits: its copies settings and shape, its outline,
+// and the designer's recording of the change.
+class LabelPropertiesTarget {
+ public:
+  virtual ~LabelPropertiesTarget() = default;
+  virtual qint32 PrintUnitQTYType() const = 0;
+  virtual QString PrintUnitQTYValue() const = 0;
+  virtual qint32 LabelShape() const = 0;
+  virtual void setPrintUnitQTYType(qint32 value) = 0;
+  virtual void setPrintUnitQTYValue(const QString& value) = 0;
+  // The label and its outline take the shape.
+  virtual void setLabelShape(qint32 value) = 0;
+  // Records the label as one new step of the edit history.
+  virtual void UpdateObject(int iLocked, const QString& sDescription) = 0;
+};
+
+// A label control and its outline of any kinds with the members named
+// above, and the designer's UpdateObject for the label.
+template <typename Label, typename Outline>
+class LabelControls : public LabelPropertiesTarget {
+ public:
+  using UpdateFn = std::function<void(Label& ObjectToUpdate, int iLocked, const QString& sDescription)>;
+  LabelControls(Label& label, Outline* outline, UpdateFn update)
+      : label_(label), outline_(outline), update_(std::move(update)) {}
+  qint32 PrintUnitQTYType() const override { return static_cast<qint32>(label_.PrintUnitQTYType()); }
+  QString PrintUnitQTYValue() const override { return label_.PrintUnitQTYValue(); }
+  qint32 LabelShape() const override { return static_cast<qint32>(label_.LabelShape()); }
+  void setPrintUnitQTYType(qint32 value) override { label_.setPrintUnitQTYType(value); }
+  void setPrintUnitQTYValue(const QString& value) override { label_.setPrintUnitQTYValue(value); }
+  void setLabelShape(qint32 value) override {
+    label_.setLabelShape(value);
+    if (outline_) outline_->setLabelShape(value);
+  }
+  void UpdateObject(int iLocked, const QString& sDescription) override {
+    if (update_) update_(label_, iLocked, sDescription);
+  }
+
+ private:
+  Label& label_;
+  Outline* outline_;
+  UpdateFn update_;
+};
 
 // "Label Properties": the number of copies of each label (a fixed number or
 // a number read from a data column) and the label's shape. It reads the
 // label when constructed and, on OK, writes the label and its outline
-// itself and records the change through `UpdateObject` (the designer's,
-// called with the label, -999 and "Apply Properties"). OK and Cancel hide
-// it; the owner destroys it afterwards.
+// itself and records the change through the target's UpdateObject (with
+// -999 and "Apply Properties"). OK and Cancel hide it; the owner destroys
+// it afterwards.
 class frmLabelProperties : public QDialog {
   Q_OBJECT
+  // The designer reads the result by name after the modal display.
+  Q_PROPERTY(QString Tag READ Tag)
 
  public:
-  using UpdateObjectFn = std::function<void(ItemControl& ObjectToUpdate, int iLocked, const QString& sDescription)>;
-
-  frmLabelProperties(UCLabel& label, UCLabelMask& mask, UpdateObjectFn updateObject, QWidget* parent = nullptr);
+  explicit frmLabelProperties(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent = nullptr);
+  ~frmLabelProperties() override;
 
   // "1" after a successful OK.
   const QString& Tag() const { return tag_; }
@@ -62,9 +103,7 @@ class frmLabelProperties : public QDialog {
   void Form_Load();
   void FillCombo(bool bRefresh, const QString& sField);
 
-  UCLabel& label_;
-  UCLabelMask& mask_;
-  UpdateObjectFn updateObject_;
+  std::unique_ptr<LabelPropertiesTarget> label_;
   QString tag_;
   QRadioButton* optXCopies_ = nullptr;
   QRadioButton* optGetFromDataSource_ = nullptr;

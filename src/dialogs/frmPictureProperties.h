@@ -17,6 +17,8 @@ class UCPicture;
 // LoadSettings, shows it through ShowModal and reads Tag(): "1" after OK.
 class frmPictureProperties : public QDialog {
   Q_OBJECT
+  // The designer reads the result by name after the modal display.
+  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   explicit frmPictureProperties(UCPicture& preview, QWidget* parent = nullptr);
@@ -24,7 +26,7 @@ class frmPictureProperties : public QDialog {
   const QString& Tag() const { return tag_; }
 
   // The file box takes the preview copy's picture path.
-  void LoadSettings();
+  Q_INVOKABLE void LoadSettings();
 
   void txtTextFileLocation_Change();
   void cmdBrowseFile_Click();

@@ -415,7 +415,7 @@ void frmTextProperties::FillCombo(bool bRefresh, QString sField) {
         fillFinished_ = true;
         break;
       }
-      if (!ShowConnectionDialog(this)) {
+      if (!OfferConnectionDialog(this)) {
         fillFinished_ = true;
         break;
       }
@@ -466,7 +466,7 @@ void frmTextProperties::cmbSource_Click() {
         cmbSource_Click();
       } else if (isVisible()) {
         MsgBox("This datasource does not contain any data.", MsgButtons::OK, MsgIcon::Information);
-        ShowConnectionDialog(this);
+        OfferConnectionDialog(this);
       }
     }
   } catch (...) {
@@ -501,7 +501,7 @@ void frmTextProperties::txtValue_Change() {
 void frmTextProperties::cmdRefresh_Click() {
   try {
     setEnabled(false);
-    if (ShowConnectionDialog(this)) {
+    if (OfferConnectionDialog(this)) {
       FillCombo(true, cmbFields_->currentText());
       cmbFields_->setFocus();
     }

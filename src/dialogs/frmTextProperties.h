@@ -28,6 +28,8 @@ class UCText;
 // font and colours as the defaults for the next new text item.
 class frmTextProperties : public QDialog {
   Q_OBJECT
+  // The designer reads the result by name after the modal display.
+  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   enum Tab { GeneralTab, SourceTab, FontTab, ColorTab };
@@ -38,7 +40,7 @@ class frmTextProperties : public QDialog {
   const QString& Tag() const { return tag_; }
 
   // Fills every control from the preview copy.
-  void LoadSettings();
+  Q_INVOKABLE void LoadSettings();
 
   // Handlers, also run when a value is set from code.
   void chkAppearance_Click(int index);

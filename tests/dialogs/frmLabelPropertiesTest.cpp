@@ -25,10 +25,11 @@ class LabelDialogTest : public test::DialogFixture {
     mask.setLabelShape(2);
   }
   std::unique_ptr<frmLabelProperties> open() {
-    return std::make_unique<frmLabelProperties>(
-        label, mask, [this](ItemControl& item, int locked, const QString& description) {
+    auto target = std::make_unique<LabelControls<UCLabel, UCLabelMask>>(
+        label, &mask, [this](UCLabel& item, int locked, const QString& description) {
           recorded << QString("%1 %2 %3").arg(&item == &label ? "label" : "other").arg(locked).arg(description);
         });
+    return std::make_unique<frmLabelProperties>(std::move(target));
   }
   UCLabel label;
   UCLabelMask mask;
