@@ -11,6 +11,10 @@
 #include "items/UCLabel.h"
 #include "items/UCLabelMask.h"
 #include "designer/frmLabelLayout.h"
+#include "dialogs/frmBarcodeProperties.h"
+#include "dialogs/frmLabelProperties.h"
+#include "dialogs/frmPictureProperties.h"
+#include "dialogs/frmTextProperties.h"
 #include "pagesetup/frmPageLayout.h"
 #include "platform/Twips.h"
 #include "shell/app/DesignerWindow.h"
@@ -101,7 +105,25 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
     return dialog;
   }
   if (name == QLatin1String("frmAbout")) return std::make_unique<frmAbout>(parent);
-  // The property and connection dialogs plug in here as they are built.
+  // The property dialogs edit the designer's preview copies; the label
+  // dialog writes the label and its outline and records through the designer.
+  if (auto* designer = dynamic_cast<frmLabelLayout*>(parent)) {
+    if (name == QLatin1String("frmBarcodeProperties") && designer->UCBarcodePreview())
+      return std::make_unique<frmBarcodeProperties>(*designer->UCBarcodePreview(), parent);
+    if (name == QLatin1String("frmTextProperties") && designer->UCTextPreview())
+      return std::make_unique<frmTextProperties>(*designer->UCTextPreview(), parent);
+    if (name == QLatin1String("frmPictureProperties") && designer->UCPicturePreview())
+      return std::make_unique<frmPictureProperties>(*designer->UCPicturePreview(), parent);
+    if (name == QLatin1String("frmLabelProperties") && designer->UCLabel()) {
+      auto target = std::make_unique<LabelControls<UCLabel, UCLabelMask>>(
+          *designer->UCLabel(), designer->UCLabelMask1(),
+          [designer](UCLabel& label, int iLocked, const QString& sDescription) {
+            designer->UpdateObject(&label, iLocked, sDescription);
+          });
+      return std::make_unique<frmLabelProperties>(std::move(target), parent);
+    }
+  }
+  // The connection dialog plugs in here when it is built.
   return nullptr;
 }
 
