@@ -5,6 +5,8 @@
 #include <QTabWidget>
 
 #include "DialogFixture.h"
+#include "datasource/DataImport.h"
+#include "platform/Settings.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmTextProperties.h"
 #include "items/UCBarcode.h"
@@ -142,6 +144,35 @@ TEST_F(FieldBindingTest, WithoutDataTheConnectionIsOfferedUntilCancelled) {
   EXPECT_EQ(text.SourceType(), 0);
   EXPECT_EQ(text.Caption(), "Fixed text");
   EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
+  sampleData();
+  frmTextProperties d(text);
+  d.LoadSettings();
+  choose(d.cmbSource(), "Get from Data Source");
+  EXPECT_EQ(text.SourceType(), 1);
+  d.cmdApply()->click();
+  EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
+  EXPECT_EQ(d.tabBarcode()->currentIndex(), frmTextProperties::SourceTab);
+  EXPECT_EQ(d.Tag(), "");
+  EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
+}
+
+TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
+  DBConnectionRow row;
+  row.ConnectionType = 0;
+  row.DataSource = "/nowhere/rows.txt";
+  row.AutoRefresh = 0;
+  WriteDBConnection(project.db, row);
+  frmBarcodeProperties d(barcode);
+  d.LoadSettings();
+  d.show();
+  choose(d.cmbSource(), "Get from Data Source");
+  EXPECT_EQ(d.cmbSource()->currentIndex(), 0);
+  EXPECT_EQ(barcode.SourceType(), 0);
+  EXPECT_EQ(connectionOffers, 0);
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
 TEST_F(FieldBindingTest, TwoDimensionalCodesEditInTheMultilineBox) {
