@@ -60,7 +60,7 @@ void frmLabelLayout::mnuAbout_Click() {
 }
 
 void frmLabelLayout::mnuHelpFile_Click() {
-  const QString help = AppPaths::programFolder() + QStringLiteral("/Help.chm");
+  const QString help = AppPaths::helpFilePath();
   if (FileExist(help)) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 

@@ -240,7 +240,7 @@ QWidget* frmLabelLayout::picBackground() const { return canvas_; }
 
 void frmLabelLayout::Form_Load() {
   try {
-    action("mnuHelpFile")->setVisible(FileExist(AppPaths::programFolder() + QStringLiteral("/Help.chm")));
+    action("mnuHelpFile")->setVisible(FileExist(AppPaths::helpFilePath()));
     action("mnuAbout")->setText(QStringLiteral("About Lorvane"));
   } catch (...) {
     ReportError(QStringLiteral("Form_Load"), kModule);
