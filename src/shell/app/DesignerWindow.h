@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -44,6 +45,14 @@ class DesignerWindow {
   virtual double LabelHeight() const = 0;
   // The designer's own Save command follows the main window's Save button.
   virtual void setSaveEnabled(bool enabled) = 0;
+
+  // Writes temporary copies of the pictures of all picture items; the print
+  // preview reads them while it is open.
+  virtual void saveTempPictures() {}
+  // Sees the character code of every key typed while the designer has the
+  // focus, before the control with the focus does; the key goes on to that
+  // control unchanged. Scanners print labels through it.
+  virtual void setKeyPreview(std::function<void(int keyAscii)> handler) { (void)handler; }
 };
 
 }  // namespace lorvane

@@ -56,6 +56,17 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   double LabelWidth() const override { return designer_->UCLabel()->MyWidth(); }
   double LabelHeight() const override { return designer_->UCLabel()->MyHeight(); }
   void setSaveEnabled(bool enabled) override { designer_->setSaveEnabled(enabled); }
+  void saveTempPictures() override { designer_->saveTempPictures(); }
+  void setKeyPreview(std::function<void(int keyAscii)> handler) override {
+    if (!handler) {
+      designer_->Form_KeyPress = nullptr;
+      return;
+    }
+    designer_->Form_KeyPress = [handler = std::move(handler)](const QString& key) {
+      for (const QChar c : key) handler(c.unicode());
+      return false;  // the control with the focus still gets the key
+    };
+  }
 
   // DesignerFrame
   QComboBox* cmbComponent() override { return frame_.cmbComponent(); }

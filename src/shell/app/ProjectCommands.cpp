@@ -339,6 +339,7 @@ void frmLabelFrame::loadDesigner() {
   SetUnits();
   if (designerFactory()) designer_ = designerFactory()(*this);
   if (!designer_) return;
+  connectDesigner();
   designer_->ResizeFormLayout();
   designer_->CreateChoosePictureBoxesX();
   designer_->InitializeForm();
@@ -361,6 +362,7 @@ void frmLabelFrame::unloadDesigner() {
 void frmLabelFrame::installDesigner(std::unique_ptr<DesignerWindow> designer) {
   unloadDesigner();
   designer_ = std::move(designer);
+  if (designer_) connectDesigner();
 }
 
 void frmLabelFrame::UnloadAllForms() {

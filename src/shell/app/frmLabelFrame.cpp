@@ -125,6 +125,7 @@ frmLabelFrame::frmLabelFrame(const QString& commandLine, QWidget* parent)
   buildPreviewToolbar();
   buildLayoutToolbar();
   picToolbarPrintPreview_->hide();
+  buildOutputCommands();
 
   // Restored, the window sits in the middle of the screen.
   resize(1024, 720);

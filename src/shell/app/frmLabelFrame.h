@@ -5,11 +5,15 @@
 #include <functional>
 #include <memory>
 
+#include "output/PreviewMode.h"
+#include "output/ScanToPrint.h"
+
 class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QWidget;
 
 namespace lorvane {
@@ -73,6 +77,15 @@ class frmLabelFrame : public QMainWindow {
   void SetSaveButton();
   void setSaveEnabled(bool enabled);
 
+  // Preview toolbar: the page box and the toolbar's own keys.
+  void txtXOf_KeyDown(int keyCode);
+  void txtXOf_GotFocus();
+  void txtXOf_MouseUp();
+  void PicToolbarPrintPreview_KeyDown(int keyCode);
+  // Preview mode, and printing on a scan from the designer's keys.
+  PreviewMode& previewMode() { return mode_; }
+  ScanToPrint& scanToPrint() { return scan_; }
+
   // Puts a designer window into the document area (replacing any other).
   void installDesigner(std::unique_ptr<DesignerWindow> designer);
 
@@ -113,6 +126,9 @@ class frmLabelFrame : public QMainWindow {
   QMenu* mnuLabelManipulation() const { return mnuLabelManipulation_; }
   // Where the designer (or the print preview) shows itself.
   QWidget* documentArea() const { return documentArea_; }
+  // The print preview's scrolled place in the document area, shown in
+  // preview mode.
+  QScrollArea* previewArea() const { return previewArea_; }
 
  protected:
   void changeEvent(QEvent* e) override;
@@ -128,6 +144,10 @@ class frmLabelFrame : public QMainWindow {
   void setCaption(const QString& caption);
   void unloadDesigner();
   void loadDesigner();
+  // Preview mode, printing, Save as Image and the scan buffer.
+  void buildOutputCommands();
+  void connectDesigner();
+  void setScanBuffer(const QString& text);
   static DesignerFactory& designerFactory();
 
   QString commandLine_;
@@ -170,6 +190,12 @@ class frmLabelFrame : public QMainWindow {
   QComboBox* cmbComponent_ = nullptr;
   QLabel* lblBuffer_ = nullptr;
   QMenu* mnuLabelManipulation_ = nullptr;
+  QScrollArea* previewArea_ = nullptr;
+  QWidget* previewHost_ = nullptr;
+
+  // Declared last: the preview window goes before the controls it uses.
+  PreviewMode mode_;
+  ScanToPrint scan_{mode_};
 };
 
 }  // namespace lorvane

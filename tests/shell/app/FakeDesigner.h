@@ -27,10 +27,14 @@ class FakeDesigner : public DesignerWindow {
   double LabelWidth() const override { return labelWidth; }
   double LabelHeight() const override { return labelHeight; }
   void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
+  void saveTempPictures() override { *calls_ << "saveTempPictures"; }
+  void setKeyPreview(std::function<void(int)> handler) override { keyPreview = std::move(handler); }
 
   double labelWidth = 4000;
   double labelHeight = 2000;
   bool saveEnabled = false;
+  // What the main window asked to see of the keys typed into the designer.
+  std::function<void(int)> keyPreview;
 
  private:
   QStringList* calls_;

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+
+#include "FakeDesigner.h"
+#include "datasource/DataImport.h"
+#include "output/OutputFixture.h"
+#include "output/frmPrintPreview.h"
+#include "platform/Settings.h"
+#include "shell/app/frmLabelFrame.h"
+
+namespace lorvane {
+namespace {
+
+// Toolbars, menus and document area as the user sees them.
+struct Mode {
+  bool preview, main, layout, menus, previewArea;
+  bool operator==(const Mode&) const = default;
+};
+void PrintTo(const Mode& m, std::ostream* os) {
+  *os << "preview " << m.preview << " main " << m.main << " layout " << m.layout << " menus " << m.menus
+      << " previewArea " << m.previewArea;
+}
+const Mode kDesign{false, true, true, true, false};
+const Mode kPreview{true, false, false, false, true};
+
+// The page navigator: page box, "of N" with its Tag, the four buttons.
+struct Navigator {
+  QString page, of, tag;
+  bool first, prev, next, last;
+  bool operator==(const Navigator&) const = default;
+};
+void PrintTo(const Navigator& n, std::ostream* os) {
+  *os << '"' << n.page.toStdString() << "\" \"" << n.of.toStdString() << "\" tag \"" << n.tag.toStdString() << "\" "
+      << n.first << n.prev << n.next << n.last;
+}
+
+// The main window over a project with one text item bound to a column and
+// ten imported rows on a 2 x 2 sheet: three pages.
+class PreviewToolbarTest : public test::OutputFixture {
+ protected:
+  void SetUp() override {
+    OutputFixture::SetUp();
+    SaveSetting("PageSetup", "DontShow", "1");
+    label(300, 150);
+    text(0, 0, 240, 90, "{Name}", 1);
+    // The rows come from a text file, as the user's would: output refreshes
+    // them before it runs.
+    const QString source = project.dir.filePath("rows.csv");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Name\n");
+    for (int i = 1; i <= 10; ++i) file.write("Row" + QByteArray::number(i) + "\n");
+    file.close();
+    DBConnectionRow connection;
+    connection.DataSource = source;
+    connection.Delimiter = ",";
+    connection.FirstRowFieldNames = true;
+    connection.AutoRefresh = 0;
+    WriteDBConnection(db(), connection);
+    QString message;
+    ASSERT_EQ(GetDataFromSource(QString(), message, true, false), 1) << message.toStdString();
+    sheet(100, 100, 60, 60, 2, 2);
+
+    auto designer = std::make_unique<test::FakeDesigner>(&calls);
+    fake = designer.get();
+    frame.installDesigner(std::move(designer));
+    // The designer enables the output commands once the label holds an item.
+    frame.cmdPrintPreview()->setEnabled(true);
+    frame.cmdSaveAsImage()->setEnabled(true);
+    frame.show();
+  }
+
+  static void press(QWidget* w, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  bool menusVisible() {
+    for (QAction* menu : frame.menuBar()->actions())
+      if (!menu->isVisible()) return false;
+    return true;
+  }
+  Mode shown() {
+    return {frame.picToolbarPrintPreview()->isVisible(), frame.picMainToolbar()->isVisible(),
+            frame.picToolbarLayout()->isVisible(), menusVisible(), frame.previewArea()->isVisible()};
+  }
+  Navigator navigator() {
+    return {frame.txtXOf()->text(),           frame.lblOfX()->text(),           frame.lblOfX()->property("Tag").toString(),
+            frame.cmdFirstPage()->isEnabled(), frame.cmdPrevPage()->isEnabled(), frame.cmdNextPage()->isEnabled(),
+            frame.cmdLastPage()->isEnabled()};
+  }
+
+  QStringList calls;
+  frmLabelFrame frame;
+  test::FakeDesigner* fake = nullptr;
+};
+
+TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
+  frame.lblBuffer()->setText("12");
+  ASSERT_EQ(shown(), kDesign);
+
+  frame.cmdPrintPreview()->click();
+  frmPrintPreview* preview = frame.previewMode().preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(shown(), kPreview);
+  EXPECT_EQ(recorder.texts(), QStringList());
+  EXPECT_EQ(frame.lblBuffer()->text(), "");
+  EXPECT_TRUE(calls.contains("saveTempPictures"));
+  EXPECT_EQ(navigator(), (Navigator{"1", "of 3", "3", false, false, true, true}));
+  // The whole sheet can be scrolled to.
+  EXPECT_TRUE(frame.previewArea()->widget()->isAncestorOf(preview));
+  EXPECT_EQ(frame.previewArea()->widget()->size(), preview->size());
+
+  calls.clear();
+  frame.cmdClose()->click();
+  EXPECT_EQ(frame.previewMode().preview(), nullptr);
+  EXPECT_EQ(shown(), kDesign);
+  EXPECT_EQ(calls, QStringList{"LoadLayout"});
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {
+  frame.cmdPrintPreview()->click();
+  ASSERT_NE(frame.previewMode().preview(), nullptr);
+
+  frame.cmdNextPage()->click();
+  EXPECT_EQ(navigator(), (Navigator{"2", "of 3", "3", true, true, true, true}));
+  frame.cmdLastPage()->click();
+  EXPECT_EQ(navigator(), (Navigator{"3", "of 3", "3", true, true, false, false}));
+  frame.cmdPrevPage()->click();
+  EXPECT_EQ(frame.txtXOf()->text(), "2");
+  frame.cmdFirstPage()->click();
+  EXPECT_EQ(frame.txtXOf()->text(), "1");
+
+  struct Case {
+    QString typed, shown;
+  } cases[] = {{"999", "3"}, {"abc", "1"}, {"2", "2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    frame.txtXOf()->setText(c.typed);
+    press(frame.txtXOf(), Qt::Key_Return);
+    EXPECT_EQ(frame.txtXOf()->text(), c.shown);
+    EXPECT_EQ(frame.previewMode().preview()->m_lPageNumber, c.shown.toLong());
+  }
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// Esc typed anywhere on the preview toolbar, the page box included, ends a
+// label-manipulation mode.
+TEST_F(PreviewToolbarTest, EscapeOnThePreviewToolbarEndsManipulation) {
+  frame.cmdPrintPreview()->click();
+  frmPrintPreview* preview = frame.previewMode().preview();
+  ASSERT_NE(preview, nullptr);
+  for (QWidget* target : {static_cast<QWidget*>(frame.picToolbarPrintPreview()), static_cast<QWidget*>(frame.txtXOf())}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    frame.previewMode().mnuLabelDeletioinMode_Click();
+    ASSERT_EQ(preview->m_lLabelManipulationStatus, 3);
+    press(target, Qt::Key_Escape);
+    EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  }
+}
+
+TEST_F(PreviewToolbarTest, SaveAsImageButtonAsksForTheFile) {
+  // Cancelled in the save dialog: nothing is written, the window is usable.
+  frame.cmdSaveAsImage()->click();
+  EXPECT_EQ(recorder.fileCaptions, QStringList{"Save as Image"});
+  EXPECT_TRUE(frame.isEnabled());
+
+  // A GIF needs no resolution: one image per row.
+  const QString folder = project.dir.filePath("images");
+  QDir().mkpath(folder);
+  recorder.fileNames.push_back(folder + "/label.gif");
+  frame.cmdSaveAsImage()->click();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
+  EXPECT_TRUE(QFile::exists(folder + "/label1.GIF"));
+  EXPECT_TRUE(frame.isEnabled());
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// Keys typed into the designer collect in the buffer on its toolbar; Enter
+// does nothing while the label holds no item.
+TEST_F(PreviewToolbarTest, DesignerKeysFillTheScanBuffer) {
+  ASSERT_TRUE(fake->keyPreview);
+  for (QChar c : QString("123")) fake->keyPreview(c.unicode());
+  fake->keyPreview(8);
+  EXPECT_EQ(frame.lblBuffer()->text(), "12");
+  frame.cmdPrintPreview()->setEnabled(false);
+  fake->keyPreview(13);
+  EXPECT_EQ(frame.lblBuffer()->text(), "12");
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+}  // namespace
+}  // namespace lorvane
