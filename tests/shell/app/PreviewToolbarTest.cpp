@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 
 #include "FakeDesigner.h"
 #include "datasource/DataImport.h"
 #include "output/OutputFixture.h"
+#include "output/PrintRoad.h"
+#include "output/PrinterMetricsFake.h"
+#include "output/frmPrintSettings.h"
 #include "output/frmPrintPreview.h"
 #include "platform/Settings.h"
 #include "shell/app/frmLabelFrame.h"
@@ -166,6 +170,45 @@ TEST_F(PreviewToolbarTest, EscapeOnThePreviewToolbarEndsManipulation) {
     press(target, Qt::Key_Escape);
     EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
   }
+}
+
+// Counts the pages of each document it is given.
+class PageCountingJob : public PrintJob {
+ public:
+  explicit PageCountingJob(std::vector<int>& documents) : documents_(documents) {}
+  bool startDocument() override {
+    documents_.push_back(1);
+    return painter_.begin(&page_);
+  }
+  PrintTarget target() override { return {&painter_, 15, 15, 0, 0}; }
+  void newPage() override { ++documents_.back(); }
+  void endDocument() override { painter_.end(); }
+  void killDocument() override { painter_.end(); }
+
+ private:
+  std::vector<int>& documents_;
+  QImage page_ = QImage(800, 1100, QImage::Format_RGB32);
+  QPainter painter_;
+};
+
+TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
+  test::FakePrinters printers;
+  printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
+  printers.defaultName = "Office";
+  std::vector<int> documents;
+  printJobFactory() = [&documents] { return std::make_unique<PageCountingJob>(documents); };
+  recorder.onDialog = [](QDialog& d) {
+    if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
+  };
+
+  frame.cmdPrint()->click();  // outside preview mode there is nothing to print
+  EXPECT_TRUE(documents.empty());
+  frame.cmdPrintPreview()->click();
+  frame.cmdPrint()->click();
+  printJobFactory() = nullptr;
+  EXPECT_EQ(documents, std::vector<int>{3});
+  EXPECT_EQ(recorder.dialogs.size(), 1);
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 
 TEST_F(PreviewToolbarTest, SaveAsImageButtonAsksForTheFile) {
