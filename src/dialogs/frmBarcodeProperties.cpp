@@ -20,6 +20,7 @@
 #include "datasource/FieldLookup.h"
 #include "dialogs/ColourSwatch.h"
 #include "dialogs/DialogSupport.h"
+#include "dialogs/FieldBinding.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "dialogs/SymbologyCatalog.h"
@@ -88,12 +89,7 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   // Source
   auto* source = new QWidget;
   auto* sourceGrid = new QGridLayout(source);
-  cmbSource_ = Named(new QComboBox(source), "cmbSource");
-  cmbSource_->addItems({"Fixed Text Value", "Get from Data Source"});
-  cmbSource_->setToolTip(
-      "Fixed Text Value is Custom Text you Enter, From a Datasource is from a Textfile, Excel, Access or External "
-      "Database");
-  SetListIndex(cmbSource_, -1);
+  cmbSource_ = FieldBinding::NewSourceList(source);
   sourceGrid->addWidget(new QLabel("Source : ", source), 0, 0);
   sourceGrid->addWidget(cmbSource_, 0, 1, 1, 2);
   lblValue_ = Named(new QLabel("Text Value : ", source), "lblCaption3");
@@ -109,10 +105,7 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   sourceGrid->addWidget(txtValue_, 1, 1, 1, 2);
   sourceGrid->addWidget(txtMultiline_, 1, 1, 2, 2);
   sourceGrid->addWidget(cmbFields_, 1, 1, 1, 2);
-  cmdRefresh_ = DialogButton("Connection Settings", "cmdRefresh", source);
-  cmdRefresh_->setToolTip("Refresh Existing Data source");
-  cmdView_ = DialogButton("Preview", "cmdView", source);
-  cmdView_->setToolTip("Preview Currently selected Field's Data");
+  FieldBinding::NewFieldButtons(source, cmdRefresh_, cmdView_);
   sourceGrid->addWidget(cmdRefresh_, 3, 1);
   sourceGrid->addWidget(cmdView_, 3, 2);
   tabBarcode_->addTab(source, "Source");
@@ -206,6 +199,10 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
   connect(tabBarcode_, &QTabWidget::currentChanged, this, [this] { tabBarcode_Click(); });
+
+  binding_ = std::make_unique<FieldBinding>(
+      FieldBinding::Controls{this, cmbSource_, cmbFields_, lblValue_, lblField_, cmdRefresh_, cmdView_}, kModule,
+      true, [this] { cmbSource_Click(); }, [this] { cmbFields_Click(); });
 
   // The dialog sees every key before its controls.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -404,12 +401,7 @@ void frmBarcodeProperties::cmdChangeBackColor_Click() {
 
 void frmBarcodeProperties::cmdApply_Click() {
   try {
-    if (cmbSource_->currentIndex() == 1 && cmbFields_->currentText().isEmpty()) {
-      MsgBox("Please select the Data Source Field you want to use.", MsgButtons::OK, MsgIcon::Information);
-      tabBarcode_->setCurrentIndex(SourceTab);
-      cmbFields_->setFocus();
-      return;
-    }
+    if (binding_->fieldMissing(tabBarcode_, SourceTab)) return;
     if (!ValidateBarcode()) return;
     SaveSetting("Default Barcode", "Type", QString::number(cmbFormat_->currentData().toLongLong()));
     tag_ = QStringLiteral("1");
@@ -445,67 +437,25 @@ bool frmBarcodeProperties::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Source tab ----
 
-void frmBarcodeProperties::FillCombo(bool bRefresh, QString sField) {
-  try {
-    if (sField.contains('}') && sField.contains('{')) sField = sField.mid(1, sField.size() - 2);
-    QStringList names;
-    for (;;) {
-      if (ReadColumnNames(names, bRefresh, !isVisible()) == 1) {
-        fillFinished_ = true;
-        break;
-      }
-      if (!OfferConnectionDialog(this)) {
-        fillFinished_ = true;
-        break;
-      }
-      fillFinished_ = false;
-    }
-    cmbFields_->clear();
-    const int match = static_cast<int>(names.indexOf(sField));
-    cmbFields_->addItems(names);
-    SetListIndex(cmbFields_, match);
-    if (match >= 0) cmbFields_Click();
-  } catch (...) {
-    ReportError("FillCombo", kModule);
-  }
-}
-
 void frmBarcodeProperties::cmbSource_Click() {
   try {
     const int source = cmbSource_->currentIndex();
     if (source == 0) {
-      const QString caption = preview_.Caption();
-      const QString value = caption.contains('{') ? LatestFixedText(table::kBarcodeProperties, preview_.Tag()) : caption;
+      const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
       txtValue_->setText(value);
       if (CrLfLineBreaks(txtMultiline_->toPlainText()) != CrLfLineBreaks(txtValue_->text()))
         txtMultiline_->setPlainText(txtValue_->text());
       const bool multiline = UsesMultilineValue(preview_.BarcodeType());
       txtMultiline_->setVisible(multiline);
       txtValue_->setVisible(!multiline);
-      lblValue_->setVisible(true);
-      lblField_->setVisible(false);
-      cmbFields_->setVisible(false);
-      cmdRefresh_->setVisible(false);
-      cmdView_->setVisible(false);
+      binding_->showFieldControls(false);
       preview_.setSourceType(0);
     } else if (source == 1) {
-      FillCombo(false, preview_.Caption());
+      binding_->FillCombo(false, preview_.Caption());
       txtValue_->setVisible(false);
       txtMultiline_->setVisible(false);
-      lblValue_->setVisible(false);
-      lblField_->setVisible(true);
-      cmbFields_->setVisible(true);
-      cmdRefresh_->setVisible(true);
-      cmdView_->setVisible(true);
-      if (cmbFields_->count() > 0) {
-        preview_.setSourceType(1);
-      } else if (fillFinished_) {
-        SetListIndex(cmbSource_, 0);
-        cmbSource_Click();
-      } else if (isVisible()) {
-        MsgBox("This datasource does not contain any data.", MsgButtons::OK, MsgIcon::Information);
-        OfferConnectionDialog(this);
-      }
+      binding_->showFieldControls(true);
+      if (binding_->settleFieldSource()) preview_.setSourceType(1);
     }
     refreshWhenVisible();
   } catch (...) {
@@ -516,7 +466,7 @@ void frmBarcodeProperties::cmbSource_Click() {
 void frmBarcodeProperties::cmbFields_Click() {
   try {
     preview_.setSourceType(1);
-    const QString reference = "{" + cmbFields_->currentText() + "}";
+    const QString reference = binding_->FieldReference();
     preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
     refreshWhenVisible();
   } catch (...) {
@@ -547,26 +497,8 @@ void frmBarcodeProperties::txtMultiline_Change() {
   }
 }
 
-void frmBarcodeProperties::cmdRefresh_Click() {
-  try {
-    setEnabled(false);
-    if (OfferConnectionDialog(this)) {
-      FillCombo(false, cmbFields_->currentText());
-      cmbFields_->setFocus();
-    }
-    setEnabled(true);
-  } catch (...) {
-    setEnabled(true);
-    ReportError("cmdRefresh_Click", kModule);
-  }
-}
+void frmBarcodeProperties::cmdRefresh_Click() { binding_->cmdRefresh_Click(false); }
 
-void frmBarcodeProperties::cmdView_Click() {
-  try {
-    if (!cmbFields_->currentText().isEmpty()) ShowColumnPreview(this, cmdView_, cmbFields_->currentText());
-  } catch (...) {
-    ReportError("cmdView_Click", kModule);
-  }
-}
+void frmBarcodeProperties::cmdView_Click() { binding_->cmdView_Click(); }
 
 }  // namespace lorvane

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +17,7 @@ class QToolButton;
 namespace lorvane {
 
 class ColourSwatch;
+class FieldBinding;
 class FontChooser;
 class UCBarcode;
 class UCHelp;
@@ -96,14 +98,13 @@ class frmBarcodeProperties : public QDialog {
  private:
   void Form_Load();
   void Form_KeyDown(int keyCode);
-  void FillCombo(bool bRefresh, QString sField);
   void refreshWhenVisible();
   void chooseColour(ColourSwatch* swatch, bool fore);
 
   UCBarcode& preview_;
   QString tag_;
   QString helpText_;
-  bool fillFinished_ = false;
+  std::unique_ptr<FieldBinding> binding_;
 
   QTabWidget* tabBarcode_ = nullptr;
   QWidget* twoDPage_ = nullptr;

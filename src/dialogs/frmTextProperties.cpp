@@ -22,6 +22,7 @@
 #include "datasource/FieldLookup.h"
 #include "dialogs/ColourSwatch.h"
 #include "dialogs/DialogSupport.h"
+#include "dialogs/FieldBinding.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "dialogs/SymbologyCatalog.h"
@@ -66,12 +67,7 @@ frmTextProperties::frmTextProperties(UCText& preview, QWidget* parent) : QDialog
   // Source
   auto* source = new QWidget;
   auto* sourceGrid = new QGridLayout(source);
-  cmbSource_ = Named(new QComboBox(source), "cmbSource");
-  cmbSource_->addItems({"Fixed Text Value", "Get from Data Source"});
-  cmbSource_->setToolTip(
-      "Fixed Text Value is Custom Text you Enter, From a Datasource is from a Textfile, Excel, Access or External "
-      "Database");
-  SetListIndex(cmbSource_, -1);
+  cmbSource_ = FieldBinding::NewSourceList(source);
   sourceGrid->addWidget(Named(new QLabel("Source : ", source), "lblCaption0"), 0, 0);
   sourceGrid->addWidget(cmbSource_, 0, 1, 1, 2);
   lblValue_ = Named(new QLabel("Text Value : ", source), "lblCaption3");
@@ -84,10 +80,7 @@ frmTextProperties::frmTextProperties(UCText& preview, QWidget* parent) : QDialog
   cmbFields_ = Named(new QComboBox(source), "cmbFields");
   sourceGrid->addWidget(txtValue_, 1, 1, 3, 2);
   sourceGrid->addWidget(cmbFields_, 1, 1, 1, 2);
-  cmdRefresh_ = DialogButton("Connection Settings", "cmdRefresh", source);
-  cmdRefresh_->setToolTip("Refresh Existing Data source");
-  cmdView_ = DialogButton("Preview", "cmdView", source);
-  cmdView_->setToolTip("Preview Currently selected Field's Data");
+  FieldBinding::NewFieldButtons(source, cmdRefresh_, cmdView_);
   sourceGrid->addWidget(cmdRefresh_, 2, 1);
   sourceGrid->addWidget(cmdView_, 2, 2);
   lblDecimalPlaces_ = Named(new QLabel("Decimal places : ", source), "lblCaption5");
@@ -198,6 +191,10 @@ frmTextProperties::frmTextProperties(UCText& preview, QWidget* parent) : QDialog
   connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
   connect(tabBarcode_, &QTabWidget::currentChanged, this, [this] { tabBarcode_Click(); });
+
+  binding_ = std::make_unique<FieldBinding>(
+      FieldBinding::Controls{this, cmbSource_, cmbFields_, lblValue_, lblField_, cmdRefresh_, cmdView_}, kModule,
+      false, [this] { cmbSource_Click(); }, [this] { cmbFields_Click(); });
 
   // The dialog sees every key before its controls.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -352,12 +349,7 @@ void frmTextProperties::cmdChangeBackColor_Click() {
 
 void frmTextProperties::cmdApply_Click() {
   try {
-    if (cmbSource_->currentIndex() == 1 && cmbFields_->currentText().isEmpty()) {
-      MsgBox("Please select the Data Source Field you want to use.", MsgButtons::OK, MsgIcon::Information);
-      tabBarcode_->setCurrentIndex(SourceTab);
-      cmbFields_->setFocus();
-      return;
-    }
+    if (binding_->fieldMissing(tabBarcode_, SourceTab)) return;
     SaveSetting("Default Text", "FontType", preview_.FontType());
     SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
     SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
@@ -406,68 +398,26 @@ bool frmTextProperties::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Source tab ----
 
-void frmTextProperties::FillCombo(bool bRefresh, QString sField) {
-  try {
-    if (sField.contains('}') && sField.contains('{')) sField = sField.mid(1, sField.size() - 2);
-    QStringList names;
-    for (;;) {
-      if (ReadColumnNames(names, bRefresh, false) == 1) {
-        fillFinished_ = true;
-        break;
-      }
-      if (!OfferConnectionDialog(this)) {
-        fillFinished_ = true;
-        break;
-      }
-      fillFinished_ = false;
-    }
-    cmbFields_->clear();
-    const int match = static_cast<int>(names.indexOf(sField));
-    cmbFields_->addItems(names);
-    SetListIndex(cmbFields_, match);
-    if (match >= 0) cmbFields_Click();
-  } catch (...) {
-    ReportError("FillCombo", kModule);
-  }
-}
-
 void frmTextProperties::cmbSource_Click() {
   try {
     const int source = cmbSource_->currentIndex();
     if (source == 0) {
-      const QString caption = preview_.Caption();
-      const QString value = caption.contains('{') ? LatestFixedText(table::kTextProperties, preview_.Tag()) : caption;
+      const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
       if (CrLfLineBreaks(txtValue_->toPlainText()) != CrLfLineBreaks(value)) txtValue_->setPlainText(value);
       txtValue_->setVisible(true);
-      lblValue_->setVisible(true);
-      lblField_->setVisible(false);
-      cmbFields_->setVisible(false);
-      cmdRefresh_->setVisible(false);
-      cmdView_->setVisible(false);
+      binding_->showFieldControls(false);
       lblDecimalPlaces_->setVisible(false);
       txtDecimalPlaces_->setVisible(false);
       showWhichPart(false);
       preview_.setSourceType(0);
     } else if (source == 1) {
-      FillCombo(false, preview_.Caption());
+      binding_->FillCombo(false, preview_.Caption());
       txtValue_->setVisible(false);
-      lblValue_->setVisible(false);
-      lblField_->setVisible(true);
-      cmbFields_->setVisible(true);
-      cmdRefresh_->setVisible(true);
-      cmdView_->setVisible(true);
+      binding_->showFieldControls(true);
       lblDecimalPlaces_->setVisible(true);
       txtDecimalPlaces_->setVisible(true);
       showWhichPart(Val(txtDecimalPlaces_->text()) > 0);
-      if (cmbFields_->count() > 0) {
-        preview_.setSourceType(1);
-      } else if (fillFinished_) {
-        SetListIndex(cmbSource_, 0);
-        cmbSource_Click();
-      } else if (isVisible()) {
-        MsgBox("This datasource does not contain any data.", MsgButtons::OK, MsgIcon::Information);
-        OfferConnectionDialog(this);
-      }
+      if (binding_->settleFieldSource()) preview_.setSourceType(1);
     }
   } catch (...) {
     ReportError("cmbSource_Click", kModule);
@@ -477,7 +427,7 @@ void frmTextProperties::cmbSource_Click() {
 void frmTextProperties::cmbFields_Click() {
   try {
     preview_.setSourceType(1);
-    const QString reference = "{" + cmbFields_->currentText() + "}";
+    const QString reference = binding_->FieldReference();
     preview_.TrueCaption(reference, LookupFirstDBEntry(reference));
   } catch (...) {
     ReportError("cmbFields_Click", kModule);
@@ -498,26 +448,8 @@ void frmTextProperties::txtValue_Change() {
   }
 }
 
-void frmTextProperties::cmdRefresh_Click() {
-  try {
-    setEnabled(false);
-    if (OfferConnectionDialog(this)) {
-      FillCombo(true, cmbFields_->currentText());
-      cmbFields_->setFocus();
-    }
-    setEnabled(true);
-  } catch (...) {
-    setEnabled(true);
-    ReportError("cmdRefresh_Click", kModule);
-  }
-}
+void frmTextProperties::cmdRefresh_Click() { binding_->cmdRefresh_Click(true); }
 
-void frmTextProperties::cmdView_Click() {
-  try {
-    if (!cmbFields_->currentText().isEmpty()) ShowColumnPreview(this, cmdView_, cmbFields_->currentText());
-  } catch (...) {
-    ReportError("cmdView_Click", kModule);
-  }
-}
+void frmTextProperties::cmdView_Click() { binding_->cmdView_Click(); }
 
 }  // namespace lorvane

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class QToolButton;
 namespace lorvane {
 
 class ColourSwatch;
+class FieldBinding;
 class FontChooser;
 class UCText;
 
@@ -90,13 +92,12 @@ class frmTextProperties : public QDialog {
  private:
   void Form_Load();
   void Form_KeyDown(int keyCode);
-  void FillCombo(bool bRefresh, QString sField);
   void showWhichPart(bool shown);
 
   UCText& preview_;
   QString tag_;
   std::optional<qint32> rememberedBack_;
-  bool fillFinished_ = false;
+  std::unique_ptr<FieldBinding> binding_;
 
   QTabWidget* tabBarcode_ = nullptr;
   QComboBox* cmbAlignment_ = nullptr;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace lorvane {
+
+// The data-field side of an item dialog's "Source" tab: the source list
+// (a fixed text or a field of the data source), the field list, "Connection
+// Settings" and "Preview". The dialog owns the controls and says what a chosen
+// field or a changed source does to its item; failures are reported under the
+// dialog's own module name.
+class FieldBinding {
+ public:
+  struct Controls {
+    QWidget* dialog = nullptr;
+    QComboBox* cmbSource = nullptr;
+    QComboBox* cmbFields = nullptr;
+    QLabel* lblValue = nullptr;
+    QLabel* lblField = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdView = nullptr;
+  };
+
+  // quietWhenHidden: reading the columns while the dialog is still hidden
+  // raises no message of its own.
+  FieldBinding(const Controls& controls, const char* moduleName, bool quietWhenHidden,
+               std::function<void()> sourceChosen, std::function<void()> fieldChosen);
+
+  // The source list and the two field buttons, captioned as both dialogs show them.
+  static QComboBox* NewSourceList(QWidget* parent);
+  static void NewFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view);
+
+  // The text a fixed-value item shows: a caption still naming a field falls
+  // back to the last fixed text saved for the item.
+  static QString FixedValue(const QString& caption, const QString& table, const QString& index);
+
+  // "{field}" for the field chosen in the list.
+  QString FieldReference() const;
+
+  // Lists the data source's columns, offering the connection settings until
+  // they can be read or the user gives up, and selects sField when listed.
+  void FillCombo(bool bRefresh, QString sField);
+  bool fillFinished() const { return fillFinished_; }
+
+  // Shows the field controls (true) or the fixed-value caption (false).
+  void showFieldControls(bool field);
+
+  // After the field list was filled for a data-source item: true when it has
+  // fields to choose from; otherwise falls back to a fixed value, or says the
+  // source is empty and offers the connection settings.
+  bool settleFieldSource();
+
+  // OK with a data source but no field: says so, shows the field list and
+  // returns true.
+  bool fieldMissing(QTabWidget* tabs, int sourceTab);
+
+  // "Connection Settings" and "Preview".
+  void cmdRefresh_Click(bool bRefresh);
+  void cmdView_Click();
+
+ private:
+  Controls c_;
+  const char* module_;
+  bool quietWhenHidden_;
+  std::function<void()> sourceChosen_;
+  std::function<void()> fieldChosen_;
+  bool fillFinished_ = false;
+};
+
+}  // namespace lorvane
