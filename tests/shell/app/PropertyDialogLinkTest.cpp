@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QTreeWidget>
-#include <QPushButton>
-#include <QTabWidget>
 
-#include "designer/DesignerLinks.h"
-#include "designer/frmLabelLayout.h"
+#include "DesignerFrameFixture.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmLabelProperties.h"
 #include "items/UCBarcode.h"
 #include "items/UCLabel.h"
 #include "items/UCLabelMask.h"
-#include "pagesetup/frmTemplates.h"
-#include "platform/Database.h"
-#include "shell/app/DesignerWindow.h"
-#include "shell/app/LabelDesignerWindow.h"
-#include "shell/app/frmLabelFrame.h"
-#include "shell/services/Globals.h"
-#include "store/ProjectFiles.h"
-#include "support/PromptRecorder.h"
-#include "support/TestEnv.h"
 
 namespace lorvane {
 namespace {
@@ -32,54 +19,37 @@ QString lastStep() {
 // The designer's Properties command opens the property dialogs on its own
 // preview copies and label, and each confirmed dialog becomes one step.
 TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
-  test::resetDataFolder();
-  Globals::ProjectFile.clear();
-  Globals::KeepWorkingCopy = false;
-  test::PromptRecorder recorder;
+  test::DesignerFrameFixture fixture;
+  test::PromptRecorder& recorder = fixture.recorder;
+  auto* designer = fixture.load();
+  frmLabelFrame& frame = fixture.frame();
+  ASSERT_NE(designer, nullptr);
+  frame.cmdInsertBarcode()->click();
+  ASSERT_NE(designer->ObjectToResize, nullptr);
+
   recorder.onDialog = [](QDialog& d) {
-    auto& g = dynamic_cast<frmTemplates&>(d);
-    g.tabTemplates()->setCurrentIndex(3);
-    const auto found = g.list(3)->findItems("L7163", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    g.list(3)->setCurrentItem(found.first());
-    g.cmdApply()->click();
+    auto& b = dynamic_cast<frmBarcodeProperties&>(d);
+    b.cmbAlignment()->setCurrentIndex(2);
+    emit b.cmbAlignment()->activated(2);
+    b.cmdApply()->click();
   };
-  InstallLabelDesigner();
-  {
-    frmLabelFrame frame;
-    frame.MDIForm_Load();
-    auto* designer = qobject_cast<frmLabelLayout*>(frame.designer() ? frame.designer()->widget() : nullptr);
-    ASSERT_NE(designer, nullptr);
-    frame.cmdInsertBarcode()->click();
-    ASSERT_NE(designer->ObjectToResize, nullptr);
+  designer->mnuProperties_Click();
+  EXPECT_EQ(lastStep(), "Barcode Properties");
+  auto* item = dynamic_cast<UCBarcode*>(designer->ObjectToResize);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Alignment(), 2);
 
-    recorder.onDialog = [](QDialog& d) {
-      auto& b = dynamic_cast<frmBarcodeProperties&>(d);
-      b.cmbAlignment()->setCurrentIndex(2);
-      emit b.cmbAlignment()->activated(2);
-      b.cmdApply()->click();
-    };
-    designer->mnuProperties_Click();
-    EXPECT_EQ(lastStep(), "Barcode Properties");
-    auto* item = dynamic_cast<UCBarcode*>(designer->ObjectToResize);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->Alignment(), 2);
-
-    frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
-    recorder.onDialog = [](QDialog& d) {
-      auto& l = dynamic_cast<frmLabelProperties&>(d);
-      l.cmbLabelShape()->setCurrentIndex(2);
-      l.cmdApply()->click();
-    };
-    designer->mnuProperties_Click();
-    EXPECT_EQ(lastStep(), "Apply Properties");
-    EXPECT_EQ(designer->UCLabel()->LabelShape(), 3);
-    EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 3);
-    frame.MDIForm_QueryUnload();
-  }
-  frmLabelFrame::setDesignerFactory({});
-  designerDialogHooks() = DesignerDialogHooks{};
-  CloseDataBase();
+  frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
+  recorder.onDialog = [](QDialog& d) {
+    auto& l = dynamic_cast<frmLabelProperties&>(d);
+    l.cmbLabelShape()->setCurrentIndex(2);
+    l.cmdApply()->click();
+  };
+  designer->mnuProperties_Click();
+  EXPECT_EQ(lastStep(), "Apply Properties");
+  EXPECT_EQ(designer->UCLabel()->LabelShape(), 3);
+  EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 3);
+  frame.MDIForm_QueryUnload();
 }
 
 }  // namespace
