@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "datasource/Refresh.h"
+#include "output/PreviewMode.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
@@ -436,7 +437,8 @@ void frmLabelFrame::MDIForm_Resize() {
 void frmLabelFrame::MDIForm_QueryUnload() {
   try {
     // Nothing is asked and nothing is saved: the working copy stays for the
-    // next start.
+    // next start. The preview's picture copies go, as Close Preview would.
+    if (mode_.active()) ClearTempFolder();
     if (Database* db = ProjectDatabase()) {
       setProjectDatabase(nullptr);
       db->close();

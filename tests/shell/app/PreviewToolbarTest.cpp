@@ -18,6 +18,7 @@
 #include "output/PrinterMetricsFake.h"
 #include "output/frmPrintSettings.h"
 #include "output/frmPrintPreview.h"
+#include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "shell/app/frmLabelFrame.h"
 
@@ -129,6 +130,19 @@ TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
   EXPECT_EQ(shown(), kDesign);
   EXPECT_EQ(calls, QStringList{"LoadLayout"});
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+TEST_F(PreviewToolbarTest, ClosingTheProgramInPreviewRemovesThePictureCopies) {
+  frame.cmdPrintPreview()->click();
+  ASSERT_TRUE(frame.previewMode().active());
+  QDir().mkpath(AppPaths::tempFolder());
+  const QString copy = AppPaths::tempFolder() + "/UCPicture1.tmp";
+  QFile file(copy);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  frame.close();
+  EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {
