@@ -552,6 +552,23 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
+  // Plain ASCII texts, by far the most, are compared without decoding.
+  const auto* p = static_cast<const unsigned char*>(s1);
+  const auto* q = static_cast<const unsigned char*>(s2);
+  bool ascii = true;
+  for (int i = 0; ascii && i < n1 && i < n2; ++i) {
+    if (p[i] >= 0x80 || q[i] >= 0x80) {
+      ascii = false;
+      break;
+    }
+    const int a = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i];
+    const int b = q[i] >= 'A' && q[i] <= 'Z' ? q[i] + 32 : q[i];
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (ascii) {
+    const int rest1 = n1 > n2 ? p[n2] : 0, rest2 = n2 > n1 ? q[n1] : 0;
+    if (rest1 < 0x80 && rest2 < 0x80) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+  }
   const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
   const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
   const int c = a.compare(b, Qt::CaseInsensitive);

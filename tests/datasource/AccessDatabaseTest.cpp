@@ -8,6 +8,8 @@
 #include "datasource/AccessSql.h"
 #include "platform/AppError.h"
 
+#include <sqlite3.h>
+
 using namespace lorvane;
 using namespace lorvane::test;
 
@@ -207,6 +209,58 @@ TEST(AccessDatabaseTest, FailedStatementsCloseTheFile) {
     EXPECT_THROW(AccessDatabase(kAccessFolder + "missing.mdb"), AppError);
   }
   EXPECT_EQ(openFiles(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// One value worked out by the functions installed for typed statements.
+QString evaluate(const char* sql, const QVariantList& params) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  InstallAccessFunctions(db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& p = params[i];
+    if (p.typeId() == QMetaType::Double) sqlite3_bind_double(s, i + 1, p.toDouble());
+    else sqlite3_bind_text(s, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+  }
+  QString out = sqlite3_step(s) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                                              : QStringLiteral("<error>");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(AccessFunctionsTest, LikePatternsAndFormats) {
+  struct Like {
+    const char* value;
+    const char* pattern;
+    const char* matches;
+  };
+  const Like likes[] = {
+      {"GEO Rocket", "geo*", "1"}, {"220ZX", "220?x", "1"},   {"A1", "A#", "1"},        {"AB", "A#", "0"},
+      {"b7", "[a-c]#", "1"},       {"d7", "[a-c]#", "0"},     {"d7", "[!a-c]#", "1"},   {"50%", "50%", "1"},
+      {"500", "50%", "0"},         {"a.c", "a.c", "1"},       {"abc", "a.c", "0"},      {"x*y", "x[*]y", "1"},
+  };
+  for (const Like& l : likes)
+    EXPECT_EQ(evaluate("SELECT ? LIKE ?", {QString(l.value), QString(l.pattern)}), l.matches) << l.pattern;
+  struct Format {
+    QVariant value;
+    const char* format;
+    const char* text;
+  };
+  const Format formats[] = {
+      {5433.0, "#,##0.00", "5,433.00"},  {1234567.5, "#,##0", "1,234,568"}, {0.5, "0.0%", "50.0%"},
+      {-3.5, "$0.00", "-$3.50"},         {2.5, "Fixed", "2.50"},            {0.125, "Percent", "12.50%"},
+      {1.0, "Yes/No", "Yes"},            {QString("1998-12-12 14:05:09"), "yyyy-mm-dd hh:nn:ss", "1998-12-12 14:05:09"},
+      {QString("1998-12-02 00:00:00"), "d mmm yy", "2 Dec 98"},
+      {QString("1998-12-02 15:00:00"), "dddd h AM/PM", "Wednesday 3 PM"},
+  };
+  for (const Format& f : formats)
+    EXPECT_EQ(evaluate("SELECT access_format(?, ?)", {f.value, QString(f.format)}), f.text) << f.format;
 }
 
 }  // namespace
