@@ -64,13 +64,15 @@ Kind kindOf(int type) {
     case MDB_BOOL: return Kind::YesNo;
     case MDB_BYTE:
     case MDB_INT:
-    case MDB_LONGINT:
-    case MDB_COMPLEX: return Kind::Integer;
+    case MDB_LONGINT: return Kind::Integer;
     case MDB_MONEY:
     case MDB_FLOAT:
     case MDB_DOUBLE:
     case MDB_NUMERIC: return Kind::Real;
     case MDB_DATETIME: return Kind::Date;
+    // Attachments and multi-valued fields hold only a reference to records
+    // kept elsewhere: nothing a label can show.
+    case MDB_COMPLEX:
     case MDB_OLE:
     case MDB_BINARY: return Kind::Binary;
     default: return Kind::Text;
@@ -178,7 +180,6 @@ class TableReader {
         v.integer = little<qint16>(p);
         return v;
       case MDB_LONGINT:
-      case MDB_COMPLEX:
         if (!need(4)) return v;
         v.type = Value::Integer;
         v.integer = little<qint32>(p);
