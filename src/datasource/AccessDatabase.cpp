@@ -318,7 +318,13 @@ class StatementRecords : public SourceRecords {
       fail("The statement cannot be run on the Access database: only a single SELECT statement can be imported.");
     const int count = sqlite3_column_count(prepared);
     for (int i = 0; i < count; ++i) {
-      names_ << QString::fromUtf8(sqlite3_column_name(prepared, i));
+      QString name = QString::fromUtf8(sqlite3_column_name(prepared, i));
+      // A column taken as it is keeps the table's spelling of its name.
+      if (const char* origin = sqlite3_column_origin_name(prepared, i)) {
+        const QString stored = QString::fromUtf8(origin);
+        if (stored.compare(name, Qt::CaseInsensitive) == 0) name = stored;
+      }
+      names_ << name;
       const char* type = sqlite3_column_decltype(prepared, i);
       yesNo_.push_back(type && qstrcmp(type, "YESNO") == 0);
     }

@@ -109,7 +109,7 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
 // Result columns are named as Access names them.
 TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
   connect(kAssets, 3,
-          "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.Make FROM [Asset Items] a, [Asset Items] b "
+          "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.make FROM [Asset Items] a, [Asset Items] b "
           "WHERE a.Owner = b.Owner GROUP BY a.[Asset No], b.[Asset No], a.Owner, a.Make");
   ASSERT_EQ(import(), 1);
   EXPECT_EQ(columns(), (QStringList{"Count", "aAsset No", "bAsset No", "Expr1000", "Who", "Make", "Remove",
