@@ -199,7 +199,7 @@ TEST_F(AccessImportTest, SqlLosesDoubleQuotes) {
   connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3,
                        "SELECT * FROM [Asset Items] WHERE Owner = \"Sales\""));
   EXPECT_EQ(import(), 2);
-  EXPECT_TRUE(recorder.lastText().contains("WHERE Owner = Sales'"));
+  EXPECT_TRUE(recorder.lastText().endsWith("no such column: Sales"));
   connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3,
                        "SELECT * FROM [Asset Items] WHERE Owner = 'Sales'"));
   ASSERT_EQ(import(), 1);

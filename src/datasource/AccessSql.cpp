@@ -1,0 +1,818 @@
+#include "datasource/AccessSql.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "datasource/SourceRecords.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+
+namespace lorvane {
+
+namespace {
+
+[[noreturn]] void refuse(const QString& reason) {
+  throw AppError(kSourceError, "The statement cannot be run on the Access database: " + reason);
+}
+
+struct Token {
+  enum Kind { Word, Name, String, Number, Date, Symbol } kind;
+  QString text;   // a name without its brackets, a text without its quotes, a date as ISO text
+  QString upper;  // words only: the word in capitals, a trailing '$' removed
+};
+
+bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// #m/d/yyyy#, #yyyy-mm-dd#, either with a time of day, or a time alone.
+QString dateLiteral(const QString& text) {
+  static const QRegularExpression form(
+      QStringLiteral(R"(^\s*(?:(\d{1,4})[/-](\d{1,2})[/-](\d{1,4}))?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch() || text.trimmed().isEmpty()) refuse("the date #" + text + "# is not understood.");
+  int year = 1899, month = 12, day = 30;
+  if (!m.captured(1).isEmpty()) {
+    if (m.captured(1).size() == 4) {
+      year = m.captured(1).toInt();
+      month = m.captured(2).toInt();
+      day = m.captured(3).toInt();
+    } else {
+      month = m.captured(1).toInt();
+      day = m.captured(2).toInt();
+      year = m.captured(3).toInt();
+      if (m.captured(3).size() <= 2) year += year < 30 ? 2000 : 1900;
+    }
+  }
+  int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
+  const QString half = m.captured(7).toUpper();
+  if (!half.isEmpty()) {
+    if (hour < 1 || hour > 12) refuse("the date #" + text + "# is not understood.");
+    hour = hour % 12 + (half == "PM" ? 12 : 0);
+  }
+  if (!QDate::isValid(year, month, day) || year < 100 || hour > 23 || minute > 59 || second > 59)
+    refuse("the date #" + text + "# is not understood.");
+  return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+}
+
+std::vector<Token> tokenize(const QString& s) {
+  std::vector<Token> tokens;
+  qsizetype i = 0;
+  const qsizetype n = s.size();
+  while (i < n) {
+    const QChar c = s[i];
+    if (c.isSpace()) {
+      ++i;
+    } else if (isWordStart(c)) {
+      qsizetype j = i;
+      while (j < n && isWordChar(s[j])) ++j;
+      QString word = s.mid(i, j - i);
+      QString upper = word.toUpper();
+      if (j < n && s[j] == '$') ++j;  // UCase$ and friends
+      tokens.push_back({Token::Word, word, upper});
+      i = j;
+    } else if (c == '[') {
+      const qsizetype j = s.indexOf(']', i + 1);
+      if (j < 0) refuse("a name in brackets is not closed.");
+      tokens.push_back({Token::Name, s.mid(i + 1, j - i - 1), {}});
+      i = j + 1;
+    } else if (c == '\'' || c == '"') {
+      QString text;
+      qsizetype j = i + 1;
+      for (;;) {
+        if (j >= n) refuse("a text in quotes is not closed.");
+        if (s[j] == c) {
+          if (j + 1 < n && s[j + 1] == c) {
+            text += c;
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        text += s[j++];
+      }
+      tokens.push_back({Token::String, text, {}});
+      i = j + 1;
+    } else if (c.isDigit() || (c == '.' && i + 1 < n && s[i + 1].isDigit())) {
+      static const QRegularExpression number(QStringLiteral(R"(\d*\.?\d*(?:[eE][+-]?\d+)?)"));
+      const QRegularExpressionMatch m = number.match(s, i, QRegularExpression::NormalMatch,
+                                                     QRegularExpression::AnchorAtOffsetMatchOption);
+      tokens.push_back({Token::Number, m.captured(0), {}});
+      i += m.capturedLength(0);
+      if (i < n && isWordChar(s[i])) refuse("the number " + m.captured(0) + s[i] + " is not understood.");
+    } else if (c == '#') {
+      const qsizetype j = s.indexOf('#', i + 1);
+      if (j < 0) refuse("a date between # signs is not closed.");
+      tokens.push_back({Token::Date, dateLiteral(s.mid(i + 1, j - i - 1)), {}});
+      i = j + 1;
+    } else if (c == '<' || c == '>') {
+      QString op(c);
+      if (i + 1 < n && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) op += s[i + 1];
+      tokens.push_back({Token::Symbol, op, {}});
+      i += op.size();
+    } else if (QStringLiteral("=+-*/(),.;&").contains(c)) {
+      tokens.push_back({Token::Symbol, QString(c), {}});
+      ++i;
+    } else {
+      refuse(QStringLiteral("the character \"") + c + "\" is not understood.");
+    }
+  }
+  return tokens;
+}
+
+// Words passed on as they are; each also ends an operand of '&'.
+const QSet<QString>& passedKeywords() {
+  static const QSet<QString> words = {"SELECT", "DISTINCT", "ALL",  "AS",  "FROM",   "WHERE",   "GROUP", "BY",
+                                      "HAVING", "ORDER",    "ASC",  "DESC", "INNER", "LEFT",    "RIGHT", "OUTER",
+                                      "JOIN",   "ON",       "AND",  "OR",  "NOT",    "IS",      "NULL",  "LIKE",
+                                      "IN",     "BETWEEN",  "EXISTS", "UNION"};
+  return words;
+}
+
+// Words that write, reach outside the copy, or have no faithful rewrite.
+const QSet<QString>& refusedKeywords() {
+  static const QSet<QString> words = {
+      "INSERT",  "UPDATE",   "DELETE",    "DROP",   "CREATE",  "ALTER",   "ATTACH",    "DETACH",  "PRAGMA",
+      "VACUUM",  "REINDEX",  "ANALYZE",   "INTO",   "TRANSFORM", "PIVOT", "PARAMETERS", "WITH",   "EXPLAIN",
+      "BEGIN",   "COMMIT",   "ROLLBACK",  "SAVEPOINT", "RELEASE", "GRANT", "REVOKE",    "EXECUTE", "EXEC",
+      "PROCEDURE", "TABLE",  "INDEX",     "TRIGGER", "VIEW",   "GLOB",    "REGEXP",    "MATCH",   "ESCAPE",
+      "COLLATE", "CAST",     "PERCENT",   "LIMIT",  "OFFSET",  "CASE",    "WHEN",      "THEN",    "ELSE",
+      "END",     "EXCEPT",   "INTERSECT", "XOR",    "EQV",     "IMP",     "ANY",       "SOME",    "RECURSIVE",
+      "OWNERACCESS", "TOP"};
+  return words;
+}
+
+using Rewrite = std::function<QString(const QStringList&)>;
+struct Function {
+  int minArgs, maxArgs;
+  Rewrite rewrite;
+};
+
+QString datePart(const char* part, const QString& a) {
+  return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(part), a);
+}
+
+const QHash<QString, Function>& functions() {
+  static const QHash<QString, Function> table = [] {
+    QHash<QString, Function> f;
+    auto one = [](const char* name) {
+      return Function{1, 1, [name](const QStringList& a) { return QLatin1String(name) + "(" + a[0] + ")"; }};
+    };
+    f["UCASE"] = one("upper");
+    f["LCASE"] = one("lower");
+    f["LEN"] = one("length");
+    f["ABS"] = one("abs");
+    f["CHR"] = one("char");
+    f["ASC"] = one("unicode");
+    f["INT"] = one("access_int");
+    f["FIX"] = one("access_fix");
+    f["VAL"] = one("access_val");
+    f["CSTR"] = one("access_text");
+    f["CDBL"] = one("access_number");
+    f["CSNG"] = one("access_number");
+    f["CCUR"] = one("access_number");
+    f["COUNT"] = Function{1, 1, [](const QStringList& a) { return "count(" + a[0] + ")"; }};
+    f["SUM"] = Function{1, 1, [](const QStringList& a) { return "sum(" + a[0] + ")"; }};
+    f["AVG"] = Function{1, 1, [](const QStringList& a) { return "avg(" + a[0] + ")"; }};
+    f["MIN"] = Function{1, 1, [](const QStringList& a) { return "min(" + a[0] + ")"; }};
+    f["MAX"] = Function{1, 1, [](const QStringList& a) { return "max(" + a[0] + ")"; }};
+    for (const char* name : {"TRIM", "LTRIM", "RTRIM"}) {
+      const QString lower = QString::fromLatin1(name).toLower();
+      f[name] = Function{1, 1, [lower](const QStringList& a) { return lower + "(" + a[0] + ", ' ')"; }};
+    }
+    f["LEFT"] = Function{2, 2, [](const QStringList& a) { return "substr(" + a[0] + ", 1, " + a[1] + ")"; }};
+    f["RIGHT"] = Function{2, 2, [](const QStringList& a) {
+      return "substr(" + a[0] + ", max(length(" + a[0] + ") - (" + a[1] + ") + 1, 1))";
+    }};
+    f["MID"] = Function{2, 3, [](const QStringList& a) { return "substr(" + a.join(", ") + ")"; }};
+    f["INSTR"] = Function{2, 3, [](const QStringList& a) {
+      if (a.size() == 2) return "instr(lower(" + a[0] + "), lower(" + a[1] + "))";
+      const QString found = "instr(substr(lower(" + a[1] + "), " + a[0] + "), lower(" + a[2] + "))";
+      return "(CASE WHEN " + found + " > 0 THEN " + found + " + (" + a[0] + ") - 1 ELSE 0 END)";
+    }};
+    f["REPLACE"] = Function{3, 3, [](const QStringList& a) { return "replace(" + a.join(", ") + ")"; }};
+    f["IIF"] = Function{3, 3, [](const QStringList& a) {
+      return "(CASE WHEN (" + a[0] + ") THEN (" + a[1] + ") ELSE (" + a[2] + ") END)";
+    }};
+    f["NZ"] = Function{1, 2, [](const QStringList& a) {
+      return "ifnull(" + a[0] + ", " + (a.size() == 2 ? a[1] : QStringLiteral("''")) + ")";
+    }};
+    f["ISNULL"] = Function{1, 1, [](const QStringList& a) { return "((" + a[0] + ") IS NULL)"; }};
+    f["NOW"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"); }};
+    f["DATE"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')"); }};
+    f["TIME"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('1899-12-30 %H:%M:%S', 'now', 'localtime')"); }};
+    f["YEAR"] = Function{1, 1, [](const QStringList& a) { return datePart("%Y", a[0]); }};
+    f["MONTH"] = Function{1, 1, [](const QStringList& a) { return datePart("%m", a[0]); }};
+    f["DAY"] = Function{1, 1, [](const QStringList& a) { return datePart("%d", a[0]); }};
+    f["HOUR"] = Function{1, 1, [](const QStringList& a) { return datePart("%H", a[0]); }};
+    f["MINUTE"] = Function{1, 1, [](const QStringList& a) { return datePart("%M", a[0]); }};
+    f["SECOND"] = Function{1, 1, [](const QStringList& a) { return datePart("%S", a[0]); }};
+    f["WEEKDAY"] = Function{1, 1, [](const QStringList& a) { return "(" + datePart("%w", a[0]) + " + 1)"; }};
+    f["FORMAT"] = Function{1, 2, [](const QStringList& a) { return "access_format(" + a.join(", ") + ")"; }};
+    f["ROUND"] = Function{1, 2, [](const QStringList& a) { return "access_round(" + a.join(", ") + ")"; }};
+    f["CINT"] = Function{1, 1, [](const QStringList& a) { return "CAST(access_round(" + a[0] + ") AS INTEGER)"; }};
+    f["CLNG"] = f["CINT"];
+    return f;
+  }();
+  return table;
+}
+
+QString sqlText(const QString& text) { return "'" + QString(text).replace('\'', "''") + "'"; }
+
+class Translator {
+ public:
+  Translator(std::vector<Token> tokens, const QStringList& tables, const QStringList& queries)
+      : t_(std::move(tokens)), tables_(tables), queries_(queries) {}
+
+  TranslatedSelect run() {
+    while (!t_.empty() && isSymbol(t_.size() - 1, ";")) t_.pop_back();
+    if (t_.empty() || !isWord(0, "SELECT")) refuse("only a single SELECT statement can be imported.");
+    int depth = 0;
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (isSymbol(i, ";")) refuse("only a single SELECT statement can be imported.");
+      if (isSymbol(i, "(")) ++depth;
+      if (isSymbol(i, ")") && --depth < 0) refuse("a closing parenthesis has no opening one.");
+    }
+    if (depth != 0) refuse("a parenthesis is not closed.");
+    nameResultColumns();
+    checkSources();
+    TranslatedSelect out;
+    out.sql = range(0, t_.size());
+    out.tables = named_;
+    return out;
+  }
+
+ private:
+  bool isWord(size_t i, const char* upper) const {
+    return i < t_.size() && t_[i].kind == Token::Word && t_[i].upper == QLatin1String(upper);
+  }
+  bool isSymbol(size_t i, const char* s) const {
+    return i < t_.size() && t_[i].kind == Token::Symbol && t_[i].text == QLatin1String(s);
+  }
+  bool isName(size_t i) const {
+    if (i >= t_.size()) return false;
+    if (t_[i].kind == Token::Name) return true;
+    return t_[i].kind == Token::Word && !passedKeywords().contains(t_[i].upper) &&
+           !refusedKeywords().contains(t_[i].upper) && !isSpecialWord(t_[i].upper) && !isSymbol(i + 1, "(");
+  }
+  static bool isSpecialWord(const QString& upper) {
+    return upper == "DISTINCTROW" || upper == "MOD" || upper == "TRUE" || upper == "FALSE" || upper == "YES" ||
+           upper == "NO";
+  }
+  // Index past the token at i, or past its closing parenthesis.
+  size_t skip(size_t i) const {
+    if (!isSymbol(i, "(")) return i + 1;
+    int depth = 0;
+    for (; i < t_.size(); ++i) {
+      if (isSymbol(i, "(")) ++depth;
+      if (isSymbol(i, ")") && --depth == 0) return i + 1;
+    }
+    return i;
+  }
+  bool isBoundary(size_t i) const {
+    const Token& k = t_[i];
+    if (k.kind == Token::Symbol)
+      return k.text == "," || k.text == "=" || k.text == "<>" || k.text == "<" || k.text == ">" || k.text == "<=" ||
+             k.text == ">=";
+    if (k.kind != Token::Word) return false;
+    // Left( and Right( are the text functions, not joins.
+    if ((k.upper == "LEFT" || k.upper == "RIGHT") && isSymbol(i + 1, "(")) return false;
+    return passedKeywords().contains(k.upper) || k.upper == "DISTINCTROW" || k.upper == "TOP";
+  }
+
+  // Unnamed expressions of the result get the names Access gives them
+  // (Expr1000, Expr1001, ...), and a column taken from two tables is named
+  // after its table as well.
+  void nameResultColumns() {
+    size_t i = 1;
+    while (isWord(i, "DISTINCT") || isWord(i, "DISTINCTROW") || isWord(i, "ALL")) ++i;
+    if (isWord(i, "TOP")) i += 2;
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t start = i;
+    for (; i < t_.size() && !isWord(i, "FROM") && !isWord(i, "UNION"); i = skip(i)) {
+      if (isSymbol(i, ",")) {
+        items.push_back({start, i});
+        start = i + 1;
+      }
+    }
+    items.push_back({start, i});
+    QHash<QString, int> uses;
+    auto simple = [this](size_t b, size_t e) {
+      return (e - b == 1 && (isName(b) || isSymbol(b, "*"))) ||
+             (e - b == 3 && isName(b) && isSymbol(b + 1, ".") && (isName(b + 2) || isSymbol(b + 2, "*")));
+    };
+    for (auto [b, e] : items)
+      if (simple(b, e) && !isSymbol(e - 1, "*")) ++uses[t_[e - 1].text.toCaseFolded()];
+    int expr = 1000;
+    std::vector<std::pair<size_t, QString>> aliases;
+    for (auto [b, e] : items) {
+      if (b == e) continue;
+      if (e - b >= 2 && isWord(e - 2, "AS")) continue;
+      if (simple(b, e)) {
+        if (e - b == 3 && !isSymbol(e - 1, "*") && uses[t_[e - 1].text.toCaseFolded()] > 1)
+          aliases.push_back({e, t_[b].text + "." + t_[e - 1].text});
+        continue;
+      }
+      aliases.push_back({e, "Expr" + QString::number(expr++)});
+    }
+    for (auto it = aliases.rbegin(); it != aliases.rend(); ++it) {
+      t_.insert(t_.begin() + static_cast<long>(it->first), Token{Token::Name, it->second, {}});
+      t_.insert(t_.begin() + static_cast<long>(it->first), Token{Token::Word, "AS", "AS"});
+    }
+  }
+
+  // Records the tables the statement names; a saved query in FROM or JOIN
+  // is refused.
+  void checkSources() {
+    for (size_t i = 0; i < t_.size(); ++i) {
+      if (!isName(i)) continue;
+      const QString& name = t_[i].text;
+      bool isTable = false;
+      for (const QString& table : tables_)
+        if (table.compare(name, Qt::CaseInsensitive) == 0) {
+          isTable = true;
+          if (!named_.contains(table)) named_ << table;
+        }
+      if (isTable || i == 0 || !(isWord(i - 1, "FROM") || isWord(i - 1, "JOIN"))) continue;
+      for (const QString& query : queries_)
+        if (query.compare(name, Qt::CaseInsensitive) == 0)
+          throw AppError(kSourceError, "The saved query \"" + query +
+                                           "\" can only be run by Access itself. Choose the table it reads, or "
+                                           "type its SELECT statement.");
+    }
+  }
+
+  QString range(size_t b, size_t e) {
+    QStringList out;
+    QString limit;
+    bool compound = false;
+    size_t i = b;
+    while (i < e) {
+      const size_t s = i;
+      while (i < e && !isBoundary(i)) i = skip(i);
+      if (i > s) out << segment(s, i);
+      if (i >= e) break;
+      const Token& k = t_[i];
+      if (k.kind == Token::Symbol) {
+        out << k.text;
+      } else if (k.upper == "TOP") {
+        if (i + 1 >= e || t_[i + 1].kind != Token::Number || t_[i + 1].text.contains('.') ||
+            t_[i + 1].text.contains('e', Qt::CaseInsensitive))
+          refuse("TOP needs a whole number of rows.");
+        if (!limit.isEmpty() || compound) refuse("TOP cannot be used with UNION.");
+        if (isWord(i + 2, "PERCENT")) refuse("TOP with PERCENT is not supported.");
+        limit = t_[i + 1].text;
+        ++i;
+      } else if (k.upper == "UNION") {
+        if (!limit.isEmpty()) refuse("TOP cannot be used with UNION.");
+        compound = true;
+        out << k.upper;
+      } else if (k.upper != "DISTINCTROW") {
+        // DISTINCTROW leaves out rows that repeat a whole record of the
+        // tables; records of a table are rows of their own, so it keeps all.
+        out << k.upper;
+      }
+      ++i;
+    }
+    if (!limit.isEmpty()) out << "LIMIT" << limit;
+    return out.join(' ');
+  }
+
+  QString segment(size_t b, size_t e) {
+    std::vector<std::pair<size_t, size_t>> parts;
+    size_t s = b;
+    for (size_t i = b; i < e; i = skip(i)) {
+      if (isSymbol(i, "&")) {
+        parts.push_back({s, i});
+        s = i + 1;
+      }
+    }
+    parts.push_back({s, e});
+    if (parts.size() == 1) return operand(b, e);
+    QStringList joined;
+    for (auto [pb, pe] : parts) {
+      if (pb == pe) refuse("& needs a value on each side.");
+      joined << "ifnull(" + operand(pb, pe) + ", '')";
+    }
+    return "(" + joined.join(" || ") + ")";
+  }
+
+  QString operand(size_t b, size_t e) {
+    QStringList out;
+    for (size_t i = b; i < e;) {
+      const Token& k = t_[i];
+      if (k.kind == Token::Word && isSymbol(i + 1, "(")) {
+        const size_t close = skip(i + 1) - 1;
+        out << call(k, i + 2, close);
+        i = close + 1;
+        continue;
+      }
+      if (isSymbol(i, "(")) {
+        const size_t close = skip(i) - 1;
+        out << "(" + range(i + 1, close) + ")";
+        i = close + 1;
+        continue;
+      }
+      switch (k.kind) {
+        case Token::Word:
+          if (k.upper == "MOD") out << "%";
+          else if (k.upper == "TRUE" || k.upper == "YES") out << "1";
+          else if (k.upper == "FALSE" || k.upper == "NO") out << "0";
+          else if (refusedKeywords().contains(k.upper))
+            refuse("the word \"" + k.text + "\" cannot be used in an imported statement.");
+          else out << Database::quoteIdentifier(k.text);
+          break;
+        case Token::Name: out << Database::quoteIdentifier(k.text); break;
+        case Token::String: out << sqlText(k.text); break;
+        case Token::Date: out << sqlText(k.text); break;
+        case Token::Number: out << k.text; break;
+        case Token::Symbol: out << k.text; break;
+      }
+      ++i;
+    }
+    return out.join(' ');
+  }
+
+  QString call(const Token& name, size_t b, size_t e) {
+    const auto found = functions().constFind(name.upper);
+    if (found == functions().constEnd()) refuse("the function \"" + name.text + "\" is not known here.");
+    QStringList args;
+    size_t s = b;
+    for (size_t i = b; i < e; i = skip(i)) {
+      if (isSymbol(i, ",")) {
+        args << range(s, i);
+        s = i + 1;
+      }
+    }
+    if (e > b) args << range(s, e);
+    for (const QString& a : args)
+      if (a.isEmpty()) refuse("the function \"" + name.text + "\" has an empty argument.");
+    if (args.size() < found->minArgs || args.size() > found->maxArgs)
+      refuse("the function \"" + name.text + "\" takes " +
+             (found->minArgs == found->maxArgs ? QString::number(found->minArgs)
+                                               : QString::number(found->minArgs) + " to " +
+                                                     QString::number(found->maxArgs)) +
+             " arguments.");
+    return found->rewrite(args);
+  }
+
+  std::vector<Token> t_;
+  const QStringList& tables_;
+  const QStringList& queries_;
+  QStringList named_;
+};
+
+// --- functions installed on the connection ---------------------------------
+
+QString argText(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+double argNumber(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return Val(argText(v));
+  }
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+  return false;
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  sqlite3_result_text(ctx, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// An Access LIKE pattern as a regular expression.
+QString likeExpression(const QString& pattern) {
+  QString rx = QStringLiteral("^");
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == '*') {
+      rx += ".*";
+    } else if (c == '?') {
+      rx += ".";
+    } else if (c == '#') {
+      rx += "[0-9]";
+    } else if (c == '[') {
+      const qsizetype close = pattern.indexOf(']', i + 1);
+      if (close < 0) {
+        rx += "\\[";
+        continue;
+      }
+      QString set = pattern.mid(i + 1, close - i - 1);
+      i = close;
+      if (set.isEmpty()) continue;  // [] stands for nothing
+      QString cls = "[";
+      qsizetype k = 0;
+      if (set[0] == '!' && set.size() > 1) {
+        cls += "^";
+        k = 1;
+      }
+      for (; k < set.size(); ++k) {
+        const QChar m = set[k];
+        if (m == '-' && k > 0 && k + 1 < set.size()) cls += "-";
+        else cls += m.isLetterOrNumber() ? QString(m) : "\\" + QString(m);
+      }
+      rx += cls + "]";
+    } else {
+      rx += QRegularExpression::escape(QString(c));
+    }
+  }
+  return rx + "$";
+}
+
+struct LikeCache {
+  QString pattern;
+  QRegularExpression expression;
+};
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  auto* cache = static_cast<LikeCache*>(sqlite3_user_data(ctx));
+  const QString pattern = argText(argv[0]);
+  if (cache->pattern != pattern || !cache->expression.isValid() || cache->expression.pattern().isEmpty()) {
+    cache->pattern = pattern;
+    cache->expression = QRegularExpression(likeExpression(pattern), QRegularExpression::CaseInsensitiveOption |
+                                                                        QRegularExpression::DotMatchesEverythingOption);
+  }
+  sqlite3_result_int(ctx, cache->expression.match(argText(argv[1])).hasMatch() ? 1 : 0);
+}
+
+int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
+  // Plain ASCII texts, by far the most, are compared without decoding.
+  const auto* p = static_cast<const unsigned char*>(s1);
+  const auto* q = static_cast<const unsigned char*>(s2);
+  bool ascii = true;
+  for (int i = 0; ascii && i < n1 && i < n2; ++i) {
+    if (p[i] >= 0x80 || q[i] >= 0x80) {
+      ascii = false;
+      break;
+    }
+    const int a = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i];
+    const int b = q[i] >= 'A' && q[i] <= 'Z' ? q[i] + 32 : q[i];
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (ascii) {
+    const int rest1 = n1 > n2 ? p[n2] : 0, rest2 = n2 > n1 ? q[n1] : 0;
+    if (rest1 < 0x80 && rest2 < 0x80) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+  }
+  const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
+  const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// A number as Access writes it when it turns one into text.
+QString numberText(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
+  return NumText(sqlite3_value_double(v));
+}
+
+void textFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const int type = sqlite3_value_type(argv[0]);
+  resultText(ctx, type == SQLITE_INTEGER || type == SQLITE_FLOAT ? numberText(argv[0]) : argText(argv[0]));
+}
+
+void numberFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, argNumber(argv[0]));
+}
+
+void valFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, Val(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? argText(argv[0]) : numberText(argv[0])));
+}
+
+void roundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const int decimals = argc > 1 ? static_cast<int>(argNumber(argv[1])) : 0;
+  sqlite3_result_double(ctx, RoundHalfEven(argNumber(argv[0]), std::clamp(decimals, 0, 15)));
+}
+
+void intFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, std::floor(argNumber(argv[0])));
+}
+
+void fixFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, std::trunc(argNumber(argv[0])));
+}
+
+// Grouped thousands of a whole number written as digits.
+QString grouped(const QString& digits) {
+  QString out;
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+QString numberWithFormat(double value, const QString& format) {
+  const QString lower = format.toLower();
+  if (lower == "general number") return NumText(value);
+  if (lower == "fixed") return FixedText(value, 2);
+  if (lower == "standard") return numberWithFormat(value, "#,##0.00");
+  if (lower == "percent") return FixedText(value * 100, 2) + "%";
+  if (lower == "yes/no") return value != 0 ? "Yes" : "No";
+  if (lower == "true/false") return value != 0 ? "True" : "False";
+  if (lower == "on/off") return value != 0 ? "On" : "Off";
+  static const QRegularExpression digits(QStringLiteral("[0#][0#,]*(?:\\.[0#]*)?|\\.[0#]+"));
+  const QRegularExpressionMatch m = digits.match(format);
+  if (!m.hasMatch()) return format;
+  const QString pattern = m.captured(0);
+  QString prefix = format.left(m.capturedStart(0)), suffix = format.mid(m.capturedEnd(0));
+  if (suffix.contains('%') || prefix.contains('%')) value *= 100;
+  const qsizetype point = pattern.indexOf('.');
+  const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
+  const QString whole = point < 0 ? pattern : pattern.left(point);
+  const int places = static_cast<int>(fraction.size());
+  const int required = static_cast<int>(fraction.count('0'));
+  QString text = FixedText(std::fabs(value), places);
+  QString intPart = text.section('.', 0, 0), fracPart = text.section('.', 1);
+  while (fracPart.size() > required && fracPart.endsWith('0')) fracPart.chop(1);
+  const int minWhole = static_cast<int>(whole.count('0'));
+  if (intPart == "0" && minWhole == 0) intPart.clear();
+  while (intPart.size() < minWhole) intPart.prepend('0');
+  if (whole.contains(',')) intPart = grouped(intPart);
+  QString out = intPart + (fracPart.isEmpty() ? QString() : "." + fracPart);
+  if (out.isEmpty()) out = "0";
+  const bool negative = value < 0 && out.contains(QRegularExpression("[1-9]"));
+  prefix.remove('"');
+  suffix.remove('"');
+  return (negative ? "-" : "") + prefix + out + suffix;
+}
+
+QString dateWithFormat(const QDateTime& at, const QString& format) {
+  static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+  static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  const QString lower = format.toLower();
+  if (lower == "short date") return at.date().toString("yyyy-MM-dd");
+  if (lower == "long date")
+    return QString::fromLatin1(days[at.date().dayOfWeek() - 1]) + ", " +
+           QString::fromLatin1(months[at.date().month() - 1]) + " " + QString::number(at.date().day()) + ", " +
+           QString::number(at.date().year());
+  if (lower == "short time") return at.time().toString("HH:mm");
+  if (lower == "long time") return at.time().toString("HH:mm:ss");
+  QString out;
+  bool afterHour = false;
+  for (qsizetype i = 0; i < format.size();) {
+    auto run = [&](QChar c) {
+      qsizetype k = i;
+      while (k < format.size() && format[k].toLower() == c) ++k;
+      return k - i;
+    };
+    const QChar c = format[i].toLower();
+    if (format[i] == '"') {
+      const qsizetype close = format.indexOf('"', i + 1);
+      out += format.mid(i + 1, (close < 0 ? format.size() : close) - i - 1);
+      i = close < 0 ? format.size() : close + 1;
+      continue;
+    }
+    if (format[i] == '\\' && i + 1 < format.size()) {
+      out += format[i + 1];
+      i += 2;
+      continue;
+    }
+    if (format.mid(i, 5).compare("AM/PM", Qt::CaseInsensitive) == 0) {
+      out += at.time().hour() < 12 ? "AM" : "PM";
+      i += 5;
+      continue;
+    }
+    const qsizetype n = (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's') ? run(c) : 0;
+    auto two = [](int v) { return QString::asprintf("%02d", v); };
+    if (c == 'y') {
+      out += n >= 3 ? QString::asprintf("%04d", at.date().year()) : two(at.date().year() % 100);
+    } else if (c == 'm' && afterHour && n <= 2) {
+      out += n == 2 ? two(at.time().minute()) : QString::number(at.time().minute());
+    } else if (c == 'm') {
+      const int month = at.date().month();
+      out += n >= 4 ? QString::fromLatin1(months[month - 1])
+                    : n == 3 ? QString::fromLatin1(months[month - 1]).left(3)
+                             : n == 2 ? two(month) : QString::number(month);
+    } else if (c == 'd') {
+      const int dow = at.date().dayOfWeek() - 1;
+      out += n >= 4 ? QString::fromLatin1(days[dow])
+                    : n == 3 ? QString::fromLatin1(days[dow]).left(3)
+                             : n == 2 ? two(at.date().day()) : QString::number(at.date().day());
+    } else if (c == 'h') {
+      int hour = at.time().hour();
+      if (format.indexOf("AM/PM", i, Qt::CaseInsensitive) >= 0) hour = hour % 12 == 0 ? 12 : hour % 12;
+      out += n >= 2 ? two(hour) : QString::number(hour);
+    } else if (c == 'n') {
+      out += n >= 2 ? two(at.time().minute()) : QString::number(at.time().minute());
+    } else if (c == 's') {
+      out += n >= 2 ? two(at.time().second()) : QString::number(at.time().second());
+    } else {
+      out += format[i];
+      i += 1;
+      continue;
+    }
+    afterHour = c == 'h';
+    i += n;
+  }
+  return out;
+}
+
+void formatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const int type = sqlite3_value_type(argv[0]);
+  const QString format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? argText(argv[1]) : QString();
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    const double value = argNumber(argv[0]);
+    return resultText(ctx, format.isEmpty() ? numberText(argv[0]) : numberWithFormat(value, format));
+  }
+  const QString text = argText(argv[0]);
+  if (format.isEmpty()) return resultText(ctx, text);
+  const QDateTime at = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+  if (at.isValid()) return resultText(ctx, dateWithFormat(at, format));
+  bool number = false;
+  const double value = text.trimmed().toDouble(&number);
+  resultText(ctx, number ? numberWithFormat(value, format) : text);
+}
+
+using ScalarFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
+struct Installed {
+  const char* name;
+  int args;
+  ScalarFunction function;
+};
+const Installed kInstalled[] = {
+    {"access_text", 1, textFunction},     {"access_number", 1, numberFunction}, {"access_val", 1, valFunction},
+    {"access_round", 1, roundFunction},   {"access_round", 2, roundFunction},   {"access_int", 1, intFunction},
+    {"access_fix", 1, fixFunction},       {"access_format", 1, formatFunction}, {"access_format", 2, formatFunction},
+};
+
+// What the rewritten statements may call.
+const QSet<QString>& allowedFunctions() {
+  static const QSet<QString> names = [] {
+    QSet<QString> n = {"upper", "lower", "length", "abs",   "char", "unicode", "count", "sum",    "avg",
+                       "min",   "max",   "trim",   "ltrim", "rtrim", "substr", "instr", "replace", "ifnull",
+                       "strftime", "like"};
+    for (const Installed& f : kInstalled) n << QString::fromLatin1(f.name);
+    return n;
+  }();
+  return names;
+}
+
+int readOnly(void*, int action, const char* a, const char* b, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ: return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return allowedFunctions().contains(QString::fromUtf8(b).toLower()) ? SQLITE_OK : SQLITE_DENY;
+    default: (void)a; return SQLITE_DENY;
+  }
+}
+
+}  // namespace
+
+TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
+                                       const QStringList& queries) {
+  return Translator(tokenize(statement), tables, queries).run();
+}
+
+void InstallAccessFunctions(sqlite3* db) {
+  constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  for (const Installed& f : kInstalled)
+    sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.function, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "like", 2, flags, new LikeCache, likeFunction, nullptr, nullptr,
+                             [](void* p) { delete static_cast<LikeCache*>(p); });
+  sqlite3_create_collation_v2(db, kAccessTextCollation, SQLITE_UTF8, nullptr, compareText, nullptr);
+}
+
+void RestrictToReading(sqlite3* db) { sqlite3_set_authorizer(db, readOnly, nullptr); }
+
+QString AccessDateText(double days) {
+  // Access's own range: 1 January 100 to 31 December 9999.
+  if (!std::isfinite(days) || days < -657434.0 || days >= 2958466.0) return {};
+  double whole = std::trunc(days);
+  qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    whole += 1;
+  }
+  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
+  if (!date.isValid() || date.year() > 9999) return {};
+  return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                           static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                           static_cast<int>(seconds % 60));
+}
+
+}  // namespace lorvane

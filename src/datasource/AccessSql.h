@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace lorvane {
+
+// A SELECT statement typed in Access's dialect, rewritten for the SQLite
+// copy of the tables it reads.
+struct TranslatedSelect {
+  QString sql;
+  // The database's tables the statement names, as the database spells them.
+  QStringList tables;
+};
+
+// Rewrites `statement`: [bracketed] names, #m/d/yyyy# dates, & joining
+// texts, True/False/Yes/No, DISTINCTROW, TOP n, Mod and the common Access
+// functions. `tables` and `queries` are the database's own. Throws
+// AppError(kSourceError) with the reason when the text is not one SELECT
+// or uses something that has no faithful rewrite.
+TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
+                                       const QStringList& queries);
+
+// Installs on a connection the functions, the LIKE patterns (*, ?, #,
+// [a-z], [!a-z]) and the letter-case-blind text order the rewritten
+// statements use.
+void InstallAccessFunctions(sqlite3* db);
+
+// Name of the collation of text columns: compares without regard to case.
+inline constexpr const char* kAccessTextCollation = "ACCESSTEXT";
+
+// Only reading is allowed once this is set: the SELECT of the rewritten
+// statement, its columns and the functions the rewrite uses.
+void RestrictToReading(sqlite3* db);
+
+// An Access date (days since 30 December 1899, the fraction the time of
+// day, also before that day) as "yyyy-mm-dd hh:mm:ss"; empty when it lies
+// outside the years 100 to 9999.
+QString AccessDateText(double days);
+
+}  // namespace lorvane

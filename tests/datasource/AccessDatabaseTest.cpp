@@ -1,0 +1,266 @@
+#include "datasource/AccessDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "ImportFixture.h"
+#include "datasource/AccessSql.h"
+#include "platform/AppError.h"
+
+#include <sqlite3.h>
+
+using namespace lorvane;
+using namespace lorvane::test;
+
+namespace {
+
+const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
+const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
+const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
+
+class AccessSqlTest : public ImportFixture {
+ protected:
+  void connect(const QString& path, int type, const QString& source) {
+    DBConnectionRow row;
+    row.ConnectionType = 2;
+    row.DataSource = path;
+    row.TableSourceType = type;
+    row.TableSource = source;
+    ImportFixture::connect(row);
+  }
+};
+
+// Typed statements in Access's dialect, each imported into the project;
+// the expected rows come from the table's records worked out by hand.
+TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
+  struct Case {
+    const char* what;
+    QString sql;
+    int rows;
+    QString first, last;
+  };
+  const Case cases[] = {
+      {"text, case ignored", "SELECT [Asset No], Owner FROM [Asset Items] WHERE Owner = 'sales' ORDER BY [Asset No]",
+       25, "30050|Sales", "30113|Sales"},
+      {"number", "SELECT [Asset No], Warranty FROM [Asset Items] WHERE Warranty >= 24 ORDER BY [Asset No];", 6,
+       "30055|24", "30110|24"},
+      {"currency", "SELECT * FROM [Asset Items] WHERE Cost > 2000", 15,
+       "30051|Computer Hardware|GEO Blast|Surger 350|Computer|Sales|345-556|1997-09-02|2450|12|A|44577|",
+       "30118|Office Furniture|Davis Reece|Esquire|Directors Desk|Management|DR555677|1999-10-27|3425.5|0|||"},
+      {"currency, descending", "SELECT [Asset No], Cost FROM [Asset Items] WHERE Cost >= 1895.5 ORDER BY Cost DESC, "
+       "[Asset No]", 21, "30071|6799", "30105|1895.5"},
+      {"date before", "SELECT [Asset No], Acquired FROM [Asset Items] WHERE Acquired < #3/1/1999# ORDER BY Acquired, "
+       "[Asset No]", 11, "30050|1997-09-02", "30061|1999-02-07"},
+      {"date between", "SELECT [Asset No] FROM [Asset Items] WHERE Acquired Between #6/1/1999# And #1999-06-30# "
+       "ORDER BY [Asset No]", 26, "30084", "30109"},
+      {"date function", "SELECT [Asset No] FROM [Asset Items] WHERE Year(Acquired) = 1997 AND Acquired < Now()", 4,
+       "30050", "30053"},
+      {"yes/no", "SELECT [Asset No] FROM [Asset Items] WHERE IIf(Cost > 5000, True, False) = Yes ORDER BY [Asset No]",
+       4, "30055", "30110"},
+      {"like with * and ?", "SELECT [Asset No] FROM [Asset Items] WHERE Make Like 'geo*' AND Model Like '220?X'", 6,
+       "30050", "30105"},
+      {"like with # and a list", "SELECT [Asset No] FROM [Asset Items] WHERE [Serial No] Like 'F[!F]######' ORDER BY "
+       "[Asset No]", 9, "30052", "30111"},
+      {"top", "SELECT TOP 3 [Asset No], Cost FROM [Asset Items] ORDER BY Cost DESC, [Asset No]", 3, "30071|6799",
+       "30055|5433"},
+      {"group by", "SELECT Owner, Count(*) AS Items, Sum(Cost) AS Total FROM [Asset Items] GROUP BY Owner HAVING "
+       "Count(*) > 1 ORDER BY Owner", 4, "Admin & Accounts|8|21288", "Sales|25|39572"},
+      {"join with a subquery", "SELECT a.[Asset No], a.Cost FROM [Asset Items] AS a INNER JOIN (SELECT [Asset "
+       "Category], Max(Cost) AS Highest FROM [Asset Items] GROUP BY [Asset Category]) AS m ON (a.[Asset Category] = "
+       "m.[Asset Category] AND a.Cost = m.Highest) ORDER BY a.[Asset No]", 4, "30059|899", "30118|3425.5"},
+      {"self-join, case ignored", "SELECT a.[Asset No], b.[Asset No] FROM [Asset Items] a INNER JOIN [Asset Items] b "
+       "ON a.Model = b.Model AND a.[Asset No] < b.[Asset No] WHERE a.[Asset No] = '30050'", 5, "30050|30066",
+       "30050|30105"},
+      {"no rows", "SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'", 0, "", ""},
+      {"left join", "SELECT a.[Asset No], b.[Asset No] FROM [Asset Items] a LEFT JOIN [Asset Items] b ON a.Make = "
+       "b.Make AND a.[Asset No] < b.[Asset No] WHERE a.Owner = 'Management'", 1, "30118|", "30118|"},
+      {"functions", "SELECT UCase(Make) & ' ' & Left(Model, 3) AS Label, Year(Acquired), Format(Cost, '#,##0.00'), "
+       "Format(Acquired, 'dd/mm/yyyy'), LCase(Mid(Description, 2, 4)), Len(Description), Right([Serial No], 2), "
+       "InStr(Model, 'vvz'), Month(Acquired) & '-' & Day(Acquired), Trim('  x  '), Nz(Null, 'none') FROM "
+       "[Asset Items] WHERE [Asset No] = '30055'", 1, "GEO BLAST Lap|1998|5,433.00|12/12/1998|ompu|15|55|8|12-12|x|none",
+       "GEO BLAST Lap|1998|5,433.00|12/12/1998|ompu|15|55|8|12-12|x|none"},
+      {"distinctrow, mod", "SELECT DISTINCTROW [Asset No] FROM [Asset Items] WHERE [Asset No] Mod 10 = 0 ORDER BY "
+       "[Asset No]", 6, "30050", "30110"},
+      {"distinct", "SELECT DISTINCT Owner FROM [Asset Items] ORDER BY Owner DESC", 5, "Sales", "Admin & Accounts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    connect(kAssets, 3, c.sql);
+    QString message;
+    const int result = import(&message);
+    if (c.rows == 0) {
+      // A statement without rows imports nothing and says so.
+      EXPECT_EQ(result, 2);
+      EXPECT_EQ(message, "There are no data in table \"" + c.sql + "\"");
+      continue;
+    }
+    ASSERT_EQ(result, 1) << message.toStdString();
+    const QStringList r = rows();
+    ASSERT_EQ(r.size(), c.rows);
+    EXPECT_EQ(r.first(), c.first);
+    EXPECT_EQ(r.last(), c.last);
+  }
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// Result columns are named as Access names them.
+TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
+  connect(kAssets, 3,
+          "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.make FROM [Asset Items] a, [Asset Items] b "
+          "WHERE a.Owner = b.Owner GROUP BY a.[Asset No], b.[Asset No], a.Owner, a.Make");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "aAsset No", "bAsset No", "Expr1000", "Who", "Make", "Remove",
+                                    "Print Label"}));
+}
+
+// What cannot be rewritten faithfully is refused with its reason, and the
+// rows imported before stay.
+TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
+  connect(kAssets, 1, "Asset Items");
+  ASSERT_EQ(import(), 1);
+  struct Case {
+    QString sql;
+    QString message;
+  };
+  const Case cases[] = {
+      {"DELETE FROM [Asset Items]", kRefused + "only a single SELECT statement can be imported."},
+      {"SELECT * FROM [Asset Items]; DELETE FROM [Asset Items]", kRefused + "only a single SELECT statement can be imported."},
+      {"SELECT * INTO Copy FROM [Asset Items]", kRefused + "the word \"INTO\" cannot be used in an imported statement."},
+      {"SELECT * FROM [Asset Items] WHERE Owner = ?", kRefused + "the character \"?\" is not understood."},
+      {"SELECT * FROM [Asset Items] WHERE Acquired > #31/12/1999#", kRefused + "the date #31/12/1999# is not understood."},
+      {"SELECT * FROM [Asset Items] WHERE DLookup('Cost', 'Asset Items') > 1",
+       kRefused + "the function \"DLookup\" is not known here."},
+      {"SELECT * FROM pragma_table_info('Asset Items')", kRefused + "the function \"pragma_table_info\" is not known here."},
+      {"SELECT * FROM [Asset Items] WHERE Owner = 'Sales", kRefused + "a text in quotes is not closed."},
+      {"SELECT * FROM [Asset Items] WHERE (Cost > 1", kRefused + "a parenthesis is not closed."},
+      {"SELECT TOP 10 PERCENT * FROM [Asset Items]", kRefused + "TOP with PERCENT is not supported."},
+      {"SELECT Left(Make) FROM [Asset Items]", kRefused + "the function \"Left\" takes 2 arguments."},
+      {"SELECT * FROM [Asset Items] WHERE Wanted = 1",
+       "The statement could not be run on the Access database: no such column: Wanted"},
+      {"SELECT * FROM [Asset Items] IN 'other.mdb'",
+       "The statement could not be run on the Access database: near \"IN\": syntax error"},
+      {"SELECT * FROM qryGSTCalculations",
+       "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
+       "its SELECT statement."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    recorder.messages.clear();
+    connect(kAssets, 3, c.sql);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + c.message});
+    EXPECT_EQ(rows().size(), 65);
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// Dates are written from their stored day count, also those far from today.
+TEST_F(AccessSqlTest, DatesOutsideTheUsualRangeKeepTheirValue) {
+  const QStringList expected = {
+      "1|2021-12-02|2021-12-02|2021-12-02|Hello|Hello",
+      "2|9999-01-01|9999-01-01|9999-01-01|Year 9999|Year 1999",
+      "3|1898-01-01|1899-01-01|1900-01-01|Pre-1900 years|Pre-1900 years",
+      "4|0632-01-01|0633-01-01|0634-01-01|Pre-1000 years|Pre-1000 years",
+  };
+  for (const QString& source : {QStringLiteral("DateTest"), QStringLiteral("SELECT * FROM DateTest ORDER BY IDCol")}) {
+    SCOPED_TRACE(source.toStdString());
+    connect(kDates, source.contains(' ') ? 3 : 1, source);
+    ASSERT_EQ(import(), 1);
+    EXPECT_EQ(rows().mid(0, 4), expected);
+  }
+  // Conditions and functions see the true dates.
+  connect(kDates, 3, "SELECT ShortTextCol, Year(DateCol) FROM DateTest WHERE DateCol < #1/1/1900# ORDER BY DateCol");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), (QStringList{"Pre-1000 years|633", "Pre-1900 years|1899"}));
+}
+
+TEST(AccessDateTextTest, DayCountsBecomeDates) {
+  struct Case {
+    double days;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "1899-12-30 00:00:00"},      {1.5, "1899-12-31 12:00:00"},     {-1.25, "1899-12-29 06:00:00"},
+      {2958465.0, "9999-12-31 00:00:00"}, {-657434.0, "0100-01-01 00:00:00"}, {44532.999999999, "2021-12-03 00:00:00"},
+      {2958466.0, ""},                 {-657435.0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AccessDateText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+
+// A statement that fails, before or after the tables are read, leaves no
+// file open behind it.
+TEST(AccessDatabaseTest, FailedStatementsCloseTheFile) {
+  AccessDatabase db(kAssets);
+  const QStringList failing = {
+      "SELECT * FROM [Asset Items] WHERE Nothing = 1",
+      "SELECT * FROM [Asset Items] WHERE Owner = ?",
+      "SELECT * FROM Nowhere WHERE x = 1",
+  };
+  const int before = openFiles();
+  for (int i = 0; i < 100; ++i) {
+    for (const QString& sql : failing) EXPECT_THROW(db.open(sql), AppError);
+    EXPECT_THROW(AccessDatabase(kAccessFolder + "missing.mdb"), AppError);
+  }
+  EXPECT_EQ(openFiles(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// One value worked out by the functions installed for typed statements.
+QString evaluate(const char* sql, const QVariantList& params) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  InstallAccessFunctions(db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& p = params[i];
+    if (p.typeId() == QMetaType::Double) sqlite3_bind_double(s, i + 1, p.toDouble());
+    else sqlite3_bind_text(s, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+  }
+  QString out = sqlite3_step(s) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))
+                                              : QStringLiteral("<error>");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(AccessFunctionsTest, LikePatternsAndFormats) {
+  struct Like {
+    const char* value;
+    const char* pattern;
+    const char* matches;
+  };
+  const Like likes[] = {
+      {"GEO Rocket", "geo*", "1"}, {"220ZX", "220?x", "1"},   {"A1", "A#", "1"},        {"AB", "A#", "0"},
+      {"b7", "[a-c]#", "1"},       {"d7", "[a-c]#", "0"},     {"d7", "[!a-c]#", "1"},   {"50%", "50%", "1"},
+      {"500", "50%", "0"},         {"a.c", "a.c", "1"},       {"abc", "a.c", "0"},      {"x*y", "x[*]y", "1"},
+  };
+  for (const Like& l : likes)
+    EXPECT_EQ(evaluate("SELECT ? LIKE ?", {QString(l.value), QString(l.pattern)}), l.matches) << l.pattern;
+  struct Format {
+    QVariant value;
+    const char* format;
+    const char* text;
+  };
+  const Format formats[] = {
+      {5433.0, "#,##0.00", "5,433.00"},  {1234567.5, "#,##0", "1,234,568"}, {0.5, "0.0%", "50.0%"},
+      {-3.5, "$0.00", "-$3.50"},         {2.5, "Fixed", "2.50"},            {0.125, "Percent", "12.50%"},
+      {1.0, "Yes/No", "Yes"},            {QString("1998-12-12 14:05:09"), "yyyy-mm-dd hh:nn:ss", "1998-12-12 14:05:09"},
+      {QString("1998-12-02 00:00:00"), "d mmm yy", "2 Dec 98"},
+      {QString("1998-12-02 15:00:00"), "dddd h AM/PM", "Wednesday 3 PM"},
+  };
+  for (const Format& f : formats)
+    EXPECT_EQ(evaluate("SELECT access_format(?, ?)", {f.value, QString(f.format)}), f.text) << f.format;
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "DesignerFrameFixture.h"
+#include "datasource/frmConnection.h"
+
+namespace lorvane {
+namespace {
+
+QAction* menuCommand(QMenuBar* bar, const QString& text) {
+  for (QAction* top : bar->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text().remove('&') == text) return a;
+  return nullptr;
+}
+
+QStringList importedRows() {
+  QStringList out;
+  Recordset rs = ProjectDatabase()->query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
+  for (int r = 0; r < rs.recordCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c < rs.columnCount() - 2; ++c) cells << rs.at(r, c).toString();
+    out << cells.join('|');
+  }
+  return out;
+}
+
+void click(QWidget* w, QPoint at) {
+  const QPointF local(at), global(w->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+void click(QWidget* w) { click(w, w->rect().center()); }
+
+void type(QWidget* w, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &key);
+  }
+}
+
+void clickTab(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  click(bar, bar->tabRect(index).center());
+  ASSERT_EQ(tabs->currentIndex(), index);
+}
+
+// A statement typed on the Access tab of the connection dialog, opened from
+// the main window's menu, imports exactly the rows it asks for; a statement
+// that cannot run is refused and the rows stay.
+TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
+  test::DesignerFrameFixture fixture;
+  ASSERT_NE(fixture.load(), nullptr);
+  frmLabelFrame& frame = fixture.frame();
+  frame.show();
+  QAction* connection = menuCommand(frame.menuBar(), "Data Source Connection");
+  ASSERT_NE(connection, nullptr);
+
+  test::PromptRecorder& recorder = fixture.recorder;
+  auto typeStatement = [&recorder](const QString& sql) {
+    return [sql, &recorder](QDialog& d) {
+      auto& c = dynamic_cast<frmConnection&>(d);
+      clickTab(c.tabConnection(), 2);
+      // The location box takes a file from the file chooser.
+      recorder.fileNames.push_back(QStringLiteral(LORVANE_FIXTURES_DIR "/access/ASampleDatabase.accdb"));
+      click(c.cmdBrowseDBFile());
+      clickTab(c.tabSQLOrTable(), 1);
+      c.txtSQL()->clear();
+      type(c.txtSQL(), sql);
+      click(c.cmdApply());
+    };
+  };
+  recorder.onDialog =
+      typeStatement("SELECT [Asset No], Cost FROM [Asset Items] WHERE Cost > 5000 ORDER BY Cost DESC, [Asset No]");
+  connection->trigger();
+  click(frame.cmdRefresh());
+  const QStringList expected = {"30071|6799", "30110|5999", "30055|5433", "30090|5433"};
+  EXPECT_EQ(importedRows(), expected);
+
+  recorder.onDialog = typeStatement("SELECT * FROM [Asset Items] WHERE Cost > [Price]");
+  connection->trigger();
+  recorder.messages.clear();
+  click(frame.cmdRefresh());
+  // The import's own box, then the button's.
+  const QString refused = "The statement could not be run on the Access database: no such column: Price";
+  EXPECT_EQ(recorder.texts().join('\n'), "(3) - " + refused + "\n" + refused);
+  EXPECT_EQ(importedRows(), expected);
+  frame.MDIForm_QueryUnload();
+}
+
+}  // namespace
+}  // namespace lorvane
