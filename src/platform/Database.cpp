@@ -304,8 +304,12 @@ void PreparedStatement::bindNull(int index) { db_.check(sqlite3_bind_null(stmt_,
 void PreparedStatement::bindInt(int index, qint64 value) { db_.check(sqlite3_bind_int64(stmt_, index, value)); }
 
 void PreparedStatement::bindText(int index, QStringView text) {
-  utf8_ = text.toUtf8();
-  db_.check(sqlite3_bind_text(stmt_, index, utf8_.constData(), static_cast<int>(utf8_.size()), SQLITE_TRANSIENT));
+  // Each value's bytes stay here until the next value of its position, so
+  // the engine need not copy them.
+  if (static_cast<size_t>(index) >= texts_.size()) texts_.resize(static_cast<size_t>(index) + 1);
+  QByteArray& bytes = texts_[static_cast<size_t>(index)];
+  bytes = text.toUtf8();
+  db_.check(sqlite3_bind_text(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC));
 }
 
 void PreparedStatement::run() {

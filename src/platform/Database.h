@@ -131,7 +131,7 @@ class PreparedStatement {
  private:
   Database& db_;
   sqlite3_stmt* stmt_ = nullptr;
-  QByteArray utf8_;
+  std::vector<QByteArray> texts_;
 };
 
 // Begins a transaction and rolls it back unless commit() was called.
