@@ -375,7 +375,8 @@ class XlsxWorkbook : public Workbook {
         parseCellRef(a.value("r"), c, r);
         col = c > 0 ? c : col + 1;
         if (r > 0) row = r;
-        if (col > kMaxSheetCols) beyondSheet(a.value("r"));
+        if (col > kMaxSheetCols)
+          beyondSheet(c > 0 ? a.value("r").toString() : QString("in row %1, column %2").arg(row).arg(col));
         const QString type = a.value("t").toString();
         const int style = a.hasAttribute("s") ? a.value("s").toInt() : -1;
         QString value, inlineText;

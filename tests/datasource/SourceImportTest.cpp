@@ -204,6 +204,10 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
       {"a row number too long for any number",
        sheetXml(good + R"(<row r="99999999999999999999"><c t="inlineStr"><is><t>x</t></is></c></row>)"),
        stringsXml(""), "The workbook cannot be imported: its row 99999999999999999999 " + beyond},
+      {"a cell beyond the last column without a reference",
+       sheetXml(good + "<row r=\"3\">" + QByteArray("<c t=\"inlineStr\"><is><t>x</t></is></c>").repeated(16385) +
+                "</row>"),
+       stringsXml(""), "The workbook cannot be imported: its cell in row 3, column 16385 " + beyond},
       {"a cell beyond the last row in a row without a number",
        sheetXml(good + R"(<row><c r="B1048577" t="inlineStr"><is><t>x</t></is></c></row>)"), stringsXml(""),
        "The workbook cannot be imported: its cell B1048577 " + beyond},
