@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -122,18 +124,52 @@ class ImportSavepoint {
   bool done_ = false;
 };
 
-// Writes the rows of one import into the new table.
+// Refuses a source with more columns than the project's table can hold
+// (besides "Count", "Remove" and "Print Label").
+void checkColumnCount(Database& db, qsizetype columns) {
+  const qsizetype most = db.columnLimit() - 3;
+  if (columns > most)
+    throw AppError(kSourceError, QString("The data source has %1 columns, but a project can take at most %2 columns. "
+                                         "Leave out the columns that the labels do not need and try again.")
+                                     .arg(columns)
+                                     .arg(most));
+}
+
+// The cleaning of ValidateFieldName, with the names taken so far asked
+// through `taken`.
+QString cleanFieldName(const QString& sName, const std::function<bool(const QString&)>& taken) {
+  // Only blanks are trimmed here; tabs and other control characters go in
+  // the next step, so blanks next to them may stay at the ends.
+  qsizetype b = 0, e = sName.size();
+  while (b < e && sName[b] == ' ') ++b;
+  while (e > b && sName[e - 1] == ' ') --e;
+  QString name = sName.mid(b, e - b).left(58);
+  QString cleaned;
+  for (const QChar ch : name) {
+    if (ch == '.' || ch == '!' || ch == '`' || ch == '[' || ch == ']' || ch.unicode() < 32) continue;
+    cleaned += ch;
+  }
+  if (cleaned.isEmpty()) {
+    cleaned = QStringLiteral("Empty");
+    for (int i = 1; taken(cleaned); ++i) cleaned += "_" + QString::number(i);
+  }
+  return cleaned;
+}
+
+// Writes the rows of one import into the new table: one statement prepared
+// once, each row bound to it.
 class DataSourceWriter {
  public:
   DataSourceWriter(Database& db, const QStringList& columns, bool progress, int progressStep)
-      : db_(db), width_(static_cast<int>(columns.size())), progress_(progress), step_(progressStep) {
+      : width_(static_cast<int>(columns.size())), progress_(progress), step_(progressStep) {
+    checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
-    QStringList seen = {"count", "remove", "print label"};
+    QSet<QString> seen = {"count", "remove", "print label"};
     for (const QString& c : columns) {
       const QString key = c.toCaseFolded();
       if (seen.contains(key)) throw AppError(kDuplicateFieldNames, "Field '" + c + "' already exists.");
-      seen << key;
+      seen.insert(key);
     }
     QStringList defs = {R"("Count" INTEGER)"};
     QStringList names = {R"("Count")"};
@@ -142,24 +178,27 @@ class DataSourceWriter {
       names << Database::quoteIdentifier(c);
     }
     defs << QString(R"("Remove" )") + coltype::kYesNo << QString(R"("Print Label" )") + coltype::kYesNo;
-    names << R"("Print Label")";
-    db_.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
+    names << R"("Remove")" << R"("Print Label")";
+    db.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << "?";
-    insert_ = "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) + " (" + names.join(", ") + ") VALUES (" +
-              marks.join(", ") + ")";
+    insert_ = std::make_unique<PreparedStatement>(db, "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) +
+                                                          " (" + names.join(", ") + ") VALUES (" + marks.join(", ") +
+                                                          ")");
+    // A new row is not taken out of the run, and is printed.
+    insert_->bindInt(width_ + 2, 0);
+    insert_->bindInt(width_ + 3, 1);
   }
 
   // Adds the next row; values beyond the table's columns are dropped, and
   // columns beyond the values stay null.
   void add(const QStringList& values) {
     ++count_;
-    QVariantList params;
-    params.reserve(width_ + 2);
-    params << count_;
-    for (int i = 0; i < width_; ++i) params << (i < values.size() ? QVariant(FitFieldValue(values[i])) : QVariant());
-    params << 1;
-    db_.execute(insert_, params);
+    insert_->bindInt(1, count_);
+    const int given = std::min(width_, static_cast<int>(values.size()));
+    for (int i = 0; i < given; ++i) insert_->bindText(i + 2, fitted(values[i]));
+    for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
+    insert_->run();
     if (progress_ && count_ % step_ == 0) {
       if (dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus("Reading row: " + QString::number(count_));
       QCoreApplication::processEvents();
@@ -169,11 +208,18 @@ class DataSourceWriter {
   qint64 count() const { return count_; }
 
  private:
-  Database& db_;
+  // FitFieldValue without a copy.
+  static QStringView fitted(const QString& value) {
+    qsizetype b = 0, e = value.size();
+    while (b < e && value[b] == ' ') ++b;
+    while (e > b && value[e - 1] == ' ') --e;
+    return QStringView(value).mid(b, std::min<qsizetype>(e - b, 255));
+  }
+
   int width_;
   bool progress_;
   int step_;
-  QString insert_;
+  std::unique_ptr<PreparedStatement> insert_;
   qint64 count_ = 0;
 };
 
@@ -192,22 +238,28 @@ int importTextFile(Database& db, const DBConnectionRow& c, QString& message, boo
   {
     TextLines lines(c.DataSource);
     QString first;
-    if (!lines.next(first)) return 1;  // an empty file makes no table
+    if (!lines.next(first)) {
+      // Like a table without records, an empty file is no data: the rows
+      // imported before stay.
+      message = "There are no data in the text file " + c.DataSource;
+      return 2;
+    }
     const QStringList fields = SplitDelimitedLine(first, c.Delimiter);
-    QString used;
+    checkColumnCount(db, fields.size());
+    QSet<QString> used;
+    auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
     for (int i = 0; i < fields.size(); ++i) {
       if (!c.FirstRowFieldNames) {
         columns << "Field " + QString::number(i + 1);
         continue;
       }
       QString name = fields[i].isEmpty() ? "Field " + QString::number(i + 1) : fields[i];
-      name = ValidateFieldName(name, used);
-      auto taken = [&used](const QString& n) { return used.contains("|" + n + "|", Qt::CaseInsensitive); };
+      name = cleanFieldName(name, taken);
       if (taken(name)) {
         name += "_2";
         for (int k = 3; taken(name); ++k) name += "_" + QString::number(k);
       }
-      used += "|" + name + "|";
+      used.insert(name.toCaseFolded());
       columns << name;
     }
   }
@@ -220,8 +272,10 @@ int importTextFile(Database& db, const DBConnectionRow& c, QString& message, boo
 }
 
 void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
-  QStringList columns = cleanedNames(records.fieldNames());
-  if (maxColumns > 0 && columns.size() > maxColumns) columns = columns.mid(0, maxColumns);
+  QStringList names = records.fieldNames();
+  if (maxColumns > 0 && names.size() > maxColumns) names = names.mid(0, maxColumns);
+  checkColumnCount(db, names.size());
+  const QStringList columns = cleanedNames(names);
   DataSourceWriter writer(db, columns, progress, progressStep);
   QStringList values;
   while (records.next(values)) writer.add(values);
@@ -235,7 +289,7 @@ int importWorkbook(Database& db, const DBConnectionRow& c, QString& message, boo
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames);
+  std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
   copyRecords(db, *records, kMaxSheetColumns, 100, progress);
   return 1;
 }
@@ -326,23 +380,9 @@ void WriteDBConnection(Database& db, const DBConnectionRow& row) {
 }
 
 QString ValidateFieldName(const QString& sName, const QString& sUsedNames) {
-  // Only blanks are trimmed here; tabs and other control characters go in
-  // the next step, so blanks next to them may stay at the ends.
-  qsizetype b = 0, e = sName.size();
-  while (b < e && sName[b] == ' ') ++b;
-  while (e > b && sName[e - 1] == ' ') --e;
-  QString name = sName.mid(b, e - b).left(58);
-  QString cleaned;
-  for (const QChar ch : name) {
-    if (ch == '.' || ch == '!' || ch == '`' || ch == '[' || ch == ']' || ch.unicode() < 32) continue;
-    cleaned += ch;
-  }
-  if (cleaned.isEmpty()) {
-    cleaned = QStringLiteral("Empty");
-    for (int i = 1; sUsedNames.contains("|" + cleaned + "|", Qt::CaseInsensitive); ++i)
-      cleaned += "_" + QString::number(i);
-  }
-  return cleaned;
+  return cleanFieldName(sName, [&sUsedNames](const QString& n) {
+    return sUsedNames.contains("|" + n + "|", Qt::CaseInsensitive);
+  });
 }
 
 QString FitFieldValue(const QString& sValue) {
@@ -354,7 +394,10 @@ QString FitFieldValue(const QString& sValue) {
 
 QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
   if (delimiter.isEmpty()) return {line};
-  return line.split(delimiter, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+  // Letter case only matters for a delimiter with letters in it.
+  const bool letters = std::any_of(delimiter.begin(), delimiter.end(), [](QChar ch) { return ch.isLetter(); });
+  if (!letters && delimiter.size() == 1) return line.split(delimiter[0], Qt::KeepEmptyParts);
+  return line.split(delimiter, Qt::KeepEmptyParts, letters ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool bForce, bool bSilent) {

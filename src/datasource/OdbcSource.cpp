@@ -160,8 +160,17 @@ class OdbcRecords : public SourceRecords {
   QStringList names_;
 };
 
-QString connectionValue(const QString& value) {
-  if (!value.contains(';') && !value.contains('{') && !value.contains('}')) return value;
+// One value of a connection string. A value with a brace is written in
+// braces, an inner '}' doubled, as ODBC quotes values. A ';' is refused
+// even so: some drivers read their settings without regard to braces and
+// would take what follows it as a setting of its own (another database
+// file, another server).
+QString connectionValue(const QString& value, const char* what) {
+  if (value.contains(';') || value.contains(QChar(0)))
+    throw AppError(kSourceError, QString("The %1 holds a character (; or a null character) that cannot be passed to "
+                                         "an ODBC driver safely. Change it and try again.")
+                                     .arg(QLatin1String(what)));
+  if (!value.contains('{') && !value.contains('}')) return value;
   QString inner = value;
   inner.replace("}", "}}");
   return "{" + inner + "}";
@@ -210,7 +219,8 @@ std::vector<OdbcDataSource> OdbcDataSources(bool* ok) {
 }
 
 QString DsnConnectionString(const QString& dsn, const QString& user, const QString& password) {
-  return "DSN=" + connectionValue(dsn) + ";Uid=" + connectionValue(user) + ";Pwd=" + connectionValue(password) + ";";
+  return "DSN=" + connectionValue(dsn, "data source name") + ";Uid=" + connectionValue(user, "user name") +
+         ";Pwd=" + connectionValue(password, "password") + ";";
 }
 
 

@@ -28,8 +28,10 @@ struct OdbcDataSource {
 // driver manager could not be reached.
 std::vector<OdbcDataSource> OdbcDataSources(bool* ok = nullptr);
 
-// "DSN=name;Uid=user;Pwd=password;". A value holding ';', '{' or '}' is
-// written in braces (an inner '}' doubled) so that it stays one value.
+// "DSN=name;Uid=user;Pwd=password;". A value holding '{' or '}' is written
+// in braces (an inner '}' doubled) so that it stays one value. Throws
+// AppError(kSourceError) for a value holding ';' or a null character, which
+// not every driver keeps inside one value however it is quoted.
 QString DsnConnectionString(const QString& dsn, const QString& user, const QString& password);
 
 }  // namespace lorvane

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -21,14 +22,20 @@ namespace {
 
 [[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
 
+// The most bytes one part of a workbook may unpack to. Sheets of a million
+// cells stay well below it; a file made to unpack without end does not.
+constexpr qsizetype kMaxPartBytes = 256 * 1024 * 1024;
+
 // The cells of one worksheet that hold a value, by row and column (both
 // from 1), and the box around them.
 struct SheetGrid {
   std::map<int, std::map<int, QString>> rows;
   int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
 
+  // A cell without a value, or with an empty one, holds no data: it does
+  // not widen or lengthen the used range.
   void set(int row, int col, const QString& value) {
-    if (row < 1 || col < 1 || value.isNull()) return;
+    if (row < 1 || col < 1 || value.isEmpty()) return;
     rows[row][col] = value;
     if (firstRow == 0 || row < firstRow) firstRow = row;
     if (row > lastRow) lastRow = row;
@@ -44,9 +51,10 @@ QString positionalName(int index) { return "F" + QString::number(index + 1); }
 // to the last, blank rows in between included.
 class GridRecords : public SourceRecords {
  public:
-  GridRecords(SheetGrid grid, bool firstRowNames) : grid_(std::move(grid)) {
+  GridRecords(SheetGrid grid, bool firstRowNames, int maxColumns) : grid_(std::move(grid)) {
     if (grid_.empty()) return;
     width_ = grid_.lastCol - grid_.firstCol + 1;
+    if (maxColumns > 0) width_ = std::min(width_, maxColumns);
     row_ = grid_.firstRow;
     for (int i = 0; i < width_; ++i) names_ << positionalName(i);
     if (firstRowNames) {
@@ -71,7 +79,10 @@ class GridRecords : public SourceRecords {
     for (int i = 0; i < width_; ++i) values << QString();
     const auto it = grid_.rows.find(row);
     if (it != grid_.rows.end())
-      for (const auto& [col, value] : it->second) values[col - grid_.firstCol] = value;
+      for (const auto& [col, value] : it->second) {
+        if (col - grid_.firstCol >= width_) break;
+        values[col - grid_.firstCol] = value;
+      }
     return values;
   }
 
@@ -102,6 +113,7 @@ class ZipFile {
   bool isOpen() const { return zip_ != nullptr; }
 
   // The entry's bytes; `found` false when the archive has no such entry.
+  // Unpacking stops at kMaxPartBytes, whatever the entry claims its size is.
   QByteArray read(const QString& name, bool* found = nullptr) {
     if (found) *found = false;
     if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return {};
@@ -109,7 +121,17 @@ class ZipFile {
     QByteArray data;
     char buffer[65536];
     int n = 0;
-    while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) data.append(buffer, n);
+    while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
+      if (data.size() + n > kMaxPartBytes) {
+        unzCloseCurrentFile(zip_);
+        fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
+                 .arg(name)
+                 .arg(kMaxPartBytes / (1024 * 1024)));
+      }
+      // Room grows by doubling, so that a large part is copied few times.
+      if (data.size() + n > data.capacity()) data.reserve(std::max<qsizetype>(2 * data.capacity(), 1 << 20));
+      data.append(buffer, n);
+    }
     const int closed = unzCloseCurrentFile(zip_);
     if (n < 0 || closed != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
     if (found) *found = true;
@@ -120,13 +142,59 @@ class ZipFile {
   unzFile zip_ = nullptr;
 };
 
-// "BC12" -> column 55, row 12. Zero for a part that is missing.
+// The largest sheet there is.
+constexpr int kMaxSheetRows = 1048576;
+constexpr int kMaxSheetCols = 16384;
+
+[[noreturn]] void beyondSheet(QStringView ref, const char* what = "cell") {
+  const QString shown = ref.size() > 24 ? ref.left(24).toString() + "..." : ref.toString();
+  fail("The workbook cannot be imported: its " + QLatin1String(what) + " " + shown + " lies beyond the last row (1048576) or column (XFD) "
+       "that a sheet can have.");
+}
+
+// "BC12" -> column 55, row 12. Zero for a part that is missing. A
+// reference beyond the largest sheet is refused.
 void parseCellRef(QStringView ref, int& col, int& row) {
   col = 0;
   row = 0;
   qsizetype i = 0;
-  for (; i < ref.size() && ref[i].isLetter(); ++i) col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-  for (; i < ref.size() && ref[i].isDigit(); ++i) row = row * 10 + (ref[i].unicode() - '0');
+  for (; i < ref.size(); ++i) {
+    const char16_t ch = QChar(ref[i]).toUpper().unicode();
+    if (ch < u'A' || ch > u'Z') break;
+    col = col * 26 + (ch - u'A' + 1);
+    if (col > kMaxSheetCols) beyondSheet(ref);
+  }
+  for (; i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9'; ++i) {
+    row = row * 10 + (ref[i].unicode() - u'0');
+    if (row > kMaxSheetRows) beyondSheet(ref);
+  }
+}
+
+// A row number attribute; 0 when there is none.
+int parseRowNumber(QStringView text) {
+  if (text.isEmpty()) return 0;
+  int row = 0;
+  for (const QChar ch : text) {
+    if (ch < u'0' || ch > u'9') fail("The workbook is damaged: the row number " + text.left(24).toString() + " is not a number.");
+    row = row * 10 + (ch.unicode() - u'0');
+    if (row > kMaxSheetRows) beyondSheet(text, "row");
+  }
+  return row;
+}
+
+// Reads the next XML token of a workbook part. Workbooks never declare a
+// document type or entities of their own: a part that does is refused, so
+// that nothing is expanded or fetched.
+void readNextToken(QXmlStreamReader& xml) {
+  xml.readNext();
+  if (xml.tokenType() == QXmlStreamReader::DTD) xml.raiseError("it declares a document type, which a workbook never does");
+  else if (xml.tokenType() == QXmlStreamReader::EntityReference)
+    xml.raiseError("it refers to an entity, which a workbook never does");
+}
+
+// Fails when the part could not be read to its end.
+void checkXml(const QXmlStreamReader& xml, const QString& part) {
+  if (xml.hasError()) fail("The workbook is damaged: " + part + " cannot be read (" + xml.errorString() + ").");
 }
 
 // Number formats that show a serial number as a date or time.
@@ -171,13 +239,13 @@ class XlsxWorkbook : public Workbook {
 
   QStringList sheetNames() const override { return names_; }
 
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames) override {
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     bool found = false;
     const QByteArray xml = zip_.read(parts_[index], &found);
     if (!found) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
-    return std::make_unique<GridRecords>(readGrid(xml), firstRowNames);
+    return std::make_unique<GridRecords>(readGrid(xml, parts_[index]), firstRowNames, maxColumns);
   }
 
  private:
@@ -187,18 +255,20 @@ class XlsxWorkbook : public Workbook {
     if (!found) fail("The file is not a workbook: it has no list of sheets.");
     QHash<QString, QString> targets;
     {
-      QXmlStreamReader xml(zip_.read("xl/_rels/workbook.xml.rels"));
-      while (!xml.atEnd()) {
-        xml.readNext();
+      bool hasRels = false;
+      QXmlStreamReader xml(zip_.read("xl/_rels/workbook.xml.rels", &hasRels));
+      while (hasRels && !xml.atEnd()) {
+        readNextToken(xml);
         if (xml.isStartElement() && xml.name() == u"Relationship") {
           const auto a = xml.attributes();
           targets.insert(a.value("Id").toString(), a.value("Target").toString());
         }
       }
+      if (hasRels) checkXml(xml, "xl/_rels/workbook.xml.rels");
     }
     QXmlStreamReader xml(book);
     while (!xml.atEnd()) {
-      xml.readNext();
+      readNextToken(xml);
       if (!xml.isStartElement() || xml.name() != u"sheet") continue;
       const auto a = xml.attributes();
       QString target;
@@ -209,16 +279,18 @@ class XlsxWorkbook : public Workbook {
       names_ << a.value("name").toString();
       parts_ << (target.startsWith('/') ? target.mid(1) : "xl/" + target);
     }
-    if (xml.hasError()) fail("The workbook is damaged: " + xml.errorString());
+    checkXml(xml, "xl/workbook.xml");
   }
 
   void readSharedStrings() {
-    QXmlStreamReader xml(zip_.read("xl/sharedStrings.xml"));
+    bool found = false;
+    QXmlStreamReader xml(zip_.read("xl/sharedStrings.xml", &found));
+    if (!found) return;
     QString current;
     bool inItem = false;
     int phonetic = 0;
     while (!xml.atEnd()) {
-      xml.readNext();
+      readNextToken(xml);
       if (xml.isStartElement()) {
         if (xml.name() == u"si") {
           inItem = true;
@@ -237,14 +309,17 @@ class XlsxWorkbook : public Workbook {
         }
       }
     }
+    checkXml(xml, "xl/sharedStrings.xml");
   }
 
   void readStyles() {
-    QXmlStreamReader xml(zip_.read("xl/styles.xml"));
+    bool found = false;
+    QXmlStreamReader xml(zip_.read("xl/styles.xml", &found));
+    if (!found) return;
     QHash<int, bool> customIsDate;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
-      xml.readNext();
+      readNextToken(xml);
       if (xml.isStartElement()) {
         if (xml.name() == u"numFmt") {
           const auto a = xml.attributes();
@@ -259,13 +334,17 @@ class XlsxWorkbook : public Workbook {
         inCellXfs = false;
       }
     }
+    checkXml(xml, "xl/styles.xml");
   }
 
   QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
     if (type == u"s") {
       bool ok = false;
       const int i = value.toInt(&ok);
-      return ok && i >= 0 && i < strings_.size() ? strings_[i] : QString();
+      if (!ok || i < 0 || i >= strings_.size())
+        fail("The workbook is damaged: a cell refers to the shared text " + value.left(24) +
+             ", which the workbook does not have.");
+      return strings_[i];
     }
     if (type == u"inlineStr") return inlineText;
     if (type == u"str" || type == u"e") return value;
@@ -278,16 +357,17 @@ class XlsxWorkbook : public Workbook {
     return NumText(number);
   }
 
-  SheetGrid readGrid(const QByteArray& data) const {
+  SheetGrid readGrid(const QByteArray& data, const QString& part) const {
     SheetGrid grid;
     QXmlStreamReader xml(data);
     int row = 0, col = 0;
     while (!xml.atEnd()) {
-      xml.readNext();
+      readNextToken(xml);
       if (!xml.isStartElement()) continue;
       if (xml.name() == u"row") {
-        const int r = xml.attributes().value("r").toInt();
+        const int r = parseRowNumber(xml.attributes().value("r"));
         row = r > 0 ? r : row + 1;
+        if (row > kMaxSheetRows) beyondSheet(QString::number(row), "row");
         col = 0;
       } else if (xml.name() == u"c") {
         const auto a = xml.attributes();
@@ -295,22 +375,25 @@ class XlsxWorkbook : public Workbook {
         parseCellRef(a.value("r"), c, r);
         col = c > 0 ? c : col + 1;
         if (r > 0) row = r;
+        if (col > kMaxSheetCols)
+          beyondSheet(c > 0 ? a.value("r").toString() : QString("in row %1, column %2").arg(row).arg(col));
         const QString type = a.value("t").toString();
         const int style = a.hasAttribute("s") ? a.value("s").toInt() : -1;
         QString value, inlineText;
         // Read the cell's children up to its end tag.
         while (!xml.atEnd()) {
-          xml.readNext();
+          readNextToken(xml);
           if (xml.isEndElement() && xml.name() == u"c") break;
           if (!xml.isStartElement()) continue;
           if (xml.name() == u"v") value = xml.readElementText();
           else if (xml.name() == u"t") inlineText += xml.readElementText();
         }
         if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
+        checkXml(xml, part);
         grid.set(row, col, cellText(type, style, value, inlineText));
       }
     }
-    if (xml.hasError()) fail("The workbook is damaged: " + xml.errorString());
+    checkXml(xml, part);
     return grid;
   }
 
@@ -348,7 +431,7 @@ class XlsWorkbook : public Workbook {
 
   QStringList sheetNames() const override { return names_; }
 
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames) override {
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     if (freexl_select_active_worksheet(handle_, indexes_[static_cast<size_t>(index)]) != FREEXL_OK)
@@ -365,7 +448,7 @@ class XlsWorkbook : public Workbook {
         grid.set(static_cast<int>(r) + 1, c + 1, cellText(cell));
       }
     }
-    return std::make_unique<GridRecords>(std::move(grid), firstRowNames);
+    return std::make_unique<GridRecords>(std::move(grid), firstRowNames, maxColumns);
   }
 
  private:

@@ -27,8 +27,10 @@ class Workbook {
   // otherwise the columns are F1, F2, ... and every row is a record. The
   // sheet is found by its name, letter case ignored, and also when the name
   // given has lost or gained apostrophes and double quotes. Throws
-  // AppError(kSourceError) when there is no such sheet.
-  virtual std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames) = 0;
+  // AppError(kSourceError) when there is no such sheet, or when the sheet
+  // is damaged or larger than any sheet can be. `maxColumns` above 0 keeps
+  // only that many of the first columns.
+  virtual std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns = 0) = 0;
 
  protected:
   // Index of the sheet called `name` in sheetNames(), -1 when none.

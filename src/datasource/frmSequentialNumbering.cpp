@@ -10,8 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
@@ -28,6 +31,46 @@ namespace {
 const QString kPrefix = QStringLiteral("(prefix)");
 const QString kSuffix = QStringLiteral("(suffix)");
 const char* const kSection = "Sequence";
+
+// The numbers go to a new file next to "Sequence.txt" that then takes its
+// name; whatever was there before (a file, or a link to one) is replaced,
+// never written through.
+class SequenceFileWriter {
+ public:
+  explicit SequenceFileWriter(const QString& path) : path_(path), file_(path + ".XXXXXX") {
+    file_.setAutoRemove(true);
+    if (!file_.open()) throw AppError(errnum::kPathNotFound, "Path/File access error: " + file_.errorString());
+  }
+  ~SequenceFileWriter() { finish(); }
+  SequenceFileWriter(const SequenceFileWriter&) = delete;
+  SequenceFileWriter& operator=(const SequenceFileWriter&) = delete;
+
+  void write(const QString& line) {
+    if (file_.write((line + "\r\n").toUtf8()) < 0) throw AppError(61, "Disk full: " + file_.errorString());
+  }
+
+  // Puts what was written under the file's name (also after a cancel or a
+  // failure part way, as a file written in place would have been left).
+  // False when the name could not be taken.
+  bool finish() {
+    if (done_) return true;
+    done_ = true;
+    file_.flush();
+    file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
+    const QByteArray from = QFile::encodeName(file_.fileName());
+    const QByteArray to = QFile::encodeName(path_);
+    file_.close();
+    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    file_.setAutoRemove(false);
+    return true;
+  }
+
+ private:
+  QString path_;
+  QTemporaryFile file_;
+  bool done_ = false;
+};
 
 // Placeholder and empty boxes are grey, anything typed is black.
 void paintBox(QLineEdit* box, const QString& placeholder) {
@@ -149,7 +192,7 @@ QString frmSequentialNumbering::MaskedNumber(long long n, int width) {
 void frmSequentialNumbering::cmdApply_Click() {
   // A press while a run lets events through is ignored: the run goes on.
   if (running_) return;
-  QFile file;
+  std::unique_ptr<SequenceFileWriter> file;
   try {
     cancelled_ = false;
     SetScreenMousePointer(MousePointer::Hourglass);
@@ -162,21 +205,17 @@ void frmSequentialNumbering::cmdApply_Click() {
     const QString prefix = txtPrefixFrom_->text() == kPrefix ? QString() : txtPrefixFrom_->text();
     const QString suffix = txtSufixFrom_->text() == kSuffix ? QString() : txtSufixFrom_->text();
 
-    file.setFileName(AppPaths::sequenceFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw AppError(errnum::kPathNotFound, "Path/File access error: " + file.errorString());
+    file = std::make_unique<SequenceFileWriter>(AppPaths::sequenceFile());
     const long long first = bound(startText);
     const long long last = bound(endText);
-    auto write = [&file](const QString& line) {
-      if (file.write((line + "\r\n").toUtf8()) < 0) throw AppError(61, "Disk full: " + file.errorString());
-    };
+    auto write = [&file](const QString& line) { file->write(line); };
 
     if (mask > 0) {
       running_ = true;
       for (long long n = first; direction > 0 ? n <= last : n >= last; n += direction) {
         if (cancelled_) {
           running_ = false;
-          file.close();
+          file->finish();
           SetScreenMousePointer(MousePointer::Default);
           return;
         }
@@ -190,13 +229,13 @@ void frmSequentialNumbering::cmdApply_Click() {
       for (long long n = first; direction > 0 ? n <= last : n >= last; n += direction)
         write(prefix + QString::number(n) + suffix);
     }
-    file.close();
+    if (!file->finish()) throw AppError(errnum::kPathNotFound, "Path/File access error: " + AppPaths::sequenceFile());
     SetScreenMousePointer(MousePointer::Default);
     tag_ = QStringLiteral("1");
     hide();
   } catch (...) {
     running_ = false;
-    file.close();
+    if (file) file->finish();
     SetScreenMousePointer(MousePointer::Default);
     ReportError("cmdApply_Click", "frmSequentialNumbering");
   }

@@ -287,6 +287,38 @@ QString Database::quoteIdentifier(const QString& name) {
   return '"' + quoted + '"';
 }
 
+int Database::columnLimit() const { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1) : 0; }
+
+// ---- PreparedStatement -----------------------------------------------------
+
+PreparedStatement::PreparedStatement(Database& db, const QString& sql) : db_(db) {
+  if (!db_.db_) throw AppError(3420, "Object invalid or no longer set.");
+  const QByteArray text = sql.toUtf8();
+  db_.check(sqlite3_prepare_v2(db_.db_, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr), sql);
+}
+
+PreparedStatement::~PreparedStatement() { sqlite3_finalize(stmt_); }
+
+void PreparedStatement::bindNull(int index) { db_.check(sqlite3_bind_null(stmt_, index)); }
+
+void PreparedStatement::bindInt(int index, qint64 value) { db_.check(sqlite3_bind_int64(stmt_, index, value)); }
+
+void PreparedStatement::bindText(int index, QStringView text) {
+  // Each value's bytes stay here until the next value of its position, so
+  // the engine need not copy them.
+  if (static_cast<size_t>(index) >= texts_.size()) texts_.resize(static_cast<size_t>(index) + 1);
+  QByteArray& bytes = texts_[static_cast<size_t>(index)];
+  bytes = text.toUtf8();
+  db_.check(sqlite3_bind_text(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC));
+}
+
+void PreparedStatement::run() {
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
+  sqlite3_reset(stmt_);
+  db_.check(rc);
+}
+
 // ---- Transaction -----------------------------------------------------------
 
 Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace lorvane {
 
@@ -99,12 +100,38 @@ class Database {
   // "name" with inner double quotes doubled.
   static QString quoteIdentifier(const QString& name);
 
+  // The most columns a table (or a statement's value list) can have.
+  int columnLimit() const;
+
  private:
+  friend class PreparedStatement;
   void check(int rc, const QString& sql = QString()) const;
   [[noreturn]] void fail(int rc, const QString& sql) const;
 
   sqlite3* db_ = nullptr;
   QString path_;
+};
+
+// One statement prepared once and run many times with new values, for
+// writing many rows. Values are bound by position (from 1) and stay bound
+// until replaced.
+class PreparedStatement {
+ public:
+  PreparedStatement(Database& db, const QString& sql);
+  ~PreparedStatement();
+  PreparedStatement(const PreparedStatement&) = delete;
+  PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+  void bindNull(int index);
+  void bindInt(int index, qint64 value);
+  void bindText(int index, QStringView text);
+  // Runs the statement with the values bound, then readies it for the next.
+  void run();
+
+ private:
+  Database& db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<QByteArray> texts_;
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

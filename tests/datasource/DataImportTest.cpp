@@ -98,19 +98,9 @@ TEST_F(TextImportTest, RowsAreNumberedAndMarkedForPrinting) {
   ASSERT_EQ(rs.recordCount(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(rs.at(i, 0).toInt(), i + 1);
-    EXPECT_TRUE(rs.at(i, 1).isNull());
+    EXPECT_EQ(rs.at(i, 1), QVariant(0LL));  // not taken out of the run
     EXPECT_EQ(rs.at(i, 2).toInt(), 1);
   }
-}
-
-TEST_F(TextImportTest, EmptyFileLeavesNoTable) {
-  const QString path = file("empty.txt");
-  test::WriteBytes(path, "a\n1\n");
-  connect(textSource(path, ",", true));
-  ASSERT_EQ(import(), 1);
-  test::WriteBytes(path, "");
-  EXPECT_EQ(import(), 1);
-  EXPECT_FALSE(project.db.tableExists("DataSource"));
 }
 
 TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
@@ -127,8 +117,20 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
     QString message;
     QString box;
   };
+  QByteArray wide, wider;
+  for (int i = 1; i <= 2000; ++i) wide += (i > 1 ? "," : "") + QByteArray::number(i);
+  for (int i = 1; i <= 40000; ++i) wider += (i > 1 ? ",c" : "c") + QByteArray::number(i);
+  const QString tooWide = "The data source has 2000 columns, but a project can take at most 1997 columns. Leave out "
+                          "the columns that the labels do not need and try again.";
   const Case cases[] = {
       {"missing file", "", true, "Unable to Find the Text File " + path, ""},
+      {"empty file", "", false, "There are no data in the text file " + path, ""},
+      {"too many columns", wide + "\n" + wide, false, tooWide, "(3) - " + tooWide},
+      {"far too many columns", wider + "\n1", false,
+       "The data source has 40000 columns, but a project can take at most 1997 columns. Leave out the columns "
+       "that the labels do not need and try again.",
+       "(3) - The data source has 40000 columns, but a project can take at most 1997 columns. Leave out the "
+       "columns that the labels do not need and try again."},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},
@@ -149,6 +151,25 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
   }
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
+}
+
+TEST_F(TextImportTest, AsManyColumnsAsAProjectTakes) {
+  // 1,997 columns, named with duplicates and names that clean to nothing.
+  QByteArray header, values;
+  for (int i = 1; i <= 1997; ++i) {
+    const QByteArray name = i == 1 || i == 4 ? "Name" : i == 3 || i == 6 ? "[]" : "c" + QByteArray::number(i);
+    header += (i > 1 ? "," : "") + name;
+    values += (i > 1 ? "," : "") + QByteArray::number(i);
+  }
+  const QString path = file("wide.csv");
+  test::WriteBytes(path, header + "\n" + values + "\n");
+  connect(textSource(path, ",", true));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  const QStringList cols = columns();
+  ASSERT_EQ(cols.size(), 2000);
+  EXPECT_EQ(cols.mid(1, 6), (QStringList{"Name", "c2", "Empty", "Name_2", "c5", "Empty_1"}));
+  EXPECT_EQ(rows()[0].split('|').last(), "1997");
 }
 
 TEST_F(TextImportTest, RefreshRuleSkipsUnlessForced) {

@@ -31,6 +31,40 @@ void addEntry(zipFile zip, const char* name, const QByteArray& data) {
 
 }  // namespace
 
+void WriteZip(const QString& path, const std::vector<ZipPart>& parts) {
+  QFile::remove(path);
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  if (!zip) throw std::runtime_error("zip open");
+  const QByteArray blanks(1 << 20, ' ');
+  for (const ZipPart& part : parts) {
+    if (zipOpenNewFileInZip64(zip, part.name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, part.blanks > 0 ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
+      throw std::runtime_error("zip entry");
+    zipWriteInFileInZip(zip, part.head.constData(), static_cast<unsigned>(part.head.size()));
+    for (qint64 left = part.blanks; left > 0; left -= blanks.size())
+      zipWriteInFileInZip(zip, blanks.constData(), static_cast<unsigned>(std::min<qint64>(left, blanks.size())));
+    zipWriteInFileInZip(zip, part.tail.constData(), static_cast<unsigned>(part.tail.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+}
+
+void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStrings, qint64 blanks,
+                  const QByteArray& stringsTail) {
+  const QByteArray book = R"(<?xml version="1.0" encoding="UTF-8"?><workbook )"
+                          R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+                          R"(<sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+  const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?><Relationships )"
+                          R"(xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                          R"(relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+  WriteZip(path, {{"xl/workbook.xml", book, 0, {}},
+                  {"xl/_rels/workbook.xml.rels", rels, 0, {}},
+                  {"xl/worksheets/sheet1.xml", sheetXml, 0, {}},
+                  {"xl/sharedStrings.xml", sharedStrings, blanks, stringsTail}});
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write test file");

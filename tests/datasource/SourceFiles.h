@@ -21,6 +21,21 @@ struct XlsxSheet {
 // to them by index. Style 1 is a date format.
 void WriteXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, const QStringList& sharedStrings = {});
 
+// One part of a zip archive: `head`, then `blanks` spaces, then `tail`
+// (the blanks are written a piece at a time, never held whole).
+struct ZipPart {
+  QString name;
+  QByteArray head;
+  qint64 blanks = 0;
+  QByteArray tail;
+};
+void WriteZip(const QString& path, const std::vector<ZipPart>& parts);
+// A one-sheet workbook ("Data") made of the given worksheet and shared
+// strings parts as they are, for damaged and hostile files; `blanks` spaces
+// and `stringsTail` follow the shared strings.
+void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStrings,
+                  qint64 blanks = 0, const QByteArray& stringsTail = {});
+
 // Cell fragments.
 QString SharedCell(int index);
 QString NumberCell(const QString& value, int style = 0);

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
@@ -136,6 +137,128 @@ TEST_F(WorkbookImportTest, MissingWorkbookIsNoticedEvenWhenSilent) {
   EXPECT_EQ(import(&message, true, true), 2);
   EXPECT_EQ(message, "Unable to Find the Excel File " + path);
   EXPECT_EQ(recorder.texts(), QStringList{"Unable to find your data source, please make sure it exists : " + path});
+}
+
+// A worksheet part around the given rows, with an optional prolog (a
+// document type declaration).
+QByteArray sheetXml(const QByteArray& rows, const QByteArray& prolog = {}) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>)" + prolog +
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows +
+         "</sheetData></worksheet>";
+}
+QByteArray stringsXml(const QByteArray& items, const QByteArray& prolog = {}) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>)" + prolog +
+         R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" + items + "</sst>";
+}
+QByteArray inlineRow(int row, const QByteArray& ref, const QByteArray& text) {
+  return "<row r=\"" + QByteArray::number(row) + "\"><c r=\"" + ref + R"(" t="inlineStr"><is><t>)" + text +
+         "</t></is></c></row>";
+}
+
+TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
+  connect(sheetSource(writeBook("good.xlsx"), "Data", true));
+  ASSERT_EQ(import(), 1);
+  const QStringList previous = rows();
+
+  // A thousand names, each in its own row; the shared strings are cut in
+  // the middle.
+  QByteArray names, nameRows;
+  for (int i = 0; i < 1000; ++i) {
+    names += "<si><t>Name " + QByteArray::number(i) + "</t></si>";
+    nameRows += "<row r=\"" + QByteArray::number(i + 1) + "\"><c r=\"A" + QByteArray::number(i + 1) +
+                R"(" t="s"><v>)" + QByteArray::number(i) + "</v></c></row>";
+  }
+  const QByteArray allNames = stringsXml(names);
+  const QByteArray laughs = R"(<!DOCTYPE sst [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">)"
+                            R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>)";
+  const QByteArray outside = R"(<!DOCTYPE worksheet [<!ENTITY x SYSTEM "file:///etc/hostname">]>)";
+  const QByteArray good = inlineRow(1, "A1", "h") + inlineRow(2, "A2", "v");
+  const QByteArray beyond = "lies beyond the last row (1048576) or column (XFD) that a sheet can have.";
+  struct Case {
+    const char* what;
+    QByteArray sheet;
+    QByteArray strings;
+    QString message;  // the start of it
+  };
+  const Case cases[] = {
+      {"shared strings cut in half", sheetXml(nameRows), allNames.left(allNames.size() / 2),
+       "The workbook is damaged: xl/sharedStrings.xml cannot be read ("},
+      {"a shared text the workbook lacks", sheetXml(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
+       stringsXml("<si><t>one</t></si>"),
+       "The workbook is damaged: a cell refers to the shared text 5, which the workbook does not have."},
+      {"entities expanding", sheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"),
+       stringsXml("<si><t>&d;</t></si>", laughs),
+       "The workbook is damaged: xl/sharedStrings.xml cannot be read (it declares a document type"},
+      {"an entity from outside", sheetXml(inlineRow(1, "A1", "&x;"), outside), stringsXml(""),
+       "The workbook is damaged: xl/worksheets/sheet1.xml cannot be read (it declares a document type"},
+      {"an entity never declared", sheetXml(inlineRow(1, "A1", "&x;")), stringsXml(""),
+       "The workbook is damaged: xl/worksheets/sheet1.xml cannot be read ("},
+      {"the sheet cut short", sheetXml(good).left(200), stringsXml(""),
+       "The workbook is damaged: xl/worksheets/sheet1.xml cannot be read ("},
+      {"a column beyond the last", sheetXml(good + inlineRow(3, "ZZZZZZ3", "x")), stringsXml(""),
+       "The workbook cannot be imported: its cell ZZZZZZ3 " + beyond},
+      {"a reference too long for any number", sheetXml(good + inlineRow(3, QByteArray(40, 'A') + "3", "x")),
+       stringsXml(""), "The workbook cannot be imported: its cell AAAAAAAAAAAAAAAAAAAAAAAA... " + beyond},
+      {"a row beyond the last", sheetXml(good + inlineRow(2000000000, "A2000000000", "x")), stringsXml(""),
+       "The workbook cannot be imported: its row 2000000000 " + beyond},
+      {"a row number too long for any number",
+       sheetXml(good + R"(<row r="99999999999999999999"><c t="inlineStr"><is><t>x</t></is></c></row>)"),
+       stringsXml(""), "The workbook cannot be imported: its row 99999999999999999999 " + beyond},
+      {"a cell beyond the last column without a reference",
+       sheetXml(good + "<row r=\"3\">" + QByteArray("<c t=\"inlineStr\"><is><t>x</t></is></c>").repeated(16385) +
+                "</row>"),
+       stringsXml(""), "The workbook cannot be imported: its cell in row 3, column 16385 " + beyond},
+      {"a cell beyond the last row in a row without a number",
+       sheetXml(good + R"(<row><c r="B1048577" t="inlineStr"><is><t>x</t></is></c></row>)"), stringsXml(""),
+       "The workbook cannot be imported: its cell B1048577 " + beyond},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.messages.clear();
+    const QString path = file("hostile.xlsx");
+    test::WriteRawXlsx(path, c.sheet, c.strings);
+    connect(sheetSource(path, "Data", true));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+    EXPECT_EQ(rows(), previous);
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(WorkbookImportTest, APartUnpackingWithoutEndIsRefused) {
+  connect(sheetSource(writeBook("good.xlsx"), "Data", true));
+  ASSERT_EQ(import(), 1);
+  const QStringList previous = rows();
+  // A few hundred kilobytes that unpack to 300 MB of blanks.
+  const QString path = file("bomb.xlsx");
+  const QByteArray strings = stringsXml("<si><t>a</t></si>");
+  test::WriteRawXlsx(path, sheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"),
+                     strings.left(strings.size() - 6), 300LL << 20, "</sst>");
+  ASSERT_LT(QFileInfo(path).size(), 2 << 20);
+  connect(sheetSource(path, "Data", true));
+  QString message;
+  EXPECT_EQ(import(&message), 2);
+  EXPECT_EQ(message, "The workbook is too large to import: its part xl/sharedStrings.xml unpacks to more than 256 MB.");
+  EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+  EXPECT_EQ(rows(), previous);
+}
+
+TEST_F(WorkbookImportTest, RowsEndAtTheLastThatHoldsData) {
+  // Cells formatted but empty, far down and far right, and cells holding
+  // empty text, make no rows and no columns.
+  const QString path = file("sparse.xlsx");
+  test::WriteRawXlsx(path,
+                     sheetXml(inlineRow(1, "A1", "h") + inlineRow(3, "A3", "v") +
+                              R"(<row r="4"><c r="XFD4" s="1"/><c r="C4" t="inlineStr"><is><t></t></is></c></row>)"
+                              R"(<row r="1048576"><c r="A1048576" s="1"/></row>)"),
+                     stringsXml(""));
+  connect(sheetSource(path, "Data", true));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(columns(), (QStringList{"Count", "h", "Remove", "Print Label"}));
+  EXPECT_EQ(rows(), (QStringList{"", "v"}));
 }
 
 TEST(WorkbookTest, ListsSheetsInOrder) {
@@ -343,9 +466,50 @@ TEST_F(OdbcImportTest, DataSourcesAndTablesAreListed) {
   EXPECT_EQ(OdbcTableNames(DsnConnectionString("LorvaneParts", "", "")), QStringList{"Parts"});
 }
 
+TEST_F(OdbcImportTest, UserNameAndPasswordCannotAddSettings) {
+  connect(odbcSource(1, "Parts"));
+  ASSERT_EQ(import(), 1);
+  const QStringList previous = rows();
+  // Another database the values try to point the driver at.
+  const QString other = folder.filePath("other.db");
+  {
+    Database db;
+    db.open(other, Database::Mode::Create);
+    db.execute(R"(CREATE TABLE "Parts" ("Code" TEXT, "Qty" INTEGER, "Note" TEXT))");
+    db.execute(R"(INSERT INTO "Parts" VALUES ('Z9', 1, 'other'))");
+  }
+  struct Case {
+    const char* what;
+    QString user, password;
+    QString message;
+  };
+  const QString refused = "The %1 holds a character (; or a null character) that cannot be passed to an ODBC driver "
+                          "safely. Change it and try again.";
+  const Case cases[] = {
+      {"password", "me", "x}};Database=" + other + ";", refused.arg("password")},
+      {"user name", "me;Database=" + other, "s3cret", refused.arg("user name")},
+      {"braces alone stay inside the value", "{me}", "x}}{Database=" + other + "}", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.messages.clear();
+    DBConnectionRow row = odbcSource(1, "Parts");
+    row.Username = c.user;
+    row.Password = c.password;
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), c.message.isEmpty() ? 1 : 2);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(recorder.texts(), c.message.isEmpty() ? QStringList{} : QStringList{"(3) - " + c.message});
+    EXPECT_EQ(rows(), previous);
+  }
+}
+
 TEST(OdbcStringTest, DsnValuesStayOneValue) {
   EXPECT_EQ(DsnConnectionString("Sales", "me", "pw"), "DSN=Sales;Uid=me;Pwd=pw;");
-  EXPECT_EQ(DsnConnectionString("Sales", "me", "a;b}c"), "DSN=Sales;Uid=me;Pwd={a;b}}c};");
+  EXPECT_EQ(DsnConnectionString("Sales", "me", "a{b}c"), "DSN=Sales;Uid=me;Pwd={a{b}}c};");
+  for (const QString& bad : {QString("a;b"), QString("a") + QChar(0) + "b"})
+    EXPECT_THROW(DsnConnectionString("Sales", "me", bad), AppError);
 }
 
 }  // namespace

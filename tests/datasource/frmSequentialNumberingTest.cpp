@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -137,6 +140,31 @@ TEST_F(SequenceTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
   EXPECT_TRUE(lines().isEmpty());
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : cmdApply_Click"));
+}
+
+TEST_F(SequenceTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
+  QTemporaryDir elsewhere;
+  const QString canary = elsewhere.filePath("canary.txt");
+  QFile file(canary);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("keep me\n");
+  file.close();
+  QFile::remove(AppPaths::sequenceFile());
+  ASSERT_TRUE(QFile::link(canary, AppPaths::sequenceFile()));
+
+  frmSequentialNumbering dialog;
+  dialog.show();
+  dialog.txtStart()->setText("1");
+  dialog.txtEnd()->setText("3");
+  dialog.cmdApply()->click();
+  EXPECT_EQ(dialog.Tag(), "1");
+  EXPECT_EQ(lines(), (QStringList{"1", "2", "3"}));
+  EXPECT_FALSE(QFileInfo(AppPaths::sequenceFile()).isSymLink());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "keep me\n");
+  // No temporary file is left beside it.
+  EXPECT_EQ(QDir(QFileInfo(AppPaths::sequenceFile()).path()).entryList({"Sequence.txt*"}, QDir::Files),
+            QStringList{"Sequence.txt"});
 }
 
 TEST(MaskedNumberTest, PadsWithZerosAfterTheSign) {
