@@ -1,6 +1,7 @@
 // The designer with a crowded label: rebuilding the surface after an edit,
-// one step of dragging an item, and undo with redo. 100 texts and 50
-// barcodes lie on the label, 150 of each kind of control in all.
+// one step of dragging an item, recording an edit, and undo and redo with a
+// short and a long history behind them. 100 texts and 50 barcodes lie on the
+// crowded label; the label with a history has 100 of each.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "platform/Database.h"
 #include "shell/services/Globals.h"
 #include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
 
 namespace {
 
@@ -109,6 +111,105 @@ void BM_RecordMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecordMove)->Unit(benchmark::kMillisecond);
+
+// A project whose history holds `depth` snapshots of a label with 100 texts
+// and 100 barcodes, the last snapshot current, opened in the designer with
+// the connection settings the program gives its working copy.
+class DeepHistory {
+ public:
+  static constexpr int kItems = 100;  // of each kind
+
+  explicit DeepHistory(long depth) {
+    const QString path = dir.filePath("Work.trp");
+    lorvane::WriteTemplateDatabase(path);
+    {
+      Database fill;
+      fill.open(path);
+      fill.execute("PRAGMA synchronous = OFF");
+      lorvane::Transaction t(fill);
+      fill.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 9000, 6000, 0, '1', 1, 0))");
+      fill.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
+                           R"( INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Locked"))"
+                           R"( SELECT n, n, 80 * (n % 100), 50 * (n % 100), 1215, 360, 0, 0, 'Text ' || n, 10, 'Arial', 0, 0, 0, 0, 0, 16777215, 0 FROM k)")
+                       .arg(kItems));
+      fill.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
+                           R"( INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type", "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling", "Orientation", "Locked"))"
+                           R"( SELECT n, n, 60 * n, 50 * n, 2700, 905, 10, 0, 0, '12345' || n, 2, 9, 'Arial', 0, 0, 0, 0, 0, 16777215, 1, 0, 0, 0 FROM k)")
+                       .arg(kItems));
+      // Every snapshot: the label, then the texts, then the barcodes.
+      fill.execute(QString(R"(WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1),)"
+                           R"( k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < %2))"
+                           R"( INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark"))"
+                           R"( SELECT g.n, CASE WHEN k.n = 0 THEN 4 WHEN k.n <= %3 THEN 2 ELSE 1 END,)"
+                           R"( CASE WHEN k.n = 0 THEN 1 WHEN k.n <= %3 THEN k.n ELSE k.n - %3 END, k.n + 1, g.n = %1)"
+                           R"( FROM g, k ORDER BY g.n, k.n)")
+                       .arg(depth)
+                       .arg(2 * kItems)
+                       .arg(kItems));
+      fill.execute(QString(R"(WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1))"
+                           R"( INSERT INTO "Group" ("ID", "Group") SELECT n, 'Move Text' FROM g)")
+                       .arg(depth));
+      t.commit();
+    }
+    db.open(path, Database::Mode::ReadWrite);
+    lorvane::UseWorkingCopySettings(db);
+    lorvane::setProjectDatabase(&db);
+    designer = std::make_unique<lorvane::frmLabelLayout>(&frame);
+    designer->resize(1200, 900);
+    designer->ResizeFormLayout();
+    designer->CreateChoosePictureBoxesX();
+    designer->InitializeForm();
+  }
+  ~DeepHistory() {
+    designer.reset();
+    lorvane::setProjectDatabase(nullptr);
+  }
+
+  void selectText() { designer->HighlightSelectedComponent("Text", kItems / 2, false); }
+
+  QTemporaryDir dir;
+  Database db;
+  Frame frame;
+  std::unique_ptr<lorvane::frmLabelLayout> designer;
+};
+
+// One recorded edit of an item: the designer's record of a move. The undo
+// afterwards (not timed) keeps the depth, and makes the next record discard
+// the snapshot it undid, as a real edit after an undo does.
+void DesignerRecord(benchmark::State& state) {
+  DeepHistory h(state.range(0));
+  h.selectText();
+  for (auto _ : state) {
+    h.designer->UpdateObject(h.designer->ObjectToResize, -999, "Move Text");
+    state.PauseTiming();
+    h.designer->mnuUndo_Click();
+    h.selectText();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(DesignerRecord)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void DesignerUndo(benchmark::State& state) {
+  DeepHistory h(state.range(0));
+  for (auto _ : state) {
+    h.designer->mnuUndo_Click();
+    state.PauseTiming();
+    h.designer->mnuRedo_Click();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(DesignerUndo)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void DesignerRedo(benchmark::State& state) {
+  DeepHistory h(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    h.designer->mnuUndo_Click();
+    state.ResumeTiming();
+    h.designer->mnuRedo_Click();
+  }
+}
+BENCHMARK(DesignerRedo)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -199,6 +199,9 @@ void frmLabelLayout::picChoose_MouseDown(int Index, int Button) {
       lHandleMouseY = whole(cursor.y());
       HideHighlight();
       ShadowVisible(true);
+      // The pressed handle is hidden now; the canvas takes the moves and the
+      // release for it.
+      canvas_->beginHandleDrag(Index);
     } else if (Index == 9) {
       mnuProperties_Click();
     }
@@ -270,6 +273,8 @@ void frmLabelLayout::picChoose_MouseMove(int Index, int Button) {
 
 void frmLabelLayout::picChoose_MouseUp(int Index, int Button) {
   try {
+    // Letting go of the left button always gives the mouse back.
+    if (Button == 1) canvas_->endHandleDrag();
     if (iHandleMode != 1 || Index >= 9 || Button != 1 || !ObjectToResize || ObjectToResize->Locked()) return;
     CheckObjectMinimumZoomSize();
     SelectComponentInDropDown();

@@ -21,10 +21,11 @@ namespace {
 const QString kModule = QStringLiteral("frmLabelLayout");
 const QChar kQuote = QLatin1Char('"');
 
-// The current snapshot's number, 0 when none is bookmarked.
+// The current snapshot's number, 0 when none is bookmarked. The current rows
+// are found through the bookmark index, whatever the length of the history.
 long currentGroup(Database& db) {
   return static_cast<long>(
-      db.scalar(QStringLiteral("SELECT MAX(\"Group\") FROM \"History\" WHERE \"Bookmark\" <> 0")).toLongLong());
+      db.scalar(QStringLiteral("SELECT MAX(\"Group\") FROM \"History\" WHERE \"Bookmark\" = 1")).toLongLong());
 }
 
 bool groupExists(Database& db, long group) {
@@ -103,15 +104,9 @@ void frmLabelLayout::UpdatePopupMenu(bool bCut, bool bCopy, bool bDelete) {
 }
 
 void frmLabelLayout::moveBookmark(long group) {
-  Database& db = *ProjectDatabase();
-  {
-    // Exactly one snapshot stays current, also when a write fails.
-    Transaction move(db);
-    db.execute(QStringLiteral("UPDATE \"History\" SET \"Bookmark\" = 0"));
-    db.execute(QStringLiteral("UPDATE \"History\" SET \"Bookmark\" = 1 WHERE \"Group\" = ?"),
-               {static_cast<qlonglong>(group)});
-    move.commit();
-  }
+  // Only the rows of the two snapshots change, so a step costs the same
+  // with ten snapshots behind it as with ten thousand.
+  if (!MoveBookmarkTo(group)) return;
   const long n = LoadLayout();
   UnloadObjects(*this, n);
   SelectComponentInDropDown();

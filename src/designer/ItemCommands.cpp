@@ -117,7 +117,7 @@ void frmLabelLayout::mnuBringtoFront_Click() {
     DeleteHistory();
     if (frame_) frame_->SetSaveButton();
     const long top = static_cast<long>(
-        ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" <> 0"))
+        ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
     UpdateEntryToHistory(ObjectToResize->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
     LoadLayout();
@@ -132,7 +132,7 @@ void frmLabelLayout::mnuSendtoBack_Click() {
     DeleteHistory();
     if (frame_) frame_->SetSaveButton();
     const long bottom = static_cast<long>(
-        ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" <> 0"))
+        ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
     UpdateEntryToHistory(ObjectToResize->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
     LoadLayout();

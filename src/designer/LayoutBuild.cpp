@@ -203,7 +203,7 @@ long frmLabelLayout::LoadLayout() {
     long group = 0;
     const Recordset rows = ProjectDatabase()->query(
         QStringLiteral("SELECT \"Order\", \"AutoID\", \"Group\", \"Type\", \"ID\" FROM \"History\" "
-                       "WHERE \"Bookmark\" <> 0 ORDER BY \"Order\" ASC, \"AutoID\" ASC"));
+                       "WHERE \"Bookmark\" = 1 ORDER BY \"Order\" ASC, \"AutoID\" ASC"));
     if (rows.recordCount() > 0) {
       group = asLong(rows.at(0, "Group"));
       const QString tag = QString::number(group);

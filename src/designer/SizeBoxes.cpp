@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
@@ -199,6 +200,16 @@ void frmLabelLayout::txtVertical_KeyDown(int KeyCode) {
 }
 
 bool frmLabelLayout::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      pointer_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      break;
+    default:
+      break;
+  }
   if (event->type() == QEvent::KeyPress && Form_KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QStyle>
 
 #include "designer/frmLabelLayout.h"
 #include "items/ItemControl.h"
@@ -21,7 +22,35 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
   owner_.paintGrid(p, event->rect());
 }
 
+void DesignCanvas::beginHandleDrag(int index) {
+  draggedHandle_ = index;
+  grabMouse();
+}
+
+void DesignCanvas::endHandleDrag() {
+  if (!draggedHandle_) return;
+  draggedHandle_ = 0;
+  releaseMouse();
+}
+
+void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (!draggedHandle_) return;
+  // A release that never arrived (the pointer left the program meanwhile)
+  // ends the resize as the release would have.
+  if (!(event->buttons() & Qt::LeftButton)) {
+    owner_.picChoose_MouseUp(draggedHandle_, 1);
+    return;
+  }
+  owner_.picChoose_MouseMove(draggedHandle_, MouseButtonCode(event->buttons()));
+}
+
+void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (draggedHandle_) owner_.picChoose_MouseUp(draggedHandle_, MouseButtonCode(event->button()));
+}
+
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
+  // Another button pressed during a handle resize belongs to the resize.
+  if (draggedHandle_) return;
   const QPointF pos = event->position();
   owner_.picBackground_MouseDown(MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
                                  pos.x() * TwipsPerPixelX(*this), pos.y() * TwipsPerPixelY(*this));
@@ -81,7 +110,9 @@ void HandleBox::mousePressEvent(QMouseEvent* e) { emit pressed(index_, MouseButt
 void HandleBox::mouseMoveEvent(QMouseEvent* e) { emit moved(index_, MouseButtonCode(e->buttons())); }
 void HandleBox::mouseReleaseEvent(QMouseEvent* e) { emit released(index_, MouseButtonCode(e->button())); }
 
-SpinButtons::SpinButtons(QWidget* parent) : QWidget(parent) {}
+SpinButtons::SpinButtons(QWidget* parent) : QWidget(parent) {
+  connect(&repeat_, &QTimer::timeout, this, [this] { repeatStep(); });
+}
 
 void SpinButtons::setValue(long v) {
   v = std::clamp(v, min_, max_);
@@ -107,9 +138,34 @@ void SpinButtons::paintEvent(QPaintEvent*) {
 
 void SpinButtons::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
-  stepBy(e->position().y() < height() / 2.0 ? 1 : -1);
+  heldArrow_ = arrowAt(e->position());
+  overHeldArrow_ = true;
+  repeat_.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
+  stepBy(heldArrow_);
 }
 
-void SpinButtons::mouseReleaseEvent(QMouseEvent* e) { emit MouseUp(MouseButtonCode(e->button())); }
+void SpinButtons::mouseMoveEvent(QMouseEvent* e) {
+  if (!heldArrow_) return;
+  overHeldArrow_ = rect().contains(e->position().toPoint()) && arrowAt(e->position()) == heldArrow_;
+}
+
+void SpinButtons::repeatStep() {
+  repeat_.setInterval(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+  if (overHeldArrow_) stepBy(heldArrow_);
+}
+
+void SpinButtons::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    repeat_.stop();
+    heldArrow_ = 0;
+  }
+  emit MouseUp(MouseButtonCode(e->button()));
+}
+
+void SpinButtons::hideEvent(QHideEvent* e) {
+  repeat_.stop();
+  heldArrow_ = 0;
+  QWidget::hideEvent(e);
+}
 
 }  // namespace lorvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -9,17 +10,26 @@ class frmLabelLayout;
 
 // The canvas (picBackground): background colour and grid, painted only
 // where exposed, so thousands of grid lines cost nothing while items move.
+// While a handle resize runs, the canvas holds the mouse and passes its moves
+// and the release on to the pressed handle, which is hidden meanwhile.
 class DesignCanvas : public QWidget {
   Q_OBJECT
  public:
   explicit DesignCanvas(frmLabelLayout& owner, QWidget* parent);
+  // Moves and the release go to handle `index` until endHandleDrag().
+  void beginHandleDrag(int index);
+  void endHandleDrag();
+  int draggedHandle() const { return draggedHandle_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   frmLabelLayout& owner_;
+  int draggedHandle_ = 0;
 };
 
 // A see-through layer over the canvas that paints what the designer draws
@@ -84,6 +94,8 @@ class SpinButtons : public QWidget {
   long step() const { return step_; }
   // One click on an arrow: up adds a step, down takes one away.
   void stepBy(int direction);
+  // Whether an arrow is held down and repeating its step.
+  bool repeating() const { return repeat_.isActive(); }
 
  signals:
   void Change();
@@ -92,9 +104,20 @@ class SpinButtons : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  // +1 for the up arrow, -1 for the down arrow, at `pos`.
+  int arrowAt(QPointF pos) const { return pos.y() < height() / 2.0 ? 1 : -1; }
+  void repeatStep();
+
+  // A held arrow steps again after a pause, then at a steady rate, while
+  // the pointer stays on it.
+  QTimer repeat_;
+  int heldArrow_ = 0;
+  bool overHeldArrow_ = false;
   long value_ = 0;
   long min_ = 0;
   long max_ = 1000000000;

@@ -47,7 +47,10 @@ frmLabelLayout::frmLabelLayout(DesignerFrame* frame, QWidget* parent) : QScrollA
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
   setPalette(pal);
-  cursorPos = [] { return QCursor::pos(); };
+  // Where the last mouse event found the pointer: the position that belongs
+  // to the press or move being handled, without asking the window system.
+  pointer_ = QCursor::pos();
+  cursorPos = [this] { return pointer_; };
   screenTwips = [this] {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize s = screen ? screen->size() : QSize(1024, 768);

@@ -296,6 +296,7 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   QRectF outline_;
   bool outlineVisible_ = false;
   QPointF lastDialogPlace_;
+  QPoint pointer_;
 
   bool bBusy = false;
   // Item drag.

@@ -37,18 +37,23 @@ void discardRedoTail(Database& db) {
   db.execute(R"(DELETE FROM "Group" WHERE "ID" > ?)", {current});
 }
 
-long moveBookmark(Database& db, long step) {
-  const long current = CurrentSnapshot();
-  if (current == 0) return 0;
-  const long target = current + step;
-  if (target <= 0) return 0;
+// Makes `target` the current snapshot when it exists. Only the rows of the
+// current snapshot and of the target are written, both found by index.
+bool moveBookmarkTo(Database& db, long target) {
+  if (target <= 0) return false;
   if (db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(target)}).isNull())
-    return 0;
+    return false;
   WriteScope scope(db);
   clearBookmark(db);
   db.execute(R"(UPDATE "History" SET "Bookmark" = 1 WHERE "Group" = ?)", {static_cast<qlonglong>(target)});
   scope.commit();
-  return target;
+  return true;
+}
+
+long moveBookmark(Database& db, long step) {
+  const long current = CurrentSnapshot();
+  if (current == 0) return 0;
+  return moveBookmarkTo(db, current + step) ? current + step : 0;
 }
 
 QString descriptionOf(Database& db, long group) {
@@ -231,6 +236,8 @@ EditMenuState QueryEditMenu() {
   }
   return state;
 }
+
+bool MoveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
 
 bool UndoSnapshot() {
   try {

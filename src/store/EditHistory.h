@@ -60,6 +60,10 @@ struct EditMenuState {
 };
 EditMenuState QueryEditMenu();
 
+// Makes snapshot `group` the current one; false when there is no such
+// snapshot. A failure throws, for the caller to report under its own name.
+bool MoveBookmarkTo(long group);
+
 // Move the bookmark to the previous or next snapshot; true when it moved.
 // Nothing else changes: no snapshot is recorded.
 bool UndoSnapshot();

@@ -71,6 +71,7 @@ bool OpenProject(const QString& projectPath) {
     Globals::ProjectFile = projectPath;
     Database& db = projectConnection();
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
+    UseWorkingCopySettings(db);
     setProjectDatabase(&db);
     if (!VersionCheckPassed(CheckProjectVersion(db, [] { CloseDataBase(); }))) return false;
     ActivateDefaultUnit();
@@ -114,7 +115,26 @@ QString StageFileCopy(const QString& source, const QString& target) {
   return staged;
 }
 
+namespace {
+
+// A log or journal left beside a database by a program that was killed
+// belongs to that database: it is folded into it here, so that it is never
+// replayed into the file that takes its place.
+void settleLeftovers(const QString& target) {
+  if (!QFile::exists(target + "-wal") && !QFile::exists(target + "-journal")) return;
+  try {
+    Database db;
+    db.open(target, Database::Mode::ReadWrite);
+  } catch (...) {
+    // Not a database that can be opened: its leftovers are of no use.
+  }
+  for (const char* side : {"-wal", "-shm", "-journal"}) QFile::remove(target + side);
+}
+
+}  // namespace
+
 bool CommitStagedCopy(const QString& staged, const QString& target) {
+  settleLeftovers(target);
   const auto& replace = projectFileHooks().replaceFile ? projectFileHooks().replaceFile : renameOver;
   if (replace(staged, target)) return true;
   QFile::remove(staged);

@@ -11,6 +11,11 @@ Database& OpenProjectDatabase() {
   return *db;
 }
 
+void UseWorkingCopySettings(Database& db) {
+  if (db.scalar("PRAGMA journal_mode=WAL").toString().compare("wal", Qt::CaseInsensitive) == 0)
+    db.execute("PRAGMA synchronous=NORMAL");
+}
+
 WriteScope::WriteScope(Database& db) : db_(db), own_(!db.inTransaction()) {
   if (own_) db_.begin();
 }

@@ -7,6 +7,14 @@ namespace lorvane {
 // The open project database; throws AppError when no project is open.
 Database& OpenProjectDatabase();
 
+// Connection settings of the working copy. Its changes go to a write-ahead
+// log that is only synced at checkpoints: a recorded edit costs no disk
+// flush, a killed program loses no committed edit (the log is in the file
+// system and is replayed at the next open), and a power cut can at worst
+// take the last edits back, never leave a broken file. Where the file
+// system cannot keep a log, the rollback journal with full syncs stays.
+void UseWorkingCopySettings(Database& db);
+
 // A transaction of its own, or a part of the caller's when one is already
 // running: a step that belongs to a larger change commits with it.
 class WriteScope {

@@ -116,6 +116,10 @@ TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
 }
 
 TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
+  // Every row of the current snapshot is marked, and no other row.
+  auto onlyCurrentMarked = [this](int group) {
+    return count(QString("SELECT COUNT(*) FROM History WHERE (Bookmark <> 0) <> (\"Group\" = %1)").arg(group)) == 0;
+  };
   EXPECT_EQ(caption("mnuUndo"), "Can't Undo");
   EXPECT_FALSE(enabled("mnuUndo"));
   designer->InsertObject("Barcode");
@@ -124,6 +128,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
 
   designer->mnuUndo_Click();
   EXPECT_EQ(currentGroup(), 1);
+  EXPECT_TRUE(onlyCurrentMarked(1));
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 1));
   EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
   EXPECT_EQ(frame.list.currentText(), "Main Label");
@@ -136,6 +141,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
 
   designer->mnuRedo_Click();
   EXPECT_EQ(currentGroup(), 2);
+  EXPECT_TRUE(onlyCurrentMarked(2));
   EXPECT_TRUE(designer->ItemLoaded(ItemKind::Barcode, 1));
 
   // A new edit after an undo drops the redo tail.

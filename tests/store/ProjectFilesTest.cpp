@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
+#include "store/EditHistory.h"
 #include "store/ProjectFiles.h"
+#include "store/ProjectSchema.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -130,6 +135,60 @@ TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   EXPECT_TRUE(newProjectAsked);
   EXPECT_EQ(ProjectDatabase(), nullptr);
+}
+
+// A second process opens the working copy as the program does, records
+// `edits` snapshots, starts one more and is killed before it commits.
+void RecordThenGetKilled(int edits) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    if (!OpenProject(AppPaths::workFile())) failed = 1;
+    Database& db = *ProjectDatabase();
+    for (int i = 0; i < edits && !failed; ++i) {
+      db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
+      if (!AddEntryToHistory(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+    }
+    db.begin();
+    db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
+    AddEntryToHistory(4, static_cast<long>(db.lastInsertId()), "Resize Label");
+    if (!failed) kill(getpid(), SIGKILL);
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the recording process failed";
+}
+
+TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecordedEdit) {
+  const QString work = AppPaths::workFile();
+  WriteTemplateDatabase(work);
+  RecordThenGetKilled(5);
+  // The edits are in the log beside the working copy; the next start reads them.
+  EXPECT_TRUE(QFile::exists(work + "-wal"));
+  ASSERT_TRUE(OpenProject(work));
+  Database& db = *ProjectDatabase();
+  EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 5);
+  EXPECT_EQ(CurrentSnapshot(), 5);
+  EXPECT_EQ(db.scalar(R"(SELECT "Width" FROM "LabelProperties" WHERE "ID" = )"
+                      R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1))")
+                .toInt(),
+            3004);
+  CloseDataBase();
+
+  // Another project copied over a killed session's working copy does not
+  // receive that session's log.
+  RecordThenGetKilled(3);
+  ASSERT_TRUE(QFile::exists(work + "-wal"));
+  const QString other = test::dataFolder() + "/other.tri";
+  WriteTemplateDatabase(other);
+  ASSERT_TRUE(CommitStagedCopy(StageFileCopy(other, work), work));
+  EXPECT_FALSE(QFile::exists(work + "-wal"));
+  ASSERT_TRUE(OpenProject(other));
+  EXPECT_EQ(ProjectDatabase()->scalar("PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT count(*) FROM "History")").toInt(), 0);
 }
 
 }  // namespace

@@ -27,6 +27,23 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Every row of every table of the open project, as text: what the project
+// holds, whether or not its last edits are still in the log beside the file.
+QString projectContents() {
+  Database* db = ProjectDatabase();
+  if (!db) return {};
+  QString out;
+  for (const QString& table : db->tableNames()) {
+    const Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table) + " ORDER BY rowid");
+    out += table + '\n';
+    for (int r = 0; r < rs.recordCount(); ++r) {
+      for (const QVariant& v : rs.row(r)) out += v.toString() + '|';
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 // Shows the gallery's answer: a stock of a tab, or Cancel when `name` is empty.
 std::function<void(QDialog&)> pickStock(int tab, const QString& name, bool* cancelEnabled = nullptr) {
   return [=](QDialog& d) {
@@ -105,8 +122,8 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
 
     Database* db = ProjectDatabase();
     ASSERT_NE(db, nullptr);
-    // The working copy stays one file: no write-ahead log beside it.
-    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "delete");
+    // Edits go to a log beside the working copy, folded in when it closes.
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
     Recordset label = db->query(R"(SELECT * FROM "LabelProperties")");
     ASSERT_EQ(label.recordCount(), 1);
     EXPECT_DOUBLE_EQ(label.value("Width").toDouble(), 99 * 56.7);
@@ -168,7 +185,7 @@ TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
   recorder.onDialog = pickStock(2, "CIL-W106");
   auto frame = start();
   frame->SetSaveButton();
-  const QByteArray before = readAll(work());
+  const QString before = projectContents();
   calls.clear();
   bool cancelEnabled = false;
   recorder.onDialog = pickStock(0, QString(), &cancelEnabled);
@@ -176,7 +193,7 @@ TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
   frame->cmdNewDocument_Click();
   EXPECT_EQ(recorder.lastText(), "Do you Want to Save the Existing Project");
   EXPECT_TRUE(cancelEnabled);
-  EXPECT_EQ(readAll(work()), before);
+  EXPECT_EQ(projectContents(), before);
   EXPECT_TRUE(calls.isEmpty());  // the designer was left alone
   EXPECT_NE(ProjectDatabase(), nullptr);
   EXPECT_EQ(frame->windowTitle(), "New Project *");
@@ -294,11 +311,11 @@ TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) 
 TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   recorder.onDialog = pickStock(2, "CIL-W106");
   auto frame = start();
-  const QByteArray before = readAll(work());
+  const QString before = projectContents();
   calls.clear();
   frame->ButtonClick(2, false, false, test::dataFolder() + "/gone.tri");
   EXPECT_EQ(recorder.messages.size(), 1u);  // the error, reported
-  EXPECT_EQ(readAll(work()), before);
+  EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
   EXPECT_EQ(Globals::ProjectFile, work());
   EXPECT_TRUE(calls.isEmpty());
@@ -307,7 +324,7 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   recorder.fileNames.push_back(QString());
   frame->cmdOpenDocument_Click();
   EXPECT_EQ(recorder.fileCaptions.size(), 1);
-  EXPECT_EQ(readAll(work()), before);
+  EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
 }
 

@@ -1,0 +1,205 @@
+// The designer in the main window driven as a person drives it: presses,
+// moves and releases enter through the main window, so Qt itself decides
+// which widget gets each one (the widget under the pointer, or the one that
+// holds the press), and keys go to the widget with the focus.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+#include "DesignerFrameFixture.h"
+#include "designer/SurfaceWidgets.h"
+#include "items/UCText.h"
+
+namespace lorvane {
+namespace {
+
+// The pointer over the main window, in the window's own pixels.
+class Pointer {
+ public:
+  explicit Pointer(QWidget& window) : window_(window) {}
+  QPoint centreOf(const QWidget* w) const { return w->mapTo(&window_, w->rect().center()); }
+  void press(QPoint p) {
+    at_ = p;
+    QTest::mousePress(handle(), Qt::LeftButton, {}, at_);
+  }
+  // One pixel at a time, as a hand moves a mouse.
+  void moveTo(QPoint p) {
+    while (at_ != p) {
+      at_ += QPoint((p.x() > at_.x()) - (p.x() < at_.x()), (p.y() > at_.y()) - (p.y() < at_.y()));
+      QTest::mouseMove(handle(), at_);
+    }
+  }
+  void release() { QTest::mouseRelease(handle(), Qt::LeftButton, {}, at_); }
+  void click(QPoint p) {
+    press(p);
+    release();
+  }
+
+ private:
+  QWindow* handle() { return window_.windowHandle(); }
+  QWidget& window_;
+  QPoint at_;
+};
+
+class DesignerMouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    designer = fixture.load();
+    ASSERT_NE(designer, nullptr);
+    frame().resize(1100, 800);
+    frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    frame().cmdInsertText()->click();  // 1215 x 360 twips, selected with its handles
+    ASSERT_EQ(designer->ObjectToResize, designer->text(1));
+  }
+  frmLabelFrame& frame() { return fixture.frame(); }
+  Database& db() { return *ProjectDatabase(); }
+  QStringList descriptions() {
+    QStringList out;
+    const Recordset rs = db().query(R"(SELECT "Group" FROM "Group" ORDER BY "ID")");
+    for (int r = 0; r < rs.recordCount(); ++r) out << rs.at(r, "Group").toString();
+    return out;
+  }
+  // The text item's size as the current snapshot stores it, twips.
+  QSizeF storedSize() {
+    const Recordset rs = db().query(
+        R"(SELECT "Width", "Height" FROM "TextProperties" WHERE "ID" = )"
+        R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 2))");
+    return rs.recordCount() ? QSizeF(rs.at(0, "Width").toDouble(), rs.at(0, "Height").toDouble()) : QSizeF();
+  }
+  bool handlesShown() {
+    for (int i = 1; i <= 9; ++i)
+      if (!designer->picChoose(i)->isVisible()) return false;
+    return true;
+  }
+
+  test::DesignerFrameFixture fixture;
+  frmLabelLayout* designer = nullptr;
+};
+
+TEST_F(DesignerMouseTest, DraggingAHandleResizesRecordsOnceAndKeepsTheSize) {
+  Pointer pointer(frame());
+  const double pixel = 1440.0 / designer->picBackground()->logicalDpiX();
+  struct Case {
+    int handle;
+    QPoint by;  // pixels
+    double width, height;
+  } cases[] = {
+      {6, {40, 0}, 1215 + 40 * pixel, 360},
+      {4, {0, 12}, 1215 + 40 * pixel, 360 + 12 * pixel},
+      {1, {-10, -6}, 1215 + 50 * pixel, 360 + 18 * pixel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handle);
+    const QStringList before = descriptions();
+    const QPoint start = pointer.centreOf(designer->picChoose(c.handle));
+    pointer.press(start);
+    pointer.moveTo(start + c.by);
+    EXPECT_TRUE(designer->outlineVisible());
+    pointer.release();
+
+    EXPECT_EQ(descriptions().join('|').toStdString(), (before + QStringList{"Resize Text"}).join('|').toStdString());
+    EXPECT_NEAR(storedSize().width(), c.width, pixel);
+    EXPECT_NEAR(storedSize().height(), c.height, pixel);
+    // What is shown after the release is what was recorded.
+    EXPECT_DOUBLE_EQ(designer->text(1)->MyWidth(), storedSize().width());
+    EXPECT_DOUBLE_EQ(designer->text(1)->MyHeight(), storedSize().height());
+    EXPECT_FALSE(designer->outlineVisible());
+    EXPECT_TRUE(handlesShown());
+    EXPECT_TRUE(designer->txtHorizontal()->isEnabled());
+    EXPECT_TRUE(designer->scrHorizontal()->isVisible());
+  }
+  EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
+}
+
+TEST_F(DesignerMouseTest, DraggingAnItemMovesItAndRecordsOnce) {
+  Pointer pointer(frame());
+  const double pixel = 1440.0 / designer->picBackground()->logicalDpiX();
+  auto storedPlace = [this] {
+    const Recordset rs = db().query(
+        R"(SELECT "Left", "Top" FROM "TextProperties" WHERE "ID" = )"
+        R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 2))");
+    return QPointF(rs.at(0, "Left").toDouble(), rs.at(0, "Top").toDouble());
+  };
+  const QPointF before = storedPlace();
+  const int snapshots = static_cast<int>(descriptions().size());
+  const QPoint start = pointer.centreOf(designer->text(1));
+  pointer.press(start);
+  pointer.moveTo(start + QPoint(30, 10));
+  pointer.release();
+  EXPECT_EQ(descriptions().size(), snapshots + 1);
+  EXPECT_EQ(descriptions().last(), "Move Text");
+  EXPECT_NEAR(storedPlace().x() - before.x(), 30 * pixel, 1);
+  EXPECT_NEAR(storedPlace().y() - before.y(), 10 * pixel, 1);
+  EXPECT_TRUE(handlesShown());
+  EXPECT_TRUE(designer->txtHorizontal()->isEnabled());
+}
+
+TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
+  Pointer pointer(frame());
+  const QPoint start = pointer.centreOf(designer->picChoose(5));
+  pointer.press(start);
+  pointer.moveTo(start + QPoint(20, 8));
+  pointer.release();
+  const QString bufferBefore = frame().lblBuffer()->text();
+
+  struct Case {
+    QLineEdit* box;
+    const char* typed;
+    QSizeF size;  // twips
+  } cases[] = {
+      {designer->txtHorizontal(), "30", {30 * 56.7, 0}},
+      {designer->txtVertical(), "12.5", {30 * 56.7, 12.5 * 56.7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int snapshots = static_cast<int>(descriptions().size());
+    pointer.click(pointer.centreOf(c.box));
+    ASSERT_EQ(QApplication::focusWidget(), c.box);
+    QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    EXPECT_EQ(c.box->text(), c.typed);  // the click selected all, typing replaced it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(descriptions().size(), snapshots + 1);
+    EXPECT_EQ(descriptions().last(), "Resize Text");
+    EXPECT_NEAR(storedSize().width(), c.size.width(), 0.5);
+    if (c.size.height() > 0) {
+      EXPECT_NEAR(storedSize().height(), c.size.height(), 0.5);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), c.box);
+  }
+  // None of it went to the scan buffer, and Enter started no print run.
+  EXPECT_EQ(frame().lblBuffer()->text(), bufferBefore);
+  EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
+}
+
+TEST_F(DesignerMouseTest, HoldingASpinnerArrowRepeatsItsStepsAndRecordsOnceAtTheRelease) {
+  Pointer pointer(frame());
+  SpinButtons* spin = designer->scrHorizontal();
+  const long start = spin->value();
+  const int snapshots = static_cast<int>(descriptions().size());
+  // The upper half of the spinner is its up arrow.
+  const QPoint up = spin->mapTo(&frame(), QPoint(spin->width() / 2, spin->height() / 4));
+  pointer.press(up);
+  EXPECT_EQ(spin->value(), start + 10);  // the press itself is one step
+  // Three more steps come by themselves while the arrow stays pressed.
+  for (int waited = 0; spin->value() < start + 40 && waited < 5000; waited += 20) QTest::qWait(20);
+  EXPECT_GE(spin->value(), start + 40);
+  EXPECT_TRUE(spin->repeating());
+  EXPECT_EQ(descriptions().size(), snapshots);  // nothing recorded while held
+  pointer.release();
+  const long reached = spin->value();
+  EXPECT_EQ(descriptions().size(), snapshots + 1);
+  EXPECT_EQ(descriptions().last(), "Resize Text");
+  // Every step was applied: the item and the record have the spinner's size.
+  EXPECT_NEAR(storedSize().width(), reached / 1000.0 * 56.7, 0.5);
+  EXPECT_EQ(designer->txtHorizontal()->text(), QString::number(reached / 1000.0, 'f', 2) + " mm");
+  EXPECT_FALSE(spin->repeating());  // released, it steps no more
+}
+
+}  // namespace
+}  // namespace lorvane
