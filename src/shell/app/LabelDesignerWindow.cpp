@@ -10,6 +10,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/UCLabel.h"
 #include "items/UCLabelMask.h"
+#include "datasource/frmConnection.h"
 #include "designer/frmLabelLayout.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmLabelProperties.h"
@@ -116,6 +117,7 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
     return dialog;
   }
   if (name == QLatin1String("frmAbout")) return std::make_unique<frmAbout>(parent);
+  if (name == QLatin1String("frmConnection")) return std::make_unique<frmConnection>(parent);
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.
   if (auto* designer = dynamic_cast<frmLabelLayout*>(parent)) {
@@ -134,7 +136,6 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
       return std::make_unique<frmLabelProperties>(std::move(target), parent);
     }
   }
-  // The connection dialog plugs in here when it is built.
   return nullptr;
 }
 
