@@ -97,7 +97,9 @@ class AssembledProgram {
   static QWidget* focused() { return QApplication::focusWidget(); }
 
   // Clicks a menu's title in the main window's bar, then its entry (inside
-  // a submenu when `submenu` is given), as the mouse does.
+  // a submenu when `submenu` is given), as the mouse does. Entries are named
+  // by their text or, where the text follows the state ("Undo ..."), by
+  // their object name.
   void clickMenu(const QString& title, const QString& entry, const QString& submenu = QString()) {
     QMenuBar* bar = frame().menuBar();
     QAction* top = findIn(bar->actions(), title);
@@ -122,6 +124,11 @@ class AssembledProgram {
     QTest::qWait(0);
   }
 
+  // Closes what a failed step left open.
+  static void closePopups() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+
   // The text of a menu entry as the user reads it (no mnemonic marks).
   static QString readable(QString text) {
     text.remove('&');
@@ -135,7 +142,7 @@ class AssembledProgram {
  private:
   static QAction* findIn(const QList<QAction*>& actions, const QString& text) {
     for (QAction* a : actions)
-      if (readable(a->text()) == text) return a;
+      if (readable(a->text()) == text || a->objectName() == text) return a;
     return nullptr;
   }
 
