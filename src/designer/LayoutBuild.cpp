@@ -161,10 +161,7 @@ bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QStrin
   if (rs.eof()) return true;
   const int index = asIndex(rs.value("Index"));
   UCPicture* c = loadElement(pictures_, index, "UCPicture");
-  // A picture without a file comes back from the clipboard with no
-  // location at all: it is the blank picture.
-  const QVariant stored = rs.value("Location");
-  const QString location = stored.isNull() ? QString() : stored.toString();
+  const QString location = asText(rs.value("Location"));
   c->hide();
   c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
   c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
