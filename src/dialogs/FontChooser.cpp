@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "dialogs/DialogSupport.h"
+#include "items/ItemFonts.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -38,9 +40,23 @@ constexpr int kEnter = 13;
 
 }  // namespace
 
+// A family as people name it: without the " [Foundry]" that the font list
+// adds when two foundries make a family of the same name.
+QString plainFamily(const QString& name) {
+  static const QRegularExpression foundry(QStringLiteral(R"(\s*\[[^\[\]]*\]\s*$)"));
+  QString plain = name;
+  plain.remove(foundry);
+  return plain.isEmpty() ? name : plain;
+}
+
 QStringList ScreenFontNames() {
-  if (fontSource()) return fontSource()();
-  return QFontDatabase::families();
+  const QStringList listed = fontSource() ? fontSource()() : QFontDatabase::families();
+  QStringList names;
+  for (const QString& name : listed) {
+    const QString plain = plainFamily(name);
+    if (!names.contains(plain)) names << plain;
+  }
+  return names;
 }
 
 void setScreenFontSource(std::function<QStringList()> source) { fontSource() = std::move(source); }
@@ -125,6 +141,25 @@ void FontChooser::showSelection(QListWidget* list, bool& flag, bool shown) {
   list->setPalette(palette);
 }
 
+int FontChooser::substituteRow(const QString& name) const {
+  if (name.trimmed().isEmpty()) return -1;
+  const std::optional<QString> drawn = ResolveFontFamily(name);
+  if (!drawn) return -1;
+  const QString family = plainFamily(*drawn);
+  for (int r = 0; r < lstFontNames_->count(); ++r)
+    if (plainFamily(lstFontNames_->item(r)->text()).compare(family, Qt::CaseInsensitive) == 0) return r;
+  return -1;
+}
+
+bool FontChooser::namesSelectedEntry(const QString& name) const {
+  const int row = lstFontNames_->currentRow();
+  if (row < 0 || name.trimmed().isEmpty()) return false;
+  // An entry the name begins is taken in full, as the search found it.
+  for (int r = 0; r < lstFontNames_->count(); ++r)
+    if (lstFontNames_->item(r)->text().startsWith(name, Qt::CaseInsensitive)) return false;
+  return substituteRow(name) == row;
+}
+
 QString FontChooser::selectedFontName() const {
   QListWidgetItem* item = lstFontNames_->currentItem();
   if (!item) throw AppError(91, "Object variable or With block variable not set");
@@ -184,13 +219,20 @@ void FontChooser::txtFontSearch_Change() {
         }
       }
     }
+    // A name the system draws with a stand-in selects that stand-in's entry
+    // and stays the item's font as typed.
+    QString fontType = found >= 0 ? lstFontNames_->item(found)->text() : QString();
+    if (found < 0) {
+      found = substituteRow(text);
+      fontType = text;
+    }
     if (found < 0) {
       if (options_.hideSelectionWhenNoMatch) showSelection(lstFontNames_, fontSelectionShown_, false);
       return;
     }
     lstFontNames_->setCurrentRow(found);
     lstFontNames_->scrollToItem(lstFontNames_->item(found));
-    options_.setFontType(lstFontNames_->item(found)->text());
+    options_.setFontType(fontType);
     if (options_.hideSelectionWhenNoMatch) showSelection(lstFontNames_, fontSelectionShown_, true);
     if (options_.changed) options_.changed();
   } catch (...) {
@@ -210,6 +252,7 @@ void FontChooser::txtFontSearch_KeyDown(int keyCode) {
   try {
     if (keyCode != kEnter) return;
     if (txtFontSearch_->text().trimmed().isEmpty()) return;
+    if (namesSelectedEntry(txtFontSearch_->text())) return;
     txtFontSearch_->setText(selectedFontName());
   } catch (...) {
     ReportError("txtFontSearch_KeyDown", options_.moduleName);
@@ -218,6 +261,7 @@ void FontChooser::txtFontSearch_KeyDown(int keyCode) {
 
 void FontChooser::txtFontSearch_LostFocus() {
   try {
+    if (namesSelectedEntry(txtFontSearch_->text())) return;
     txtFontSearch_->setText(selectedFontName());
   } catch (...) {
     ReportError("txtFontSearch_LostFocus", options_.moduleName);

@@ -17,6 +17,8 @@ namespace lorvane {
 // list in place with setScreenFontSource; an empty function puts the
 // system's list back.
 QStringList ScreenFontNames();
+// A family name without the " [Foundry]" the system's list may add.
+QString plainFamily(const QString& name);
 void setScreenFontSource(std::function<QStringList()> source);
 
 // The font chooser of the barcode and text dialogs: a search box over the
@@ -79,6 +81,12 @@ class FontChooser : public QObject {
  private:
   void showSelection(QListWidget* list, bool& flag, bool shown);
   QString selectedFontName() const;
+  // The entry of the family the system draws for `name` in its stead; -1
+  // when there is none.
+  int substituteRow(const QString& name) const;
+  // Does `name` stand for the selected entry through its stand-in, so that
+  // leaving the box keeps it as typed?
+  bool namesSelectedEntry(const QString& name) const;
 
   Options options_;
   QGroupBox* fraFontType_ = nullptr;

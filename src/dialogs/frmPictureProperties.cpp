@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,10 +24,22 @@ namespace {
 
 const char* const kModule = "frmPictureProperties";
 
-// One entry whose description is its own pattern list. File names on this
-// system keep their case, so the patterns come in both.
-const char* const kPictureFilter =
-    "*.bmp;*.jpg;*.gif;*.emf;*.wmf;*.ico (*.bmp *.jpg *.gif *.emf *.wmf *.ico *.BMP *.JPG *.GIF *.EMF *.WMF *.ICO)";
+// One entry whose description is its own pattern list: the classic picture
+// kinds, then whatever else the image reader of this system reads (PNG
+// among them). File names on this system keep their case, so the patterns
+// come in both.
+QString pictureFilter() {
+  QStringList endings = {"bmp", "jpg", "gif", "emf", "wmf", "ico"};
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    const QString ending = QString::fromLatin1(format).toLower();
+    if (!endings.contains(ending)) endings << ending;
+  }
+  QStringList patterns;
+  for (const QString& e : endings) patterns << "*." + e;
+  QStringList both = patterns;
+  for (const QString& e : endings) both << "*." + e.toUpper();
+  return patterns.join(';') + " (" + both.join(' ') + ")";
+}
 
 }  // namespace
 
@@ -90,7 +103,7 @@ void frmPictureProperties::cmdBrowseFile_Click() {
   try {
     const QString folder = GetSetting("Dir", "Default", "C:");
     const QString start = FileExist(folder) ? folder : QString();
-    const QString chosen = prompt().openFileName(this, QString(), start, kPictureFilter);
+    const QString chosen = prompt().openFileName(this, QString(), start, pictureFilter());
     lblNote_->clear();
     if (chosen.isEmpty()) return;
     txtTextFileLocation_->setText(chosen);

@@ -15,6 +15,8 @@ std::optional<QString> installedFamily(const QString& name) {
   const QStringList families = QFontDatabase::families();
   for (const QString& family : families) {
     if (family.compare(name, Qt::CaseInsensitive) == 0) return family;
+    // A family that two foundries make is listed as "Name [Foundry]".
+    if (family.startsWith(name + QStringLiteral(" ["), Qt::CaseInsensitive) && family.endsWith(']')) return family;
   }
   return std::nullopt;
 }

@@ -151,7 +151,9 @@ void UCPicture::setPictureLocation(const QString& Value) {
     if (!acceptedEndings().contains(ending)) {
       usePlaceholder();
     } else {
-      if (FileExist(Value)) {
+      // Only a regular file is read: a folder such as "/tmp", passed while a
+      // path is typed, shows the placeholder like a missing file.
+      if (QFileInfo(Value).isFile()) {
         loadFile(Value);
       } else {
         usePlaceholder();

@@ -22,6 +22,7 @@
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
 #include "shell/services/SmallRoutines.h"
+#include "store/ProjectFiles.h"
 
 namespace lorvane {
 
@@ -282,6 +283,18 @@ void frmPageLayout::SaveData() {
     // An orientation list left without a choice keeps the stored code.
     const QVariant orientation = cmbOrientation_->currentIndex() >= 0 ? QVariant(cmbOrientation_->currentIndex())
                                                                        : QVariant();
+    // The sheet layout as stored, to tell whether OK changed the project.
+    const QString readRow =
+        R"(SELECT "Orientation", "Top Margin", "Left Margin", "Vertical Spacing", "Horizontal Spacing", "Rows",)"
+        R"( "Cols" FROM "Page Layout" LIMIT 1)";
+    auto stored = [&] {
+      Recordset row = db->query(readRow);
+      QVariantList values;
+      if (row.recordCount() > 0)
+        for (int c = 0; c < 7; ++c) values << row.at(0, c);
+      return values;
+    };
+    const QVariantList before = stored();
     Transaction transaction(*db);
     db->execute(R"(UPDATE "Page Layout" SET "Orientation" = COALESCE(?, "Orientation"), "Top Margin" = ?,)"
                 R"( "Left Margin" = ?, "Vertical Spacing" = ?, "Horizontal Spacing" = ?, "Rows" = ?, "Cols" = ?)"
@@ -289,6 +302,7 @@ void frmPageLayout::SaveData() {
                 {orientation, twips(TopMargin), twips(LeftMargin), twips(VerticalSpacing), twips(HorizontalSpacing),
                  count(Rows), count(Cols)});
     transaction.commit();
+    if (stored() != before) SetSaveButton();
   } catch (...) {
     ReportError("SaveData", kModule);
   }

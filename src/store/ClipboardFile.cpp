@@ -67,9 +67,11 @@ double numberFrom(const QString& text, const Column& column) {
   return number;
 }
 
-// A text of the file as the column's value; an empty text is no value.
+// A text of the file as the column's value. An empty text is no value in a
+// yes/no or number column; a text column keeps it, so that a picture without
+// a file or a text item without a value pastes as it was copied.
 QVariant columnValue(const QString& text, const Column& column) {
-  if (text.isEmpty()) return {};
+  if (text.isEmpty()) return isYesNo(column) || isInteger(column) || isReal(column) ? QVariant() : QVariant(text);
   if (isYesNo(column)) {
     const QString t = text.trimmed();
     if (t.compare("True", Qt::CaseInsensitive) == 0) return 1;

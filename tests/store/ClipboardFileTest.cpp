@@ -102,7 +102,9 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   EXPECT_EQ(pasted.value("Bold").toInt(), 1);
   EXPECT_EQ(pasted.value("Italic").toInt(), 0);
   EXPECT_TRUE(pasted.value("Strikethrough").isNull());
-  EXPECT_TRUE(pasted.value("Decimal Places").isNull());
+  // An empty text comes back as an empty text, not as no value.
+  EXPECT_FALSE(pasted.value("Decimal Places").isNull());
+  EXPECT_EQ(pasted.value("Decimal Places").toString(), "");
   EXPECT_EQ(pasted.value("Fore Color").toInt(), 255);
   EXPECT_EQ(pasted.value("Locked").toInt(), 1);
 

@@ -43,6 +43,7 @@ class PromptRecorder : public Prompt {
   std::vector<Message> messages;
   QStringList dialogs;  // object names of the dialogs shown
   QStringList fileCaptions;
+  QStringList fileFilters;
 
   QStringList texts() const;
   QString lastText() const { return messages.empty() ? QString() : messages.back().text; }

@@ -11,6 +11,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/UCLabel.h"
 #include "items/UCLabelMask.h"
+#include "datasource/frmConnection.h"
 #include "designer/frmLabelLayout.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmLabelProperties.h"

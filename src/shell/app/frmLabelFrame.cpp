@@ -170,6 +170,9 @@ void frmLabelFrame::buildMainToolbar() {
   zoomFont.setPointSizeF(12);
   cmbZoom_->setFont(zoomFont);
   place(cmbZoom_, 4620, 210, 1365, 420);
+  // Typed keys reach the box itself, which hands them to its line edit
+  // without passing filters there: Enter is caught on the box.
+  cmbZoom_->installEventFilter(this);
   cmbZoom_->lineEdit()->installEventFilter(this);
   connect(cmbZoom_, &QComboBox::activated, this, [this](int) { cmbZoom_Click(); });
 
@@ -466,7 +469,7 @@ void frmLabelFrame::closeEvent(QCloseEvent* e) {
 }
 
 bool frmLabelFrame::eventFilter(QObject* watched, QEvent* e) {
-  if (cmbZoom_ && watched == cmbZoom_->lineEdit()) {
+  if (cmbZoom_ && (watched == cmbZoom_ || watched == cmbZoom_->lineEdit())) {
     if (e->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(e);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

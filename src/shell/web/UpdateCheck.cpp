@@ -86,6 +86,16 @@ frmCheckForUpgrades::frmCheckForUpgrades(QWidget* parent) : QDialog(parent) {
   PlaceInTwips(cmdApply, 3720, 1620, 1305, 345);
   connect(cmdApply, &QPushButton::clicked, this, &frmCheckForUpgrades::cmdApply_Click);
 
+  // The box is as wide as its longest choice in this system's font; the
+  // window and its OK button make room for it.
+  cmbUpgrades->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  if (cmbUpgrades->sizeHint().width() > cmbUpgrades->width()) {
+    const int grow = cmbUpgrades->sizeHint().width() - cmbUpgrades->width();
+    cmbUpgrades->resize(cmbUpgrades->sizeHint().width(), cmbUpgrades->height());
+    cmdApply->move(cmdApply->x() + grow, cmdApply->y());
+    setFixedSize(width() + grow, height());
+  }
+
   // Form_Load
   tag_.clear();
   cmbUpgrades->setCurrentIndex(0);
