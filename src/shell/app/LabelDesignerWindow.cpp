@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QMenuBar>
 
-#include "datasource/frmConnection.h"
 #include "designer/DesignerLinks.h"
 #include "items/UCLabel.h"
 #include "items/UCLabelMask.h"
