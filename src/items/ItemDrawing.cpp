@@ -7,6 +7,7 @@
 #include <string>
 
 #include "items/ItemControl.h"
+#include "items/LabelFigure.h"
 #include "platform/Numbers.h"
 #include "platform/barcode/BarcodeEngine.h"
 
@@ -138,6 +139,12 @@ void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rec
   painter.drawImage(rect, picture);
 }
 
-void DrawLabelSurface(QPainter& painter, const QRect& rect) { painter.fillRect(rect, Qt::white); }
+void DrawLabelSurface(QPainter& painter, qint32 figure, const QRectF& rect) {
+  if (figure == kShapeRectangle || !IsLabelFigure(figure)) {
+    painter.fillRect(rect, Qt::white);
+    return;
+  }
+  painter.fillPath(LabelFigurePath(figure, rect), Qt::white);
+}
 
 }  // namespace lorvane

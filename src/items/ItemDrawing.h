@@ -48,7 +48,8 @@ void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect
 // rectangle.
 void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect);
 
-// The label's surface: plain white paper over `rect`.
-void DrawLabelSurface(QPainter& painter, const QRect& rect);
+// The label's surface: white paper in the label's figure (see
+// LabelFigure.h) over `rect`; a rectangle fills `rect` exactly.
+void DrawLabelSurface(QPainter& painter, qint32 figure, const QRectF& rect);
 
 }  // namespace lorvane

@@ -10,6 +10,7 @@
 
 #include "items/ItemDrawing.h"
 #include "items/ItemFonts.h"
+#include "items/LabelFigure.h"
 #include "items/UCPicture.h"
 #include "items/UCText.h"
 #include "platform/AppError.h"
@@ -350,7 +351,8 @@ QImage UCCompile::CompileRow(bool bUseTempPicture, const LabelRow* row, QString&
     }
     QImage image = canvas(canvasSize_);
     QPainter painter(&image);
-    DrawLabelSurface(painter, image.rect());
+    // The whole rectangle: the picture is not cut to the label's figure.
+    DrawLabelSurface(painter, kShapeRectangle, image.rect());
     frame.painter = &painter;
     if (!drawItems(d, frame, row, sErrDescription)) return {};
     painter.end();
