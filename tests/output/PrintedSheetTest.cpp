@@ -1,17 +1,10 @@
 #include <gtest/gtest.h>
-#include <ZXing/ReadBarcode.h>
 
 #include <QImage>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "OutputFixture.h"
+#include "PrintedPages.h"
 #include "PrinterMetricsFake.h"
 #include "output/PrintRoad.h"
 #include "output/frmPrintPreview.h"
@@ -19,57 +12,6 @@
 
 namespace lorvane {
 namespace {
-
-// A print job onto a PDF printer at its high resolution, as the print
-// command drives a real printer.
-class PdfJob : public PrintJob {
- public:
-  explicit PdfJob(const QString& path) : printer_(QPrinter::HighResolution) {
-    printer_.setOutputFormat(QPrinter::PdfFormat);
-    printer_.setPageSize(QPageSize(QPageSize::A4));
-    printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer_.setOutputFileName(path);
-  }
-  bool startDocument() override { return painter_.begin(&printer_); }
-  PrintTarget target() override { return PrintTargetFor(printer_, painter_); }
-  void newPage() override { printer_.newPage(); }
-  void endDocument() override { painter_.end(); }
-  void killDocument() override { painter_.end(); }
-
- private:
-  QPrinter printer_;
-  QPainter painter_;
-};
-
-// The pages of a PDF as images at `dpi`, through poppler's renderer.
-std::vector<QImage> renderPdf(const QString& pdf, int dpi, const QString& prefix) {
-  std::vector<QImage> pages;
-  const QString tool = QStandardPaths::findExecutable("pdftoppm");
-  if (tool.isEmpty()) {
-    ADD_FAILURE() << "pdftoppm (poppler-utils) is needed to look at printed pages";
-    return pages;
-  }
-  QProcess::execute(tool, {"-r", QString::number(dpi), "-png", pdf, prefix});
-  for (int p = 1;; ++p) {
-    const QImage page(prefix + "-" + QString::number(p) + ".png");
-    if (page.isNull()) break;
-    pages.push_back(page.convertToFormat(QImage::Format_RGB32));
-  }
-  return pages;
-}
-
-std::string decode(const QImage& image) {
-  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-  ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                        static_cast<int>(grey.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::Code128);
-  hints.setTryHarder(true);
-  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-  if (!result.isValid()) return {};
-  const std::wstring text = result.text();
-  return std::string(text.begin(), text.end());  // the codes are plain ASCII
-}
 
 // The readable text under the bars: the height of the ink below the last
 // row that the bars fill.
@@ -98,7 +40,7 @@ class PrintedSheetTest : public test::OutputFixture {
     SaveSetting("PageSetup", "DontShow", "1");
     printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
     printers.defaultName = "PDF";
-    printJobFactory() = [this] { return std::make_unique<PdfJob>(dir.filePath("sheet.pdf")); };
+    printJobFactory() = [this] { return std::make_unique<test::PdfJob>(dir.filePath("sheet.pdf")); };
     label(3000, 1000);
     barcode(150, 40, 2700, 600, "{Code}", 1);
     text(150, 640, 2700, 360, "{Name}", 1, 16777215, 14.25);
@@ -143,13 +85,13 @@ TEST_F(PrintedSheetTest, EveryPrintedBarcodeScansAsItsRow) {
   frmPrintPreview& shown = open();
   DontShowPrinterSettings() = true;
   cmdPrint_Click(shown);
-  const std::vector<QImage> pages = renderPdf(dir.filePath("sheet.pdf"), 300, dir.filePath("page"));
+  const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), 300, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 2u);
   for (int p = 0; p < 2; ++p) {
     for (int s = 1; s <= 36; ++s) {
       const int row = p * 36 + s;
       SCOPED_TRACE("page " + std::to_string(p + 1) + " slot " + std::to_string(s));
-      EXPECT_EQ(decode(slotOf(pages[p], s, 300)), row <= 40 ? QString::asprintf("C%07d", row).toStdString() : "");
+      EXPECT_EQ(test::DecodeCode128(slotOf(pages[p], s, 300)), row <= 40 ? QString::asprintf("C%07d", row).toStdString() : "");
     }
   }
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
@@ -165,7 +107,7 @@ TEST_F(PrintedSheetTest, ReadableTextIsAsHighOnPaperAsInThePreview) {
   DontShowPrinterSettings() = true;
   cmdPrint_Click(shown);
   const int dpi = qRound(previewLabel.dotsPerMeterX() * 0.0254);
-  const std::vector<QImage> pages = renderPdf(dir.filePath("sheet.pdf"), dpi, dir.filePath("page"));
+  const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), dpi, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 1u);
   const QImage paperLabel = slotOf(pages[0], 1, dpi);
   // The barcode item of each, 15 twips in.
