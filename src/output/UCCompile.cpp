@@ -292,7 +292,25 @@ std::optional<QString> UCCompile::drawnValue(long type, int index) const {
   return std::nullopt;
 }
 
+// One call outside a run reads the design once for the row and the label.
+class UCCompile::CallRun {
+ public:
+  explicit CallRun(UCCompile& c) : c_(c), own_(!c.inRun_) {
+    if (own_) c_.beginRun();
+  }
+  ~CallRun() {
+    if (own_) c_.inRun_ = false;  // the design stays readable for drawnValue
+  }
+  CallRun(const CallRun&) = delete;
+  CallRun& operator=(const CallRun&) = delete;
+
+ private:
+  UCCompile& c_;
+  bool own_;
+};
+
 QImage UCCompile::CompileImage(bool bUseTempPicture, long ID, QString& sErrDescription, long dCustomDPI) {
+  CallRun call(*this);
   try {
     if (!ProjectDatabase()) return CompileRow(bUseTempPicture, nullptr, sErrDescription, dCustomDPI);
     const std::optional<LabelRow> row = readRow(ID);
@@ -305,6 +323,7 @@ QImage UCCompile::CompileImage(bool bUseTempPicture, long ID, QString& sErrDescr
 
 bool UCCompile::PrintImage(const PrintTarget& target, long ID, QString& sErrDescription, double dLabelLeft,
                            double dLabelTop) {
+  CallRun call(*this);
   try {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));

@@ -99,6 +99,7 @@ class UCCompile {
   struct Item;
   struct Design;
   struct Frame;
+  class CallRun;
   Design& design(Database& db);
   bool drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& sErrDescription);
   const QImage* pictureOf(Item& item, bool useTemp, bool image);
