@@ -285,6 +285,35 @@ std::vector<LabelRow> UCCompile::readRows(const std::vector<qint64>& rowids) {
   return rows;
 }
 
+qint64 UCCompile::printableRowCount() {
+  Database& db = openProject();
+  const QString table = design(db).table;
+  if (table.isEmpty()) return 0;
+  return db.scalar("SELECT COUNT(*) FROM " + Database::quoteIdentifier(table) + " WHERE " +
+                   QString::fromLatin1(kPrintableRowFilter))
+      .toLongLong();
+}
+
+std::vector<LabelRow> UCCompile::readPrintableRows(qint64 offset, qint64 limit) {
+  Database& db = openProject();
+  Design& d = design(db);
+  std::vector<LabelRow> rows;
+  if (d.table.isEmpty() || limit <= 0) return rows;
+  QString sql = R"(SELECT "Count")";
+  for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
+  sql += " FROM " + Database::quoteIdentifier(d.table) + " WHERE " + QString::fromLatin1(kPrintableRowFilter) +
+         R"( ORDER BY "Count", rowid LIMIT ? OFFSET ?)";
+  const Recordset found = db.query(sql, {limit, offset});
+  rows.reserve(static_cast<size_t>(found.recordCount()));
+  for (int r = 0; r < found.recordCount(); ++r) {
+    LabelRow row;
+    row.count = static_cast<long>(found.at(r, 0).toLongLong());
+    for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(r, c).toString();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 std::optional<QString> UCCompile::drawnValue(long type, int index) const {
   if (!design_) return std::nullopt;
   for (const Item& item : design_->items)

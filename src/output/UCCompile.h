@@ -31,6 +31,10 @@ struct PrintTarget {
 // the unprintable left and top strips of its page as set up now.
 PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter);
 
+// The rows a print run takes: marked for printing and not taken out; a
+// Remove that was never set does not take a row out.
+inline constexpr const char* kPrintableRowFilter = R"(COALESCE("Remove", 0) = 0 AND "Print Label" <> 0)";
+
 // One imported row as the labels read it: its Count and the values of the
 // columns the design takes its values from, in the order of
 // UCCompile::dataColumns().
@@ -80,6 +84,10 @@ class UCCompile {
   // The rows with these rowids, in the order given; a rowid without a row
   // is left out.
   std::vector<LabelRow> readRows(const std::vector<qint64>& rowids);
+  // The rows of a print run (kPrintableRowFilter), in Count order: how many
+  // there are, and `limit` of them from place `offset` (0 the first).
+  qint64 printableRowCount();
+  std::vector<LabelRow> readPrintableRows(qint64 offset, qint64 limit);
 
   // As CompileImage and PrintImage, for a row already read (null: without
   // data).

@@ -66,7 +66,11 @@ long copiesOf(const QVariant& v) { return std::max(0L, wholeFromText(v)); }
 // rows in Count order with the label number each row's copies end at.
 struct frmPrintPreview::Run {
   UCCompile compiler;
+  // The whole index is read for a print run and for copies taken from a
+  // column; otherwise a page reads its own rows by their place in the run.
+  bool wholeIndex = false;
   bool rowsRead = false;
+  qint64 rowCount = 0;
   std::vector<qint64> rowids;
   std::vector<long> counts;
   std::vector<qint64> ends;  // labels up to and including the row
@@ -261,8 +265,7 @@ void frmPrintPreview::readPrintableRows(Database& db, Run& run) {
   if (qtyType_ == 1) copiesColumn = db.columnName(table::kDataSource, qtyValue_);
   QString sql = R"(SELECT rowid, "Count")";
   if (!copiesColumn.isEmpty()) sql += ", " + Database::quoteIdentifier(copiesColumn);
-  // A row whose Remove was never set is in the run.
-  sql += R"( FROM "DataSource" WHERE COALESCE("Remove", 0) = 0 AND "Print Label" <> 0 ORDER BY "Count", rowid)";
+  sql += R"( FROM "DataSource" WHERE )" + QString::fromLatin1(kPrintableRowFilter) + R"( ORDER BY "Count", rowid)";
   const Recordset rows = db.query(sql);
   const int n = rows.recordCount();
   run.rowids.reserve(static_cast<size_t>(n));
@@ -309,13 +312,21 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
     if (!printRun_) ownRun = std::make_unique<Run>();
     Run& run = printRun_ ? *printRun_ : *ownRun;
     UCCompile* compiler = &run.compiler;
+    const long fixedCopies = copiesOf(qtyValue_);
 
     // The labels of the run: every printable row times its copies.
     qint64 total = 0;
     if (hasData_) {
-      readPrintableRows(db, run);
-      if (run.rowids.empty()) return noPrintableRow();
-      total = run.ends.back();
+      run.wholeIndex = run.wholeIndex || printRun_ || qtyType_ == 1;
+      if (run.wholeIndex) {
+        readPrintableRows(db, run);
+        run.rowCount = static_cast<qint64>(run.rowids.size());
+        total = run.rowids.empty() ? 0 : run.ends.back();
+      } else {
+        run.rowCount = compiler->printableRowCount();
+        total = run.rowCount * fixedCopies;
+      }
+      if (run.rowCount == 0) return noPrintableRow();
       if (qtyType_ == 1) {
         if (db.columnName(table::kDataSource, qtyValue_).isEmpty())
           throw AppError(3265, QStringLiteral("Item not found in this collection."));
@@ -380,27 +391,41 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
         // Label j of the run goes to slot j + firstSlot - pageStart while
         // it stays on this page and within the last printing position.
         const qint64 lastLabel = std::min({qint64(labelsPerPage) * page - startLabel_ + 1,
-                                           qint64(endLabel_) - startLabel_ + 1, run.ends.back()});
+                                           qint64(endLabel_) - startLabel_ + 1, total});
         const qint64 firstLabel = std::max<qint64>(1, pageStart);
-        // The page's rows, read at once.
+        // The place in the run of the row that label j shows.
         auto rowOf = [&](qint64 j) {
+          if (!run.wholeIndex) return static_cast<size_t>((j - 1) / fixedCopies);
           return static_cast<size_t>(std::lower_bound(run.ends.begin(), run.ends.end(), j) - run.ends.begin());
         };
+        // The page's rows, read at once.
         std::vector<LabelRow> pageRows;
         size_t firstRow = 0;
         if (firstLabel <= lastLabel) {
           firstRow = rowOf(firstLabel);
           const size_t lastRow = rowOf(lastLabel);
-          pageRows = compiler->readRows(std::vector<qint64>(run.rowids.begin() + static_cast<std::ptrdiff_t>(firstRow),
-                                                            run.rowids.begin() + static_cast<std::ptrdiff_t>(lastRow) + 1));
+          if (run.wholeIndex) {
+            pageRows = compiler->readRows(std::vector<qint64>(run.rowids.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                                                              run.rowids.begin() + static_cast<std::ptrdiff_t>(lastRow) + 1));
+          } else {
+            pageRows = compiler->readPrintableRows(static_cast<qint64>(firstRow),
+                                                   static_cast<qint64>(lastRow - firstRow + 1));
+          }
         }
         for (qint64 j = firstLabel; j <= lastLabel; ++j) {
           const long s = static_cast<long>(j + firstSlot - pageStart);
           if (s < 1 || s > labelsPerPage) continue;
           const size_t r = rowOf(j);
-          const long count = run.counts[r];
           const size_t k = r - firstRow;
-          const LabelRow* row = k < pageRows.size() && pageRows[k].count == count ? &pageRows[k] : nullptr;
+          const LabelRow* row = nullptr;
+          long count = 0;
+          if (run.wholeIndex) {
+            count = run.counts[r];
+            if (k < pageRows.size() && pageRows[k].count == count) row = &pageRows[k];
+          } else if (k < pageRows.size()) {
+            row = &pageRows[k];
+            count = row->count;
+          }
           Slot& slot = slots_[static_cast<size_t>(s - 1)];
           if (bPrint) {
             if (!compiler->PrintRow(*target, row, errorText, slot.rect.left(), slot.rect.top())) {
