@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev
   fonts-liberation fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libzxing-dev
+  libzxing-dev poppler-utils
   xvfb xauth
 )
 

@@ -1,6 +1,7 @@
 // Laying out and rendering one preview page of 40 labels (three text items
 // and a barcode each, values from 2,000 imported rows), on the first page
-// and on page 40, whose walk counts the labels of the 39 pages before it.
+// and on page 40, whose walk counts the labels of the 39 pages before it;
+// and the same pages of a 100,000-row source: the first and the last.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,7 +19,7 @@ using lorvane::Database;
 
 class Project {
  public:
-  Project() {
+  explicit Project(int rows = 2000) {
     qputenv("LORVANE_HOME", dir.path().toUtf8());
     const QString path = dir.filePath("Work.trp");
     lorvane::WriteTemplateDatabase(path);
@@ -42,8 +43,9 @@ class Project {
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 1, 20, 9, 1))");
     db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "Code" TEXT, "Remove" BOOLEAN,)"
                R"( "Print Label" BOOLEAN))");
-    db.execute(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 2000))"
-               R"( INSERT INTO "DataSource" SELECT n, 'Customer ' || n, 'C' || (100000 + n), 0, 1 FROM k)");
+    db.execute(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < ?))"
+               R"( INSERT INTO "DataSource" SELECT n, 'Customer ' || n, 'C' || (100000 + n), 0, 1 FROM k)",
+               {rows});
     db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Vertical Spacing", "Horizontal Spacing",)"
                R"( "Rows", "Cols", "Orientation", "StartLabel", "EndLabel") VALUES (300, 300, 60, 60, 10, 4, 0, 1,)"
                R"( 9000000))");
@@ -69,6 +71,19 @@ void LayOutPage(benchmark::State& state) {
   }
 }
 BENCHMARK(LayOutPage)->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void LayOutPageOfALargeSource(benchmark::State& state) {
+  Project project(100000);
+  lorvane::frmPrintPreview preview;
+  preview.hooks().progress = [](double, double, const QString&) { return false; };
+  preview.hooks().progressDone = [] {};
+  preview.Form_Load();
+  for (auto _ : state) {
+    preview.m_lPageNumber = state.range(0);
+    benchmark::DoNotOptimize(preview.SpaceLabelsAndMargins(0));
+  }
+}
+BENCHMARK(LayOutPageOfALargeSource)->Arg(1)->Arg(2500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 
+#include "items/ItemDrawing.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
@@ -371,11 +372,7 @@ bool UCBarcode::RefreshAndValidateBarcode() {
 // --- painting ------------------------------------------------------------
 
 void UCBarcode::PaintBarcode(QPainter& painter, int x, int y, int width, int height) {
-  const QString& text = engine_.Text();
-  const long symbology = engine_.Symbology();
-  if (text.size() < 2 && (symbology == kPdf417 || symbology == kDataMatrix)) return;
-  if (symbology == kEan13 && !IsNumeric(text)) return;
-  engine_.PaintToDC(painter, x, y, width, height);
+  DrawBarcodeItem(painter, engine_, QRect(x, y, width, height));
 }
 
 bool UCBarcode::RedrawBarcode() {

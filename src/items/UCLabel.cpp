@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "items/ItemDrawing.h"
 #include "items/LabelFigure.h"
 #include "platform/AppError.h"
 #include "platform/Twips.h"
@@ -62,9 +63,7 @@ void UCLabel::updateMask() {
 
 void UCLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
-  painter.drawPath(LabelFigurePath(figure_, QRectF(0, 0, width(), height())));
+  DrawLabelSurface(painter, figure_, QRectF(0, 0, width(), height()));
   for (size_t i = 1; i < lines_.size(); ++i) {
     const InnerLine& line = lines_[i];
     if (!line.created || !line.visible) continue;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "items/ItemDrawing.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
@@ -275,7 +276,7 @@ bool UCPicture::GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, qint32 l
     const double h = (storedHeight_ - 30) / ty;
     if (picture_.isNull()) return true;
     // An item narrower than its inset has nothing to show.
-    if (w > 0 && h > 0) MyObject.drawImage(QRectF(x - marginX, y - marginY, w, h), picture_);
+    DrawPictureItem(MyObject, picture_, QRectF(x - marginX, y - marginY, w, h));
     return true;
   } catch (...) {
     ReportError(QStringLiteral("GeneratePicture"), kModule);

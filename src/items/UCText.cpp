@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "items/ItemDrawing.h"
 #include "items/ItemFonts.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
@@ -30,61 +31,6 @@ namespace {
 
 const QString kModule = QStringLiteral("UCText");
 
-bool isNumericText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
-  return number.match(text).hasMatch();
-}
-
-// `value` with exactly `decimals` decimals, halves rounded away from zero on
-// its 15 significant digits (so 2.675 gives 2.68, as written). `withPoint`
-// keeps the separator even without decimals.
-QString fixedAwayFromZero(double value, int decimals, bool withPoint) {
-  if (!std::isfinite(value)) return QString::number(value);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  const std::string s(buf);
-  const size_t e = s.find('e');
-  const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2);
-  const int pointAt = std::stoi(s.substr(e + 1)) + 1;
-  std::string intPart, fracPart;
-  if (pointAt <= 0) {
-    intPart = "0";
-    fracPart = std::string(static_cast<size_t>(-pointAt), '0') + mantissa;
-  } else if (pointAt >= static_cast<int>(mantissa.size())) {
-    intPart = mantissa + std::string(static_cast<size_t>(pointAt) - mantissa.size(), '0');
-  } else {
-    intPart = mantissa.substr(0, static_cast<size_t>(pointAt));
-    fracPart = mantissa.substr(static_cast<size_t>(pointAt));
-  }
-  const size_t n = static_cast<size_t>(decimals);
-  const bool up = fracPart.size() > n && fracPart[n] >= '5';
-  fracPart.resize(n, '0');
-  std::string digits = intPart + fracPart;
-  if (up) {
-    int i = static_cast<int>(digits.size()) - 1;
-    for (; i >= 0; --i) {
-      if (digits[static_cast<size_t>(i)] == '9') {
-        digits[static_cast<size_t>(i)] = '0';
-      } else {
-        ++digits[static_cast<size_t>(i)];
-        break;
-      }
-    }
-    if (i < 0) digits.insert(0, "1");
-  }
-  std::string ip = digits.substr(0, digits.size() - n);
-  const std::string fp = digits.substr(digits.size() - n);
-  const size_t firstDigit = ip.find_first_not_of('0');
-  ip = firstDigit == std::string::npos ? "0" : ip.substr(firstDigit);
-  const bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
-  std::string out = (value < 0 && !zero) ? "-" : "";
-  out += ip;
-  if (withPoint || n > 0) out += "." + fp;
-  return QString::fromStdString(out);
-}
-
-int countOf(double value) { return static_cast<int>(RoundHalfEven(value)); }
-
 }  // namespace
 
 UCText::UCText(QWidget* parent) : ItemControl(kModule, parent) {
@@ -95,18 +41,7 @@ UCText::UCText(QWidget* parent) : ItemControl(kModule, parent) {
 }
 
 QString UCText::FormatDisplayText(const QString& text) const {
-  if (!isNumericText(text) || !isNumericText(decimalPlaces_)) return text;
-  const double d = Val(decimalPlaces_);
-  const double number = Val(text);
-  if (d == 0) return fixedAwayFromZero(number, 0, false);
-  if (d < 0) return text;
-  const QString s = fixedAwayFromZero(number, countOf(d), true);
-  switch (whichPartToShow_) {
-    case 1: return s.right(countOf(d + 1));
-    case 2: return s.right(countOf(d));
-    case 3: return s.left(countOf(s.size() - d - 1));
-    default: return s;
-  }
+  return FormatItemNumber(text, decimalPlaces_, whichPartToShow_);
 }
 
 template <typename F>
@@ -174,24 +109,9 @@ void UCText::setBackColor(qint32 Value) {
   setAndRedraw("BackColor", [&] { backColor_ = Value; });
 }
 
-int UCText::textFlags() const {
-  int flags = Qt::AlignTop;
-  switch (alignment_) {
-    case 1: flags |= Qt::AlignRight; break;
-    case 2: flags |= Qt::AlignHCenter; break;
-    default: flags |= Qt::AlignLeft; break;
-  }
-  if (wordWrap_ == 1) flags |= Qt::TextWordWrap;
-  // "&" is an ordinary character: no mnemonic flag is set.
-  return flags;
-}
+int UCText::textFlags() const { return TextItemFlags(alignment_, wordWrap_); }
 
-QString UCText::drawnText() const {
-  QString text = FormatDisplayText(resolvedText_);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
+QString UCText::drawnText() const { return TextItemShownText(resolvedText_, decimalPlaces_, whichPartToShow_); }
 
 QFont UCText::itemFont(const QFont& base) const {
   return ApplyItemFont(base, fontType_, fontZoomSize_, bold_, italic_, strikethrough_, underline_);
@@ -230,9 +150,8 @@ void UCText::PrintText() {
       QPainter painter(&image);
       // Smoothed glyph edges would leave a fringe of the key colour.
       if (backColor_ == -1) font.setStyleStrategy(QFont::NoAntialias);
-      painter.setFont(font);
-      painter.setPen(ColorFromBgr(foreColor_));
-      painter.drawText(QRect(0, 0, right, bottom), textFlags(), drawnText());
+      const TextLook look{drawnText(), alignment_, wordWrap_, font, foreColor_, -1};
+      DrawTextItem(painter, look, QRect(), QRect(0, 0, right, bottom));
     }
     image_ = image;
     updateMask();
@@ -307,20 +226,15 @@ bool UCText::GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, double dTwi
     const double y0 = static_cast<double>(top);
     auto px = [](double twips, double tpp) { return static_cast<int>(RoundHalfEven(twips / tpp)); };
 
-    if (backColor_ != -1) {
-      const QRectF box = windowRect();
-      const int l = px(x0, dTwipsPerPixelX), t = px(y0, dTwipsPerPixelY);
-      const int r = px(x0 + box.width(), dTwipsPerPixelX), b = px(y0 + box.height(), dTwipsPerPixelY);
-      MyObject.fillRect(QRect(l, t, r - l, b - t), ColorFromBgr(backColor_));
-    }
-    font_ = itemFont(font_);
-    MyObject.setFont(itemFont(MyObject.font()));
-    MyObject.setPen(ColorFromBgr(foreColor_));
-
+    const QRectF box = windowRect();
     const int l = px(x0, dTwipsPerPixelX), t = px(y0, dTwipsPerPixelY);
+    const int boxRight = px(x0 + box.width(), dTwipsPerPixelX), boxBottom = px(y0 + box.height(), dTwipsPerPixelY);
+    font_ = itemFont(font_);
+    const TextLook look{drawnText(), alignment_, wordWrap_, itemFont(MyObject.font()), foreColor_, backColor_};
     const int r = px(x0 + MyZoomWidth() - 30, dTwipsPerPixelX);
     const int b = px(y0 + MyZoomHeight() - 30, dTwipsPerPixelY);
-    if (r > l && b > t) MyObject.drawText(QRect(l, t, r - l, b - t), textFlags(), drawnText());
+    const QRect textRect = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
+    DrawTextItem(MyObject, look, QRect(l, t, boxRight - l, boxBottom - t), textRect);
     return true;
   } catch (const AppError& e) {
     if (e.number() == QString::number(errnum::kInvalidPropertyValue)) {

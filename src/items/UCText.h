@@ -94,6 +94,9 @@ class UCText : public ItemControl {
   const QImage& screenImage() const { return image_; }
   bool borderShown() const { return borderVisible_; }
 
+  // A refused font: tells the user at most once in a short while.
+  static void fontRefused();
+
  protected:
   void windowResized() override;
   void paintEvent(QPaintEvent* event) override;
@@ -104,8 +107,6 @@ class UCText : public ItemControl {
   QString drawnText() const;
   QFont itemFont(const QFont& base) const;
   void updateMask();
-  // A refused font: tells the user at most once in a short while.
-  static void fontRefused();
   template <typename F>
   void setAndRedraw(const char* name, F&& store);
 

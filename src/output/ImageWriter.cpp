@@ -4,7 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <mutex>
@@ -12,7 +12,6 @@
 
 #include "output/WmfWriter.h"
 #include "platform/AppError.h"
-#include "platform/AppPaths.h"
 #include "platform/Prompt.h"
 #include "shell/services/ErrorReporter.h"
 
@@ -78,42 +77,11 @@ QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32
 
 bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QString& fileType,
                       std::int32_t dpiX, std::int32_t dpiY) {
-  bool result = false;
   try {
-    if (picture.isNull()) return false;
-
-    // The intermediate bitmap: every label passes through it, the last one
-    // stays on disk.
-    const QString intermediate = AppPaths::dataFolder() + QStringLiteral("/tmp.bmp");
-    if (!opaque(picture).save(intermediate, "BMP"))
-      throw AppError(errnum::kPathNotFound, QStringLiteral("Unable to write ") + intermediate);
-
-    result = true;
+    if (picture.isNull() || picture.width() == 0) return false;
+    QImage pixels = opaque(picture);
     QString lastError;
     bool status = true;
-
-    QImage pixels;
-    QFile source(intermediate);
-    if (!source.open(QIODevice::ReadOnly)) {
-      lastError = source.errorString();
-      MsgBox(QStringLiteral("Open Error A: ") + lastError, MsgButtons::OK, MsgIcon::None);
-      status = false;
-    } else {
-      QImageReader reader(&source);
-      const QByteArray kind = reader.format();
-      if (kind == "bmp" || kind == "jpeg" || kind == "png") {
-        pixels = reader.read();
-        if (pixels.isNull()) {
-          lastError = reader.errorString();
-          const QString name = kind == "bmp" ? QStringLiteral("BMP") : kind == "jpeg" ? QStringLiteral("JPG")
-                                                                                      : QStringLiteral("PNG");
-          MsgBox(QStringLiteral("Read ") + name + QStringLiteral(" Error: ") + lastError, MsgButtons::OK,
-                 MsgIcon::None);
-        }
-      }
-      source.close();
-    }
-    if (pixels.isNull() || pixels.width() == 0) return false;
 
     QFile target(targetPath);
     const bool opened = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -126,24 +94,42 @@ bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QS
     static const QStringList raster = {"BMP", "GIF", "PNG", "PCX", "TIFF", "TGA"};
     const bool known = fileType == QLatin1String("WMF") || raster.contains(fileType);
     if (known) {
-      QByteArray bytes;
-      try {
-        bytes = fileType == QLatin1String("WMF") ? BitmapMetafile(pixels, dpiX)
-                                                  : encodeRaster(pixels, fileType, dpiX, dpiY);
-      } catch (const Magick::Exception& e) {
-        lastError = QString::fromLocal8Bit(e.what());
-      } catch (const AppError& e) {
-        lastError = e.description();
+      // Qt writes the formats it has straight into the file; the library
+      // takes the others, and metafiles are our own.
+      const QByteArray qtFormat = fileType.toLower().toLatin1();
+      const bool byQt = fileType != QLatin1String("GIF") && fileType != QLatin1String("WMF") &&
+                        QImageWriter::supportedImageFormats().contains(qtFormat);
+      if (byQt) {
+        // Dots per inch x 39.37 per metre.
+        pixels.setDotsPerMeterX(qRound(std::max(dpiX, 1) * 39.37));
+        pixels.setDotsPerMeterY(qRound(std::max(dpiY, 1) * 39.37));
+        if (opened) {
+          QImageWriter writer(&target, qtFormat);
+          status = writer.write(pixels);
+          if (!status) lastError = writer.errorString();
+        } else {
+          status = false;
+        }
+      } else {
+        QByteArray bytes;
+        try {
+          bytes = fileType == QLatin1String("WMF") ? BitmapMetafile(pixels, dpiX)
+                                                    : encodeRaster(pixels, fileType, dpiX, dpiY);
+        } catch (const Magick::Exception& e) {
+          lastError = QString::fromLocal8Bit(e.what());
+        } catch (const AppError& e) {
+          lastError = e.description();
+        }
+        status = !bytes.isEmpty() && opened && target.write(bytes) == bytes.size();
+        if (!bytes.isEmpty() && opened && !status) lastError = target.errorString();
       }
-      status = !bytes.isEmpty() && opened && target.write(bytes) == bytes.size();
-      if (!bytes.isEmpty() && opened && !status) lastError = target.errorString();
     }
     if (!status) MsgBox(QStringLiteral("Save Error: ") + lastError, MsgButtons::OK, MsgIcon::Information);
     if (opened) target.close();
     return true;
   } catch (...) {
     ReportError(QStringLiteral("ImageLibSaveFile"), kModule);
-    return result;
+    return false;
   }
 }
 

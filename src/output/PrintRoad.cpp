@@ -185,6 +185,13 @@ void cmdPrint_Click(frmPrintPreview& preview) {
       }
     }
 
+    // Every page of every copy draws from one reading of the design and
+    // the rows.
+    struct RunGuard {
+      frmPrintPreview& preview;
+      ~RunGuard() { preview.endPrintRun(); }
+    } runGuard{preview};
+    preview.beginPrintRun();
     const long copies = static_cast<long>(RoundToLong(Val(dialog.txtCopies()->text())));
     const int range = dialog.pageRange();
     const long from = static_cast<long>(RoundToLong(Val(dialog.txtFrom()->text())));

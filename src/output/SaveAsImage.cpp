@@ -225,19 +225,25 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
 
     const QString base = ImageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
-    auto render = [&](std::int32_t id) {
+    // The design is read once for the whole run.
+    auto startCompiler = [&] {
+      if (compiler) return;
+      compiler = std::make_unique<UCCompile>();
+      compiler->beginRun();
+    };
+    auto render = [&](std::int32_t id, const LabelRow* row) {
       compiled = true;
       QString errDescription;
       if (saveAsImageHooks().render) return saveAsImageHooks().render(id, resolution, errDescription);
-      if (!compiler) compiler = std::make_unique<UCCompile>();
-      return compiler->CompileImage(false, id, errDescription, resolution);
+      startCompiler();
+      return compiler->CompileRow(false, row, errDescription, resolution);
     };
 
     Database* db = ProjectDatabase();
     if (ValidDataExists() && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
       const Recordset rows = db->query(QStringLiteral("SELECT * FROM ") + Database::quoteIdentifier(table) +
-                                       QStringLiteral(" WHERE \"Print Label\" <> 0 ORDER BY rowid"));
+                                       QStringLiteral(" WHERE \"Print Label\" <> 0 ORDER BY \"Count\", rowid"));
       if (rows.recordCount() == 0) {
         MsgBox(QStringLiteral("There is no data in your data source"), MsgButtons::OK, MsgIcon::Information);
       } else {
@@ -246,6 +252,13 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
         const QString first = rows.columnCount() > 1 ? rows.columns().at(1) : QString();
         const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
         const int count = rows.recordCount();
+        // The columns the design shows, by their place in the rows read.
+        std::vector<int> shown;
+        if (!saveAsImageHooks().render) {
+          startCompiler();
+          for (const QString& column : compiler->dataColumns()) shown.push_back(rows.columnIndex(column));
+        }
+        LabelRow row;
         for (int i = 0; i < count; ++i) {
           if (frmProgress::SetProgress(i, count,
                                        QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
@@ -255,13 +268,16 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
           if (listFirst) AppendTextToFile(sequenceFile, rows.at(i, 1).toString());
           // "Count" is a whole number; read as one it cannot bend the path.
           const qint64 id = rows.at(i, QStringLiteral("Count")).toLongLong();
-          const QImage picture = render(static_cast<std::int32_t>(id));
+          row.count = static_cast<long>(id);
+          row.values.clear();
+          for (int c : shown) row.values << (c < 0 ? QString() : rows.at(i, c).toString());
+          const QImage picture = render(static_cast<std::int32_t>(id), &row);
           const QString target = base + QString::number(id) + QStringLiteral(".") + fileType;
           if (!ImageLibSaveFile(picture, target, fileType, resolution, resolution)) break;
         }
       }
     } else {
-      const QImage picture = render(-1);
+      const QImage picture = render(-1, nullptr);
       ImageLibSaveFile(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution);
     }
     cleanUp();

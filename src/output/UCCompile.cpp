@@ -3,17 +3,21 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
-#include "datasource/FieldLists.h"
-#include "items/UCBarcode.h"
+#include "items/ItemDrawing.h"
+#include "items/ItemFonts.h"
+#include "items/LabelFigure.h"
 #include "items/UCPicture.h"
 #include "items/UCText.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
+#include "platform/barcode/BarcodeEngine.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
 #include "store/ProjectSchema.h"
@@ -40,29 +44,25 @@ Database& openProject() {
 
 long wholeNumber(const QVariant& v) { return static_cast<long>(RoundToLong(Val(v.toString()))); }
 bool flag(const QVariant& v) { return Val(v.toString()) != 0; }
-
-// The printable row with that Count; an empty set when there is none.
-Recordset dataRow(Database& db, long ID) {
-  if (ID == -1 || !db.tableExists(table::kDataSource)) return {};
-  return db.query(R"(SELECT * FROM "DataSource" WHERE "Count" = ? AND "Print Label" <> 0)", {qlonglong(ID)});
+int pixels(double twips, double twipsPerPixel) {
+  const double px = RoundHalfEven(twips / twipsPerPixel);
+  if (!std::isfinite(px) || std::fabs(px) > INT_MAX / 2) throw AppError(6, QStringLiteral("Overflow"));
+  return static_cast<int>(px);
 }
 
-// An item's value: the stored text, or for a field reference with a data
-// row the row's value of that column. A reference to a column the data
-// source lacks leaves the bare name and, for the first row only, a message.
-QString resolveValue(const Recordset& record, const Recordset& row, long ID, bool barcode,
-                     QString& sErrDescription) {
-  QString value = record.value("Display Value").toString();
-  if (wholeNumber(record.value("Source Type")) != 1 || row.recordCount() == 0) return value;
-  value.remove('{').remove('}');
-  if (FieldExists(value)) return row.value(value).toString();
-  if (ID == 1) {
-    sErrDescription = QStringLiteral("Unable to Find Field '") + value +
-                      QStringLiteral("' in your Data Source that you use in the\r\n") +
-                      (barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
-                               : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
-  }
-  return value;
+// "<CR>" in a barcode's value, letters in any case, is a line break.
+QString barcodeText(const QString& value) {
+  static const QRegularExpression marker(QStringLiteral("<CR>"), QRegularExpression::CaseInsensitiveOption);
+  QString text = value;
+  return text.replace(marker, QStringLiteral("\r\n"));
+}
+
+// The font a text item starts from before its own settings.
+QFont defaultTextFont() {
+  QFont font;
+  if (auto family = ResolveFontFamily(QStringLiteral("Arial"))) font.setFamily(*family);
+  font.setPointSizeF(8.25);
+  return font;
 }
 
 }  // namespace
@@ -80,16 +80,50 @@ PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter) {
   return target;
 }
 
-// What differs between drawing into the image and onto a printer page.
-struct UCCompile::Mode {
+// One item of the design as plain values.
+struct UCCompile::Item {
+  long type = 0;  // 1 barcode, 2 text, 3 picture
+  int index = 0;
+  double left = 0, top = 0, width = 0, height = 0;  // twips on the label
+  // The value: as stored, or the data column a field reference names.
+  QString stored;
+  bool reference = false;
+  QString field;    // the reference without braces
+  int column = -1;  // in dataColumns(); -1 when the source lacks it
+  QString drawn;    // the value of the last label
+  // Barcode: the engine keeps every setting but the value.
+  std::unique_ptr<BarcodeEngine> engine;
+  // Text.
+  TextLook look;
+  bool fontRefused = false;
+  QString decimalPlaces;
+  qint16 whichPart = 0;
+  // Picture: the stored file and the preview's temporary copy, loaded on
+  // first use.
+  QString location;
+  QImage pictures[2];
+  bool loaded[2] = {false, false};
+  bool failed[2] = {false, false};
+};
+
+struct UCCompile::Design {
+  bool hasSize = false;
+  double width = 0, height = 0;
+  std::vector<Item> items;
+  QString table;  // the DataSource table as named, empty when there is none
+  QStringList columns;
+};
+
+// Where a label lands on the device: positions are (base + scale x item
+// twips - offset) / twips per pixel.
+struct UCCompile::Frame {
+  QPainter* painter = nullptr;
   bool print = false;
   bool useTempPicture = false;
-  double scale = 1;          // image: label twips to canvas twips
-  double fontRatio = 1;      // printer: screen twips per pixel / printer's
-  QPainter* painter = nullptr;
+  double scale = 1;
   double tppX = 15, tppY = 15;
-  qint32 offsetLeft = 0, offsetTop = 0;  // twips
-  double labelLeft = 0, labelTop = 0;    // twips, printer only
+  double baseX = 15, baseY = 15;
+  qint32 offsetX = 0, offsetY = 0;
 };
 
 UCCompile::UCCompile() : host_(std::make_unique<QWidget>()) {
@@ -98,92 +132,218 @@ UCCompile::UCCompile() : host_(std::make_unique<QWidget>()) {
   screenTppY_ = TwipsPerPixelY(*host_);
 }
 
-UCCompile::~UCCompile() {
-  barcodes_.clear();
-  texts_.clear();
-  pictures_.clear();
+UCCompile::~UCCompile() = default;
+
+void UCCompile::beginRun() {
+  inRun_ = true;
+  design_.reset();
 }
 
-const UCText* UCCompile::textItem(int index) const {
-  auto it = texts_.find(index);
-  return it == texts_.end() ? nullptr : it->second.get();
+void UCCompile::endRun() {
+  inRun_ = false;
+  design_.reset();
 }
 
-const UCBarcode* UCCompile::barcodeItem(int index) const {
-  auto it = barcodes_.find(index);
-  return it == barcodes_.end() ? nullptr : it->second.get();
-}
-
-UCBarcode& UCCompile::barcode(int index) {
-  auto& slot = barcodes_[index];
-  if (!slot) {
-    slot = std::make_unique<UCBarcode>(host_.get());
-    slot->setArrayIndex(index);
+UCCompile::Design& UCCompile::design(Database& db) {
+  if (design_ && inRun_) return *design_;
+  auto d = std::make_unique<Design>();
+  Recordset size = db.query(kLabelSizeSql);
+  if (size.recordCount() > 0) {
+    d->hasSize = true;
+    d->width = size.value("Width").toDouble();
+    d->height = size.value("Height").toDouble();
   }
-  return *slot;
+  d->table = db.tableName(table::kDataSource);
+  Recordset snapshot = db.query(kSnapshotSql);
+  for (; !snapshot.eof(); snapshot.moveNext()) {
+    const long type = wholeNumber(snapshot.value("Type"));
+    if (type < 1 || type > 3) continue;
+    const QString sql = "SELECT * FROM " + Database::quoteIdentifier(PropertyTable(type)) + R"( WHERE "ID" = ?)";
+    Recordset record = db.query(sql, {snapshot.value("ID")});
+    // A snapshot row without its record has nothing to draw.
+    if (record.recordCount() == 0) continue;
+    Item item;
+    item.type = type;
+    item.index = static_cast<int>(wholeNumber(record.value("Index")));
+    item.left = record.value("Left").toDouble();
+    item.top = record.value("Top").toDouble();
+    item.width = record.value("Width").toDouble();
+    item.height = record.value("Height").toDouble();
+    if (type == 1 || type == 2) {
+      item.stored = record.value("Display Value").toString();
+      item.reference = wholeNumber(record.value("Source Type")) == 1;
+      if (item.reference) {
+        item.field = item.stored;
+        item.field.remove('{').remove('}');
+        const QString column = d->table.isEmpty() ? QString() : db.columnName(d->table, item.field);
+        if (!column.isEmpty()) {
+          item.column = static_cast<int>(d->columns.indexOf(column));
+          if (item.column < 0) {
+            item.column = static_cast<int>(d->columns.size());
+            d->columns << column;
+          }
+        }
+      }
+    }
+    if (type == 1) {
+      item.engine = std::make_unique<BarcodeEngine>();
+      BarcodeEngine& e = *item.engine;
+      e.setAlignment(wholeNumber(record.value("Alignment")));
+      e.setSymbology(wholeNumber(record.value("Bar code Type")));
+      e.setErrorCorrectionLevel(wholeNumber(record.value("EC Level")));
+      QFont& font = e.Font();
+      font.setFamily(record.value("Font Type").toString());
+      const double points = record.value("Font Size").toDouble();
+      if (points > 0) font.setPointSizeF(points);
+      font.setBold(flag(record.value("Bold")));
+      font.setItalic(flag(record.value("Italic")));
+      font.setStrikeOut(flag(record.value("Strikethrough")));
+      font.setUnderline(flag(record.value("Underline")));
+      e.setForeColor(wholeNumber(record.value("Fore Color")));
+      e.setBackColor(wholeNumber(record.value("Back Color")));
+      e.setShowReadableText(flag(record.value("Show Text")));
+      e.setFullScaling(flag(record.value("Allow Full Scalling")) ? 1 : 0);
+      e.setRotation(wholeNumber(record.value("Orientation")));
+    } else if (type == 2) {
+      item.look.alignment = static_cast<qint32>(wholeNumber(record.value("Alignment")));
+      item.decimalPlaces = record.value("Decimal Places").toString();
+      const QString wrap = record.value("WordWrap").toString().trimmed();
+      bool numeric = false;
+      wrap.toDouble(&numeric);
+      item.look.wordWrap = static_cast<qint16>(numeric ? RoundToLong(wrap.toDouble()) : 0);
+      item.whichPart = static_cast<qint16>(RoundToLong(Val(record.value("ShowOnlyDecimalPlaces").toString())));
+      try {
+        item.look.font = ApplyItemFont(defaultTextFont(), record.value("Font Type").toString(),
+                                       record.value("Font Size").toDouble(), flag(record.value("Bold")),
+                                       flag(record.value("Italic")), flag(record.value("Strikethrough")),
+                                       flag(record.value("Underline")));
+      } catch (const AppError& e) {
+        if (e.number() != QString::number(errnum::kInvalidPropertyValue)) throw;
+        item.fontRefused = true;
+      }
+      item.look.foreColor = static_cast<qint32>(wholeNumber(record.value("Fore Color")));
+      item.look.backColor = static_cast<qint32>(wholeNumber(record.value("Back Color")));
+    } else {
+      item.location = record.value("Location").toString();
+    }
+    d->items.push_back(std::move(item));
+  }
+  design_ = std::move(d);
+  return *design_;
 }
 
-UCText& UCCompile::text(int index) {
-  auto& slot = texts_[index];
-  if (!slot) {
-    slot = std::make_unique<UCText>(host_.get());
-    slot->setArrayIndex(index);
-  }
-  return *slot;
+QStringList UCCompile::dataColumns() { return design(openProject()).columns; }
+
+std::optional<LabelRow> UCCompile::readRow(long ID) {
+  Database& db = openProject();
+  Design& d = design(db);
+  if (ID == -1 || d.table.isEmpty()) return std::nullopt;
+  QString sql = R"(SELECT "Count")";
+  for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
+  sql += " FROM " + Database::quoteIdentifier(d.table) + R"( WHERE "Count" = ? AND "Print Label" <> 0 LIMIT 1)";
+  const Recordset found = db.query(sql, {qlonglong(ID)});
+  if (found.recordCount() == 0) return std::nullopt;
+  LabelRow row;
+  row.count = static_cast<long>(found.at(0, 0).toLongLong());
+  for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(0, c).toString();
+  return row;
 }
 
-UCPicture& UCCompile::picture(int index) {
-  auto& slot = pictures_[index];
-  if (!slot) {
-    slot = std::make_unique<UCPicture>(host_.get());
-    slot->setArrayIndex(index);
+std::vector<LabelRow> UCCompile::readRows(const std::vector<qint64>& rowids) {
+  Database& db = openProject();
+  Design& d = design(db);
+  std::vector<LabelRow> rows;
+  if (d.table.isEmpty() || rowids.empty()) return rows;
+  QString select = R"(SELECT rowid, "Count")";
+  for (const QString& c : d.columns) select += ", " + Database::quoteIdentifier(c);
+  select += " FROM " + Database::quoteIdentifier(d.table) + " WHERE rowid IN (";
+  std::vector<std::pair<qint64, LabelRow>> found;
+  // A few hundred keys a statement stays far below the engine's limit.
+  constexpr size_t kChunk = 500;
+  for (size_t from = 0; from < rowids.size(); from += kChunk) {
+    const size_t to = std::min(rowids.size(), from + kChunk);
+    QVariantList keys;
+    QStringList marks;
+    for (size_t i = from; i < to; ++i) {
+      keys << rowids[i];
+      marks << QStringLiteral("?");
+    }
+    const Recordset part = db.query(select + marks.join(", ") + ")", keys);
+    for (int r = 0; r < part.recordCount(); ++r) {
+      LabelRow row;
+      row.count = static_cast<long>(part.at(r, 1).toLongLong());
+      for (int c = 2; c < part.columnCount(); ++c) row.values << part.at(r, c).toString();
+      found.emplace_back(part.at(r, 0).toLongLong(), std::move(row));
+    }
   }
-  return *slot;
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  rows.reserve(rowids.size());
+  for (qint64 id : rowids) {
+    auto it = std::lower_bound(found.begin(), found.end(), id, [](const auto& p, qint64 k) { return p.first < k; });
+    if (it != found.end() && it->first == id) rows.push_back(it->second);
+  }
+  return rows;
 }
+
+qint64 UCCompile::printableRowCount() {
+  Database& db = openProject();
+  const QString table = design(db).table;
+  if (table.isEmpty()) return 0;
+  return db.scalar("SELECT COUNT(*) FROM " + Database::quoteIdentifier(table) + " WHERE " +
+                   QString::fromLatin1(kPrintableRowFilter))
+      .toLongLong();
+}
+
+std::vector<LabelRow> UCCompile::readPrintableRows(qint64 offset, qint64 limit) {
+  Database& db = openProject();
+  Design& d = design(db);
+  std::vector<LabelRow> rows;
+  if (d.table.isEmpty() || limit <= 0) return rows;
+  QString sql = R"(SELECT "Count")";
+  for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
+  sql += " FROM " + Database::quoteIdentifier(d.table) + " WHERE " + QString::fromLatin1(kPrintableRowFilter) +
+         R"( ORDER BY "Count", rowid LIMIT ? OFFSET ?)";
+  const Recordset found = db.query(sql, {limit, offset});
+  rows.reserve(static_cast<size_t>(found.recordCount()));
+  for (int r = 0; r < found.recordCount(); ++r) {
+    LabelRow row;
+    row.count = static_cast<long>(found.at(r, 0).toLongLong());
+    for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(r, c).toString();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::optional<QString> UCCompile::drawnValue(long type, int index) const {
+  if (!design_) return std::nullopt;
+  for (const Item& item : design_->items)
+    if (item.type == type && item.index == index) return item.drawn;
+  return std::nullopt;
+}
+
+// One call outside a run reads the design once for the row and the label.
+class UCCompile::CallRun {
+ public:
+  explicit CallRun(UCCompile& c) : c_(c), own_(!c.inRun_) {
+    if (own_) c_.beginRun();
+  }
+  ~CallRun() {
+    if (own_) c_.inRun_ = false;  // the design stays readable for drawnValue
+  }
+  CallRun(const CallRun&) = delete;
+  CallRun& operator=(const CallRun&) = delete;
+
+ private:
+  UCCompile& c_;
+  bool own_;
+};
 
 QImage UCCompile::CompileImage(bool bUseTempPicture, long ID, QString& sErrDescription, long dCustomDPI) {
+  CallRun call(*this);
   try {
-    if (dCustomDPI == 0) dCustomDPI = static_cast<long>(RoundToLong(kTwipsPerInch / screenTppY_));
-    if (dCustomDPI <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
-    Mode mode;
-    mode.useTempPicture = bUseTempPicture;
-    mode.scale = screenTppY_ / (kTwipsPerInch / static_cast<double>(dCustomDPI));
-    mode.tppX = screenTppX_;
-    mode.tppY = screenTppY_;
-
-    // The canvas is measured in screen twips: the items draw at the
-    // screen's resolution and the scale makes the label dCustomDPI large.
-    auto newCanvas = [&](QSize size) {
-      canvasSize_ = size;
-      canvas_ = QImage(size, QImage::Format_RGB32);
-      if (canvas_.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
-      canvas_.setDotsPerMeterX(qRound(kTwipsPerInch / screenTppX_ / 0.0254));
-      canvas_.setDotsPerMeterY(qRound(kTwipsPerInch / screenTppY_ / 0.0254));
-      canvas_.fill(Qt::white);
-    };
-    newCanvas(canvasSize_);
-    auto result = [&]() {
-      QImage out = canvas_;
-      out.setDotsPerMeterX(qRound(dCustomDPI / 0.0254));
-      out.setDotsPerMeterY(qRound(dCustomDPI / 0.0254));
-      return out;
-    };
-    Database* db = ProjectDatabase();
-    if (!db) return result();
-
-    Recordset size = db->query(kLabelSizeSql);
-    if (size.recordCount() > 0) {
-      const float w = static_cast<float>(mode.scale * size.value("Width").toDouble());
-      const float h = static_cast<float>(mode.scale * size.value("Height").toDouble());
-      const int pw = std::max(1, static_cast<int>(RoundToLong(w / screenTppX_)));
-      const int ph = std::max(1, static_cast<int>(RoundToLong(h / screenTppY_)));
-      newCanvas(QSize(pw, ph));
-    }
-    QPainter painter(&canvas_);
-    mode.painter = &painter;
-    if (!renderItems(mode, ID, sErrDescription)) return {};
-    painter.end();
-    return result();
+    if (!ProjectDatabase()) return CompileRow(bUseTempPicture, nullptr, sErrDescription, dCustomDPI);
+    const std::optional<LabelRow> row = readRow(ID);
+    return CompileRow(bUseTempPicture, row ? &*row : nullptr, sErrDescription, dCustomDPI);
   } catch (...) {
     ReportError(QStringLiteral("CompileImage"), kModule);
     return {};
@@ -192,131 +352,179 @@ QImage UCCompile::CompileImage(bool bUseTempPicture, long ID, QString& sErrDescr
 
 bool UCCompile::PrintImage(const PrintTarget& target, long ID, QString& sErrDescription, double dLabelLeft,
                            double dLabelTop) {
+  CallRun call(*this);
   try {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
-    Mode mode;
-    mode.print = true;
-    mode.painter = target.painter;
-    mode.tppX = target.twipsPerPixelX;
-    mode.tppY = target.twipsPerPixelY;
-    mode.offsetLeft = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
-    mode.offsetTop = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
-    mode.fontRatio = screenTppX_ / target.twipsPerPixelX;
-    mode.labelLeft = dLabelLeft;
-    mode.labelTop = dLabelTop;
-    openProject();
-    return renderItems(mode, ID, sErrDescription);
+    const std::optional<LabelRow> row = readRow(ID);
+    return PrintRow(target, row ? &*row : nullptr, sErrDescription, dLabelLeft, dLabelTop);
   } catch (...) {
     ReportError(QStringLiteral("PrintImage"), kModule);
     return false;
   }
 }
 
-bool UCCompile::renderItems(const Mode& mode, long ID, QString& sErrDescription) {
-  Database& db = openProject();
-  const Recordset row = dataRow(db, ID);
-  Recordset snapshot = db.query(kSnapshotSql);
-  const double s = mode.print ? 1.0 : mode.scale;
-  // Whole twips, halves to even, for the items that take whole numbers.
+QImage UCCompile::CompileRow(bool bUseTempPicture, const LabelRow* row, QString& sErrDescription, long dCustomDPI) {
+  try {
+    if (dCustomDPI == 0) dCustomDPI = static_cast<long>(RoundToLong(kTwipsPerInch / screenTppY_));
+    if (dCustomDPI <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    Frame frame;
+    frame.useTempPicture = bUseTempPicture;
+    // Lengths are laid out in screen twips scaled to the resolution; the
+    // 15-twip inset stays one screen pixel at every resolution.
+    frame.scale = screenTppY_ / (kTwipsPerInch / static_cast<double>(dCustomDPI));
+    frame.tppX = screenTppX_;
+    frame.tppY = screenTppY_;
+
+    auto canvas = [&](QSize size) {
+      QImage image(size, QImage::Format_RGB32);
+      if (image.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
+      // The image's own resolution turns the items' points into pixels.
+      image.setDotsPerMeterX(qRound(dCustomDPI / 0.0254));
+      image.setDotsPerMeterY(qRound(dCustomDPI / 0.0254));
+      return image;
+    };
+    Database* db = ProjectDatabase();
+    if (!db) {
+      QImage blank = canvas(canvasSize_);
+      blank.fill(Qt::white);
+      return blank;
+    }
+    Design& d = design(*db);
+    if (d.hasSize) {
+      const float w = static_cast<float>(frame.scale * d.width);
+      const float h = static_cast<float>(frame.scale * d.height);
+      canvasSize_ = QSize(std::max(1, static_cast<int>(RoundToLong(w / screenTppX_))),
+                          std::max(1, static_cast<int>(RoundToLong(h / screenTppY_))));
+    }
+    QImage image = canvas(canvasSize_);
+    QPainter painter(&image);
+    // The whole rectangle: the picture is not cut to the label's figure.
+    DrawLabelSurface(painter, kShapeRectangle, image.rect());
+    frame.painter = &painter;
+    if (!drawItems(d, frame, row, sErrDescription)) return {};
+    painter.end();
+    return image;
+  } catch (...) {
+    ReportError(QStringLiteral("CompileImage"), kModule);
+    return {};
+  }
+}
+
+bool UCCompile::PrintRow(const PrintTarget& target, const LabelRow* row, QString& sErrDescription, double dLabelLeft,
+                         double dLabelTop) {
+  try {
+    if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
+      throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+    Frame frame;
+    frame.print = true;
+    frame.painter = target.painter;
+    frame.tppX = target.twipsPerPixelX;
+    frame.tppY = target.twipsPerPixelY;
+    frame.baseX = 15 + dLabelLeft;
+    frame.baseY = 15 + dLabelTop;
+    frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
+    frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
+    return drawItems(design(openProject()), frame, row, sErrDescription);
+  } catch (...) {
+    ReportError(QStringLiteral("PrintImage"), kModule);
+    return false;
+  }
+}
+
+const QImage* UCCompile::pictureOf(Item& item, bool useTemp, bool image) {
+  const int k = useTemp ? 1 : 0;
+  if (!item.loaded[k]) {
+    item.loaded[k] = true;
+    UCPicture loader(host_.get());
+    loader.setArrayIndex(item.index);
+    loader.BorderVisible(false);
+    loader.setMyZoomWidth(item.width);
+    loader.setMyZoomHeight(item.height);
+    loader.setPictureLocation(useTemp ? UCPicture::TempPicturePath(item.index) : item.location);
+    if (image && Globals::PictureRenderFailed) {
+      Globals::PictureRenderFailed = false;
+      item.failed[k] = true;
+    }
+    item.pictures[k] = loader.loadedPicture();
+  }
+  if (image && item.failed[k]) return nullptr;
+  return &item.pictures[k];
+}
+
+bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& sErrDescription) {
+  QPainter& painter = *frame.painter;
+  const double s = frame.scale;
   auto whole = [](double v) { return static_cast<qint32>(RoundToLong(v)); };
 
-  for (; !snapshot.eof(); snapshot.moveNext()) {
-    const long type = wholeNumber(snapshot.value("Type"));
-    if (type < 1 || type > 4 || (mode.print && type == 4)) continue;
-    const QVariant recordId = snapshot.value("ID");
-    const qint32 autoId = static_cast<qint32>(wholeNumber(snapshot.value("AutoID")));
-    const qint32 order = static_cast<qint32>(wholeNumber(snapshot.value("Order")));
-    const QString sql = "SELECT * FROM " + Database::quoteIdentifier(PropertyTable(type)) + R"( WHERE "ID" = ?)";
-    Recordset record = db.query(sql, {recordId});
-    // A snapshot row without its record has nothing to draw.
-    if (record.recordCount() == 0) continue;
-    if (type == 4) continue;  // the label's size was read before the items
+  for (Item& item : d.items) {
+    if (item.type == 1 || item.type == 2) {
+      // The value: a field reference takes the row's value of its column.
+      QString value = item.stored;
+      if (item.reference && row) {
+        value = item.field;
+        if (item.column >= 0) {
+          value = item.column < row->values.size() ? row->values[item.column] : QString();
+        } else if (row->count == 1) {
+          sErrDescription =
+              QStringLiteral("Unable to Find Field '") + item.field +
+              QStringLiteral("' in your Data Source that you use in the\r\n") +
+              (item.type == 1 ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
+                              : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
+        }
+      }
+      item.drawn = value;
+    }
 
-    const int index = static_cast<int>(wholeNumber(record.value("Index")));
-    auto place = [&](ItemControl& item) {
-      item.BorderVisible(false);
-      item.setMyZoomLeft(s * record.value("Left").toDouble());
-      item.setMyZoomTop(s * record.value("Top").toDouble());
-      item.setMyZoomWidth(s * record.value("Width").toDouble());
-      item.setMyZoomHeight(s * record.value("Height").toDouble());
-    };
-    const double x0 = mode.print ? mode.labelLeft : 0;
-    const double y0 = mode.print ? mode.labelTop : 0;
-
-    if (type == 1) {
-      UCBarcode& b = barcode(index);
-      place(b);
-      b.setAlignment(wholeNumber(record.value("Alignment")));
-      b.setSourceType(wholeNumber(record.value("Source Type")));
-      b.setBarcodeType(wholeNumber(record.value("Bar code Type")));
-      b.setECLevel(wholeNumber(record.value("EC Level")));
-      const QString value = resolveValue(record, row, ID, true, sErrDescription);
-      b.setTrueCaption(value, value);
-      const double points = record.value("Font Size").toDouble();
-      b.setFontZoomSize(mode.print ? mode.fontRatio * points : s * points);
-      b.setFontType(record.value("Font Type").toString());
-      b.setBold(flag(record.value("Bold")));
-      b.setItalic(flag(record.value("Italic")));
-      b.setStrikethrough(flag(record.value("Strikethrough")));
-      b.setUnderline(flag(record.value("Underline")));
-      b.setForeColor(wholeNumber(record.value("Fore Color")));
-      b.setBackColor(wholeNumber(record.value("Back Color")));
-      b.setShowText(flag(record.value("Show Text")));
-      b.setAllowFullScalling(flag(record.value("Allow Full Scalling")));
-      b.setOrientation(wholeNumber(record.value("Orientation")));
-      b.setLocked(flag(record.value("Locked")));
-      b.setID(autoId);
-      b.setOrder(order);
-      if (!b.RefreshAndValidateBarcode()) return false;
-      if (!b.GeneratePicture(*mode.painter, b.MyZoomLeft() + 15 + x0, b.MyZoomTop() + 15 + y0, mode.tppX, mode.tppY,
-                             mode.offsetLeft, mode.offsetTop))
-        return false;
-    } else if (type == 2) {
-      UCText& t = text(index);
-      place(t);
-      t.setAlignment(static_cast<qint32>(wholeNumber(record.value("Alignment"))));
-      t.setSourceType(static_cast<qint32>(wholeNumber(record.value("Source Type"))));
-      const QString value = resolveValue(record, row, ID, false, sErrDescription);
-      t.TrueCaption(value, value);
-      t.setDecimalPlaces(record.value("Decimal Places").toString());
-      const QString wrap = record.value("WordWrap").toString().trimmed();
-      bool numeric = false;
-      wrap.toDouble(&numeric);
-      t.setWordWrap(static_cast<qint16>(numeric ? RoundToLong(wrap.toDouble()) : 0));
-      t.setWhichPartToShow(static_cast<qint16>(RoundToLong(Val(record.value("ShowOnlyDecimalPlaces").toString()))));
-      t.setFontType(record.value("Font Type").toString());
-      const double points = record.value("Font Size").toDouble();
-      t.setFontZoomSize(mode.print ? points : s * points);
-      t.setBold(flag(record.value("Bold")));
-      t.setItalic(flag(record.value("Italic")));
-      t.setStrikethrough(flag(record.value("Strikethrough")));
-      t.setUnderline(flag(record.value("Underline")));
-      t.setForeColor(static_cast<qint32>(wholeNumber(record.value("Fore Color"))));
-      t.setBackColor(static_cast<qint32>(wholeNumber(record.value("Back Color"))));
-      t.setLocked(flag(record.value("Locked")));
-      t.setID(autoId);
-      t.setOrder(order);
-      if (!t.GeneratePicture(*mode.painter, whole(t.MyZoomLeft() + 15 + x0), whole(t.MyZoomTop() + 15 + y0),
-                             mode.tppX, mode.tppY, mode.offsetLeft, mode.offsetTop)) {
-        if (!mode.print) Globals::PictureRenderFailed = false;
+    if (item.type == 1) {
+      try {
+        BarcodeEngine& engine = *item.engine;
+        engine.setText(barcodeText(item.drawn));
+        engine.Refresh();
+        if (engine.Text().isEmpty()) continue;
+        const QRect rect(pixels(frame.baseX + s * item.left - frame.offsetX, frame.tppX),
+                         pixels(frame.baseY + s * item.top - frame.offsetY, frame.tppY),
+                         pixels(std::max(s * item.width - 30, 30.0), frame.tppX),
+                         pixels(std::max(s * item.height - 30, 30.0), frame.tppY));
+        DrawBarcodeItem(painter, engine, rect);
+      } catch (...) {
+        ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCBarcode"));
         return false;
       }
-    } else if (type == 3) {
-      UCPicture& p = picture(index);
-      place(p);
-      p.setPictureLocation(!mode.print && mode.useTempPicture ? UCPicture::TempPicturePath(index)
-                                                             : record.value("Location").toString());
-      if (!mode.print && Globals::PictureRenderFailed) {
-        Globals::PictureRenderFailed = false;
+    } else if (item.type == 2) {
+      if (item.fontRefused) {
+        UCText::fontRefused();
+        if (!frame.print) Globals::PictureRenderFailed = false;
         return false;
       }
-      p.setLocked(flag(record.value("Locked")));
-      p.setID(autoId);
-      p.setOrder(order);
-      if (!p.GeneratePicture(*mode.painter, whole(p.MyZoomLeft() + 15 + x0), whole(p.MyZoomTop() + 15 + y0),
-                             mode.offsetLeft, mode.offsetTop))
+      try {
+        const double x0 = static_cast<double>(qint64(whole(frame.baseX + s * item.left)) - frame.offsetX);
+        const double y0 = static_cast<double>(qint64(whole(frame.baseY + s * item.top)) - frame.offsetY);
+        const int l = pixels(x0, frame.tppX), t = pixels(y0, frame.tppY);
+        const QRect box(QPoint(l, t), QPoint(pixels(x0 + s * item.width, frame.tppX) - 1,
+                                              pixels(y0 + s * item.height, frame.tppY) - 1));
+        const int r = pixels(x0 + s * item.width - 30, frame.tppX);
+        const int b = pixels(y0 + s * item.height - 30, frame.tppY);
+        item.look.text = TextItemShownText(item.drawn, item.decimalPlaces, item.whichPart);
+        DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
+      } catch (...) {
+        ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCText"));
+        if (!frame.print) Globals::PictureRenderFailed = false;
         return false;
+      }
+    } else if (item.type == 3) {
+      const QImage* picture = pictureOf(item, !frame.print && frame.useTempPicture, !frame.print);
+      if (!picture) return false;
+      try {
+        const double x = whole(frame.baseX + s * item.left), y = whole(frame.baseY + s * item.top);
+        const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
+        const int py = TwipsToPixels(y, frame.tppY) - TwipsToPixels(frame.offsetY, frame.tppY);
+        DrawPictureItem(painter, *picture,
+                        QRectF(px, py, (s * item.width - 30) / frame.tppX, (s * item.height - 30) / frame.tppY));
+      } catch (...) {
+        ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCPicture"));
+        return false;
+      }
     }
   }
   return true;

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QString>
-#include <map>
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -11,9 +13,7 @@ class QWidget;
 
 namespace lorvane {
 
-class UCBarcode;
-class UCPicture;
-class UCText;
+class Database;
 
 // A printer page being drawn: the painter on the printer (its origin is the
 // printable area), the printer's twips per pixel and its unprintable left
@@ -31,12 +31,26 @@ struct PrintTarget {
 // the unprintable left and top strips of its page as set up now.
 PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter);
 
+// The rows a print run takes: marked for printing and not taken out; a
+// Remove that was never set does not take a row out.
+inline constexpr const char* kPrintableRowFilter = R"(COALESCE("Remove", 0) = 0 AND "Print Label" <> 0)";
+
+// One imported row as the labels read it: its Count and the values of the
+// columns the design takes its values from, in the order of
+// UCCompile::dataColumns().
+struct LabelRow {
+  long count = -1;
+  QStringList values;
+};
+
 // Renders the current label design for one imported row: into an image at
 // any resolution (preview, save as image) or straight onto a printer page at
-// the label's place on the sheet. Every call reads the design afresh from
-// the project: the current snapshot, each item's record and the data row.
-// Nothing carries over from one call to the next but the item controls,
-// which are made on first use and configured fully on every call.
+// the label's place on the sheet.
+//
+// The design - the current snapshot's items with their settings, and the
+// data columns their field references name - is read into plain values.
+// Outside a run every call reads it afresh; between beginRun and endRun it
+// is read once and every label of the run is drawn from it.
 class UCCompile {
  public:
   UCCompile();
@@ -58,28 +72,50 @@ class UCCompile {
   bool PrintImage(const PrintTarget& target, long ID, QString& sErrDescription, double dLabelLeft,
                   double dLabelTop);
 
+  // Keeps the design that the next call reads until endRun.
+  void beginRun();
+  void endRun();
+
+  // The DataSource columns (as the table names them) whose values the
+  // design shows; read with the design.
+  QStringList dataColumns();
+  // The row with that Count when it is marked for printing.
+  std::optional<LabelRow> readRow(long ID);
+  // The rows with these rowids, in the order given; a rowid without a row
+  // is left out.
+  std::vector<LabelRow> readRows(const std::vector<qint64>& rowids);
+  // The rows of a print run (kPrintableRowFilter), in Count order: how many
+  // there are, and `limit` of them from place `offset` (0 the first).
+  qint64 printableRowCount();
+  std::vector<LabelRow> readPrintableRows(qint64 offset, qint64 limit);
+
+  // As CompileImage and PrintImage, for a row already read (null: without
+  // data).
+  QImage CompileRow(bool bUseTempPicture, const LabelRow* row, QString& sErrDescription, long dCustomDPI);
+  bool PrintRow(const PrintTarget& target, const LabelRow* row, QString& sErrDescription, double dLabelLeft,
+                double dLabelTop);
+
   // Screen twips per pixel, vertical and horizontal.
   double screenTwipsPerPixelX() const { return screenTppX_; }
   double screenTwipsPerPixelY() const { return screenTppY_; }
 
-  // The item controls as the last call configured them; null when none of
-  // that index was made.
-  const UCText* textItem(int index) const;
-  const UCBarcode* barcodeItem(int index) const;
+  // The value the barcode (type 1) or text item (type 2) of that array
+  // index showed in the last label; nothing when there is no such item.
+  std::optional<QString> drawnValue(long type, int index) const;
 
  private:
-  struct Mode;
-  bool renderItems(const Mode& mode, long ID, QString& sErrDescription);
-  UCBarcode& barcode(int index);
-  UCText& text(int index);
-  UCPicture& picture(int index);
+  struct Item;
+  struct Design;
+  struct Frame;
+  class CallRun;
+  Design& design(Database& db);
+  bool drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& sErrDescription);
+  const QImage* pictureOf(Item& item, bool useTemp, bool image);
 
-  // Hidden parent of the item controls; never shown.
+  // Hidden parent of the picture loaders; never shown.
   std::unique_ptr<QWidget> host_;
-  std::map<int, std::unique_ptr<UCBarcode>> barcodes_;
-  std::map<int, std::unique_ptr<UCText>> texts_;
-  std::map<int, std::unique_ptr<UCPicture>> pictures_;
-  QImage canvas_;
+  std::unique_ptr<Design> design_;
+  bool inRun_ = false;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;
   double screenTppY_ = 15;

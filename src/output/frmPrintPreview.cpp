@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "datasource/FieldLists.h"
@@ -38,8 +39,6 @@ const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
 const char* const kLabelRecordSql =
     R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
     R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" <> 0 AND "History"."Type" = 4)";
-const char* const kPrintableRowsSql =
-    R"(SELECT * FROM "DataSource" WHERE "Remove" = 0 AND "Print Label" <> 0 ORDER BY rowid)";
 
 Database& openProject() {
   Database* db = ProjectDatabase();
@@ -62,6 +61,22 @@ double requiredLength(const Recordset& row, const char* column) {
 long copiesOf(const QVariant& v) { return std::max(0L, wholeFromText(v)); }
 
 }  // namespace
+
+// What the layouts of one run share: the compiled design and the printable
+// rows in Count order with the label number each row's copies end at.
+struct frmPrintPreview::Run {
+  UCCompile compiler;
+  // The whole index is read for a print run and for copies taken from a
+  // column; otherwise a page reads its own rows by their place in the run.
+  bool wholeIndex = false;
+  bool rowsRead = false;
+  qint64 rowCount = 0;
+  std::vector<qint64> rowids;
+  std::vector<long> counts;
+  std::vector<qint64> ends;  // labels up to and including the row
+  bool ownTransaction = false;
+  Run() { compiler.beginRun(); }
+};
 
 frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmPrintPreview"));
@@ -92,7 +107,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
   connect(mnuDeletion_, &QAction::triggered, this, [this] { mnuLabelDeletioinMode_Click(); });
 }
 
-frmPrintPreview::~frmPrintPreview() = default;
+frmPrintPreview::~frmPrintPreview() { endPrintRun(); }
 
 void frmPrintPreview::useManipulationMenu(QMenu* menu) {
   if (!menu) return;
@@ -222,12 +237,58 @@ bool frmPrintPreview::SpaceLabelsAndMargins(int iFirstLastLable) {
   }
 }
 
+void frmPrintPreview::beginPrintRun() {
+  endPrintRun();
+  printRun_ = std::make_unique<Run>();
+  Database* db = ProjectDatabase();
+  if (db && !db->inTransaction()) {
+    db->begin();
+    printRun_->ownTransaction = true;
+  }
+}
+
+void frmPrintPreview::endPrintRun() {
+  if (!printRun_) return;
+  const bool own = printRun_->ownTransaction;
+  printRun_.reset();
+  Database* db = ProjectDatabase();
+  try {
+    if (own && db && db->inTransaction()) db->commit();
+  } catch (...) {
+    ReportError(QStringLiteral("endPrintRun"), kModule);
+  }
+}
+
+void frmPrintPreview::readPrintableRows(Database& db, Run& run) {
+  if (run.rowsRead) return;
+  QString copiesColumn;
+  if (qtyType_ == 1) copiesColumn = db.columnName(table::kDataSource, qtyValue_);
+  QString sql = R"(SELECT rowid, "Count")";
+  if (!copiesColumn.isEmpty()) sql += ", " + Database::quoteIdentifier(copiesColumn);
+  sql += R"( FROM "DataSource" WHERE )" + QString::fromLatin1(kPrintableRowFilter) + R"( ORDER BY "Count", rowid)";
+  const Recordset rows = db.query(sql);
+  const int n = rows.recordCount();
+  run.rowids.reserve(static_cast<size_t>(n));
+  run.counts.reserve(static_cast<size_t>(n));
+  run.ends.reserve(static_cast<size_t>(n));
+  const long fixedCopies = copiesOf(qtyValue_);
+  qint64 total = 0;
+  for (int r = 0; r < n; ++r) {
+    const QVariantList& row = rows.row(r);
+    run.rowids.push_back(row.at(0).toLongLong());
+    run.counts.push_back(static_cast<long>(row.at(1).toLongLong()));
+    total += copiesColumn.isEmpty() ? fixedCopies : copiesOf(row.at(2));
+    run.ends.push_back(total);
+  }
+  run.rowsRead = true;
+}
+
 bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool& bSuccess) {
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
   setMainEnabled(false);
-  std::unique_ptr<UCCompile> compiler;
+  std::unique_ptr<Run> ownRun;
   try {
     Database& db = openProject();
     hasData_ = ValidDataExists();
@@ -248,15 +309,27 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       return false;
     };
 
+    if (!printRun_) ownRun = std::make_unique<Run>();
+    Run& run = printRun_ ? *printRun_ : *ownRun;
+    UCCompile* compiler = &run.compiler;
+    const long fixedCopies = copiesOf(qtyValue_);
+
     // The labels of the run: every printable row times its copies.
     qint64 total = 0;
     if (hasData_) {
-      Recordset printable = db.query(kPrintableRowsSql);
-      if (printable.recordCount() == 0) return noPrintableRow();
+      run.wholeIndex = run.wholeIndex || printRun_ || qtyType_ == 1;
+      if (run.wholeIndex) {
+        readPrintableRows(db, run);
+        run.rowCount = static_cast<qint64>(run.rowids.size());
+        total = run.rowids.empty() ? 0 : run.ends.back();
+      } else {
+        run.rowCount = compiler->printableRowCount();
+        total = run.rowCount * fixedCopies;
+      }
+      if (run.rowCount == 0) return noPrintableRow();
       if (qtyType_ == 1) {
-        const QString column = db.columnName(table::kDataSource, qtyValue_);
-        if (column.isEmpty()) throw AppError(3265, QStringLiteral("Item not found in this collection."));
-        for (int r = 0; r < printable.recordCount(); ++r) total += copiesOf(printable.at(r, column));
+        if (db.columnName(table::kDataSource, qtyValue_).isEmpty())
+          throw AppError(3265, QStringLiteral("Item not found in this collection."));
         if (total > 100000000) {
           MsgBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
                                 "copies' in label properties is correct or the amount of data that you want to print "
@@ -264,8 +337,6 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
                                 "Note : This could cause an error"),
                  MsgButtons::OK, MsgIcon::None);
         }
-      } else {
-        total = qint64(printable.recordCount()) * copiesOf(qtyValue_);
       }
       if (total > INT32_MAX) throw AppError(6, QStringLiteral("Overflow"));
       if (endLabel_ - startLabel_ < total) total = endLabel_ - startLabel_ + 1;
@@ -292,8 +363,6 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
     }
     emit navigatorChanged();
 
-    compiler = std::make_unique<UCCompile>();
-
     // The slots of the sheet, row by row.
     if (static_cast<long>(slots_.size()) < labelsPerPage) slots_.resize(static_cast<size_t>(labelsPerPage));
     for (long r = 1; r <= rows_; ++r) {
@@ -319,54 +388,72 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       if (hasData_) {
         const long firstSlot = page == 1 ? startLabel_ : 1;
         const long pageStart = page == 1 ? 1 : (page - 1) * labelsPerPage - startLabel_ + 2;
-        Recordset rows = db.query(kPrintableRowsSql);
-        QString copiesColumn;
-        if (qtyType_ == 1) copiesColumn = db.columnName(table::kDataSource, qtyValue_);
-        const long fixedCopies = copiesOf(qtyValue_);
-        long j = 0;
-        bool stop = false;
-        for (; !rows.eof() && !stop; rows.moveNext()) {
-          const long copies = qtyType_ == 1 ? copiesOf(rows.value(copiesColumn)) : fixedCopies;
-          const long count = static_cast<long>(rows.value("Count").toLongLong());
-          for (long copy = 1; copy <= copies; ++copy) {
-            ++j;
-            const long position = startLabel_ + j - 1;
-            if (position > labelsPerPage * page || j > endLabel_ - startLabel_ + 1) {
-              stop = true;
-              break;
-            }
-            if (j < pageStart) continue;
-            const long s = j + firstSlot - pageStart;
-            if (s < 1 || s > labelsPerPage) continue;
-            Slot& slot = slots_[static_cast<size_t>(s - 1)];
-            if (bPrint) {
-              if (!compiler->PrintImage(*target, count, errorText, slot.rect.left(), slot.rect.top())) {
-                progressDone();
-                setMainEnabled(true);
-                return false;
-              }
-            } else {
-              slot.picture = compiler->CompileImage(true, count, errorText, lDPI);
-              if (slot.picture.isNull()) {
-                progressDone();
-                setMainEnabled(true);
-                return false;
-              }
-            }
-            ++labelCounter;
-            if (progress(double(labelCounter), double(labelsPerPage - firstSlot),
-                         QStringLiteral("Creating Labels : ") + QString::number(page)))
-              goto cancelled;
-            slot.tag = QString::number(count);
-            slot.visible = true;
+        // Label j of the run goes to slot j + firstSlot - pageStart while
+        // it stays on this page and within the last printing position.
+        const qint64 lastLabel = std::min({qint64(labelsPerPage) * page - startLabel_ + 1,
+                                           qint64(endLabel_) - startLabel_ + 1, total});
+        const qint64 firstLabel = std::max<qint64>(1, pageStart);
+        // The place in the run of the row that label j shows.
+        auto rowOf = [&](qint64 j) {
+          if (!run.wholeIndex) return static_cast<size_t>((j - 1) / fixedCopies);
+          return static_cast<size_t>(std::lower_bound(run.ends.begin(), run.ends.end(), j) - run.ends.begin());
+        };
+        // The page's rows, read at once.
+        std::vector<LabelRow> pageRows;
+        size_t firstRow = 0;
+        if (firstLabel <= lastLabel) {
+          firstRow = rowOf(firstLabel);
+          const size_t lastRow = rowOf(lastLabel);
+          if (run.wholeIndex) {
+            pageRows = compiler->readRows(std::vector<qint64>(run.rowids.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                                                              run.rowids.begin() + static_cast<std::ptrdiff_t>(lastRow) + 1));
+          } else {
+            pageRows = compiler->readPrintableRows(static_cast<qint64>(firstRow),
+                                                   static_cast<qint64>(lastRow - firstRow + 1));
           }
+        }
+        for (qint64 j = firstLabel; j <= lastLabel; ++j) {
+          const long s = static_cast<long>(j + firstSlot - pageStart);
+          if (s < 1 || s > labelsPerPage) continue;
+          const size_t r = rowOf(j);
+          const size_t k = r - firstRow;
+          const LabelRow* row = nullptr;
+          long count = 0;
+          if (run.wholeIndex) {
+            count = run.counts[r];
+            if (k < pageRows.size() && pageRows[k].count == count) row = &pageRows[k];
+          } else if (k < pageRows.size()) {
+            row = &pageRows[k];
+            count = row->count;
+          }
+          Slot& slot = slots_[static_cast<size_t>(s - 1)];
+          if (bPrint) {
+            if (!compiler->PrintRow(*target, row, errorText, slot.rect.left(), slot.rect.top())) {
+              progressDone();
+              setMainEnabled(true);
+              return false;
+            }
+          } else {
+            slot.picture = compiler->CompileRow(true, row, errorText, lDPI);
+            if (slot.picture.isNull()) {
+              progressDone();
+              setMainEnabled(true);
+              return false;
+            }
+          }
+          ++labelCounter;
+          if (progress(double(labelCounter), double(labelsPerPage - firstSlot),
+                       QStringLiteral("Creating Labels : ") + QString::number(page)))
+            goto cancelled;
+          slot.tag = QString::number(count);
+          slot.visible = true;
         }
         progressDone();
       } else {
         long i = page == 1 ? startLabel_ - 1 : 0;
         QImage picture;
         if (!bPrint) {
-          picture = compiler->CompileImage(true, -1, errorText, lDPI);
+          picture = compiler->CompileRow(true, nullptr, errorText, lDPI);
           if (picture.isNull()) {
             setMainEnabled(true);
             return false;
@@ -377,7 +464,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
           if (i < 1 || i > labelsPerPage || i > endLabel_) continue;
           Slot& slot = slots_[static_cast<size_t>(i - 1)];
           if (bPrint) {
-            if (!compiler->PrintImage(*target, -1, errorText, slot.rect.left(), slot.rect.top())) {
+            if (!compiler->PrintRow(*target, nullptr, errorText, slot.rect.left(), slot.rect.top())) {
               progressDone();
               setMainEnabled(true);
               return false;
@@ -393,7 +480,6 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
 
       progressDone();
       for (Slot& slot : slots_) slot.outlineVisible = true;
-      compiler.reset();
       if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
       unloadPicLabels(runStamp_);
       update();

@@ -13,6 +13,7 @@ class QMenu;
 
 namespace lorvane {
 
+class Database;
 class UCCompile;
 struct PrintTarget;
 
@@ -90,6 +91,11 @@ class frmPrintPreview : public QWidget {
 
   // The printer page that LoadLabels draws on in print mode.
   void setPrintTarget(const PrintTarget* target) { printTarget_ = target; }
+  // A print run: the layouts until endPrintRun read the design and the
+  // printable rows once, inside one read transaction, and each page reads
+  // only its own rows.
+  void beginPrintRun();
+  void endPrintRun();
 
   // Manipulation.
   void ResetCursor();
@@ -163,7 +169,12 @@ class frmPrintPreview : public QWidget {
   QRect toPixels(const QRectF& twips) const;
   void setManipulationCursor(int mode);
 
+  struct Run;
+  // Reads the printable rows of a run once: rowid, Count and copies.
+  void readPrintableRows(Database& db, Run& run);
+
   PreviewHooks hooks_;
+  std::unique_ptr<Run> printRun_;
   PageNavigator navigator_;
   QString tag_;
   std::vector<Slot> slots_;

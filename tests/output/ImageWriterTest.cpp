@@ -230,33 +230,24 @@ TEST(ImageWriter, ATargetThatCannotBeOpenedIsToldAndTheRunGoesOn) {
   EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Information);
 }
 
-TEST(ImageWriter, TheIntermediateBitmapStaysWithTheLastLabel) {
+// Each image goes straight into its file: nothing else is written, and
+// whatever lies where an intermediate bitmap once went does not matter.
+TEST(ImageWriter, EachImageIsWrittenStraightIntoItsFile) {
   test::PromptRecorder prompts;
   QTemporaryDir dir;
-  ASSERT_TRUE(ImageLibSaveFile(quarters(), dir.filePath("1.PNG"), "PNG", 96, 96));
-  QImage last(30, 20, QImage::Format_RGB32);
-  last.fill(QColor(10, 20, 30));
-  ASSERT_TRUE(ImageLibSaveFile(last, dir.filePath("2.PNG"), "PNG", 96, 96));
-  const QImage kept(AppPaths::dataFolder() + "/tmp.bmp");
-  EXPECT_EQ(kept.size(), QSize(30, 20));
-  EXPECT_EQ(kept.pixelColor(5, 5), QColor(10, 20, 30));
-}
-
-TEST(ImageWriter, AnIntermediateThatCannotBeWrittenIsReportedAndAnswersFalse) {
-  test::PromptRecorder prompts;
-  QStringList reports;
-  auto previous = errorReporterHooks().showReportWindow;
-  errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.moduleName; };
-  QTemporaryDir dir;
-  const QString blocker = AppPaths::dataFolder() + "/tmp.bmp";
-  QFile::remove(blocker);
-  ASSERT_TRUE(QDir().mkpath(blocker));  // a folder where the bitmap should go
-  const bool answer = ImageLibSaveFile(quarters(), dir.filePath("a.PNG"), "PNG", 96, 96);
-  QDir(blocker).removeRecursively();
-  errorReporterHooks().showReportWindow = previous;
-  EXPECT_FALSE(answer);
-  EXPECT_FALSE(QFile::exists(dir.filePath("a.PNG")));
-  EXPECT_EQ(reports.size() + static_cast<qsizetype>(prompts.messages.size()), 1);
+  const QString oldIntermediate = AppPaths::dataFolder() + "/tmp.bmp";
+  QFile::remove(oldIntermediate);
+  ASSERT_TRUE(QDir().mkpath(oldIntermediate));  // a folder of that name
+  for (const char* type : {"PNG", "BMP", "TIFF", "GIF", "PCX", "TGA", "WMF"}) {
+    SCOPED_TRACE(type);
+    const QString path = dir.filePath(QStringLiteral("a.") + type);
+    EXPECT_TRUE(ImageLibSaveFile(quarters(), path, type, 96, 96));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+  }
+  EXPECT_TRUE(QFileInfo(oldIntermediate).isDir());
+  QDir(oldIntermediate).removeRecursively();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 7);
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
 }
 
 }  // namespace

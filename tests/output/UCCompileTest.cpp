@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <map>
 
 #include "OutputFixture.h"
 #include "items/UCBarcode.h"
@@ -38,6 +39,7 @@ TEST_F(UCCompileTest, ImageSizeAndItemPlaceFollowTheResolution) {
       {300, 600, 300, QRect(301, 151, 150, 75)},
   };
   UCCompile compiler;
+  std::map<long, int> textHeight;  // the black glyph's height per resolution
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);
     QString message;
@@ -51,9 +53,15 @@ TEST_F(UCCompileTest, ImageSizeAndItemPlaceFollowTheResolution) {
     EXPECT_NEAR(ink.width(), c.ink.width(), 1);
     EXPECT_NEAR(ink.height(), c.ink.height(), 1);
     EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, c.dpi == 0 ? 96 : c.dpi, 0.5);
+    int top = image.height(), bottom = -1;  // the dark glyph over the red box
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qRed(image.pixel(x, y)) < 128) top = std::min(top, y), bottom = std::max(bottom, y);
+    textHeight[c.dpi] = bottom - top + 1;
   }
-  ASSERT_NE(compiler.textItem(1), nullptr);
-  EXPECT_DOUBLE_EQ(compiler.textItem(1)->FontZoomSize(), 31.25);
+  // The font's points grow with the resolution as the item does.
+  ASSERT_GT(textHeight[96], 0);
+  EXPECT_NEAR(double(textHeight[300]) / textHeight[96], 300.0 / 96, 0.5);
   EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -92,7 +100,7 @@ TEST_F(UCCompileTest, FieldReferencesResolveAgainstThePrintableRow) {
     QString message = "earlier";
     if (c.message != "earlier") message.clear();
     ASSERT_FALSE(compiler.CompileImage(false, c.id, message, 0).isNull());
-    EXPECT_EQ(compiler.textItem(item)->ResolvedText(), c.shown);
+    EXPECT_EQ(compiler.drawnValue(2, item).value_or("<none>"), c.shown);
     EXPECT_EQ(message, c.message);
   }
 }
@@ -107,7 +115,7 @@ TEST_F(UCCompileTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
   QString message;
   const QImage withValue = compiler.CompileImage(false, 1, message, 0);
   ASSERT_FALSE(withValue.isNull());
-  EXPECT_EQ(compiler.barcodeItem(item)->TrueCaption(), "ABC123");
+  EXPECT_EQ(compiler.drawnValue(1, item).value_or("<none>"), "ABC123");
   const QRect bars = inkOf(withValue, Qt::black);
   EXPECT_FALSE(bars.isEmpty());
   EXPECT_LE(bars.right(), (4000 + 15) / 15);

@@ -109,6 +109,24 @@ TEST_F(SheetTest, RunIsSpreadOverPagesFromTheFirstToTheLastPosition) {
   EXPECT_TRUE(mainEnabled.back());
 }
 
+// The run takes the rows marked for printing and not taken out, in Count
+// order; a Remove that was never set (a fresh import) does not take a row
+// out.
+TEST_F(SheetTest, RunGoesByCountAndAnUnsetRemoveKeepsTheRow) {
+  design();
+  rows(6);
+  sheet(100, 100, 60, 60, 2, 4);
+  open();
+  db().execute(R"(UPDATE "DataSource" SET "Remove" = NULL WHERE "Count" IN (2, 3))");
+  db().execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = 4)");
+  db().execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Count" = 5)");
+  // The first row stored is the last by Count.
+  db().execute(R"(UPDATE "DataSource" SET "Count" = 7 - "Count" WHERE "Count" IN (1, 6))");
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(tags(), expectTags(8, 1, {1, 2, 3, 6}));
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+}
+
 // The screen shows each drawn label in its slot where the sheet's margins
 // and spacings put it, and nothing in the empty slots.
 TEST_F(SheetTest, LabelsAppearWhereTheSheetPutsThem) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/AppError.h"
 #include "platform/barcode/SymbologyTable.h"
@@ -201,12 +202,29 @@ void BarcodeEngine::PaintToDC(QPainter& painter, int x, int y, int width, int he
 
   const QColor fore = ToQColor(foreColor_);
   const QColor back = ToQColor(backColor_);
+  // Bars of one colour in a row go out as one fill: a printer page then
+  // carries one colour setting per symbol instead of one per bar.
+  std::vector<QRectF> run;
+  bool runIsBack = false;
+  auto flush = [&] {
+    if (run.empty()) return;
+    painter.setBrush(runIsBack ? back : fore);
+    painter.drawRects(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
+  painter.setPen(Qt::NoPen);
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
     const double top = mapY(r->y);
     const double bottom = mapY(r->y + r->height);
     // zint marks white modules with colour 8; all other marked colours are ink.
-    painter.fillRect(QRectF(u0 + r->x * sx, top, r->width * sx, bottom - top), r->colour == 8 ? back : fore);
+    const bool isBack = r->colour == 8;
+    if (isBack != runIsBack) {
+      flush();
+      runIsBack = isBack;
+    }
+    run.emplace_back(u0 + r->x * sx, top, r->width * sx, bottom - top);
   }
+  flush();
 
   painter.setPen(fore);
   for (const zint_vector_string* s = v.strings; s; s = s->next) {

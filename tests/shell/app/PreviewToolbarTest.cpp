@@ -10,11 +10,14 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollArea>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include "FakeDesigner.h"
 #include "datasource/DataImport.h"
 #include "output/OutputFixture.h"
 #include "output/PrintRoad.h"
+#include "output/PrintedPages.h"
 #include "output/PrinterMetricsFake.h"
 #include "output/frmPrintSettings.h"
 #include "output/frmPrintPreview.h"
@@ -84,6 +87,14 @@ class PreviewToolbarTest : public test::OutputFixture {
     frame.show();
   }
 
+  // A left click in the middle of the widget, as the mouse gives it.
+  static void clickOn(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+  }
   static void press(QWidget* w, int key) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -222,6 +233,37 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   printJobFactory() = nullptr;
   EXPECT_EQ(documents, std::vector<int>{3});
   EXPECT_EQ(recorder.dialogs.size(), 1);
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// Clicked in the main window, Print puts every imported row's barcode on a
+// PDF page at printer resolution where a scanner reads it as that row.
+TEST_F(PreviewToolbarTest, PrintedBarcodesScanAsTheirRows) {
+  db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
+  barcode(150, 40, 2700, 600, "{Name}", 1);
+  test::FakePrinters printers;
+  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+  printers.defaultName = "PDF";
+  QTemporaryDir dir;
+  printJobFactory() = [&dir] { return std::make_unique<test::PdfJob>(dir.filePath("run.pdf")); };
+  recorder.onDialog = [](QDialog& d) {
+    if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
+  };
+  clickOn(frame.cmdPrintPreview());
+  clickOn(frame.cmdPrint());
+  printJobFactory() = nullptr;
+
+  const std::vector<QImage> pages = test::RenderPdf(dir.filePath("run.pdf"), 300, dir.filePath("page"));
+  ASSERT_EQ(pages.size(), 3u);  // ten rows, four labels a sheet
+  const double k = 300 / 1440.0;
+  for (int p = 0; p < 3; ++p) {
+    for (int slot = 0; slot < 4; ++slot) {
+      const int row = p * 4 + slot + 1;
+      SCOPED_TRACE("row " + std::to_string(row));
+      const QRectF label((100 + 15 + (slot % 2) * 3060) * k, (100 + 15 + (slot / 2) * 1060) * k, 3000 * k, 1000 * k);
+      EXPECT_EQ(test::DecodeCode128(pages[p].copy(label.toRect())), row <= 10 ? "Row" + std::to_string(row) : "");
+    }
+  }
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 

@@ -1,0 +1,133 @@
+// The floor for the print benchmarks: the same labels (a Code 128 of
+// "C%07d" with its readable text, and "Customer %d" below it, 3000 x 1000
+// twips, 12 x 3 on A4) drawn with Qt and zint alone, without a project,
+// a database or the program's drawing code.
+//
+// FloorPrint/N: N labels onto a QPrinter writing a PDF at its high
+// resolution, until the file is closed. FloorSaveAsImage/1000: one PNG per
+// label at 300 dpi.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <zint.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+constexpr double kLabelWidth = 3000, kLabelHeight = 1000;
+constexpr double kTop = 340.2, kLeft = 351.54, kVerticalGap = 340.2, kHorizontalGap = 850.5;
+constexpr int kRows = 12, kCols = 3;
+
+// One label with its top-left corner at (x, y) twips; `ppt` device pixels
+// per twip.
+void drawLabel(QPainter& p, double ppt, double x, double y, long i) {
+  const QByteArray code = QString::asprintf("C%07ld", i).toLatin1();
+  zint_symbol* s = ZBarcode_Create();
+  s->symbology = BARCODE_CODE128B;
+  s->scale = 0.5f;
+  s->show_hrt = 1;
+  ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(code.constData()),
+                                    static_cast<int>(code.size()), 0);
+  const zint_vector& v = *s->vector;
+  const QRectF area((x + 165) * ppt, (y + 55) * ppt, 2670 * ppt, 570 * ppt);
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(9);
+  const QFontMetricsF fm(font, p.device());
+  const double band = fm.height();
+  const double module = std::max(1.0, std::floor(area.width() / v.width));
+  float barsBottom = 0;
+  for (const zint_vector_rect* r = v.rectangles; r; r = r->next) barsBottom = std::max(barsBottom, r->y + r->height);
+  const double sy = (area.height() - band) / barsBottom;
+  for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
+    p.fillRect(QRectF(area.left() + r->x * module, area.top() + r->y * sy, r->width * module, r->height * sy),
+               Qt::black);
+  p.setFont(font);
+  p.drawText(QRectF(area.left(), area.bottom() - band, v.width * module, band), Qt::AlignHCenter, code);
+  ZBarcode_Delete(s);
+
+  QFont name(QStringLiteral("Arial"));
+  name.setPointSizeF(14.25);
+  p.setFont(name);
+  p.drawText(QRectF((x + 165) * ppt, (y + 655) * ppt, 2670 * ppt, 330 * ppt), Qt::AlignLeft | Qt::AlignTop,
+             QStringLiteral("Customer %1").arg(i));
+}
+
+void peakMemory(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void FloorPrint(benchmark::State& state) {
+  QTemporaryDir dir;
+  const long n = static_cast<long>(state.range(0));
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setOutputFileName(dir.filePath("floor.pdf"));
+    QPainter p(&printer);
+    const double ppt = printer.resolution() / 1440.0;
+    for (long i = 1; i <= n; ++i) {
+      const long slot = (i - 1) % (kRows * kCols);
+      if (slot == 0 && i > 1) printer.newPage();
+      const double x = kLeft + 15 + (slot % kCols) * (kLabelWidth + kHorizontalGap);
+      const double y = kTop + 15 + static_cast<double>(slot / kCols) * (kLabelHeight + kVerticalGap);
+      drawLabel(p, ppt, x, y, i);
+    }
+    p.end();
+  }
+  const QString out = qEnvironmentVariable("LORVANE_BENCH_OUT");
+  if (!out.isEmpty()) {
+    QDir().mkpath(out);
+    QFile::remove(out + QStringLiteral("/FloorPrint-%1.pdf").arg(n));
+    QFile::copy(dir.filePath("floor.pdf"), out + QStringLiteral("/FloorPrint-%1.pdf").arg(n));
+  }
+  peakMemory(state);
+}
+BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void FloorSaveAsImage(benchmark::State& state) {
+  QTemporaryDir dir;
+  const long n = static_cast<long>(state.range(0));
+  const double dpi = 300;
+  const double ppt = dpi / 1440.0;
+  for (auto _ : state) {
+    for (long i = 1; i <= n; ++i) {
+      QImage image(qRound(kLabelWidth * ppt), qRound(kLabelHeight * ppt), QImage::Format_RGB32);
+      image.setDotsPerMeterX(qRound(dpi * 39.37));
+      image.setDotsPerMeterY(qRound(dpi * 39.37));
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        drawLabel(p, ppt, 0, 0, i);
+      }
+      QImageWriter writer(dir.filePath(QStringLiteral("Label%1.png").arg(i)), "png");
+      writer.write(image);
+    }
+  }
+  peakMemory(state);
+}
+BENCHMARK(FloorSaveAsImage)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,219 @@
+// The print run and Save as Image of a label bound to imported rows, through
+// the program's own commands.
+//
+// Data: a text file with the header "Code,Name" and rows i = 1..N, "C%07d"
+// and "Customer %d", imported through the real import. The label is 3000 x
+// 1000 twips with a Code 128 barcode bound to Code (readable text on, the
+// designer's default font) and a text item bound to Name, on the default
+// sheet (12 x 3 on A4, from slot 1), one copy each.
+//
+// PrintRun/N: the print command after the print dialog's OK, every page,
+// onto a QPrinter writing a PDF at its high resolution, until the file is
+// closed. SaveAsImageRun/1000: the Save as Image command, PNG at 300 dpi,
+// every row. With LORVANE_BENCH_OUT set, the last PDF is kept as
+// PrintRun-<N>.pdf and the images in images/ there.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <memory>
+
+#include "datasource/DataImport.h"
+#include "output/PrintRoad.h"
+#include "output/PrinterMetrics.h"
+#include "output/SaveAsImage.h"
+#include "output/frmPrintPreview.h"
+#include "platform/Database.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "shell/services/Globals.h"
+#include "store/ProjectSchema.h"
+
+namespace {
+
+using namespace lorvane;
+
+// One printer: the application's printer object writing a PDF, with no
+// unprintable strip.
+class PdfPrinters : public PrinterSystem {
+ public:
+  QStringList printerNames() override { return {QStringLiteral("PDF")}; }
+  QString defaultPrinterName() override { return QStringLiteral("PDF"); }
+  void makeCurrent(const QString&) override {}
+  QString currentName() override { return QStringLiteral("PDF"); }
+  PrinterDeviceCaps currentCaps() override {
+    QPrinter& printer = Printer();
+    const int dpi = printer.resolution();
+    const QRect full = printer.pageLayout().fullRectPixels(dpi);
+    const QRect paint = printer.pageLayout().paintRectPixels(dpi);
+    PrinterDeviceCaps caps;
+    caps.twipsPerPixelX = 1440.0 / printer.logicalDpiX();
+    caps.twipsPerPixelY = 1440.0 / printer.logicalDpiY();
+    caps.physicalOffsetX = paint.left() - full.left();
+    caps.physicalOffsetY = paint.top() - full.top();
+    caps.horzRes = paint.width();
+    caps.vertRes = paint.height();
+    caps.physicalWidth = full.width();
+    caps.physicalHeight = full.height();
+    return caps;
+  }
+};
+
+// Answers as a user who agrees to everything; the resolution list of Save
+// as Image gets 300 dpi.
+class AgreeingPrompt : public Prompt {
+ public:
+  QString imagePath;
+  MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon, const QString&) override {
+    lastMessage = text;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::OK;
+  }
+  void showModal(QDialog& dialog) override {
+    if (auto* resolution = qobject_cast<frmResolution*>(&dialog)) {
+      resolution->cmbResolution()->setCurrentIndex(resolution->cmbResolution()->findData(300));
+      resolution->cmdApply()->click();
+    }
+  }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return imagePath; }
+  QString lastMessage;
+};
+
+// A project holding the label and N imported rows.
+class Project {
+ public:
+  explicit Project(long rows) {
+    qputenv("LORVANE_HOME", dir.path().toUtf8());
+    SaveSetting("PageSetup", "DontShow", "1");
+    const QString path = dir.filePath("Work.trp");
+    WriteTemplateDatabase(path);
+    db.open(path);
+    setProjectDatabase(&db);
+    {
+      Transaction design(db);
+      db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
+                 R"( "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 3000, 1000, 0, '1', 2, 0))");
+      db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 0, 1))");
+      db.execute(R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height",)"
+                 R"( "Bar code Type", "Source Type", "Alignment", "Display Value", "Rows", "Cols", "EC Level",)"
+                 R"( "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color",)"
+                 R"( "Back Color", "Show Text", "Allow Full Scalling", "Orientation", "Locked") VALUES)"
+                 R"( (2, 1, 150, 40, 2700, 600, 10, 1, 0, '{Code}', 13, 8, 2, 9, 'Arial', 0, 0, 0, 0, 0,)"
+                 R"( 16777215, 1, 0, 0, 0))");
+      db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 1, 2, 1, 1))");
+      db.execute(R"(INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type",)"
+                 R"( "Alignment", "Display Value", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough",)"
+                 R"( "Underline", "Fore Color", "Back Color", "Locked", "Decimal Places", "ShowOnlyDecimalPlaces",)"
+                 R"( "WordWrap") VALUES (3, 1, 150, 640, 2700, 360, 1, 0, '{Name}', 14.25, 'Arial', 0, 0, 0, 0,)"
+                 R"( 0, 16777215, 0, '', 0, 0))");
+      db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 2, 3, 2, 1))");
+      design.commit();
+    }
+    const QString data = dir.filePath("rows.txt");
+    {
+      QFile file(data);
+      file.open(QIODevice::WriteOnly | QIODevice::Text);
+      QTextStream out(&file);
+      out << "Code,Name\n";
+      for (long i = 1; i <= rows; ++i) out << QString::asprintf("C%07ld,Customer %ld\n", i, i);
+    }
+    DBConnectionRow connection;
+    connection.ConnectionType = 0;
+    connection.DataSource = data;
+    connection.Delimiter = QStringLiteral(",");
+    connection.FirstRowFieldNames = true;
+    WriteDBConnection(db, connection);
+    QString message;
+    if (GetDataFromSource(QStringLiteral("frmLabelFrame"), message, true, true) != 1)
+      qFatal("import failed: %s", qPrintable(message));
+  }
+  ~Project() { setProjectDatabase(nullptr); }
+
+  QTemporaryDir dir;
+  Database db;
+};
+
+struct Fixture {
+  Fixture() {
+    setPrinterSystem(&printers);
+    setPrompt(&prompt);
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  }
+  ~Fixture() {
+    setPrompt(nullptr);
+    setPrinterSystem(nullptr);
+  }
+  PdfPrinters printers;
+  AgreeingPrompt prompt;
+};
+
+QString benchOut() { return qEnvironmentVariable("LORVANE_BENCH_OUT"); }
+
+void peakMemory(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void PrintRun(benchmark::State& state) {
+  Fixture fixture;
+  Project project(static_cast<long>(state.range(0)));
+  frmPrintPreview preview;
+  preview.hooks().progress = [](double, double, const QString&) { return false; };
+  preview.hooks().progressDone = [] {};
+  preview.Form_Load();
+  preview.SpaceLabelsAndMargins(0);
+  const QString pdf = project.dir.filePath("run.pdf");
+  for (auto _ : state) {
+    Printer().setOutputFileName(pdf);
+    DontShowPrinterSettings() = true;
+    cmdPrint_Click(preview);
+  }
+  state.counters["pages"] = static_cast<double>(preview.m_lEndPage);
+  state.counters["labels"] = static_cast<double>(state.range(0));
+  if (!benchOut().isEmpty()) {
+    QDir().mkpath(benchOut());
+    const QString kept = benchOut() + QStringLiteral("/PrintRun-%1.pdf").arg(state.range(0));
+    QFile::remove(kept);
+    QFile::copy(pdf, kept);
+  }
+  peakMemory(state);
+}
+BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void SaveAsImageRun(benchmark::State& state) {
+  Fixture fixture;
+  Project project(static_cast<long>(state.range(0)));
+  QString folder = project.dir.filePath("images");
+  if (!benchOut().isEmpty()) folder = benchOut() + QStringLiteral("/images");
+  QDir().mkpath(folder);
+  fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
+  for (auto _ : state) cmdSaveAsImage_Click(nullptr);
+  state.counters["images"] = static_cast<double>(QDir(folder).entryList({QStringLiteral("*.png")}).size());
+  peakMemory(state);
+}
+BENCHMARK(SaveAsImageRun)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

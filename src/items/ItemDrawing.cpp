@@ -1,0 +1,150 @@
+#include "items/ItemDrawing.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "items/ItemControl.h"
+#include "items/LabelFigure.h"
+#include "platform/Numbers.h"
+#include "platform/barcode/BarcodeEngine.h"
+
+namespace lorvane {
+
+namespace {
+
+// Symbology codes drawn specially.
+constexpr long kEan13 = 0;
+constexpr long kPdf417 = 24;
+constexpr long kDataMatrix = 30;
+
+bool isNumericText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+  return number.match(text).hasMatch();
+}
+
+// A number as the user may write it in a barcode: thousands separators too.
+bool isBarcodeNumber(const QString& text) {
+  static const QRegularExpression number(
+      QStringLiteral(R"(^\s*[+-]?(\d[\d,]*(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+  return number.match(text).hasMatch();
+}
+
+// `value` with exactly `decimals` decimals, halves rounded away from zero on
+// its 15 significant digits (so 2.675 gives 2.68, as written). `withPoint`
+// keeps the separator even without decimals.
+QString fixedAwayFromZero(double value, int decimals, bool withPoint) {
+  if (!std::isfinite(value)) return QString::number(value);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  const std::string s(buf);
+  const size_t e = s.find('e');
+  const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2);
+  const int pointAt = std::stoi(s.substr(e + 1)) + 1;
+  std::string intPart, fracPart;
+  if (pointAt <= 0) {
+    intPart = "0";
+    fracPart = std::string(static_cast<size_t>(-pointAt), '0') + mantissa;
+  } else if (pointAt >= static_cast<int>(mantissa.size())) {
+    intPart = mantissa + std::string(static_cast<size_t>(pointAt) - mantissa.size(), '0');
+  } else {
+    intPart = mantissa.substr(0, static_cast<size_t>(pointAt));
+    fracPart = mantissa.substr(static_cast<size_t>(pointAt));
+  }
+  const size_t n = static_cast<size_t>(decimals);
+  const bool up = fracPart.size() > n && fracPart[n] >= '5';
+  fracPart.resize(n, '0');
+  std::string digits = intPart + fracPart;
+  if (up) {
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0; --i) {
+      if (digits[static_cast<size_t>(i)] == '9') {
+        digits[static_cast<size_t>(i)] = '0';
+      } else {
+        ++digits[static_cast<size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) digits.insert(0, "1");
+  }
+  std::string ip = digits.substr(0, digits.size() - n);
+  const std::string fp = digits.substr(digits.size() - n);
+  const size_t firstDigit = ip.find_first_not_of('0');
+  ip = firstDigit == std::string::npos ? "0" : ip.substr(firstDigit);
+  const bool zero = ip == "0" && fp.find_first_not_of('0') == std::string::npos;
+  std::string out = (value < 0 && !zero) ? "-" : "";
+  out += ip;
+  if (withPoint || n > 0) out += "." + fp;
+  return QString::fromStdString(out);
+}
+
+int countOf(double value) { return static_cast<int>(RoundHalfEven(value)); }
+
+}  // namespace
+
+QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint16 whichPart) {
+  if (!isNumericText(text) || !isNumericText(decimalPlaces)) return text;
+  const double d = Val(decimalPlaces);
+  const double number = Val(text);
+  if (d == 0) return fixedAwayFromZero(number, 0, false);
+  if (d < 0) return text;
+  const QString s = fixedAwayFromZero(number, countOf(d), true);
+  switch (whichPart) {
+    case 1: return s.right(countOf(d + 1));
+    case 2: return s.right(countOf(d));
+    case 3: return s.left(countOf(s.size() - d - 1));
+    default: return s;
+  }
+}
+
+QString TextItemShownText(const QString& value, const QString& decimalPlaces, qint16 whichPart) {
+  QString text = FormatItemNumber(value, decimalPlaces, whichPart);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+int TextItemFlags(qint32 alignment, qint16 wordWrap) {
+  int flags = Qt::AlignTop;
+  switch (alignment) {
+    case 1: flags |= Qt::AlignRight; break;
+    case 2: flags |= Qt::AlignHCenter; break;
+    default: flags |= Qt::AlignLeft; break;
+  }
+  if (wordWrap == 1) flags |= Qt::TextWordWrap;
+  // "&" is an ordinary character: no mnemonic flag is set.
+  return flags;
+}
+
+void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, const QRect& textRect) {
+  if (look.backColor != -1 && !box.isEmpty()) painter.fillRect(box, ColorFromBgr(look.backColor));
+  if (textRect.isEmpty()) return;
+  painter.setFont(look.font);
+  painter.setPen(ColorFromBgr(look.foreColor));
+  painter.drawText(textRect, TextItemFlags(look.alignment, look.wordWrap), look.text);
+}
+
+void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect) {
+  const QString& text = engine.Text();
+  const long symbology = engine.Symbology();
+  if (text.size() < 2 && (symbology == kPdf417 || symbology == kDataMatrix)) return;
+  if (symbology == kEan13 && !isBarcodeNumber(text)) return;
+  engine.PaintToDC(painter, rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect) {
+  if (picture.isNull() || !(rect.width() > 0) || !(rect.height() > 0)) return;
+  painter.drawImage(rect, picture);
+}
+
+void DrawLabelSurface(QPainter& painter, qint32 figure, const QRectF& rect) {
+  if (figure == kShapeRectangle || !IsLabelFigure(figure)) {
+    painter.fillRect(rect, Qt::white);
+    return;
+  }
+  painter.fillPath(LabelFigurePath(figure, rect), Qt::white);
+}
+
+}  // namespace lorvane

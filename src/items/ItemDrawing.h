@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+class QPainter;
+
+namespace lorvane {
+
+class BarcodeEngine;
+
+// How one item kind draws itself from plain settings onto any painter. The
+// designer's item widgets, the preview, the printer and the image files all
+// come through these functions, so the screen and the paper show the same
+// label. Rectangles are in the painter's device pixels; font sizes are
+// points, which the device's own resolution turns into pixels.
+
+// The text item's settings as drawn.
+struct TextLook {
+  QString text;           // as shown: formatted, line breaks as "\n"
+  qint32 alignment = 0;   // 0 left, 1 right, 2 centre
+  qint16 wordWrap = 0;    // 1 breaks lines at the item's width
+  QFont font;             // point size as on paper
+  qint32 foreColor = 0;   // 0x00BBGGRR
+  qint32 backColor = -1;  // 0x00BBGGRR; -1 is see-through
+};
+
+// The item's text as shown: a number formatted as DecimalPlaces and the
+// part to show ask (see the text item), line breaks made "\n".
+QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint16 whichPart);
+QString TextItemShownText(const QString& value, const QString& decimalPlaces, qint16 whichPart);
+// Alignment and line breaking as drawing flags.
+int TextItemFlags(qint32 alignment, qint16 wordWrap);
+
+// The back colour over `box` (unless see-through), then the text inside
+// `textRect`; nothing of the text when that rectangle is empty.
+void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, const QRect& textRect);
+
+// The engine's symbol in `rect`, background first; a value the symbology
+// cannot show (one character of a two-dimensional code, letters in an
+// EAN-13) draws nothing.
+void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect);
+
+// The picture stretched over `rect`; nothing for a null picture or an empty
+// rectangle.
+void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect);
+
+// The label's surface: white paper in the label's figure (see
+// LabelFigure.h) over `rect`; a rectangle fills `rect` exactly.
+void DrawLabelSurface(QPainter& painter, qint32 figure, const QRectF& rect);
+
+}  // namespace lorvane
