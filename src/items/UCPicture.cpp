@@ -342,6 +342,9 @@ void UCPicture::SaveTempPicture() {
   try {
     if (arrayIndex() < 0) throw AppError(343, QStringLiteral("Object not an array"));
     const QString folder = AppPaths::tempFolder();
+    // A folder of that name that is a link is replaced by a folder of our
+    // own: the copies are never written into what it points at.
+    if (QFileInfo(folder).isSymLink()) QFile::remove(folder);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
       throw AppError(errnum::kPathNotFound, QStringLiteral("Path not found"));
     const QImage image = savedPicture();

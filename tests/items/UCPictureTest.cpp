@@ -327,6 +327,25 @@ TEST_F(PictureItem, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
   EXPECT_EQ(kept.readAll(), "keep me");
 }
 
+TEST_F(PictureItem, ALinkedTempFolderIsReplacedNotWrittenInto) {
+  const QString folder = AppPaths::tempFolder();
+  QDir(folder).removeRecursively();
+  const QString mine = path("mine");
+  ASSERT_TRUE(QDir().mkpath(mine));
+  writeBytes(mine + "/UCPicture4.tmp", "keep me");
+  ASSERT_TRUE(QFile::link(mine, folder));
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.MyMove(0, 0, 630, 330);
+  item.setArrayIndex(4);
+  item.SaveTempPicture();
+  EXPECT_FALSE(QFileInfo(folder).isSymLink());
+  EXPECT_TRUE(QFileInfo(UCPicture::TempPicturePath(4)).isFile());
+  QFile kept(mine + "/UCPicture4.tmp");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "keep me");
+}
+
 TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {
   const QString folder = AppPaths::tempFolder();
   QDir(folder).removeRecursively();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "shell/services/SmallRoutines.h"
 #include "store/DisplayUnit.h"
 #include "store/ProjectFiles.h"
+#include "store/SchemaUpgrade.h"
 
 namespace lorvane {
 
@@ -56,6 +58,32 @@ bool sameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// Checks a staged copy of a file to open; says what is wrong with it and
+// removes it when it is no project.
+bool stagedCopyIsProject(const QString& staged) {
+  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
+  try {
+    check = CheckProjectFile(staged);
+  } catch (...) {
+    QFile::remove(staged);
+    throw;
+  }
+  if (check == ProjectFileCheck::Project) return true;
+  QFile::remove(staged);
+  switch (check) {
+    case ProjectFileCheck::NotADatabase:
+      MsgBox(MessagePrefix(6) + "Unrecognized Project file.", MsgButtons::OK, MsgIcon::Information);
+      break;
+    case ProjectFileCheck::InvalidProjectVersion:
+      MsgBox("Invalid Project Version", MsgButtons::OK, MsgIcon::Information);
+      break;
+    default:
+      MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+      break;
+  }
+  return false;
+}
+
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs);
@@ -67,9 +95,12 @@ void frmLabelFrame::MDIForm_Load() {
     setSaveButtonHandler() = [this] { SetSaveButton(); };
     QString fileName = commandLine_;
     fileName.remove('"');
-    if (FileExist(fileName) && QFileInfo(fileName).isFile())
+    if (FileExist(fileName) && QFileInfo(fileName).isFile()) {
       ButtonClick(2, false, false, fileName);
-    else if (FileExist(AppPaths::workFile()))
+      // A file that would not open leaves the last run's work to go on with.
+      if (ProjectDatabase()) return;
+    }
+    if (FileExist(AppPaths::workFile()))
       ButtonClick(10, false, false, QString());
     else
       ButtonClick(1, false, false, QString());
@@ -129,6 +160,9 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
         const QString staged = StageFileCopy(fileName, work);
+        // A file that is not a project never replaces the working copy: the
+        // current project stays open as it was.
+        if (!stagedCopyIsProject(staged)) return;
         const QString previous = Globals::ProjectFile;
         CloseDataBase();
         UnloadAllForms();
@@ -153,7 +187,9 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
             Globals::ProjectFile = previous;
             break;
           case SaveOutcome::Failed:
-            OpenProject(work);
+            // The working copy opens again under the project's own name, so
+            // that the next save goes to the same file.
+            OpenProject(previous.isEmpty() ? work : previous);
             // The changes are still not in any project file.
             if (wasDirty) SetSaveButton();
             break;
@@ -256,8 +292,9 @@ void frmLabelFrame::cmdNewDocument_Click() {
       const MsgAnswer answer =
           MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
       if (answer == MsgAnswer::Cancel) return;
+      const QString before = Globals::ProjectFile;
       if (answer == MsgAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-        if (!ProjectDatabase()) OpenProject(AppPaths::workFile());
+        if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
         return;
       }
     }
@@ -274,8 +311,9 @@ void frmLabelFrame::cmdOpenDocument_Click() {
           MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
       if (answer == MsgAnswer::Cancel) return;
       if (answer == MsgAnswer::Yes) {
+        const QString before = Globals::ProjectFile;
         if (SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-          if (!ProjectDatabase()) OpenProject(AppPaths::workFile());
+          if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
           return;
         }
         OpenProject(Globals::ProjectFile);
