@@ -12,12 +12,18 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSet>
 #include <algorithm>
 #include <mutex>
 
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
+#include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
@@ -86,6 +92,44 @@ const QStringList& acceptedEndings() {
   return endings;
 }
 
+// Beside the classic endings, whatever the image reader reads (png, tiff,
+// jpeg and the like) is taken by its extension.
+bool acceptedPicturePath(const QString& path) {
+  if (acceptedEndings().contains(path.right(3).toLower())) return true;
+  const qsizetype dot = path.lastIndexOf('.');
+  if (dot < 0 || path.indexOf('/', dot) >= 0) return false;
+  static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+  return formats.contains(path.mid(dot + 1).toLower().toLatin1());
+}
+
+// Larger picture files are not read: nothing a label shows needs one, and a
+// huge one would only fill the memory.
+constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+
+// Why a path cannot be read as a picture file; empty when it can. Only
+// regular files of a sane size are read: a pipe would wait for ever, a
+// device never ends.
+QString refusalOf(const struct stat& st, const QString& path) {
+  if (!S_ISREG(st.st_mode)) return "The picture " + path + " is not a file that can be read.";
+  if (st.st_size > kMaxPictureBytes)
+    return "The picture " + path + " is larger than " + QString::number(kMaxPictureBytes / (1024 * 1024)) +
+           " MB and is not shown.";
+  return QString();
+}
+
+// Each refused picture is told once per run, not on every rebuild of the
+// label.
+void tellOnce(const QString& path, const QString& text) {
+  static QSet<QString> told;
+  if (told.contains(path)) return;
+  told.insert(path);
+  MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+}
+
+struct PictureRefused {
+  QString text;
+};
+
 }  // namespace
 
 UCPicture::UCPicture(QWidget* parent) : ItemControl(kModule, parent) {
@@ -113,9 +157,25 @@ void UCPicture::usePlaceholder() {
 }
 
 void UCPicture::loadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
-  const QByteArray data = file.readAll();
+  // Opened without waiting, then looked at: what is read is what was checked.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  }
+  const QString refusal = refusalOf(st, path);
+  if (!refusal.isEmpty()) {
+    ::close(fd);
+    throw PictureRefused{refusal};
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  }
+  const QByteArray data = file.read(kMaxPictureBytes);
   file.close();
   switch (kindOf(data)) {
     case FileKind::EnhancedMetafile:
@@ -147,12 +207,16 @@ void UCPicture::loadFile(const QString& path) {
 void UCPicture::setPictureLocation(const QString& Value) {
   try {
     location_ = Value;
-    const QString ending = Value.right(3).toLower();
-    if (!acceptedEndings().contains(ending)) {
+    if (!acceptedPicturePath(Value)) {
       usePlaceholder();
     } else {
       if (FileExist(Value)) {
-        loadFile(Value);
+        try {
+          loadFile(Value);
+        } catch (const PictureRefused& refused) {
+          usePlaceholder();
+          tellOnce(Value, refused.text);
+        }
       } else {
         usePlaceholder();
       }

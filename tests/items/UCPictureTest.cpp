@@ -1,6 +1,7 @@
 #include "items/UCPicture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,13 +94,15 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
   writePicture(path("really-png.jpg"), "PNG", 12, 8);
   writePicture(path("icon.ico"), "ICO", 16, 16);
   writeBytes(path("drawing.emf"), enhancedMetafile());
+  writeBytes(path("notes.txt"), "text");
   struct Case {
     QString location;
     bool placeholder;
     QSizeF natural;
   } cases[] = {
-      {path("caps.BMP"), false, {1500, 750}},   {path("photo.jpeg"), true, {480, 480}},
-      {path("photo.png"), true, {480, 480}},    {"", true, {480, 480}},
+      {path("caps.BMP"), false, {1500, 750}},   {path("photo.jpeg"), false, {1500, 750}},
+      {path("photo.png"), false, {1500, 750}},  {"", true, {480, 480}},
+      {path("notes.txt"), true, {480, 480}},
       {path("mygif"), false, {15, 15}},       {path("copy.tmp"), false, {450, 600}},
       {path("really-png.jpg"), false, {180, 120}}, {path("icon.ico"), false, {240, 240}},
       {path("missing.bmp"), true, {480, 480}},  {path("drawing.emf"), true, {480, 480}},
@@ -145,6 +148,40 @@ TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
   EXPECT_EQ(item.PictureLocation(), path("broken.gif"));
   EXPECT_EQ(item.loadedPicture(), before);
   EXPECT_EQ(prompts.texts(), QStringList{"Error : 481\r\nInvalid picture"});
+}
+
+// Only regular files of a sane size are read; anything else shows the
+// placeholder at once, with one message per file.
+TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
+  test::PromptRecorder prompts;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("x.jpg")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", path("zero.bmp")));
+  QDir().mkpath(path("folder.png"));
+  {
+    QFile big(path("big.bmp"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(65LL * 1024 * 1024));  // sparse: no disk used
+  }
+  const struct {
+    const char* name;
+    QString message;
+  } cases[] = {
+      {"x.jpg", "The picture " + path("x.jpg") + " is not a file that can be read."},
+      {"zero.bmp", "The picture " + path("zero.bmp") + " is not a file that can be read."},
+      {"folder.png", "The picture " + path("folder.png") + " is not a file that can be read."},
+      {"big.bmp", "The picture " + path("big.bmp") + " is larger than 64 MB and is not shown."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.messages.clear();
+    for (int again = 0; again < 2; ++again) {
+      UCPicture item;
+      item.setPictureLocation(path(c.name));
+      EXPECT_TRUE(item.showsPlaceholder());
+      EXPECT_EQ(item.PictureLocation(), path(c.name));
+    }
+    EXPECT_EQ(prompts.texts(), QStringList{c.message});
+  }
 }
 
 TEST(UCPicturePlaceholder, IsASixteenColourRainbow) {
