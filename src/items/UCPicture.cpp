@@ -183,8 +183,18 @@ void UCPicture::loadFile(const QString& path) {
       usePlaceholder();
       return;
     case FileKind::Metafile: {
+      // A placeable header that gives no units per inch has no size at all.
+      if (static_cast<unsigned char>(data[0]) == 0xD7 && data.size() >= 16 && data[14] == 0 && data[15] == 0) {
+        usePlaceholder();
+        return;
+      }
       QSizeF natural;
-      QImage image = readMetafile(data, natural);
+      QImage image;
+      try {
+        image = readMetafile(data, natural);
+      } catch (const Magick::Exception&) {
+        throw AppError(481, QStringLiteral("Invalid picture"));
+      }
       picture_ = image;
       natural_ = natural;
       placeholder_ = false;
@@ -307,6 +317,10 @@ void UCPicture::paintEvent(QPaintEvent*) {
 
 void UCPicture::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
   try {
+    dLeft = NearestValidLength(dLeft, false);
+    dTop = NearestValidLength(dTop, false);
+    dWidth = NearestValidLength(dWidth, true);
+    dHeight = NearestValidLength(dHeight, true);
     storeRect(dLeft, dTop, dWidth, dHeight);
     drawStretched(QRectF(15, 15, dWidth - 30, dHeight - 30));
     applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));

@@ -135,6 +135,16 @@ TEST_F(PictureFiles, MetafilesAreDrawnAtTheirOwnSize) {
   EXPECT_EQ(item.naturalSize(), QSizeF(1440.0 * 1440, 720.0 * 1440));
   EXPECT_LE(item.loadedPicture().width(), 4096);
   EXPECT_GE(item.loadedPicture().width(), 2000);
+
+  // No units per inch: no size at all, shown as the placeholder, quietly.
+  ReportCatcher reports;
+  test::PromptRecorder prompts;
+  writeBytes(path("nosize.wmf"), redMetafile(0));
+  UCPicture none;
+  none.setPictureLocation(path("nosize.wmf"));
+  EXPECT_TRUE(none.showsPlaceholder());
+  EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
 }
 
 TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
@@ -265,10 +275,10 @@ TEST_F(PictureItem, MyMoveStoresPaintsAndMoves) {
   EXPECT_EQ(item.windowRect(), QRectF(150, 300, 1530, 780));
   EXPECT_EQ(item.geometry(), QRect(10, 20, 102, 52));
   EXPECT_EQ(InkBounds(item.surface(), Qt::white), QRect(1, 1, 100, 50));
-  // A negative size is stored; the window refuses it.
+  // A negative size is taken as 0, quietly.
   item.MyMove(0, 0, -30, 780);
-  EXPECT_EQ(item.MyZoomWidth(), -30);
-  EXPECT_EQ(reports.reports, QStringList{"UCPicture.MyMove #380"});
+  EXPECT_EQ(item.MyZoomWidth(), 0);
+  EXPECT_TRUE(reports.reports.isEmpty());
 }
 
 TEST_F(PictureItem, GeneratePictureStretchesOverTheSizeLessTheInset) {

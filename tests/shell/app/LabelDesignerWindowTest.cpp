@@ -4,10 +4,16 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 
 #include "DesignerFrameFixture.h"
 #include "items/UCLabel.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "shell/services/ErrorReporter.h"
+#include "shell/services/Globals.h"
 
 namespace lorvane {
 namespace {
@@ -38,6 +44,44 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->UCLabel()->MyWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   frame.MDIForm_QueryUnload();
+}
+
+// A project whose items carry sizes no item can take (negative, not a
+// number, endless) opens with at most one message, and no error report.
+TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
+  test::DesignerFrameFixture fixture;
+  auto* designer = fixture.load();
+  ASSERT_NE(designer, nullptr);
+  frmLabelFrame& frame = fixture.frame();
+  frame.cmdInsertBarcode()->click();
+  frame.cmdInsertText()->click();
+  const QString path = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("bad.tri");
+  fixture.recorder.fileNames.push_back(path);
+  frame.cmdSaveDocument()->click();
+  ASSERT_EQ(Globals::ProjectFile, path);
+  frame.MDIForm_QueryUnload();
+  CloseDataBase();
+  {
+    Database db;
+    db.open(path, Database::Mode::ReadWrite);
+    db.execute(R"(UPDATE "BarcodeProperties" SET "Width" = -5000, "Height" = 'nan', "Left" = 'inf')");
+    db.execute(R"(UPDATE "TextProperties" SET "Width" = 'nan', "Height" = -1, "Top" = '-inf')");
+  }
+  ASSERT_NE(fixture.load(), nullptr);  // the last run's work
+  QStringList reports;
+  auto previous = errorReporterHooks().showReportWindow;
+  errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.frameCaption; };
+  fixture.recorder.messages.clear();
+  fixture.recorder.answers.push_back(MsgAnswer::No);  // do not save the resumed work
+  fixture.recorder.fileNames.push_back(path);
+  fixture.frame().cmdOpenDocument()->click();
+  errorReporterHooks().showReportWindow = previous;
+  ASSERT_NE(fixture.frame().designer(), nullptr);
+  fixture.recorder.messages.erase(fixture.recorder.messages.begin());  // the save question
+  EXPECT_EQ(Globals::ProjectFile, path);
+  EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
+  EXPECT_LE(fixture.recorder.messages.size(), 1u) << fixture.recorder.texts().join("|").toStdString();
+  fixture.frame().MDIForm_QueryUnload();
 }
 
 }  // namespace
