@@ -1,5 +1,7 @@
 // The project commands of the main window: new, open, save and resume, and
 // what they show of the project (caption, Save button, designer).
+#include <cerrno>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -267,6 +269,15 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
         case ProjectWrite::AccessDenied:
           if (MsgBox("Unabel to save to this location, you may not have write permission to this location, do you "
                      "want to select another location?",
+                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+            bSaveAs = true;
+            continue;
+          }
+          return SaveOutcome::Failed;
+        case ProjectWrite::DiskFull:
+          // Said as it is: the disk, not a permission, is the trouble.
+          if (MsgBox(WriteFailureText(ENOSPC, QFileInfo(target).absolutePath()) +
+                         " Do you want to select another location?",
                      MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
             bSaveAs = true;
             continue;

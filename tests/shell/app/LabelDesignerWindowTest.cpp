@@ -46,6 +46,28 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   frame.MDIForm_QueryUnload();
 }
 
+// The project's disk fills up while the user edits: the user is told the
+// disk is full, and is not asked to report it as a fault of the program.
+TEST(LabelDesignerWindow, AFullDiskDuringAnEditIsSaidAsSuch) {
+  test::DesignerFrameFixture fixture;
+  ASSERT_NE(fixture.load(), nullptr);
+  frmLabelFrame& frame = fixture.frame();
+  QStringList reports;
+  auto previous = errorReporterHooks().showReportWindow;
+  errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.frameCaption; };
+  // The database may grow no further: the same error as a full disk.
+  Database* db = ProjectDatabase();
+  ASSERT_NE(db, nullptr);
+  db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
+  for (int i = 0; i < 200 && fixture.recorder.messages.empty() && reports.isEmpty(); ++i)
+    frame.cmdInsertText()->click();
+  errorReporterHooks().showReportWindow = previous;
+  EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
+  ASSERT_FALSE(fixture.recorder.messages.empty());
+  for (const QString& text : fixture.recorder.texts()) EXPECT_EQ(text, DiskFullText());
+  frame.MDIForm_QueryUnload();
+}
+
 // A project whose items carry sizes no item can take (negative, not a
 // number, endless) opens with at most one message, and no error report.
 TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,7 @@ class ProjectCommandsTest : public ::testing::Test {
     Globals::ProjectFile.clear();
     Globals::KeepWorkingCopy = false;
     projectFileHooks().replaceFile = {};
+    projectFileHooks().writeChunk = {};
     frmLabelFrame::setDesignerFactory([this](frmLabelFrame&) {
       auto designer = std::make_unique<test::FakeDesigner>(&calls);
       designer->labelWidth = 5000;
@@ -277,6 +280,27 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(recorder.fileCaptions.size(), asked);  // no file dialog
   EXPECT_EQ(frame->windowTitle(), path);
   EXPECT_NE(readAll(path), oldFile);
+}
+
+// A full disk while saving is said as such, not as a missing permission,
+// and the project keeps its name and its changes.
+TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
+  const QString path = test::dataFolder() + "/full.tri";
+  makeProjectFile(path);
+  const QByteArray oldFile = readAll(path);
+  auto frame = start(path);
+  frame->SetSaveButton();
+  projectFileHooks().writeChunk = [](QFile&, const QByteArray&) { return ENOSPC; };
+  recorder.answers.push_back(MsgAnswer::No);
+  frame->cmdSaveDocument()->click();
+  projectFileHooks().writeChunk = {};
+  EXPECT_EQ(recorder.texts(), QStringList{"The disk holding " + test::dataFolder() +
+                                          " is full. Free some space on it and try again. Do you want to select "
+                                          "another location?"});
+  EXPECT_EQ(readAll(path), oldFile);
+  EXPECT_FALSE(QFile::exists(path + ".part"));
+  EXPECT_EQ(frame->windowTitle(), path + " *");
+  EXPECT_NE(ProjectDatabase(), nullptr);
 }
 
 TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) {
