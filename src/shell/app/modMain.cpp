@@ -48,7 +48,12 @@ int defaultEngineCheck() {
 }  // namespace
 
 StartupHooks& startupHooks() {
-  static StartupHooks hooks{defaultEngineCheck, [] { return RunUpdateCheckAtStart(); },
+  // The server is asked once the window is up, so a slow one holds up
+  // nothing.
+  static StartupHooks hooks{defaultEngineCheck, [] {
+                              StartUpdateCheck();
+                              return false;
+                            },
                             [] { installErrorReportWindow(); }};
   return hooks;
 }
