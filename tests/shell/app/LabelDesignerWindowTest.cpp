@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 
@@ -43,6 +44,36 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
   EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->UCLabel()->MyWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+  frame.MDIForm_QueryUnload();
+}
+
+// File > Open on an empty ".tri": said to be no project, and the label in
+// the designer stays as it was, with its working copy.
+TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
+  test::DesignerFrameFixture fixture;
+  auto* designer = fixture.load();
+  ASSERT_NE(designer, nullptr);
+  frmLabelFrame& frame = fixture.frame();
+  frame.cmdInsertBarcode()->click();
+  const QString title = frame.windowTitle();
+  QFile work(AppPaths::workFile());
+  ASSERT_TRUE(work.open(QIODevice::ReadOnly));
+  const QByteArray before = work.readAll();
+  work.close();
+  const QString empty = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("empty.tri");
+  QFile(empty).open(QIODevice::WriteOnly);
+  fixture.recorder.messages.clear();
+  fixture.recorder.answers.push_back(MsgAnswer::No);  // do not save first
+  fixture.recorder.fileNames.push_back(empty);
+  designer->action("mnuOpenProject")->trigger();
+  EXPECT_EQ(fixture.recorder.texts(),
+            (QStringList{"Do you Want to Save the Existing Project", "Invalid Project File"}));
+  EXPECT_EQ(frame.designer() ? frame.designer()->widget() : nullptr, designer);
+  EXPECT_EQ(frame.cmbComponent()->findText("Barcode  - 123456") >= 0, true);
+  EXPECT_EQ(frame.windowTitle(), title);
+  ASSERT_TRUE(work.open(QIODevice::ReadOnly));
+  EXPECT_EQ(work.readAll(), before);
+  ASSERT_NE(ProjectDatabase(), nullptr);
   frame.MDIForm_QueryUnload();
 }
 
