@@ -149,8 +149,11 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
     QDeadlineTimer deadline(20000);
     for (;;) {
       QFile f(lock);
-      if (f.open(QIODevice::ReadOnly) && f.readAll() == pid) break;
-      ASSERT_FALSE(deadline.hasExpired()) << "the first copy never took the lock";
+      const QByteArray held = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+      if (held == pid) break;
+      ASSERT_FALSE(deadline.hasExpired())
+          << "the first copy never took the lock: " << held.toStdString() << " / " << pid.toStdString() << " "
+          << first.state() << " " << first.readAllStandardError().toStdString();
       QThread::msleep(20);
     }
     QProcess second;
