@@ -159,6 +159,11 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
           if (!fileName.isEmpty() && !FileExist(fileName)) fileName.clear();
         }
         if (fileName.isEmpty()) return;
+        // A pipe or a device is never read: it could wait for ever or never end.
+        if (FileExist(fileName) && !QFileInfo(fileName).isFile()) {
+          MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+          return;
+        }
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
         const QString staged = StageFileCopy(fileName, work);

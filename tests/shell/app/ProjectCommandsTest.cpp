@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include <QAbstractButton>
@@ -414,6 +416,14 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
     EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();  // the designer stays
   }
+  // A pipe of that name is not read at all (reading it would wait for ever).
+  const QString pipe = test::dataFolder() + "/pipe.tri";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  recorder.messages.clear();
+  recorder.fileNames.push_back(pipe);
+  frame->cmdOpenDocument()->click();
+  EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
+  EXPECT_EQ(Globals::ProjectFile, path);
 }
 
 // Named on the command line, such a file says so and the last run's work is
