@@ -1,5 +1,7 @@
 #include "items/ItemControl.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <climits>
 #include <cmath>
@@ -57,6 +59,15 @@ double& ItemControl::stored(Side side) {
   return storedHeight_;
 }
 
+double NearestValidLength(double twips, bool isSize) {
+  // Twips; a screen or printer pixel is at least one twip, so this stays
+  // within a window's coordinates.
+  constexpr double kLimit = 1.0e9;
+  if (std::isnan(twips)) return 0;
+  if (isSize && twips < 0) return 0;
+  return std::clamp(twips, -kLimit, kLimit);
+}
+
 double ItemControl::realGet(double value, const char* name) const {
   try {
     return value / zoom();
@@ -71,6 +82,7 @@ void ItemControl::setReal(Side side, double value, const char* name) {
     const bool isSize = side == Side::Width || side == Side::Height;
     double s = value * zoom();
     if (isSize) s = realSizeRule(s);
+    s = NearestValidLength(s, isSize);
     stored(side) = s;
     QRectF r = window_;
     switch (side) {
@@ -91,6 +103,7 @@ void ItemControl::setZoomed(Side side, double value, const char* name) {
     const bool isSize = side == Side::Width || side == Side::Height;
     // A size that is negative or not a number becomes 120 zoomed twips.
     if (isSize && !(value >= 0)) value = 120;
+    value = NearestValidLength(value, isSize);
     stored(side) = value;
     QRectF r = window_;
     switch (side) {
@@ -125,6 +138,10 @@ void ItemControl::setMyZoomTop(double value) { setZoomed(Side::Top, value, "MyZo
 
 void ItemControl::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
   try {
+    dLeft = NearestValidLength(dLeft, false);
+    dTop = NearestValidLength(dTop, false);
+    dWidth = NearestValidLength(dWidth, true);
+    dHeight = NearestValidLength(dHeight, true);
     applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
     storeRect(dLeft, dTop, dWidth, dHeight);
   } catch (...) {
@@ -139,19 +156,11 @@ void ItemControl::storeRect(double left, double top, double width, double height
   storedHeight_ = height;
 }
 
-void ItemControl::applyWindowRect(const QRectF& rect) {
-  const double values[] = {rect.left(), rect.top(), rect.width(), rect.height()};
-  for (double v : values) {
-    if (!std::isfinite(v)) throw AppError(errnum::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
-  }
-  if (rect.width() < 0 || rect.height() < 0)
-    throw AppError(errnum::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
+void ItemControl::applyWindowRect(const QRectF& given) {
+  const QRectF rect(NearestValidLength(given.left(), false), NearestValidLength(given.top(), false),
+                    NearestValidLength(given.width(), true), NearestValidLength(given.height(), true));
   const double tx = screenTwipsPerPixelX();
   const double ty = screenTwipsPerPixelY();
-  const double limit = static_cast<double>(INT_MAX / 2);
-  for (double px : {rect.left() / tx, rect.top() / ty, rect.width() / tx, rect.height() / ty}) {
-    if (std::fabs(px) > limit) throw AppError(6, QStringLiteral("Overflow"));
-  }
   const bool resized = rect.width() != window_.width() || rect.height() != window_.height();
   window_ = rect;
   setGeometry(TwipsToPixels(rect.left(), tx), TwipsToPixels(rect.top(), ty), TwipsToPixels(rect.width(), tx),

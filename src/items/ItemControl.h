@@ -39,6 +39,12 @@ QColor ColorFromBgr(qint32 colour);
 // control's top-left corner. Inner elements lying on the control relay their
 // events with their coordinates translated into the control's
 // (relayMouseFrom).
+// The nearest length a window can take: a size is never below 0, a value
+// that is not a number counts as 0, and nothing lies beyond what a window's
+// pixel coordinates hold. Bad values in a project file are read this way,
+// quietly.
+double NearestValidLength(double twips, bool isSize);
+
 class ItemControl : public QWidget {
   Q_OBJECT
 

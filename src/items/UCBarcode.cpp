@@ -45,6 +45,10 @@ const char* const kCannotShowMessage =
     "Unable to show Barcode, Possible reason is that the text you want to display is too short, try to enter "
     "more data.";
 
+const char* const kTooLongMessage =
+    "The value is too long for this barcode type, shorten it or select another barcode type that can hold more "
+    "data.";
+
 constexpr double kHelpIconTwips = 270;
 constexpr long kBorderColour = 0x00C0C0C0;
 
@@ -308,6 +312,10 @@ void UCBarcode::checkIfValid() {
     } else if (available < minimum) {
       errorMessage_ = QString::fromLatin1(kTooSmallMessage);
       ShowErrorButton(QStringLiteral("Barcode too Small"), kOrange);
+    } else if (minimum <= 1 && engine_.LastValueTooLong()) {
+      // "Enter more data" would tell the opposite of the truth here.
+      errorMessage_ = QString::fromLatin1(kTooLongMessage);
+      ShowErrorButton(QStringLiteral("Value too long"), kRed);
     } else if (minimum <= 1) {
       errorMessage_ = QString::fromLatin1(kCannotShowMessage);
       ShowErrorButton(QStringLiteral("Unable to display, enter more data"), kBlue);

@@ -20,17 +20,11 @@ UCLabelMask::UCLabelMask(QWidget* parent) : QWidget(parent) {
   setGeometry(0, 0, 0, 0);
 }
 
-void UCLabelMask::applyWindowRect(const QRectF& rect) {
-  for (double v : {rect.left(), rect.top(), rect.width(), rect.height()}) {
-    if (!std::isfinite(v)) throw AppError(errnum::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
-  }
-  if (rect.width() < 0 || rect.height() < 0)
-    throw AppError(errnum::kInvalidPropertyValue, QStringLiteral("Invalid property value"));
+void UCLabelMask::applyWindowRect(const QRectF& given) {
+  const QRectF rect(NearestValidLength(given.left(), false), NearestValidLength(given.top(), false),
+                    NearestValidLength(given.width(), true), NearestValidLength(given.height(), true));
   const double tx = TwipsPerPixelX(*this);
   const double ty = TwipsPerPixelY(*this);
-  for (double px : {rect.left() / tx, rect.top() / ty, rect.width() / tx, rect.height() / ty}) {
-    if (std::fabs(px) > 1e9) throw AppError(6, QStringLiteral("Overflow"));
-  }
   window_ = rect;
   setGeometry(TwipsToPixels(rect.left(), tx), TwipsToPixels(rect.top(), ty), TwipsToPixels(rect.width(), tx),
               TwipsToPixels(rect.height(), ty));
@@ -39,6 +33,7 @@ void UCLabelMask::applyWindowRect(const QRectF& rect) {
 
 void UCLabelMask::setMyWidth(double value) {
   try {
+    value = NearestValidLength(value, true);
     width_ = value;
     QRectF r = window_;
     r.setWidth(value);
@@ -50,6 +45,7 @@ void UCLabelMask::setMyWidth(double value) {
 
 void UCLabelMask::setMyHeight(double value) {
   try {
+    value = NearestValidLength(value, true);
     height_ = value;
     QRectF r = window_;
     r.setHeight(value);
@@ -61,6 +57,7 @@ void UCLabelMask::setMyHeight(double value) {
 
 void UCLabelMask::setMyLeft(double value) {
   try {
+    value = NearestValidLength(value, false);
     left_ = value;
     QRectF r = window_;
     r.moveLeft(value);
@@ -72,6 +69,7 @@ void UCLabelMask::setMyLeft(double value) {
 
 void UCLabelMask::setMyTop(double value) {
   try {
+    value = NearestValidLength(value, false);
     top_ = value;
     QRectF r = window_;
     r.moveTop(value);
@@ -83,6 +81,10 @@ void UCLabelMask::setMyTop(double value) {
 
 void UCLabelMask::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
   try {
+    dLeft = NearestValidLength(dLeft, false);
+    dTop = NearestValidLength(dTop, false);
+    dWidth = NearestValidLength(dWidth, true);
+    dHeight = NearestValidLength(dHeight, true);
     applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
     left_ = dLeft;
     top_ = dTop;

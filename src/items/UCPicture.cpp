@@ -12,6 +12,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSet>
 #include <algorithm>
 #include <mutex>
 
@@ -19,6 +24,7 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
+#include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
@@ -87,6 +93,44 @@ const QStringList& acceptedEndings() {
   return endings;
 }
 
+// Beside the classic endings, whatever the image reader reads (png, tiff,
+// jpeg and the like) is taken by its extension.
+bool acceptedPicturePath(const QString& path) {
+  if (acceptedEndings().contains(path.right(3).toLower())) return true;
+  const qsizetype dot = path.lastIndexOf('.');
+  if (dot < 0 || path.indexOf('/', dot) >= 0) return false;
+  static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+  return formats.contains(path.mid(dot + 1).toLower().toLatin1());
+}
+
+// Larger picture files are not read: nothing a label shows needs one, and a
+// huge one would only fill the memory.
+constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+
+// Why a path cannot be read as a picture file; empty when it can. Only
+// regular files of a sane size are read: a pipe would wait for ever, a
+// device never ends.
+QString refusalOf(const struct stat& st, const QString& path) {
+  if (!S_ISREG(st.st_mode)) return "The picture " + path + " is not a file that can be read.";
+  if (st.st_size > kMaxPictureBytes)
+    return "The picture " + path + " is larger than " + QString::number(kMaxPictureBytes / (1024 * 1024)) +
+           " MB and is not shown.";
+  return QString();
+}
+
+// Each refused picture is told once per run, not on every rebuild of the
+// label.
+void tellOnce(const QString& path, const QString& text) {
+  static QSet<QString> told;
+  if (told.contains(path)) return;
+  told.insert(path);
+  MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+}
+
+struct PictureRefused {
+  QString text;
+};
+
 }  // namespace
 
 UCPicture::UCPicture(QWidget* parent) : ItemControl(kModule, parent) {
@@ -114,9 +158,25 @@ void UCPicture::usePlaceholder() {
 }
 
 void UCPicture::loadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
-  const QByteArray data = file.readAll();
+  // Opened without waiting, then looked at: what is read is what was checked.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  }
+  const QString refusal = refusalOf(st, path);
+  if (!refusal.isEmpty()) {
+    ::close(fd);
+    throw PictureRefused{refusal};
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
+  }
+  const QByteArray data = file.read(kMaxPictureBytes);
   file.close();
   switch (kindOf(data)) {
     case FileKind::EnhancedMetafile:
@@ -124,8 +184,18 @@ void UCPicture::loadFile(const QString& path) {
       usePlaceholder();
       return;
     case FileKind::Metafile: {
+      // A placeable header that gives no units per inch has no size at all.
+      if (static_cast<unsigned char>(data[0]) == 0xD7 && data.size() >= 16 && data[14] == 0 && data[15] == 0) {
+        usePlaceholder();
+        return;
+      }
       QSizeF natural;
-      QImage image = readMetafile(data, natural);
+      QImage image;
+      try {
+        image = readMetafile(data, natural);
+      } catch (const Magick::Exception&) {
+        throw AppError(481, QStringLiteral("Invalid picture"));
+      }
       picture_ = image;
       natural_ = natural;
       placeholder_ = false;
@@ -148,14 +218,20 @@ void UCPicture::loadFile(const QString& path) {
 void UCPicture::setPictureLocation(const QString& Value) {
   try {
     location_ = Value;
-    const QString ending = Value.right(3).toLower();
-    if (!acceptedEndings().contains(ending)) {
+    if (!acceptedPicturePath(Value)) {
       usePlaceholder();
     } else {
-      // Only a regular file is read: a folder such as "/tmp", passed while a
-      // path is typed, shows the placeholder like a missing file.
-      if (QFileInfo(Value).isFile()) {
-        loadFile(Value);
+      // A folder, passed while a path is typed (such as "/tmp"), shows the
+      // placeholder like a missing file; anything else that is not a regular
+      // picture file is refused by the loader with one message.
+      const QFileInfo file(Value);
+      if (file.exists() && !file.isDir()) {
+        try {
+          loadFile(Value);
+        } catch (const PictureRefused& refused) {
+          usePlaceholder();
+          tellOnce(Value, refused.text);
+        }
       } else {
         usePlaceholder();
       }
@@ -246,6 +322,10 @@ void UCPicture::paintEvent(QPaintEvent*) {
 
 void UCPicture::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
   try {
+    dLeft = NearestValidLength(dLeft, false);
+    dTop = NearestValidLength(dTop, false);
+    dWidth = NearestValidLength(dWidth, true);
+    dHeight = NearestValidLength(dHeight, true);
     storeRect(dLeft, dTop, dWidth, dHeight);
     drawStretched(QRectF(15, 15, dWidth - 30, dHeight - 30));
     applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
@@ -345,6 +425,9 @@ void UCPicture::SaveTempPicture() {
   try {
     if (arrayIndex() < 0) throw AppError(343, QStringLiteral("Object not an array"));
     const QString folder = AppPaths::tempFolder();
+    // A folder of that name that is a link is replaced by a folder of our
+    // own: the copies are never written into what it points at.
+    if (QFileInfo(folder).isSymLink()) QFile::remove(folder);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
       throw AppError(errnum::kPathNotFound, QStringLiteral("Path not found"));
     const QImage image = savedPicture();

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "datasource/Refresh.h"
+#include "items/UCPicture.h"
 #include "output/frmPrintPreview.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
@@ -26,12 +27,9 @@ void call(const F& f, Args&&... args) {
 }  // namespace
 
 void ClearTempFolder() {
-  const QString folder = AppPaths::tempFolder();
-  QDir dir(folder);
-  if (!dir.exists()) return;
-  // Links are removed themselves, never what they point at.
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    QFile::remove(entry.absoluteFilePath());
+  // Only the picture copies the preview wrote go; a folder that is a link is
+  // left alone, whatever it points at.
+  UCPicture::DeleteTempPictures();
 }
 
 PreviewMode::PreviewMode() = default;

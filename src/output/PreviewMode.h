@@ -90,7 +90,8 @@ class PreviewMode {
   bool active_ = false;
 };
 
-// Deletes every file in the temporary-picture folder; failures are ignored.
+// Deletes the picture copies the preview wrote into the temporary-picture
+// folder; other files, links and what they point at stay. Failures are ignored.
 void ClearTempFolder();
 
 }  // namespace lorvane

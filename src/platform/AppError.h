@@ -38,6 +38,8 @@ inline constexpr long kUnrecognizedDatabase = 3343;
 inline constexpr long kTableNotFound = 3078;
 inline constexpr long kFieldNotFound = 3265;
 inline constexpr long kDatabaseLocked = 3045;
+inline constexpr long kDiskFull = 3026;          // the disk (or the database's size limit) is full
+inline constexpr long kReadOnlyDatabase = 3027;  // the database file may not be written
 inline constexpr long kNotProjectFile = -1234567890;
 }  // namespace errnum
 

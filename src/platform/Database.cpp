@@ -113,9 +113,9 @@ long errorNumber(int rc, const QString& message) {
     case SQLITE_LOCKED:
       return errnum::kDatabaseLocked;
     case SQLITE_READONLY:
-      return 3027;  // database is read-only
+      return errnum::kReadOnlyDatabase;
     case SQLITE_FULL:
-      return 3026;  // disk full
+      return errnum::kDiskFull;
     case SQLITE_CONSTRAINT:
       return 3022;  // duplicate or invalid value
     default:

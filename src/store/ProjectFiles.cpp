@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/AppError.h"
@@ -33,10 +34,25 @@ bool renameOver(const QString& from, const QString& to) {
   return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+int writeChunk(QFile& out, const QByteArray& chunk) {
+  errno = 0;
+  if (out.write(chunk) == chunk.size()) return 0;
+  const int error = errno;
+  if (out.error() == QFileDevice::ResourceError) return ENOSPC;
+  return error != 0 ? error : EIO;
+}
+
+// What a failed write of `path` is, as the error the caller reports.
+AppError writeError(int error, const QString& path) {
+  if (error == ENOSPC || error == EDQUOT)
+    return AppError(errnum::kDiskFull, "The disk is full: '" + path + "'");
+  return AppError(75, "Path/File access error: '" + path + "'");
+}
+
 }  // namespace
 
 ProjectFileHooks& projectFileHooks() {
-  static ProjectFileHooks hooks{renameOver};
+  static ProjectFileHooks hooks{renameOver, writeChunk};
   return hooks;
 }
 
@@ -98,19 +114,21 @@ QString StageFileCopy(const QString& source, const QString& target) {
   QFile in(source);
   QFile out(staged);
   if (!in.open(QIODevice::ReadOnly)) throw AppError(75, "Path/File access error: '" + source + "'");
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    throw AppError(75, "Path/File access error: '" + staged + "'");
-  bool ok = true;
-  while (ok && !in.atEnd()) {
+  errno = 0;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw writeError(errno, staged);
+  const auto& writePiece = projectFileHooks().writeChunk ? projectFileHooks().writeChunk : writeChunk;
+  int error = 0;
+  while (error == 0 && !in.atEnd()) {
     const QByteArray chunk = in.read(1 << 20);
-    ok = !chunk.isEmpty() ? out.write(chunk) == chunk.size() : in.error() == QFileDevice::NoError;
     if (chunk.isEmpty()) break;
+    error = writePiece(out, chunk);
   }
-  ok = ok && out.flush() && in.error() == QFileDevice::NoError && out.size() == in.size();
+  if (error == 0 && !out.flush()) error = out.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+  const bool ok = error == 0 && in.error() == QFileDevice::NoError && out.size() == in.size();
   out.close();
   if (!ok) {
     QFile::remove(staged);
-    throw AppError(75, "Path/File access error: '" + staged + "'");
+    throw writeError(error, staged);
   }
   return staged;
 }
@@ -169,6 +187,7 @@ ProjectWrite WriteProjectFile(const QString& target) {
   try {
     staged = StageFileCopy(work, target);
   } catch (const AppError& e) {
+    if (e.number() == QString::number(errnum::kDiskFull)) return ProjectWrite::DiskFull;
     return e.number() == "75" ? ProjectWrite::AccessDenied : ProjectWrite::Failed;
   }
   if (QFileInfo(staged).size() != QFileInfo(work).size()) {

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <functional>
 
+class QFile;
+class QByteArray;
+
 namespace lorvane {
 
 class Database;
@@ -25,8 +28,9 @@ bool OpenProject(const QString& projectPath);
 void CloseDataBase();
 
 // Copies `source` to a new file beside `target` ("<target>.part") and
-// returns its path. Throws AppError (53 when the source is missing, 75 when
-// the copy cannot be written); nothing is left behind then.
+// returns its path. Throws AppError (53 when the source is missing, 3026
+// when the disk is full, 75 when the copy cannot be written otherwise);
+// nothing is left behind then.
 QString StageFileCopy(const QString& source, const QString& target);
 // Renames a staged copy over its target; false (and the staged copy
 // removed) when the target cannot be replaced.
@@ -37,7 +41,7 @@ bool CommitStagedCopy(const QString& staged, const QString& target);
 bool CompactDatabase(const QString& path);
 
 // How writing the working copy to a project file ended.
-enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, Failed };
+enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed };
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.
 ProjectWrite WriteProjectFile(const QString& target);
@@ -77,6 +81,9 @@ std::function<void()>& setSaveButtonHandler();
 struct ProjectFileHooks {
   // Renames `from` over `to`, replacing it; false on failure.
   std::function<bool(const QString& from, const QString& to)> replaceFile;
+  // Writes one piece of a file copy; 0 when written, else the system's
+  // error code (ENOSPC for a full disk).
+  std::function<int(QFile& out, const QByteArray& chunk)> writeChunk;
 };
 ProjectFileHooks& projectFileHooks();
 

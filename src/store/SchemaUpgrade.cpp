@@ -168,6 +168,57 @@ bool UpgradeToV3_00(Database& db) {
   }, nullptr);
 }
 
+namespace {
+
+// Stamps the program reads, and whether the upgrade chain runs from them.
+bool knownStamp(const QString& stamp, bool& current) {
+  static const QStringList older = {"V1.00", "V1.20", "V1.30", "V1.40", "V1.50", "V1.51", "V1.52", "V1.53",
+                                    "V1.54", "V1.55", "V1.56", "V1.58", "1.70",  "1.80",  "1.90",  "2.00",
+                                    "2.10"};
+  current = stamp == "3.00" || stamp == kVersionString;
+  return current || older.contains(stamp, Qt::CaseSensitive);
+}
+
+// Columns an older file may lack because an upgrade step adds them.
+bool addedByUpgrade(const QString& tableName, const QString& column) {
+  static const QStringList added = {"Page Layout/Vertical Spacing", "Page Layout/Horizontal Spacing",
+                                    "Page Layout/Rows",             "Page Layout/Cols",
+                                    "TextProperties/Decimal Places", "TextProperties/ShowOnlyDecimalPlaces",
+                                    "TextProperties/WordWrap",       "DBConnection/AutoRefresh"};
+  return added.contains(tableName + "/" + column, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+ProjectFileCheck CheckProjectFile(const QString& path) {
+  Database db;
+  try {
+    db.open(path, Database::Mode::ReadOnly);
+  } catch (const AppError& e) {
+    if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) return ProjectFileCheck::NotADatabase;
+    throw;
+  }
+  if (!db.tableExists(table::kVersion)) return ProjectFileCheck::InvalidProjectFile;
+  const QStringList versionColumns = db.columns(table::kVersion);
+  if (!versionColumns.contains("Version", Qt::CaseInsensitive)) return ProjectFileCheck::InvalidProjectFile;
+  Recordset rs = db.query(R"(SELECT "Version" FROM "Version" LIMIT 1)");
+  if (rs.recordCount() == 0) return ProjectFileCheck::InvalidProjectFile;
+  const QVariant value = rs.at(0, 0);
+  bool current = false;
+  if (!knownStamp(value.isNull() ? QString() : value.toString(), current))
+    return ProjectFileCheck::InvalidProjectVersion;
+  for (const TableDefinition& t : ProjectTables()) {
+    if (!db.tableExists(t.name)) return ProjectFileCheck::InvalidProjectFile;
+    const QStringList present = db.columns(t.name);
+    for (const ColumnDefinition& c : t.columns) {
+      if (present.contains(c.name, Qt::CaseInsensitive)) continue;
+      if (!current && addedByUpgrade(t.name, c.name)) continue;
+      return ProjectFileCheck::InvalidProjectFile;
+    }
+  }
+  return ProjectFileCheck::Project;
+}
+
 VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
   Recordset rs = db.query(R"(SELECT * FROM "Version")");
   if (rs.recordCount() == 0) {

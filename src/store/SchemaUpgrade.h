@@ -24,6 +24,18 @@ enum class VersionCheck {
 // file. Throws AppError when the Version table cannot be read.
 VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase = {});
 
+// What a file offered as a project is, read without changing it.
+enum class ProjectFileCheck {
+  Project,                // a project of a known version with every table and column it needs
+  NotADatabase,           // not a database at all
+  InvalidProjectFile,     // a database, but no version stamp or not the project tables and columns
+  InvalidProjectVersion,  // stamped with a version the program does not know
+};
+// Checks the file at `path` (a staged copy, never the open working copy)
+// before it may replace the working copy. A file of an older version passes
+// when it lacks only what the upgrade steps add.
+ProjectFileCheck CheckProjectFile(const QString& path);
+
 // True when the result lets the open go on.
 inline bool VersionCheckPassed(VersionCheck result) {
   return result == VersionCheck::Current || result == VersionCheck::Upgraded;

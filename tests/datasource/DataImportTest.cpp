@@ -232,5 +232,24 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   EXPECT_TRUE(reports[0].contains("Proc : GetDataFromSource"));
 }
 
+// The project's disk fills up during an import: the user is told the disk
+// is full, not asked to report a fault, and the earlier rows stay.
+TEST_F(TextImportTest, AFullDiskIsSaidAsSuch) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "a\nold\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  QByteArray many = "a\n";
+  for (int i = 0; i < 20000; ++i) many += "a much longer value than the old one, row " + QByteArray::number(i) + "\n";
+  test::WriteBytes(path, many);
+  // The database may grow no further: the same error as a full disk.
+  project.db.execute("PRAGMA max_page_count = " + project.db.scalar("PRAGMA page_count").toString());
+  QString message;
+  EXPECT_EQ(GetDataFromSource("", message, true, false), 2);
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(recorder.texts(), QStringList{DiskFullText()});
+  EXPECT_EQ(project.db.scalar(R"(SELECT "a" FROM "DataSource")").toString(), "old");
+}
+
 }  // namespace
 }  // namespace lorvane

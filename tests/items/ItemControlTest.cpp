@@ -121,16 +121,30 @@ TEST(ItemControl, ZoomedSizesBelowZeroBecome120) {
   EXPECT_TRUE(reports.reports.isEmpty());
 }
 
-TEST(ItemControl, NegativeRealSizeIsStoredAndTheWindowRefusalReported) {
+// Values no window can take (from a damaged project file, say) are read as
+// the nearest one it can, without a report.
+TEST(ItemControl, BadRealValuesBecomeTheNearestValidOneQuietly) {
   ZoomScope zoom(2);
   ReportCatcher reports;
-  PlainItem item;
-  item.setMyWidth(500);
-  item.setMyWidth(-1);
-  EXPECT_EQ(item.MyZoomWidth(), -2);
-  EXPECT_EQ(item.windowRect().width(), 1000);  // the window kept its size
-  EXPECT_EQ(reports.reports, QStringList{"UCPlain.MyWidth #380"});
-  EXPECT_EQ(item.realSets, 1);  // the layout after the size did not run
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double given, size, position;
+  } cases[] = {
+      {-1, 0, -2}, {nan, 0, 0}, {inf, 1.0e9, 1.0e9}, {-inf, 0, -1.0e9}, {1e300, 1.0e9, 1.0e9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    PlainItem item;
+    item.setMyWidth(500);
+    item.setMyWidth(c.given);
+    item.setMyLeft(c.given);
+    EXPECT_EQ(item.MyZoomWidth(), c.size);
+    EXPECT_EQ(item.windowRect().width(), c.size);
+    EXPECT_EQ(item.MyZoomLeft(), c.position);
+    EXPECT_EQ(item.realSets, 2);
+  }
+  EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
 }
 
 TEST(ItemControl, KindsMayKeepAMinimumOnRealSizes) {
@@ -181,12 +195,12 @@ TEST(ItemControl, MyMoveStoresWhatItIsGiven) {
   EXPECT_EQ(item.MyZoomWidth(), 3000);
   EXPECT_EQ(item.MyHeight(), 500);
   EXPECT_EQ(item.geometry(), QRect(-10, 2, 200, 100));
-  // A negative width is not corrected: the window refuses it and nothing is
-  // stored.
-  item.MyMove(0, 0, -10, 100);
-  EXPECT_EQ(reports.reports, QStringList{"UCPlain.MyMove #380"});
-  EXPECT_EQ(item.MyZoomWidth(), 3000);
-  EXPECT_EQ(item.MyZoomLeft(), -150);
+  // A width below 0 or not a number is taken as 0, quietly.
+  item.MyMove(0, std::numeric_limits<double>::quiet_NaN(), -10, 100);
+  EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
+  EXPECT_EQ(item.MyZoomWidth(), 0);
+  EXPECT_EQ(item.MyZoomTop(), 0);
+  EXPECT_EQ(item.windowRect(), QRectF(0, 0, 0, 100));
 }
 
 TEST(ItemControl, ZeroZoomIsReportedNotDividedBy) {

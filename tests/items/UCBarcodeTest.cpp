@@ -185,6 +185,9 @@ TEST(UCBarcode, OverlayTellsWhyTheSymbolCannotBeShown) {
   const QString showText =
       "Unable to show Barcode, Possible reason is that the text you want to display is too short, try to enter "
       "more data.";
+  const QString longText =
+      "The value is too long for this barcode type, shorten it or select another barcode type that can hold more "
+      "data.";
   const struct {
     const char* what;
     long type;
@@ -202,6 +205,9 @@ TEST(UCBarcode, OverlayTellsWhyTheSymbolCannotBeShown) {
       {"QR Code, one character", 33, "A", 2000, 2000, 0, "Unable to display, enter more data", 0x00FF0000, showText},
       {"EAN-13, letters", 0, "12345678901A", 3000, 900, 0, "Unable to display, enter more data", 0x00FF0000,
        showText},
+      {"Data Matrix, 100 KB", 30, QString(100000, u'7'), 2000, 2000, 0, "Value too long", 0x000000FF, longText},
+      {"QR Code, 100 KB", 33, QString(100000, u'x'), 2000, 2000, 0, "Value too long", 0x000000FF, longText},
+      {"Code 128, 100 KB", kCode128B, QString(100000, u'x'), 2700, 905, 0, "Value too long", 0x000000FF, longText},
       {"Code 128, too short", kCode128B, "123456", 600, 900, 0, "Barcode too Small", 0x000080FF, smallText},
       {"Code 128, fits", kCode128B, "123456", 2700, 905, 0, "", 0, ""},
       {"turned, tall enough", kCode128B, "123456", 600, 2700, 900, "", 0, ""},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -163,15 +165,15 @@ TEST(UCLabel, CopyShowsTheLabelWithTheItemsOverIt) {
   EXPECT_EQ(label->borderColour(), QColor(Qt::black));
 }
 
-TEST(UCLabel, RealSizesTakeAnyValueZoomedSizesKeep120) {
+TEST(UCLabel, BadRealSizesBecomeZeroZoomedSizesKeep120) {
   ZoomScope zoom(2);
   ReportCatcher reports;
   UCLabel label;
   label.setMyWidth(-1);
-  EXPECT_EQ(label.MyZoomWidth(), -2);
+  EXPECT_EQ(label.MyZoomWidth(), 0);  // the nearest size a window takes
   label.setMyZoomHeight(-1);
   EXPECT_EQ(label.MyZoomHeight(), 120);
-  EXPECT_EQ(reports.reports, QStringList{"UCLabel.MyWidth #380"});
+  EXPECT_TRUE(reports.reports.isEmpty());
 }
 
 TEST(UCLabelMask, PlainTwipsAtEveryZoom) {
@@ -189,15 +191,17 @@ TEST(UCLabelMask, PlainTwipsAtEveryZoom) {
   EXPECT_EQ(mask.MyHeight(), 1500);
 }
 
-TEST(UCLabelMask, BadSizesAreReportedSettersKeepThemMyMoveDoesNot) {
+TEST(UCLabelMask, BadSizesBecomeTheNearestValidOneQuietly) {
   ReportCatcher reports;
   UCLabelMask mask;
   mask.MyMove(0, 0, 300, 300);
   mask.setMyWidth(-5);
-  EXPECT_EQ(mask.MyWidth(), -5);
-  mask.MyMove(15, 15, -1, 300);
-  EXPECT_EQ(mask.MyLeft(), 0);
-  EXPECT_EQ(reports.reports, (QStringList{"UCLabelMask.MyWidth #380", "UCLabelMask.MyMove #380"}));
+  EXPECT_EQ(mask.MyWidth(), 0);
+  mask.MyMove(15, 15, -1, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(mask.MyLeft(), 15);
+  EXPECT_EQ(mask.MyWidth(), 0);
+  EXPECT_EQ(mask.MyHeight(), 0);
+  EXPECT_TRUE(reports.reports.isEmpty());
 }
 
 TEST(UCLabelMask, OutlineOfEachShape) {

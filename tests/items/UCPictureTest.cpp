@@ -1,6 +1,7 @@
 #include "items/UCPicture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,13 +94,15 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
   writePicture(path("really-png.jpg"), "PNG", 12, 8);
   writePicture(path("icon.ico"), "ICO", 16, 16);
   writeBytes(path("drawing.emf"), enhancedMetafile());
+  writeBytes(path("notes.txt"), "text");
   struct Case {
     QString location;
     bool placeholder;
     QSizeF natural;
   } cases[] = {
-      {path("caps.BMP"), false, {1500, 750}},   {path("photo.jpeg"), true, {480, 480}},
-      {path("photo.png"), true, {480, 480}},    {"", true, {480, 480}},
+      {path("caps.BMP"), false, {1500, 750}},   {path("photo.jpeg"), false, {1500, 750}},
+      {path("photo.png"), false, {1500, 750}},  {"", true, {480, 480}},
+      {path("notes.txt"), true, {480, 480}},
       {path("mygif"), false, {15, 15}},       {path("copy.tmp"), false, {450, 600}},
       {path("really-png.jpg"), false, {180, 120}}, {path("icon.ico"), false, {240, 240}},
       {path("missing.bmp"), true, {480, 480}},  {path("drawing.emf"), true, {480, 480}},
@@ -132,6 +135,16 @@ TEST_F(PictureFiles, MetafilesAreDrawnAtTheirOwnSize) {
   EXPECT_EQ(item.naturalSize(), QSizeF(1440.0 * 1440, 720.0 * 1440));
   EXPECT_LE(item.loadedPicture().width(), 4096);
   EXPECT_GE(item.loadedPicture().width(), 2000);
+
+  // No units per inch: no size at all, shown as the placeholder, quietly.
+  ReportCatcher reports;
+  test::PromptRecorder prompts;
+  writeBytes(path("nosize.wmf"), redMetafile(0));
+  UCPicture none;
+  none.setPictureLocation(path("nosize.wmf"));
+  EXPECT_TRUE(none.showsPlaceholder());
+  EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
 }
 
 TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
@@ -145,6 +158,40 @@ TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
   EXPECT_EQ(item.PictureLocation(), path("broken.gif"));
   EXPECT_EQ(item.loadedPicture(), before);
   EXPECT_EQ(prompts.texts(), QStringList{"Error : 481\r\nInvalid picture"});
+}
+
+// Only regular files of a sane size are read; anything else shows the
+// placeholder at once, with one message per file.
+TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
+  test::PromptRecorder prompts;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("x.jpg")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", path("zero.bmp")));
+  QDir().mkpath(path("folder.png"));
+  {
+    QFile big(path("big.bmp"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(65LL * 1024 * 1024));  // sparse: no disk used
+  }
+  const struct {
+    const char* name;
+    QString message;
+  } cases[] = {
+      {"x.jpg", "The picture " + path("x.jpg") + " is not a file that can be read."},
+      {"zero.bmp", "The picture " + path("zero.bmp") + " is not a file that can be read."},
+      {"folder.png", "The picture " + path("folder.png") + " is not a file that can be read."},
+      {"big.bmp", "The picture " + path("big.bmp") + " is larger than 64 MB and is not shown."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.messages.clear();
+    for (int again = 0; again < 2; ++again) {
+      UCPicture item;
+      item.setPictureLocation(path(c.name));
+      EXPECT_TRUE(item.showsPlaceholder());
+      EXPECT_EQ(item.PictureLocation(), path(c.name));
+    }
+    EXPECT_EQ(prompts.texts(), QStringList{c.message});
+  }
 }
 
 TEST(UCPicturePlaceholder, IsASixteenColourRainbow) {
@@ -228,10 +275,10 @@ TEST_F(PictureItem, MyMoveStoresPaintsAndMoves) {
   EXPECT_EQ(item.windowRect(), QRectF(150, 300, 1530, 780));
   EXPECT_EQ(item.geometry(), QRect(10, 20, 102, 52));
   EXPECT_EQ(InkBounds(item.surface(), Qt::white), QRect(1, 1, 100, 50));
-  // A negative size is stored; the window refuses it.
+  // A negative size is taken as 0, quietly.
   item.MyMove(0, 0, -30, 780);
-  EXPECT_EQ(item.MyZoomWidth(), -30);
-  EXPECT_EQ(reports.reports, QStringList{"UCPicture.MyMove #380"});
+  EXPECT_EQ(item.MyZoomWidth(), 0);
+  EXPECT_TRUE(reports.reports.isEmpty());
 }
 
 TEST_F(PictureItem, GeneratePictureStretchesOverTheSizeLessTheInset) {
@@ -323,6 +370,25 @@ TEST_F(PictureItem, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
   item.SaveTempPicture();
   EXPECT_FALSE(QFileInfo(link).isSymLink());
   QFile kept(target);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "keep me");
+}
+
+TEST_F(PictureItem, ALinkedTempFolderIsReplacedNotWrittenInto) {
+  const QString folder = AppPaths::tempFolder();
+  QDir(folder).removeRecursively();
+  const QString mine = path("mine");
+  ASSERT_TRUE(QDir().mkpath(mine));
+  writeBytes(mine + "/UCPicture4.tmp", "keep me");
+  ASSERT_TRUE(QFile::link(mine, folder));
+  UCPicture item;
+  item.setPictureLocation(blue);
+  item.MyMove(0, 0, 630, 330);
+  item.setArrayIndex(4);
+  item.SaveTempPicture();
+  EXPECT_FALSE(QFileInfo(folder).isSymLink());
+  EXPECT_TRUE(QFileInfo(UCPicture::TempPicturePath(4)).isFile());
+  QFile kept(mine + "/UCPicture4.tmp");
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "keep me");
 }

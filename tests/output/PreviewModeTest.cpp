@@ -7,6 +7,7 @@
 
 #include "OutputFixture.h"
 #include "PrinterMetricsFake.h"
+#include "items/UCPicture.h"
 #include "output/PreviewMode.h"
 #include "output/PrintRoad.h"
 #include "output/ScanToPrint.h"
@@ -52,6 +53,9 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
   QFile other(AppPaths::tempFolder() + "/other.txt");
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   other.close();
+  QFile copy(UCPicture::TempPicturePath(2));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  copy.close();
 
   mode.cmdPrintPreview_Click();
   ASSERT_NE(mode.preview(), nullptr);
@@ -67,7 +71,9 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
   EXPECT_EQ(mode.preview(), nullptr);
   EXPECT_EQ(events,
             QStringList({"menus 1", "previewToolbar 0", "designToolbars 1", "designer 1", "loadLayout"}));
-  EXPECT_FALSE(QFile::exists(AppPaths::tempFolder() + "/other.txt"));
+  // Only the preview's own picture copies go.
+  EXPECT_TRUE(QFile::exists(AppPaths::tempFolder() + "/other.txt"));
+  EXPECT_FALSE(QFile::exists(UCPicture::TempPicturePath(2)));
 }
 
 // A copies column the data lacks: back to design mode at once.

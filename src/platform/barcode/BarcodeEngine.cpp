@@ -98,6 +98,7 @@ bool BarcodeEngine::Encode() {
   if (encoded_) return valid_;
   encoded_ = true;
   valid_ = false;
+  tooLong_ = false;
   lastError_.clear();
 
   ZintRequest request;
@@ -126,6 +127,7 @@ bool BarcodeEngine::Encode() {
       static_cast<int>(request.data.size()), 0);
   if (rc >= ZINT_ERROR || !symbol_->vector || symbol_->vector->width <= 0) {
     lastError_ = QString::fromLatin1(symbol_->errtxt);
+    tooLong_ = rc == ZINT_ERROR_TOO_LONG;
     return false;
   }
   shape_ = static_cast<int>(request.shape);

@@ -81,6 +81,9 @@ class BarcodeEngine {
 
   // Why the last encoding failed, empty when it did not.
   const QString& LastErrorText() const { return lastError_; }
+  // True when the last encoding failed because the value holds more than
+  // the symbology can carry.
+  bool LastValueTooLong() const { return tooLong_; }
 
  private:
   bool Encode();
@@ -100,6 +103,7 @@ class BarcodeEngine {
   long backColor_ = 0xFFFFFF;
   long foreColor_ = 0;
   QString lastError_;
+  bool tooLong_ = false;
 };
 
 // Start-up's look at the engine: can one be made, and does it answer the

@@ -1,8 +1,11 @@
 // The project commands of the main window: new, open, save and resume, and
 // what they show of the project (caption, Save button, designer).
+#include <cerrno>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +25,7 @@
 #include "shell/services/SmallRoutines.h"
 #include "store/DisplayUnit.h"
 #include "store/ProjectFiles.h"
+#include "store/SchemaUpgrade.h"
 
 namespace lorvane {
 
@@ -56,6 +60,32 @@ bool sameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// Checks a staged copy of a file to open; says what is wrong with it and
+// removes it when it is no project.
+bool stagedCopyIsProject(const QString& staged) {
+  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
+  try {
+    check = CheckProjectFile(staged);
+  } catch (...) {
+    QFile::remove(staged);
+    throw;
+  }
+  if (check == ProjectFileCheck::Project) return true;
+  QFile::remove(staged);
+  switch (check) {
+    case ProjectFileCheck::NotADatabase:
+      MsgBox(MessagePrefix(6) + "Unrecognized Project file.", MsgButtons::OK, MsgIcon::Information);
+      break;
+    case ProjectFileCheck::InvalidProjectVersion:
+      MsgBox("Invalid Project Version", MsgButtons::OK, MsgIcon::Information);
+      break;
+    default:
+      MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+      break;
+  }
+  return false;
+}
+
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs);
@@ -67,9 +97,12 @@ void frmLabelFrame::MDIForm_Load() {
     setSaveButtonHandler() = [this] { SetSaveButton(); };
     QString fileName = commandLine_;
     fileName.remove('"');
-    if (FileExist(fileName) && QFileInfo(fileName).isFile())
+    if (FileExist(fileName) && QFileInfo(fileName).isFile()) {
       ButtonClick(2, false, false, fileName);
-    else if (FileExist(AppPaths::workFile()))
+      // A file that would not open leaves the last run's work to go on with.
+      if (ProjectDatabase()) return;
+    }
+    if (FileExist(AppPaths::workFile()))
       ButtonClick(10, false, false, QString());
     else
       ButtonClick(1, false, false, QString());
@@ -126,9 +159,17 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
           if (!fileName.isEmpty() && !FileExist(fileName)) fileName.clear();
         }
         if (fileName.isEmpty()) return;
+        // A pipe or a device is never read: it could wait for ever or never end.
+        if (FileExist(fileName) && !QFileInfo(fileName).isFile()) {
+          MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+          return;
+        }
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
         const QString staged = StageFileCopy(fileName, work);
+        // A file that is not a project never replaces the working copy: the
+        // current project stays open as it was.
+        if (!stagedCopyIsProject(staged)) return;
         const QString previous = Globals::ProjectFile;
         CloseDataBase();
         UnloadAllForms();
@@ -153,7 +194,9 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
             Globals::ProjectFile = previous;
             break;
           case SaveOutcome::Failed:
-            OpenProject(work);
+            // The working copy opens again under the project's own name, so
+            // that the next save goes to the same file.
+            OpenProject(previous.isEmpty() ? work : previous);
             // The changes are still not in any project file.
             if (wasDirty) SetSaveButton();
             break;
@@ -236,6 +279,15 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
             continue;
           }
           return SaveOutcome::Failed;
+        case ProjectWrite::DiskFull:
+          // Said as it is: the disk, not a permission, is the trouble.
+          if (MsgBox(WriteFailureText(ENOSPC, QFileInfo(target).absolutePath()) +
+                         " Do you want to select another location?",
+                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+            bSaveAs = true;
+            continue;
+          }
+          return SaveOutcome::Failed;
         case ProjectWrite::NoWorkingCopy:
         case ProjectWrite::Failed:
           MsgBox("Failed to Save Project to " + target, MsgButtons::OK, MsgIcon::Information);
@@ -256,8 +308,9 @@ void frmLabelFrame::cmdNewDocument_Click() {
       const MsgAnswer answer =
           MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
       if (answer == MsgAnswer::Cancel) return;
+      const QString before = Globals::ProjectFile;
       if (answer == MsgAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-        if (!ProjectDatabase()) OpenProject(AppPaths::workFile());
+        if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
         return;
       }
     }
@@ -274,8 +327,9 @@ void frmLabelFrame::cmdOpenDocument_Click() {
           MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
       if (answer == MsgAnswer::Cancel) return;
       if (answer == MsgAnswer::Yes) {
+        const QString before = Globals::ProjectFile;
         if (SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-          if (!ProjectDatabase()) OpenProject(AppPaths::workFile());
+          if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
           return;
         }
         OpenProject(Globals::ProjectFile);

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QLockFile>
+#include <cerrno>
+#include <cstdio>
 
 #include "Version.h"
 #include "datasource/FieldLookup.h"
 #include "datasource/frmConnection.h"
 #include "platform/AppPaths.h"
+#include "platform/InstanceLock.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
@@ -46,7 +48,12 @@ int defaultEngineCheck() {
 }  // namespace
 
 StartupHooks& startupHooks() {
-  static StartupHooks hooks{defaultEngineCheck, [] { return RunUpdateCheckAtStart(); },
+  // The server is asked once the window is up, so a slow one holds up
+  // nothing.
+  static StartupHooks hooks{defaultEngineCheck, [] {
+                              StartUpdateCheck();
+                              return false;
+                            },
                             [] { installErrorReportWindow(); }};
   return hooks;
 }
@@ -79,14 +86,22 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes
-    // with the process, so a crashed run does not block the next one.
-    program->instanceLock = std::make_unique<QLockFile>(AppPaths::dataFolder() + "/Lorvane.lock");
-    program->instanceLock->setStaleLockTime(0);
-    if (!program->instanceLock->tryLock(0)) {
+    // with the process, so a run that ended, however, does not block the
+    // next one.
+    const QString folder = AppPaths::dataFolder();
+    program->instanceLock = std::make_unique<InstanceLock>(folder + "/Lorvane.lock");
+    const InstanceLock::Result locked = program->instanceLock->tryLock();
+    if (locked != InstanceLock::Result::Locked) {
+      QString message;
+      if (locked == InstanceLock::Result::HeldByAnother)
+        message = QString("Another copy of ") + kAppTitle +
+                  " is already running, please close it before starting a new one.";
+      else
+        message = WriteFailureText(program->instanceLock->errorCode(), folder, program->instanceLock->errorText());
       program->instanceLock.reset();
-      MsgBox(QString("Another copy of ") + kAppTitle +
-                 " is already running, please close it before starting a new one.",
-             MsgButtons::OK, MsgIcon::Information);
+      // Also on the terminal, for a start that nobody watches.
+      std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+      MsgBox(message, MsgButtons::OK, MsgIcon::Information);
       return nullptr;
     }
 

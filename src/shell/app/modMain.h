@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
-
 namespace lorvane {
+
+class InstanceLock;
 
 class frmLabelFrame;
 
@@ -27,7 +27,7 @@ StartupHooks& startupHooks();
 // The running program: its single-instance lock and main window. Null from
 // Main when start-up ended the program.
 struct RunningProgram {
-  std::unique_ptr<QLockFile> instanceLock;
+  std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<frmLabelFrame> mainWindow;
   ~RunningProgram();
 };

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
+#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -60,6 +61,30 @@ ErrorReporterHooks& errorReporterHooks() {
   return hooks;
 }
 
+QString DiskFullText() {
+  return QStringLiteral("The disk is full, so the change could not be written. Free some space on the disk and "
+                        "try again.");
+}
+
+QString NoWritePermissionText() {
+  return QStringLiteral("The change could not be written: there is no permission to write the project's working "
+                        "copy.");
+}
+
+QString WriteFailureText(int errorCode, const QString& place, const QString& systemText) {
+  switch (errorCode) {
+    case ENOSPC:
+    case EDQUOT:
+      return "The disk holding " + place + " is full. Free some space on it and try again.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "There is no permission to write to " + place + ".";
+    default:
+      return "Could not write to " + place + (systemText.isEmpty() ? QString() : ": " + systemText) + ".";
+  }
+}
+
 QString MessagePrefix(int place) { return "(" + QString::number(place) + ") - "; }
 
 QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,
@@ -90,6 +115,16 @@ void ReportError(const QString& procedure, const QString& module, const QString&
   if (hooks.closeReportWindow) hooks.closeReportWindow();
   if (qApp) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+
+  // The computer's trouble, not the program's: nothing to report.
+  if (number == QString::number(errnum::kDiskFull)) {
+    information(DiskFullText());
+    return;
+  }
+  if (number == QString::number(errnum::kReadOnlyDatabase)) {
+    information(NoWritePermissionText());
+    return;
   }
 
   QString reportDescription;

@@ -33,6 +33,15 @@ struct ErrorReporterHooks {
 };
 ErrorReporterHooks& errorReporterHooks();
 
+// What the user is told when writing to `place` failed for a reason of the
+// computer's, not of the program: a full disk, no permission, or the
+// system's own text for anything else. `errorCode` is the system's (errno).
+QString WriteFailureText(int errorCode, const QString& place, const QString& systemText = QString());
+// A full disk, or a file the program may not write, met while writing the
+// project: said as such, without the offer to report a problem.
+QString DiskFullText();
+QString NoWritePermissionText();
+
 // Message prefixes naming the place that raised a message.
 QString MessagePrefix(int place);  // "(n) - "
 

@@ -3,6 +3,11 @@
 #include <curl/curl.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QUrl>
 #include <mutex>
 
@@ -21,9 +26,54 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t appendAnswer(char* data, size_t size, size_t count, void* answer) {
-  static_cast<QByteArray*>(answer)->append(data, static_cast<qsizetype>(size * count));
+// The answer as it arrives, up to its limit, and whether the waiting side
+// gave up on it.
+struct Transfer {
+  QByteArray answer;
+  qint64 limit = 0;
+  bool tooLong = false;
+  std::atomic<bool> cancelled{false};
+};
+
+size_t appendAnswer(char* data, size_t size, size_t count, void* userData) {
+  auto* transfer = static_cast<Transfer*>(userData);
+  const qint64 bytes = static_cast<qint64>(size * count);
+  if (transfer->answer.size() + bytes > transfer->limit) {
+    transfer->tooLong = true;
+    return 0;  // ends the transfer
+  }
+  transfer->answer.append(data, static_cast<qsizetype>(bytes));
   return size * count;
+}
+
+int keepGoing(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(userData)->cancelled ? 1 : 0;
+}
+
+// Runs `work` on a thread of its own. On the window thread, while its event
+// loop runs, the events go on meanwhile; when the program is asked to end,
+// `cancel` is raised and the work is awaited (the transfer checks it several
+// times a second). With no loop running yet there is nothing to keep going,
+// and a loop started here would carry out deletions meant for later.
+void runOffWindowThread(const std::function<void()>& work, std::atomic<bool>& cancel) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread() || QThread::currentThread()->loopLevel() == 0) {
+    work();
+    return;
+  }
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  if (!done) loop.exec();
+  if (!done) cancel = true;
+  worker.join();
+  // The quit posted by the worker may still be queued for the loop that is
+  // about to go: take it out.
+  QCoreApplication::removePostedEvents(&loop);
 }
 
 bool isUnreserved(unsigned byte) {
@@ -183,7 +233,8 @@ QString HTTPClass::SendRequest(const QString& file, const QString& method, bool 
 
     CURL* curl = static_cast<CURL*>(handle_);
     curl_easy_reset(curl);  // keeps the open connection
-    QByteArray answer;
+    Transfer transfer;
+    transfer.limit = answerLimit_;
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(curl, CURLOPT_PROXY, "");  // straight to the server, whatever the environment says
@@ -196,7 +247,10 @@ QString HTTPClass::SendRequest(const QString& file, const QString& method, bool 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     if (!user.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     if (!pass.isEmpty()) curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
@@ -212,8 +266,11 @@ QString HTTPClass::SendRequest(const QString& file, const QString& method, bool 
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.toLatin1().constData());
     }
 
-    // A failed transfer still returns what arrived before it failed.
-    if (curl_easy_perform(curl) == CURLE_OK) {
+    // A failed transfer still returns what arrived before it failed; one cut
+    // off for its length or given up returns nothing.
+    CURLcode result = CURLE_OK;
+    runOffWindowThread([&] { result = curl_easy_perform(curl); }, transfer.cancelled);
+    if (result == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
       lastStatus_ = status;
@@ -221,7 +278,9 @@ QString HTTPClass::SendRequest(const QString& file, const QString& method, bool 
     // Drop our pointers into this frame's buffers before they go.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-    return QString::fromLocal8Bit(answer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    if (transfer.tooLong || transfer.cancelled) return QString();
+    return QString::fromLocal8Bit(transfer.answer);
   } catch (...) {
     ReportError("SendRequest", kModule);
     return QString();

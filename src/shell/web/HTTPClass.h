@@ -27,7 +27,9 @@ class HTTPClass {
   // Sends the fields to `file` on the open server with the verb `method`
   // (a form body for POST, a query for the others) and returns the answer's
   // body, whatever its status; "" when the request cannot be made. `reload`
-  // asks every cache on the way for a fresh answer.
+  // asks every cache on the way for a fresh answer. The transfer runs on a
+  // thread of its own; called on the window thread, the windows keep
+  // painting meanwhile, and a program that is asked to end ends the request.
   QString SendRequest(const QString& file, const QString& method, bool reload);
 
   void CloseHTTP();
@@ -48,6 +50,8 @@ class HTTPClass {
   // How long a request may take to connect, and in all. Short by default:
   // the update check runs before any window shows.
   void SetTimeouts(long connectMs, long totalMs);
+  // The longest answer taken; a longer one is cut off and the answer is "".
+  void SetAnswerLimit(qint64 bytes) { answerLimit_ = bytes; }
 
  private:
   struct Field {
@@ -62,6 +66,7 @@ class HTTPClass {
   long lastStatus_ = 0;
   long connectTimeoutMs_ = 5000;
   long totalTimeoutMs_ = 10000;
+  qint64 answerLimit_ = 64 * 1024;
 };
 
 }  // namespace lorvane

@@ -1,6 +1,8 @@
 #include "shell/web/UpdateCheck.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,6 +33,8 @@ bool looksLikeVersion(const QString& text) {
 QString CheckForUpgrades() {
   try {
     HTTPClass client;
+    // The answer is a version number: anything longer is no answer.
+    client.SetAnswerLimit(256);
     QString answer;
     long status = 0;
     if (client.OpenHTTP(WebServerAddress())) {
@@ -106,21 +110,25 @@ void frmCheckForUpgrades::cmdApply_Click() {
   hide();
 }
 
-bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
-  const QString running = kVersionString;
+namespace {
+
+// The preference steps: asks on the first run. True when the user chose to
+// check at every start.
+bool UpdatePreferenceAllowsCheck() {
   QString preference = GetSetting("Check", "Updates", "");
-  QString latest;
-  if (!preference.isEmpty()) {
-    latest = running;
-  } else {
+  if (preference.isEmpty()) {
     frmCheckForUpgrades window;
     ShowModal(window);
     SaveSetting("Check", "Updates", window.Tag());
     preference = GetSetting("Check", "Updates", "");
   }
+  return preference == "0";
+}
 
-  if (preference == "0") latest = CheckForUpgrades();
-
+// Offers `latest` when it is newer; true when the user took the offer and
+// the download page is open.
+bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
+  const QString running = kVersionString;
   // A plain comparison of the texts, as the server has always been answered.
   if (QString::compare(latest, running, Qt::CaseSensitive) <= 0) return false;
   const QString message = QStringLiteral("There is an update of %1 %2 available, do you want to download it now")
@@ -132,12 +140,34 @@ bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
   return true;
 }
 
-bool RunUpdateCheckAtStart() {
-  return RunUpdateCheckAtStart([](const QString& message, const QString& category, const QString& defaultButton) {
+OkCancelQuestion okCancelBox() {
+  return [](const QString& message, const QString& category, const QString& defaultButton) {
     frmMessageBoxOKCancel box;
     box.SetMessage(message, category, defaultButton);
     return box.Tag();
+  };
+}
+
+}  // namespace
+
+bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
+  if (!UpdatePreferenceAllowsCheck()) return false;
+  return OfferUpdate(CheckForUpgrades(), ask);
+}
+
+void StartUpdateCheck(const OkCancelQuestion& ask) {
+  if (!UpdatePreferenceAllowsCheck()) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [ask] {
+    try {
+      if (OfferUpdate(CheckForUpgrades(), ask)) QCoreApplication::exit(0);
+    } catch (...) {
+      ReportError("CheckForUpgrades", "modMain");
+    }
   });
 }
+
+void StartUpdateCheck() { StartUpdateCheck(okCancelBox()); }
+
+bool RunUpdateCheckAtStart() { return RunUpdateCheckAtStart(okCancelBox()); }
 
 }  // namespace lorvane

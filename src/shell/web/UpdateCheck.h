@@ -51,4 +51,11 @@ bool RunUpdateCheckAtStart(const OkCancelQuestion& ask);
 // The same, asking through frmMessageBoxOKCancel.
 bool RunUpdateCheckAtStart();
 
+// Start-up's update steps without holding up the start: the preference is
+// asked at once (first run); the server is asked once the program's event
+// loop runs, with the window up, and a newer version is offered then.
+// Taking the offer opens the download page and ends the program.
+void StartUpdateCheck(const OkCancelQuestion& ask);
+void StartUpdateCheck();
+
 }  // namespace lorvane

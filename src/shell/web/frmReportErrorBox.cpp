@@ -106,6 +106,8 @@ void frmReportErrorBox::cmdYes_Click() {
   hide();
 
   HTTPClass client;
+  // The answer is not looked at: a short one is all it takes.
+  client.SetAnswerLimit(4096);
   client.Fields("Error", MaskSecrets(m_FullErrorDescription));
   client.Fields("Module", moduleName_);
   client.Fields("ErrorLog", "");

@@ -4,6 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <unistd.h>
+#include <sys/stat.h>
 #include <QPushButton>
 
 #include "pagesetup/frmTemplates.h"
@@ -59,6 +65,111 @@ TEST_F(MainTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
   EXPECT_EQ(dataFiles(), before);
   EXPECT_EQ(GetSetting("Last", "ZoomFactor"), "2");
   EXPECT_TRUE(first.isLocked());
+}
+
+// A lock file no running copy holds never keeps the program from starting,
+// whatever it holds or points at; what a link points at stays untouched.
+TEST_F(MainTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
+  const QString lock = test::dataFolder() + "/Lorvane.lock";
+  const QString canary = test::dataFolder() + "/canary.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  const Case cases[] = {
+      {"empty", [&] { write(lock, {}); }},
+      {"left by a run that ended", [&] { write(lock, "999999\nsomehost\nlorvane\n"); }},
+      {"unreadable", [&] { write(lock, "x"); QFile(lock).setPermissions(QFileDevice::Permissions()); }},
+      {"link to a file", [&] { ASSERT_TRUE(QFile::link(canary, lock)); }},
+      {"dangling link", [&] { ASSERT_TRUE(QFile::link(test::dataFolder() + "/nowhere", lock)); }},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(lock);
+    write(canary, "keep me");
+    c.make();
+    recorder.messages.clear();
+    auto program = Main(QString());
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+    QFile kept(canary);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo(lock).isSymLink());
+    // While it runs, a second start is refused.
+    EXPECT_EQ(Main(QString()), nullptr);
+    EXPECT_EQ(recorder.texts(),
+              QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
+    program.reset();
+    CloseDataBase();
+  }
+}
+
+TEST_F(MainTest, ALockThatCannotBeMadeSaysWhy) {
+  // A folder of the lock's name stands for a lock file the system will not
+  // let us make.
+  const QString lock = test::dataFolder() + "/Lorvane.lock";
+  ASSERT_TRUE(QDir().mkpath(lock));
+  EXPECT_EQ(Main(QString()), nullptr);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.lastText().startsWith("Could not write to " + test::dataFolder() + ":"))
+      << recorder.lastText().toStdString();
+  EXPECT_FALSE(recorder.lastText().contains("already running"));
+  QDir(lock).removeRecursively();
+}
+
+// The real program started twice over one data folder: the second copy
+// always says why it does not start, and never runs beside the first.
+TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  {
+    QFile ini(home.filePath("Lorvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Check]\nUpdates=1\n");
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LORVANE_HOME", home.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QString lock = home.filePath("Lorvane.lock");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(LORVANE_PROGRAM, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    // The first copy holds the lock once its number is in the file.
+    const QByteArray pid = QByteArray::number(first.processId()) + '\n';
+    QDeadlineTimer deadline(20000);
+    for (;;) {
+      QFile f(lock);
+      const QByteArray held = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+      if (held == pid) break;
+      ASSERT_FALSE(deadline.hasExpired())
+          << "the first copy never took the lock: " << held.toStdString() << " / " << pid.toStdString() << " "
+          << first.state() << " " << first.readAllStandardError().toStdString();
+      QThread::msleep(20);
+    }
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(LORVANE_PROGRAM, QStringList());
+    second.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(second.waitForStarted());
+    QByteArray said;
+    while (!said.contains("already running") && second.waitForReadyRead(20000)) said += second.readAll();
+    EXPECT_TRUE(said.contains("Another copy of Lorvane is already running")) << said.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished();
+    first.kill();
+    first.waitForFinished();
+  }
 }
 
 TEST_F(MainTest, AnUnusableBarcodeEngineEndsTheStart) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,32 @@ TEST_F(PreviewToolbarTest, ClosingTheProgramInPreviewRemovesThePictureCopies) {
 
   frame.close();
   EXPECT_FALSE(QFile::exists(copy));
+}
+
+// The picture-copy folder made a link to a folder of the user's: leaving the
+// preview touches nothing there, hidden files and picture-named ones included.
+TEST_F(PreviewToolbarTest, LeavingThePreviewDoesNothingThroughALinkedTempFolder) {
+  const QString folder = AppPaths::tempFolder();
+  QDir(folder).removeRecursively();
+  QFile::remove(folder);
+  const QString mine = project.dir.filePath("mine");
+  ASSERT_TRUE(QDir().mkpath(mine));
+  const QStringList canaries = {"canary.txt", ".hidden", "UCPicture1.tmp"};
+  for (const QString& name : canaries) {
+    QFile file(mine + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+  }
+  ASSERT_TRUE(QFile::link(mine, folder));
+
+  frame.cmdPrintPreview()->click();
+  ASSERT_TRUE(frame.previewMode().active());
+  frame.cmdClose()->click();
+  ASSERT_FALSE(frame.previewMode().active());
+
+  for (const QString& name : canaries) EXPECT_TRUE(QFile::exists(mine + "/" + name)) << name.toStdString();
+  EXPECT_TRUE(QFileInfo(folder).isSymLink());
+  QFile::remove(folder);
 }
 
 TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -69,6 +73,7 @@ class ProjectCommandsTest : public ::testing::Test {
     Globals::ProjectFile.clear();
     Globals::KeepWorkingCopy = false;
     projectFileHooks().replaceFile = {};
+    projectFileHooks().writeChunk = {};
     frmLabelFrame::setDesignerFactory([this](frmLabelFrame&) {
       auto designer = std::make_unique<test::FakeDesigner>(&calls);
       designer->labelWidth = 5000;
@@ -283,9 +288,38 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(readAll(path), oldFile);
   EXPECT_FALSE(QFile::exists(path + ".part"));
   EXPECT_TRUE(Globals::Dirty);
-  EXPECT_EQ(frame->windowTitle(), "New Project *");
+  // The project keeps its name: the next save goes to the same file.
+  EXPECT_EQ(frame->windowTitle(), path + " *");
+  EXPECT_EQ(Globals::ProjectFile, path);
   ASSERT_NE(ProjectDatabase(), nullptr);
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
+  projectFileHooks().replaceFile = {};
+  const auto asked = recorder.fileCaptions.size();
+  frame->cmdSaveDocument()->click();
+  EXPECT_EQ(recorder.fileCaptions.size(), asked);  // no file dialog
+  EXPECT_EQ(frame->windowTitle(), path);
+  EXPECT_NE(readAll(path), oldFile);
+}
+
+// A full disk while saving is said as such, not as a missing permission,
+// and the project keeps its name and its changes.
+TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
+  const QString path = test::dataFolder() + "/full.tri";
+  makeProjectFile(path);
+  const QByteArray oldFile = readAll(path);
+  auto frame = start(path);
+  frame->SetSaveButton();
+  projectFileHooks().writeChunk = [](QFile&, const QByteArray&) { return ENOSPC; };
+  recorder.answers.push_back(MsgAnswer::No);
+  frame->cmdSaveDocument()->click();
+  projectFileHooks().writeChunk = {};
+  EXPECT_EQ(recorder.texts(), QStringList{"The disk holding " + test::dataFolder() +
+                                          " is full. Free some space on it and try again. Do you want to select "
+                                          "another location?"});
+  EXPECT_EQ(readAll(path), oldFile);
+  EXPECT_FALSE(QFile::exists(path + ".part"));
+  EXPECT_EQ(frame->windowTitle(), path + " *");
+  EXPECT_NE(ProjectDatabase(), nullptr);
 }
 
 TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) {
@@ -328,26 +362,107 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   EXPECT_NE(ProjectDatabase(), nullptr);
 }
 
-TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectStartsANewOne) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
-  auto frame = start();
-  errorReporterHooks().newProjectFromGallery = [&] { frame->ButtonClick(1, false, false, QString()); };
-  const QString bogus = test::dataFolder() + "/notes.tri";
-  QFile f(bogus);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(2048, 'n'));
-  f.close();
+// Files offered as projects that are none, each with what the user is told.
+struct NotAProject {
+  const char* name;
+  std::function<void(const QString& path)> write;
+  const char* message;
+};
 
-  bool cancelEnabled = true;
-  recorder.onDialog = pickStock(3, "L7660", &cancelEnabled);
-  frame->ButtonClick(2, false, false, bogus);
-  errorReporterHooks().newProjectFromGallery = {};
-  EXPECT_EQ(recorder.texts(), QStringList{"(6) - Unrecognized Project file."});
-  EXPECT_FALSE(cancelEnabled);  // the broken working copy is gone
-  ASSERT_NE(ProjectDatabase(), nullptr);
-  EXPECT_EQ(frame->windowTitle(), "New Project");
-  EXPECT_DOUBLE_EQ(ProjectDatabase()->scalar(R"(SELECT "Width" FROM "LabelProperties")").toDouble(), 115 * 56.7);
-  EXPECT_EQ(readAll(bogus), QByteArray(2048, 'n'));  // the chosen file is left as it was
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A project file made by hand, with `change` run on it.
+void writeProject(const QString& path, const QString& change) {
+  QFile::copy(AppPaths::templateFile(), path);
+  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  Database db;
+  db.open(path, Database::Mode::ReadWrite);
+  db.execute(change);
+}
+
+const std::vector<NotAProject>& notProjects() {
+  static const std::vector<NotAProject> cases = {
+      {"zero bytes", [](const QString& p) { writeBytes(p, {}); }, "Invalid Project File"},
+      {"text", [](const QString& p) { writeBytes(p, QByteArray(2048, 'n')); }, "(6) - Unrecognized Project file."},
+      {"other schema",
+       [](const QString& p) {
+         Database db;
+         db.open(p, Database::Mode::Create);
+         db.execute(R"(CREATE TABLE "Customers" ("Name" TEXT))");
+       },
+       "Invalid Project File"},
+      {"empty Version", [](const QString& p) { writeProject(p, R"(DELETE FROM "Version")"); }, "Invalid Project File"},
+      {"no History", [](const QString& p) { writeProject(p, R"(DROP TABLE "History")"); }, "Invalid Project File"},
+      {"no Location column",
+       [](const QString& p) { writeProject(p, R"(ALTER TABLE "PictureProperties" DROP COLUMN "Location")"); },
+       "Invalid Project File"},
+      {"unknown version", [](const QString& p) { writeProject(p, R"(UPDATE "Version" SET "Version" = '9.99')"); },
+       "Invalid Project Version"},
+  };
+  return cases;
+}
+
+// Opening such a file through the Open button leaves the project as it was:
+// the working copy unchanged and open, the designer and caption untouched.
+TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
+  const QString path = test::dataFolder() + "/current.tri";
+  makeProjectFile(path);
+  auto frame = start(path);
+  for (const NotAProject& c : notProjects()) {
+    SCOPED_TRACE(c.name);
+    const QString bogus = test::dataFolder() + "/bogus.tri";
+    QFile::remove(bogus);
+    c.write(bogus);
+    const QByteArray chosen = readAll(bogus);
+    const QByteArray before = readAll(work());
+    calls.clear();
+    recorder.messages.clear();
+    recorder.fileNames.push_back(bogus);
+    frame->cmdOpenDocument()->click();
+    EXPECT_EQ(recorder.texts(), QStringList{c.message});
+    EXPECT_EQ(readAll(work()), before);
+    EXPECT_EQ(readAll(bogus), chosen);
+    EXPECT_FALSE(QFile::exists(work() + ".part"));
+    ASSERT_NE(ProjectDatabase(), nullptr);
+    EXPECT_EQ(Globals::ProjectFile, path);
+    EXPECT_EQ(frame->windowTitle(), path);
+    EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();  // the designer stays
+  }
+  // A pipe of that name is not read at all (reading it would wait for ever).
+  const QString pipe = test::dataFolder() + "/pipe.tri";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  recorder.messages.clear();
+  recorder.fileNames.push_back(pipe);
+  frame->cmdOpenDocument()->click();
+  EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
+  EXPECT_EQ(Globals::ProjectFile, path);
+}
+
+// Named on the command line, such a file says so and the last run's work is
+// resumed.
+TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingCopy) {
+  recorder.onDialog = pickStock(2, "CIL-W106");
+  start();
+  CloseDataBase();
+  const QByteArray before = readAll(work());
+  for (const NotAProject& c : notProjects()) {
+    SCOPED_TRACE(c.name);
+    const QString bogus = test::dataFolder() + "/bogus.tri";
+    QFile::remove(bogus);
+    c.write(bogus);
+    recorder.messages.clear();
+    auto frame = start('"' + bogus + '"');
+    EXPECT_EQ(recorder.texts(), QStringList{c.message});
+    EXPECT_EQ(readAll(work()), before);
+    ASSERT_NE(ProjectDatabase(), nullptr);
+    EXPECT_EQ(Globals::ProjectFile, work());
+    CloseDataBase();
+  }
 }
 
 TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {

@@ -49,6 +49,11 @@ TEST_F(ErrorReporterTest, FixedMessagesForKnownNumbers) {
       {AppError(480, "memory"), "", "", "(5) - Your system is out of memory, try to increase the pagefile size."},
       {AppError(3343, "Unrecognized database format"), "", "", "Error : 3343\r\nUnrecognized database format"},
       {AppError(1, "path gone"), "", "76", "Error : 76\r\npath gone"},
+      // The computer's trouble, with or without a description: told, never
+      // offered as a fault to report.
+      {AppError(3026, "database or disk is full"), "", "", DiskFullText()},
+      {AppError(1, "x"), "database or disk is full", "3026", DiskFullText()},
+      {AppError(3027, "attempt to write a readonly database"), "", "", NoWritePermissionText()},
   };
   for (const Case& c : cases) {
     recorder.messages.clear();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
 #include "LocalHttpServer.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/web/HTTPClass.h"
@@ -159,6 +164,63 @@ TEST_F(HTTPClassServerTest, UnreachableOrSilentServerGivesEmptyAnswer) {
     EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
     EXPECT_EQ(server.requests().size(), 1u);
   }
+}
+
+// A server that streams without end gives no answer and fills no memory; a
+// silent one keeps the windows turning while the request waits.
+TEST_F(HTTPClassServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopTheWindows) {
+  const struct {
+    const char* what;
+    LocalHttpServer::Behaviour behaviour;
+  } cases[] = {
+      {"streams for ever", LocalHttpServer::Behaviour::StreamForever},
+      {"never answers", LocalHttpServer::Behaviour::NeverAnswer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalHttpServer server({200, "", c.behaviour});
+    HTTPClass client;
+    client.SetTimeouts(1000, 1500);
+    client.SetAnswerLimit(1024);
+    ASSERT_TRUE(client.OpenHTTP(server.address()));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    QElapsedTimer took;
+    took.start();
+    // Sent from within the running program, as every request is.
+    QString answer = "unchanged";
+    QTimer::singleShot(0, [&] {
+      answer = client.SendRequest("Page.asp", "POST", true);
+      QApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_EQ(answer, "");
+    EXPECT_LT(took.elapsed(), 5000);
+    if (c.behaviour == LocalHttpServer::Behaviour::NeverAnswer) {
+      EXPECT_GE(ticks, 10);
+    }
+  }
+}
+
+// The user closes the last window while a request waits: the program ends
+// at once instead of when the request gives up.
+TEST_F(HTTPClassServerTest, ClosingTheWindowEndsAWaitingRequest) {
+  LocalHttpServer server({200, "", LocalHttpServer::Behaviour::NeverAnswer});
+  HTTPClass client;  // the usual ten seconds
+  ASSERT_TRUE(client.OpenHTTP(server.address()));
+  QWidget window;
+  window.show();
+  QString answer = "unchanged";
+  QTimer::singleShot(0, [&] { answer = client.SendRequest("Page.asp", "POST", true); });
+  QTimer::singleShot(200, &window, &QWidget::close);
+  QElapsedTimer took;
+  took.start();
+  QApplication::exec();
+  EXPECT_EQ(answer, "");
+  EXPECT_LT(took.elapsed(), 5000);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(HTTPClassServerTest, OnlyWebAddressesOpen) {

@@ -36,13 +36,14 @@ bool readMore(int fd, QByteArray& buffer) {
   return true;
 }
 
-void sendAll(int fd, const QByteArray& data) {
+bool sendAll(int fd, const QByteArray& data) {
   qsizetype sent = 0;
   while (sent < data.size()) {
     const ssize_t n = ::send(fd, data.constData() + sent, static_cast<size_t>(data.size() - sent), MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += n;
   }
+  return true;
 }
 
 }  // namespace
@@ -141,6 +142,14 @@ void LocalHttpServer::serve(int connection) {
     // Hold the connection until the client gives up on it.
     QByteArray ignored;
     while (readMore(connection, ignored)) {
+    }
+    return;
+  }
+  if (reply.behaviour == Behaviour::StreamForever) {
+    // An answer without a length that never ends, until the client leaves.
+    if (!sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n")) return;
+    const QByteArray piece(64 * 1024, '9');
+    while (!stopping_ && sendAll(connection, piece)) {
     }
     return;
   }

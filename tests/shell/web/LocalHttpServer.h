@@ -17,7 +17,7 @@ namespace lorvane::test {
 // the test set (one connection per request).
 class LocalHttpServer {
  public:
-  enum class Behaviour { Answer, CloseWithoutAnswer, NeverAnswer };
+  enum class Behaviour { Answer, CloseWithoutAnswer, NeverAnswer, StreamForever };
   struct Reply {
     int status = 200;
     QByteArray body;

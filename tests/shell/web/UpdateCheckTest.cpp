@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -69,6 +72,7 @@ TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
       {{200, "3.9 beta"}, ""},
       {{200, "3..9"}, ""},
       {{200, "", LocalHttpServer::Behaviour::CloseWithoutAnswer}, ""},
+      {{200, "", LocalHttpServer::Behaviour::StreamForever}, ""},
   };
   for (const auto& c : cases) {
     server.setReply(c.reply);
@@ -102,6 +106,22 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
   EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
   ASSERT_EQ(browser.opened.size(), 1);
   EXPECT_EQ(browser.opened[0].toString(), server.address() + "/UpgradeV8.asp?V=3.10");
+}
+
+// At start-up the server is asked only once the program runs, so a silent
+// one holds up nothing; the offer comes then, and taking it ends the program.
+// At start-up the server is asked only once the program runs, with its
+// window up; the offer comes then, and taking it ends the program.
+TEST_F(UpdateCheckTest, StartUpAsksTheServerOnceTheProgramRuns) {
+  SaveSetting("Check", "Updates", "0");
+  StartUpdateCheck(box("1"));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(asked.empty());
+  QApplication::exec();  // ends when the offer is taken
+  EXPECT_EQ(server.requests().size(), 1u);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0][0], kOffer);
+  EXPECT_EQ(browser.opened.size(), 1);
 }
 
 TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
