@@ -161,7 +161,8 @@ TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
 }
 
 // Only regular files of a sane size are read; anything else shows the
-// placeholder at once, with one message per file.
+// placeholder at once, with one message per file. A folder is passed through
+// while a path is typed, so it shows the placeholder without a word.
 TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
   test::PromptRecorder prompts;
   ASSERT_EQ(::mkfifo(QFile::encodeName(path("x.jpg")).constData(), 0600), 0);
@@ -178,7 +179,7 @@ TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
   } cases[] = {
       {"x.jpg", "The picture " + path("x.jpg") + " is not a file that can be read."},
       {"zero.bmp", "The picture " + path("zero.bmp") + " is not a file that can be read."},
-      {"folder.png", "The picture " + path("folder.png") + " is not a file that can be read."},
+      {"folder.png", QString()},
       {"big.bmp", "The picture " + path("big.bmp") + " is larger than 64 MB and is not shown."},
   };
   for (const auto& c : cases) {
@@ -190,7 +191,7 @@ TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
       EXPECT_TRUE(item.showsPlaceholder());
       EXPECT_EQ(item.PictureLocation(), path(c.name));
     }
-    EXPECT_EQ(prompts.texts(), QStringList{c.message});
+    EXPECT_EQ(prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
   }
 }
 

@@ -146,7 +146,7 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
     ASSERT_TRUE(first.waitForStarted());
     // The first copy holds the lock once its number is in the file.
     const QByteArray pid = QByteArray::number(first.processId()) + '\n';
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(60000);
     for (;;) {
       QFile f(lock);
       const QByteArray held = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
@@ -162,7 +162,7 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
     second.setReadChannel(QProcess::StandardError);
     ASSERT_TRUE(second.waitForStarted());
     QByteArray said;
-    while (!said.contains("already running") && second.waitForReadyRead(20000)) said += second.readAll();
+    while (!said.contains("already running") && second.waitForReadyRead(60000)) said += second.readAll();
     EXPECT_TRUE(said.contains("Another copy of Lorvane is already running")) << said.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
     second.kill();

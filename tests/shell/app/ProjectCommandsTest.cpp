@@ -448,8 +448,8 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
 TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingCopy) {
   recorder.onDialog = pickStock(2, "CIL-W106");
   start();
+  const QString before = projectContents();
   CloseDataBase();
-  const QByteArray before = readAll(work());
   for (const NotAProject& c : notProjects()) {
     SCOPED_TRACE(c.name);
     const QString bogus = test::dataFolder() + "/bogus.tri";
@@ -458,8 +458,8 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
     recorder.messages.clear();
     auto frame = start('"' + bogus + '"');
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
-    EXPECT_EQ(readAll(work()), before);
     ASSERT_NE(ProjectDatabase(), nullptr);
+    EXPECT_EQ(projectContents(), before);
     EXPECT_EQ(Globals::ProjectFile, work());
     CloseDataBase();
   }
