@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Log lines say when and where; QT_MESSAGE_PATTERN still overrides this.
+  qSetMessagePattern("%{time yyyy-MM-dd hh:mm:ss} %{category} %{type}: %{message}");
   QApplication app(argc, argv);
   QApplication::setApplicationName(lorvane::kAppTitle);
   QApplication::setApplicationVersion(lorvane::VersionLine().section(' ', 1));
