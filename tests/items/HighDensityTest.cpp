@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "items/UCBarcode.h"
+#include "items/UCPicture.h"
 #include "items/UCText.h"
 
 namespace lorvane {
@@ -63,6 +65,29 @@ TEST(HighDensity, TextIsDrawnAtTheScreensDensity) {
     for (int x = 0; x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 40;
   EXPECT_GT(ink, 0);
   if (item.devicePixelRatioF() >= 2) {
+    EXPECT_FALSE(blownUp(shown));
+  }
+}
+
+TEST(HighDensity, PictureKeepsItsDetail) {
+  // Stripes one pixel wide, drawn at the picture's full size on screen.
+  QTemporaryDir folder;
+  const QString path = folder.filePath("stripes.png");
+  QImage stripes(200, 60, QImage::Format_RGB32);
+  for (int x = 0; x < stripes.width(); ++x)
+    for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  ASSERT_TRUE(stripes.save(path));
+  QWidget holder;
+  UCPicture item(&holder);
+  item.setMyWidth(1500);
+  item.setMyHeight(450);
+  item.setPictureLocation(path);
+  holder.show();
+  const qreal density = item.devicePixelRatioF();
+  EXPECT_EQ(item.surface().devicePixelRatio(), density);
+  const QImage shown = item.grab().toImage();
+  ASSERT_EQ(shown.size(), (QSizeF(item.size()) * density).toSize());
+  if (density >= 2) {
     EXPECT_FALSE(blownUp(shown));
   }
 }
