@@ -16,7 +16,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   // "-X" and "-platform" are whole words, never bundles of one-letter options.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription("Designs labels and prints them on sheets of label stock.");
-  const QCommandLineOption help = parser.addHelpOption();
+  // Our own help option: the toolkit's adds --help-all, which would promise
+  // the toolkit's options as well.
+  const QCommandLineOption help({"h", "help", "?"}, "Displays help on commandline options.");
+  parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption keepWorkingCopy(
       {"X", "x"}, "Keep the working copy: New Project changes only its label stock (\"Change template\").");
@@ -29,7 +32,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
   CommandLine result;
   const bool parsed = parser.parse(args);
-  if (parser.isSet(help) || parser.isSet("help-all")) {
+  if (parser.isSet(help)) {
     // Without a running application the usage line cannot know the
     // program's name; it is put in here.
     result.answer = parser.helpText();

@@ -28,7 +28,7 @@ TEST(CommandLine, NamesTheProjectOrKeepsTheWorkingCopy) {
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
-  for (const char* option : {"--help", "-h", "-help", "--help-all"}) {
+  for (const char* option : {"--help", "-h", "-help", "-?"}) {
     const CommandLine line = ParseCommandLine({"/usr/bin/lorvane", "some.tri", option});
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_TRUE(line.answer.startsWith("Usage: lorvane [options] [project]\n")) << line.answer.toStdString();
