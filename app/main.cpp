@@ -1,19 +1,49 @@
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
+#include <cstdio>
 
 #include "Version.h"
+#include "shell/app/CommandLine.h"
 #include "shell/app/LabelDesignerWindow.h"
 #include "shell/app/modMain.h"
 
+namespace {
+
+void print(const QString& text, FILE* stream) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // --help and --version answer before any window system is touched.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const lorvane::CommandLine early = lorvane::ParseCommandLine(arguments);
+  if (!early.answer.isEmpty() && early.exitCode == 0) {
+    print(early.answer, stdout);
+    return 0;
+  }
+
+  // Log lines say when and where; QT_MESSAGE_PATTERN still overrides this.
+  qSetMessagePattern("%{time yyyy-MM-dd hh:mm:ss} %{category} %{type}: %{message}");
   QApplication app(argc, argv);
   QApplication::setApplicationName(lorvane::kAppTitle);
+  QApplication::setApplicationVersion(lorvane::VersionLine().section(' ', 1));
+  QApplication::setDesktopFileName("example.lorvane.Lorvane");
+  QApplication::setWindowIcon(QIcon(":/lorvane.svg"));
   QApplication::setQuitOnLastWindowClosed(true);
-  // The project to open is the whole command line, as one path.
-  QStringList args = QApplication::arguments();
-  args.removeFirst();
+  // The toolkit has taken its own options (-platform, -display ...) out by
+  // now; what is left is ours.
+  const lorvane::CommandLine commandLine = lorvane::ParseCommandLine(QApplication::arguments());
+  if (!commandLine.answer.isEmpty()) {
+    print(commandLine.answer, commandLine.exitCode == 0 ? stdout : stderr);
+    return commandLine.exitCode;
+  }
   lorvane::InstallLabelDesigner();
-  auto program = lorvane::Main(args.join(' '));
+  auto program = lorvane::Main(commandLine.project);
   if (!program) return 0;
   return app.exec();
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libzint-dev libsqlite3-dev sqlite3
   mdbtools-dev unixodbc-dev odbcinst libsqliteodbc
   libfreexl-dev libminizip-dev libmagick++-dev
@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev poppler-utils
   xvfb xauth
+  desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

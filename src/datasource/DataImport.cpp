@@ -13,6 +13,7 @@
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "shell/services/ErrorReporter.h"
@@ -436,6 +437,7 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
       SetScreenMousePointer(MousePointer::Default);
     }
     if (result == 2) {
+      qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
       sErrorMessage = message;
     } else {
       step.commit();
@@ -461,6 +463,7 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
       description = QStringLiteral("Unknown error");
     }
     description = MaskSecrets(description);
+    qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
     sErrorMessage = description;
     SetScreenMousePointer(MousePointer::Default);
     if (number == QString::number(kSourceError)) {

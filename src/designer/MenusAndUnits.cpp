@@ -1,6 +1,5 @@
 // File, Tools and Help menus and the display unit entries of the Edit menu.
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QProcess>
 #include <QUrl>
@@ -10,6 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
+#include "shell/services/DesktopOpen.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/SmallRoutines.h"
 #include "store/DisplayUnit.h"
@@ -61,7 +61,7 @@ void frmLabelLayout::mnuAbout_Click() {
 
 void frmLabelLayout::mnuHelpFile_Click() {
   const QString help = AppPaths::helpFilePath();
-  if (FileExist(help)) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+  if (FileExist(help)) OpenInBrowser(QUrl::fromLocalFile(help));
 }
 
 void frmLabelLayout::mnuMainHelp_Click() {

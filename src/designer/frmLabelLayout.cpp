@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "designer/DesignerLinks.h"
+#include "designer/MenuKeys.h"
 #include "items/UCLabel.h"
 #include "items/UCLabelMask.h"
 #include "designer/SurfaceWidgets.h"
@@ -58,6 +59,7 @@ frmLabelLayout::frmLabelLayout(DesignerFrame* frame, QWidget* parent) : QScrollA
   };
   buildControls();
   buildMenus();
+  GiveMenusTheirKeys(*this);
   Form_Load();
   setDesignerHost(this);
   // Every event passes here first: key preview and select-all on focus.
@@ -245,6 +247,7 @@ void frmLabelLayout::Form_Load() {
   try {
     action("mnuHelpFile")->setVisible(FileExist(AppPaths::helpFilePath()));
     action("mnuAbout")->setText(QStringLiteral("About Lorvane"));
+    GiveMenusTheirKeys(*this);
   } catch (...) {
     ReportError(QStringLiteral("Form_Load"), kModule);
   }

@@ -386,8 +386,14 @@ void UCBarcode::PaintBarcode(QPainter& painter, int x, int y, int width, int hei
 bool UCBarcode::RedrawBarcode() {
   try {
     engine_.Refresh();
-    const QSize size = this->size().expandedTo(QSize(1, 1));
-    if (picture_.size() != size) picture_ = QImage(size, QImage::Format_RGB32);
+    // Drawn at the screen's own pixel density, so bars stay sharp on a
+    // high-density screen; painting on it still counts in widget pixels.
+    const qreal density = devicePixelRatioF();
+    const QSize size = (QSizeF(this->size().expandedTo(QSize(1, 1))) * density).toSize();
+    if (picture_.size() != size || picture_.devicePixelRatio() != density) {
+      picture_ = QImage(size, QImage::Format_RGB32);
+      picture_.setDevicePixelRatio(density);
+    }
     picture_.fill(Qt::white);
     QPainter painter(&picture_);
     const double tx = screenTwipsPerPixelX();

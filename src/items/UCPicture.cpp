@@ -244,13 +244,17 @@ void UCPicture::setPictureLocation(const QString& Value) {
 }
 
 void UCPicture::resizeSurface() {
-  const QSize size = geometry().size();
-  if (surface_.size() == size) return;
+  // At the screen's own pixel density, so a detailed picture stays sharp on
+  // a high-density screen; drawing on it still counts in widget pixels.
+  const qreal density = devicePixelRatioF();
+  const QSize size = (QSizeF(geometry().size()) * density).toSize();
+  if (surface_.size() == size && surface_.devicePixelRatio() == density) return;
   // The surface keeps what was drawn on it, as far as it still reaches.
   QImage grown;
   if (!size.isEmpty()) {
     grown = QImage(size, QImage::Format_RGB32);
     if (grown.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
+    grown.setDevicePixelRatio(density);
     grown.fill(Qt::white);
     if (!surface_.isNull()) {
       QPainter painter(&grown);

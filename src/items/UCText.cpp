@@ -176,6 +176,12 @@ void UCText::updateMask() {
     const QImage keyMask =
         image_.createMaskFromColor(ColorFromBgr(kKeyColour).rgb(), Qt::MaskInColor);
     region = QRegion(QBitmap::fromImage(keyMask));
+    // Text drawn at a higher density reaches a little past the glyphs of
+    // the picture; what lies beyond them is not painted, so showing it is
+    // harmless.
+    if (devicePixelRatioF() > 1)
+      for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        region += region.translated(step);
   }
   if (borderVisible_ && size.width() > 0 && size.height() > 0) {
     const QRect r(0, 0, size.width(), size.height());
@@ -194,7 +200,18 @@ void UCText::updateMask() {
 void UCText::paintEvent(QPaintEvent*) {
   if (seeThroughEverywhere_) return;
   QPainter painter(this);
-  if (!image_.isNull()) painter.drawImage(0, 0, image_);
+  if (!image_.isNull() && devicePixelRatioF() > 1) {
+    // On a high-density screen the picture of the text would be blown up;
+    // the same text is drawn at the screen's own resolution instead.
+    QFont font = font_;
+    if (backColor_ == -1) font.setStyleStrategy(QFont::NoAntialias);
+    else painter.fillRect(QRect(QPoint(0, 0), image_.size()), ColorFromBgr(backColor_));
+    painter.setFont(font);
+    painter.setPen(ColorFromBgr(foreColor_));
+    painter.drawText(QRect(QPoint(0, 0), image_.size()), textFlags(), drawnText());
+  } else if (!image_.isNull()) {
+    painter.drawImage(0, 0, image_);
+  }
   if (borderVisible_) {
     painter.setPen(ColorFromBgr(0x00C0C0C0));
     painter.setBrush(Qt::NoBrush);

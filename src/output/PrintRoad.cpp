@@ -11,6 +11,7 @@
 #include "output/frmPrintSettings.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
@@ -239,6 +240,7 @@ void cmdPrint_Click(frmPrintPreview& preview) {
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     preview.setPrintTarget(nullptr);
+    qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong
     ReportError(QStringLiteral("cmdPrint_Click"), kModule);
   }
 }

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
+#include "InstallLayout.h"
 #include "Version.h"
 
 namespace lorvane {
@@ -43,10 +45,16 @@ QString AppPaths::dataFolder() {
 }
 
 QString AppPaths::workFile() { return dataFolder() + "/Work.trp"; }
-QString AppPaths::templateFile() { return programFolder() + "/Template" + kVersionString; }
+QString AppPaths::shareFolder() {
+  const QString installed = QDir::cleanPath(programFolder() + "/" + kShareFromProgramFolder);
+  if (QFileInfo::exists(installed + "/Template" + kVersionString)) return installed;
+  return programFolder();
+}
+
+QString AppPaths::templateFile() { return shareFolder() + "/Template" + kVersionString; }
 QString AppPaths::clipboardFile() { return dataFolder() + "/Clipboard" + kVersionString; }
 QString AppPaths::tempFolder() { return dataFolder() + "/tmpFiles"; }
-QString AppPaths::helpFilePath() { return programFolder() + "/Help.html"; }
+QString AppPaths::helpFilePath() { return shareFolder() + "/Help.html"; }
 QString AppPaths::sequenceFile() { return dataFolder() + "/Sequence.txt"; }
 
 }  // namespace lorvane

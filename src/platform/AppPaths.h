@@ -5,8 +5,9 @@
 namespace lorvane {
 
 // Where the program's files live. Read-only files (template database, help)
-// sit in the program folder beside the executable; everything the program
-// writes goes to the per-user data folder. Paths use '/' and carry no
+// sit in the share folder: ../share/lorvane of an installed program, the
+// program folder itself in the build. Everything the program writes goes to
+// the per-user data folder. Paths use '/' and carry no
 // trailing separator.
 class AppPaths {
  public:
@@ -14,15 +15,19 @@ class AppPaths {
   static QString programFolder();
   static void setProgramFolder(const QString& folder);
 
+  // The installed share folder when it holds the template database, else
+  // the program folder.
+  static QString shareFolder();
+
   // $LORVANE_HOME when set, else the XDG data home + "/Lorvane". Created on
   // first use.
   static QString dataFolder();
 
   static QString workFile();       // data folder + "/Work.trp"
-  static QString templateFile();   // program folder + "/Template" + version
+  static QString templateFile();   // share folder + "/Template" + version
   static QString clipboardFile();  // data folder + "/Clipboard" + version
   static QString tempFolder();     // data folder + "/tmpFiles"
-  static QString helpFilePath();   // program folder + "/Help.html"
+  static QString helpFilePath();   // share folder + "/Help.html"
   static QString sequenceFile();   // data folder + "/Sequence.txt"
 };
 

@@ -8,6 +8,7 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "shell/services/ErrorReporter.h"
@@ -89,7 +90,10 @@ bool OpenProject(const QString& projectPath) {
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
     UseWorkingCopySettings(db);
     setProjectDatabase(&db);
-    if (!VersionCheckPassed(CheckProjectVersion(db, [] { CloseDataBase(); }))) return false;
+    if (!VersionCheckPassed(CheckProjectVersion(db, [] { CloseDataBase(); }))) {
+      qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
+      return false;
+    }
     ActivateDefaultUnit();
     return true;
   } catch (const AppError& e) {

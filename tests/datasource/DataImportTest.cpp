@@ -2,6 +2,7 @@
 #include "SourceFiles.h"
 
 #include "shell/services/ScreenPointer.h"
+#include "support/LogCapture.h"
 
 namespace lorvane {
 namespace {
@@ -226,10 +227,15 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   EXPECT_EQ(GetDataFromSource("", message, true, true), 1);
   EXPECT_EQ(message, "unchanged");
   EXPECT_TRUE(reports.isEmpty());
+  test::LogCapture log;
   EXPECT_EQ(GetDataFromSource("", message, true, false), 2);
   EXPECT_NE(message, "unchanged");
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : GetDataFromSource"));
+  const QStringList logged = log.of("lorvane.datasource");
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
+  EXPECT_TRUE(logged[0].endsWith(message)) << logged[0].toStdString();
 }
 
 // The project's disk fills up during an import: the user is told the disk

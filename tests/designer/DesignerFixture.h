@@ -113,7 +113,8 @@ struct DesignerTest : ::testing::Test {
     return out;
   }
   long currentGroup() { return count("SELECT MAX(\"Group\") FROM History WHERE Bookmark <> 0"); }
-  QString caption(const char* name) { return designer->action(name)->text(); }
+  // The caption without its access letter mark.
+  QString caption(const char* name) { return designer->action(name)->text().remove(QLatin1Char('&')); }
   bool enabled(const char* name) { return designer->action(name)->isEnabled(); }
 
   PromptRecorder prompts;

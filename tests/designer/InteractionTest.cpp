@@ -13,6 +13,7 @@
 #include "items/UCPicture.h"
 #include "items/UCText.h"
 #include "platform/AppError.h"
+#include "platform/AppPaths.h"
 #include "support/TestEnv.h"
 
 namespace lorvane::test {
@@ -338,12 +339,23 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
   QStringList file;
   for (QAction* a : designer->menus()[0]->actions())
     file << (a->isSeparator() ? QString("-") : a->text());
-  EXPECT_EQ(file, (QStringList{"New..", "Open..", "Save", "Save As..", "-", "Page Setup", "Print Preview", "-", "Exit"}));
-  QStringList help;
-  for (QAction* a : designer->menus()[3]->actions())
-    if (a->isVisible()) help << (a->isSeparator() ? QString("-") : a->text());
-  // Without a help file only the tutorial and the about box.
-  EXPECT_EQ(help, (QStringList{"Tutorial", "-", "About Lorvane"}));
+  // Captions with their access letters marked.
+  EXPECT_EQ(file, (QStringList{"&New..", "&Open..", "&Save", "Save &As..", "-", "Page Set&up", "Print Pre&view", "-",
+                               "E&xit"}));
+  auto helpMenu = [](const frmLabelLayout& window) {
+    QStringList help;
+    for (QAction* a : window.menus()[3]->actions())
+      if (a->isVisible()) help << (a->isSeparator() ? QString("-") : a->text());
+    return help;
+  };
+  // The build has the help page beside the program.
+  EXPECT_EQ(helpMenu(*designer), (QStringList{"&Help", "&Tutorial", "-", "&About Lorvane"}));
+  // Without it, only the tutorial and the about box.
+  const QString programFolder = AppPaths::programFolder();
+  AppPaths::setProgramFolder(test::dataFolder());
+  const frmLabelLayout withoutHelp(&frame);
+  AppPaths::setProgramFolder(programFolder);
+  EXPECT_EQ(helpMenu(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
   for (const char* name : {"mnuNewProject", "mnuOpenProject", "mnuSave", "mnuSaveAs"})
     designer->action(name)->trigger();
   EXPECT_EQ(frame.commands, (QStringList{"New", "Open", "Save", "SaveAs"}));

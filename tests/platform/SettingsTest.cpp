@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
@@ -37,6 +38,31 @@ TEST(AppPaths, DataFilesLiveInTheDataFolder) {
   EXPECT_EQ(AppPaths::tempFolder(), AppPaths::dataFolder() + "/tmpFiles");
   EXPECT_EQ(AppPaths::templateFile(), AppPaths::programFolder() + "/Template3.10");
   EXPECT_FALSE(AppPaths::programFolder().endsWith('/'));
+}
+
+TEST(AppPaths, ReadOnlyFilesAreFoundInstalledAndInTheBuild) {
+  const QString build = AppPaths::programFolder();
+  QTemporaryDir prefix;
+  QDir(prefix.path()).mkpath("bin");
+  QDir(prefix.path()).mkpath("share/lorvane");
+  QDir(prefix.path()).mkpath("lonely/bin");
+  QFile(prefix.filePath("share/lorvane/Template3.10")).open(QIODevice::WriteOnly);
+  struct Case {
+    const char* programFolder;
+    const char* shareFolder;
+  };
+  const Case cases[] = {
+      {"bin", "share/lorvane"},      // installed: bin/ and share/lorvane/ side by side
+      {"lonely/bin", "lonely/bin"},  // no installed template: files beside the program
+  };
+  for (const Case& c : cases) {
+    AppPaths::setProgramFolder(prefix.filePath(c.programFolder));
+    const QString share = prefix.filePath(c.shareFolder);
+    EXPECT_EQ(AppPaths::shareFolder(), share);
+    EXPECT_EQ(AppPaths::templateFile(), share + "/Template3.10");
+    EXPECT_EQ(AppPaths::helpFilePath(), share + "/Help.html");
+  }
+  AppPaths::setProgramFolder(build);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "pagesetup/frmTemplates.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -254,6 +255,7 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
       }
 
       if (!FileExist(work)) {
+        qCWarning(logStore).noquote() << "saving the project to" << target << "failed: no working copy" << work;
         MsgBox("Failed to Save Project to " + target, MsgButtons::OK, MsgIcon::Information);
         return SaveOutcome::Failed;
       }
@@ -264,7 +266,11 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
       if (!folder.isEmpty() && QFileInfo(folder).isDir()) SaveSetting("Dir", "Default", folder);
 
-      switch (WriteProjectFile(target)) {
+      const ProjectWrite written = WriteProjectFile(target);
+      if (written != ProjectWrite::Written)
+        qCWarning(logStore).noquote() << "saving the project to" << target << "failed:"
+                                      << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
+      switch (written) {
         case ProjectWrite::Written:
           Globals::ProjectFile = target;
           frame.setWindowTitle(target);

@@ -142,13 +142,17 @@ void drawPicture(QPainter& p, const QString& name, bool disabled) {
 
 QIcon drawIcon(const QString& name) {
   QIcon icon;
+  // Drawn for ordinary and high-density screens alike.
   for (bool disabled : {false, true}) {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    drawPicture(p, name, disabled);
-    p.end();
-    icon.addPixmap(pm, disabled ? QIcon::Disabled : QIcon::Normal);
+    for (qreal density : {1.0, 2.0}) {
+      QPixmap pm(QSize(32, 32) * density);
+      pm.setDevicePixelRatio(density);
+      pm.fill(Qt::transparent);
+      QPainter p(&pm);
+      drawPicture(p, name, disabled);
+      p.end();
+      icon.addPixmap(pm, disabled ? QIcon::Disabled : QIcon::Normal);
+    }
   }
   return icon;
 }

@@ -45,6 +45,17 @@ int defaultEngineCheck() {
   return 2;
 }
 
+// The main window comes back where the user left it; the first time it
+// fills the screen.
+const char* const kPlacementSection = "Window";
+const char* const kPlacementKey = "Placement";
+
+void showMainWindow(frmLabelFrame* frame) {
+  const QByteArray placement = QByteArray::fromBase64(GetSetting(kPlacementSection, kPlacementKey).toLatin1());
+  if (!placement.isEmpty() && frame->restoreGeometry(placement)) frame->show();
+  else frame->showMaximized();
+}
+
 }  // namespace
 
 StartupHooks& startupHooks() {
@@ -59,6 +70,8 @@ StartupHooks& startupHooks() {
 }
 
 RunningProgram::~RunningProgram() {
+  // Closing the window and Exit both end here.
+  if (mainWindow) SaveSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
   if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
 }
 
@@ -68,13 +81,13 @@ frmLabelFrame* MainWindow() { return currentMainWindow(); }
 bool CheckBarcodeControl() {
   const int result = startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : 0;
   if (result == 1) {
-    MsgBox(QString("One of the ActiveX control has been damaged, please re-install ") + "Lorvane" +
+    MsgBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
                " to correct this problem",
            MsgButtons::OK, MsgIcon::Information);
     return false;
   }
   if (result != 0) {
-    MsgBox(QString("BarcodeEngine.ocx has an invalid version, please re-install ") + "Lorvane" +
+    MsgBox(QString("The barcode library (zint) has an invalid version, please re-install ") + "Lorvane" +
                " to correct this problem",
            MsgButtons::OK, MsgIcon::Information);
     return false;
@@ -130,12 +143,12 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     FillZoomCombo(frame->cmbZoom());
     // The box shows the stored zoom; it is applied with the first zoom change.
     frame->cmbZoom()->setEditText(ZoomFactorText(Globals::ZoomFactor));
-    frame->showMaximized();
+    showMainWindow(frame);
     frame->MDIForm_Activate();
   } catch (...) {
     ReportError("Main", "modMain");
     // A window that exists is shown, so the program never runs unseen.
-    if (program->mainWindow) program->mainWindow->showMaximized();
+    if (program->mainWindow) showMainWindow(program->mainWindow.get());
     else return nullptr;
   }
   return program;

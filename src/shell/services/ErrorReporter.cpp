@@ -11,6 +11,7 @@
 #include "Version.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "platform/Log.h"
 #include "platform/Prompt.h"
 #include "shell/services/SmallRoutines.h"
 
@@ -110,6 +111,9 @@ void ReportError(const QString& procedure, const QString& module, const QString&
   const CurrentError current = currentError();
   const QString line = QString::number(lineNumber);
   const QString number = errorNumber.isEmpty() ? current.number : errorNumber;
+  qCWarning(logApp).noquote() << QString("error %1 in %2 of %3 (step %4): %5")
+                                     .arg(number, procedure, module, line,
+                                          MaskSecrets(description.isEmpty() ? current.description : description));
 
   ErrorReporterHooks& hooks = errorReporterHooks();
   if (hooks.closeReportWindow) hooks.closeReportWindow();

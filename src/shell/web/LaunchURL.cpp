@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "shell/services/DesktopOpen.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/web/WebAddress.h"
 
@@ -14,7 +15,7 @@ void LaunchURLInNewWindow(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) return;
-    QDesktopServices::openUrl(url);
+    OpenInBrowser(url);
   } catch (...) {
     ReportError("LaunchURLInNewWindow", "modLaunchURL");
   }

@@ -25,17 +25,6 @@ namespace {
 const QColor kErrorRed = ColourFromBgr(0x000000C0);
 }  // namespace
 
-QString MaskSecrets(const QString& text) {
-  // The value runs to the next ";" or line break or to the "<BR>" that ends a
-  // report line; a value in braces or quotes may hold any of these.
-  static const QRegularExpression secret(
-      R"(((?:PWD|Password)\s*=\s*)(?:\{[^}]*\}?|"[^"]*"?|'[^']*'?)?(?:(?!<BR>)[^;\r\n])*)",
-      QRegularExpression::CaseInsensitiveOption);
-  QString masked = text;
-  masked.replace(secret, "\\1****");
-  return masked;
-}
-
 frmReportErrorBox::frmReportErrorBox(QWidget* parent) : QDialog(parent) {
   setObjectName("frmReportErrorBox");
   setWindowTitle(" ");

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/Log.h"  // MaskSecrets
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -48,10 +50,6 @@ class frmReportErrorBox : public QDialog {
  private:
   QString moduleName_;
 };
-
-// Replaces every password in a connection string or report text
-// ("PWD=...", "Password=...") by asterisks.
-QString MaskSecrets(const QString& text);
 
 // Makes the error reporter show its reports in frmReportErrorBox. Start-up
 // calls it once.

@@ -28,7 +28,7 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   // The designer's menus stand in the bar.
   QStringList titles;
   for (QAction* a : frame.menuBar()->actions()) titles << a->text();
-  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Tools", "Help"}));
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Tools", "&Help"}));
   EXPECT_EQ(frame.cmbComponent()->currentText(), "Main Label");
   EXPECT_FALSE(frame.cmdPrintPreview()->isEnabled());
 

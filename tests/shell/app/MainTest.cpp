@@ -15,6 +15,7 @@
 #include "pagesetup/frmTemplates.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
+#include "shell/app/CommandLine.h"
 #include "shell/app/frmLabelFrame.h"
 #include "shell/app/modMain.h"
 #include "shell/services/Globals.h"
@@ -178,8 +179,8 @@ TEST_F(MainTest, AnUnusableBarcodeEngineEndsTheStart) {
     const char* message;
   };
   const Case cases[] = {
-      {1, "One of the ActiveX control has been damaged, please re-install Lorvane to correct this problem"},
-      {2, "BarcodeEngine.ocx has an invalid version, please re-install Lorvane to correct this problem"},
+      {1, "The barcode library (zint) could not be loaded, please re-install Lorvane to correct this problem"},
+      {2, "The barcode library (zint) has an invalid version, please re-install Lorvane to correct this problem"},
   };
   for (const Case& c : cases) {
     recorder.messages.clear();
@@ -229,6 +230,38 @@ TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
     EXPECT_TRUE(QDir(AppPaths::tempFolder()).exists());
     CloseDataBase();
   }
+}
+
+TEST_F(MainTest, OpensTheProjectNamedOnTheCommandLine) {
+  QDir(test::dataFolder()).mkpath("my labels");
+  const QString path = test::dataFolder() + "/my labels/shelf edge.tri";
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), path));
+  for (const QStringList& arguments : {QStringList{"lorvane", path}, QStringList{"lorvane"} + path.split(' ')}) {
+    SCOPED_TRACE(arguments.join('|').toStdString());
+    auto program = Main(ParseCommandLine(arguments).project);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(Globals::ProjectFile, path);
+    EXPECT_EQ(program->mainWindow->windowTitle(), path);
+    EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+    CloseDataBase();
+  }
+}
+
+TEST_F(MainTest, TheMainWindowComesBackWhereTheUserLeftIt) {
+  const QRect placed(40, 50, 640, 420);
+  {
+    auto program = Main(QString());
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->mainWindow->isMaximized());  // the first start fills the screen
+    program->mainWindow->showNormal();
+    program->mainWindow->setGeometry(placed);
+    CloseDataBase();
+  }  // the program ends
+  auto program = Main(QString());
+  ASSERT_NE(program, nullptr);
+  EXPECT_FALSE(program->mainWindow->isMaximized());
+  EXPECT_EQ(program->mainWindow->geometry(), placed);
 }
 
 }  // namespace

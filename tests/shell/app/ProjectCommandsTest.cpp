@@ -20,6 +20,7 @@
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/Globals.h"
 #include "store/ProjectFiles.h"
+#include "support/LogCapture.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -283,8 +284,10 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
     if (to != path) return QFile::remove(to) && QFile::rename(from, to);
     return false;
   };
+  test::LogCapture log;
   frame->cmdSaveDocument()->click();
   EXPECT_EQ(recorder.lastText(), "Failed to Save Project to " + path);
+  EXPECT_EQ(log.of("lorvane.store"), QStringList{"saving the project to " + path + " failed: write error"});
   EXPECT_EQ(readAll(path), oldFile);
   EXPECT_FALSE(QFile::exists(path + ".part"));
   EXPECT_TRUE(Globals::Dirty);

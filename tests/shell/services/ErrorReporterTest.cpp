@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "shell/services/ErrorReporter.h"
+#include "support/LogCapture.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {
@@ -127,6 +128,32 @@ TEST_F(ErrorReporterTest, BrokenTemplateDoesNotLoopBetweenGalleryAndMessage) {
   // The road is open again for a later failure.
   reportFrom(AppError(3343, "Unrecognized database format"), "", "-1234567890");
   EXPECT_EQ(newProjects, 2);
+}
+
+TEST_F(ErrorReporterTest, EveryReportIsLoggedWithoutItsPasswords) {
+  test::LogCapture log;
+  struct Case {
+    AppError current;
+    QString description;
+    QString number;
+    int line;
+    QString logged;
+  };
+  const Case cases[] = {
+      // A fixed message, a report window and the printer message: all logged.
+      {AppError(3219, "Invalid operation."), "Bad column", "3219", 0,
+       "error 3219 in Proc of modTest (step 0): Bad column"},
+      {AppError(9, "Subscript out of range"), "", "", 40, "error 9 in Proc of modTest (step 40): Subscript out of range"},
+      {AppError(482, "Printer error"), "", "", 0, "error 482 in Proc of modTest (step 0): Printer error"},
+      {AppError(5, "x"), "Cannot connect: DSN=Stock;UID=sa;PWD=hunter2;Password={a;b}", "-2147467259", 0,
+       "error -2147467259 in Proc of modTest (step 0): Cannot connect: DSN=Stock;UID=sa;PWD=****;Password=****"},
+  };
+  for (const Case& c : cases) {
+    test::LogCapture::lines().clear();
+    reportFrom(c.current, c.description, c.number, c.line);
+    EXPECT_EQ(log.of("lorvane.app"), QStringList{c.logged});
+  }
+  EXPECT_FALSE(test::LogCapture::lines().join(' ').contains("hunter2"));
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "designer/MenuKeys.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QMenu>
+
+#include "designer/frmLabelLayout.h"
+
+namespace lorvane {
+
+namespace {
+
+struct MenuKey {
+  const char* name;  // object name of the entry or menu
+  char letter;       // its access letter
+  QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+  // Used where the desktop names no key for standardKey (a bare X11 session
+  // has none for Save As, and some have none for Quit).
+  const char* usualKey = nullptr;
+};
+
+const MenuKey kMenuKeys[] = {
+    {"mnuFile", 'F'},
+    {"mnuNewProject", 'N', QKeySequence::New},
+    {"mnuOpenProject", 'O', QKeySequence::Open},
+    {"mnuSave", 'S', QKeySequence::Save},
+    {"mnuSaveAs", 'A', QKeySequence::SaveAs, "Ctrl+Shift+S"},
+    {"mnuPageLayoutPrinterSetup", 'u'},
+    {"mnuPrintPreview", 'v'},
+    {"mnuExit", 'x', QKeySequence::Quit, "Ctrl+Q"},
+    {"mnuMain", 'E'},
+    {"mnuUndo", 'U'},
+    {"mnuRedo", 'R', QKeySequence::Redo},
+    {"mnuLockItem", 'L'},
+    {"mnuResetSize", 'S'},
+    {"mnuCut", 't'},
+    {"mnuCopy", 'C'},
+    {"mnuPaste", 'P'},
+    {"mnuDelete", 'D'},
+    {"mnuUnits", 'n'},
+    {"mnuUnitsInMM", 'm'},
+    {"mnuUnitsInInch", 'I'},
+    {"mnuBringtoFront", 'B'},
+    {"mnuSendtoBack", 'k'},
+    {"mnuProperties", 'o'},
+    {"mnuTools", 'T'},
+    {"mnuDataSourceConnection", 'D'},
+    {"mnuHelp", 'H'},
+    {"mnuHelpFile", 'H', QKeySequence::HelpContents, "F1"},
+    {"mnuMainHelp", 'T'},
+    {"mnuAbout", 'A'},
+};
+
+// The action that stands for `name`: a menu entry, or a menu's own title.
+QAction* findAction(const frmLabelLayout& designer, const QString& name) {
+  if (QAction* entry = designer.action(name)) return entry;
+  for (QMenu* menu : designer.menus()) {
+    if (menu->objectName() == name) return menu->menuAction();
+    if (auto* sub = menu->findChild<QMenu*>(name)) return sub->menuAction();
+  }
+  return nullptr;
+}
+
+// Marks `letter` in the caption: its first occurrence in that case, else in
+// the other case. Captions that change while the program runs ("Undo
+// \"Insert Text\"", "Can't Redo", "Set to Minimum Size") keep their letter.
+void markLetter(QAction* action, char letter) {
+  const QString caption = action->text();
+  if (caption.contains('&')) return;
+  qsizetype at = caption.indexOf(QLatin1Char(letter), 0, Qt::CaseSensitive);
+  if (at < 0) at = caption.indexOf(QLatin1Char(letter), 0, Qt::CaseInsensitive);
+  if (at >= 0) action->setText(QString(caption).insert(at, '&'));
+}
+
+void markLetters(const frmLabelLayout& designer) {
+  for (const MenuKey& key : kMenuKeys)
+    if (QAction* action = findAction(designer, QString::fromLatin1(key.name))) markLetter(action, key.letter);
+}
+
+}  // namespace
+
+void GiveMenusTheirKeys(frmLabelLayout& designer) {
+  markLetters(designer);
+  if (!designer.property("menuKeysGiven").toBool()) {
+    designer.setProperty("menuKeysGiven", true);
+    // Opening a menu may rewrite captions first (the Edit menu does).
+    for (QMenu* menu : designer.menus())
+      QObject::connect(menu, &QMenu::aboutToShow, &designer, [&designer] { markLetters(designer); });
+  }
+  for (const MenuKey& key : kMenuKeys) {
+    if (key.standardKey == QKeySequence::UnknownKey) continue;
+    QAction* action = findAction(designer, QString::fromLatin1(key.name));
+    if (!action) continue;
+    // A key the entry already has stays first, as the one the menu shows.
+    QList<QKeySequence> keys = action->shortcuts();
+    QList<QKeySequence> standard = QKeySequence::keyBindings(key.standardKey);
+    if (standard.isEmpty() && key.usualKey) standard << QKeySequence(QString::fromLatin1(key.usualKey));
+    for (const QKeySequence& k : standard)
+      if (!keys.contains(k)) keys << k;
+    if (keys == action->shortcuts()) continue;
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
+}
+
+}  // namespace lorvane

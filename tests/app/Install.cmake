@@ -1,0 +1,66 @@
+# A clean install into PREFIX: every file in its place, the launcher, file
+# type and metainfo valid, and the installed program answering.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}): ${out}${err}")
+endif()
+
+set(desktop ${PREFIX}/share/applications/example.lorvane.Lorvane.desktop)
+set(metainfo ${PREFIX}/share/metainfo/example.lorvane.Lorvane.metainfo.xml)
+foreach(file
+    bin/lorvane
+    share/lorvane/Template3.10
+    share/lorvane/Help.html
+    share/applications/example.lorvane.Lorvane.desktop
+    share/metainfo/example.lorvane.Lorvane.metainfo.xml
+    share/mime/packages/lorvane.xml
+    share/icons/hicolor/scalable/apps/lorvane.svg)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(GLOB stray ${PREFIX}/bin/*)
+if(NOT stray STREQUAL "${PREFIX}/bin/lorvane")
+  message(FATAL_ERROR "bin/ holds more than the program: ${stray}")
+endif()
+
+file(READ ${desktop} entry)
+foreach(line "Exec=lorvane %f" "Icon=lorvane" "MimeType=application/x-lorvane-project;")
+  string(FIND "${entry}" "\n${line}\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "launcher lacks '${line}'")
+  endif()
+endforeach()
+
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR out MATCHES "error|warning" OR err MATCHES "error|warning")
+    message(FATAL_ERROR "launcher not valid: ${out}${err}")
+  endif()
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${metainfo} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "metainfo not valid: ${out}${err}")
+  endif()
+endif()
+# The file type database built from the package gives *.tri our type.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE)
+  execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${PREFIX}/share/mime RESULT_VARIABLE rc ERROR_VARIABLE err)
+  file(READ ${PREFIX}/share/mime/globs2 globs)
+  if(NOT rc EQUAL 0 OR NOT globs MATCHES "application/x-lorvane-project:\\*\\.tri")
+    message(FATAL_ERROR "*.tri has no type of its own: ${err}")
+  endif()
+endif()
+
+set(ENV{QT_QPA_PLATFORM} xcb)
+unset(ENV{DISPLAY})
+execute_process(COMMAND ${PREFIX}/bin/lorvane --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "Lorvane 3.1.0\n")
+  message(FATAL_ERROR "installed lorvane --version: exit ${rc}, printed '${out}', errors '${err}'")
+endif()
