@@ -12,19 +12,10 @@
 
 #include "DesignerFrameFixture.h"
 #include "platform/AppPaths.h"
+#include "support/UrlCatcher.h"
 
 namespace lorvane {
 namespace {
-
-// Takes the browser's place for local pages.
-class PageCatcher : public QObject {
-  Q_OBJECT
- public:
-  PageCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-  ~PageCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-  Q_INVOKABLE void open(const QUrl& url) { opened << url; }
-  QList<QUrl> opened;
-};
 
 class MenuKeysTest : public ::testing::Test {
  protected:
@@ -159,7 +150,7 @@ TEST_F(MenuKeysTest, HelpOpensTheHelpPageOrSaysThatNoBrowserStarted) {
   const QString help = AppPaths::helpFilePath();
   ASSERT_TRUE(QFile::exists(help));
   {
-    PageCatcher browser;
+    test::UrlCatcher browser;
     type(QKeySequence(Qt::Key_F1));
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl::fromLocalFile(help)});
   }
@@ -178,4 +169,3 @@ TEST_F(MenuKeysTest, HelpOpensTheHelpPageOrSaysThatNoBrowserStarted) {
 }  // namespace
 }  // namespace lorvane
 
-#include "MenuKeysTest.moc"

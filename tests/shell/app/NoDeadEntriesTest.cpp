@@ -9,6 +9,7 @@
 #include "AssembledProgram.h"
 #include "platform/AppPaths.h"
 #include "shell/web/frmReportErrorBox.h"
+#include "support/UrlCatcher.h"
 
 namespace lorvane {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 struct Seen {
   qsizetype dialogs = 0, messages = 0, fileChoosers = 0;
   int tutorialPages = 0, exits = 0;
+  qsizetype pagesOpened = 0;
   QString title, zoom, selection;
   QStringList items, checkedEntries;
   bool saveEnabled = false, previewShown = false, popupShown = false;
@@ -43,6 +45,7 @@ class NoDeadEntries : public ::testing::Test {
     s.fileChoosers = program.recorder.fileCaptions.size();
     s.tutorialPages = tutorialPages;
     s.exits = exits;
+    s.pagesOpened = browser.opened.size();
     s.title = f.windowTitle();
     s.zoom = f.cmbZoom()->currentText();
     s.selection = f.cmbComponent()->currentText();
@@ -90,6 +93,7 @@ class NoDeadEntries : public ::testing::Test {
   }
 
   test::AssembledProgram program;
+  test::UrlCatcher browser;  // the help page goes here, not to a browser
   int tutorialPages = 0;
   int exits = 0;
   QStringList pressed, chosen;
@@ -159,6 +163,7 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   clickEntry("Edit", "mnuProperties");
   clickEntry("Tools", "mnuDataSourceConnection");
   clickEntry("Help", "mnuMainHelp");
+  clickEntry("Help", "mnuHelpFile");
   clickEntry("Help", "mnuAbout");
   clickEntry("File", "mnuPageLayoutPrinterSetup");
   clickEntry("File", "mnuPrintPreview");

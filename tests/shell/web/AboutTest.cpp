@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "UrlCatcher.h"
+#include "support/UrlCatcher.h"
 #include "platform/Settings.h"
 #include "shell/web/UCLogo.h"
 #include "shell/web/WebAddress.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UrlCatcher.h"
+#include "support/UrlCatcher.h"
 #include "platform/Settings.h"
 #include "shell/web/LaunchURL.h"
 #include "shell/web/WebAddress.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "LocalHttpServer.h"
-#include "UrlCatcher.h"
+#include "support/UrlCatcher.h"
 #include "platform/Settings.h"
 #include "shell/services/ErrorReporter.h"
 #include "shell/services/frmMessageBoxOKCancel.h"
