@@ -78,11 +78,11 @@ bool ValidDataExists() {
     if (!db.tableExists(table::kDataSource)) return false;
     const char* const queries[] = {
         R"(SELECT 1 FROM "History" INNER JOIN "BarcodeProperties" ON "History"."ID" = "BarcodeProperties"."ID")"
-        R"( WHERE "BarcodeProperties"."Source Type" = 1 AND "History"."Bookmark" <> 0 AND "History"."Type" = 1 LIMIT 1)",
+        R"( WHERE "BarcodeProperties"."Source Type" = 1 AND "History"."Bookmark" = 1 AND "History"."Type" = 1 LIMIT 1)",
         R"(SELECT 1 FROM "History" INNER JOIN "TextProperties" ON "History"."ID" = "TextProperties"."ID")"
-        R"( WHERE "TextProperties"."Source Type" = 1 AND "History"."Bookmark" <> 0 AND "History"."Type" = 2 LIMIT 1)",
+        R"( WHERE "TextProperties"."Source Type" = 1 AND "History"."Bookmark" = 1 AND "History"."Type" = 2 LIMIT 1)",
         R"(SELECT 1 FROM "History" INNER JOIN "LabelProperties" ON "History"."ID" = "LabelProperties"."ID")"
-        R"( WHERE "LabelProperties"."Print Unit QTY Type" = 1 AND "History"."Bookmark" <> 0)"
+        R"( WHERE "LabelProperties"."Print Unit QTY Type" = 1 AND "History"."Bookmark" = 1)"
         R"( AND "History"."Type" = 4 LIMIT 1)",
     };
     for (const char* sql : queries)

@@ -155,7 +155,7 @@ void cmdPrint_Click(frmPrintPreview& preview) {
         return;
       Recordset label = db->query(
           R"(SELECT "LabelProperties"."Width", "LabelProperties"."Height" FROM "LabelProperties" INNER JOIN "History")"
-          R"( ON "LabelProperties"."ID" = "History"."ID" WHERE "History"."Bookmark" <> 0 AND "History"."Type" = 4)");
+          R"( ON "LabelProperties"."ID" = "History"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)");
       if (label.recordCount() > 0) {
         // Rows and columns as stored: a 0 is not taken as 1 here.
         const double rows = Val(layout.value("Rows").toString());

@@ -31,10 +31,10 @@ const QString kModule = QStringLiteral("UCCompile");
 // The current snapshot, back to front; rows of equal Order keep the
 // database's order.
 const char* const kSnapshotSql =
-    R"(SELECT "Order", "AutoID", "Group", "Type", "ID" FROM "History" WHERE "Bookmark" <> 0 ORDER BY "Order" ASC)";
+    R"(SELECT "Order", "AutoID", "Group", "Type", "ID" FROM "History" WHERE "Bookmark" = 1 ORDER BY "Order" ASC)";
 const char* const kLabelSizeSql =
     R"(SELECT "LabelProperties"."Width", "LabelProperties"."Height" FROM "History" INNER JOIN "LabelProperties")"
-    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" <> 0 AND "History"."Type" = 4)";
+    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)";
 
 Database& openProject() {
   Database* db = ProjectDatabase();

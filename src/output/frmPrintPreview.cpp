@@ -38,7 +38,7 @@ const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
 
 const char* const kLabelRecordSql =
     R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
-    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" <> 0 AND "History"."Type" = 4)";
+    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)";
 
 Database& openProject() {
   Database* db = ProjectDatabase();

@@ -134,7 +134,9 @@ bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
   const QString message = QStringLiteral("There is an update of %1 %2 available, do you want to download it now")
                               .arg(kAppTitle, kVersionMark);
   if (!ask || ask(message, "Upgrade", "2") != "1") return false;
-  MsgBox("After you have downloaded the update, unzip the file and click on the setup.exe to install it.",
+  MsgBox(QStringLiteral("After you have downloaded the update, install it as the download page describes, "
+                        "then start %1 again.")
+             .arg(kAppTitle),
          MsgButtons::OK, MsgIcon::Information);
   LaunchURLInNewWindow(WebPageAddress(QStringLiteral("Upgrade%1.asp?V=%2").arg(kVersionMark, running)));
   return true;

@@ -24,7 +24,7 @@ using test::LocalHttpServer;
 
 const char* const kOffer = "There is an update of Lorvane V8 available, do you want to download it now";
 const char* const kDownloadNote =
-    "After you have downloaded the update, unzip the file and click on the setup.exe to install it.";
+    "After you have downloaded the update, install it as the download page describes, then start Lorvane again.";
 
 class UpdateCheckTest : public ::testing::Test {
  protected:
