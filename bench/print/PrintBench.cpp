@@ -51,22 +51,7 @@ class PdfPrinters : public PrinterSystem {
   QString defaultPrinterName() override { return QStringLiteral("PDF"); }
   void makeCurrent(const QString&) override {}
   QString currentName() override { return QStringLiteral("PDF"); }
-  PrinterDeviceCaps currentCaps() override {
-    QPrinter& printer = Printer();
-    const int dpi = printer.resolution();
-    const QRect full = printer.pageLayout().fullRectPixels(dpi);
-    const QRect paint = printer.pageLayout().paintRectPixels(dpi);
-    PrinterDeviceCaps caps;
-    caps.twipsPerPixelX = 1440.0 / printer.logicalDpiX();
-    caps.twipsPerPixelY = 1440.0 / printer.logicalDpiY();
-    caps.physicalOffsetX = paint.left() - full.left();
-    caps.physicalOffsetY = paint.top() - full.top();
-    caps.horzRes = paint.width();
-    caps.vertRes = paint.height();
-    caps.physicalWidth = full.width();
-    caps.physicalHeight = full.height();
-    return caps;
-  }
+  PrinterDeviceCaps currentCaps() override { return MeasurePage(Printer()); }
 };
 
 // Answers as a user who agrees to everything; the resolution list of Save
