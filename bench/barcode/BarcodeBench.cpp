@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "platform/barcode/BarcodeEngine.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -32,11 +33,4 @@ BENCHMARK(QrCode);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return lorvane::bench::runOffscreen<QGuiApplication>(argc, argv); }

@@ -6,14 +6,15 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
+#include <QPoint>
+#include <memory>
 
 #include "designer/DesignerLinks.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/Database.h"
-#include "shell/services/Globals.h"
-#include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
+#include "support/BenchProject.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -42,44 +43,51 @@ class Frame : public lorvane::DesignerFrame {
   QComboBox list;
 };
 
-class Crowded {
+// A label of 9000 x 6000 twips with `texts` texts and `barcodes` barcodes,
+// the n-th barcode at n times `barcodeStep`.
+void addLabel(Database& db, int texts, int barcodes, QPoint barcodeStep) {
+  db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 9000, 6000, 0, '1', 1, 0))");
+  db.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
+                     R"( INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Locked"))"
+                     R"( SELECT n, n, 80 * (n % 100), 50 * (n % 100), 1215, 360, 0, 0, 'Text ' || n, 10, 'Arial', 0, 0, 0, 0, 0, 16777215, 0 FROM k)")
+                 .arg(texts));
+  db.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
+                     R"( INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type", "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling", "Orientation", "Locked"))"
+                     R"( SELECT n, n, %2 * n, %3 * n, 2700, 905, 10, 0, 0, '12345' || n, 2, 9, 'Arial', 0, 0, 0, 0, 0, 16777215, 1, 0, 0, 0 FROM k)")
+                 .arg(barcodes)
+                 .arg(barcodeStep.x())
+                 .arg(barcodeStep.y()));
+}
+
+// The designer on a new project, opened once the project is filled; it goes
+// before the project does.
+class OpenDesigner : public lorvane::bench::ScratchProject {
  public:
-  Crowded() {
-    const QString path = dir.filePath("Work.trp");
-    lorvane::WriteTemplateDatabase(path);
-    db.open(path);
-    db.execute("PRAGMA synchronous = OFF");
-    lorvane::Transaction fill(db);
-    db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 9000, 6000, 0, '1', 1, 0))");
-    db.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
-                       R"( INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Locked"))"
-                       R"( SELECT n, n, 80 * (n % 100), 50 * (n % 100), 1215, 360, 0, 0, 'Text ' || n, 10, 'Arial', 0, 0, 0, 0, 0, 16777215, 0 FROM k)")
-                   .arg(kTexts));
-    db.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
-                       R"( INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type", "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling", "Orientation", "Locked"))"
-                       R"( SELECT n, n, 100 * n, 100 * n, 2700, 905, 10, 0, 0, '12345' || n, 2, 9, 'Arial', 0, 0, 0, 0, 0, 16777215, 1, 0, 0, 0 FROM k)")
-                   .arg(kBarcodes));
-    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 1, 1))");
-    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") SELECT 1, 2, ID, ID + 1, 1 FROM "TextProperties")");
-    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") SELECT 1, 1, ID, ID + 200, 1 FROM "BarcodeProperties")");
-    db.execute(R"(INSERT INTO "Group" ("ID", "Group") VALUES (1, 'Add Label'))");
-    fill.commit();
-    lorvane::setProjectDatabase(&db);
+  void open() {
     designer = std::make_unique<lorvane::frmLabelLayout>(&frame);
     designer->resize(1200, 900);
     designer->ResizeFormLayout();
     designer->CreateChoosePictureBoxesX();
     designer->InitializeForm();
   }
-  ~Crowded() {
-    designer.reset();
-    lorvane::setProjectDatabase(nullptr);
-  }
 
-  QTemporaryDir dir;
-  Database db;
   Frame frame;
   std::unique_ptr<lorvane::frmLabelLayout> designer;
+};
+
+class Crowded : public OpenDesigner {
+ public:
+  Crowded() {
+    db.execute("PRAGMA synchronous = OFF");
+    lorvane::Transaction fill(db);
+    addLabel(db, kTexts, kBarcodes, QPoint(100, 100));
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 1, 1))");
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") SELECT 1, 2, ID, ID + 1, 1 FROM "TextProperties")");
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") SELECT 1, 1, ID, ID + 200, 1 FROM "BarcodeProperties")");
+    db.execute(R"(INSERT INTO "Group" ("ID", "Group") VALUES (1, 'Add Label'))");
+    fill.commit();
+    open();
+  }
 };
 
 void BM_RebuildSurface(benchmark::State& state) {
@@ -115,62 +123,35 @@ BENCHMARK(BM_RecordMove)->Unit(benchmark::kMillisecond);
 // A project whose history holds `depth` snapshots of a label with 100 texts
 // and 100 barcodes, the last snapshot current, opened in the designer with
 // the connection settings the program gives its working copy.
-class DeepHistory {
+class DeepHistory : public OpenDesigner {
  public:
   static constexpr int kItems = 100;  // of each kind
 
   explicit DeepHistory(long depth) {
-    const QString path = dir.filePath("Work.trp");
-    lorvane::WriteTemplateDatabase(path);
-    {
-      Database fill;
-      fill.open(path);
-      fill.execute("PRAGMA synchronous = OFF");
-      lorvane::Transaction t(fill);
-      fill.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 9000, 6000, 0, '1', 1, 0))");
-      fill.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
-                           R"( INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Locked"))"
-                           R"( SELECT n, n, 80 * (n % 100), 50 * (n % 100), 1215, 360, 0, 0, 'Text ' || n, 10, 'Arial', 0, 0, 0, 0, 0, 16777215, 0 FROM k)")
-                       .arg(kItems));
-      fill.execute(QString(R"(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1))"
-                           R"( INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type", "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling", "Orientation", "Locked"))"
-                           R"( SELECT n, n, 60 * n, 50 * n, 2700, 905, 10, 0, 0, '12345' || n, 2, 9, 'Arial', 0, 0, 0, 0, 0, 16777215, 1, 0, 0, 0 FROM k)")
-                       .arg(kItems));
-      // Every snapshot: the label, then the texts, then the barcodes.
-      fill.execute(QString(R"(WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1),)"
-                           R"( k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < %2))"
-                           R"( INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark"))"
-                           R"( SELECT g.n, CASE WHEN k.n = 0 THEN 4 WHEN k.n <= %3 THEN 2 ELSE 1 END,)"
-                           R"( CASE WHEN k.n = 0 THEN 1 WHEN k.n <= %3 THEN k.n ELSE k.n - %3 END, k.n + 1, g.n = %1)"
-                           R"( FROM g, k ORDER BY g.n, k.n)")
-                       .arg(depth)
-                       .arg(2 * kItems)
-                       .arg(kItems));
-      fill.execute(QString(R"(WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1))"
-                           R"( INSERT INTO "Group" ("ID", "Group") SELECT n, 'Move Text' FROM g)")
-                       .arg(depth));
-      t.commit();
-    }
-    db.open(path, Database::Mode::ReadWrite);
+    db.execute("PRAGMA synchronous = OFF");
+    lorvane::Transaction fill(db);
+    addLabel(db, kItems, kItems, QPoint(60, 50));
+    // Every snapshot: the label, then the texts, then the barcodes.
+    db.execute(QString(R"(WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1),)"
+                       R"( k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < %2))"
+                       R"( INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark"))"
+                       R"( SELECT g.n, CASE WHEN k.n = 0 THEN 4 WHEN k.n <= %3 THEN 2 ELSE 1 END,)"
+                       R"( CASE WHEN k.n = 0 THEN 1 WHEN k.n <= %3 THEN k.n ELSE k.n - %3 END, k.n + 1, g.n = %1)"
+                       R"( FROM g, k ORDER BY g.n, k.n)")
+                   .arg(depth)
+                   .arg(2 * kItems)
+                   .arg(kItems));
+    db.execute(QString(R"(WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1))"
+                       R"( INSERT INTO "Group" ("ID", "Group") SELECT n, 'Move Text' FROM g)")
+                   .arg(depth));
+    fill.commit();
+    // A fresh connection, set up as the program sets up its working copy.
+    db.open(path(), Database::Mode::ReadWrite);
     lorvane::UseWorkingCopySettings(db);
-    lorvane::setProjectDatabase(&db);
-    designer = std::make_unique<lorvane::frmLabelLayout>(&frame);
-    designer->resize(1200, 900);
-    designer->ResizeFormLayout();
-    designer->CreateChoosePictureBoxesX();
-    designer->InitializeForm();
-  }
-  ~DeepHistory() {
-    designer.reset();
-    lorvane::setProjectDatabase(nullptr);
+    open();
   }
 
   void selectText() { designer->HighlightSelectedComponent("Text", kItems / 2, false); }
-
-  QTemporaryDir dir;
-  Database db;
-  Frame frame;
-  std::unique_ptr<lorvane::frmLabelLayout> designer;
 };
 
 // One recorded edit of an item: the designer's record of a move. The undo
@@ -214,10 +195,5 @@ BENCHMARK(DesignerRedo)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

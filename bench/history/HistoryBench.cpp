@@ -5,27 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include "platform/Database.h"
-#include "shell/services/Globals.h"
 #include "store/EditHistory.h"
-#include "store/ProjectSchema.h"
+#include "support/BenchProject.h"
+#include "support/BenchRun.h"
 
 namespace {
-
-using lorvane::Database;
 
 constexpr int kItems = 50;
 
 // A project whose history holds `depth` snapshots of a label with 50
 // barcodes, the last one current.
-class Project {
+class Project : public lorvane::bench::ScratchProject {
  public:
   explicit Project(long depth) {
-    const QString path = dir.filePath("Work.trp");
-    lorvane::WriteTemplateDatabase(path);
-    db.open(path);
     db.execute("PRAGMA synchronous = OFF");
     db.execute("PRAGMA cache_size = -32000");
     lorvane::Transaction fill(db);
@@ -45,17 +39,12 @@ class Project {
                        R"( INSERT INTO "Group" ("ID", "Group") SELECT n, 'Move' FROM g)")
                    .arg(depth));
     fill.commit();
-    lorvane::setProjectDatabase(&db);
   }
-  ~Project() { lorvane::setProjectDatabase(nullptr); }
 
   long someItemEntry() {
     return db.scalar(R"(SELECT "AutoID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 1 LIMIT 1 OFFSET 20)")
         .toLongLong();
   }
-
-  QTemporaryDir dir;
-  Database db;
 };
 
 // One recorded move of an item: prune, new record, new snapshot. The undo
@@ -103,8 +92,5 @@ BENCHMARK(Redo)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lorvane::bench::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "output/ImageWriter.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -38,9 +39,6 @@ BENCHMARK_CAPTURE(WriteLabel, WMF, "WMF")->Arg(300)->Arg(600)->Unit(benchmark::k
 int main(int argc, char** argv) {
   // The intermediate bitmap goes to a data folder of the run's own.
   QTemporaryDir home;
-  qputenv("LORVANE_HOME", home.path().toLocal8Bit());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  lorvane::bench::useAsDataFolder(home.path());
+  return lorvane::bench::runBenchmarks(argc, argv);
 }

@@ -6,12 +6,10 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "datasource/DataImport.h"
-#include "platform/Database.h"
-#include "shell/services/Globals.h"
-#include "store/ProjectSchema.h"
+#include "support/BenchProject.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -40,23 +38,18 @@ void writeCsv(const QString& path, long rows) {
 }
 
 void Import(benchmark::State& state) {
-  QTemporaryDir dir;
+  lorvane::bench::ScratchProject project;
   QString csv = qEnvironmentVariable("LORVANE_BENCH_CSV");
   if (csv.isEmpty()) {
-    csv = dir.filePath("rows.csv");
+    csv = project.dir.filePath("rows.csv");
     writeCsv(csv, state.range(0));
   }
-  const QString path = dir.filePath("Work.trp");
-  lorvane::WriteTemplateDatabase(path);
-  lorvane::Database db;
-  db.open(path);
-  lorvane::setProjectDatabase(&db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = 0;
   row.DataSource = csv;
   row.Delimiter = ",";
   row.FirstRowFieldNames = true;
-  lorvane::WriteDBConnection(db, row);
+  lorvane::WriteDBConnection(project.db, row);
   for (auto _ : state) {
     QString message;
     if (lorvane::GetDataFromSource(QString(), message, true, false) != 1) {
@@ -64,8 +57,7 @@ void Import(benchmark::State& state) {
       break;
     }
   }
-  state.counters["rows"] = db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
-  lorvane::setProjectDatabase(nullptr);
+  state.counters["rows"] = project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
 }
 BENCHMARK(Import)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -74,8 +66,5 @@ BENCHMARK(Import)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lorvane::bench::runBenchmarks(argc, argv);
 }

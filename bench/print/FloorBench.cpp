@@ -7,11 +7,9 @@
 // resolution, until the file is closed. FloorSaveAsImage/1000: one PNG per
 // label at 300 dpi.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <zint.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -22,6 +20,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cmath>
+
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -63,12 +63,6 @@ void drawLabel(QPainter& p, double ppt, double x, double y, long i) {
              QStringLiteral("Customer %1").arg(i));
 }
 
-void peakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void FloorPrint(benchmark::State& state) {
   QTemporaryDir dir;
   const long n = static_cast<long>(state.range(0));
@@ -89,13 +83,8 @@ void FloorPrint(benchmark::State& state) {
     }
     p.end();
   }
-  const QString out = qEnvironmentVariable("LORVANE_BENCH_OUT");
-  if (!out.isEmpty()) {
-    QDir().mkpath(out);
-    QFile::remove(out + QStringLiteral("/FloorPrint-%1.pdf").arg(n));
-    QFile::copy(dir.filePath("floor.pdf"), out + QStringLiteral("/FloorPrint-%1.pdf").arg(n));
-  }
-  peakMemory(state);
+  lorvane::bench::keepOutput(dir.filePath("floor.pdf"), QStringLiteral("FloorPrint-%1.pdf").arg(n));
+  lorvane::bench::recordPeakMemory(state);
 }
 BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -118,16 +107,12 @@ void FloorSaveAsImage(benchmark::State& state) {
       writer.write(image);
     }
   }
-  peakMemory(state);
+  lorvane::bench::recordPeakMemory(state);
 }
 BENCHMARK(FloorSaveAsImage)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

@@ -13,7 +13,6 @@
 // every row. With LORVANE_BENCH_OUT set, the last PDF is kept as
 // PrintRun-<N>.pdf and the images in images/ there.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +24,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <memory>
 
@@ -38,7 +36,8 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "shell/services/Globals.h"
-#include "store/ProjectSchema.h"
+#include "support/BenchProject.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -52,22 +51,7 @@ class PdfPrinters : public PrinterSystem {
   QString defaultPrinterName() override { return QStringLiteral("PDF"); }
   void makeCurrent(const QString&) override {}
   QString currentName() override { return QStringLiteral("PDF"); }
-  PrinterDeviceCaps currentCaps() override {
-    QPrinter& printer = Printer();
-    const int dpi = printer.resolution();
-    const QRect full = printer.pageLayout().fullRectPixels(dpi);
-    const QRect paint = printer.pageLayout().paintRectPixels(dpi);
-    PrinterDeviceCaps caps;
-    caps.twipsPerPixelX = 1440.0 / printer.logicalDpiX();
-    caps.twipsPerPixelY = 1440.0 / printer.logicalDpiY();
-    caps.physicalOffsetX = paint.left() - full.left();
-    caps.physicalOffsetY = paint.top() - full.top();
-    caps.horzRes = paint.width();
-    caps.vertRes = paint.height();
-    caps.physicalWidth = full.width();
-    caps.physicalHeight = full.height();
-    return caps;
-  }
+  PrinterDeviceCaps currentCaps() override { return MeasurePage(Printer()); }
 };
 
 // Answers as a user who agrees to everything; the resolution list of Save
@@ -91,15 +75,11 @@ class AgreeingPrompt : public Prompt {
 };
 
 // A project holding the label and N imported rows.
-class Project {
+class Project : public bench::ScratchProject {
  public:
   explicit Project(long rows) {
-    qputenv("LORVANE_HOME", dir.path().toUtf8());
+    bench::useAsDataFolder(dir.path());
     SaveSetting("PageSetup", "DontShow", "1");
-    const QString path = dir.filePath("Work.trp");
-    WriteTemplateDatabase(path);
-    db.open(path);
-    setProjectDatabase(&db);
     {
       Transaction design(db);
       db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
@@ -138,10 +118,6 @@ class Project {
     if (GetDataFromSource(QStringLiteral("frmLabelFrame"), message, true, true) != 1)
       qFatal("import failed: %s", qPrintable(message));
   }
-  ~Project() { setProjectDatabase(nullptr); }
-
-  QTemporaryDir dir;
-  Database db;
 };
 
 struct Fixture {
@@ -161,14 +137,6 @@ struct Fixture {
   AgreeingPrompt prompt;
 };
 
-QString benchOut() { return qEnvironmentVariable("LORVANE_BENCH_OUT"); }
-
-void peakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
   Project project(static_cast<long>(state.range(0)));
@@ -185,13 +153,8 @@ void PrintRun(benchmark::State& state) {
   }
   state.counters["pages"] = static_cast<double>(preview.m_lEndPage);
   state.counters["labels"] = static_cast<double>(state.range(0));
-  if (!benchOut().isEmpty()) {
-    QDir().mkpath(benchOut());
-    const QString kept = benchOut() + QStringLiteral("/PrintRun-%1.pdf").arg(state.range(0));
-    QFile::remove(kept);
-    QFile::copy(pdf, kept);
-  }
-  peakMemory(state);
+  bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(state.range(0)));
+  bench::recordPeakMemory(state);
 }
 BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -199,21 +162,17 @@ void SaveAsImageRun(benchmark::State& state) {
   Fixture fixture;
   Project project(static_cast<long>(state.range(0)));
   QString folder = project.dir.filePath("images");
-  if (!benchOut().isEmpty()) folder = benchOut() + QStringLiteral("/images");
+  if (!bench::outputFolder().isEmpty()) folder = bench::outputFolder() + QStringLiteral("/images");
   QDir().mkpath(folder);
   fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
   for (auto _ : state) cmdSaveAsImage_Click(nullptr);
   state.counters["images"] = static_cast<double>(QDir(folder).entryList({QStringLiteral("*.png")}).size());
-  peakMemory(state);
+  bench::recordPeakMemory(state);
 }
 BENCHMARK(SaveAsImageRun)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

@@ -5,25 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "output/frmPrintPreview.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "shell/services/Globals.h"
-#include "store/ProjectSchema.h"
+#include "support/BenchProject.h"
+#include "support/BenchRun.h"
 
 namespace {
 
-using lorvane::Database;
-
-class Project {
+class Project : public lorvane::bench::ScratchProject {
  public:
-  explicit Project(int rows = 2000) {
-    qputenv("LORVANE_HOME", dir.path().toUtf8());
-    const QString path = dir.filePath("Work.trp");
-    lorvane::WriteTemplateDatabase(path);
-    db.open(path);
+  explicit Project(int rows) {
+    lorvane::bench::useAsDataFolder(dir.path());
     lorvane::Transaction fill(db);
     db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
                R"( "Print Unit QTY Value", "Label Shape") VALUES (1, 3600, 1440, 0, '1', 1))");
@@ -50,17 +44,13 @@ class Project {
                R"( "Rows", "Cols", "Orientation", "StartLabel", "EndLabel") VALUES (300, 300, 60, 60, 10, 4, 0, 1,)"
                R"( 9000000))");
     fill.commit();
-    lorvane::setProjectDatabase(&db);
     lorvane::SaveSetting("PageSetup", "DontShow", "1");
   }
-  ~Project() { lorvane::setProjectDatabase(nullptr); }
-
-  QTemporaryDir dir;
-  Database db;
 };
 
-void LayOutPage(benchmark::State& state) {
-  Project project;
+// The page the case's argument numbers, in a preview of `rows` rows.
+void layOutPage(benchmark::State& state, int rows) {
+  Project project(rows);
   lorvane::frmPrintPreview preview;
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
@@ -70,27 +60,15 @@ void LayOutPage(benchmark::State& state) {
     benchmark::DoNotOptimize(preview.SpaceLabelsAndMargins(0));
   }
 }
+
+void LayOutPage(benchmark::State& state) { layOutPage(state, 2000); }
 BENCHMARK(LayOutPage)->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
 
-void LayOutPageOfALargeSource(benchmark::State& state) {
-  Project project(100000);
-  lorvane::frmPrintPreview preview;
-  preview.hooks().progress = [](double, double, const QString&) { return false; };
-  preview.hooks().progressDone = [] {};
-  preview.Form_Load();
-  for (auto _ : state) {
-    preview.m_lPageNumber = state.range(0);
-    benchmark::DoNotOptimize(preview.SpaceLabelsAndMargins(0));
-  }
-}
+void LayOutPageOfALargeSource(benchmark::State& state) { layOutPage(state, 100000); }
 BENCHMARK(LayOutPageOfALargeSource)->Arg(1)->Arg(2500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

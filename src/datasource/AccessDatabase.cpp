@@ -33,22 +33,18 @@ bool listable(const MdbCatalogEntry* entry) {
   return (static_cast<unsigned>(entry->flags) & (kSystemObject | kHiddenObject)) == 0;
 }
 
-struct MdbCloser {
-  void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+// Gives back what a C library handed out, through the library's own call.
+template <auto release>
+struct Releaser {
+  template <class T>
+  void operator()(T* handle) const {
+    release(handle);
+  }
 };
-using MdbFile = std::unique_ptr<MdbHandle, MdbCloser>;
-struct TableCloser {
-  void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
-};
-using MdbTable = std::unique_ptr<MdbTableDef, TableCloser>;
-struct SqliteCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using SqliteConnection = std::unique_ptr<sqlite3, SqliteCloser>;
-struct StatementCloser {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using SqliteStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+using MdbFile = std::unique_ptr<MdbHandle, Releaser<mdb_close>>;
+using MdbTable = std::unique_ptr<MdbTableDef, Releaser<mdb_free_tabledef>>;
+using SqliteConnection = std::unique_ptr<sqlite3, Releaser<sqlite3_close_v2>>;
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, Releaser<sqlite3_finalize>>;
 
 MdbFile openFile(const QString& path) {
   MdbFile mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));

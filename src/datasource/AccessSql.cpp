@@ -162,8 +162,15 @@ QString datePart(const char* part, const QString& a) {
 const QHash<QString, Function>& functions() {
   static const QHash<QString, Function> table = [] {
     QHash<QString, Function> f;
-    auto one = [](const char* name) {
-      return Function{1, 1, [name](const QStringList& a) { return QLatin1String(name) + "(" + a[0] + ")"; }};
+    // A function of SQLite's own under another name, its arguments passed as
+    // they are.
+    auto call = [](const char* name, int minArgs, int maxArgs) {
+      return Function{minArgs, maxArgs,
+                      [name](const QStringList& a) { return QLatin1String(name) + "(" + a.join(", ") + ")"; }};
+    };
+    auto one = [&call](const char* name) { return call(name, 1, 1); };
+    auto part = [](const char* format) {
+      return Function{1, 1, [format](const QStringList& a) { return datePart(format, a[0]); }};
     };
     f["UCASE"] = one("upper");
     f["LCASE"] = one("lower");
@@ -178,11 +185,11 @@ const QHash<QString, Function>& functions() {
     f["CDBL"] = one("access_number");
     f["CSNG"] = one("access_number");
     f["CCUR"] = one("access_number");
-    f["COUNT"] = Function{1, 1, [](const QStringList& a) { return "count(" + a[0] + ")"; }};
-    f["SUM"] = Function{1, 1, [](const QStringList& a) { return "sum(" + a[0] + ")"; }};
-    f["AVG"] = Function{1, 1, [](const QStringList& a) { return "avg(" + a[0] + ")"; }};
-    f["MIN"] = Function{1, 1, [](const QStringList& a) { return "min(" + a[0] + ")"; }};
-    f["MAX"] = Function{1, 1, [](const QStringList& a) { return "max(" + a[0] + ")"; }};
+    f["COUNT"] = one("count");
+    f["SUM"] = one("sum");
+    f["AVG"] = one("avg");
+    f["MIN"] = one("min");
+    f["MAX"] = one("max");
     for (const char* name : {"TRIM", "LTRIM", "RTRIM"}) {
       const QString lower = QString::fromLatin1(name).toLower();
       f[name] = Function{1, 1, [lower](const QStringList& a) { return lower + "(" + a[0] + ", ' ')"; }};
@@ -191,13 +198,13 @@ const QHash<QString, Function>& functions() {
     f["RIGHT"] = Function{2, 2, [](const QStringList& a) {
       return "substr(" + a[0] + ", max(length(" + a[0] + ") - (" + a[1] + ") + 1, 1))";
     }};
-    f["MID"] = Function{2, 3, [](const QStringList& a) { return "substr(" + a.join(", ") + ")"; }};
+    f["MID"] = call("substr", 2, 3);
     f["INSTR"] = Function{2, 3, [](const QStringList& a) {
       if (a.size() == 2) return "instr(lower(" + a[0] + "), lower(" + a[1] + "))";
       const QString found = "instr(substr(lower(" + a[1] + "), " + a[0] + "), lower(" + a[2] + "))";
       return "(CASE WHEN " + found + " > 0 THEN " + found + " + (" + a[0] + ") - 1 ELSE 0 END)";
     }};
-    f["REPLACE"] = Function{3, 3, [](const QStringList& a) { return "replace(" + a.join(", ") + ")"; }};
+    f["REPLACE"] = call("replace", 3, 3);
     f["IIF"] = Function{3, 3, [](const QStringList& a) {
       return "(CASE WHEN (" + a[0] + ") THEN (" + a[1] + ") ELSE (" + a[2] + ") END)";
     }};
@@ -208,15 +215,15 @@ const QHash<QString, Function>& functions() {
     f["NOW"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"); }};
     f["DATE"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')"); }};
     f["TIME"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('1899-12-30 %H:%M:%S', 'now', 'localtime')"); }};
-    f["YEAR"] = Function{1, 1, [](const QStringList& a) { return datePart("%Y", a[0]); }};
-    f["MONTH"] = Function{1, 1, [](const QStringList& a) { return datePart("%m", a[0]); }};
-    f["DAY"] = Function{1, 1, [](const QStringList& a) { return datePart("%d", a[0]); }};
-    f["HOUR"] = Function{1, 1, [](const QStringList& a) { return datePart("%H", a[0]); }};
-    f["MINUTE"] = Function{1, 1, [](const QStringList& a) { return datePart("%M", a[0]); }};
-    f["SECOND"] = Function{1, 1, [](const QStringList& a) { return datePart("%S", a[0]); }};
+    f["YEAR"] = part("%Y");
+    f["MONTH"] = part("%m");
+    f["DAY"] = part("%d");
+    f["HOUR"] = part("%H");
+    f["MINUTE"] = part("%M");
+    f["SECOND"] = part("%S");
     f["WEEKDAY"] = Function{1, 1, [](const QStringList& a) { return "(" + datePart("%w", a[0]) + " + 1)"; }};
-    f["FORMAT"] = Function{1, 2, [](const QStringList& a) { return "access_format(" + a.join(", ") + ")"; }};
-    f["ROUND"] = Function{1, 2, [](const QStringList& a) { return "access_round(" + a.join(", ") + ")"; }};
+    f["FORMAT"] = call("access_format", 1, 2);
+    f["ROUND"] = call("access_round", 1, 2);
     f["CINT"] = Function{1, 1, [](const QStringList& a) { return "CAST(access_round(" + a[0] + ") AS INTEGER)"; }};
     f["CLNG"] = f["CINT"];
     return f;

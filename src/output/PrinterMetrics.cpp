@@ -81,16 +81,19 @@ PrinterDeviceCaps QtPrinterSystem::currentCaps() {
   if (printer.printerName() != name) printer.setPrinterName(name);
   if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != name || !printer.isValid())
     throw AppError(errnum::kPrinterError, QStringLiteral("The printer is not installed: ") + name);
-  const int dpiX = printer.logicalDpiX();
-  const int dpiY = printer.logicalDpiY();
-  if (dpiX <= 0 || dpiY <= 0) throw AppError(errnum::kPrinterError, QStringLiteral("The printer reports no resolution"));
+  if (printer.logicalDpiX() <= 0 || printer.logicalDpiY() <= 0)
+    throw AppError(errnum::kPrinterError, QStringLiteral("The printer reports no resolution"));
+  return MeasurePage(printer);
+}
+
+PrinterDeviceCaps MeasurePage(const QPrinter& printer) {
   const QPageLayout layout = printer.pageLayout();
   const int resolution = printer.resolution();
   const QRect full = layout.fullRectPixels(resolution);
   const QRect paint = layout.paintRectPixels(resolution);
   PrinterDeviceCaps caps;
-  caps.twipsPerPixelX = 1440.0 / dpiX;
-  caps.twipsPerPixelY = 1440.0 / dpiY;
+  caps.twipsPerPixelX = 1440.0 / printer.logicalDpiX();
+  caps.twipsPerPixelY = 1440.0 / printer.logicalDpiY();
   caps.physicalOffsetX = paint.left() - full.left();
   caps.physicalOffsetY = paint.top() - full.top();
   caps.horzRes = paint.width();

@@ -40,6 +40,10 @@ class PrinterSystem {
   virtual PrinterDeviceCaps currentCaps() = 0;
 };
 
+// The page of `printer` as it is set up now, measured with no questions
+// about whether the printer is real.
+PrinterDeviceCaps MeasurePage(const QPrinter& printer);
+
 // The printer system in use; the Qt one until another is installed.
 PrinterSystem& printerSystem();
 // Installs `system` (not owned) and returns the one it replaces; nullptr

@@ -23,12 +23,7 @@ const QString kRefused = QStringLiteral("The statement cannot be run on the Acce
 class AccessSqlTest : public ImportFixture {
  protected:
   void connect(const QString& path, int type, const QString& source) {
-    DBConnectionRow row;
-    row.ConnectionType = 2;
-    row.DataSource = path;
-    row.TableSourceType = type;
-    row.TableSource = source;
-    ImportFixture::connect(row);
+    ImportFixture::connect(accessSource(path, type, source));
   }
 };
 

@@ -40,6 +40,15 @@ class ImportFixture : public ::testing::Test {
     row.FirstRowFieldNames = names;
     return row;
   }
+  // An Access file's table or query (type 1), or a statement (type 3).
+  DBConnectionRow accessSource(const QString& path, int type, const QString& source) {
+    DBConnectionRow row;
+    row.ConnectionType = 2;
+    row.DataSource = path;
+    row.TableSourceType = type;
+    row.TableSource = source;
+    return row;
+  }
 
   int import(QString* message = nullptr, bool force = true, bool silent = false, const QString& caller = {}) {
     QString m;

@@ -273,17 +273,7 @@ TEST(WorkbookTest, ListsSheetsInOrder) {
   EXPECT_FALSE(records->next(values));
 }
 
-class AccessImportTest : public ImportFixture {
- protected:
-  DBConnectionRow accessSource(const QString& path, int type, const QString& source) {
-    DBConnectionRow row;
-    row.ConnectionType = 2;
-    row.DataSource = path;
-    row.TableSourceType = type;
-    row.TableSource = source;
-    return row;
-  }
-};
+class AccessImportTest : public ImportFixture {};
 
 TEST_F(AccessImportTest, TablesAndStatementsBecomeRows) {
   struct Case {

@@ -209,6 +209,21 @@ TEST(UCPicturePlaceholder, IsASixteenColourRainbow) {
 class PictureItem : public PictureFiles {
  protected:
   void SetUp() override { blue = writePicture(path("blue.bmp"), "BMP", 100, 50); }
+  // The blue picture on a sized item of that index, written as its
+  // temporary picture.
+  void saveTempPicture(int index) {
+    UCPicture item;
+    item.setPictureLocation(blue);
+    item.MyMove(0, 0, 630, 330);
+    item.setArrayIndex(index);
+    item.SaveTempPicture();
+  }
+  // The file still holds the "keep me" it was given.
+  static void expectKept(const QString& file) {
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << file.toStdString();
+    EXPECT_EQ(kept.readAll(), "keep me");
+  }
   QString blue;
 };
 
@@ -364,15 +379,9 @@ TEST_F(PictureItem, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
   const QString link = UCPicture::TempPicturePath(5);
   QFile::remove(link);
   ASSERT_TRUE(QFile::link(target, link));
-  UCPicture item;
-  item.setPictureLocation(blue);
-  item.MyMove(0, 0, 630, 330);
-  item.setArrayIndex(5);
-  item.SaveTempPicture();
+  saveTempPicture(5);
   EXPECT_FALSE(QFileInfo(link).isSymLink());
-  QFile kept(target);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), "keep me");
+  expectKept(target);
 }
 
 TEST_F(PictureItem, ALinkedTempFolderIsReplacedNotWrittenInto) {
@@ -382,16 +391,10 @@ TEST_F(PictureItem, ALinkedTempFolderIsReplacedNotWrittenInto) {
   ASSERT_TRUE(QDir().mkpath(mine));
   writeBytes(mine + "/UCPicture4.tmp", "keep me");
   ASSERT_TRUE(QFile::link(mine, folder));
-  UCPicture item;
-  item.setPictureLocation(blue);
-  item.MyMove(0, 0, 630, 330);
-  item.setArrayIndex(4);
-  item.SaveTempPicture();
+  saveTempPicture(4);
   EXPECT_FALSE(QFileInfo(folder).isSymLink());
   EXPECT_TRUE(QFileInfo(UCPicture::TempPicturePath(4)).isFile());
-  QFile kept(mine + "/UCPicture4.tmp");
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), "keep me");
+  expectKept(mine + "/UCPicture4.tmp");
 }
 
 TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {

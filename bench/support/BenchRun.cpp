@@ -1,0 +1,36 @@
+#include "support/BenchRun.h"
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace lorvane::bench {
+
+int runBenchmarks(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+void recordPeakMemory(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+QString outputFolder() { return qEnvironmentVariable("LORVANE_BENCH_OUT"); }
+
+void keepOutput(const QString& file, const QString& name) {
+  const QString folder = outputFolder();
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  const QString kept = folder + QLatin1Char('/') + name;
+  QFile::remove(kept);
+  QFile::copy(file, kept);
+}
+
+void useAsDataFolder(const QString& folder) { qputenv("LORVANE_HOME", QFile::encodeName(folder)); }
+
+}  // namespace lorvane::bench

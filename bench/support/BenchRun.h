@@ -1,0 +1,39 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace lorvane::bench {
+
+// Runs the benchmarks the command line names (all of them when it names
+// none) and returns the program's exit code.
+int runBenchmarks(int& argc, char** argv);
+
+// The same inside an application object of type App drawing offscreen, so
+// that every run measures the same fonts and resolution.
+template <class App>
+int runOffscreen(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  App app(argc, argv);
+  return runBenchmarks(argc, argv);
+}
+
+// Puts the process's peak resident memory so far, in MB, in the counter
+// "peak_MB".
+void recordPeakMemory(benchmark::State& state);
+
+// The folder LORVANE_BENCH_OUT names, where a run keeps what it wrote for a
+// look afterwards; "" when it is not set.
+QString outputFolder();
+
+// Copies `file` into that folder as `name`, replacing an older copy; does
+// nothing when no folder is set.
+void keepOutput(const QString& file, const QString& name);
+
+// Makes `folder` the run's data folder, where settings and temporary
+// pictures go.
+void useAsDataFolder(const QString& folder);
+
+}  // namespace lorvane::bench
