@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,27 @@ float CommonBarBottom(const zint_vector& v) {
     }
   }
   return static_cast<float>(best) / 100.0f;
+}
+
+// Device pixels of `device` that make one pixel of the screen, along x or y.
+double DevicePixelsPerScreenPixel(const QPaintDevice* device, bool alongX) {
+  double screenDpi = 96;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      screenDpi = alongX ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+  const int deviceDpi = device ? (alongX ? device->logicalDpiX() : device->logicalDpiY()) : 0;
+  return deviceDpi > 0 && screenDpi > 0 ? deviceDpi / screenDpi : 1.0;
+}
+
+// The module of a symbol that is not stretched: as many whole screen pixels
+// as fit, so the symbol is as long on paper and in an image as the screen
+// shows it; on the device it is rounded to whole device pixels, never longer
+// than fits. `fit` is the module that fills the room, in device pixels.
+double UnstretchedModule(double fit, double perScreenPixel) {
+  const double screenPixels = fit / perScreenPixel;
+  if (screenPixels < 1) return fit >= 1 ? std::floor(fit) : fit;
+  const double module = std::round(std::floor(screenPixels) * perScreenPixel);
+  return std::clamp(module, 1.0, std::floor(fit));
 }
 
 }  // namespace
@@ -177,19 +200,16 @@ void BarcodeEngine::PaintToDC(QPainter& painter, int x, int y, int width, int he
   const double textBand = textBelow ? std::min(metrics.height(), across / 2) : 0.0;
   const double barsHeight = across - textBand;
 
+  const double perScreenPixel = DevicePixelsPerScreenPixel(painter.device(), turns % 2 == 0);
   double sx = 0;
   double sy = 0;
   if (shape_ == static_cast<int>(SymbolShape::Matrix)) {
     sx = length / v.width;
     sy = across / v.height;
-    if (!stretch) {
-      double s = std::min(sx, sy);
-      if (s >= 1) s = std::floor(s);
-      sx = sy = s;
-    }
+    if (!stretch) sx = sy = UnstretchedModule(std::min(sx, sy), perScreenPixel);
   } else {
     sx = length / v.width;
-    if (!stretch && sx >= 1) sx = std::floor(sx);
+    if (!stretch) sx = UnstretchedModule(sx, perScreenPixel);
   }
   auto mapY = [&](double yz) {
     if (sy > 0) return yz * sy;

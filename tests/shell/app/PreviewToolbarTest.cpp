@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "output/OutputFixture.h"
 #include "output/PrintRoad.h"
 #include "output/PrintedPages.h"
+#include "output/SaveAsImage.h"
 #include "output/PrinterMetricsFake.h"
 #include "output/frmPrintSettings.h"
 #include "output/frmPrintPreview.h"
@@ -290,6 +293,68 @@ TEST_F(PreviewToolbarTest, PrintedBarcodesScanAsTheirRows) {
       const QRectF label((100 + 15 + (slot % 2) * 3060) * k, (100 + 15 + (slot / 2) * 1060) * k, 3000 * k, 1000 * k);
       EXPECT_EQ(test::DecodeCode128(pages[p].copy(label.toRect())), row <= 10 ? "Row" + std::to_string(row) : "");
     }
+  }
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// The columns, from the left, that hold ink in the band of rows.
+std::pair<int, int> inkColumns(const QImage& image, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = top; y < bottom && y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// A barcode that is not stretched to its item keeps its length: on paper and
+// in a saved image its bars run as long and start where the preview shows
+// them, whatever the device's resolution.
+TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePreview) {
+  db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
+  barcode(150, 40, 2700, 600, "{Name}", 1);
+  db().execute(R"(UPDATE "BarcodeProperties" SET "Allow Full Scalling" = 0)");
+  test::FakePrinters printers;
+  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+  printers.defaultName = "PDF";
+  QTemporaryDir dir;
+  printJobFactory() = [&dir] { return std::make_unique<test::PdfJob>(dir.filePath("run.pdf")); };
+  recorder.onDialog = [](QDialog& d) {
+    if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
+    if (auto* resolution = dynamic_cast<frmResolution*>(&d)) {
+      resolution->cmbResolution()->setCurrentIndex(resolution->cmbResolution()->findData(300));
+      resolution->cmdApply()->click();
+    }
+  };
+  clickOn(frame.cmdPrintPreview());
+  const QImage shown = frame.previewMode().preview()->labelSlots().at(0).picture;
+  ASSERT_FALSE(shown.isNull());
+  clickOn(frame.cmdPrint());
+  printJobFactory() = nullptr;
+  clickOn(frame.cmdClose());
+  recorder.fileNames.push_back(dir.filePath("label.png"));
+  clickOn(frame.cmdSaveAsImage());
+
+  // Each output as the screen's pixels see it: the label, then the bars'
+  // band of the barcode item (the readable text lies below it).
+  const int dpi = qRound(shown.dotsPerMeterX() * 0.0254);
+  const std::vector<QImage> pages = test::RenderPdf(dir.filePath("run.pdf"), dpi, dir.filePath("page"));
+  ASSERT_FALSE(pages.empty());
+  const double k = dpi / 1440.0;
+  const QImage paper = pages[0].copy(QRectF(115 * k, 115 * k, 3000 * k, 1000 * k).toRect());
+  const QImage image = QImage(dir.filePath("label1.PNG")).scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  ASSERT_FALSE(image.isNull());
+  const int top = qRound(100 * k), bottom = qRound(300 * k);
+  const auto [left, right] = inkColumns(shown, top, bottom);
+  ASSERT_GT(right - left, 40);
+  for (const auto& [what, output] : {std::pair{"paper", paper}, std::pair{"image", image}}) {
+    SCOPED_TRACE(what);
+    const auto [l, r] = inkColumns(output, top, bottom);
+    EXPECT_NEAR(l, left, 2);
+    EXPECT_NEAR(r - l, right - left, 0.05 * (right - left));
   }
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
