@@ -194,7 +194,10 @@ void readNextToken(QXmlStreamReader& xml) {
 
 // Fails when the part could not be read to its end.
 void checkXml(const QXmlStreamReader& xml, const QString& part) {
-  if (xml.hasError()) fail("The workbook is damaged: " + part + " cannot be read (" + xml.errorString() + ").");
+  if (!xml.hasError()) return;
+  QString reason = xml.errorString();
+  if (reason.endsWith('.')) reason.chop(1);  // the message ends with its own full stop
+  fail("The workbook is damaged: " + part + " cannot be read (" + reason + ").");
 }
 
 // Number formats that show a serial number as a date or time.

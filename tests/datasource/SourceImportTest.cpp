@@ -221,6 +221,7 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
     QString message;
     EXPECT_EQ(import(&message), 2);
     EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    EXPECT_FALSE(message.endsWith(".).")) << message.toStdString();
     EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
     EXPECT_EQ(rows(), previous);
   }
