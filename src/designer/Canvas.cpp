@@ -2,6 +2,7 @@
 // the selection and where the size boxes stand.
 
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -25,6 +26,10 @@ const QColor kDimensionColour(0, 0, 136);
 const QColor kExtensionColour(128, 128, 128);
 // Size boxes and spinners keep their size at every zoom (twips).
 const QSizeF kBoxSize(750, 255);
+// Font size of the size boxes, and the smallest it is taken down to when a
+// size does not fit.
+constexpr double kSizeBoxPoints = 6.75;
+constexpr double kSizeBoxSmallestPoints = 4.5;
 const QSizeF kSpinSize(240, 255);
 }  // namespace
 
@@ -121,6 +126,26 @@ void frmLabelLayout::placeBox(QWidget* w, QPointF at) {
                  TwipsToPixels(size.height(), ty));
   w->setProperty("twipsLeft", at.x());
   w->setProperty("twipsTop", at.y());
+  if (w == txtHorizontal_ || w == txtVertical_) fitSizeBoxFont(static_cast<QLineEdit*>(w));
+}
+
+void frmLabelLayout::fitSizeBoxFont(QLineEdit* box) {
+  // The boxes keep their small fixed width; where this system's font draws a
+  // size such as "100.00 mm" wider than that, a smaller size of the font is
+  // taken, so no leading digit is cut off.
+  // What the box keeps around its text (frame and margins), as the box
+  // itself counts it for its preferred width of 17 "x", and one pixel for
+  // the cursor.
+  const int overhead = box->sizeHint().width() - QFontMetrics(box->font()).horizontalAdvance(QLatin1Char('x')) * 17;
+  const double room = box->width() - overhead - 1;
+  QFont font = box->font();
+  double points = kSizeBoxPoints;
+  font.setPointSizeF(points);
+  while (points > kSizeBoxSmallestPoints && QFontMetricsF(font).horizontalAdvance(box->text()) > room) {
+    points -= 0.25;
+    font.setPointSizeF(points);
+  }
+  if (box->font().pointSizeF() != points) box->setFont(font);
 }
 
 void frmLabelLayout::MakeResizable(bool bEnableBoxes) {

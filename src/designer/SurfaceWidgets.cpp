@@ -88,18 +88,19 @@ void HandleBox::setTwipsRect(const QRectF& r, double tx, double ty) {
 
 void HandleBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), ColorFromBgr(static_cast<qint32>(back_)));
-  const QRect frame = rect().adjusted(0, 0, -1, -1);
-  p.setPen(Qt::black);
-  p.drawRect(frame);
+  // Frame and bevel are filled, not stroked: a stroked one-pixel line is
+  // centred on its coordinate, which on a high-density screen puts the right
+  // and bottom edges half a pixel inside the box.
+  p.fillRect(rect(), Qt::black);
+  p.fillRect(rect().adjusted(1, 1, -1, -1), ColorFromBgr(static_cast<qint32>(back_)));
   if (index_ != 9) return;
   // A raised button with a small arrow pointing down-right.
-  p.setPen(Qt::white);
-  p.drawLine(1, 1, width() - 2, 1);
-  p.drawLine(1, 1, 1, height() - 2);
-  p.setPen(QColor(0x80, 0x80, 0x80));
-  p.drawLine(width() - 2, 2, width() - 2, height() - 2);
-  p.drawLine(2, height() - 2, width() - 2, height() - 2);
+  const int w = width(), h = height();
+  p.fillRect(1, 1, w - 2, 1, Qt::white);
+  p.fillRect(1, 1, 1, h - 2, Qt::white);
+  const QColor shade(0x80, 0x80, 0x80);
+  p.fillRect(w - 2, 2, 1, h - 3, shade);
+  p.fillRect(2, h - 2, w - 3, 1, shade);
   const int cx = width() / 2, cy = height() / 2;
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::black);
@@ -125,11 +126,12 @@ void SpinButtons::stepBy(int direction) { setValue(value_ + direction * step_); 
 
 void SpinButtons::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), palette().button());
-  p.setPen(palette().buttonText().color());
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  const QColor ink = palette().buttonText().color();
+  p.fillRect(rect(), ink);
+  p.fillRect(rect().adjusted(1, 1, -1, -1), palette().button());
   const int h = height() / 2;
-  p.drawLine(0, h, width(), h);
+  p.fillRect(0, h, width(), 1, ink);
+  p.setPen(ink);
   p.setBrush(palette().buttonText());
   const int cx = width() / 2;
   p.drawPolygon(QPolygon({QPoint(cx - 3, h - 3), QPoint(cx + 3, h - 3), QPoint(cx, h - 6)}));

@@ -126,6 +126,8 @@ void frmLabelLayout::buildControls() {
     f.setPointSizeF(6.75);
     (*box)->setFont(f);
     (*box)->hide();
+    QLineEdit* const edit = *box;
+    connect(edit, &QLineEdit::textChanged, this, [edit] { fitSizeBoxFont(edit); });
   }
   txtHorizontal_->setObjectName(QStringLiteral("txtHorizontal"));
   txtVertical_->setObjectName(QStringLiteral("txtVertical"));

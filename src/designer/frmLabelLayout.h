@@ -244,6 +244,8 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   void ChangeTextBoxToLabel();
   void ChangeLabelToTextBox();
   void placeBox(QWidget* w, QPointF twips);
+  // Makes a size box's font small enough for its whole text to show.
+  static void fitSizeBoxFont(QLineEdit* box);
   void sizeBoxKey(bool horizontal);
 
   // Properties.

@@ -358,10 +358,10 @@ void UCHoverButton::paintEvent(QPaintEvent*) {
 
     if (frameVisible_ && width() > 4 && height() > 4) {
       const QRect frame(2, 2, width() - 4, height() - 4);
-      p.fillRect(frame, frameFill_);
-      p.setPen(kFrameBorder);
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(frame.adjusted(0, 0, -1, -1));
+      // Filled rather than stroked, so the border keeps to the frame's edge
+      // on a high-density screen too.
+      p.fillRect(frame, kFrameBorder);
+      p.fillRect(frame.adjusted(1, 1, -1, -1), frameFill_);
     }
 
     const QPixmap& picture = disabledLook_ ? disabledIcon_ : icon_;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -155,6 +156,7 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
   } cases[] = {
       {designer->txtHorizontal(), "30", {30 * 56.7, 0}},
       {designer->txtVertical(), "12.5", {30 * 56.7, 12.5 * 56.7}},
+      {designer->txtHorizontal(), "55.55", {55.55 * 56.7, 12.5 * 56.7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -171,6 +173,16 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
       EXPECT_NEAR(storedSize().height(), c.size.height(), 0.5);
     }
     EXPECT_EQ(QApplication::focusWidget(), c.box);
+    // The whole size shows: with the cursor at its end, as Enter leaves it,
+    // the text starts where it does with the cursor at its start.
+    EXPECT_EQ(c.box->text(), QString::number(QString(c.typed).toDouble(), 'f', 2) + " mm");
+    auto cursorX = [&](qsizetype at) {
+      c.box->setCursorPosition(static_cast<int>(at));
+      c.box->repaint();  // the box scrolls its text as it paints
+      return c.box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int end = cursorX(c.box->text().size());
+    EXPECT_NEAR(end - cursorX(0), QFontMetricsF(c.box->font()).horizontalAdvance(c.box->text()), 1.5);
   }
   // None of it went to the scan buffer, and Enter started no print run.
   EXPECT_EQ(frame().lblBuffer()->text(), bufferBefore);
