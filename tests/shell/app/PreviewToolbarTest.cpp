@@ -266,22 +266,35 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 
+// Print jobs of a test go to "run.pdf" in a folder of their own, through one
+// 1200-dpi printer that is the default, until stop() or the end of the test.
+struct PdfPrinting {
+  PdfPrinting() {
+    printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+    printers.defaultName = "PDF";
+    const QString file = dir.filePath("run.pdf");
+    printJobFactory() = [file] { return std::make_unique<test::PdfJob>(file); };
+  }
+  ~PdfPrinting() { stop(); }
+  void stop() { printJobFactory() = nullptr; }
+
+  test::FakePrinters printers;
+  QTemporaryDir dir;
+};
+
 // Clicked in the main window, Print puts every imported row's barcode on a
 // PDF page at printer resolution where a scanner reads it as that row.
 TEST_F(PreviewToolbarTest, PrintedBarcodesScanAsTheirRows) {
   db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
   barcode(150, 40, 2700, 600, "{Name}", 1);
-  test::FakePrinters printers;
-  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
-  printers.defaultName = "PDF";
-  QTemporaryDir dir;
-  printJobFactory() = [&dir] { return std::make_unique<test::PdfJob>(dir.filePath("run.pdf")); };
+  PdfPrinting pdf;
+  const QTemporaryDir& dir = pdf.dir;
   recorder.onDialog = [](QDialog& d) {
     if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
   };
   clickOn(frame.cmdPrintPreview());
   clickOn(frame.cmdPrint());
-  printJobFactory() = nullptr;
+  pdf.stop();
 
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("run.pdf"), 300, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 3u);  // ten rows, four labels a sheet
@@ -317,11 +330,8 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
   db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
   barcode(150, 40, 2700, 600, "{Name}", 1);
   db().execute(R"(UPDATE "BarcodeProperties" SET "Allow Full Scalling" = 0)");
-  test::FakePrinters printers;
-  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
-  printers.defaultName = "PDF";
-  QTemporaryDir dir;
-  printJobFactory() = [&dir] { return std::make_unique<test::PdfJob>(dir.filePath("run.pdf")); };
+  PdfPrinting pdf;
+  const QTemporaryDir& dir = pdf.dir;
   recorder.onDialog = [](QDialog& d) {
     if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
     if (auto* resolution = dynamic_cast<frmResolution*>(&d)) {
@@ -333,7 +343,7 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
   const QImage shown = frame.previewMode().preview()->labelSlots().at(0).picture;
   ASSERT_FALSE(shown.isNull());
   clickOn(frame.cmdPrint());
-  printJobFactory() = nullptr;
+  pdf.stop();
   clickOn(frame.cmdClose());
   recorder.fileNames.push_back(dir.filePath("label.png"));
   clickOn(frame.cmdSaveAsImage());
