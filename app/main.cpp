@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "Version.h"
-#include "shell/app/CommandLine.h"
-#include "shell/app/LabelDesignerWindow.h"
-#include "shell/app/modMain.h"
+#include "app/CommandLine.h"
+#include "app/LabelDesignerWindow.h"
+#include "app/modMain.h"
 
 namespace {
 

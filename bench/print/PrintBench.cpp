@@ -35,7 +35,7 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 

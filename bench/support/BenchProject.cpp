@@ -1,6 +1,6 @@
 #include "support/BenchProject.h"
 
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane::bench {

@@ -16,11 +16,11 @@
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/ScreenPointer.h"
-#include "shell/services/SmallRoutines.h"
-#include "shell/web/frmReportErrorBox.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/ScreenPointer.h"
+#include "base/SmallRoutines.h"
+#include "web/frmReportErrorBox.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

@@ -4,9 +4,9 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/ScreenPointer.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/ScreenPointer.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

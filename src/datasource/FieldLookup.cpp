@@ -5,9 +5,9 @@
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "items/ItemHooks.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

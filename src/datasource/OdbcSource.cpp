@@ -4,7 +4,7 @@
 #include <sqlext.h>
 
 #include "platform/AppError.h"
-#include "shell/web/frmReportErrorBox.h"
+#include "web/frmReportErrorBox.h"
 
 namespace lorvane {
 

@@ -3,8 +3,8 @@
 #include "datasource/DataImport.h"
 #include "datasource/FieldLists.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/ScreenPointer.h"
+#include "base/ErrorReporter.h"
+#include "base/ScreenPointer.h"
 
 namespace lorvane {
 

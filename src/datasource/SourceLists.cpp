@@ -9,10 +9,10 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/ScreenPointer.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/ScreenPointer.h"
+#include "base/SmallRoutines.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

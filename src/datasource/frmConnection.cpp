@@ -38,10 +38,10 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
-#include "shell/web/FormLayout.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
+#include "web/FormLayout.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

@@ -14,8 +14,8 @@
 #include "datasource/OdbcSource.h"
 #include "platform/AppError.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/web/FormLayout.h"
+#include "base/ErrorReporter.h"
+#include "web/FormLayout.h"
 
 namespace lorvane {
 

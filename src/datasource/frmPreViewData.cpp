@@ -12,9 +12,9 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

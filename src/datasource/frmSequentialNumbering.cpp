@@ -20,9 +20,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/ScreenPointer.h"
-#include "shell/web/FormLayout.h"
+#include "base/ErrorReporter.h"
+#include "base/ScreenPointer.h"
+#include "web/FormLayout.h"
 
 namespace lorvane {
 

@@ -13,8 +13,8 @@
 #include "designer/frmLabelLayout.h"
 #include "pagesetup/PageLayout.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

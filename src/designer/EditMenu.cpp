@@ -10,8 +10,8 @@
 #include "designer/frmLabelLayout.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 

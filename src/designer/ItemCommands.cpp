@@ -11,8 +11,8 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 

@@ -15,8 +15,8 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "store/EditHistory.h"
 #include "store/StoreDatabase.h"
 

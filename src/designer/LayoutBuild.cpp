@@ -15,8 +15,8 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

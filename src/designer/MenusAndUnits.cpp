@@ -9,9 +9,9 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
-#include "shell/services/DesktopOpen.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/DesktopOpen.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
 #include "store/DisplayUnit.h"
 
 namespace lorvane {

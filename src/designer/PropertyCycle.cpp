@@ -15,8 +15,8 @@
 #include "items/UCText.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
 
 namespace lorvane {
 

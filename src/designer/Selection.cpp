@@ -14,8 +14,8 @@
 #include "items/UCPicture.h"
 #include "items/UCText.h"
 #include "platform/Numbers.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

@@ -14,8 +14,8 @@
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

@@ -10,7 +10,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

@@ -8,7 +8,7 @@
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

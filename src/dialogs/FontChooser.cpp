@@ -17,8 +17,8 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

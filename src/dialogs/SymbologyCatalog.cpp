@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "shell/services/frmMessageBoxOKCancel.h"
+#include "base/frmMessageBoxOKCancel.h"
 
 namespace lorvane {
 

@@ -28,9 +28,9 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/SmallRoutines.h"
-#include "shell/web/UCHelp.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
+#include "web/UCHelp.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

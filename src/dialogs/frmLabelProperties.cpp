@@ -17,7 +17,7 @@
 #include "dialogs/SymbologyCatalog.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

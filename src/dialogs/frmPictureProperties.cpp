@@ -15,8 +15,8 @@
 #include "items/UCPicture.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
 
 namespace lorvane {
 

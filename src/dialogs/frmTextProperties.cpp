@@ -30,8 +30,8 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

@@ -8,8 +8,8 @@
 
 #include "platform/AppError.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

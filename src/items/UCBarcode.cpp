@@ -15,9 +15,9 @@
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/web/UCHelp.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "web/UCHelp.h"
 
 namespace lorvane {
 

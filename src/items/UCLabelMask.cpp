@@ -7,7 +7,7 @@
 #include "items/LabelFigure.h"
 #include "platform/AppError.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

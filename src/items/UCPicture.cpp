@@ -26,9 +26,9 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
 
 namespace lorvane {
 

@@ -22,8 +22,8 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

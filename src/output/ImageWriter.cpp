@@ -13,7 +13,7 @@
 #include "output/WmfWriter.h"
 #include "platform/AppError.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

@@ -10,8 +10,8 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
 
 namespace lorvane {
 

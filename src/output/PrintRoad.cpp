@@ -15,11 +15,11 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/ScreenPointer.h"
-#include "shell/services/SmallRoutines.h"
-#include "shell/services/frmMessageBoxOKCancel.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/ScreenPointer.h"
+#include "base/SmallRoutines.h"
+#include "base/frmMessageBoxOKCancel.h"
 
 namespace lorvane {
 

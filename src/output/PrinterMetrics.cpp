@@ -6,7 +6,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

@@ -19,10 +19,10 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
-#include "shell/services/frmProgress.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
+#include "base/frmProgress.h"
 
 namespace lorvane {
 

@@ -7,9 +7,9 @@
 #include "output/frmPrintPreview.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
 
 namespace lorvane {
 

@@ -18,8 +18,8 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "platform/barcode/BarcodeEngine.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

@@ -21,10 +21,10 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
-#include "shell/services/frmProgress.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
+#include "base/frmProgress.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

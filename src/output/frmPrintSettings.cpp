@@ -15,7 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

@@ -7,8 +7,8 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

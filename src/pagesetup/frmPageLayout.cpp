@@ -19,9 +19,9 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
-#include "shell/services/SmallRoutines.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {

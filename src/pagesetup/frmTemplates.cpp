@@ -11,7 +11,7 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 

@@ -5,8 +5,8 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "store/DesignerHost.h"
 
 namespace lorvane {

@@ -1,7 +1,7 @@
 #include "store/StoreDatabase.h"
 
 #include "platform/AppError.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 

@@ -1,7 +1,7 @@
 #include "ImportFixture.h"
 #include "SourceFiles.h"
 
-#include "shell/services/ScreenPointer.h"
+#include "base/ScreenPointer.h"
 #include "support/LogCapture.h"
 
 namespace lorvane {

@@ -2,7 +2,7 @@
 
 #include "datasource/FieldLookup.h"
 #include "items/ItemHooks.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 

@@ -9,7 +9,7 @@
 
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 

@@ -13,7 +13,7 @@
 #include "datasource/frmSequentialNumbering.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 

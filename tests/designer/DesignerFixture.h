@@ -15,7 +15,7 @@
 #include "designer/frmLabelLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 

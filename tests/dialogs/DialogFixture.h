@@ -10,7 +10,7 @@
 
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"

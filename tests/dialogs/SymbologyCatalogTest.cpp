@@ -11,7 +11,7 @@
 
 #include "platform/Settings.h"
 #include "platform/barcode/SymbologyTable.h"
-#include "shell/services/frmMessageBoxOKCancel.h"
+#include "base/frmMessageBoxOKCancel.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 

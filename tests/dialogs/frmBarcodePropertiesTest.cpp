@@ -12,7 +12,7 @@
 #include "dialogs/ColourSwatch.h"
 #include "items/UCBarcode.h"
 #include "platform/Settings.h"
-#include "shell/services/frmMessageBoxOKCancel.h"
+#include "base/frmMessageBoxOKCancel.h"
 
 namespace lorvane {
 namespace {

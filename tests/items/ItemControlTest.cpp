@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "ReportCatcher.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 namespace {

@@ -1,6 +1,6 @@
 #include "ReportCatcher.h"
 
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane::test {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane::test {
 

@@ -11,7 +11,7 @@
 
 #include "ReportCatcher.h"
 #include "items/ItemHooks.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 namespace {

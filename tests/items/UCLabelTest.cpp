@@ -12,7 +12,7 @@
 #include "ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/UCLabelMask.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 namespace {

@@ -18,7 +18,7 @@
 #include "ReportCatcher.h"
 #include "support/PromptRecorder.h"
 #include "platform/AppPaths.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/Database.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 

@@ -13,8 +13,8 @@
 #include "PrinterMetricsFake.h"
 #include "datasource/DataImport.h"
 #include "output/SaveAsImage.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/frmProgress.h"
+#include "base/ErrorReporter.h"
+#include "base/frmProgress.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 

@@ -4,7 +4,7 @@
 
 #include "pagesetup/PageLayout.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 

@@ -10,8 +10,8 @@
 
 #include "pagesetup/frmPageLayout.h"
 #include "platform/Settings.h"
-#include "shell/services/ErrorReporter.h"
-#include "shell/services/Globals.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"

@@ -6,7 +6,7 @@
 #include "FakeDesignerHost.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 #include "support/ProjectCopy.h"

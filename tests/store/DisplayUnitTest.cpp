@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Settings.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 #include "store/DisplayUnit.h"
 #include "support/ProjectCopy.h"
 #include "FakeDesignerHost.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDesignerHost.h"
-#include "shell/services/ErrorReporter.h"
+#include "base/ErrorReporter.h"
 #include "store/EditHistory.h"
 #include "store/StoreDatabase.h"
 #include "support/ProjectCopy.h"

@@ -5,7 +5,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "shell/services/Globals.h"
+#include "base/Globals.h"
 
 namespace lorvane::test {
 

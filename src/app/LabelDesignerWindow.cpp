@@ -1,0 +1,154 @@
+#include "app/LabelDesignerWindow.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QMenuBar>
+
+#include "designer/DesignerLinks.h"
+#include "items/UCLabel.h"
+#include "items/UCLabelMask.h"
+#include "datasource/frmConnection.h"
+#include "designer/frmLabelLayout.h"
+#include "dialogs/frmBarcodeProperties.h"
+#include "dialogs/frmLabelProperties.h"
+#include "dialogs/frmPictureProperties.h"
+#include "dialogs/frmTextProperties.h"
+#include "pagesetup/frmPageLayout.h"
+#include "platform/Twips.h"
+#include "app/DesignerWindow.h"
+#include "app/frmLabelFrame.h"
+#include "web/LaunchURL.h"
+#include "web/WebAddress.h"
+#include "web/frmAbout.h"
+
+namespace lorvane {
+
+namespace {
+
+// The designer as the main window's document, and the main window as the
+// designer's host.
+class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
+ public:
+  explicit LabelDesignerWindow(frmLabelFrame& frame) : frame_(frame) {
+    designer_ = new frmLabelLayout(this);
+    // The designer's menus stand in the main window's bar while it is shown.
+    frame_.menuBar()->clear();
+    for (QMenu* menu : designer_->menus()) frame_.menuBar()->addMenu(menu);
+  }
+  ~LabelDesignerWindow() override { delete designer_; }
+
+  // DesignerWindow
+  QWidget* widget() override { return designer_; }
+  void InsertObject(const QString& sObject) override { designer_->InsertObject(sObject); }
+  void HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus) override {
+    designer_->HighlightSelectedComponent(sName, lIndex, bNewFocus);
+  }
+  void SetObjectToResizeToNothing() override { designer_->SetObjectToResizeToNothing(); }
+  void HideHighlight() override { designer_->HideHighlight(); }
+  void LinesVisible(bool bVisible) override { designer_->LinesVisible(bVisible); }
+  void LoadLayout() override { designer_->LoadLayout(); }
+  void SetSelectedItemsFocus() override { designer_->SetSelectedItemsFocus(); }
+  void ResizeFormLayout() override { designer_->ResizeFormLayout(); }
+  void CreateChoosePictureBoxesX() override { designer_->CreateChoosePictureBoxesX(); }
+  void InitializeForm() override { designer_->InitializeForm(); }
+  double LabelWidth() const override { return designer_->UCLabel()->MyWidth(); }
+  double LabelHeight() const override { return designer_->UCLabel()->MyHeight(); }
+  void setSaveEnabled(bool enabled) override { designer_->setSaveEnabled(enabled); }
+  void saveTempPictures() override { designer_->saveTempPictures(); }
+  void setKeyPreview(std::function<void(int keyAscii)> handler) override {
+    if (!handler) {
+      designer_->Form_KeyPress = nullptr;
+      return;
+    }
+    designer_->Form_KeyPress = [handler = std::move(handler)](const QString& key) {
+      for (const QChar c : key) handler(c.unicode());
+      return false;  // the control with the focus still gets the key
+    };
+  }
+
+  // DesignerFrame
+  QComboBox* cmbComponent() override { return frame_.cmbComponent(); }
+  void ClearComponentList() override { frame_.ClearComponentList(); }
+  void AddComponentEntry(const QString& text, long itemIndex) override { frame_.AddComponentEntry(text, itemIndex); }
+  void setOutputCommandsEnabled(bool enabled) override {
+    frame_.cmdPrintPreview()->setEnabled(enabled);
+    frame_.cmdSaveAsImage()->setEnabled(enabled);
+  }
+  void SetSaveButton() override { frame_.SetSaveButton(); }
+  double chromeHeight() override {
+    return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixelY(frame_);
+  }
+  double documentLeft() override {
+    return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).x() * TwipsPerPixelX(frame_);
+  }
+  void cmdNewDocument_Click() override { frame_.cmdNewDocument_Click(); }
+  void cmdOpenDocument_Click() override { frame_.cmdOpenDocument_Click(); }
+  void cmdSaveDocument_Click() override { frame_.cmdSaveDocument_Click(); }
+  void SaveAs() override { frame_.ButtonClick(3, true, false, QString()); }
+  void cmdPrintPreview_Click() override { frame_.cmdPrintPreview()->click(); }
+
+ private:
+  frmLabelFrame& frame_;
+  frmLabelLayout* designer_ = nullptr;
+};
+
+// Copies a dialog's Tag() into its "Tag" property when it is hidden, where
+// the designer reads the result.
+template <class Dialog>
+class TagWatcher : public QObject {
+ public:
+  explicit TagWatcher(Dialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) dialog_->setProperty("Tag", dialog_->Tag());
+    return false;
+  }
+
+ private:
+  Dialog* dialog_;
+};
+
+std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent) {
+  if (name == QLatin1String("frmPageLayout")) {
+    auto dialog = std::make_unique<frmPageLayout>(parent);
+    new TagWatcher<frmPageLayout>(dialog.get());
+    return dialog;
+  }
+  if (name == QLatin1String("frmAbout")) return std::make_unique<frmAbout>(parent);
+  if (name == QLatin1String("frmConnection")) return std::make_unique<frmConnection>(parent);
+  // The property dialogs edit the designer's preview copies; the label
+  // dialog writes the label and its outline and records through the designer.
+  if (auto* designer = dynamic_cast<frmLabelLayout*>(parent)) {
+    if (name == QLatin1String("frmBarcodeProperties") && designer->UCBarcodePreview())
+      return std::make_unique<frmBarcodeProperties>(*designer->UCBarcodePreview(), parent);
+    if (name == QLatin1String("frmTextProperties") && designer->UCTextPreview())
+      return std::make_unique<frmTextProperties>(*designer->UCTextPreview(), parent);
+    if (name == QLatin1String("frmPictureProperties") && designer->UCPicturePreview())
+      return std::make_unique<frmPictureProperties>(*designer->UCPicturePreview(), parent);
+    if (name == QLatin1String("frmLabelProperties") && designer->UCLabel()) {
+      auto target = std::make_unique<LabelControls<UCLabel, UCLabelMask>>(
+          *designer->UCLabel(), designer->UCLabelMask1(),
+          [designer](UCLabel& label, int iLocked, const QString& sDescription) {
+            designer->UpdateObject(&label, iLocked, sDescription);
+          });
+      return std::make_unique<frmLabelProperties>(std::move(target), parent);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallLabelDesigner() {
+  frmLabelFrame::setDesignerFactory(
+      [](frmLabelFrame& frame) -> std::unique_ptr<DesignerWindow> { return std::make_unique<LabelDesignerWindow>(frame); });
+  DesignerDialogHooks& hooks = designerDialogHooks();
+  hooks.create = makeDesignerDialog;
+  hooks.openTutorialPage = [] { LaunchURLInNewWindow(WebServerAddress() + QStringLiteral("/tutorial/")); };
+  // Nothing is asked or saved: the working copy already holds every edit.
+  hooks.exitNow = [] { QCoreApplication::exit(0); };
+}
+
+}  // namespace lorvane

@@ -1,0 +1,447 @@
+// The project commands of the main window: new, open, save and resume, and
+// what they show of the project (caption, Save button, designer).
+#include <cerrno>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "pagesetup/PageLayout.h"
+#include "pagesetup/frmTemplates.h"
+#include "platform/AppError.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "app/DesignerWindow.h"
+#include "app/frmLabelFrame.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
+#include "store/DisplayUnit.h"
+#include "store/ProjectFiles.h"
+#include "store/SchemaUpgrade.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* kModule = "frmLabelFrame";
+const QString kProjectFilter = QStringLiteral("Tri (*.tri *.Tri *.TRI)");
+
+// Hourglass while a project command works.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Last folder of the project dialogs, when it still exists.
+QString lastFolder() {
+  const QString folder = GetSetting("Dir", "Default", "C:");
+  return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// The folder part of a path with its trailing separator, or "" when the
+// path has no folder.
+QString folderOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash >= 1 ? path.left(slash + 1) : QString();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// Checks a staged copy of a file to open; says what is wrong with it and
+// removes it when it is no project.
+bool stagedCopyIsProject(const QString& staged) {
+  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
+  try {
+    check = CheckProjectFile(staged);
+  } catch (...) {
+    QFile::remove(staged);
+    throw;
+  }
+  if (check == ProjectFileCheck::Project) return true;
+  QFile::remove(staged);
+  switch (check) {
+    case ProjectFileCheck::NotADatabase:
+      MsgBox(MessagePrefix(6) + "Unrecognized Project file.", MsgButtons::OK, MsgIcon::Information);
+      break;
+    case ProjectFileCheck::InvalidProjectVersion:
+      MsgBox("Invalid Project Version", MsgButtons::OK, MsgIcon::Information);
+      break;
+    default:
+      MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+      break;
+  }
+  return false;
+}
+
+// How a save ended; a save the user called off keeps the project's name.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs);
+
+}  // namespace
+
+void frmLabelFrame::MDIForm_Load() {
+  try {
+    setSaveButtonHandler() = [this] { SetSaveButton(); };
+    QString fileName = commandLine_;
+    fileName.remove('"');
+    if (FileExist(fileName) && QFileInfo(fileName).isFile()) {
+      ButtonClick(2, false, false, fileName);
+      // A file that would not open leaves the last run's work to go on with.
+      if (ProjectDatabase()) return;
+    }
+    if (FileExist(AppPaths::workFile()))
+      ButtonClick(10, false, false, QString());
+    else
+      ButtonClick(1, false, false, QString());
+  } catch (...) {
+    ReportError("MDIForm_Load", kModule);
+  }
+}
+
+void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForFile, const QString& sFileName) {
+  BusyCursor busy;
+  try {
+    const QString work = AppPaths::workFile();
+    switch (iButtonIndex) {
+      case 1: {
+        if (!gallery_) {
+          gallery_ = new frmTemplates(this);
+          LoadFormWithIcon(gallery_);
+        }
+        frmTemplates& g = *gallery_;
+        // Without a working copy there is nothing to go back to.
+        g.cmdCancel()->setEnabled(FileExist(work));
+        QApplication::restoreOverrideCursor();
+        ShowModal(g);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (g.Tag() != "1") {
+          OpenProject(Globals::ProjectFile);
+          return;
+        }
+        const LabelStockValues stock = LabelStockFromTexts(g.SelectedValues());
+
+        // The template is copied in full before anything of the current
+        // project is let go.
+        QString staged;
+        if (!keepWorkingCopy_) staged = StageFileCopy(AppPaths::templateFile(), work);
+        const QString previous = Globals::ProjectFile;
+        UnloadAllForms();
+        unloadDesigner();
+        CloseDataBase();
+        if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work)) {
+          MsgBox("Unable to create a new project, make sure the project file is not in use", MsgButtons::OK,
+                 MsgIcon::Information);
+          if (OpenProject(previous)) loadDesigner();
+          return;
+        }
+        if (!OpenProject(work)) return;
+        if (stock.cols > 0) ApplyLabelStock(stock);
+        ShowProject(1);
+        return;
+      }
+      case 2: {
+        QString fileName = sFileName;
+        if (bBrowseForFile) {
+          fileName = prompt().openFileName(this, "Open Project", lastFolder(), kProjectFilter);
+          if (!fileName.isEmpty() && !FileExist(fileName)) fileName.clear();
+        }
+        if (fileName.isEmpty()) return;
+        // A pipe or a device is never read: it could wait for ever or never end.
+        if (FileExist(fileName) && !QFileInfo(fileName).isFile()) {
+          MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+          return;
+        }
+        // The chosen file is copied in full before the working copy is
+        // replaced, so a file that cannot be read leaves the project open.
+        const QString staged = StageFileCopy(fileName, work);
+        // A file that is not a project never replaces the working copy: the
+        // current project stays open as it was.
+        if (!stagedCopyIsProject(staged)) return;
+        const QString previous = Globals::ProjectFile;
+        CloseDataBase();
+        UnloadAllForms();
+        unloadDesigner();
+        if (!CommitStagedCopy(staged, work)) {
+          if (OpenProject(previous)) loadDesigner();
+          throw AppError(75, "Path/File access error: '" + work + "'");
+        }
+        if (OpenProject(fileName)) {
+          SaveSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
+          ShowProject(0);
+        }
+        return;
+      }
+      case 3: {
+        const QString previous = Globals::ProjectFile;
+        const bool wasDirty = Globals::Dirty;
+        switch (SaveProjectTo(*this, bSaveAs)) {
+          case SaveOutcome::Saved: OpenProject(Globals::ProjectFile); break;
+          case SaveOutcome::Cancelled:
+            if (!ProjectDatabase()) OpenProject(previous);
+            Globals::ProjectFile = previous;
+            break;
+          case SaveOutcome::Failed:
+            // The working copy opens again under the project's own name, so
+            // that the next save goes to the same file.
+            OpenProject(previous.isEmpty() ? work : previous);
+            // The changes are still not in any project file.
+            if (wasDirty) SetSaveButton();
+            break;
+        }
+        return;
+      }
+      case 10:
+        if (OpenProject(work)) {
+          ClearDataSourceOnResume();
+          ShowProject(10);
+        }
+        return;
+      default: return;
+    }
+  } catch (...) {
+    ReportError("ButtonClick", kModule);
+  }
+}
+
+namespace {
+
+// Asks for the target when the project has no file of its own (or for Save
+// As), then writes the working copy there.
+SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
+  try {
+    const QString work = AppPaths::workFile();
+    const QString before = Globals::ProjectFile;
+    for (;;) {
+      if (!QFileInfo(Globals::ProjectFile).isFile()) Globals::ProjectFile = work;
+      QString target;
+      if (sameFile(Globals::ProjectFile, work) || bSaveAs) {
+        QString chosen = prompt().saveFileName(&frame, "Save Project", lastFolder(), kProjectFilter);
+        if (chosen.isEmpty()) {
+          Globals::ProjectFile = before;
+          return SaveOutcome::Cancelled;
+        }
+        if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".tri";
+        if (!IsPathWritable(chosen)) {
+          if (MsgBox("Unable to save project to this location, do you want to select another loaction?",
+                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+            bSaveAs = true;
+            continue;
+          }
+          Globals::ProjectFile = before;
+          return SaveOutcome::Cancelled;
+        }
+        if (FileExist(chosen) &&
+            MsgBox("Do you want to overwrite this Project?", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
+          Globals::ProjectFile = before;
+          return SaveOutcome::Cancelled;
+        }
+        target = chosen;
+      } else {
+        target = Globals::ProjectFile;
+      }
+
+      if (!FileExist(work)) {
+        qCWarning(logStore).noquote() << "saving the project to" << target << "failed: no working copy" << work;
+        MsgBox("Failed to Save Project to " + target, MsgButtons::OK, MsgIcon::Information);
+        return SaveOutcome::Failed;
+      }
+      if (DesignerWindow* designer = frame.designer()) {
+        SaveSetting("Label", "DefaultWidth", NumText(designer->LabelWidth()));
+        SaveSetting("Label", "DefaultHeight", NumText(designer->LabelHeight()));
+      }
+      const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
+      if (!folder.isEmpty() && QFileInfo(folder).isDir()) SaveSetting("Dir", "Default", folder);
+
+      const ProjectWrite written = WriteProjectFile(target);
+      if (written != ProjectWrite::Written)
+        qCWarning(logStore).noquote() << "saving the project to" << target << "failed:"
+                                      << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
+      switch (written) {
+        case ProjectWrite::Written:
+          Globals::ProjectFile = target;
+          frame.setWindowTitle(target);
+          frame.setSaveEnabled(false);
+          Globals::Dirty = false;
+          return SaveOutcome::Saved;
+        case ProjectWrite::AccessDenied:
+          if (MsgBox("Unabel to save to this location, you may not have write permission to this location, do you "
+                     "want to select another location?",
+                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+            bSaveAs = true;
+            continue;
+          }
+          return SaveOutcome::Failed;
+        case ProjectWrite::DiskFull:
+          // Said as it is: the disk, not a permission, is the trouble.
+          if (MsgBox(WriteFailureText(ENOSPC, QFileInfo(target).absolutePath()) +
+                         " Do you want to select another location?",
+                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+            bSaveAs = true;
+            continue;
+          }
+          return SaveOutcome::Failed;
+        case ProjectWrite::NoWorkingCopy:
+        case ProjectWrite::Failed:
+          MsgBox("Failed to Save Project to " + target, MsgButtons::OK, MsgIcon::Information);
+          return SaveOutcome::Failed;
+      }
+    }
+  } catch (...) {
+    ReportError("SaveProject", kModule);
+    return SaveOutcome::Failed;
+  }
+}
+
+}  // namespace
+
+void frmLabelFrame::cmdNewDocument_Click() {
+  try {
+    if (Globals::Dirty) {
+      const MsgAnswer answer =
+          MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
+      if (answer == MsgAnswer::Cancel) return;
+      const QString before = Globals::ProjectFile;
+      if (answer == MsgAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
+        if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
+        return;
+      }
+    }
+    ButtonClick(1, false, false, QString());
+  } catch (...) {
+    ReportError("cmdNewDocument_Click", kModule);
+  }
+}
+
+void frmLabelFrame::cmdOpenDocument_Click() {
+  try {
+    if (Globals::Dirty) {
+      const MsgAnswer answer =
+          MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
+      if (answer == MsgAnswer::Cancel) return;
+      if (answer == MsgAnswer::Yes) {
+        const QString before = Globals::ProjectFile;
+        if (SaveProjectTo(*this, false) != SaveOutcome::Saved) {
+          if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
+          return;
+        }
+        OpenProject(Globals::ProjectFile);
+      }
+    }
+    ButtonClick(2, false, true, QString());
+  } catch (...) {
+    ReportError("cmdOpenDocument_Click", kModule);
+  }
+}
+
+void frmLabelFrame::cmdSaveDocument_Click() {
+  try {
+    ButtonClick(3, false, false, QString());
+  } catch (...) {
+    ReportError("cmdSaveDocument_Click", kModule);
+  }
+}
+
+void frmLabelFrame::ShowProject(int mode) {
+  try {
+    Globals::Dirty = false;
+    switch (mode) {
+      case 1:
+        setCaption("New Project");
+        setSaveEnabled(false);
+        break;
+      case 0:
+        setCaption(Globals::ProjectFile);
+        setSaveEnabled(false);
+        break;
+      default:
+        setCaption(QString());
+        setSaveEnabled(true);
+        Globals::Dirty = true;
+        break;
+    }
+    AppendPageLayout();
+    loadDesigner();
+  } catch (...) {
+    ReportError("ShowProject", kModule);
+  }
+}
+
+void frmLabelFrame::SetSaveButton() {
+  Globals::Dirty = true;
+  setCaption(sameFile(Globals::ProjectFile, AppPaths::workFile()) ? QString("New Project *")
+                                                                   : Globals::ProjectFile + " *");
+  setSaveEnabled(true);
+}
+
+void frmLabelFrame::setSaveEnabled(bool enabled) {
+  cmdSaveDocument_->setEnabled(enabled);
+  if (designer_) designer_->setSaveEnabled(enabled);
+}
+
+void frmLabelFrame::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+void frmLabelFrame::loadDesigner() {
+  unloadDesigner();
+  SetUnits();
+  if (designerFactory()) designer_ = designerFactory()(*this);
+  if (!designer_) return;
+  connectDesigner();
+  designer_->ResizeFormLayout();
+  designer_->CreateChoosePictureBoxesX();
+  designer_->InitializeForm();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  if (QWidget* w = designer_->widget()) {
+    documentArea_->layout()->addWidget(w);
+    w->show();
+  }
+  designer_->setSaveEnabled(cmdSaveDocument_->isEnabled());
+}
+
+void frmLabelFrame::unloadDesigner() {
+  if (designer_ && designer_->widget() && documentArea_) {
+    designer_->widget()->hide();
+    documentArea_->layout()->removeWidget(designer_->widget());
+  }
+  designer_.reset();
+}
+
+void frmLabelFrame::installDesigner(std::unique_ptr<DesignerWindow> designer) {
+  unloadDesigner();
+  designer_ = std::move(designer);
+  if (designer_) connectDesigner();
+}
+
+void frmLabelFrame::UnloadAllForms() {
+  try {
+    // Windows opened after the main window close, newest first; the gallery
+    // goes with them.
+    for (int pass = 0; pass < 15; ++pass) {
+      QWidget* newest = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isWindow()) newest = w;
+      if (!newest) break;
+      newest->close();
+      QApplication::processEvents();
+    }
+    delete gallery_;
+    gallery_ = nullptr;
+  } catch (...) {
+    ReportError("UnloadAllForms", kModule);
+  }
+}
+
+}  // namespace lorvane

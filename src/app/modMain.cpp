@@ -1,0 +1,157 @@
+#include "app/modMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <cerrno>
+#include <cstdio>
+
+#include "Version.h"
+#include "datasource/FieldLookup.h"
+#include "datasource/frmConnection.h"
+#include "platform/AppPaths.h"
+#include "platform/InstanceLock.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/barcode/BarcodeEngine.h"
+#include "app/ZoomControl.h"
+#include "app/frmLabelFrame.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+#include "base/SmallRoutines.h"
+#include "web/UpdateCheck.h"
+#include "web/frmReportErrorBox.h"
+
+namespace lorvane {
+
+namespace {
+
+QString& helpFile() {
+  static QString path;
+  return path;
+}
+
+frmLabelFrame*& currentMainWindow() {
+  static frmLabelFrame* window = nullptr;
+  return window;
+}
+
+int defaultEngineCheck() {
+  switch (CheckBarcodeEngine()) {
+    case BarcodeEngineCheck::Ready: return 0;
+    case BarcodeEngineCheck::NotCreated: return 1;
+    case BarcodeEngineCheck::WrongVersion: return 2;
+  }
+  return 2;
+}
+
+// The main window comes back where the user left it; the first time it
+// fills the screen.
+const char* const kPlacementSection = "Window";
+const char* const kPlacementKey = "Placement";
+
+void showMainWindow(frmLabelFrame* frame) {
+  const QByteArray placement = QByteArray::fromBase64(GetSetting(kPlacementSection, kPlacementKey).toLatin1());
+  if (!placement.isEmpty() && frame->restoreGeometry(placement)) frame->show();
+  else frame->showMaximized();
+}
+
+}  // namespace
+
+StartupHooks& startupHooks() {
+  // The server is asked once the window is up, so a slow one holds up
+  // nothing.
+  static StartupHooks hooks{defaultEngineCheck, [] {
+                              StartUpdateCheck();
+                              return false;
+                            },
+                            [] { installErrorReportWindow(); }};
+  return hooks;
+}
+
+RunningProgram::~RunningProgram() {
+  // Closing the window and Exit both end here.
+  if (mainWindow) SaveSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
+  if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
+}
+
+QString HelpFile() { return helpFile(); }
+frmLabelFrame* MainWindow() { return currentMainWindow(); }
+
+bool CheckBarcodeControl() {
+  const int result = startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : 0;
+  if (result == 1) {
+    MsgBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
+               " to correct this problem",
+           MsgButtons::OK, MsgIcon::Information);
+    return false;
+  }
+  if (result != 0) {
+    MsgBox(QString("The barcode library (zint) has an invalid version, please re-install ") + "Lorvane" +
+               " to correct this problem",
+           MsgButtons::OK, MsgIcon::Information);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
+  auto program = std::make_unique<RunningProgram>();
+  try {
+    // One running copy per user: the lock lives in the data folder and goes
+    // with the process, so a run that ended, however, does not block the
+    // next one.
+    const QString folder = AppPaths::dataFolder();
+    program->instanceLock = std::make_unique<InstanceLock>(folder + "/Lorvane.lock");
+    const InstanceLock::Result locked = program->instanceLock->tryLock();
+    if (locked != InstanceLock::Result::Locked) {
+      QString message;
+      if (locked == InstanceLock::Result::HeldByAnother)
+        message = QString("Another copy of ") + kAppTitle +
+                  " is already running, please close it before starting a new one.";
+      else
+        message = WriteFailureText(program->instanceLock->errorCode(), folder, program->instanceLock->errorText());
+      program->instanceLock.reset();
+      // Also on the terminal, for a start that nobody watches.
+      std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+      MsgBox(message, MsgButtons::OK, MsgIcon::Information);
+      return nullptr;
+    }
+
+    if (!CheckBarcodeControl()) return nullptr;
+
+    helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
+
+    // A stored zoom the zoom box could never have written is not trusted.
+    Globals::ZoomFactor = StoredZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+
+    if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
+    if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
+
+    program->mainWindow = std::make_unique<frmLabelFrame>(commandLine);
+    frmLabelFrame* frame = program->mainWindow.get();
+    currentMainWindow() = frame;
+    LoadFormWithIcon(frame);
+    errorReporterHooks().newProjectFromGallery = [frame] { frame->ButtonClick(1, false, false, QString()); };
+    // Items show field values from the imported rows; a failed refresh before
+    // output opens the connection dialog.
+    InstallFirstDBEntryHook();
+    InstallConnectionDialogHook();
+    frame->MDIForm_Load();
+
+    QDir().mkpath(AppPaths::tempFolder());
+    FillZoomCombo(frame->cmbZoom());
+    // The box shows the stored zoom; it is applied with the first zoom change.
+    frame->cmbZoom()->setEditText(ZoomFactorText(Globals::ZoomFactor));
+    showMainWindow(frame);
+    frame->MDIForm_Activate();
+  } catch (...) {
+    ReportError("Main", "modMain");
+    // A window that exists is shown, so the program never runs unseen.
+    if (program->mainWindow) showMainWindow(program->mainWindow.get());
+    else return nullptr;
+  }
+  return program;
+}
+
+}  // namespace lorvane

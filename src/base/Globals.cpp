@@ -1,0 +1,12 @@
+#include "base/Globals.h"
+
+namespace lorvane {
+
+namespace {
+Database* g_projectDatabase = nullptr;
+}
+
+Database* ProjectDatabase() { return g_projectDatabase; }
+void setProjectDatabase(Database* db) { g_projectDatabase = db; }
+
+}  // namespace lorvane

@@ -1,0 +1,109 @@
+#include "base/SmallRoutines.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "base/ErrorReporter.h"
+#include "base/Globals.h"
+
+namespace lorvane {
+
+bool FileExist(const QString& path) {
+  try {
+    if (path.isEmpty()) return false;
+    return QFileInfo::exists(path);
+  } catch (...) {
+    ReportError("FileExist", "modMain");
+    return false;
+  }
+}
+
+bool DeleteAFile(const QString& path) {
+  try {
+    QFileInfo info(path);
+    if (!info.isFile() && !info.isSymLink()) return false;
+    return QFile::remove(path);
+  } catch (...) {
+    ReportError("DeleteAFile", "modMain");
+    return false;
+  }
+}
+
+bool IsPathWritable(const QString& path) {
+  const QString probe = path + ".t";
+  QFile file(probe);
+  // Create the probe exclusively, so a file of that name that was there
+  // before is never touched, let alone deleted.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!QFileInfo::exists(probe)) return false;
+    // Someone else's file of the probe name: ask the folder instead.
+    return QFileInfo(QFileInfo(probe).absolutePath()).isWritable() && QFileInfo(probe).isWritable();
+  }
+  const bool written = file.error() == QFileDevice::NoError;
+  file.close();
+  QFile::remove(probe);
+  return written;
+}
+
+void AppendTextToFile(const QString& filePath, const QString& text) {
+  QFile file(filePath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw AppError(errnum::kPathNotFound, "Path not found: " + filePath);
+  const QByteArray bytes = text.toLocal8Bit() + "\r\n";
+  if (file.write(bytes) != bytes.size()) throw AppError(61, "Disk full: " + filePath);
+}
+
+bool TableExist(const QString& tableName) {
+  try {
+    Database* db = ProjectDatabase();
+    if (!db || !db->isOpen()) throw AppError(91, "Object variable not set: no project is open.");
+    return db->tableExists(tableName);
+  } catch (...) {
+    ReportError("TableExist", "modMain");
+    return false;
+  }
+}
+
+bool ControlExists(const QObject* control) { return control != nullptr; }
+
+void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std::int16_t& blue) {
+  // Arithmetic shifts: negative colours round toward minus infinity.
+  red = static_cast<std::int16_t>(colour & 255);
+  green = static_cast<std::int16_t>((colour >> 8) & 255);
+  blue = static_cast<std::int16_t>((colour >> 16) & 255);
+}
+
+bool FormEnterPress(const QWidget* control) {
+  try {
+    if (!control) return true;
+    if (!control->objectName().startsWith("txt")) return true;
+    if (qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control)) {
+      return false;  // Enter makes a new line there.
+    }
+    // Number boxes and editable lists are one-line text boxes too.
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QComboBox*>(control))
+      return true;
+    throw AppError(438, "Object doesn't support this property or method");
+  } catch (...) {
+    ReportError("FormEnterPress", "modMain");
+    return false;
+  }
+}
+
+void LoadFormWithIcon(QWidget* window) {
+  if (!window) return;
+  window->setWindowIcon(QApplication::windowIcon());
+  for (int i = 0; i < 2; ++i) QApplication::processEvents();
+}
+
+}  // namespace lorvane

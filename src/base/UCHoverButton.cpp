@@ -1,0 +1,383 @@
+#include "base/UCHoverButton.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "platform/Numbers.h"
+#include "platform/Twips.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kModule = "UCHoverButton";
+
+// &H00BBGGRR colours, as the gradient splits them with ColorToRGB.
+constexpr std::int32_t kGradientTop = 0x00E4D5CC;     // RGB(204, 213, 228)
+constexpr std::int32_t kGradientBottom = 0x00DBC9C2;  // RGB(194, 201, 219), 230 twips above the bottom
+const QColor kBand(169, 180, 200);
+const QColor kFrameBorder(10, 36, 106);
+const QColor kHoverFill(182, 189, 210);
+const QColor kPressedFill(133, 146, 181);
+const QColor kCaptionCopy(204, 213, 228);
+
+constexpr double kBandHeight = 230;  // twips
+constexpr double kTwips = kTwipsPerScreenPixel;
+
+QFont captionFont() {
+  QFont font("Small Fonts");
+  font.setPointSizeF(6.75);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+int buttonCode(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+  }
+}
+
+int buttonsCode(Qt::MouseButtons buttons) {
+  return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+         (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+         (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+float twipsOf(double pixels) { return static_cast<float>(pixels * kTwips); }
+
+QRectF pixelsOf(const QRectF& twips) {
+  return QRectF(twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips, twips.height() / kTwips);
+}
+
+// Runs one routine of the button; what goes wrong is reported, not thrown
+// into the event loop.
+template <typename F>
+void guarded(const char* procedure, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    ReportError(procedure, kModule);
+  }
+}
+
+}  // namespace
+
+UCHoverButton::UCHoverButton(QWidget* parent) : QAbstractButton(parent) {
+  setObjectName("UCHoverButton");
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  tmrMonitor_ = new QTimer(this);
+  tmrMonitor_->setInterval(1);
+  connect(tmrMonitor_, &QTimer::timeout, this, [this] { tmrMonitor_Timer(); });
+  tmrMonitor_->start();
+  ResetLabelForeColor();
+  ResizeImgDummy();
+}
+
+QSize UCHoverButton::sizeHint() const {
+  return QSize(TwipsToPixels(1155, kTwips), TwipsToPixels(885, kTwips));
+}
+
+// ---- properties ------------------------------------------------------------
+
+void UCHoverButton::setCaption(const QString& New_Caption) {
+  guarded("Caption", [&] {
+    caption_ = New_Caption;
+    setAccessibleName(New_Caption);
+    emit propertyChanged("Caption");
+    ResizeImgDummy();
+  });
+}
+
+void UCHoverButton::setIcon(const QPixmap& NewPicture) {
+  guarded("Icon", [&] {
+    icon_ = NewPicture;
+    emit propertyChanged("Icon");
+    ResizeImgDummy();
+  });
+}
+
+void UCHoverButton::setDisabledIcon(const QPixmap& NewPicture) {
+  guarded("DisabledIcon", [&] {
+    disabledIcon_ = NewPicture;
+    emit propertyChanged("DisabledIcon");
+    update();
+  });
+}
+
+void UCHoverButton::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange || readingProperties_) return;
+  guarded("Enabled", [&] {
+    if (isEnabled()) {
+      // The look only; background and frame stay as they are.
+      ResetLabelForeColor();
+      // The watch rested while the button was disabled; let it look again.
+      if (!tmrMonitor_->isActive()) tmrMonitor_->start();
+    } else {
+      DrawMouseOut();
+      DisableLabelForeColor();
+    }
+    emit propertyChanged("Enabled");
+  });
+}
+
+void UCHoverButton::ReadProperties(const QVariantMap& bag) {
+  guarded("UserControl_ReadProperties", [&] {
+    // The flag only: the look is what it was.
+    readingProperties_ = true;
+    setEnabled(bag.value("Enabled", true).toBool());
+    readingProperties_ = false;
+    caption_ = bag.value("Caption", QStringLiteral("Label")).toString();
+    setAccessibleName(caption_);
+    icon_ = bag.value("Icon").value<QPixmap>();
+    disabledIcon_ = bag.value("DisabledIcon").value<QPixmap>();
+    ResizeImgDummy();
+  });
+}
+
+QVariantMap UCHoverButton::WriteProperties() const {
+  QVariantMap bag;
+  try {
+    if (!isEnabled()) bag.insert("Enabled", false);
+    if (caption_ != QLatin1String("Label")) bag.insert("Caption", caption_);
+    if (!icon_.isNull()) bag.insert("Icon", icon_);
+    if (!disabledIcon_.isNull()) bag.insert("DisabledIcon", disabledIcon_);
+  } catch (...) {
+    ReportError("UserControl_WriteProperties", kModule);
+  }
+  return bag;
+}
+
+// ---- mouse -------------------------------------------------------------------
+// Qt sends no mouse events to a disabled button, so none of these runs then.
+
+void UCHoverButton::mouseMoveEvent(QMouseEvent* event) {
+  if (!tmrMonitor_->isActive()) tmrMonitor_->start();
+  emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+                 twipsOf(event->position().y()));
+}
+
+void UCHoverButton::mousePressEvent(QMouseEvent* event) {
+  afterDoubleClick_ = false;
+  UserControl_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+                        twipsOf(event->position().y()));
+}
+
+void UCHoverButton::mouseDoubleClickEvent(QMouseEvent*) {
+  // The second press of a double click: a plain left press at the origin.
+  afterDoubleClick_ = true;
+  guarded("UserControl_DblClick", [&] { UserControl_MouseDown(1, 0, 0, 0); });
+}
+
+void UCHoverButton::UserControl_MouseDown(int button, int shift, float x, float y) {
+  guarded("UserControl_MouseDown", [&] {
+    state_ = Pressed;
+    DrawMouseDown();
+    emit MouseDown(button, shift, x, y);
+  });
+}
+
+void UCHoverButton::mouseReleaseEvent(QMouseEvent* event) {
+  guarded("UserControl_MouseUp", [&] {
+    state_ = Hover;
+    DrawMouseOver();
+    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+                 twipsOf(event->position().y()));
+  });
+  // One click per double click: the release after it clicks nothing.
+  const bool click = event->button() == Qt::LeftButton && !afterDoubleClick_ && rect().contains(event->position().toPoint());
+  afterDoubleClick_ = false;
+  if (!click) return;
+  guarded("UserControl_Click", [&] {
+    emit Click();
+    emit clicked(false);
+  });
+}
+
+// ---- cursor watch ----------------------------------------------------------
+
+void UCHoverButton::tmrMonitor_Timer() {
+  guarded("tmrMonitor_Timer", [&] {
+    if (!isEnabled()) {
+      // Nothing to watch until the button is enabled again.
+      tmrMonitor_->stop();
+      return;
+    }
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    // Both far edges count as inside.
+    const bool inside = at.x() >= 0 && at.x() <= width() && at.y() >= 0 && at.y() <= height();
+    if (!inside) {
+      cursorLeft();
+    } else if (state_ == Normal) {
+      DrawMouseOver();
+      state_ = Hover;
+    }
+  });
+}
+
+void UCHoverButton::leaveEvent(QEvent* event) {
+  QAbstractButton::leaveEvent(event);
+  // Where the cursor position is known only over our own windows, the watch
+  // could miss a cursor that left the window over the button's edge.
+  if (isEnabled() && tmrMonitor_->isActive()) guarded("tmrMonitor_Timer", [&] { cursorLeft(); });
+}
+
+void UCHoverButton::cursorLeft() {
+  DrawMouseOut();
+  tmrMonitor_->stop();
+  state_ = Normal;
+}
+
+// ---- drawing ---------------------------------------------------------------
+
+void UCHoverButton::resizeEvent(QResizeEvent*) {
+  guarded("UserControl_Resize", [&] {
+    DrawMouseOut();
+    // Placed again too: a button sized after its caption was set keeps the
+    // caption and picture centred.
+    ResizeImgDummy();
+  });
+}
+
+void UCHoverButton::DrawMouseOut() {
+  guarded("DrawMouseOut", [&] {
+    DrawBackground();
+    RemoveBorder();
+    repaint();
+  });
+}
+
+void UCHoverButton::DrawMouseOver() {
+  guarded("DrawMouseOver", [&] { DrawBorder(kHoverFill); });
+}
+
+void UCHoverButton::DrawMouseDown() {
+  guarded("DrawMouseDown", [&] { DrawBorder(kPressedFill); });
+}
+
+void UCHoverButton::DrawBackground() {
+  guarded("DrawBackground", [&] {
+    background_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
+    background_.fill(kBand);
+    const double w = width() * kTwips;
+    const double h = height() * kTwips;
+    std::int16_t topRed = 0, topGreen = 0, topBlue = 0, lowRed = 0, lowGreen = 0, lowBlue = 0;
+    ColorToRGB(kGradientTop, topRed, topGreen, topBlue);
+    ColorToRGB(kGradientBottom, lowRed, lowGreen, lowBlue);
+    const double g = h - kBandHeight;
+    const double stepRed = (lowRed - topRed) / g;
+    const double stepGreen = (lowGreen - topGreen) / g;
+    const double stepBlue = (lowBlue - topBlue) / g;
+
+    // One line per twip, each in whole device pixels; the last line drawn
+    // into a pixel row gives that row its colour.
+    QPainter p(&background_);
+    const auto line = [&](double y, const QColor& colour) {
+      p.fillRect(QRectF(0, TwipsToPixels(y, kTwips), w / kTwips, 1), colour);
+    };
+    double red = topRed, green = topGreen, blue = topBlue;
+    const double gradientEnd = RoundHalfEven(g);
+    for (double y = 0; y <= gradientEnd; y += 1) {
+      line(y, QColor(static_cast<int>(RoundHalfEven(red)), static_cast<int>(RoundHalfEven(green)),
+                     static_cast<int>(RoundHalfEven(blue))));
+      red += stepRed;
+      green += stepGreen;
+      blue += stepBlue;
+    }
+    for (double y = gradientEnd; y <= RoundHalfEven(h); y += 1) line(y, kBand);
+    p.end();
+
+    if (isEnabled()) ResetLabelForeColor();
+  });
+}
+
+void UCHoverButton::DrawBorder(const QColor& fill) {
+  guarded("DrawBorder", [&] {
+    frameFill_ = fill;
+    frameVisible_ = true;
+    update();
+  });
+}
+
+void UCHoverButton::RemoveBorder() {
+  guarded("RemoveBorder", [&] {
+    frameVisible_ = false;
+    update();
+  });
+}
+
+void UCHoverButton::ResetLabelForeColor() {
+  guarded("ResetLabelForeColor", [&] {
+    disabledLook_ = false;
+    update();
+  });
+}
+
+void UCHoverButton::DisableLabelForeColor() {
+  guarded("DisableLabelForeColor", [&] {
+    disabledLook_ = true;
+    update();
+  });
+}
+
+void UCHoverButton::ResizeImgDummy() {
+  guarded("ResizeImgDummy", [&] {
+    const double w = width() * kTwips;
+    const double h = height() * kTwips;
+    const QSizeF picture = icon_.isNull() ? QSizeF() : icon_.deviceIndependentSize() * kTwips;
+    pictureRect_ = QRectF(w / 2 - picture.width() / 2, 0.08 * h, picture.width(), picture.height());
+    // The caption sizes itself to its text.
+    const QFontMetricsF metrics(captionFont(), this);
+    const double cw = metrics.horizontalAdvance(caption_) * kTwips;
+    const double ch = metrics.height() * kTwips;
+    captionRect_ = QRectF(w / 2 - cw / 2, 0.77 * h, cw, ch);
+    update();
+  });
+}
+
+void UCHoverButton::paintEvent(QPaintEvent*) {
+  try {
+    QPainter p(this);
+    if (background_.size() != size()) DrawBackground();
+    p.drawImage(0, 0, background_);
+
+    if (frameVisible_ && width() > 4 && height() > 4) {
+      const QRect frame(2, 2, width() - 4, height() - 4);
+      // Filled rather than stroked, so the border keeps to the frame's edge
+      // on a high-density screen too.
+      p.fillRect(frame, kFrameBorder);
+      p.fillRect(frame.adjusted(1, 1, -1, -1), frameFill_);
+    }
+
+    const QPixmap& picture = disabledLook_ ? disabledIcon_ : icon_;
+    if (!picture.isNull()) p.drawPixmap(pixelsOf(pictureRect_), picture, QRectF(picture.rect()));
+
+    p.setFont(captionFont());
+    const QFontMetricsF metrics(captionFont(), this);
+    const QRectF caption = pixelsOf(captionRect_);
+    p.setPen(kCaptionCopy);
+    p.drawText(caption.topLeft() + QPointF(20 / kTwips, 15 / kTwips + metrics.ascent()), caption_);
+    p.setPen(disabledLook_ ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
+                           : QColor(Qt::black));
+    p.drawText(caption.topLeft() + QPointF(0, metrics.ascent()), caption_);
+  } catch (...) {
+    // Painting reports nothing: a report would paint again.
+  }
+}
+
+}  // namespace lorvane

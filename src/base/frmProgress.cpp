@@ -1,0 +1,292 @@
+#include "base/frmProgress.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/Numbers.h"
+#include "platform/Twips.h"
+#include "base/ErrorReporter.h"
+#include "base/ScreenPointer.h"
+
+namespace lorvane {
+
+namespace {
+
+// Window and frame sizes in twips.
+constexpr double kWidth = 3570;
+constexpr double kHeight = 495;
+constexpr int kColumns = 3;
+constexpr int kRows = 5;
+constexpr int kAnimationMs = 80;
+
+int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
+
+// What outlives one window: the cancel request stays until CleanUp, and the
+// start of the run is kept between windows.
+struct RunState {
+  bool cancelled = false;
+  qint64 startMs = 0;
+  QPointer<frmProgress> window;
+  std::function<qint64()> clock;
+};
+
+RunState& run() {
+  static RunState state;
+  return state;
+}
+
+qint64 nowMs() {
+  if (run().clock) return run().clock();
+  static QElapsedTimer timer;
+  if (!timer.isValid()) timer.start();
+  return timer.elapsed();
+}
+
+void doEvents(int times) {
+  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+}
+
+QFont textFont() {
+  QFont font("MS Sans Serif");
+  font.setPointSizeF(9.75);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+// The animation: 3 x 5 frames of a striped strip whose stripes move a
+// little from one frame to the next, so the 15 frames loop seamlessly.
+const QImage& frameSheet() {
+  static const QImage sheet = [] {
+    const int w = px(kWidth), h = px(kHeight);
+    QImage image(w * kColumns, h * kRows, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int period = 2 * kColumns * kRows;  // pixels per stripe pair
+    for (int frame = 0; frame < kColumns * kRows; ++frame) {
+      const QRect cell((frame % kColumns) * w, (frame / kColumns) * h, w, h);
+      p.setClipRect(cell);
+      QLinearGradient back(cell.topLeft(), cell.bottomLeft());
+      back.setColorAt(0, QColor(58, 96, 170));
+      back.setColorAt(1, QColor(22, 52, 112));
+      p.fillRect(cell, back);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(84, 124, 196));
+      for (int x = -2 * h + (frame * 2) % period; x < w + h; x += period) {
+        const QPointF band[] = {QPointF(cell.left() + x, cell.bottom() + 1),
+                                QPointF(cell.left() + x + period / 2.0, cell.bottom() + 1),
+                                QPointF(cell.left() + x + period / 2.0 + h, cell.top()),
+                                QPointF(cell.left() + x + h, cell.top())};
+        p.drawPolygon(band, 4);
+      }
+    }
+    return image;
+  }();
+  return sheet;
+}
+
+}  // namespace
+
+// Picture1: the visible drawing surface. It keeps what is drawn on it in its
+// own buffer, and a click on it cancels the job.
+class frmProgress::Surface : public QWidget {
+ public:
+  explicit Surface(frmProgress* owner) : QWidget(owner) {
+    setObjectName("Picture1");
+    buffer = QImage(px(kWidth), px(kHeight), QImage::Format_RGB32);
+    buffer.fill(Qt::white);
+    setGeometry(0, 0, buffer.width(), buffer.height());
+    setCursor(Qt::PointingHandCursor);
+  }
+
+  QImage buffer;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, buffer);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) run().cancelled = true;
+  }
+};
+
+frmProgress::frmProgress() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+  setObjectName("frmProgress");
+  setWindowTitle("Progress..");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setFixedSize(px(kWidth), px(kHeight));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  picture1_ = new Surface(this);
+  timer1_ = new QTimer(this);
+  timer1_->setInterval(kAnimationMs);
+  connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+  Form_Load();
+  timer1_->start();
+}
+
+const QImage& frmProgress::surface() const { return picture1_->buffer; }
+QWidget* frmProgress::Picture1() const { return picture1_; }
+
+frmProgress* frmProgress::loaded() { return run().window.data(); }
+
+void frmProgress::setClock(std::function<qint64()> clock) { run().clock = std::move(clock); }
+
+void frmProgress::Form_Load() {
+  try {
+    column_ = 1;
+    row_ = 1;
+    drawFrame(1, 1);
+    printCentred("Busy..", QColor(0x80, 0x80, 0x80));
+    picture1_->update();
+    doEvents(3);
+  } catch (...) {
+    ReportError("Form_Load", "frmProgress");
+  }
+}
+
+void frmProgress::drawFrame(int column, int row) {
+  const QRectF source((column - 1) * px(kWidth), (row - 1) * px(kHeight), px(kWidth), px(kHeight));
+  QPainter p(&picture1_->buffer);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(px(15), px(15), px(3540), px(465)), frameSheet(), source);
+}
+
+void frmProgress::printCentred(const QString& text, const QColor& colour) {
+  // Measured first, like a label that sizes itself to its caption.
+  const QFont font = textFont();
+  const QFontMetricsF metrics(font, &picture1_->buffer);
+  const double x = kWidth / 2 - metrics.horizontalAdvance(text) * kTwipsPerScreenPixel / 2;
+  const double y = kHeight / 2 - metrics.height() * kTwipsPerScreenPixel / 2;
+  QPainter p(&picture1_->buffer);
+  p.setFont(font);
+  p.setPen(colour);
+  p.drawText(QPointF(x / kTwipsPerScreenPixel, y / kTwipsPerScreenPixel + metrics.ascent()), text);
+  printedText_ = text;
+}
+
+void frmProgress::Timer1_Timer() {
+  // Each step goes on whatever went wrong in the one before: the animation
+  // must never stop the job.
+  try {
+    repaint();
+    doEvents(1);
+  } catch (...) {
+  }
+  try {
+    if (row_ == 0) row_ = 1;
+    if (++column_ > kColumns) {
+      column_ = 1;
+      if (++row_ > kRows) row_ = 1;
+    }
+  } catch (...) {
+  }
+  try {
+    drawFrame(column_, row_);
+  } catch (...) {
+  }
+  try {
+    if (!tag_.isEmpty()) {
+      printCentred(NumText(RoundHalfEven(Val(tag_))) + "%", Qt::white);
+      picture1_->repaint();
+    }
+  } catch (...) {
+  }
+  try {
+    doEvents(2);
+  } catch (...) {
+  }
+}
+
+void frmProgress::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Form_Click();
+}
+
+void frmProgress::Form_Click() { run().cancelled = true; }
+
+void frmProgress::showWithoutModality() {
+  if (!isVisible()) show();
+}
+
+void frmProgress::unload() {
+  hide();
+  timer1_->stop();
+  if (run().window == this) run().window = nullptr;
+  // Later, not now: a job may get here from inside one of this window's
+  // own animation steps.
+  deleteLater();
+}
+
+namespace {
+// The window, loaded on first use.
+frmProgress* progressWindow(const std::function<frmProgress*()>& load) {
+  if (!run().window) run().window = load();
+  return run().window.data();
+}
+}  // namespace
+
+bool frmProgress::SetProgress(double Fraction, double Denominator, const QString& sStatus) {
+  Q_UNUSED(sStatus);
+  try {
+    const auto load = [] { return new frmProgress(); };
+    RunState& state = run();
+    if (Fraction <= 1) {
+      state.startMs = nowMs();
+      SetScreenMousePointer(MousePointer::Hourglass);
+    }
+    const double percent = Denominator > 0 ? Fraction / Denominator * 100 : 0;
+    doEvents(2);
+
+    if (!state.cancelled) {
+      frmProgress* window = progressWindow(load);
+      const double whole = RoundHalfEven(percent);
+      const double seconds = RoundHalfEven((nowMs() - state.startMs) / 1000.0, 2);
+      if (whole >= 5 && whole <= 99 && seconds > 0.03) window->showWithoutModality();
+      window->tag_ = NumText(percent);
+      // Lets a click or a key reach us before the next unit of work.
+      doEvents(1);
+    }
+
+    if (frmProgress* window = progressWindow(load)) window->repaint();
+    doEvents(2);
+
+    if (percent >= 100 || state.cancelled) {
+      SetScreenMousePointer(MousePointer::Default);
+      if (frmProgress* window = loaded()) window->unload();
+    }
+
+    const bool cancelled = state.cancelled;
+    doEvents(2);
+    return cancelled;
+  } catch (...) {
+    ReportError("SetProgress", "frmProgress");
+    return false;
+  }
+}
+
+void frmProgress::CleanUp() {
+  try {
+    run().cancelled = false;
+    SetScreenMousePointer(MousePointer::Default);
+    if (frmProgress* window = loaded()) window->unload();
+  } catch (...) {
+    ReportError("CleanUp", "frmProgress");
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,38 @@
+#include "web/FormLayout.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+#include <cmath>
+
+#include "platform/Twips.h"
+
+namespace lorvane {
+
+int ScreenPixels(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
+
+void PlaceInTwips(QWidget* widget, double left, double top, double width, double height) {
+  widget->setGeometry(ScreenPixels(left), ScreenPixels(top), ScreenPixels(width), ScreenPixels(height));
+}
+
+void MoveInTwips(QWidget* widget, double left, double top) { widget->move(ScreenPixels(left), ScreenPixels(top)); }
+
+QColor ColourFromBgr(unsigned bgr) { return QColor(bgr & 0xFFu, (bgr >> 8) & 0xFFu, (bgr >> 16) & 0xFFu); }
+
+void SetBackColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetFont(QWidget* widget, const QString& family, double points, bool bold, bool italic, bool underline) {
+  QFont font(family);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  widget->setFont(font);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,103 @@
+#include "web/UCHelp.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRegion>
+
+#include "platform/Prompt.h"
+#include "platform/Twips.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
+#include "web/FormLayout.h"
+#include "web/frmHelp.h"
+
+namespace lorvane {
+
+namespace {
+const char* const kModule = "UCHelp";
+constexpr int kSide = 18;  // pixels: 270 twips
+
+int buttonCode(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+  }
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+         (modifiers & Qt::AltModifier ? 4 : 0);
+}
+}  // namespace
+
+QPixmap UCHelp::Picture() {
+  QPixmap picture(kSide, kSide);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient shade(QPointF(7, 6), 11);
+  shade.setColorAt(0, QColor(110, 160, 230));
+  shade.setColorAt(1, QColor(20, 70, 160));
+  p.setPen(QColor(15, 50, 120));
+  p.setBrush(shade);
+  p.drawEllipse(QRectF(0.5, 0.5, kSide - 1, kSide - 1));
+  QFont font("Arial");
+  font.setPixelSize(13);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, kSide, kSide), Qt::AlignCenter, "?");
+  return picture;
+}
+
+UCHelp::UCHelp(QWidget* parent) : QWidget(parent) {
+  try {
+    setFixedSize(kSide, kSide);
+    // Outside the circle the icon lets clicks and the background through.
+    setMask(QRegion(0, 0, kSide, kSide, QRegion::Ellipse));
+    setCursor(Qt::PointingHandCursor);
+  } catch (...) {
+    ReportError("UserControl_Initialize", kModule);
+  }
+}
+
+void UCHelp::setInfo(const QString& text) {
+  try {
+    info_ = text;
+  } catch (...) {
+    ReportError("Info", kModule);
+  }
+}
+
+void UCHelp::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawPixmap(0, 0, Picture());
+}
+
+void UCHelp::resizeEvent(QResizeEvent* event) {
+  try {
+    if (size() != QSize(kSide, kSide)) resize(kSide, kSide);
+    QWidget::resizeEvent(event);
+  } catch (...) {
+    ReportError("UserControl_Resize", kModule);
+  }
+}
+
+void UCHelp::mousePressEvent(QMouseEvent* event) {
+  try {
+    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+                   ScreenPixelsToTwips(event->position().x()), ScreenPixelsToTwips(event->position().y()));
+    frmHelp help(window());
+    LoadFormWithIcon(&help);
+    help.txtHelp->setPlainText(info_);
+    ShowModal(help);
+  } catch (...) {
+    ReportError("UserControl_MouseDown", kModule);
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,175 @@
+#include "web/UpdateCheck.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "Version.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "base/ErrorReporter.h"
+#include "base/frmMessageBoxOKCancel.h"
+#include "web/FormLayout.h"
+#include "web/HTTPClass.h"
+#include "web/LaunchURL.h"
+#include "web/WebAddress.h"
+
+namespace lorvane {
+
+namespace {
+
+// Only a plain version number counts as an answer: a proxy's or server's
+// error page must never look like a newer version.
+bool looksLikeVersion(const QString& text) {
+  static const QRegularExpression version("^[0-9]+(\\.[0-9]+)*$");
+  return text.size() <= 32 && version.match(text).hasMatch();
+}
+
+}  // namespace
+
+QString CheckForUpgrades() {
+  try {
+    HTTPClass client;
+    // The answer is a version number: anything longer is no answer.
+    client.SetAnswerLimit(256);
+    QString answer;
+    long status = 0;
+    if (client.OpenHTTP(WebServerAddress())) {
+      answer = client.SendRequest(QStringLiteral("CheckForUpgrade%1.asp").arg(kVersionMark), "POST", true);
+      status = client.LastStatus();
+    }
+    answer = answer.trimmed();
+    if (status < 200 || status > 299 || !looksLikeVersion(answer)) return QString();
+    return answer;
+  } catch (...) {
+    ReportError("CheckForUpgrades", "modMain");
+    return QString();
+  }
+}
+
+frmCheckForUpgrades::frmCheckForUpgrades(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmCheckForUpgrades");
+  setWindowTitle("Product Updates");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  SetBackColour(this, ColourFromBgr(0x00EEEAE9));
+  SetFont(this, "MS Sans Serif", 9.75);
+  setFixedSize(ScreenPixels(5220), ScreenPixels(2115));
+
+  Label1 = new QLabel("Updates : ", this);
+  Label1->setObjectName("Label1");
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetFont(Label1, "MS Sans Serif", 8.25);
+  PlaceInTwips(Label1, -150, 300, 1155, 315);
+
+  cmbUpgrades = new QComboBox(this);
+  cmbUpgrades->setObjectName("cmbUpgrades");
+  cmbUpgrades->addItems({"Automatically check for updates on startup.", "Never check for updates."});
+  SetFont(cmbUpgrades, "MS Sans Serif", 8.25);
+  PlaceInTwips(cmbUpgrades, 1170, 300, 3855, 315);
+
+  Label2 = new QLabel(
+      "Please note : If you want to check for updates, the software will connect to the internet.  "
+      "Some firewall packages could see this as a possible threat.",
+      this);
+  Label2->setObjectName("Label2");
+  Label2->setWordWrap(true);
+  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetFont(Label2, "MS Sans Serif", 8.25);
+  QPalette palette = Label2->palette();
+  palette.setColor(QPalette::WindowText, Qt::black);
+  Label2->setPalette(palette);
+  PlaceInTwips(Label2, 1200, 750, 3765, 825);
+
+  cmdApply = new QPushButton("OK", this);
+  cmdApply->setObjectName("cmdApply");
+  cmdApply->setAutoDefault(false);
+  cmdApply->setDefault(false);
+  PlaceInTwips(cmdApply, 3720, 1620, 1305, 345);
+  connect(cmdApply, &QPushButton::clicked, this, &frmCheckForUpgrades::cmdApply_Click);
+
+  // The box is as wide as its longest choice in this system's font; the
+  // window and its OK button make room for it.
+  cmbUpgrades->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  if (cmbUpgrades->sizeHint().width() > cmbUpgrades->width()) {
+    const int grow = cmbUpgrades->sizeHint().width() - cmbUpgrades->width();
+    cmbUpgrades->resize(cmbUpgrades->sizeHint().width(), cmbUpgrades->height());
+    cmdApply->move(cmdApply->x() + grow, cmdApply->y());
+    setFixedSize(width() + grow, height());
+  }
+
+  // Form_Load
+  tag_.clear();
+  cmbUpgrades->setCurrentIndex(0);
+}
+
+void frmCheckForUpgrades::cmdApply_Click() {
+  tag_ = QString::number(cmbUpgrades->currentIndex());
+  hide();
+}
+
+namespace {
+
+// The preference steps: asks on the first run. True when the user chose to
+// check at every start.
+bool UpdatePreferenceAllowsCheck() {
+  QString preference = GetSetting("Check", "Updates", "");
+  if (preference.isEmpty()) {
+    frmCheckForUpgrades window;
+    ShowModal(window);
+    SaveSetting("Check", "Updates", window.Tag());
+    preference = GetSetting("Check", "Updates", "");
+  }
+  return preference == "0";
+}
+
+// Offers `latest` when it is newer; true when the user took the offer and
+// the download page is open.
+bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
+  const QString running = kVersionString;
+  // A plain comparison of the texts, as the server has always been answered.
+  if (QString::compare(latest, running, Qt::CaseSensitive) <= 0) return false;
+  const QString message = QStringLiteral("There is an update of %1 %2 available, do you want to download it now")
+                              .arg(kAppTitle, kVersionMark);
+  if (!ask || ask(message, "Upgrade", "2") != "1") return false;
+  MsgBox(QStringLiteral("After you have downloaded the update, install it as the download page describes, "
+                        "then start %1 again.")
+             .arg(kAppTitle),
+         MsgButtons::OK, MsgIcon::Information);
+  LaunchURLInNewWindow(WebPageAddress(QStringLiteral("Upgrade%1.asp?V=%2").arg(kVersionMark, running)));
+  return true;
+}
+
+OkCancelQuestion okCancelBox() {
+  return [](const QString& message, const QString& category, const QString& defaultButton) {
+    frmMessageBoxOKCancel box;
+    box.SetMessage(message, category, defaultButton);
+    return box.Tag();
+  };
+}
+
+}  // namespace
+
+bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
+  if (!UpdatePreferenceAllowsCheck()) return false;
+  return OfferUpdate(CheckForUpgrades(), ask);
+}
+
+void StartUpdateCheck(const OkCancelQuestion& ask) {
+  if (!UpdatePreferenceAllowsCheck()) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [ask] {
+    try {
+      if (OfferUpdate(CheckForUpgrades(), ask)) QCoreApplication::exit(0);
+    } catch (...) {
+      ReportError("CheckForUpgrades", "modMain");
+    }
+  });
+}
+
+void StartUpdateCheck() { StartUpdateCheck(okCancelBox()); }
+
+bool RunUpdateCheckAtStart() { return RunUpdateCheckAtStart(okCancelBox()); }
+
+}  // namespace lorvane

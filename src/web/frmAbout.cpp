@@ -1,0 +1,110 @@
+#include "web/frmAbout.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Version.h"
+#include "platform/Prompt.h"
+#include "base/ErrorReporter.h"
+#include "base/SmallRoutines.h"
+#include "web/FormLayout.h"
+#include "web/LaunchURL.h"
+#include "web/UCLogo.h"
+#include "web/WebAddress.h"
+
+namespace lorvane {
+
+namespace {
+const char* const kModule = "frmAbout";
+}  // namespace
+
+QString frmAbout::VersionLine() {
+  return QStringLiteral("%1 (Version : %2.%3.%4%5)")
+      .arg(kAppTitle, kVersionMark)
+      .arg(kVersionMajor)
+      .arg(kVersionMinor)
+      .arg(kVersionRevision);
+}
+
+frmAbout::frmAbout(QWidget* parent, QDate today) : QDialog(parent) {
+  setObjectName("frmAbout");
+  setWindowTitle(" ");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  SetFont(this, "MS Sans Serif", 9.75);
+  setFixedSize(ScreenPixels(6120), ScreenPixels(4395));
+
+  UCLogo1 = new UCLogo(this);
+  UCLogo1->setObjectName("UCLogo1");
+  PlaceInTwips(UCLogo1, 0, 0, 6210, 1200);
+
+  const struct {
+    int index;
+    double left;
+    double top;
+    bool link;
+  } places[] = {{0, 180, 1410, false}, {5, 255, 3345, false}, {6, 255, 3630, true}, {4, 255, 3930, true}};
+  for (const auto& place : places) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("lblCaption%1").arg(place.index));
+    MoveInTwips(label, place.left, place.top);
+    if (place.link) {
+      SetFont(label, "MS Sans Serif", 9.75, false, false, true);
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, ColourFromBgr(0x00C00000));
+      label->setPalette(palette);
+      label->setCursor(Qt::PointingHandCursor);
+      label->installEventFilter(this);
+    }
+    captions_[place.index] = label;
+  }
+
+  cmdClose = new QPushButton("Close", this);
+  cmdClose->setObjectName("cmdClose");
+  cmdClose->setDefault(true);
+  PlaceInTwips(cmdClose, 4665, 3900, 1305, 345);
+  // Enter presses the default button and Esc rejects: both only hide the box.
+  connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+
+  // Form_Load: a failing step leaves the remaining labels empty.
+  try {
+    captions_[0]->setText(VersionLine());
+    SetBackColour(this, ColourFromBgr(0x00DDCCC4));
+    captions_[5]->setText(QStringLiteral("Copyright \u00A9 %1").arg(today.year(), 4, 10, QChar('0')));
+    captions_[6]->setText(SupportMailAddress());
+    captions_[4]->setText(WebSiteText());
+  } catch (...) {
+    ReportError("Form_Load", kModule);
+  }
+  for (QLabel* label : captions_) {
+    if (label) label->adjustSize();
+  }
+}
+
+QLabel* frmAbout::lblCaption(int index) const { return index >= 0 && index < 7 ? captions_[index] : nullptr; }
+
+bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    try {
+      if (watched == captions_[4]) {
+        LaunchURLInNewWindow(WebServerAddress());
+        return true;
+      }
+      if (watched == captions_[6]) {
+        OpenMailTo(captions_[6]->text());
+        return true;
+      }
+    } catch (...) {
+      ReportError("lblCaption_MouseDown", kModule);
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ShowAbout(QWidget* parent) {
+  frmAbout about(parent);
+  LoadFormWithIcon(&about);
+  ShowModal(about);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTabWidget>
+#include <memory>
+
+#include "designer/DesignerLinks.h"
+#include "designer/frmLabelLayout.h"
+#include "pagesetup/frmTemplates.h"
+#include "platform/Database.h"
+#include "platform/Settings.h"
+#include "app/DesignerWindow.h"
+#include "app/LabelDesignerWindow.h"
+#include "app/frmLabelFrame.h"
+#include "app/modMain.h"
+#include "base/Globals.h"
+#include "store/ProjectFiles.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane::test {
+
+// The program as main starts it (designer installed, then Main) on an empty
+// data folder, never checking for updates unless a test clears that
+// setting. The "New Label" gallery takes "L7163"; every other modal dialog
+// goes to `onDialog`.
+class AssembledProgram {
+ public:
+  AssembledProgram() {
+    resetDataFolder();
+    Globals::ProjectFile.clear();
+    Globals::Dirty = false;
+    Globals::ZoomFactor = 1;
+    Globals::KeepWorkingCopy = false;
+    SaveSetting("Check", "Updates", "1");
+    saved_ = startupHooks();
+    recorder.onDialog = [this](QDialog& d) {
+      if (auto* g = dynamic_cast<frmTemplates*>(&d)) {
+        if (onGallery) return onGallery(*g);
+        g->tabTemplates()->setCurrentIndex(3);
+        const auto found = g->list(3)->findItems("L7163", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        g->list(3)->setCurrentItem(found.first());
+        g->cmdApply()->click();
+        return;
+      }
+      if (onDialog) onDialog(d);
+    };
+  }
+
+  ~AssembledProgram() {
+    program_.reset();
+    frmLabelFrame::setDesignerFactory({});
+    designerDialogHooks() = DesignerDialogHooks{};
+    CloseDataBase();
+    startupHooks() = saved_;
+  }
+
+  AssembledProgram(const AssembledProgram&) = delete;
+  AssembledProgram& operator=(const AssembledProgram&) = delete;
+
+  // Starts the program and waits until its main window is active.
+  frmLabelFrame& start() {
+    InstallLabelDesigner();
+    program_ = Main(QString());
+    EXPECT_NE(program_, nullptr);
+    frmLabelFrame& f = *program_->mainWindow;
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    return f;
+  }
+
+  // Ends the program as closing its window does.
+  void stop() {
+    if (program_ && program_->mainWindow) program_->mainWindow->close();
+    program_.reset();
+    frmLabelFrame::setDesignerFactory({});
+    designerDialogHooks() = DesignerDialogHooks{};
+    CloseDataBase();
+  }
+
+  frmLabelFrame& frame() { return *program_->mainWindow; }
+  frmLabelLayout* designer() {
+    DesignerWindow* d = frame().designer();
+    return d ? qobject_cast<frmLabelLayout*>(d->widget()) : nullptr;
+  }
+
+  // Where keys typed now go.
+  static QWidget* focused() { return QApplication::focusWidget(); }
+
+  // Clicks a menu's title in the main window's bar, then its entry (inside
+  // a submenu when `submenu` is given), as the mouse does. Entries are named
+  // by their text or, where the text follows the state ("Undo ..."), by
+  // their object name.
+  void clickMenu(const QString& title, const QString& entry, const QString& submenu = QString()) {
+    QMenuBar* bar = frame().menuBar();
+    QAction* top = findIn(bar->actions(), title);
+    ASSERT_NE(top, nullptr) << title.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000)) << title.toStdString();
+    if (!submenu.isEmpty()) {
+      QAction* sub = findIn(menu->actions(), submenu);
+      ASSERT_NE(sub, nullptr);
+      QTest::mouseMove(menu, menu->actionGeometry(sub).center());
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(sub).center());
+      menu = sub->menu();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000)) << submenu.toStdString();
+    }
+    QAction* action = findIn(menu->actions(), entry);
+    ASSERT_NE(action, nullptr) << entry.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << entry.toStdString();
+    const QPoint at = menu->actionGeometry(action).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QTest::qWait(0);
+  }
+
+  // Closes what a failed step left open.
+  static void closePopups() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+
+  // The text of a menu entry as the user reads it (no mnemonic marks).
+  static QString readable(QString text) {
+    text.remove('&');
+    return text;
+  }
+
+  PromptRecorder recorder;
+  std::function<void(QDialog&)> onDialog;
+  std::function<void(frmTemplates&)> onGallery;
+
+ private:
+  static QAction* findIn(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* a : actions)
+      if (readable(a->text()) == text || a->objectName() == text) return a;
+    return nullptr;
+  }
+
+  StartupHooks saved_;
+  std::unique_ptr<RunningProgram> program_;
+};
+
+}  // namespace lorvane::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QPushButton>
+#include <memory>
+
+#include "designer/DesignerLinks.h"
+#include "designer/frmLabelLayout.h"
+#include "pagesetup/frmTemplates.h"
+#include "platform/Database.h"
+#include "app/DesignerWindow.h"
+#include "app/LabelDesignerWindow.h"
+#include "app/frmLabelFrame.h"
+#include "base/Globals.h"
+#include "store/ProjectFiles.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane::test {
+
+// The real label designer in the main window, on a new project made from the
+// "L7163" template, starting from an empty data folder. The designer goes out
+// again, and the project database closes, when the fixture ends.
+class DesignerFrameFixture {
+ public:
+  DesignerFrameFixture() {
+    resetDataFolder();
+    Globals::ProjectFile.clear();
+    Globals::KeepWorkingCopy = false;
+    recorder.onDialog = [](QDialog& d) {
+      auto& g = dynamic_cast<frmTemplates&>(d);
+      g.tabTemplates()->setCurrentIndex(3);
+      const auto found = g.list(3)->findItems("L7163", Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      g.list(3)->setCurrentItem(found.first());
+      g.cmdApply()->click();
+    };
+    InstallLabelDesigner();
+  }
+
+  ~DesignerFrameFixture() {
+    frame_.reset();
+    frmLabelFrame::setDesignerFactory({});
+    designerDialogHooks() = DesignerDialogHooks{};
+    CloseDataBase();
+  }
+
+  DesignerFrameFixture(const DesignerFrameFixture&) = delete;
+  DesignerFrameFixture& operator=(const DesignerFrameFixture&) = delete;
+
+  // Opens the main window; its designer, or null when none came up.
+  frmLabelLayout* load() {
+    frame_ = std::make_unique<frmLabelFrame>();
+    frame_->MDIForm_Load();
+    return qobject_cast<frmLabelLayout*>(frame_->designer() ? frame_->designer()->widget() : nullptr);
+  }
+
+  frmLabelFrame& frame() { return *frame_; }
+
+  PromptRecorder recorder;
+
+ private:
+  std::unique_ptr<frmLabelFrame> frame_;
+};
+
+}  // namespace lorvane::test

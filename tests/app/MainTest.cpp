@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <QPushButton>
+
+#include "pagesetup/frmTemplates.h"
+#include "platform/AppPaths.h"
+#include "platform/Settings.h"
+#include "app/CommandLine.h"
+#include "app/frmLabelFrame.h"
+#include "app/modMain.h"
+#include "base/Globals.h"
+#include "store/ProjectFiles.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane {
+namespace {
+
+class MainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::resetDataFolder();
+    saved = startupHooks();
+    startupHooks().checkBarcodeEngine = [this] { return engine; };
+    startupHooks().runUpdateCheck = [this] { return takeUpdate; };
+    startupHooks().installErrorReportWindow = [] {};
+    Globals::ProjectFile.clear();
+    Globals::Dirty = false;
+    recorder.onDialog = [](QDialog& d) {
+      if (auto* g = dynamic_cast<frmTemplates*>(&d)) g->cmdApply()->click();
+    };
+  }
+  void TearDown() override {
+    CloseDataBase();
+    startupHooks() = saved;
+  }
+
+  QStringList dataFiles() const { return QDir(test::dataFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+  test::PromptRecorder recorder;
+  StartupHooks saved;
+  int engine = 0;
+  bool takeUpdate = false;
+};
+
+TEST_F(MainTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
+  QLockFile first(test::dataFolder() + "/Lorvane.lock");
+  ASSERT_TRUE(first.tryLock(0));
+  SaveSetting("Last", "ZoomFactor", "2");
+  const QStringList before = dataFiles();
+  EXPECT_EQ(Main(QString()), nullptr);
+  EXPECT_EQ(recorder.texts(),
+            QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
+  EXPECT_EQ(recorder.messages.front().icon, MsgIcon::Information);
+  EXPECT_TRUE(recorder.dialogs.isEmpty());
+  EXPECT_EQ(dataFiles(), before);
+  EXPECT_EQ(GetSetting("Last", "ZoomFactor"), "2");
+  EXPECT_TRUE(first.isLocked());
+}
+
+// A lock file no running copy holds never keeps the program from starting,
+// whatever it holds or points at; what a link points at stays untouched.
+TEST_F(MainTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
+  const QString lock = test::dataFolder() + "/Lorvane.lock";
+  const QString canary = test::dataFolder() + "/canary.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  const Case cases[] = {
+      {"empty", [&] { write(lock, {}); }},
+      {"left by a run that ended", [&] { write(lock, "999999\nsomehost\nlorvane\n"); }},
+      {"unreadable", [&] { write(lock, "x"); QFile(lock).setPermissions(QFileDevice::Permissions()); }},
+      {"link to a file", [&] { ASSERT_TRUE(QFile::link(canary, lock)); }},
+      {"dangling link", [&] { ASSERT_TRUE(QFile::link(test::dataFolder() + "/nowhere", lock)); }},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(lock);
+    write(canary, "keep me");
+    c.make();
+    recorder.messages.clear();
+    auto program = Main(QString());
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+    QFile kept(canary);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo(lock).isSymLink());
+    // While it runs, a second start is refused.
+    EXPECT_EQ(Main(QString()), nullptr);
+    EXPECT_EQ(recorder.texts(),
+              QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
+    program.reset();
+    CloseDataBase();
+  }
+}
+
+TEST_F(MainTest, ALockThatCannotBeMadeSaysWhy) {
+  // A folder of the lock's name stands for a lock file the system will not
+  // let us make.
+  const QString lock = test::dataFolder() + "/Lorvane.lock";
+  ASSERT_TRUE(QDir().mkpath(lock));
+  EXPECT_EQ(Main(QString()), nullptr);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.lastText().startsWith("Could not write to " + test::dataFolder() + ":"))
+      << recorder.lastText().toStdString();
+  EXPECT_FALSE(recorder.lastText().contains("already running"));
+  QDir(lock).removeRecursively();
+}
+
+// The real program started twice over one data folder: the second copy
+// always says why it does not start, and never runs beside the first.
+TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  {
+    QFile ini(home.filePath("Lorvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Check]\nUpdates=1\n");
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LORVANE_HOME", home.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QString lock = home.filePath("Lorvane.lock");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(LORVANE_PROGRAM, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    // The first copy holds the lock once its number is in the file.
+    const QByteArray pid = QByteArray::number(first.processId()) + '\n';
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+      QFile f(lock);
+      const QByteArray held = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+      if (held == pid) break;
+      ASSERT_FALSE(deadline.hasExpired())
+          << "the first copy never took the lock: " << held.toStdString() << " / " << pid.toStdString() << " "
+          << first.state() << " " << first.readAllStandardError().toStdString();
+      QThread::msleep(20);
+    }
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(LORVANE_PROGRAM, QStringList());
+    second.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(second.waitForStarted());
+    QByteArray said;
+    while (!said.contains("already running") && second.waitForReadyRead(60000)) said += second.readAll();
+    EXPECT_TRUE(said.contains("Another copy of Lorvane is already running")) << said.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished();
+    first.kill();
+    first.waitForFinished();
+  }
+}
+
+TEST_F(MainTest, AnUnusableBarcodeEngineEndsTheStart) {
+  struct Case {
+    int check;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1, "The barcode library (zint) could not be loaded, please re-install Lorvane to correct this problem"},
+      {2, "The barcode library (zint) has an invalid version, please re-install Lorvane to correct this problem"},
+  };
+  for (const Case& c : cases) {
+    recorder.messages.clear();
+    engine = c.check;
+    EXPECT_EQ(Main(QString()), nullptr);
+    EXPECT_EQ(recorder.texts(), QStringList{c.message});
+    EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
+  }
+  // The lock went with the refused start: the next one runs.
+  engine = 0;
+  recorder.messages.clear();
+  auto program = Main(QString());
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+}
+
+TEST_F(MainTest, AnAcceptedUpdateEndsBeforeAnyWindowOpens) {
+  takeUpdate = true;
+  EXPECT_EQ(Main(QString()), nullptr);
+  EXPECT_TRUE(recorder.dialogs.isEmpty());
+  EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
+}
+
+TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+    double factor;
+  };
+  const Case cases[] = {{"1.5", "150%", 1.5}, {"10", "1000%", 10}, {"25", "100%", 1}, {"abc", "100%", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::resetDataFolder();
+    recorder.dialogs.clear();
+    SaveSetting("Last", "ZoomFactor", c.stored);
+    auto program = Main(QString());
+    ASSERT_NE(program, nullptr);
+    frmLabelFrame* frame = program->mainWindow.get();
+    EXPECT_EQ(MainWindow(), frame);
+    EXPECT_EQ(recorder.dialogs, QStringList{"frmTemplates"});
+    EXPECT_EQ(frame->cmbZoom()->count(), 46);
+    EXPECT_EQ(frame->cmbZoom()->currentText(), c.shown);
+    EXPECT_DOUBLE_EQ(Globals::ZoomFactor, c.factor);
+    EXPECT_EQ(frame->lastZoom(), 0);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "New Project");
+    EXPECT_TRUE(QDir(AppPaths::tempFolder()).exists());
+    CloseDataBase();
+  }
+}
+
+TEST_F(MainTest, OpensTheProjectNamedOnTheCommandLine) {
+  QDir(test::dataFolder()).mkpath("my labels");
+  const QString path = test::dataFolder() + "/my labels/shelf edge.tri";
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), path));
+  for (const QStringList& arguments : {QStringList{"lorvane", path}, QStringList{"lorvane"} + path.split(' ')}) {
+    SCOPED_TRACE(arguments.join('|').toStdString());
+    auto program = Main(ParseCommandLine(arguments).project);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(Globals::ProjectFile, path);
+    EXPECT_EQ(program->mainWindow->windowTitle(), path);
+    EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+    CloseDataBase();
+  }
+}
+
+TEST_F(MainTest, TheMainWindowComesBackWhereTheUserLeftIt) {
+  const QRect placed(40, 50, 640, 420);
+  {
+    auto program = Main(QString());
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->mainWindow->isMaximized());  // the first start fills the screen
+    program->mainWindow->showNormal();
+    program->mainWindow->setGeometry(placed);
+    CloseDataBase();
+  }  // the program ends
+  auto program = Main(QString());
+  ASSERT_NE(program, nullptr);
+  EXPECT_FALSE(program->mainWindow->isMaximized());
+  EXPECT_EQ(program->mainWindow->geometry(), placed);
+}
+
+}  // namespace
+}  // namespace lorvane

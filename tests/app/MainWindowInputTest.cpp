@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+
+#include "AssembledProgram.h"
+#include "datasource/frmConnection.h"
+#include "dialogs/FontChooser.h"
+#include "dialogs/frmPictureProperties.h"
+#include "dialogs/frmTextProperties.h"
+#include "items/ItemFonts.h"
+#include "items/UCPicture.h"
+#include "items/UCText.h"
+#include "pagesetup/frmPageLayout.h"
+#include "web/UpdateCheck.h"
+
+namespace lorvane {
+namespace {
+
+// Replaces the text of the box with the focus by what is typed.
+void retype(const QString& text) {
+  QWidget* box = test::AssembledProgram::focused();
+  ASSERT_NE(box, nullptr);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, text);
+}
+
+QStringList reportWindows(const test::PromptRecorder& recorder) {
+  return recorder.dialogs.filter("frmReportErrorBox");
+}
+
+TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
+  test::AssembledProgram program;
+  frmLabelFrame& frame = program.start();
+  QComboBox* zoom = frame.cmbZoom();
+  struct Case {
+    const char* typed;
+    const char* shown;
+    double factor;
+  };
+  const Case cases[] = {{"250", "250%", 2.5}, {"5000", "1000%", 10}, {"abc", "100%", 1}, {" 1 5 0 % ", "150%", 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTest::mouseClick(zoom->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(zoom->isAncestorOf(test::AssembledProgram::focused()) || test::AssembledProgram::focused() == zoom);
+    retype(c.typed);
+    QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
+    EXPECT_EQ(zoom->currentText(), c.shown);
+    EXPECT_DOUBLE_EQ(Globals::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
+  }
+  EXPECT_TRUE(program.recorder.messages.empty());
+}
+
+TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
+  test::AssembledProgram program;
+  program.start();
+  bool shown = false;
+  program.onDialog = [&](QDialog& d) {
+    auto* connection = dynamic_cast<frmConnection*>(&d);
+    ASSERT_NE(connection, nullptr);
+    shown = connection->isVisible() && connection->tabConnection()->count() == 4;
+    QTest::mouseClick(connection->cmdCancel(), Qt::LeftButton);
+  };
+  program.clickMenu("Tools", "Data Source Connection");
+  EXPECT_EQ(program.recorder.dialogs.filter("frmConnection").size(), 1);
+  EXPECT_TRUE(shown);
+}
+
+TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
+  test::AssembledProgram program;
+  frmLabelFrame& frame = program.start();
+  // A folder whose name ends like a picture lies on the way to the file.
+  const QString folder = test::dataFolder() + "/shots.bmp";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString path = folder + "/logo.png";
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(path));
+
+  QTest::mouseClick(frame.cmdInsertPicture(), Qt::LeftButton);
+  QStringList filters;
+  bool typedIntoBox = false;
+  program.onDialog = [&](QDialog& d) {
+    auto* picture = dynamic_cast<frmPictureProperties*>(&d);
+    if (!picture) {  // an error report
+      d.close();
+      return;
+    }
+    frmPictureProperties& dialog = *picture;
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::mouseClick(dialog.txtTextFileLocation(), Qt::LeftButton);
+    typedIntoBox = test::AssembledProgram::focused() == dialog.txtTextFileLocation();
+    retype(path);
+    EXPECT_EQ(dialog.txtTextFileLocation()->text(), path);
+    program.recorder.fileNames = {QString()};
+    QTest::mouseClick(dialog.cmdBrowseFile(), Qt::LeftButton);
+    filters = program.recorder.fileFilters;
+    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+  };
+  program.clickMenu("Edit", "Properties");
+  EXPECT_TRUE(typedIntoBox);
+  EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+  EXPECT_TRUE(program.recorder.messages.empty());
+  auto* item = dynamic_cast<UCPicture*>(program.designer()->ObjectToResize);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->PictureLocation(), path);
+  ASSERT_EQ(filters.size(), 1);
+  for (const char* pattern : {"*.png", "*.PNG", "*.bmp", "*.jpg", "*.gif", "*.wmf"})
+    EXPECT_TRUE(filters.front().contains(pattern)) << pattern;
+}
+
+TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
+  test::AssembledProgram program;
+  frmLabelFrame& frame = program.start();
+  ASSERT_FALSE(frame.cmdSaveDocument()->isEnabled());
+  program.onDialog = [&](QDialog& d) {
+    auto& dialog = dynamic_cast<frmPageLayout&>(d);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::mouseClick(dialog.txtTopMargin(), Qt::LeftButton);
+    retype("7");
+    QTest::mouseClick(dialog.txtRows(), Qt::LeftButton);
+    retype("5");
+    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+  };
+  program.clickMenu("File", "Page Setup");
+  EXPECT_EQ(frame.windowTitle(), "New Project *");
+  ASSERT_TRUE(frame.cmdSaveDocument()->isEnabled());
+
+  const QString target = test::dataFolder() + "/sheet.tri";
+  program.recorder.fileNames = {target};
+  QTest::mouseClick(frame.cmdSaveDocument(), Qt::LeftButton);
+  EXPECT_EQ(frame.windowTitle(), target);
+  program.stop();
+
+  Database saved;
+  saved.open(target, Database::Mode::ReadOnly);
+  Recordset row = saved.query(R"(SELECT "Top Margin", "Rows" FROM "Page Layout")");
+  ASSERT_EQ(row.recordCount(), 1);
+  EXPECT_NEAR(row.at(0, 0).toDouble(), 7 * 56.7, 1e-6);
+  EXPECT_EQ(row.at(0, 1).toInt(), 5);
+}
+
+TEST(MainWindowInput, PageSetupLeftUnchangedKeepsTheProjectUnmodified) {
+  test::AssembledProgram program;
+  frmLabelFrame& frame = program.start();
+  program.onDialog = [&](QDialog& d) { QTest::mouseClick(dynamic_cast<frmPageLayout&>(d).cmdApply(), Qt::LeftButton); };
+  program.clickMenu("File", "Page Setup");
+  EXPECT_EQ(program.recorder.dialogs.filter("frmPageLayout").size(), 1);
+  EXPECT_EQ(frame.windowTitle(), "New Project");
+  EXPECT_FALSE(frame.cmdSaveDocument()->isEnabled());
+}
+
+TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
+  const std::optional<QString> drawnBy = ResolveFontFamily("Arial");
+  if (!drawnBy) GTEST_SKIP() << "no font stands in for Arial here";
+  // The list as this system gives it, with a family that two foundries make.
+  setScreenFontSource([] {
+    QStringList names = QFontDatabase::families();
+    names << "C059 [UKWN]" << "C059 [URW]";
+    return names;
+  });
+  test::AssembledProgram program;
+  frmLabelFrame& frame = program.start();
+  QTest::mouseClick(frame.cmdInsertText(), Qt::LeftButton);
+  QString highlighted, boxAfterTab, previewAfterTab;
+  QStringList listed;
+  program.onDialog = [&](QDialog& d) {
+    auto& dialog = dynamic_cast<frmTextProperties&>(d);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTabBar* tabs = dialog.tabBarcode()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    FontChooser& fonts = *dialog.fontChooser();
+    for (int r = 0; r < fonts.lstFontNames()->count(); ++r) listed << fonts.lstFontNames()->item(r)->text();
+    QTest::mouseClick(fonts.txtFontSearch(), Qt::LeftButton);
+    retype("Arial");
+    highlighted = fonts.lstFontNames()->currentItem() ? fonts.lstFontNames()->currentItem()->text() : QString();
+    QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Tab);
+    boxAfterTab = fonts.txtFontSearch()->text();
+    previewAfterTab = program.designer()->UCTextPreview()->FontType();
+    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+  };
+  program.clickMenu("Edit", "Properties");
+  setScreenFontSource({});
+  EXPECT_TRUE(listed.filter(" [").isEmpty()) << listed.filter(" [").join(", ").toStdString();
+  EXPECT_EQ(listed.count("C059"), 1);
+  EXPECT_EQ(highlighted, drawnBy->section(" [", 0, 0));
+  EXPECT_EQ(boxAfterTab, "Arial");
+  EXPECT_EQ(previewAfterTab, "Arial");
+  auto* item = dynamic_cast<UCText*>(program.designer()->ObjectToResize);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->FontType(), "Arial");
+  EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
+TEST(MainWindowInput, FirstStartUpdateQuestionShowsItsChoicesInFull) {
+  test::AssembledProgram program;
+  SaveSetting("Check", "Updates", "");
+  QStringList cut;
+  program.onDialog = [&](QDialog& d) {
+    auto& question = dynamic_cast<frmCheckForUpgrades&>(d);
+    QComboBox* box = question.cmbUpgrades;
+    EXPECT_LE(box->geometry().right(), question.width());
+    EXPECT_LE(question.cmdApply->geometry().right(), question.width());
+    for (int i = 0; i < box->count(); ++i) {
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.currentText = box->itemText(i);
+      const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      if (field.width() < box->fontMetrics().horizontalAdvance(box->itemText(i))) cut << box->itemText(i);
+    }
+    question.close();
+  };
+  program.start();
+  EXPECT_EQ(program.recorder.dialogs.filter("frmCheckForUpgrades").size(), 1);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSet>
+#include <QWidget>
+
+#include "AssembledProgram.h"
+#include "platform/AppPaths.h"
+#include "web/frmReportErrorBox.h"
+#include "support/UrlCatcher.h"
+
+namespace lorvane {
+namespace {
+
+// What a user can see of the running program, besides the windows it opens.
+struct Seen {
+  qsizetype dialogs = 0, messages = 0, fileChoosers = 0;
+  int tutorialPages = 0, exits = 0;
+  qsizetype pagesOpened = 0;
+  QString title, zoom, selection;
+  QStringList items, checkedEntries;
+  bool saveEnabled = false, previewShown = false, popupShown = false;
+  QByteArray project, clipboard;
+  bool operator==(const Seen&) const = default;
+};
+
+QByteArray fileHash(const QStringList& paths) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const QString& path : paths) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) hash.addData(f.readAll());
+  }
+  return hash.result();
+}
+
+class NoDeadEntries : public ::testing::Test {
+ protected:
+  Seen seen() {
+    frmLabelFrame& f = program.frame();
+    Seen s;
+    s.dialogs = program.recorder.dialogs.size();
+    s.messages = static_cast<qsizetype>(program.recorder.messages.size());
+    s.fileChoosers = program.recorder.fileCaptions.size();
+    s.tutorialPages = tutorialPages;
+    s.exits = exits;
+    s.pagesOpened = browser.opened.size();
+    s.title = f.windowTitle();
+    s.zoom = f.cmbZoom()->currentText();
+    s.selection = f.cmbComponent()->currentText();
+    for (int i = 0; i < f.cmbComponent()->count(); ++i) s.items << f.cmbComponent()->itemText(i);
+    for (QMenu* menu : f.menuBar()->findChildren<QMenu*>())
+      for (QAction* a : menu->actions())
+        if (a->isChecked()) s.checkedEntries << a->objectName();
+    s.saveEnabled = f.cmdSaveDocument()->isEnabled();
+    s.previewShown = f.picToolbarPrintPreview()->isVisible();
+    s.popupShown = QApplication::activePopupWidget() != nullptr;
+    const QString work = AppPaths::workFile();
+    s.project = fileHash({work, work + "-wal"});
+    s.clipboard = fileHash({AppPaths::clipboardFile()});
+    return s;
+  }
+
+  // Selects an item by its entry in the item selector.
+  void select(const QString& kind) {
+    QComboBox* selector = program.frame().cmbComponent();
+    for (int i = 0; i < selector->count(); ++i)
+      if (selector->itemText(i).startsWith(kind)) return selector->setCurrentIndex(i);
+    FAIL() << "no " << kind.toStdString() << " item";
+  }
+
+  void clickButton(QAbstractButton* button) {
+    const QString name = button->objectName();
+    step = name;
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    const Seen before = seen();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_FALSE(seen() == before) << "nothing happened";
+    pressed << name;
+  }
+
+  void clickEntry(const QString& title, const QString& entry, const QString& submenu = QString()) {
+    step = entry;
+    SCOPED_TRACE((title + " > " + entry).toStdString());
+    const Seen before = seen();
+    program.clickMenu(title, entry, submenu);
+    test::AssembledProgram::closePopups();
+    EXPECT_FALSE(seen() == before) << "nothing happened";
+    chosen << entry;
+  }
+
+  test::AssembledProgram program;
+  test::UrlCatcher browser;  // the help page goes here, not to a browser
+  int tutorialPages = 0;
+  int exits = 0;
+  QStringList pressed, chosen;
+  QString step;  // the entry or button being tried
+};
+
+// Every menu entry and every toolbar button a user can reach opens a
+// window, changes what is shown or changes the project.
+TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
+  frmLabelFrame& frame = program.start();
+  // What opens the browser or ends the program is installed at start; here
+  // it is counted instead.
+  ASSERT_TRUE(designerDialogHooks().openTutorialPage);
+  ASSERT_TRUE(designerDialogHooks().exitNow);
+  designerDialogHooks().openTutorialPage = [this] { ++tutorialPages; };
+  designerDialogHooks().exitNow = [this] { ++exits; };
+  // Windows close again at once; the gallery is cancelled.
+  QStringList reports;
+  program.onDialog = [&](QDialog& d) {
+    if (auto* report = dynamic_cast<frmReportErrorBox*>(&d))
+      reports << step + ": " + report->m_FullErrorDescription.section("Error Description : ", 1);
+    d.close();
+  };
+  program.onGallery = [](frmTemplates& g) { g.cmdCancel()->click(); };
+
+  clickButton(frame.cmdInsertBarcode());
+  clickButton(frame.cmdInsertText());
+  clickButton(frame.cmdInsertPicture());
+  clickButton(frame.cmdZoomIn());
+  clickButton(frame.cmdActualSize());
+  clickButton(frame.cmdZoomIn());
+  clickButton(frame.cmdZoomOut());
+  program.recorder.fileNames = {QString()};
+  clickButton(frame.cmdSaveDocument());
+  program.recorder.answers = {MsgAnswer::Cancel};
+  clickButton(frame.cmdOpenDocument());
+  program.recorder.answers = {MsgAnswer::Cancel};
+  clickButton(frame.cmdNewDocument());
+  program.recorder.fileNames = {QString()};
+  clickButton(frame.cmdSaveAsImage());
+  clickButton(frame.cmdPrintPreview());
+  clickButton(frame.cmdPrint());
+  clickButton(frame.cmdPageLayout());
+  for (QAbstractButton* page : {frame.cmdFirstPage(), frame.cmdPrevPage(), frame.cmdNextPage(), frame.cmdLastPage()})
+    if (page->isEnabled()) clickButton(page);
+  clickButton(frame.cmdCustomPrinting());
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  clickButton(frame.cmdClose());
+
+  clickEntry("Edit", "mnuUndo");
+  clickEntry("Edit", "mnuRedo");
+  select("Text");
+  clickEntry("Edit", "mnuLockItem");
+  clickEntry("Edit", "mnuLockItem");
+  select("Picture");
+  clickEntry("Edit", "mnuResetSize");
+  clickEntry("Edit", "mnuCut");
+  clickEntry("Edit", "mnuPaste");
+  select("Text");
+  clickEntry("Edit", "mnuCopy");
+  clickEntry("Edit", "mnuDelete");
+  clickEntry("Edit", "mnuUnitsInInch", "Units");
+  clickEntry("Edit", "mnuUnitsInMM", "Units");
+  select("Barcode");
+  clickEntry("Edit", "mnuSendtoBack");
+  clickEntry("Edit", "mnuBringtoFront");
+  clickEntry("Edit", "mnuProperties");
+  clickEntry("Tools", "mnuDataSourceConnection");
+  clickEntry("Help", "mnuMainHelp");
+  clickEntry("Help", "mnuHelpFile");
+  clickEntry("Help", "mnuAbout");
+  clickEntry("File", "mnuPageLayoutPrinterSetup");
+  clickEntry("File", "mnuPrintPreview");
+  clickButton(frame.cmdClose());
+  program.recorder.fileNames = {QString()};
+  clickEntry("File", "mnuSave");
+  program.recorder.fileNames = {QString()};
+  clickEntry("File", "mnuSaveAs");
+  program.recorder.answers = {MsgAnswer::Cancel};
+  clickEntry("File", "mnuOpenProject");
+  program.recorder.answers = {MsgAnswer::Cancel};
+  clickEntry("File", "mnuNewProject");
+  clickEntry("File", "mnuExit");
+
+  // Nothing the user can reach was left out of the walk.
+  QSet<QString> reachable;
+  for (QAction* top : frame.menuBar()->actions()) {
+    if (!top->isVisible() || !top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      if (a->menu()) {
+        for (QAction* sub : a->menu()->actions())
+          if (!sub->isSeparator() && sub->isVisible()) reachable << sub->objectName();
+      } else {
+        reachable << a->objectName();
+      }
+    }
+  }
+  const QSet<QString> walked(chosen.begin(), chosen.end());
+  EXPECT_EQ(reachable - walked, QSet<QString>{}) << QStringList((reachable - walked).values()).join(", ").toStdString();
+  QSet<QString> buttons;
+  for (QAbstractButton* b : frame.findChildren<QAbstractButton*>())
+    if (b->isVisibleTo(&frame) || frame.picToolbarPrintPreview()->isAncestorOf(b)) buttons << b->objectName();
+  const QSet<QString> done(pressed.begin(), pressed.end());
+  QSet<QString> missing = buttons - done;
+  // Shown only when a data source asks for a manual refresh; its own tests cover it.
+  missing.remove("cmdRefresh");
+  for (QAbstractButton* page : {frame.cmdFirstPage(), frame.cmdPrevPage(), frame.cmdNextPage(), frame.cmdLastPage()})
+    missing.remove(page->objectName());
+  EXPECT_TRUE(missing.isEmpty()) << QStringList(missing.values()).join(", ").toStdString();
+  EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace lorvane

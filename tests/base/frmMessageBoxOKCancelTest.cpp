@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "platform/Settings.h"
+#include "base/ScreenPointer.h"
+#include "base/frmMessageBoxOKCancel.h"
+#include "support/PromptRecorder.h"
+#include "support/TestEnv.h"
+
+namespace lorvane {
+namespace {
+
+enum class Press { OK, Cancel, CloseBox, Enter, Esc };
+
+// What the user does in the shown box.
+struct UserAction {
+  bool tick = false;
+  Press press = Press::OK;
+};
+
+void act(QDialog& dialog, const UserAction& action) {
+  auto& box = dynamic_cast<frmMessageBoxOKCancel&>(dialog);
+  box.chkDontShow()->setChecked(action.tick);
+  switch (action.press) {
+    case Press::OK: box.cmdApply()->click(); break;
+    case Press::Cancel: box.cmdCancel()->click(); break;
+    case Press::CloseBox: box.close(); break;
+    case Press::Enter:
+    case Press::Esc: {
+      // Sent to the read-only message: the keys must work even with it focused.
+      QWidget* target = box.txtCaption();
+      QKeyEvent key(QEvent::KeyPress, action.press == Press::Enter ? Qt::Key_Return : Qt::Key_Escape,
+                    Qt::NoModifier);
+      QApplication::sendEvent(target, &key);
+      break;
+    }
+  }
+}
+
+class MessageBoxOKCancel : public ::testing::Test {
+ protected:
+  void SetUp() override { test::resetDataFolder(); }
+
+  // One request the way every caller makes it; returns the Tag.
+  QString ask(const QString& category, const QString& defaultButton, UserAction action = {}) {
+    recorder.onDialog = [&](QDialog& d) { act(d, action); };
+    frmMessageBoxOKCancel box;
+    box.SetMessage("Go on?", category, defaultButton);
+    return box.Tag();
+  }
+
+  test::PromptRecorder recorder;
+};
+
+TEST_F(MessageBoxOKCancel, AnswersOfTheShownBox) {
+  struct Case {
+    Press press;
+    QString tag;
+  };
+  const Case cases[] = {
+      {Press::OK, "1"}, {Press::Enter, "1"}, {Press::Cancel, ""}, {Press::Esc, ""}, {Press::CloseBox, ""},
+  };
+  for (const Case& c : cases) {
+    recorder.dialogs.clear();
+    EXPECT_EQ(ask("Margin", "1", {false, c.press}), c.tag) << int(c.press);
+    EXPECT_EQ(recorder.dialogs, QStringList{"frmMessageBoxOKCancel"});
+    EXPECT_EQ(GetSetting("Message", "Margin"), "");
+  }
+}
+
+TEST_F(MessageBoxOKCancel, StoredSettingAnswersWithTheCallersDefault) {
+  struct Case {
+    QString stored;         // "Message"/"Rule" before the request
+    QString defaultButton;  // what the caller passes
+    bool shown;
+    QString tag;            // when shown, the user presses OK
+  };
+  const Case cases[] = {
+      {"", "1", true, "1"},    {"", "2", true, "1"},    {"1", "1", false, "1"}, {"1", "2", false, ""},
+      {"no", "1", false, "1"}, {"0", "2", false, ""},   {"1", "7", false, ""},  {"1", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.stored.isEmpty())
+      DeleteSetting("Message", "Rule");
+    else
+      SaveSetting("Message", "Rule", c.stored);
+    recorder.dialogs.clear();
+    EXPECT_EQ(ask("Rule", c.defaultButton), c.tag) << c.stored.toStdString() << "/" << c.defaultButton.toStdString();
+    EXPECT_EQ(recorder.dialogs.size(), c.shown ? 1 : 0) << c.stored.toStdString();
+  }
+}
+
+TEST_F(MessageBoxOKCancel, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
+  // Cancel with the box ticked: later margin warnings go on printing unasked.
+  EXPECT_EQ(ask("Margin", "1", {true, Press::Cancel}), "");
+  EXPECT_EQ(GetSetting("Message", "Margin"), "1");
+  EXPECT_EQ(ask("Margin", "1"), "1");
+
+  // Esc is the Cancel button and saves the tick too.
+  EXPECT_EQ(ask("Rule", "1", {true, Press::Esc}), "");
+  EXPECT_EQ(GetSetting("Message", "Rule"), "1");
+
+  // OK on the update offer accepts this one; later offers are declined unasked.
+  EXPECT_EQ(ask("Upgrade", "2", {true, Press::OK}), "1");
+  recorder.dialogs.clear();
+  EXPECT_EQ(ask("Upgrade", "2", {false, Press::OK}), "");
+  EXPECT_TRUE(recorder.dialogs.isEmpty());
+}
+
+TEST_F(MessageBoxOKCancel, SuppressionIsPerCategoryAndTheCloseBoxSavesNothing) {
+  EXPECT_EQ(ask("Upgrade", "2", {true, Press::CloseBox}), "");
+  EXPECT_EQ(GetSetting("Message", "Upgrade"), "");
+
+  ask("Margin", "1", {true, Press::OK});
+  recorder.dialogs.clear();
+  EXPECT_EQ(ask("Rule", "1", {false, Press::Cancel}), "");
+  EXPECT_EQ(ask("Upgrade", "2", {false, Press::OK}), "1");
+  EXPECT_EQ(recorder.dialogs.size(), 2);
+}
+
+TEST_F(MessageBoxOKCancel, MessageKeepsItsLinesAndCannotBeEdited) {
+  QString shownText;
+  bool readOnly = false;
+  bool scrolls = false;
+  recorder.onDialog = [&](QDialog& d) {
+    auto& box = dynamic_cast<frmMessageBoxOKCancel&>(d);
+    shownText = box.txtCaption()->toPlainText();
+    readOnly = box.txtCaption()->isReadOnly();
+    scrolls = box.txtCaption()->verticalScrollBar()->maximum() > 0;
+    box.cmdCancel()->click();
+  };
+  QString lines;
+  for (int i = 1; i <= 40; ++i) lines += "Line " + QString::number(i) + "\r\n";
+  frmMessageBoxOKCancel box;
+  box.SetMessage("Left margin\r\nis too small" + QString("\r\n") + lines, "Margin", "1");
+  EXPECT_TRUE(shownText.startsWith("Left margin\nis too small\nLine 1\n"));
+  EXPECT_EQ(shownText.count('\n'), 42);
+  EXPECT_TRUE(readOnly);
+  EXPECT_TRUE(scrolls);
+}
+
+TEST_F(MessageBoxOKCancel, ClearsTheHourglassEvenWhenSuppressed) {
+  for (const QString& stored : {QString(), QString("1")}) {
+    SaveSetting("Message", "Margin", stored);
+    SetScreenMousePointer(MousePointer::Hourglass);
+    SetScreenMousePointer(MousePointer::Hourglass);
+    ask("Margin", "1");
+    EXPECT_EQ(ScreenMousePointer(), MousePointer::Default) << stored.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+TEST(ConfirmOKCancel, TrueOnlyForOK) {
+  test::resetDataFolder();
+  test::PromptRecorder recorder;
+  recorder.onDialog = [](QDialog& d) { dynamic_cast<frmMessageBoxOKCancel&>(d).cmdApply()->click(); };
+  EXPECT_TRUE(ConfirmOKCancel("Download now?", "Upgrade", "2"));
+  recorder.onDialog = [](QDialog& d) { dynamic_cast<frmMessageBoxOKCancel&>(d).cmdCancel()->click(); };
+  EXPECT_FALSE(ConfirmOKCancel("Download now?", "Upgrade", "2"));
+}
+
+}  // namespace
+}  // namespace lorvane

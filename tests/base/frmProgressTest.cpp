@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "base/ScreenPointer.h"
+#include "base/frmProgress.h"
+
+namespace lorvane {
+namespace {
+
+// Runs are timed on a clock the test moves by hand.
+class ProgressWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frmProgress::setClock([this] { return nowMs; });
+    frmProgress::CleanUp();
+  }
+  void TearDown() override {
+    frmProgress::CleanUp();
+    frmProgress::setClock({});
+  }
+
+  static bool shown() { return frmProgress::loaded() && frmProgress::loaded()->isVisible(); }
+
+  static void click(QWidget* target) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  }
+
+  qint64 nowMs = 1'000'000;
+};
+
+TEST_F(ProgressWindow, ThreeItemsSpreadOverASecond) {
+  EXPECT_FALSE(frmProgress::SetProgress(1, 3, "Creating Labels"));
+  ASSERT_NE(frmProgress::loaded(), nullptr);
+  EXPECT_FALSE(shown());  // no time has passed yet
+  EXPECT_EQ(frmProgress::loaded()->printedText(), "Busy..");
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
+
+  nowMs += 500;
+  EXPECT_FALSE(frmProgress::SetProgress(2, 3, "Creating Labels"));
+  EXPECT_TRUE(shown());
+  frmProgress::loaded()->Timer1_Timer();
+  EXPECT_EQ(frmProgress::loaded()->printedText(), "67%");
+
+  nowMs += 500;
+  EXPECT_FALSE(frmProgress::SetProgress(3, 3, "Creating Labels"));
+  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
+}
+
+TEST_F(ProgressWindow, ShownBetweenFiveAndNinetyNinePercentAfterThreeHundredths) {
+  struct Case {
+    qint64 elapsedMs;
+    double done;  // of 1000
+    bool shown;
+  };
+  const Case cases[] = {
+      {500, 45, false},   // 4.5 % rounds to 4
+      {500, 55, true},    // 5.5 % rounds to 6
+      {500, 994, true},   // 99.4 % rounds to 99
+      {500, 995, false},  // 99.5 % rounds to 100, not yet done
+      {30, 500, false},   // not older than 0.03 s
+      {34, 500, false},   // 0.034 s is 0.03 s in hundredths
+      {35, 500, true},    // 0.035 s is 0.04 s
+  };
+  for (const Case& c : cases) {
+    frmProgress::CleanUp();
+    frmProgress::SetProgress(1, 1000, "");
+    nowMs += c.elapsedMs;
+    EXPECT_FALSE(frmProgress::SetProgress(c.done, 1000, ""));
+    EXPECT_EQ(shown(), c.shown) << c.elapsedMs << " ms, " << c.done;
+    ASSERT_NE(frmProgress::loaded(), nullptr);  // only 100 % unloads
+  }
+}
+
+TEST_F(ProgressWindow, ZeroTotalNeverShowsNorUnloads) {
+  frmProgress::SetProgress(0, 0, "");
+  nowMs += 1000;
+  for (double done : {5.0, 50.0, 500.0}) {
+    EXPECT_FALSE(frmProgress::SetProgress(done, 0, ""));
+    ASSERT_NE(frmProgress::loaded(), nullptr);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(frmProgress::loaded()->Tag(), "0");
+  }
+}
+
+TEST_F(ProgressWindow, ClickCancelsUntilCleanUp) {
+  frmProgress::SetProgress(1, 10, "");
+  nowMs += 100;
+  frmProgress::SetProgress(5, 10, "");
+  ASSERT_TRUE(shown());
+
+  click(frmProgress::loaded()->Picture1());
+  EXPECT_TRUE(frmProgress::SetProgress(6, 10, ""));
+  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
+  // A job that goes on anyway keeps hearing it, even from a new run.
+  EXPECT_TRUE(frmProgress::SetProgress(7, 10, ""));
+  EXPECT_TRUE(frmProgress::SetProgress(1, 10, ""));
+  EXPECT_EQ(frmProgress::loaded(), nullptr);
+
+  frmProgress::CleanUp();
+  EXPECT_FALSE(frmProgress::SetProgress(1, 10, ""));
+  EXPECT_NE(frmProgress::loaded(), nullptr);
+}
+
+TEST_F(ProgressWindow, CleanUpEndsARunAndPutsThePointerBack) {
+  frmProgress::SetProgress(1, 10, "");
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
+  frmProgress::CleanUp();
+  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
+  frmProgress::CleanUp();  // twice does no harm
+  EXPECT_EQ(frmProgress::loaded(), nullptr);
+}
+
+TEST_F(ProgressWindow, AnimationRunsRowByRowAndPrintsThePercentInWhite) {
+  frmProgress::SetProgress(1, 3, "");
+  frmProgress* window = frmProgress::loaded();
+  ASSERT_NE(window, nullptr);
+  window->Timer1()->stop();  // steps by hand only
+  EXPECT_EQ(window->Timer1()->interval(), 80);
+
+  QList<std::pair<int, int>> visited;
+  for (int i = 0; i < 16; ++i) {
+    window->Timer1_Timer();
+    visited << std::pair(window->frameColumn(), window->frameRow());
+  }
+  const QList<std::pair<int, int>> expected = {{2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3},
+                                               {1, 4}, {2, 4}, {3, 4}, {1, 5}, {2, 5}, {3, 5}, {1, 1}, {2, 1}};
+  EXPECT_EQ(visited, expected);
+
+  // The frames have nothing near white, so near-white inside the strip is
+  // the text (its edges are smoothed).
+  EXPECT_EQ(window->printedText(), "33%");
+  const QImage& strip = window->surface();
+  int white = 0;
+  for (int y = 2; y < strip.height() - 2; ++y)
+    for (int x = 2; x < strip.width() - 2; ++x) white += qRed(strip.pixel(x, y)) > 200 && qGreen(strip.pixel(x, y)) > 200;
+  EXPECT_GT(white, 10);
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+
+#include <QApplication>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "LocalHttpServer.h"
+#include "support/UrlCatcher.h"
+#include "platform/Settings.h"
+#include "base/ErrorReporter.h"
+#include "base/frmMessageBoxOKCancel.h"
+#include "web/UpdateCheck.h"
+#include "web/WebAddress.h"
+#include "support/PromptRecorder.h"
+
+namespace lorvane {
+namespace {
+
+using test::LocalHttpServer;
+
+const char* const kOffer = "There is an update of Lorvane V8 available, do you want to download it now";
+const char* const kDownloadNote =
+    "After you have downloaded the update, install it as the download page describes, then start Lorvane again.";
+
+class UpdateCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hooks = errorReporterHooks();
+    errorReporterHooks().showReportWindow = [this](const ErrorReport&) { ++reports; };
+    SaveSetting(kWebServerSection, kWebServerKey, server.address());
+    DeleteSetting("Check", "Updates");
+  }
+  void TearDown() override {
+    errorReporterHooks() = hooks;
+    DeleteSetting(kWebServerSection, kWebServerKey);
+    DeleteSetting("Check", "Updates");
+    EXPECT_EQ(reports, 0);
+  }
+
+  // The OK/Cancel box, answering `answer` and keeping what it was asked.
+  OkCancelQuestion box(const QString& answer) {
+    return [this, answer](const QString& message, const QString& category, const QString& defaultButton) {
+      asked.push_back({message, category, defaultButton});
+      return answer;
+    };
+  }
+
+  ErrorReporterHooks hooks;
+  LocalHttpServer server{LocalHttpServer::Reply{200, "3.9"}};
+  test::PromptRecorder recorder;
+  test::UrlCatcher browser;
+  std::vector<QStringList> asked;
+  int reports = 0;
+};
+
+TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
+  const struct {
+    LocalHttpServer::Reply reply;
+    QString latest;
+  } cases[] = {
+      {{200, "3.11"}, "3.11"},
+      {{200, "3.9\r\n"}, "3.9"},
+      {{200, "4"}, "4"},
+      {{200, ""}, ""},
+      {{404, "3.11"}, ""},
+      {{500, "3.11"}, ""},
+      {{200, "<html>Sign in to the network</html>"}, ""},
+      {{200, "3.9 beta"}, ""},
+      {{200, "3..9"}, ""},
+      {{200, "", LocalHttpServer::Behaviour::CloseWithoutAnswer}, ""},
+      {{200, "", LocalHttpServer::Behaviour::StreamForever}, ""},
+  };
+  for (const auto& c : cases) {
+    server.setReply(c.reply);
+    EXPECT_EQ(CheckForUpgrades(), c.latest) << c.reply.status << " " << c.reply.body.toStdString();
+  }
+  // Each check is an empty post that asks caches for a fresh answer.
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), std::size(cases));
+  for (const auto& r : requests) {
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/CheckForUpgradeV8.asp");
+    EXPECT_EQ(r.body, "");
+    EXPECT_EQ(r.header("Content-Length"), "0");
+    EXPECT_FALSE(r.hasHeader("Content-Type"));
+    EXPECT_EQ(r.header("Pragma"), "no-cache");
+  }
+
+  SaveSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
+  EXPECT_EQ(CheckForUpgrades(), "");
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
+  SaveSetting("Check", "Updates", "0");
+  EXPECT_TRUE(RunUpdateCheckAtStart(box("1")));
+
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], (QStringList{kOffer, "Upgrade", "2"}));
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.lastText(), kDownloadNote);
+  EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
+  ASSERT_EQ(browser.opened.size(), 1);
+  EXPECT_EQ(browser.opened[0].toString(), server.address() + "/UpgradeV8.asp?V=3.10");
+}
+
+// At start-up the server is asked only once the program runs, so a silent
+// one holds up nothing; the offer comes then, and taking it ends the program.
+// At start-up the server is asked only once the program runs, with its
+// window up; the offer comes then, and taking it ends the program.
+TEST_F(UpdateCheckTest, StartUpAsksTheServerOnceTheProgramRuns) {
+  SaveSetting("Check", "Updates", "0");
+  StartUpdateCheck(box("1"));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(asked.empty());
+  QApplication::exec();  // ends when the offer is taken
+  EXPECT_EQ(server.requests().size(), 1u);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0][0], kOffer);
+  EXPECT_EQ(browser.opened.size(), 1);
+}
+
+TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
+  SaveSetting("Check", "Updates", "0");
+  QString shownMessage;
+  recorder.onDialog = [&](QDialog& dialog) {
+    auto* box = qobject_cast<frmMessageBoxOKCancel*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    shownMessage = box->txtCaption()->toPlainText();
+    box->chkDontShow()->setChecked(true);
+    box->cmdApply()->click();
+  };
+  EXPECT_TRUE(RunUpdateCheckAtStart());
+  EXPECT_EQ(shownMessage, kOffer);
+  EXPECT_EQ(browser.opened.size(), 1);
+
+  // Ticked once, the offer is answered with its default, Cancel, unseen.
+  EXPECT_FALSE(RunUpdateCheckAtStart());
+  EXPECT_EQ(recorder.dialogs.size(), 1);
+  EXPECT_EQ(browser.opened.size(), 1);
+  DeleteSetting("Message", "Upgrade");
+}
+
+TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
+  const struct {
+    const char* preference;
+    LocalHttpServer::Reply reply;
+    QString boxAnswer;
+    size_t requests;
+    bool offered;
+  } cases[] = {
+      {"0", {200, "3.9"}, "", 1, true},     // declined: start goes on
+      {"0", {200, "3.10"}, "1", 1, false},  // the running version
+      {"0", {200, "3.1"}, "1", 1, false},
+      {"0", {200, "10.0"}, "1", 1, false},  // texts, not numbers: "10.0" sorts before "3.10"
+      {"0", {200, ""}, "1", 1, false},
+      {"0", {503, "9.9"}, "1", 1, false},
+      {"1", {200, "3.9"}, "1", 0, false},  // never check
+      {"x", {200, "3.9"}, "1", 0, false},
+  };
+  size_t requestsSoFar = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.preference) + " " + c.reply.body.toStdString());
+    SaveSetting("Check", "Updates", c.preference);
+    server.setReply(c.reply);
+    asked.clear();
+    EXPECT_FALSE(RunUpdateCheckAtStart(box(c.boxAnswer)));
+    requestsSoFar += c.requests;
+    EXPECT_EQ(server.requests().size(), requestsSoFar);
+    EXPECT_EQ(asked.size(), c.offered ? 1u : 0u);
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(browser.opened.isEmpty());
+  EXPECT_TRUE(recorder.dialogs.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
+  const struct {
+    const char* name;
+    std::function<void(frmCheckForUpgrades&)> user;
+    QString stored;
+    size_t requests;  // and offers: the server has a newer version
+  } cases[] = {
+      {"OK as offered", [](frmCheckForUpgrades& w) { w.cmdApply->click(); }, "0", 1},
+      {"never",
+       [](frmCheckForUpgrades& w) {
+         w.cmbUpgrades->setCurrentIndex(1);
+         w.cmdApply->click();
+       },
+       "1", 0},
+      {"close box", [](frmCheckForUpgrades& w) { w.close(); }, "", 0},
+  };
+  size_t requestsSoFar = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteSetting("Check", "Updates");
+    recorder.onDialog = [&](QDialog& dialog) {
+      auto* window = qobject_cast<frmCheckForUpgrades*>(&dialog);
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(window->windowTitle(), "Product Updates");
+      EXPECT_EQ(window->Tag(), "");
+      EXPECT_EQ(window->cmbUpgrades->currentText(), "Automatically check for updates on startup.");
+      c.user(*window);
+    };
+    asked.clear();
+    EXPECT_FALSE(RunUpdateCheckAtStart(box("")));
+    EXPECT_EQ(GetSetting("Check", "Updates", "unset"), c.stored);
+    requestsSoFar += c.requests;
+    EXPECT_EQ(server.requests().size(), requestsSoFar);
+    EXPECT_EQ(asked.size(), c.requests);
+  }
+  EXPECT_EQ(recorder.dialogs.size(), 3);
+  // The preference is asked again after the close box: it stayed empty.
+  recorder.onDialog = [](QDialog& dialog) { static_cast<frmCheckForUpgrades&>(dialog).cmdApply->click(); };
+  EXPECT_TRUE(RunUpdateCheckAtStart(box("1")));
+  EXPECT_EQ(recorder.dialogs.size(), 4);
+  // Once chosen, it is not asked again.
+  EXPECT_FALSE(RunUpdateCheckAtStart(box("")));
+  EXPECT_EQ(recorder.dialogs.size(), 4);
+}
+
+}  // namespace
+}  // namespace lorvane
