@@ -21,7 +21,7 @@ void MeasureAndPaint(benchmark::State& state, long symbology, const char* prefix
   for (auto _ : state) {
     engine.setText(QString::fromLatin1(prefix) + QString::number(100000 + row++ % 900000));
     benchmark::DoNotOptimize(engine.MinimumWidthPixels());
-    engine.PaintToDC(painter, 10, 10, 1000, 400);
+    engine.paintSymbol(painter, 10, 10, 1000, 400);
   }
 }
 

@@ -35,7 +35,7 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 
@@ -59,9 +59,9 @@ class PdfPrinters : public PrinterSystem {
 class AgreeingPrompt : public Prompt {
  public:
   QString imagePath;
-  MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon, const QString&) override {
+  MessageAnswer message(const QString& text, MessageButtons buttons, MessageIcon, const QString&) override {
     lastMessage = text;
-    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::OK;
+    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes : MessageAnswer::OK;
   }
   void showModal(QDialog& dialog) override {
     if (auto* resolution = qobject_cast<frmResolution*>(&dialog)) {

@@ -1,6 +1,6 @@
 #include "support/BenchProject.h"
 
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane::bench {

@@ -22,7 +22,7 @@
 #include "app/frmLabelFrame.h"
 #include "web/LaunchURL.h"
 #include "web/WebAddress.h"
-#include "web/frmAbout.h"
+#include "web/AboutDialog.h"
 
 namespace lorvane {
 
@@ -116,7 +116,7 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
     new TagWatcher<frmPageLayout>(dialog.get());
     return dialog;
   }
-  if (name == QLatin1String("frmAbout")) return std::make_unique<frmAbout>(parent);
+  if (name == QLatin1String("AboutDialog")) return std::make_unique<AboutDialog>(parent);
   if (name == QLatin1String("frmConnection")) return std::make_unique<frmConnection>(parent);
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.

@@ -22,8 +22,8 @@
 #include "app/DesignerWindow.h"
 #include "app/frmLabelFrame.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/ProjectFiles.h"
 #include "store/SchemaUpgrade.h"
@@ -75,13 +75,13 @@ bool stagedCopyIsProject(const QString& staged) {
   QFile::remove(staged);
   switch (check) {
     case ProjectFileCheck::NotADatabase:
-      MsgBox(MessagePrefix(6) + "Unrecognized Project file.", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(MessagePrefix(6) + "Unrecognized Project file.", MessageButtons::OK, MessageIcon::Information);
       break;
     case ProjectFileCheck::InvalidProjectVersion:
-      MsgBox("Invalid Project Version", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("Invalid Project Version", MessageButtons::OK, MessageIcon::Information);
       break;
     default:
-      MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
       break;
   }
   return false;
@@ -120,7 +120,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
       case 1: {
         if (!gallery_) {
           gallery_ = new frmTemplates(this);
-          LoadFormWithIcon(gallery_);
+          ApplyAppIcon(gallery_);
         }
         frmTemplates& g = *gallery_;
         // Without a working copy there is nothing to go back to.
@@ -129,7 +129,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         ShowModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (g.Tag() != "1") {
-          OpenProject(Globals::ProjectFile);
+          OpenProject(SessionState::ProjectFile);
           return;
         }
         const LabelStockValues stock = LabelStockFromTexts(g.SelectedValues());
@@ -138,13 +138,13 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         // project is let go.
         QString staged;
         if (!keepWorkingCopy_) staged = StageFileCopy(AppPaths::templateFile(), work);
-        const QString previous = Globals::ProjectFile;
+        const QString previous = SessionState::ProjectFile;
         UnloadAllForms();
         unloadDesigner();
         CloseDataBase();
         if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work)) {
-          MsgBox("Unable to create a new project, make sure the project file is not in use", MsgButtons::OK,
-                 MsgIcon::Information);
+          showMessageBox("Unable to create a new project, make sure the project file is not in use", MessageButtons::OK,
+                 MessageIcon::Information);
           if (OpenProject(previous)) loadDesigner();
           return;
         }
@@ -162,7 +162,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         if (fileName.isEmpty()) return;
         // A pipe or a device is never read: it could wait for ever or never end.
         if (FileExist(fileName) && !QFileInfo(fileName).isFile()) {
-          MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+          showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
           return;
         }
         // The chosen file is copied in full before the working copy is
@@ -171,7 +171,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         // A file that is not a project never replaces the working copy: the
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
-        const QString previous = Globals::ProjectFile;
+        const QString previous = SessionState::ProjectFile;
         CloseDataBase();
         UnloadAllForms();
         unloadDesigner();
@@ -186,13 +186,13 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         return;
       }
       case 3: {
-        const QString previous = Globals::ProjectFile;
-        const bool wasDirty = Globals::Dirty;
+        const QString previous = SessionState::ProjectFile;
+        const bool wasDirty = SessionState::Dirty;
         switch (SaveProjectTo(*this, bSaveAs)) {
-          case SaveOutcome::Saved: OpenProject(Globals::ProjectFile); break;
+          case SaveOutcome::Saved: OpenProject(SessionState::ProjectFile); break;
           case SaveOutcome::Cancelled:
             if (!ProjectDatabase()) OpenProject(previous);
-            Globals::ProjectFile = previous;
+            SessionState::ProjectFile = previous;
             break;
           case SaveOutcome::Failed:
             // The working copy opens again under the project's own name, so
@@ -224,39 +224,39 @@ namespace {
 SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
   try {
     const QString work = AppPaths::workFile();
-    const QString before = Globals::ProjectFile;
+    const QString before = SessionState::ProjectFile;
     for (;;) {
-      if (!QFileInfo(Globals::ProjectFile).isFile()) Globals::ProjectFile = work;
+      if (!QFileInfo(SessionState::ProjectFile).isFile()) SessionState::ProjectFile = work;
       QString target;
-      if (sameFile(Globals::ProjectFile, work) || bSaveAs) {
+      if (sameFile(SessionState::ProjectFile, work) || bSaveAs) {
         QString chosen = prompt().saveFileName(&frame, "Save Project", lastFolder(), kProjectFilter);
         if (chosen.isEmpty()) {
-          Globals::ProjectFile = before;
+          SessionState::ProjectFile = before;
           return SaveOutcome::Cancelled;
         }
         if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".tri";
         if (!IsPathWritable(chosen)) {
-          if (MsgBox("Unable to save project to this location, do you want to select another loaction?",
-                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+          if (showMessageBox("Unable to save project to this location, do you want to select another loaction?",
+                     MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
             bSaveAs = true;
             continue;
           }
-          Globals::ProjectFile = before;
+          SessionState::ProjectFile = before;
           return SaveOutcome::Cancelled;
         }
         if (FileExist(chosen) &&
-            MsgBox("Do you want to overwrite this Project?", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) {
-          Globals::ProjectFile = before;
+            showMessageBox("Do you want to overwrite this Project?", MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
+          SessionState::ProjectFile = before;
           return SaveOutcome::Cancelled;
         }
         target = chosen;
       } else {
-        target = Globals::ProjectFile;
+        target = SessionState::ProjectFile;
       }
 
       if (!FileExist(work)) {
         qCWarning(logStore).noquote() << "saving the project to" << target << "failed: no working copy" << work;
-        MsgBox("Failed to Save Project to " + target, MsgButtons::OK, MsgIcon::Information);
+        showMessageBox("Failed to Save Project to " + target, MessageButtons::OK, MessageIcon::Information);
         return SaveOutcome::Failed;
       }
       if (DesignerWindow* designer = frame.designer()) {
@@ -272,31 +272,31 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
                                       << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
       switch (written) {
         case ProjectWrite::Written:
-          Globals::ProjectFile = target;
+          SessionState::ProjectFile = target;
           frame.setWindowTitle(target);
           frame.setSaveEnabled(false);
-          Globals::Dirty = false;
+          SessionState::Dirty = false;
           return SaveOutcome::Saved;
         case ProjectWrite::AccessDenied:
-          if (MsgBox("Unabel to save to this location, you may not have write permission to this location, do you "
+          if (showMessageBox("Unabel to save to this location, you may not have write permission to this location, do you "
                      "want to select another location?",
-                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+                     MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
             bSaveAs = true;
             continue;
           }
           return SaveOutcome::Failed;
         case ProjectWrite::DiskFull:
           // Said as it is: the disk, not a permission, is the trouble.
-          if (MsgBox(WriteFailureText(ENOSPC, QFileInfo(target).absolutePath()) +
+          if (showMessageBox(WriteFailureText(ENOSPC, QFileInfo(target).absolutePath()) +
                          " Do you want to select another location?",
-                     MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+                     MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
             bSaveAs = true;
             continue;
           }
           return SaveOutcome::Failed;
         case ProjectWrite::NoWorkingCopy:
         case ProjectWrite::Failed:
-          MsgBox("Failed to Save Project to " + target, MsgButtons::OK, MsgIcon::Information);
+          showMessageBox("Failed to Save Project to " + target, MessageButtons::OK, MessageIcon::Information);
           return SaveOutcome::Failed;
       }
     }
@@ -310,12 +310,12 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
 
 void frmLabelFrame::cmdNewDocument_Click() {
   try {
-    if (Globals::Dirty) {
-      const MsgAnswer answer =
-          MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
-      if (answer == MsgAnswer::Cancel) return;
-      const QString before = Globals::ProjectFile;
-      if (answer == MsgAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
+    if (SessionState::Dirty) {
+      const MessageAnswer answer =
+          showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
+      if (answer == MessageAnswer::Cancel) return;
+      const QString before = SessionState::ProjectFile;
+      if (answer == MessageAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
         if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
         return;
       }
@@ -328,17 +328,17 @@ void frmLabelFrame::cmdNewDocument_Click() {
 
 void frmLabelFrame::cmdOpenDocument_Click() {
   try {
-    if (Globals::Dirty) {
-      const MsgAnswer answer =
-          MsgBox("Do you Want to Save the Existing Project", MsgButtons::YesNoCancel, MsgIcon::Question);
-      if (answer == MsgAnswer::Cancel) return;
-      if (answer == MsgAnswer::Yes) {
-        const QString before = Globals::ProjectFile;
+    if (SessionState::Dirty) {
+      const MessageAnswer answer =
+          showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
+      if (answer == MessageAnswer::Cancel) return;
+      if (answer == MessageAnswer::Yes) {
+        const QString before = SessionState::ProjectFile;
         if (SaveProjectTo(*this, false) != SaveOutcome::Saved) {
           if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
           return;
         }
-        OpenProject(Globals::ProjectFile);
+        OpenProject(SessionState::ProjectFile);
       }
     }
     ButtonClick(2, false, true, QString());
@@ -357,20 +357,20 @@ void frmLabelFrame::cmdSaveDocument_Click() {
 
 void frmLabelFrame::ShowProject(int mode) {
   try {
-    Globals::Dirty = false;
+    SessionState::Dirty = false;
     switch (mode) {
       case 1:
         setCaption("New Project");
         setSaveEnabled(false);
         break;
       case 0:
-        setCaption(Globals::ProjectFile);
+        setCaption(SessionState::ProjectFile);
         setSaveEnabled(false);
         break;
       default:
         setCaption(QString());
         setSaveEnabled(true);
-        Globals::Dirty = true;
+        SessionState::Dirty = true;
         break;
     }
     AppendPageLayout();
@@ -381,9 +381,9 @@ void frmLabelFrame::ShowProject(int mode) {
 }
 
 void frmLabelFrame::SetSaveButton() {
-  Globals::Dirty = true;
-  setCaption(sameFile(Globals::ProjectFile, AppPaths::workFile()) ? QString("New Project *")
-                                                                   : Globals::ProjectFile + " *");
+  SessionState::Dirty = true;
+  setCaption(sameFile(SessionState::ProjectFile, AppPaths::workFile()) ? QString("New Project *")
+                                                                   : SessionState::ProjectFile + " *");
   setSaveEnabled(true);
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
-#include "base/UCHoverButton.h"
+#include "base/ToolButton.h"
 
 namespace lorvane {
 
@@ -163,7 +163,7 @@ QIcon ToolbarIcon(const QString& name) { return drawIcon(name); }
 
 QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
                                    const QIcon& icon) {
-  auto* button = new UCHoverButton(parent);
+  auto* button = new ToolButton(parent);
   button->setObjectName(objectName);
   button->setFixedSize(px(1155), px(885));
   button->setIcon(icon.pixmap(QSize(32, 32)));
@@ -173,12 +173,12 @@ QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, c
 }
 
 QString ToolbarCaption(const QAbstractButton* button) {
-  if (const auto* hover = qobject_cast<const UCHoverButton*>(button)) return hover->Caption();
+  if (const auto* hover = qobject_cast<const ToolButton*>(button)) return hover->Caption();
   return button ? button->text() : QString();
 }
 
 void SetToolbarCaption(QAbstractButton* button, const QString& caption) {
-  if (auto* hover = qobject_cast<UCHoverButton*>(button))
+  if (auto* hover = qobject_cast<ToolButton*>(button))
     hover->setCaption(caption);
   else if (button)
     button->setText(caption);

@@ -11,7 +11,7 @@ double ReadZoomText(const QString& text) {
   QString t = text;
   t.remove('%');
   // Written back as text and read again, as the box shows it.
-  return Val(NumText(Val(t.trimmed())));
+  return leadingNumber(NumText(leadingNumber(t.trimmed())));
 }
 
 ZoomApplied ClampZoom(double percent) {
@@ -53,7 +53,7 @@ void FillZoomCombo(QComboBox* box) {
 QString ZoomFactorText(double factor) { return NumText(factor * 100) + '%'; }
 
 double StoredZoomFactor(const QString& setting) {
-  const double factor = Val(setting);
+  const double factor = leadingNumber(setting);
   return (factor >= 1 && factor <= 10) ? factor : 1.0;
 }
 

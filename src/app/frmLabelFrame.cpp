@@ -25,7 +25,7 @@
 #include "app/ToolbarButton.h"
 #include "app/ZoomControl.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {
@@ -97,7 +97,7 @@ frmLabelFrame::frmLabelFrame(const QString& commandLine, QWidget* parent)
     : QMainWindow(parent), commandLine_(commandLine) {
   setObjectName("frmLabelFrame");
   keepWorkingCopy_ = commandLine_.toUpper() == "-X";
-  Globals::KeepWorkingCopy = keepWorkingCopy_;
+  SessionState::KeepWorkingCopy = keepWorkingCopy_;
 
   QPalette pal = palette();
   pal.setColor(QPalette::Window, kFrameBack);
@@ -283,14 +283,14 @@ void frmLabelFrame::cmbZoom_Click() {
   try {
     const ZoomApplied zoom = ClampZoom(ReadZoomText(cmbZoom_->currentText()));
     cmbZoom_->setEditText(zoom.text);
-    Globals::ZoomFactor = zoom.factor;
+    SessionState::ZoomFactor = zoom.factor;
     if (zoom.percent != static_cast<double>(m_lLastZoom)) {
       if (designer_) {
         designer_->ResizeFormLayout();
         designer_->LoadLayout();
         designer_->SetSelectedItemsFocus();
       }
-      SaveSetting("Last", "ZoomFactor", NumText(Globals::ZoomFactor));
+      SaveSetting("Last", "ZoomFactor", NumText(SessionState::ZoomFactor));
       m_lLastZoom = static_cast<long>(RoundToLong(zoom.percent));
     }
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
@@ -417,7 +417,7 @@ void frmLabelFrame::MDIForm_Activate() {
     try {
       if (db->tableExists("DBConnection")) {
         Recordset rs = db->query("Select * from [DBConnection];");
-        if (!rs.eof()) show = Val(rs.value("AutoRefresh").toString()) != 1;
+        if (!rs.eof()) show = leadingNumber(rs.value("AutoRefresh").toString()) != 1;
       }
     } catch (...) {
       show = false;

@@ -17,10 +17,10 @@
 #include "app/ZoomControl.h"
 #include "app/frmLabelFrame.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
-#include "web/frmReportErrorBox.h"
+#include "web/ErrorReportDialog.h"
 
 namespace lorvane {
 
@@ -81,15 +81,15 @@ frmLabelFrame* MainWindow() { return currentMainWindow(); }
 bool CheckBarcodeControl() {
   const int result = startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : 0;
   if (result == 1) {
-    MsgBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
+    showMessageBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
                " to correct this problem",
-           MsgButtons::OK, MsgIcon::Information);
+           MessageButtons::OK, MessageIcon::Information);
     return false;
   }
   if (result != 0) {
-    MsgBox(QString("The barcode library (zint) has an invalid version, please re-install ") + "Lorvane" +
+    showMessageBox(QString("The barcode library (zint) has an invalid version, please re-install ") + "Lorvane" +
                " to correct this problem",
-           MsgButtons::OK, MsgIcon::Information);
+           MessageButtons::OK, MessageIcon::Information);
     return false;
   }
   return true;
@@ -114,7 +114,7 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
       program->instanceLock.reset();
       // Also on the terminal, for a start that nobody watches.
       std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-      MsgBox(message, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
       return nullptr;
     }
 
@@ -123,7 +123,7 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
     // A stored zoom the zoom box could never have written is not trusted.
-    Globals::ZoomFactor = StoredZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+    SessionState::ZoomFactor = StoredZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
 
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
@@ -131,7 +131,7 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     program->mainWindow = std::make_unique<frmLabelFrame>(commandLine);
     frmLabelFrame* frame = program->mainWindow.get();
     currentMainWindow() = frame;
-    LoadFormWithIcon(frame);
+    ApplyAppIcon(frame);
     errorReporterHooks().newProjectFromGallery = [frame] { frame->ButtonClick(1, false, false, QString()); };
     // Items show field values from the imported rows; a failed refresh before
     // output opens the connection dialog.
@@ -142,7 +142,7 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     QDir().mkpath(AppPaths::tempFolder());
     FillZoomCombo(frame->cmbZoom());
     // The box shows the stored zoom; it is applied with the first zoom change.
-    frame->cmbZoom()->setEditText(ZoomFactorText(Globals::ZoomFactor));
+    frame->cmbZoom()->setEditText(ZoomFactorText(SessionState::ZoomFactor));
     showMainWindow(frame);
     frame->MDIForm_Activate();
   } catch (...) {

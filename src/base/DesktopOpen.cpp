@@ -13,7 +13,7 @@ bool OpenInBrowser(const QUrl& url) {
   if (QDesktopServices::openUrl(url)) return true;
   const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
   qCWarning(logWeb).noquote() << "no web browser could be started for" << where;
-  MsgBox("No web browser could be started to show " + where + ".", MsgButtons::OK, MsgIcon::Information);
+  showMessageBox("No web browser could be started to show " + where + ".", MessageButtons::OK, MessageIcon::Information);
   return false;
 }
 

@@ -13,7 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 #include "platform/Prompt.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
@@ -53,7 +53,7 @@ CurrentError currentError() {
   return current;
 }
 
-void information(const QString& text) { MsgBox(text, MsgButtons::OK, MsgIcon::Information); }
+void information(const QString& text) { showMessageBox(text, MessageButtons::OK, MessageIcon::Information); }
 
 }  // namespace
 
@@ -179,7 +179,7 @@ void ReportError(const QString& procedure, const QString& module, const QString&
     hooks.showReportWindow(report);
   } else {
     // No report window in this build: show at least what went wrong.
-    MsgBox(report.frameCaption + "\r\n" + reportDescription, MsgButtons::OK, MsgIcon::Critical);
+    showMessageBox(report.frameCaption + "\r\n" + reportDescription, MessageButtons::OK, MessageIcon::Critical);
   }
 }
 

@@ -487,7 +487,7 @@ double argNumber(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
-    default: return Val(argText(v));
+    default: return leadingNumber(argText(v));
   }
 }
 
@@ -601,7 +601,7 @@ void numberFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void valFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  sqlite3_result_double(ctx, Val(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? argText(argv[0]) : numberText(argv[0])));
+  sqlite3_result_double(ctx, leadingNumber(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? argText(argv[0]) : numberText(argv[0])));
 }
 
 void roundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -17,10 +17,10 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "base/ScreenPointer.h"
-#include "base/SmallRoutines.h"
-#include "web/frmReportErrorBox.h"
+#include "base/CommonUtils.h"
+#include "web/ErrorReportDialog.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -355,17 +355,17 @@ std::optional<DBConnectionRow> ReadDBConnection(Database& db) {
   Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(name) + " LIMIT 1");
   if (rs.eof()) return std::nullopt;
   DBConnectionRow row;
-  row.ConnectionType = static_cast<int>(Val(text(rs, "Connection Type")));
+  row.ConnectionType = static_cast<int>(leadingNumber(text(rs, "Connection Type")));
   row.ConnectionString = text(rs, "Connection String");
   row.DataSource = text(rs, "Data Source");
   row.Username = text(rs, "Username");
   row.Password = text(rs, "Password");
-  row.TableSourceType = static_cast<int>(Val(text(rs, "Table Source Type")));
+  row.TableSourceType = static_cast<int>(leadingNumber(text(rs, "Table Source Type")));
   row.TableSource = text(rs, "Table Source");
   row.Delimiter = text(rs, "Delimiter");
-  row.FirstRowFieldNames = Val(text(rs, "First Row Field Names")) != 0;
+  row.FirstRowFieldNames = leadingNumber(text(rs, "First Row Field Names")) != 0;
   const int auto_ = rs.columnIndex("AutoRefresh");
-  row.AutoRefresh = auto_ < 0 ? 1 : static_cast<int>(Val(text(rs, "AutoRefresh")));
+  row.AutoRefresh = auto_ < 0 ? 1 : static_cast<int>(leadingNumber(text(rs, "AutoRefresh")));
   return row;
 }
 
@@ -410,8 +410,8 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
     std::optional<DBConnectionRow> row = ReadDBConnection(*db);
     if (row && row->AutoRefresh == 0 && !bForce) return 1;
     if (row && row->ConnectionType == 1 && !FileExist(row->DataSource))
-      MsgBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MsgButtons::OK,
-             MsgIcon::Information);
+      showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,
+             MessageIcon::Information);
 
     // The old rows go only when the new ones are in: everything below is
     // one step that a failure undoes.
@@ -467,9 +467,9 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
     sErrorMessage = description;
     SetScreenMousePointer(MousePointer::Default);
     if (number == QString::number(kSourceError)) {
-      MsgBox(MessagePrefix(3) + description, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(MessagePrefix(3) + description, MessageButtons::OK, MessageIcon::Information);
     } else if (number == QString::number(kDuplicateFieldNames)) {
-      MsgBox(kDuplicateMessage, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(kDuplicateMessage, MessageButtons::OK, MessageIcon::Information);
     } else {
       ReportError("GetDataFromSource", "modMain", description, number);
     }

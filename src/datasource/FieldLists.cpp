@@ -5,7 +5,7 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "base/ScreenPointer.h"
 #include "store/ProjectSchema.h"
 
@@ -36,7 +36,7 @@ int GetTableFields(QStringList& sFields, bool bRefresh, bool& bFailed, bool bSil
       QString message;
       result = GetDataFromSource(QString(), message, false, bSilent);
       if (result != 1) {
-        if (!message.isEmpty()) MsgBox(MessagePrefix(1) + message, MsgButtons::OK, MsgIcon::Information);
+        if (!message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
         bFailed = true;
         SetScreenMousePointer(MousePointer::Default);
         return result;

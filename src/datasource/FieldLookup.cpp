@@ -7,7 +7,7 @@
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
 #include "items/ItemHooks.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 

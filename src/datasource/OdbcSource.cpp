@@ -4,7 +4,7 @@
 #include <sqlext.h>
 
 #include "platform/AppError.h"
-#include "web/frmReportErrorBox.h"
+#include "web/ErrorReportDialog.h"
 
 namespace lorvane {
 

@@ -13,7 +13,7 @@ void RefreshImport(bool bFoceRefresh) {
     if (!ValidDataExists()) return;
     QString message;
     if (GetDataFromSource(QString(), message, bFoceRefresh, false) == 1) return;
-    if (!message.isEmpty()) MsgBox(MessagePrefix(11) + message, MsgButtons::OK, MsgIcon::Information);
+    if (!message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
     if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
   } catch (...) {
     ReportError("RefreshImport", "frmLabelFrame");
@@ -25,7 +25,7 @@ void cmdRefresh_Click() {
   QString message;
   GetDataFromSource("frmLabelFrame", message, true, false);
   SetScreenMousePointer(MousePointer::Default);
-  if (!message.isEmpty()) MsgBox(message, MsgButtons::OK, MsgIcon::Information);
+  if (!message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
 }
 
 }  // namespace lorvane

@@ -10,9 +10,9 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "base/ScreenPointer.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -93,7 +93,7 @@ void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet) {
     SetScreenMousePointer(MousePointer::Default);
     QString description;
     if (isSourceError(currentNumber(&description)))
-      MsgBox(MessagePrefix(8) + description, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(MessagePrefix(8) + description, MessageButtons::OK, MessageIcon::Information);
     else
       ReportError("FillSheetNamesCombo", "frmConnection");
   }
@@ -126,7 +126,7 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables
     SetScreenMousePointer(MousePointer::Default);
     QString description;
     if (isSourceError(currentNumber(&description)))
-      MsgBox(MessagePrefix(10) + description, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(MessagePrefix(10) + description, MessageButtons::OK, MessageIcon::Information);
     else
       ReportError("FillDSNTableNamesCombo", "frmConnection");
   }

@@ -354,7 +354,7 @@ class XlsxWorkbook : public Workbook {
     if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
     if (value.isNull()) return {};
     if (type == u"d") return value;  // already an ISO date
-    const double number = Val(value);
+    const double number = leadingNumber(value);
     if (style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style])
       return serialDateText(number);
     return NumText(number);

@@ -39,8 +39,8 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "store/ProjectSchema.h"
 
@@ -93,7 +93,7 @@ frmSequentialNumbering& sequenceDialog() {
   static QPointer<frmSequentialNumbering> dialog;
   if (!dialog) {
     dialog = new frmSequentialNumbering;
-    LoadFormWithIcon(dialog);
+    ApplyAppIcon(dialog);
   }
   return *dialog;
 }
@@ -624,7 +624,7 @@ void frmConnection::tabSQLOrTable_Click() {
     if (tabSQLOrTable_->currentIndex() != 0) return;
     SaveChanges();
     if (!trimSpaces(txtSQL_->toPlainText()).isEmpty() &&
-        MsgBox("Do you want to clear the SQL Text?", MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
+        showMessageBox("Do you want to clear the SQL Text?", MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes)
       txtSQL_->clear();
   });
 }
@@ -663,9 +663,9 @@ void frmConnection::cmdBrowseTextFile_Click() {
     bool taken = false;
     if (path != txtTextFileLocation_->text()) {
       const bool large = QFileInfo(path).size() > kLargeTextFile;
-      if (!large || MsgBox("This is a very large file and could affect the performance of the software \r\n"
+      if (!large || showMessageBox("This is a very large file and could affect the performance of the software \r\n"
                            "depending on your system resources, are you sure you want to continue",
-                           MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes) {
+                           MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
         txtTextFileLocation_->setText(path);
         ClearGrid();
         SaveChanges();
@@ -730,7 +730,7 @@ void frmConnection::cmdODBCConnect_Click() {
 void frmConnection::cmdLoadDSNs_Click() {
   handle("cmdLoadDSNs_Click", [this] {
     frmDSNs picker(this);
-    LoadFormWithIcon(&picker);
+    ApplyAppIcon(&picker);
     picker.FillDSNs(txtDSNName_->text());
     ShowModal(picker);
     if (!picker.Tag().isEmpty()) txtDSNName_->setText(picker.Tag());
@@ -741,7 +741,7 @@ void frmConnection::cmdApply_Click() {
   handle("cmdApply_Click", [this] {
     QString error;
     if (!SaveSettings(error)) {
-      MsgBox(MessagePrefix(7) + error, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
     ClearOtherSourceCaches(tabConnection_->currentIndex());
@@ -770,7 +770,7 @@ void frmConnection::mnuGenerateSequentialNumbering_Click() {
 
 bool frmConnection::enterPressed() {
   QWidget* active = focusWidget();
-  if (!FormEnterPress(active)) return false;
+  if (!EnterActsAsDefault(active)) return false;
   if (active && active->objectName() == QLatin1String("txtPassword"))
     cmdRefresh_Click();
   else
@@ -791,7 +791,7 @@ bool frmConnection::eventFilter(QObject* watched, QEvent* event) {
 QString ShowConnectionDialog(QWidget* parent) {
   try {
     frmConnection dialog(parent);
-    LoadFormWithIcon(&dialog);
+    ApplyAppIcon(&dialog);
     ShowModal(dialog);
     return dialog.Tag();
   } catch (...) {

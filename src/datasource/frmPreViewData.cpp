@@ -13,8 +13,8 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -47,7 +47,7 @@ bool frmPreViewData::ShowData(const QString& sColumn) {
     const QString dataSource = db->tableName(table::kDataSource);
     if (dataSource.isEmpty()) {
       hide();
-      MsgBox("There are no data to view", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("There are no data to view", MessageButtons::OK, MessageIcon::Information);
       CloseWindow();
       return false;
     }
@@ -105,7 +105,7 @@ QPoint PreviewDataPosition(const QPoint& buttonPos, int buttonHeight, const QPoi
 void ShowFormPreviewData(QWidget* frmCaller, QWidget* cmdCaller, const QString& sColumn) {
   try {
     auto window = std::make_unique<frmPreViewData>(frmCaller);
-    LoadFormWithIcon(window.get());
+    ApplyAppIcon(window.get());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
     const QPoint callerPos = frmCaller ? frmCaller->pos() : QPoint();

@@ -90,7 +90,7 @@ QLineEdit* makeBox(QWidget* parent, const char* name, int maxLength) {
 // A bound of the run: the text's leading number, halves to even, which
 // must fit a signed 32-bit number.
 long long bound(const QString& text) {
-  const double value = RoundHalfEven(Val(text));
+  const double value = RoundHalfEven(leadingNumber(text));
   if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
     throw AppError(6, "Overflow");
   return static_cast<long long>(value);
@@ -200,7 +200,7 @@ void frmSequentialNumbering::cmdApply_Click() {
     txtEnd_->setText(txtEnd_->text().trimmed());
     const QString startText = txtStart_->text();
     const QString endText = txtEnd_->text();
-    const int direction = Val(endText) >= Val(startText) ? 1 : -1;
+    const int direction = leadingNumber(endText) >= leadingNumber(startText) ? 1 : -1;
     const int mask = endText.size() == startText.size() ? static_cast<int>(startText.size()) : 0;
     const QString prefix = txtPrefixFrom_->text() == kPrefix ? QString() : txtPrefixFrom_->text();
     const QString suffix = txtSufixFrom_->text() == kSuffix ? QString() : txtSufixFrom_->text();

@@ -14,7 +14,7 @@
 #include "pagesetup/PageLayout.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -44,17 +44,17 @@ void frmLabelLayout::ScrollTopLeft() {
 
 void frmLabelLayout::ResizeFormLayout() {
   try {
-    const double spacing = GridSpacing(Globals::UnitName);
+    const double spacing = GridSpacing(SessionState::UnitName);
     // Painted once at the end rather than for every step.
     setUpdatesEnabled(false);
-    const double extent = static_cast<double>(CanvasExtent()) * Globals::ZoomFactor;
+    const double extent = static_cast<double>(CanvasExtent()) * SessionState::ZoomFactor;
     const QSize pixels(TwipsToPixels(extent, twipsPerPixelX()), TwipsToPixels(extent, twipsPerPixelY()));
     canvasTwips_ = extent;
     canvas_->resize(pixels);
     dimensionLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     topLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     Form_Resize();
-    gridX_ = GridPositions(extent, Globals::UnitFactor, Globals::ZoomFactor, spacing);
+    gridX_ = GridPositions(extent, SessionState::UnitFactor, SessionState::ZoomFactor, spacing);
     gridY_ = gridX_;
     label_->Redraw();
     mask_->Redraw();

@@ -10,7 +10,7 @@
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -105,10 +105,10 @@ void frmLabelLayout::MoveShapeShadow(const QString& mode, long left, long top) {
     if (left > 0) r.moveLeft(static_cast<double>(left));
     if (top > 0) r.moveTop(static_cast<double>(top));
     placeOutline(r);
-    const double a = RoundHalfEven((outline_.left() - label_->MyZoomLeft()) / Globals::UnitFactor);
-    const double b = RoundHalfEven((outline_.top() - label_->MyZoomTop()) / Globals::UnitFactor);
-    const double h = RoundHalfEven(a / Globals::ZoomFactor);
-    const double v = RoundHalfEven(b / Globals::ZoomFactor);
+    const double a = RoundHalfEven((outline_.left() - label_->MyZoomLeft()) / SessionState::UnitFactor);
+    const double b = RoundHalfEven((outline_.top() - label_->MyZoomTop()) / SessionState::UnitFactor);
+    const double h = RoundHalfEven(a / SessionState::ZoomFactor);
+    const double v = RoundHalfEven(b / SessionState::ZoomFactor);
     // The read-outs stand beside the item as it was before this step.
     const double IL = ObjectToResize->MyZoomLeft(), IT = ObjectToResize->MyZoomTop();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
@@ -117,8 +117,8 @@ void frmLabelLayout::MoveShapeShadow(const QString& mode, long left, long top) {
     txtY_->setGeometry(static_cast<int>(IL / tx), static_cast<int>((IT - 240 - 60) / ty), static_cast<int>(555 / tx),
                        static_cast<int>(240 / ty));
     if (mode == QLatin1String("move")) {
-      txtX_->setText(NumText(v) + QLatin1Char(' ') + Globals::UnitName);
-      txtY_->setText(NumText(h) + QLatin1Char(' ') + Globals::UnitName);
+      txtX_->setText(NumText(v) + QLatin1Char(' ') + SessionState::UnitName);
+      txtY_->setText(NumText(h) + QLatin1Char(' ') + SessionState::UnitName);
       txtX_->show();
       txtY_->show();
     }

@@ -11,7 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 
@@ -108,7 +108,7 @@ void frmLabelLayout::moveBookmark(long group) {
   // with ten snapshots behind it as with ten thousand.
   if (!MoveBookmarkTo(group)) return;
   const long n = LoadLayout();
-  UnloadObjects(*this, n);
+  RemoveItemsInGroup(*this, n);
   SelectComponentInDropDown();
 }
 

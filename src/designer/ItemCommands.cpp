@@ -12,7 +12,7 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 
@@ -171,8 +171,8 @@ void frmLabelLayout::mnuResetSize_Click() {
     SelectComponentInDropDown();
     item->show();
     if (!fits) {
-      MsgBox(QStringLiteral("Could not set to Minimum Size, try to increase the label size."), MsgButtons::OK,
-             MsgIcon::Information);
+      showMessageBox(QStringLiteral("Could not set to Minimum Size, try to increase the label size."), MessageButtons::OK,
+             MessageIcon::Information);
       UpdateObjectWithoutRedo(item);
     }
   } catch (...) {

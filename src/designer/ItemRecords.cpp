@@ -16,7 +16,7 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/EditHistory.h"
 #include "store/StoreDatabase.h"
 

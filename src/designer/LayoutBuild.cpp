@@ -16,7 +16,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -137,7 +137,7 @@ bool frmLabelLayout::buildText(long id, long order, long autoId, const QString& 
   const double wrapValue = wrap.toString().trimmed().toDouble(&numeric);
   c->setWordWrap(static_cast<qint16>(numeric ? RoundToLong(wrapValue) : 0));
   const QVariant part = rs.value("ShowOnlyDecimalPlaces");
-  c->setWhichPartToShow(static_cast<qint16>(part.isNull() ? 0 : RoundToLong(Val(part.toString()))));
+  c->setWhichPartToShow(static_cast<qint16>(part.isNull() ? 0 : RoundToLong(leadingNumber(part.toString()))));
   c->setFontType(asText(rs.value("Font Type")));
   c->setFontSize(asDouble(rs.value("Font Size")));
   c->setBold(asBool(rs.value("Bold")));
@@ -234,7 +234,7 @@ long frmLabelLayout::LoadLayout() {
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
     const int count = list ? list->count() : 0;
-    if (count == 2) Globals::Dirty = false;
+    if (count == 2) SessionState::Dirty = false;
     const bool hasItems = count > 2;
     if (frame_) frame_->setOutputCommandsEnabled(hasItems);
     action("mnuPrintPreview")->setEnabled(hasItems);

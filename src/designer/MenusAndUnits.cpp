@@ -11,7 +11,7 @@
 #include "platform/Prompt.h"
 #include "base/DesktopOpen.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 
 namespace lorvane {
@@ -29,7 +29,7 @@ void frmLabelLayout::mnuPageLayoutPrinterSetup_Click() {
   try {
     std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmPageLayout"), this);
     if (!dialog) return;
-    LoadFormWithIcon(dialog.get());
+    ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
     if (dialog->property("Tag").toString() == QLatin1String("1")) ResizeFormLayout();
   } catch (...) {
@@ -41,7 +41,7 @@ void frmLabelLayout::mnuDataSourceConnection_Click() {
   try {
     std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmConnection"), this);
     if (!dialog) return;
-    LoadFormWithIcon(dialog.get());
+    ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
   } catch (...) {
     ReportError(QStringLiteral("mnuDataSourceConnection_Click"), kModule);
@@ -50,9 +50,9 @@ void frmLabelLayout::mnuDataSourceConnection_Click() {
 
 void frmLabelLayout::mnuAbout_Click() {
   try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmAbout"), this);
+    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("AboutDialog"), this);
     if (!dialog) return;
-    LoadFormWithIcon(dialog.get());
+    ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
   } catch (...) {
     ReportError(QStringLiteral("mnuAbout_Click"), kModule);

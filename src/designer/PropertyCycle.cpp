@@ -16,7 +16,7 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
@@ -64,7 +64,7 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
       T = screen.height() - dh - 800;
       L += 150;
     }
-    LoadFormWithIcon(dialog.get());
+    ApplyAppIcon(dialog.get());
     dialog->move(TwipsToPixels(L, tx), TwipsToPixels(T, ty));
     lastDialogPlace_ = QPointF(L, T);
 

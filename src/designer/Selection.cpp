@@ -15,7 +15,7 @@
 #include "items/UCText.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -80,7 +80,7 @@ void frmLabelLayout::CreateChoosePictureBoxesX() {
 
 void frmLabelLayout::ResizeChoosePictureBoxes() {
   try {
-    const double z = Globals::ZoomFactor;
+    const double z = SessionState::ZoomFactor;
     for (int i = 1; i <= 9; ++i) {
       HandleBox* h = handles_[static_cast<size_t>(i)];
       if (!h) return;

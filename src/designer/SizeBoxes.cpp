@@ -15,7 +15,7 @@
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -25,14 +25,14 @@ const QString kModule = QStringLiteral("frmLabelLayout");
 constexpr long kSmallest = 120;
 
 long thousandths(double units) { return static_cast<long>(RoundToLong(units * 1000)); }
-QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + Globals::UnitName; }
+QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + SessionState::UnitName; }
 }  // namespace
 
 void frmLabelLayout::setResizeBoxesValues(bool bNewFocus) {
   try {
     if (!ObjectToResize) return;
-    const double w = RoundHalfEven(ObjectToResize->MyWidth() / Globals::UnitFactor, 3);
-    const double h = RoundHalfEven(ObjectToResize->MyHeight() / Globals::UnitFactor, 3);
+    const double w = RoundHalfEven(ObjectToResize->MyWidth() / SessionState::UnitFactor, 3);
+    const double h = RoundHalfEven(ObjectToResize->MyHeight() / SessionState::UnitFactor, 3);
     if (thousandths(w) != scrHorizontal_->value() || bNewFocus) {
       if (thousandths(w) == scrHorizontal_->value())
         scrHorizontal_Change();
@@ -94,9 +94,9 @@ void frmLabelLayout::RefreshHorizontal() {
     const double LL = label_->MyZoomLeft();
     double m = 0;
     if (ObjectToResize == label_)
-      m = ((scaleWidth() - 1460 - LL) / Globals::ZoomFactor) / Globals::UnitFactor;
+      m = ((scaleWidth() - 1460 - LL) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     else
-      m = ((LL + label_->MyZoomWidth() - ObjectToResize->MyZoomLeft()) / Globals::ZoomFactor) / Globals::UnitFactor;
+      m = ((LL + label_->MyZoomWidth() - ObjectToResize->MyZoomLeft()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     m = RoundHalfEven(m, 3);
     if (v > m) {
       scrHorizontal_->setValue(thousandths(m));
@@ -106,8 +106,8 @@ void frmLabelLayout::RefreshHorizontal() {
     }
     // A value that only shows the present size leaves it as it is, so the
     // size does not creep by fractions of a twip at every selection.
-    if (thousandths(ObjectToResize->MyWidth() / Globals::UnitFactor) != scrHorizontal_->value())
-      ObjectToResize->setMyWidth(Globals::UnitFactor * v);
+    if (thousandths(ObjectToResize->MyWidth() / SessionState::UnitFactor) != scrHorizontal_->value())
+      ObjectToResize->setMyWidth(SessionState::UnitFactor * v);
     txtHorizontal_->setText(sizeText(v));
     MakeResizable(false);
     bBusy = false;
@@ -137,9 +137,9 @@ void frmLabelLayout::RefreshVertical() {
     const double LT = label_->MyZoomTop();
     double m = 0;
     if (ObjectToResize == label_)
-      m = ((scaleHeight() - 1300 - LT) / Globals::ZoomFactor) / Globals::UnitFactor;
+      m = ((scaleHeight() - 1300 - LT) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     else
-      m = ((LT + label_->MyZoomHeight() - ObjectToResize->MyZoomTop()) / Globals::ZoomFactor) / Globals::UnitFactor;
+      m = ((LT + label_->MyZoomHeight() - ObjectToResize->MyZoomTop()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     m = RoundHalfEven(m, 3);
     if (v > m) {
       scrVertical_->setValue(thousandths(m));
@@ -147,8 +147,8 @@ void frmLabelLayout::RefreshVertical() {
       UpdateObjectWithoutRedo(ObjectToResize);
       return;
     }
-    if (thousandths(ObjectToResize->MyHeight() / Globals::UnitFactor) != scrVertical_->value())
-      ObjectToResize->setMyHeight(Globals::UnitFactor * v);
+    if (thousandths(ObjectToResize->MyHeight() / SessionState::UnitFactor) != scrVertical_->value())
+      ObjectToResize->setMyHeight(SessionState::UnitFactor * v);
     txtVertical_->setText(sizeText(v));
     MakeResizable(false);
     bBusy = false;
@@ -162,7 +162,7 @@ void frmLabelLayout::sizeBoxKey(bool horizontal) {
   QLineEdit* box = horizontal ? txtHorizontal_ : txtVertical_;
   SpinButtons* spin = horizontal ? scrHorizontal_ : scrVertical_;
   if (!ObjectToResize || box->isReadOnly()) return;
-  const double typed = std::fabs(Val(box->text()));
+  const double typed = std::fabs(leadingNumber(box->text()));
   // A size beyond what the spinner can hold is refused.
   if (!(typed * 1000 <= 1000000000.0)) return;
   const long value = thousandths(typed);

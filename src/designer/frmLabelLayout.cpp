@@ -24,8 +24,8 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "store/EditHistory.h"
 
 namespace lorvane {
@@ -296,8 +296,8 @@ void frmLabelLayout::InitializeForm() {
     if (latest.recordCount() == 0) {
       DeleteHistory();
       // Sizes come from the last saved project: leading number, halves to even.
-      const double width = RoundHalfEven(Val(GetSetting("Label", "DefaultWidth", "3000")));
-      const double height = RoundHalfEven(Val(GetSetting("Label", "DefaultHeight", "1000")));
+      const double width = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultWidth", "3000")));
+      const double height = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultHeight", "1000")));
       db->execute(QStringLiteral("INSERT INTO \"LabelProperties\" (\"Width\", \"Height\", \"Print Unit QTY Type\", "
                                  "\"Print Unit QTY Value\", \"Label Shape\", \"Locked\") VALUES (?, ?, 0, '1', 1, 0)"),
                   {width, height});

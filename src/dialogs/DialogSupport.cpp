@@ -10,7 +10,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 

@@ -82,7 +82,7 @@ bool FieldBinding::settleFieldSource() {
     SetListIndex(c_.cmbSource, 0);
     sourceChosen_();
   } else if (c_.dialog->isVisible()) {
-    MsgBox("This datasource does not contain any data.", MsgButtons::OK, MsgIcon::Information);
+    showMessageBox("This datasource does not contain any data.", MessageButtons::OK, MessageIcon::Information);
     OfferConnectionDialog(c_.dialog);
   }
   return false;
@@ -90,7 +90,7 @@ bool FieldBinding::settleFieldSource() {
 
 bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
   if (c_.cmbSource->currentIndex() != 1 || !c_.cmbFields->currentText().isEmpty()) return false;
-  MsgBox("Please select the Data Source Field you want to use.", MsgButtons::OK, MsgIcon::Information);
+  showMessageBox("Please select the Data Source Field you want to use.", MessageButtons::OK, MessageIcon::Information);
   tabs->setCurrentIndex(sourceTab);
   c_.cmbFields->setFocus();
   return true;

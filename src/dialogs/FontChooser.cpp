@@ -18,7 +18,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -282,7 +282,7 @@ void FontChooser::lstFontNames_ItemClick(int row) {
 
 void FontChooser::txtFontSize_Change() {
   try {
-    if (Val(txtFontSize_->text()) > 100) {
+    if (leadingNumber(txtFontSize_->text()) > 100) {
       // The change to "100" runs this rule in full.
       txtFontSize_->setText("100");
       return;
@@ -303,7 +303,7 @@ void FontChooser::txtFontSize_Change() {
     } else {
       showSelection(lstFontSizes_, sizeSelectionShown_, false);
     }
-    double size = Val(text);
+    double size = leadingNumber(text);
     if (size < options_.lowestSize) size = options_.lowSizeBecomes;
     options_.setFontSize(size);
     if (options_.changed) options_.changed();

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 
 namespace lorvane {
 

@@ -29,8 +29,8 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
-#include "web/UCHelp.h"
+#include "base/CommonUtils.h"
+#include "web/HelpIcon.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -64,7 +64,7 @@ frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
   auto* general = new QWidget;
   auto* generalForm = new QFormLayout(general);
   cmbFormat_ = Named(new QComboBox(general), "cmbFormat");
-  UCHelp1_ = Named(new UCHelp(general), "UCHelp1");
+  UCHelp1_ = Named(new HelpIcon(general), "UCHelp1");
   auto* formatRow = new QHBoxLayout;
   formatRow->addWidget(cmbFormat_, 1);
   formatRow->addWidget(UCHelp1_);
@@ -215,7 +215,7 @@ frmBarcodeProperties::~frmBarcodeProperties() = default;
 void frmBarcodeProperties::Form_Load() {
   try {
     tag_.clear();
-    long tab = RoundToLong(Val(GetSetting("Bar", "TAB", "0")));
+    long tab = RoundToLong(leadingNumber(GetSetting("Bar", "TAB", "0")));
     tab = std::clamp(tab, 0L, 4L);
     if (tabBarcode_->currentIndex() == static_cast<int>(tab))
       tabBarcode_Click();
@@ -336,7 +336,7 @@ void frmBarcodeProperties::cmbAlignment_Click() {
 void frmBarcodeProperties::cmbOrientation_Click() {
   try {
     if (cmbOrientation_->currentIndex() < 0) return;
-    preview_.setOrientation(RoundToLong(Val(cmbOrientation_->currentText()) * 10));
+    preview_.setOrientation(RoundToLong(leadingNumber(cmbOrientation_->currentText()) * 10));
     refreshWhenVisible();
   } catch (...) {
     ReportError("cmbOrientation_Click", kModule);
@@ -345,9 +345,9 @@ void frmBarcodeProperties::cmbOrientation_Click() {
 
 void frmBarcodeProperties::cmbECLevel_Click() {
   try {
-    const long long level = RoundToLong(Val(cmbECLevel_->currentText()));
+    const long long level = RoundToLong(leadingNumber(cmbECLevel_->currentText()));
     if (level < 0 || level > 8) {
-      MsgBox("Invalid Error Correction Level", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("Invalid Error Correction Level", MessageButtons::OK, MessageIcon::Information);
       return;
     }
     preview_.setECLevel(static_cast<long>(level));
@@ -421,7 +421,7 @@ void frmBarcodeProperties::tabBarcode_Click() {
 
 void frmBarcodeProperties::Form_KeyDown(int keyCode) {
   try {
-    if (keyCode == 13 && FormEnterPress(QApplication::focusWidget())) cmdApply_Click();
+    if (keyCode == 13 && EnterActsAsDefault(QApplication::focusWidget())) cmdApply_Click();
   } catch (...) {
     ReportError("Form_KeyDown", kModule);
   }

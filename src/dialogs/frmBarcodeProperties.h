@@ -20,7 +20,7 @@ class ColourSwatch;
 class FieldBinding;
 class FontChooser;
 class UCBarcode;
-class UCHelp;
+class HelpIcon;
 
 // "Barcode Properties": edits every setting of one barcode item on the
 // designer's hidden preview copy, which shows each change live. The designer
@@ -68,7 +68,7 @@ class frmBarcodeProperties : public QDialog {
 
   QTabWidget* tabBarcode() const { return tabBarcode_; }
   QComboBox* cmbFormat() const { return cmbFormat_; }
-  UCHelp* UCHelp1() const { return UCHelp1_; }
+  HelpIcon* UCHelp1() const { return UCHelp1_; }
   const QString& helpText() const { return helpText_; }
   QCheckBox* chkShowText() const { return chkShowText_; }
   QCheckBox* chkAllowScalling() const { return chkAllowScalling_; }
@@ -109,7 +109,7 @@ class frmBarcodeProperties : public QDialog {
   QTabWidget* tabBarcode_ = nullptr;
   QWidget* twoDPage_ = nullptr;
   QComboBox* cmbFormat_ = nullptr;
-  UCHelp* UCHelp1_ = nullptr;
+  HelpIcon* UCHelp1_ = nullptr;
   QCheckBox* chkShowText_ = nullptr;
   QCheckBox* chkAllowScalling_ = nullptr;
   QComboBox* cmbAlignment_ = nullptr;

@@ -218,19 +218,19 @@ bool frmLabelProperties::eventFilter(QObject* watched, QEvent* event) {
 void frmLabelProperties::cmdApply_Click() {
   try {
     const bool fixed = optXCopies_->isChecked();
-    const double copies = Val(txtNumberofCopies_->text());
+    const double copies = leadingNumber(txtNumberofCopies_->text());
     if (fixed && !(copies > 0)) {
-      MsgBox("Please enter a valid \"Number of Copies\" value", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("Please enter a valid \"Number of Copies\" value", MessageButtons::OK, MessageIcon::Information);
       txtNumberofCopies_->setFocus();
       return;
     }
     if (!fixed && cmbFields_->currentIndex() < 0) {
-      MsgBox("Please select a Field to Use for the Number of Copies", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("Please select a Field to Use for the Number of Copies", MessageButtons::OK, MessageIcon::Information);
       cmbFields_->setFocus();
       return;
     }
     if (cmbLabelShape_->currentIndex() < 0) {
-      MsgBox("Please select a Label Shape.", MsgButtons::OK, MsgIcon::Information);
+      showMessageBox("Please select a Label Shape.", MessageButtons::OK, MessageIcon::Information);
       cmbLabelShape_->setFocus();
       return;
     }

@@ -16,7 +16,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 

@@ -31,7 +31,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -208,7 +208,7 @@ void frmTextProperties::Form_Load() {
   try {
     tag_.clear();
     rememberedBack_.reset();
-    const long tab = std::clamp(static_cast<long>(RoundToLong(Val(GetSetting("Text", "TAB", "0")))), 0L, 3L);
+    const long tab = std::clamp(static_cast<long>(RoundToLong(leadingNumber(GetSetting("Text", "TAB", "0")))), 0L, 3L);
     if (tabBarcode_->currentIndex() == static_cast<int>(tab))
       tabBarcode_Click();
     else
@@ -294,7 +294,7 @@ void frmTextProperties::txtDecimalPlaces_Change() {
     const QString text = txtDecimalPlaces_->text();
     if (IsNumericText(text)) {
       preview_.setDecimalPlaces(text);
-      showWhichPart(Val(text) > 0);
+      showWhichPart(leadingNumber(text) > 0);
     } else {
       preview_.setDecimalPlaces(QString());
       showWhichPart(false);
@@ -375,7 +375,7 @@ void frmTextProperties::tabBarcode_Click() {
 
 void frmTextProperties::Form_KeyDown(int keyCode) {
   try {
-    if (keyCode == 13 && FormEnterPress(QApplication::focusWidget())) cmdApply_Click();
+    if (keyCode == 13 && EnterActsAsDefault(QApplication::focusWidget())) cmdApply_Click();
   } catch (...) {
     ReportError("Form_KeyDown", kModule);
   }
@@ -416,7 +416,7 @@ void frmTextProperties::cmbSource_Click() {
       binding_->showFieldControls(true);
       lblDecimalPlaces_->setVisible(true);
       txtDecimalPlaces_->setVisible(true);
-      showWhichPart(Val(txtDecimalPlaces_->text()) > 0);
+      showWhichPart(leadingNumber(txtDecimalPlaces_->text()) > 0);
       if (binding_->settleFieldSource()) preview_.setSourceType(1);
     }
   } catch (...) {

@@ -9,7 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -41,7 +41,7 @@ ItemControl::ItemControl(const QString& moduleName, QWidget* parent) : QWidget(p
 }
 
 double ItemControl::zoom() {
-  const double z = Globals::ZoomFactor;
+  const double z = SessionState::ZoomFactor;
   if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
   return z;
 }

@@ -86,8 +86,8 @@ int countOf(double value) { return static_cast<int>(RoundHalfEven(value)); }
 
 QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint16 whichPart) {
   if (!isNumericText(text) || !isNumericText(decimalPlaces)) return text;
-  const double d = Val(decimalPlaces);
-  const double number = Val(text);
+  const double d = leadingNumber(decimalPlaces);
+  const double number = leadingNumber(text);
   if (d == 0) return fixedAwayFromZero(number, 0, false);
   if (d < 0) return text;
   const QString s = fixedAwayFromZero(number, countOf(d), true);
@@ -131,7 +131,7 @@ void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect
   const long symbology = engine.Symbology();
   if (text.size() < 2 && (symbology == kPdf417 || symbology == kDataMatrix)) return;
   if (symbology == kEan13 && !isBarcodeNumber(text)) return;
-  engine.PaintToDC(painter, rect.x(), rect.y(), rect.width(), rect.height());
+  engine.paintSymbol(painter, rect.x(), rect.y(), rect.width(), rect.height());
 }
 
 void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect) {

@@ -16,8 +16,8 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "web/UCHelp.h"
+#include "base/SessionState.h"
+#include "web/HelpIcon.h"
 
 namespace lorvane {
 
@@ -66,7 +66,7 @@ bool IsNumeric(const QString& text) {
 }
 
 double CurrentZoom() {
-  const double z = Globals::ZoomFactor;
+  const double z = SessionState::ZoomFactor;
   if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
   return z;
 }
@@ -97,12 +97,12 @@ UCBarcode::UCBarcode(QWidget* parent) : ItemControl(kModule, parent) {
   QFont captionFont(QStringLiteral("Small Fonts"));
   captionFont.setPointSizeF(6.75);
   lblMsg_->setFont(captionFont);
-  helpIcon_ = new UCHelp(this);
+  helpIcon_ = new HelpIcon(this);
   helpIcon_->hide();
 
   relayMouseFrom(picMsg_, RelayAll, QStringLiteral("picMsg"));
   relayMouseFrom(lblMsg_, RelayAll, QStringLiteral("lblMsg"));
-  relayMouseFrom(helpIcon_, RelayDown, QStringLiteral("UCHelp"));
+  relayMouseFrom(helpIcon_, RelayDown, QStringLiteral("HelpIcon"));
 }
 
 UCBarcode::~UCBarcode() = default;
@@ -301,7 +301,7 @@ long UCBarcode::GetBarcodeMinPixels() {
 
 void UCBarcode::checkIfValid() {
   try {
-    if (Globals::ZoomFactor == 0) Globals::ZoomFactor = 1;
+    if (SessionState::ZoomFactor == 0) SessionState::ZoomFactor = 1;
     engine_.setText(trueCaption_);
     const double minimum = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels());
     const bool alongWidth = orientation_ == 0 || orientation_ == 1800;

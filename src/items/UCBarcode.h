@@ -13,7 +13,7 @@ class QPaintDevice;
 
 namespace lorvane {
 
-class UCHelp;
+class HelpIcon;
 
 // One barcode item on a label. It keeps the barcode's settings and hands each
 // to its own engine the moment it is set; no setter repaints: the owner calls
@@ -168,7 +168,7 @@ class UCBarcode : public ItemControl {
 
   QWidget* picMsg_ = nullptr;
   QLabel* lblMsg_ = nullptr;
-  UCHelp* helpIcon_ = nullptr;
+  HelpIcon* helpIcon_ = nullptr;
 };
 
 }  // namespace lorvane

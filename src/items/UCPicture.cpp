@@ -27,8 +27,8 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
@@ -124,7 +124,7 @@ void tellOnce(const QString& path, const QString& text) {
   static QSet<QString> told;
   if (told.contains(path)) return;
   told.insert(path);
-  MsgBox(text, MsgButtons::OK, MsgIcon::Information);
+  showMessageBox(text, MessageButtons::OK, MessageIcon::Information);
 }
 
 struct PictureRefused {
@@ -237,7 +237,7 @@ void UCPicture::setPictureLocation(const QString& Value) {
       }
       Repaint();
     }
-    if (!Globals::PictureRenderFailed) Repaint();
+    if (!SessionState::PictureRenderFailed) Repaint();
   } catch (...) {
     ReportError(QStringLiteral("PictureLocation"), kModule);
   }
@@ -291,7 +291,7 @@ void UCPicture::Repaint() {
                         TwipsToPixels(storedHeight_ - z, screenTwipsPerPixelY()));
     update();
   } catch (...) {
-    Globals::PictureRenderFailed = true;
+    SessionState::PictureRenderFailed = true;
     ReportError(QStringLiteral("UserControl_Resize"), kModule);
   }
 }
@@ -300,7 +300,7 @@ void UCPicture::windowResized() {
   try {
     resizeSurface();
   } catch (...) {
-    Globals::PictureRenderFailed = true;
+    SessionState::PictureRenderFailed = true;
     ReportError(QStringLiteral("UserControl_Resize"), kModule);
     return;
   }

@@ -23,7 +23,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -128,7 +128,7 @@ void UCText::fontRefused() {
   };
   const qint64 minutes = minuteOf(then).secsTo(minuteOf(now)) / 60;
   if (minutes > 1) {
-    MsgBox(QStringLiteral("Unsuported font type"), MsgButtons::OK, MsgIcon::Information);
+    showMessageBox(QStringLiteral("Unsuported font type"), MessageButtons::OK, MessageIcon::Information);
     SaveSetting(QStringLiteral("Err"), QStringLiteral("FontType"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   }
 }

@@ -87,8 +87,8 @@ bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QS
     const bool opened = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (!opened) {
       lastError = target.errorString();
-      MsgBox(QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture"),
-             MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture"),
+             MessageButtons::OK, MessageIcon::Information);
     }
 
     static const QStringList raster = {"BMP", "GIF", "PNG", "PCX", "TIFF", "TGA"};
@@ -124,7 +124,7 @@ bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QS
         if (!bytes.isEmpty() && opened && !status) lastError = target.errorString();
       }
     }
-    if (!status) MsgBox(QStringLiteral("Save Error: ") + lastError, MsgButtons::OK, MsgIcon::Information);
+    if (!status) showMessageBox(QStringLiteral("Save Error: ") + lastError, MessageButtons::OK, MessageIcon::Information);
     if (opened) target.close();
     return true;
   } catch (...) {

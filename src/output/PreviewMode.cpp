@@ -11,7 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
@@ -46,7 +46,7 @@ frmPrintPreview& PreviewMode::loadPreview(const QString& scannedCode) {
   QObject::connect(preview_.get(), &frmPrintPreview::navigatorChanged, preview_.get(), [this] {
     if (preview_) call(hooks_.setNavigator, preview_->navigator());
   });
-  LoadFormWithIcon(preview_.get());
+  ApplyAppIcon(preview_.get());
   preview_->m_sBarcode = scannedCode;
   preview_->Form_Load();
   return *preview_;
@@ -134,7 +134,7 @@ void PreviewMode::cmdNextPage_Click() {
 
 void PreviewMode::cmdLastPage_Click() {
   try {
-    if (preview_) layOutPage(static_cast<long>(RoundToLong(Val(preview_->navigator().ofTag))));
+    if (preview_) layOutPage(static_cast<long>(RoundToLong(leadingNumber(preview_->navigator().ofTag))));
     call(hooks_.focusPageBox);
   } catch (...) {
     ReportError(QStringLiteral("cmdLastPage_Click"), kModule);
@@ -146,8 +146,8 @@ QString PreviewMode::txtXOf_KeyDown(int keyCode, const QString& text) {
   try {
     if (keyCode != 13 || !preview_) return box;
     const QString pages = preview_->navigator().ofTag;
-    if (Val(box) > Val(pages)) box = pages;
-    if (Val(box) <= 0) box = QStringLiteral("1");
+    if (leadingNumber(box) > leadingNumber(pages)) box = pages;
+    if (leadingNumber(box) <= 0) box = QStringLiteral("1");
     // The whole text must be a number; "2a" is refused and the page stays.
     bool numeric = false;
     const double value = box.trimmed().toDouble(&numeric);

@@ -16,10 +16,10 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "base/ScreenPointer.h"
-#include "base/SmallRoutines.h"
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/CommonUtils.h"
+#include "base/ConfirmBox.h"
 
 namespace lorvane {
 
@@ -75,7 +75,7 @@ bool stripIsClean(frmPrintPreview& preview, double twips, bool top, const char* 
 }
 
 bool askMargin(const QString& opening, double twips, const QString& advice) {
-  const QString text = opening + MarginSizeText(twips) + " " + Globals::UnitName + ".\r\n" + advice +
+  const QString text = opening + MarginSizeText(twips) + " " + SessionState::UnitName + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
   const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), QStringLiteral("1"));
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
@@ -95,7 +95,7 @@ bool& DontShowPrinterSettings() {
 }
 
 QString MarginSizeText(double twips) {
-  return NumText(RoundHalfEven((twips + 0.5) / Globals::UnitFactor, 2));
+  return NumText(RoundHalfEven((twips + 0.5) / SessionState::UnitFactor, 2));
 }
 
 bool IsLeftmarginClean(frmPrintPreview& preview, double width) {
@@ -110,7 +110,7 @@ void cmdPrint_Click(frmPrintPreview& preview) {
   try {
     frmPrintSettings dialog;
     dialog.setEndPage(static_cast<std::int32_t>(preview.m_lEndPage));
-    LoadFormWithIcon(&dialog);
+    ApplyAppIcon(&dialog);
     dialog.LoadPrinters();
     if (DontShowPrinterSettings())
       dialog.setTag(QStringLiteral("1"));
@@ -141,8 +141,8 @@ void cmdPrint_Click(frmPrintPreview& preview) {
     if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
     Recordset layout = db->query(R"(SELECT * FROM "Page Layout" LIMIT 1)");
     if (layout.recordCount() > 0) {
-      const double leftMargin = Val(layout.value("Left Margin").toString());
-      const double topMargin = Val(layout.value("Top Margin").toString());
+      const double leftMargin = leadingNumber(layout.value("Left Margin").toString());
+      const double topMargin = leadingNumber(layout.value("Top Margin").toString());
       if (leftTwips > leftMargin && !IsLeftmarginClean(preview, leftTwips) &&
           !askMargin("The selected printer has an unprintable area on the left margin of ", leftTwips,
                      "Your current layout could go over this unprintable area, to correct this either increase your "
@@ -158,12 +158,12 @@ void cmdPrint_Click(frmPrintPreview& preview) {
           R"( ON "LabelProperties"."ID" = "History"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)");
       if (label.recordCount() > 0) {
         // Rows and columns as stored: a 0 is not taken as 1 here.
-        const double rows = Val(layout.value("Rows").toString());
-        const double cols = Val(layout.value("Cols").toString());
+        const double rows = leadingNumber(layout.value("Rows").toString());
+        const double cols = leadingNumber(layout.value("Cols").toString());
         const double bottomEnd = topMargin + label.value("Height").toDouble() * rows +
-                                 Val(layout.value("Vertical Spacing").toString()) * (rows - 1);
+                                 leadingNumber(layout.value("Vertical Spacing").toString()) * (rows - 1);
         const double rightEnd = leftMargin + label.value("Width").toDouble() * cols +
-                                Val(layout.value("Horizontal Spacing").toString()) * (cols - 1);
+                                leadingNumber(layout.value("Horizontal Spacing").toString()) * (cols - 1);
         if (bottomTwips > paperHeight - bottomEnd &&
             !askMargin("The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
                        "Your printer could possibly cut off the bottom part of your printout."))
@@ -174,13 +174,13 @@ void cmdPrint_Click(frmPrintPreview& preview) {
           return;
       }
       const QPageLayout::Orientation wanted =
-          Val(layout.value("Orientation").toString()) == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
+          leadingNumber(layout.value("Orientation").toString()) == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
       const bool set = printer.setPageOrientation(wanted);
       if (!set || printer.pageLayout().orientation() != wanted) {
         SetScreenMousePointer(MousePointer::Default);
-        if (MsgBox(QStringLiteral("Unable to Set Page Orientation on Printer, Make sure you have the appropriate User "
+        if (showMessageBox(QStringLiteral("Unable to Set Page Orientation on Printer, Make sure you have the appropriate User "
                                   "Rights to do this, do you want to continue?"),
-                   MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::No)
+                   MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::No)
           return;
         SetScreenMousePointer(MousePointer::Hourglass);
       }
@@ -193,10 +193,10 @@ void cmdPrint_Click(frmPrintPreview& preview) {
       ~RunGuard() { preview.endPrintRun(); }
     } runGuard{preview};
     preview.beginPrintRun();
-    const long copies = static_cast<long>(RoundToLong(Val(dialog.txtCopies()->text())));
+    const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.txtCopies()->text())));
     const int range = dialog.pageRange();
-    const long from = static_cast<long>(RoundToLong(Val(dialog.txtFrom()->text())));
-    const long to = static_cast<long>(RoundToLong(Val(dialog.txtTo()->text())));
+    const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.txtFrom()->text())));
+    const long to = static_cast<long>(RoundToLong(leadingNumber(dialog.txtTo()->text())));
     for (long copy = 1; copy <= copies; ++copy) {
       std::unique_ptr<PrintJob> job = printJobFactory() ? printJobFactory()() : std::make_unique<PrinterJob>();
       if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));

@@ -20,9 +20,9 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
-#include "base/frmProgress.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
+#include "base/ProgressPopup.h"
 
 namespace lorvane {
 
@@ -147,8 +147,8 @@ bool frmResolution::Form_Activate() {
 void frmResolution::cmdApply_Click() {
   try {
     if (cmbResolution_->currentIndex() < 0) {
-      MsgBox(QStringLiteral("Please Select a valid Resolution from the dropdown List"), MsgButtons::OK,
-             MsgIcon::Information);
+      showMessageBox(QStringLiteral("Please Select a valid Resolution from the dropdown List"), MessageButtons::OK,
+             MessageIcon::Information);
       return;
     }
     tag_ = QStringLiteral("1");
@@ -202,13 +202,13 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<UCCompile> compiler;
   auto cleanUp = [&] {
-    frmProgress::CleanUp();
+    ProgressPopup::CleanUp();
     compiler.reset();
     if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
   };
   try {
     frmResolution dialog(mainWindow);
-    LoadFormWithIcon(&dialog);
+    ApplyAppIcon(&dialog);
     if (!dialog.Form_Activate()) ShowModal(dialog);
     if (dialog.Tag().isEmpty()) return;
 
@@ -245,7 +245,7 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
       const Recordset rows = db->query(QStringLiteral("SELECT * FROM ") + Database::quoteIdentifier(table) +
                                        QStringLiteral(" WHERE \"Print Label\" <> 0 ORDER BY \"Count\", rowid"));
       if (rows.recordCount() == 0) {
-        MsgBox(QStringLiteral("There is no data in your data source"), MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
       } else {
         // Sources read without a header row get generated column names;
         // their first column is listed in "Seq.txt".
@@ -260,9 +260,9 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
         }
         LabelRow row;
         for (int i = 0; i < count; ++i) {
-          if (frmProgress::SetProgress(i, count,
+          if (ProgressPopup::SetProgress(i, count,
                                        QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
-            MsgBox(QStringLiteral("Operation cancelled"), MsgButtons::OK, MsgIcon::Information);
+            showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
             break;
           }
           if (listFirst) AppendTextToFile(sequenceFile, rows.at(i, 1).toString());

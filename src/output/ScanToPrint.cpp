@@ -8,8 +8,8 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
@@ -34,8 +34,8 @@ void ScanToPrint::Form_KeyPress(int keyAscii) {
       }
     } else if (!hooks_.printPreviewEnabled || hooks_.printPreviewEnabled()) {
       if (!FieldExists(QStringLiteral("barcode"))) {
-        MsgBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
-               MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
+               MessageButtons::OK, MessageIcon::Information);
       } else {
         PrintScannedLabel(buffer());
         setBuffer(QString());

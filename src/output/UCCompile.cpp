@@ -19,7 +19,7 @@
 #include "platform/Twips.h"
 #include "platform/barcode/BarcodeEngine.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -42,8 +42,8 @@ Database& openProject() {
   return *db;
 }
 
-long wholeNumber(const QVariant& v) { return static_cast<long>(RoundToLong(Val(v.toString()))); }
-bool flag(const QVariant& v) { return Val(v.toString()) != 0; }
+long wholeNumber(const QVariant& v) { return static_cast<long>(RoundToLong(leadingNumber(v.toString()))); }
+bool flag(const QVariant& v) { return leadingNumber(v.toString()) != 0; }
 int pixels(double twips, double twipsPerPixel) {
   const double px = RoundHalfEven(twips / twipsPerPixel);
   if (!std::isfinite(px) || std::fabs(px) > INT_MAX / 2) throw AppError(6, QStringLiteral("Overflow"));
@@ -211,7 +211,7 @@ UCCompile::Design& UCCompile::design(Database& db) {
       bool numeric = false;
       wrap.toDouble(&numeric);
       item.look.wordWrap = static_cast<qint16>(numeric ? RoundToLong(wrap.toDouble()) : 0);
-      item.whichPart = static_cast<qint16>(RoundToLong(Val(record.value("ShowOnlyDecimalPlaces").toString())));
+      item.whichPart = static_cast<qint16>(RoundToLong(leadingNumber(record.value("ShowOnlyDecimalPlaces").toString())));
       try {
         item.look.font = ApplyItemFont(defaultTextFont(), record.value("Font Type").toString(),
                                        record.value("Font Size").toDouble(), flag(record.value("Bold")),
@@ -442,8 +442,8 @@ const QImage* UCCompile::pictureOf(Item& item, bool useTemp, bool image) {
     loader.setMyZoomWidth(item.width);
     loader.setMyZoomHeight(item.height);
     loader.setPictureLocation(useTemp ? UCPicture::TempPicturePath(item.index) : item.location);
-    if (image && Globals::PictureRenderFailed) {
-      Globals::PictureRenderFailed = false;
+    if (image && SessionState::PictureRenderFailed) {
+      SessionState::PictureRenderFailed = false;
       item.failed[k] = true;
     }
     item.pictures[k] = loader.loadedPicture();
@@ -494,7 +494,7 @@ bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QS
     } else if (item.type == 2) {
       if (item.fontRefused) {
         UCText::fontRefused();
-        if (!frame.print) Globals::PictureRenderFailed = false;
+        if (!frame.print) SessionState::PictureRenderFailed = false;
         return false;
       }
       try {
@@ -509,7 +509,7 @@ bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QS
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
         ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCText"));
-        if (!frame.print) Globals::PictureRenderFailed = false;
+        if (!frame.print) SessionState::PictureRenderFailed = false;
         return false;
       }
     } else if (item.type == 3) {

@@ -22,9 +22,9 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
-#include "base/frmProgress.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
+#include "base/ProgressPopup.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -47,13 +47,13 @@ Database& openProject() {
 }
 
 // A number from a stored text, made whole with halves to even.
-long wholeFromText(const QVariant& v) { return static_cast<long>(RoundToLong(Val(v.toString()))); }
+long wholeFromText(const QVariant& v) { return static_cast<long>(RoundToLong(leadingNumber(v.toString()))); }
 
 // A length the layout cannot do without.
 double requiredLength(const Recordset& row, const char* column) {
   const QVariant v = row.value(column);
   if (v.isNull()) throw AppError(94, QStringLiteral("Invalid use of Null"));
-  return Val(v.toString());
+  return leadingNumber(v.toString());
 }
 
 // The copies of one label: a stored text read as a number and made whole;
@@ -126,8 +126,8 @@ void frmPrintPreview::Form_Load() {
     m_sBarcode.trimmed().toDouble(&numeric);
     if (numeric && !m_sBarcode.trimmed().isEmpty()) {
       if (!FieldExists(QStringLiteral("barcode"))) {
-        MsgBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
-               MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
+               MessageButtons::OK, MessageIcon::Information);
         return;
       }
       if (TableExist(QStringLiteral("Datasource"))) {
@@ -150,8 +150,8 @@ void frmPrintPreview::Form_Load() {
         QStringList columns = db.columns(table::kDataSource);
         columns = columns.mid(0, std::max(0, static_cast<int>(columns.size()) - 2));
         if (!columns.contains(qtyValue_, Qt::CaseSensitive)) {
-          MsgBox(QStringLiteral("Please select a valid 'number of copies' column in the label properties."),
-                 MsgButtons::OK, MsgIcon::Information);
+          showMessageBox(QStringLiteral("Please select a valid 'number of copies' column in the label properties."),
+                 MessageButtons::OK, MessageIcon::Information);
           tag_ = QStringLiteral("EXIT");
           return;
         }
@@ -202,14 +202,14 @@ bool frmPrintPreview::SpaceLabelsAndMargins(int iFirstLastLable) {
     leftMargin_ = requiredLength(row, "Left Margin");
     startLabel_ = wholeFromText(row.value("StartLabel"));
     endLabel_ = wholeFromText(row.value("EndLabel"));
-    const double colsRead = Val(row.value("Cols").toString());
-    const double rowsRead = Val(row.value("Rows").toString());
+    const double colsRead = leadingNumber(row.value("Cols").toString());
+    const double rowsRead = leadingNumber(row.value("Rows").toString());
     cols_ = static_cast<long>(RoundToLong(colsRead));
     rows_ = static_cast<long>(RoundToLong(rowsRead));
     if (cols_ == 0) cols_ = 1;
     if (rows_ == 0) rows_ = 1;
-    horizontalSpacing_ = Val(row.value("Horizontal Spacing").toString());
-    verticalSpacing_ = Val(row.value("Vertical Spacing").toString());
+    horizontalSpacing_ = leadingNumber(row.value("Horizontal Spacing").toString());
+    verticalSpacing_ = leadingNumber(row.value("Vertical Spacing").toString());
 
     const QVariant key = row.value("RowKey");
     if (iFirstLastLable == 2 && endLabel_ < startLabel_) {
@@ -301,9 +301,9 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
 
     auto noPrintableRow = [&]() {
       if (db.scalar(R"(SELECT 1 FROM "DataSource" LIMIT 1)").isNull())
-        MsgBox(QStringLiteral("There is no data in your data source"), MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
       else
-        MsgBox(QStringLiteral("Cannot find the barcode number entered"), MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(QStringLiteral("Cannot find the barcode number entered"), MessageButtons::OK, MessageIcon::Information);
       setMainEnabled(true);
       bSuccess = false;
       return false;
@@ -331,11 +331,11 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
         if (db.columnName(table::kDataSource, qtyValue_).isEmpty())
           throw AppError(3265, QStringLiteral("Item not found in this collection."));
         if (total > 100000000) {
-          MsgBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
+          showMessageBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
                                 "copies' in label properties is correct or the amount of data that you want to print "
                                 "labels of at 'Data Source Connection' is less than 100 000 000.\r\n"
                                 "Note : This could cause an error"),
-                 MsgButtons::OK, MsgIcon::None);
+                 MessageButtons::OK, MessageIcon::None);
         }
       }
       if (total > INT32_MAX) throw AppError(6, QStringLiteral("Overflow"));
@@ -485,7 +485,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       update();
       if (!errorText.isEmpty()) {
         bSuccess = false;
-        MsgBox(MessagePrefix(12) + errorText, MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(MessagePrefix(12) + errorText, MessageButtons::OK, MessageIcon::Information);
       } else {
         bSuccess = true;
       }
@@ -498,7 +498,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
     progressDone();
     bSuccess = false;
     update();
-    MsgBox(QStringLiteral("Operation cancelled"), MsgButtons::OK, MsgIcon::Information);
+    showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
     return true;
   } catch (...) {
     setMainEnabled(true);
@@ -533,14 +533,14 @@ void frmPrintPreview::setMainEnabled(bool enabled) {
 
 bool frmPrintPreview::progress(double done, double total, const QString& status) {
   if (hooks_.progress) return hooks_.progress(done, total, status);
-  return frmProgress::SetProgress(done, total, status);
+  return ProgressPopup::SetProgress(done, total, status);
 }
 
 void frmPrintPreview::progressDone() {
   if (hooks_.progressDone)
     hooks_.progressDone();
   else if (!hooks_.progress)
-    frmProgress::CleanUp();
+    ProgressPopup::CleanUp();
 }
 
 // --- manipulation ---------------------------------------------------------
@@ -567,8 +567,8 @@ void frmPrintPreview::ResetCursor() {
 
 void frmPrintPreview::ResetPrintingPosistions() {
   try {
-    if (MsgBox(QStringLiteral("Do you want to Reset First and Last Label Position?"), MsgButtons::YesNo,
-               MsgIcon::Question) == MsgAnswer::Yes) {
+    if (showMessageBox(QStringLiteral("Do you want to Reset First and Last Label Position?"), MessageButtons::YesNo,
+               MessageIcon::Question) == MessageAnswer::Yes) {
       ResetFirstLastLabel();
       SpaceLabelsAndMargins(0);
     }
@@ -614,7 +614,7 @@ void frmPrintPreview::picLabel_MouseMove(int index) {
     const Slot& slot = slots_[static_cast<size_t>(index - 1)];
     MoveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
                   std::lround(slot.rect.width() + 30), std::lround(slot.rect.height() + 30));
-    hoverCount_ = static_cast<long>(Val(slot.tag));
+    hoverCount_ = static_cast<long>(leadingNumber(slot.tag));
     hoverSlot_ = index;
     ShowHighlight();
   } catch (...) {
@@ -640,7 +640,7 @@ void frmPrintPreview::picLabel_MouseDown(int /*index*/, int button) {
         break;
       case 2:
         db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ?)",
-                   {qlonglong(hoverSlot_ + static_cast<long>(Val(highlightTag_)))});
+                   {qlonglong(hoverSlot_ + static_cast<long>(leadingNumber(highlightTag_)))});
         ResetCursor();
         SpaceLabelsAndMargins(2);
         setFocus();

@@ -237,8 +237,8 @@ void frmPrintSettings::txtTo_GotFocus() {
 
 void frmPrintSettings::txtFrom_LostFocus() {
   try {
-    if (Val(txtFrom_->text()) < 1) txtFrom_->setText("1");
-    if (Val(txtFrom_->text()) > endPage_) txtFrom_->setText(wholeNumber(endPage_));
+    if (leadingNumber(txtFrom_->text()) < 1) txtFrom_->setText("1");
+    if (leadingNumber(txtFrom_->text()) > endPage_) txtFrom_->setText(wholeNumber(endPage_));
   } catch (...) {
     ReportError(QStringLiteral("txtFrom_LostFocus"), kModule);
   }
@@ -246,7 +246,7 @@ void frmPrintSettings::txtFrom_LostFocus() {
 
 void frmPrintSettings::txtTo_LostFocus() {
   try {
-    if (Val(txtTo_->text()) > endPage_) txtTo_->setText(wholeNumber(endPage_));
+    if (leadingNumber(txtTo_->text()) > endPage_) txtTo_->setText(wholeNumber(endPage_));
   } catch (...) {
     ReportError(QStringLiteral("txtTo_LostFocus"), kModule);
   }
@@ -254,26 +254,26 @@ void frmPrintSettings::txtTo_LostFocus() {
 
 void frmPrintSettings::cmdApply_Click() {
   try {
-    const double copies = Val(txtCopies_->text());
+    const double copies = leadingNumber(txtCopies_->text());
     if (copies < 1) {
-      MsgBox(QStringLiteral("Please enter a valid \"Number of copies\" value"), MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(QStringLiteral("Please enter a valid \"Number of copies\" value"), MessageButtons::OK, MessageIcon::Information);
       txtCopies_->setFocus(Qt::OtherFocusReason);
       return;
     }
-    if (copies > 100 && MsgBox(QStringLiteral("Are you sure the number of copies are correct?"), MsgButtons::YesNo,
-                               MsgIcon::Question) == MsgAnswer::No)
+    if (copies > 100 && showMessageBox(QStringLiteral("Are you sure the number of copies are correct?"), MessageButtons::YesNo,
+                               MessageIcon::Question) == MessageAnswer::No)
       return;
     if (cmbPrinters_->currentIndex() < 0) {
-      MsgBox(QStringLiteral("Please select a Printer from the Dropdown List"), MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(QStringLiteral("Please select a Printer from the Dropdown List"), MessageButtons::OK, MessageIcon::Information);
       return;
     }
     if (pageRange() == Pages) {
-      if (!(Val(txtTo_->text()) >= Val(txtFrom_->text()) && isNumeric(txtFrom_->text()) &&
+      if (!(leadingNumber(txtTo_->text()) >= leadingNumber(txtFrom_->text()) && isNumeric(txtFrom_->text()) &&
             isNumeric(txtTo_->text()))) {
-        MsgBox(QStringLiteral("Please select a valid Page Range"), MsgButtons::OK, MsgIcon::Information);
+        showMessageBox(QStringLiteral("Please select a valid Page Range"), MessageButtons::OK, MessageIcon::Information);
         return;
       }
-      if (Val(txtTo_->text()) > endPage_) txtTo_->setText(wholeNumber(endPage_));
+      if (leadingNumber(txtTo_->text()) > endPage_) txtTo_->setText(wholeNumber(endPage_));
     }
     tag_ = QStringLiteral("1");
     hide();

@@ -96,7 +96,7 @@ QStringList LabelStock::texts() const {
   return list;
 }
 
-double LabelStock::value(int index) const { return Val(QString::fromLatin1(values.at(static_cast<size_t>(index)))); }
+double LabelStock::value(int index) const { return leadingNumber(QString::fromLatin1(values.at(static_cast<size_t>(index)))); }
 
 const std::vector<LabelStock>& StocksOf(StockTab tab) {
   static const std::vector<LabelStock> none;

@@ -8,14 +8,14 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
 namespace {
 
 double lengthSetting(const char* key, const char* defaultValue) {
-  return Val(GetSetting("Label", key, defaultValue));
+  return leadingNumber(GetSetting("Label", key, defaultValue));
 }
 
 // Row and column counts must be numbers as a whole; anything else is an

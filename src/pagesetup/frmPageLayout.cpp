@@ -20,8 +20,8 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {
@@ -217,7 +217,7 @@ void frmPageLayout::Form_Load() {
 
 void frmPageLayout::fillBoxes() {
   try {
-    const long long dontShow = RoundToLong(Val(GetSetting(kSection, kDontShow, "0")));
+    const long long dontShow = RoundToLong(leadingNumber(GetSetting(kSection, kDontShow, "0")));
     chkDontShow_->setChecked(dontShow != 0);
 
     Database* db = ProjectDatabase();
@@ -226,11 +226,11 @@ void frmPageLayout::fillBoxes() {
     if (row.recordCount() == 0) throw AppError(3021, "No current record.");
     const long long orientation = RoundToLong(row.value("Orientation").toDouble());
 
-    const QString unitText = " " + Globals::UnitName;
-    auto length = [&](double twips) { return FixedText(twips / Globals::UnitFactor, 2) + unitText; };
+    const QString unitText = " " + SessionState::UnitName;
+    auto length = [&](double twips) { return FixedText(twips / SessionState::UnitFactor, 2) + unitText; };
     // Spacings, rows and columns came with a later version and are null in
     // older projects: they read as 0.
-    auto laterColumn = [&](const char* column) { return Val(row.value(column).toString()); };
+    auto laterColumn = [&](const char* column) { return leadingNumber(row.value(column).toString()); };
 
     boxes_[TopMargin]->setText(length(row.value("Top Margin").toDouble()));
     boxes_[LeftMargin]->setText(length(row.value("Left Margin").toDouble()));
@@ -253,9 +253,9 @@ void frmPageLayout::chkDontShow_Click() {
 void frmPageLayout::cmdApply_Click() {
   try {
     for (int b = 0; b < BoxCount; ++b) {
-      const double value = Val(boxes_[b]->text());
+      const double value = leadingNumber(boxes_[b]->text());
       if (value >= 0 && value <= kBoxes[b].upperBound) continue;
-      MsgBox(kBoxes[b].message, MsgButtons::OK, MsgIcon::Information);
+      showMessageBox(kBoxes[b].message, MessageButtons::OK, MessageIcon::Information);
       boxes_[b]->setFocus(Qt::OtherFocusReason);
       // The focus event comes only while the window is active; the box is
       // highlighted and selected either way.
@@ -278,8 +278,8 @@ void frmPageLayout::SaveData() {
   try {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
-    auto twips = [&](Box b) { return std::fabs(Val(boxes_[b]->text())) * Globals::UnitFactor; };
-    auto count = [&](Box b) { return Val(boxes_[b]->text()); };
+    auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * SessionState::UnitFactor; };
+    auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
     // An orientation list left without a choice keeps the stored code.
     const QVariant orientation = cmbOrientation_->currentIndex() >= 0 ? QVariant(cmbOrientation_->currentIndex())
                                                                        : QVariant();
@@ -325,7 +325,7 @@ void frmPageLayout::boxGotFocus(Box b) {
 void frmPageLayout::boxLostFocus(Box b) {
   try {
     showShapes(b, false);
-    if ((b == Rows || b == Cols) && Val(boxes_[b]->text()) == 0) boxes_[b]->setText("1");
+    if ((b == Rows || b == Cols) && leadingNumber(boxes_[b]->text()) == 0) boxes_[b]->setText("1");
   } catch (...) {
     ReportError(QString(kBoxes[b].name) + "_LostFocus", kModule);
   }
@@ -363,11 +363,11 @@ void frmPageLayout::showEvent(QShowEvent* e) {
 
 bool ShowPageSetup(QWidget* parent) {
   frmPageLayout dialog(parent);
-  LoadFormWithIcon(&dialog);
+  ApplyAppIcon(&dialog);
   ShowModal(dialog);
   return dialog.Tag() == "1";
 }
 
-bool PageSetupOpensOnPreview() { return Val(GetSetting(kSection, kDontShow, "0")) == 0; }
+bool PageSetupOpensOnPreview() { return leadingNumber(GetSetting(kSection, kDontShow, "0")) == 0; }
 
 }  // namespace lorvane

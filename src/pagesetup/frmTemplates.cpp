@@ -160,14 +160,14 @@ void frmTemplates::Form_Activate() {
     tabTemplates_->setTabVisible(3, true);
 
     // A stored tab that is hidden or unknown falls back to the custom tab.
-    int tab = static_cast<int>(RoundToLong(Val(GetSetting("Templates", "LastSelectedTab", "0"))));
+    int tab = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedTab", "0"))));
     if (!isShownTab(tab)) tab = 0;
     if (tabTemplates_->currentIndex() != tab)
       tabTemplates_->setCurrentIndex(tab);
     else
       tabTemplates_Click();
 
-    const int position = static_cast<int>(RoundToLong(Val(GetSetting("Templates", "LastSelectedItem", "1"))));
+    const int position = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedItem", "1"))));
     chooseEntry(lists_[tab], position);
   } catch (...) {
     ReportError("Form_Activate", kModule);

@@ -18,7 +18,7 @@ int digitValue(QChar c) {
 }
 }  // namespace
 
-double Val(const QString& text) {
+double leadingNumber(const QString& text) {
   // Collect the characters of the number, dropping blanks inside it.
   std::string digits;
   int i = 0;

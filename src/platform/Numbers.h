@@ -11,7 +11,7 @@ namespace lorvane {
 // skipped too ("1 000" reads 1000). Reading stops at the first character that
 // cannot continue the number; a text without a leading number reads 0.
 // "&H" and "&O" prefixes read hexadecimal and octal whole numbers.
-double Val(const QString& text);
+double leadingNumber(const QString& text);
 
 // Rounds to the nearest whole number, halves to the even neighbour
 // (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).

@@ -29,13 +29,13 @@ Prompt* setPrompt(Prompt* p) {
   return old;
 }
 
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
+MessageAnswer showMessageBox(const QString& text, MessageButtons buttons, MessageIcon icon) {
   return prompt().message(text, buttons, icon, kAppTitle);
 }
 
 void ShowModal(QDialog& dialog) { prompt().showModal(dialog); }
 
-MsgAnswer QtPrompt::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+MessageAnswer QtPrompt::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(title.isEmpty() ? QString(kAppTitle) : title);
   QString shown = text;
@@ -45,27 +45,27 @@ MsgAnswer QtPrompt::message(const QString& text, MsgButtons buttons, MsgIcon ico
   box.setTextFormat(Qt::PlainText);
   box.setText(shown);
   switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
   }
   switch (buttons) {
-    case MsgButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case MsgButtons::YesNoCancel:
+    case MessageButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
-    case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    case MessageButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
   }
   switch (box.exec()) {
-    case QMessageBox::Ok: return MsgAnswer::OK;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Retry: return MsgAnswer::Retry;
-    default: return MsgAnswer::Cancel;
+    case QMessageBox::Ok: return MessageAnswer::OK;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Retry: return MessageAnswer::Retry;
+    default: return MessageAnswer::Cancel;
   }
 }
 

@@ -8,9 +8,9 @@ class QWidget;
 
 namespace lorvane {
 
-enum class MsgIcon { None, Information, Question, Exclamation, Critical };
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
-enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
+enum class MessageIcon { None, Information, Question, Exclamation, Critical };
+enum class MessageButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MessageAnswer { OK, Cancel, Yes, No, Retry };
 
 // Every message box, question, file chooser and modal dialog of the program
 // goes through one Prompt. The program installs the Qt one; tests install a
@@ -20,7 +20,7 @@ class Prompt {
   virtual ~Prompt() = default;
 
   // A message box; `title` defaults to the application title.
-  virtual MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) = 0;
+  virtual MessageAnswer message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) = 0;
 
   // Shows the dialog modally and returns when it is hidden.
   virtual void showModal(QDialog& dialog) = 0;
@@ -39,13 +39,13 @@ Prompt& prompt();
 Prompt* setPrompt(Prompt* p);
 
 // Shorthands with the application title as caption.
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::Information);
+MessageAnswer showMessageBox(const QString& text, MessageButtons buttons = MessageButtons::OK, MessageIcon icon = MessageIcon::Information);
 void ShowModal(QDialog& dialog);
 
 // The Qt prompt: QMessageBox, QFileDialog and QDialog::exec.
 class QtPrompt : public Prompt {
  public:
-  MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  MessageAnswer message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) override;
   void showModal(QDialog& dialog) override;
   QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
   QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;

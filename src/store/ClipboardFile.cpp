@@ -9,7 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 #include "store/DesignerHost.h"
 #include "store/EditHistory.h"
 #include "store/ProjectSchema.h"
@@ -102,12 +102,12 @@ QString UnescapeClipboardValue(const QString& value) {
   return text;
 }
 
-bool SaveToClipboardTextfile(DesignerHost& host, int iObjectType, const QString& sTableName) {
+bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& propertyTable) {
   try {
     Database& db = OpenProjectDatabase();
-    const TableDefinition* definition = ProjectTable(sTableName);
-    if (!definition || !sTableName.endsWith("Properties", Qt::CaseInsensitive))
-      throw AppError(errnum::kTableNotFound, "'" + sTableName + "' is not a property table.");
+    const TableDefinition* definition = ProjectTable(propertyTable);
+    if (!definition || !propertyTable.endsWith("Properties", Qt::CaseInsensitive))
+      throw AppError(errnum::kTableNotFound, "'" + propertyTable + "' is not a property table.");
     const QString table = db.tableName(definition->name);
     const QVariant recordID = db.scalar(R"(SELECT "ID" FROM "History" WHERE "AutoID" = ?)",
                                         {static_cast<qlonglong>(host.SelectedControlID())});
@@ -116,7 +116,7 @@ bool SaveToClipboardTextfile(DesignerHost& host, int iObjectType, const QString&
     if (record.recordCount() == 0) throw AppError(3021, "No current record.");
     const std::vector<Column> columns = tableColumns(db, table);
 
-    QString text = QString::number(iObjectType) + "\r\n";
+    QString text = QString::number(itemType) + "\r\n";
     for (int c = 0; c < record.columnCount(); ++c) {
       const Column& column = c < static_cast<int>(columns.size()) ? columns[c] : Column{};
       text += EscapeClipboardValue(valueText(record.at(0, c), column)) + "\r\n";
@@ -185,11 +185,11 @@ bool CheckIfClipboardFileExists(DesignerHost& host) {
   }
 }
 
-bool PasteNewEntry(DesignerHost& host, const QStringList& sValues) {
+bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
   try {
     Database& db = OpenProjectDatabase();
     bool ok = false;
-    const double code = sValues.isEmpty() ? 0 : QLocale::c().toDouble(sValues[0].trimmed(), &ok);
+    const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
     if (!ok) throw AppError(13, "Type mismatch");
     const long type = RoundToLong(code);
     const QString table = db.tableName(PropertyTable(type));
@@ -199,7 +199,7 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& sValues) {
     const char* const kinds[] = {"Barcode", "Text", "Picture", "Label"};
 
     const std::vector<Column> columns = tableColumns(db, table);
-    if (sValues.size() < static_cast<int>(columns.size()) + 1)
+    if (entryValues.size() < static_cast<int>(columns.size()) + 1)
       throw AppError(3421, "The clipboard file is incomplete.");
 
     QStringList names;
@@ -214,7 +214,7 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& sValues) {
     int heightAt = -1;
     for (size_t c = label ? 1 : 2; c < columns.size(); ++c) {
       const Column& column = columns[c];
-      QString text = sValues[static_cast<int>(c) + 1];
+      QString text = entryValues[static_cast<int>(c) + 1];
       if (column.name == "Left" || column.name == "Top") text = QStringLiteral("100");
       if (column.name == "Width") widthAt = static_cast<int>(values.size());
       if (column.name == "Height") heightAt = static_cast<int>(values.size());

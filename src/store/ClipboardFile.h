@@ -17,10 +17,10 @@ class DesignerHost;
 // Most values a clipboard file may hold: the type code and 30 columns.
 inline constexpr int kClipboardValueLimit = 31;
 
-// Writes the current record of the selected control, from sTableName (one
+// Writes the current record of the selected control, from propertyTable (one
 // of the four property tables), to the clipboard file. The old file is
 // replaced only by a complete new one. False after a reported failure.
-bool SaveToClipboardTextfile(DesignerHost& host, int iObjectType, const QString& sTableName);
+bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& propertyTable);
 
 // True when the clipboard file exists; sets the Paste caption to the kind of
 // the copied record ("Paste \"Barcode\"" ...) and leaves it for any other
@@ -38,7 +38,7 @@ QStringList ReadClipboardFile();
 // records the snapshot "Paste <kind>", rebuilds the surface and selects the
 // pasted item. The record and its snapshot are written together or not at
 // all. False after a reported failure.
-bool PasteNewEntry(DesignerHost& host, const QStringList& sValues);
+bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues);
 
 // The value escapes of the file.
 QString EscapeClipboardValue(const QString& value);

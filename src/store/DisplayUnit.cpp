@@ -6,7 +6,7 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/DesignerHost.h"
 
 namespace lorvane {
@@ -44,17 +44,17 @@ void SetUnits() {
     if (rs.recordCount() == 0) return;
     double factor = 0;
     if (numericValue(rs.value("Value"), factor)) {
-      Globals::UnitName = rs.value("Units").toString();
-      Globals::UnitFactor = factor;
+      SessionState::UnitName = rs.value("Units").toString();
+      SessionState::UnitFactor = factor;
     } else {
-      Globals::UnitName = QStringLiteral("mm");
-      Globals::UnitFactor = 56.7;
+      SessionState::UnitName = QStringLiteral("mm");
+      SessionState::UnitFactor = 56.7;
     }
     if (DesignerHost* host = designerHost()) {
-      if (Globals::UnitName == "mm") {
+      if (SessionState::UnitName == "mm") {
         host->SetUnitsInMMChecked(true);
         host->SetUnitsInInchChecked(false);
-      } else if (Globals::UnitName == "in") {
+      } else if (SessionState::UnitName == "in") {
         host->SetUnitsInInchChecked(true);
         host->SetUnitsInMMChecked(false);
       }

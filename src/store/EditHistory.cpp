@@ -4,7 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/DesignerHost.h"
 #include "store/StoreDatabase.h"
 
@@ -63,7 +63,7 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription) {
+bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescription) {
   try {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
@@ -78,11 +78,11 @@ bool AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescrip
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
                R"( SELECT ?, "Type", "ID", 1, "Order" FROM "History")"
                R"( WHERE "Group" = ? AND NOT ("Type" = 4 AND ? = 4) ORDER BY "AutoID")",
-               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(lObjectType)});
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(itemType)});
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order") VALUES (?, ?, ?, 1, ?))",
-               {static_cast<qlonglong>(group), static_cast<qlonglong>(lObjectType),
-                static_cast<qlonglong>(lObjectID), static_cast<qlonglong>(topOrder + 1)});
-    describe(db, group, sDescription);
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(itemType),
+                static_cast<qlonglong>(itemId), static_cast<qlonglong>(topOrder + 1)});
+    describe(db, group, entryDescription);
     scope.commit();
     return true;
   } catch (...) {
@@ -91,13 +91,13 @@ bool AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescrip
   }
 }
 
-bool UpdateEntryToHistory(long lAutoID, long lNewID, long lNewOrder, const QString& sDescription) {
+bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
   try {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     const long source = highestSnapshot(db);
     const long group = source + 1;
-    const bool reorder = lNewID == -999;
+    const bool reorder = newItemId == -999;
     clearBookmark(db);
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
                R"( SELECT ?, "Type", CASE WHEN "AutoID" = ? THEN ? ELSE "ID" END, 1,)"
@@ -105,10 +105,10 @@ bool UpdateEntryToHistory(long lAutoID, long lNewID, long lNewOrder, const QStri
                R"( FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
                {static_cast<qlonglong>(group),
                 // A record change matches no row when it is a reorder, and the other way round.
-                static_cast<qlonglong>(reorder ? -1 : lAutoID), static_cast<qlonglong>(lNewID),
-                static_cast<qlonglong>(reorder ? lAutoID : -1), static_cast<qlonglong>(lNewOrder),
+                static_cast<qlonglong>(reorder ? -1 : entryId), static_cast<qlonglong>(newItemId),
+                static_cast<qlonglong>(reorder ? entryId : -1), static_cast<qlonglong>(newOrder),
                 static_cast<qlonglong>(source)});
-    describe(db, group, sDescription);
+    describe(db, group, entryDescription);
     scope.commit();
     return true;
   } catch (...) {
@@ -117,7 +117,7 @@ bool UpdateEntryToHistory(long lAutoID, long lNewID, long lNewOrder, const QStri
   }
 }
 
-bool DeleteEntryFromHistory(DesignerHost& host, long lAutoID, const QString& sDescription) {
+bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& entryDescription) {
   try {
     Database& db = OpenProjectDatabase();
     {
@@ -129,8 +129,8 @@ bool DeleteEntryFromHistory(DesignerHost& host, long lAutoID, const QString& sDe
       db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
                  R"( SELECT ?, "Type", "ID", 1, "Order" FROM "History")"
                  R"( WHERE "Group" = ? AND "AutoID" <> ? ORDER BY "AutoID")",
-                 {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(lAutoID)});
-      describe(db, group, sDescription);
+                 {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(entryId)});
+      describe(db, group, entryDescription);
       scope.commit();
     }
     host.DeleteSelectedComponent();
@@ -191,19 +191,19 @@ bool DeleteUnusedRecords() {
   }
 }
 
-void UnloadObjects(DesignerHost& host, long lGroup) {
+void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
   try {
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
       const int upper = host.ItemUpperBound(kind);
       for (int index = 1; index <= upper; ++index) {
         if (!host.ItemLoaded(kind, index)) continue;
-        if (Val(host.ItemTag(kind, index)) != static_cast<double>(lGroup)) host.UnloadItem(kind, index);
+        if (leadingNumber(host.ItemTag(kind, index)) != static_cast<double>(groupNumber)) host.UnloadItem(kind, index);
       }
     }
     host.SelectLabel();
     host.Repaint();
   } catch (...) {
-    ReportError("UnloadObjects", kModule);
+    ReportError("RemoveItemsInGroup", kModule);
   }
 }
 
@@ -259,13 +259,13 @@ bool RedoSnapshot() {
 
 void Undo(DesignerHost& host) {
   if (!UndoSnapshot()) return;
-  UnloadObjects(host, host.LoadLayout());
+  RemoveItemsInGroup(host, host.LoadLayout());
   host.SelectComponentInDropDown();
 }
 
 void Redo(DesignerHost& host) {
   if (!RedoSnapshot()) return;
-  UnloadObjects(host, host.LoadLayout());
+  RemoveItemsInGroup(host, host.LoadLayout());
   host.SelectComponentInDropDown();
 }
 

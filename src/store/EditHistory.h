@@ -21,17 +21,17 @@ class DesignerHost;
 
 // New current snapshot = the highest one plus an entry for the new property
 // record on top; a label entry (type 4) replaces the old label entry.
-bool AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription);
+bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescription);
 
-// New current snapshot = the highest one with the entry lAutoID pointing at
-// record lNewID, or, when lNewID is -999, with that entry's Order set to
-// lNewOrder. An unknown lAutoID gives an unchanged copy.
-bool UpdateEntryToHistory(long lAutoID, long lNewID, long lNewOrder, const QString& sDescription);
+// New current snapshot = the highest one with the entry entryId pointing at
+// record newItemId, or, when newItemId is -999, with that entry's Order set to
+// newOrder. An unknown entryId gives an unchanged copy.
+bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QString& entryDescription);
 
 // Discards the snapshots above the current one, records the current one
-// without the entry lAutoID, then removes the selected item from the surface,
+// without the entry entryId, then removes the selected item from the surface,
 // selects the label and rebuilds the surface.
-bool DeleteEntryFromHistory(DesignerHost& host, long lAutoID, const QString& sDescription);
+bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& entryDescription);
 
 // Discards the snapshots above the current one and the property records only
 // they used. Called before every recorded edit. Its cost does not grow with
@@ -43,9 +43,9 @@ bool DeleteHistory();
 // history: meant for an occasion such as saving, not for every edit.
 bool DeleteUnusedRecords();
 
-// Unloads the item controls that were not built from snapshot lGroup, selects
+// Unloads the item controls that were not built from snapshot groupNumber, selects
 // the label and repaints.
-void UnloadObjects(DesignerHost& host, long lGroup);
+void RemoveItemsInGroup(DesignerHost& host, long groupNumber);
 
 // The current snapshot number, 0 when no snapshot is current.
 long CurrentSnapshot();

@@ -12,8 +12,8 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/EditHistory.h"
 #include "store/StoreDatabase.h"
@@ -64,7 +64,7 @@ std::function<void()>& setSaveButtonHandler() {
 
 void SetSaveButton() {
   try {
-    Globals::Dirty = true;
+    SessionState::Dirty = true;
     if (setSaveButtonHandler()) setSaveButtonHandler()();
   } catch (...) {
     ReportError("SetSaveButton", "modMain");
@@ -85,7 +85,7 @@ void CloseDataBase() {
 bool OpenProject(const QString& projectPath) {
   try {
     CloseDataBase();
-    Globals::ProjectFile = projectPath;
+    SessionState::ProjectFile = projectPath;
     Database& db = projectConnection();
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
     UseWorkingCopySettings(db);
@@ -202,7 +202,7 @@ ProjectWrite WriteProjectFile(const QString& target) {
 }
 
 LabelStockValues LabelStockFromTexts(const QStringList& texts) {
-  auto number = [&](int i) { return i < texts.size() ? Val(texts.at(i)) : 0.0; };
+  auto number = [&](int i) { return i < texts.size() ? leadingNumber(texts.at(i)) : 0.0; };
   auto whole = [&](int i) { return static_cast<long>(RoundToLong(number(i))); };
   LabelStockValues v;
   v.cols = whole(0);
@@ -246,7 +246,7 @@ void ApplyLabelStock(const LabelStockValues& stock) {
 
 void ClearDataSourceOnResume() {
   try {
-    if (!Globals::KeepWorkingCopy) return;
+    if (!SessionState::KeepWorkingCopy) return;
     Database* db = ProjectDatabase();
     if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
   } catch (...) {

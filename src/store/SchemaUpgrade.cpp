@@ -7,8 +7,8 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -222,7 +222,7 @@ ProjectFileCheck CheckProjectFile(const QString& path) {
 VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
   Recordset rs = db.query(R"(SELECT * FROM "Version")");
   if (rs.recordCount() == 0) {
-    MsgBox("Invalid Project File", MsgButtons::OK, MsgIcon::Information);
+    showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
     return VersionCheck::InvalidProjectFile;
   }
   const QVariant value = rs.at(0, "Version");
@@ -249,9 +249,9 @@ VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& clos
     return group.firstStep ? VersionCheck::Upgraded : VersionCheck::Current;
   }
 
-  MsgBox("Invalid Project Version", MsgButtons::OK, MsgIcon::Information);
+  showMessageBox("Invalid Project Version", MessageButtons::OK, MessageIcon::Information);
   const QString workingCopy = db.path();
-  Globals::ProjectFile.clear();
+  SessionState::ProjectFile.clear();
   if (closeDataBase)
     closeDataBase();
   else

@@ -1,7 +1,7 @@
 #include "store/StoreDatabase.h"
 
 #include "platform/AppError.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 

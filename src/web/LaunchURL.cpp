@@ -39,7 +39,7 @@ void OpenMailTo(const QString& address) {
     url.setPath(plain);
     QDesktopServices::openUrl(url);
   } catch (...) {
-    ReportError("lblCaption_MouseDown", "frmAbout");
+    ReportError("lblCaption_MouseDown", "AboutDialog");
   }
 }
 

@@ -11,9 +11,9 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 #include "web/FormLayout.h"
-#include "web/HTTPClass.h"
+#include "web/FormPost.h"
 #include "web/LaunchURL.h"
 #include "web/WebAddress.h"
 
@@ -32,12 +32,12 @@ bool looksLikeVersion(const QString& text) {
 
 QString CheckForUpgrades() {
   try {
-    HTTPClass client;
+    FormPost client;
     // The answer is a version number: anything longer is no answer.
     client.SetAnswerLimit(256);
     QString answer;
     long status = 0;
-    if (client.OpenHTTP(WebServerAddress())) {
+    if (client.connectTo(WebServerAddress())) {
       answer = client.SendRequest(QStringLiteral("CheckForUpgrade%1.asp").arg(kVersionMark), "POST", true);
       status = client.LastStatus();
     }
@@ -50,63 +50,63 @@ QString CheckForUpgrades() {
   }
 }
 
-frmCheckForUpgrades::frmCheckForUpgrades(QWidget* parent) : QDialog(parent) {
-  setObjectName("frmCheckForUpgrades");
+UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("UpdateCheckDialog");
   setWindowTitle("Product Updates");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetBackColour(this, ColourFromBgr(0x00EEEAE9));
   SetFont(this, "MS Sans Serif", 9.75);
   setFixedSize(ScreenPixels(5220), ScreenPixels(2115));
 
-  Label1 = new QLabel("Updates : ", this);
-  Label1->setObjectName("Label1");
-  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  SetFont(Label1, "MS Sans Serif", 8.25);
-  PlaceInTwips(Label1, -150, 300, 1155, 315);
+  questionLabel = new QLabel("Updates : ", this);
+  questionLabel->setObjectName("questionLabel");
+  questionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetFont(questionLabel, "MS Sans Serif", 8.25);
+  PlaceInTwips(questionLabel, -150, 300, 1155, 315);
 
-  cmbUpgrades = new QComboBox(this);
-  cmbUpgrades->setObjectName("cmbUpgrades");
-  cmbUpgrades->addItems({"Automatically check for updates on startup.", "Never check for updates."});
-  SetFont(cmbUpgrades, "MS Sans Serif", 8.25);
-  PlaceInTwips(cmbUpgrades, 1170, 300, 3855, 315);
+  checkChoiceBox = new QComboBox(this);
+  checkChoiceBox->setObjectName("checkChoiceBox");
+  checkChoiceBox->addItems({"Automatically check for updates on startup.", "Never check for updates."});
+  SetFont(checkChoiceBox, "MS Sans Serif", 8.25);
+  PlaceInTwips(checkChoiceBox, 1170, 300, 3855, 315);
 
-  Label2 = new QLabel(
+  noteLabel = new QLabel(
       "Please note : If you want to check for updates, the software will connect to the internet.  "
       "Some firewall packages could see this as a possible threat.",
       this);
-  Label2->setObjectName("Label2");
-  Label2->setWordWrap(true);
-  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetFont(Label2, "MS Sans Serif", 8.25);
-  QPalette palette = Label2->palette();
+  noteLabel->setObjectName("noteLabel");
+  noteLabel->setWordWrap(true);
+  noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetFont(noteLabel, "MS Sans Serif", 8.25);
+  QPalette palette = noteLabel->palette();
   palette.setColor(QPalette::WindowText, Qt::black);
-  Label2->setPalette(palette);
-  PlaceInTwips(Label2, 1200, 750, 3765, 825);
+  noteLabel->setPalette(palette);
+  PlaceInTwips(noteLabel, 1200, 750, 3765, 825);
 
-  cmdApply = new QPushButton("OK", this);
-  cmdApply->setObjectName("cmdApply");
-  cmdApply->setAutoDefault(false);
-  cmdApply->setDefault(false);
-  PlaceInTwips(cmdApply, 3720, 1620, 1305, 345);
-  connect(cmdApply, &QPushButton::clicked, this, &frmCheckForUpgrades::cmdApply_Click);
+  okButton = new QPushButton("OK", this);
+  okButton->setObjectName("okButton");
+  okButton->setAutoDefault(false);
+  okButton->setDefault(false);
+  PlaceInTwips(okButton, 3720, 1620, 1305, 345);
+  connect(okButton, &QPushButton::clicked, this, &UpdateCheckDialog::acceptChoice);
 
   // The box is as wide as its longest choice in this system's font; the
   // window and its OK button make room for it.
-  cmbUpgrades->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  if (cmbUpgrades->sizeHint().width() > cmbUpgrades->width()) {
-    const int grow = cmbUpgrades->sizeHint().width() - cmbUpgrades->width();
-    cmbUpgrades->resize(cmbUpgrades->sizeHint().width(), cmbUpgrades->height());
-    cmdApply->move(cmdApply->x() + grow, cmdApply->y());
+  checkChoiceBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  if (checkChoiceBox->sizeHint().width() > checkChoiceBox->width()) {
+    const int grow = checkChoiceBox->sizeHint().width() - checkChoiceBox->width();
+    checkChoiceBox->resize(checkChoiceBox->sizeHint().width(), checkChoiceBox->height());
+    okButton->move(okButton->x() + grow, okButton->y());
     setFixedSize(width() + grow, height());
   }
 
   // Form_Load
   tag_.clear();
-  cmbUpgrades->setCurrentIndex(0);
+  checkChoiceBox->setCurrentIndex(0);
 }
 
-void frmCheckForUpgrades::cmdApply_Click() {
-  tag_ = QString::number(cmbUpgrades->currentIndex());
+void UpdateCheckDialog::acceptChoice() {
+  tag_ = QString::number(checkChoiceBox->currentIndex());
   hide();
 }
 
@@ -117,7 +117,7 @@ namespace {
 bool UpdatePreferenceAllowsCheck() {
   QString preference = GetSetting("Check", "Updates", "");
   if (preference.isEmpty()) {
-    frmCheckForUpgrades window;
+    UpdateCheckDialog window;
     ShowModal(window);
     SaveSetting("Check", "Updates", window.Tag());
     preference = GetSetting("Check", "Updates", "");
@@ -134,17 +134,17 @@ bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
   const QString message = QStringLiteral("There is an update of %1 %2 available, do you want to download it now")
                               .arg(kAppTitle, kVersionMark);
   if (!ask || ask(message, "Upgrade", "2") != "1") return false;
-  MsgBox(QStringLiteral("After you have downloaded the update, install it as the download page describes, "
+  showMessageBox(QStringLiteral("After you have downloaded the update, install it as the download page describes, "
                         "then start %1 again.")
              .arg(kAppTitle),
-         MsgButtons::OK, MsgIcon::Information);
+         MessageButtons::OK, MessageIcon::Information);
   LaunchURLInNewWindow(WebPageAddress(QStringLiteral("Upgrade%1.asp?V=%2").arg(kVersionMark, running)));
   return true;
 }
 
 OkCancelQuestion okCancelBox() {
   return [](const QString& message, const QString& category, const QString& defaultButton) {
-    frmMessageBoxOKCancel box;
+    ConfirmBox box;
     box.SetMessage(message, category, defaultButton);
     return box.Tag();
   };

@@ -18,19 +18,19 @@ QString CheckForUpgrades();
 // "Product Updates": asks whether the program checks for updates at every
 // start. Afterwards Tag() is "0" (check), "1" (never) or "" when the window
 // was closed without OK.
-class frmCheckForUpgrades : public QDialog {
+class UpdateCheckDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit frmCheckForUpgrades(QWidget* parent = nullptr);
+  explicit UpdateCheckDialog(QWidget* parent = nullptr);
 
   const QString& Tag() const { return tag_; }
 
-  QLabel* Label1 = nullptr;
-  QComboBox* cmbUpgrades = nullptr;
-  QLabel* Label2 = nullptr;
-  QPushButton* cmdApply = nullptr;
+  QLabel* questionLabel = nullptr;
+  QComboBox* checkChoiceBox = nullptr;
+  QLabel* noteLabel = nullptr;
+  QPushButton* okButton = nullptr;
 
-  void cmdApply_Click();
+  void acceptChoice();
 
  private:
   QString tag_;
@@ -48,7 +48,7 @@ using OkCancelQuestion =
 // download page is open and the program must end at once. Unexpected errors
 // are left to start-up's own error handling.
 bool RunUpdateCheckAtStart(const OkCancelQuestion& ask);
-// The same, asking through frmMessageBoxOKCancel.
+// The same, asking through ConfirmBox.
 bool RunUpdateCheckAtStart();
 
 // Start-up's update steps without holding up the start: the preference is

@@ -21,7 +21,7 @@
 #include "app/LabelDesignerWindow.h"
 #include "app/frmLabelFrame.h"
 #include "app/modMain.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -36,10 +36,10 @@ class AssembledProgram {
  public:
   AssembledProgram() {
     resetDataFolder();
-    Globals::ProjectFile.clear();
-    Globals::Dirty = false;
-    Globals::ZoomFactor = 1;
-    Globals::KeepWorkingCopy = false;
+    SessionState::ProjectFile.clear();
+    SessionState::Dirty = false;
+    SessionState::ZoomFactor = 1;
+    SessionState::KeepWorkingCopy = false;
     SaveSetting("Check", "Updates", "1");
     saved_ = startupHooks();
     recorder.onDialog = [this](QDialog& d) {

@@ -14,7 +14,7 @@
 #include "app/DesignerWindow.h"
 #include "app/LabelDesignerWindow.h"
 #include "app/frmLabelFrame.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -28,8 +28,8 @@ class DesignerFrameFixture {
  public:
   DesignerFrameFixture() {
     resetDataFolder();
-    Globals::ProjectFile.clear();
-    Globals::KeepWorkingCopy = false;
+    SessionState::ProjectFile.clear();
+    SessionState::KeepWorkingCopy = false;
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<frmTemplates&>(d);
       g.tabTemplates()->setCurrentIndex(3);

@@ -12,7 +12,7 @@
 #include "AssembledProgram.h"
 #include "designer/SurfaceWidgets.h"
 #include "items/ItemControl.h"
-#include "base/UCHoverButton.h"
+#include "base/ToolButton.h"
 
 namespace lorvane {
 namespace {
@@ -43,8 +43,8 @@ TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdg
   ASSERT_NE(designer, nullptr);
 
   // A text item inserted by its toolbar button is selected with its handles.
-  UCHoverButton* addText = nullptr;
-  for (UCHoverButton* b : frame.findChildren<UCHoverButton*>())
+  ToolButton* addText = nullptr;
+  for (ToolButton* b : frame.findChildren<ToolButton*>())
     if (b->Caption() == "Add Text" && b->isVisible()) addText = b;
   ASSERT_NE(addText, nullptr);
   QTest::mouseClick(addText, Qt::LeftButton);

@@ -14,7 +14,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {
@@ -63,7 +63,7 @@ TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
   const QString empty = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("empty.tri");
   QFile(empty).open(QIODevice::WriteOnly);
   fixture.recorder.messages.clear();
-  fixture.recorder.answers.push_back(MsgAnswer::No);  // do not save first
+  fixture.recorder.answers.push_back(MessageAnswer::No);  // do not save first
   fixture.recorder.fileNames.push_back(empty);
   designer->action("mnuOpenProject")->trigger();
   EXPECT_EQ(fixture.recorder.texts(),
@@ -111,7 +111,7 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   const QString path = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("bad.tri");
   fixture.recorder.fileNames.push_back(path);
   frame.cmdSaveDocument()->click();
-  ASSERT_EQ(Globals::ProjectFile, path);
+  ASSERT_EQ(SessionState::ProjectFile, path);
   frame.MDIForm_QueryUnload();
   CloseDataBase();
   {
@@ -125,13 +125,13 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   auto previous = errorReporterHooks().showReportWindow;
   errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.frameCaption; };
   fixture.recorder.messages.clear();
-  fixture.recorder.answers.push_back(MsgAnswer::No);  // do not save the resumed work
+  fixture.recorder.answers.push_back(MessageAnswer::No);  // do not save the resumed work
   fixture.recorder.fileNames.push_back(path);
   fixture.frame().cmdOpenDocument()->click();
   errorReporterHooks().showReportWindow = previous;
   ASSERT_NE(fixture.frame().designer(), nullptr);
   fixture.recorder.messages.erase(fixture.recorder.messages.begin());  // the save question
-  EXPECT_EQ(Globals::ProjectFile, path);
+  EXPECT_EQ(SessionState::ProjectFile, path);
   EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
   EXPECT_LE(fixture.recorder.messages.size(), 1u) << fixture.recorder.texts().join("|").toStdString();
   fixture.frame().MDIForm_QueryUnload();

@@ -18,7 +18,7 @@
 #include "app/CommandLine.h"
 #include "app/frmLabelFrame.h"
 #include "app/modMain.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -34,8 +34,8 @@ class MainTest : public ::testing::Test {
     startupHooks().checkBarcodeEngine = [this] { return engine; };
     startupHooks().runUpdateCheck = [this] { return takeUpdate; };
     startupHooks().installErrorReportWindow = [] {};
-    Globals::ProjectFile.clear();
-    Globals::Dirty = false;
+    SessionState::ProjectFile.clear();
+    SessionState::Dirty = false;
     recorder.onDialog = [](QDialog& d) {
       if (auto* g = dynamic_cast<frmTemplates*>(&d)) g->cmdApply()->click();
     };
@@ -61,7 +61,7 @@ TEST_F(MainTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
   EXPECT_EQ(Main(QString()), nullptr);
   EXPECT_EQ(recorder.texts(),
             QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
-  EXPECT_EQ(recorder.messages.front().icon, MsgIcon::Information);
+  EXPECT_EQ(recorder.messages.front().icon, MessageIcon::Information);
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_EQ(dataFiles(), before);
   EXPECT_EQ(GetSetting("Last", "ZoomFactor"), "2");
@@ -223,7 +223,7 @@ TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
     EXPECT_EQ(recorder.dialogs, QStringList{"frmTemplates"});
     EXPECT_EQ(frame->cmbZoom()->count(), 46);
     EXPECT_EQ(frame->cmbZoom()->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(Globals::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
     EXPECT_EQ(frame->lastZoom(), 0);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle(), "New Project");
@@ -240,7 +240,7 @@ TEST_F(MainTest, OpensTheProjectNamedOnTheCommandLine) {
     SCOPED_TRACE(arguments.join('|').toStdString());
     auto program = Main(ParseCommandLine(arguments).project);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(Globals::ProjectFile, path);
+    EXPECT_EQ(SessionState::ProjectFile, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
     EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();

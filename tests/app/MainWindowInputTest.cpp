@@ -32,7 +32,7 @@ void retype(const QString& text) {
 }
 
 QStringList reportWindows(const test::PromptRecorder& recorder) {
-  return recorder.dialogs.filter("frmReportErrorBox");
+  return recorder.dialogs.filter("ErrorReportDialog");
 }
 
 TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
@@ -52,7 +52,7 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     retype(c.typed);
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
     EXPECT_EQ(zoom->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(Globals::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
     EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());
@@ -207,10 +207,10 @@ TEST(MainWindowInput, FirstStartUpdateQuestionShowsItsChoicesInFull) {
   SaveSetting("Check", "Updates", "");
   QStringList cut;
   program.onDialog = [&](QDialog& d) {
-    auto& question = dynamic_cast<frmCheckForUpgrades&>(d);
-    QComboBox* box = question.cmbUpgrades;
+    auto& question = dynamic_cast<UpdateCheckDialog&>(d);
+    QComboBox* box = question.checkChoiceBox;
     EXPECT_LE(box->geometry().right(), question.width());
-    EXPECT_LE(question.cmdApply->geometry().right(), question.width());
+    EXPECT_LE(question.okButton->geometry().right(), question.width());
     for (int i = 0; i < box->count(); ++i) {
       QStyleOptionComboBox option;
       option.initFrom(box);
@@ -221,7 +221,7 @@ TEST(MainWindowInput, FirstStartUpdateQuestionShowsItsChoicesInFull) {
     question.close();
   };
   program.start();
-  EXPECT_EQ(program.recorder.dialogs.filter("frmCheckForUpgrades").size(), 1);
+  EXPECT_EQ(program.recorder.dialogs.filter("UpdateCheckDialog").size(), 1);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
 }
 

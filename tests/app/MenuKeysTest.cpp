@@ -95,14 +95,14 @@ TEST_F(MenuKeysTest, FileKeysReachTheProjectCommands) {
     SCOPED_TRACE(c.key.toString().toStdString());
     recorder.messages.clear();
     recorder.fileCaptions.clear();
-    for (const QString& a : c.answers) recorder.answers.push_back(a == "No" ? MsgAnswer::No : MsgAnswer::Yes);
+    for (const QString& a : c.answers) recorder.answers.push_back(a == "No" ? MessageAnswer::No : MessageAnswer::Yes);
     type(c.key);
     EXPECT_EQ(recorder.fileCaptions.size(), 1) << recorder.fileCaptions.join('|').toStdString();
     EXPECT_EQ(recorder.messages.size(), static_cast<size_t>(c.answers.size()));
   }
 
   // New shows the gallery; its project replaces the designer and its menus.
-  recorder.answers.push_back(MsgAnswer::No);
+  recorder.answers.push_back(MessageAnswer::No);
   recorder.dialogs.clear();
   type(QKeySequence(Qt::CTRL | Qt::Key_N));
   EXPECT_EQ(recorder.dialogs, QStringList{"frmTemplates"});

@@ -8,7 +8,7 @@
 
 #include "AssembledProgram.h"
 #include "platform/AppPaths.h"
-#include "web/frmReportErrorBox.h"
+#include "web/ErrorReportDialog.h"
 #include "support/UrlCatcher.h"
 
 namespace lorvane {
@@ -113,8 +113,8 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   // Windows close again at once; the gallery is cancelled.
   QStringList reports;
   program.onDialog = [&](QDialog& d) {
-    if (auto* report = dynamic_cast<frmReportErrorBox*>(&d))
-      reports << step + ": " + report->m_FullErrorDescription.section("Error Description : ", 1);
+    if (auto* report = dynamic_cast<ErrorReportDialog*>(&d))
+      reports << step + ": " + report->fullReportText.section("Error Description : ", 1);
     d.close();
   };
   program.onGallery = [](frmTemplates& g) { g.cmdCancel()->click(); };
@@ -128,9 +128,9 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   clickButton(frame.cmdZoomOut());
   program.recorder.fileNames = {QString()};
   clickButton(frame.cmdSaveDocument());
-  program.recorder.answers = {MsgAnswer::Cancel};
+  program.recorder.answers = {MessageAnswer::Cancel};
   clickButton(frame.cmdOpenDocument());
-  program.recorder.answers = {MsgAnswer::Cancel};
+  program.recorder.answers = {MessageAnswer::Cancel};
   clickButton(frame.cmdNewDocument());
   program.recorder.fileNames = {QString()};
   clickButton(frame.cmdSaveAsImage());
@@ -172,9 +172,9 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   clickEntry("File", "mnuSave");
   program.recorder.fileNames = {QString()};
   clickEntry("File", "mnuSaveAs");
-  program.recorder.answers = {MsgAnswer::Cancel};
+  program.recorder.answers = {MessageAnswer::Cancel};
   clickEntry("File", "mnuOpenProject");
-  program.recorder.answers = {MsgAnswer::Cancel};
+  program.recorder.answers = {MessageAnswer::Cancel};
   clickEntry("File", "mnuNewProject");
   clickEntry("File", "mnuExit");
 

@@ -18,7 +18,7 @@
 #include "platform/Settings.h"
 #include "app/frmLabelFrame.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/LogCapture.h"
 #include "support/PromptRecorder.h"
@@ -70,9 +70,9 @@ class ProjectCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    Globals::Dirty = false;
-    Globals::ProjectFile.clear();
-    Globals::KeepWorkingCopy = false;
+    SessionState::Dirty = false;
+    SessionState::ProjectFile.clear();
+    SessionState::KeepWorkingCopy = false;
     projectFileHooks().replaceFile = {};
     projectFileHooks().writeChunk = {};
     frmLabelFrame::setDesignerFactory([this](frmLabelFrame&) {
@@ -101,7 +101,7 @@ class ProjectCommandsTest : public ::testing::Test {
     auto frame = start();
     recorder.fileNames.push_back(path);
     frame->ButtonClick(3, false, false, QString());
-    ASSERT_EQ(Globals::ProjectFile, path);
+    ASSERT_EQ(SessionState::ProjectFile, path);
     CloseDataBase();
   }
 
@@ -120,9 +120,9 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_FALSE(cancelEnabled);  // no working copy to go back to
     EXPECT_TRUE(QFile::exists(work()));
     EXPECT_EQ(frame->windowTitle(), "New Project");
-    EXPECT_FALSE(Globals::Dirty);
+    EXPECT_FALSE(SessionState::Dirty);
     EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
-    EXPECT_EQ(Globals::ProjectFile, work());
+    EXPECT_EQ(SessionState::ProjectFile, work());
     EXPECT_EQ(calls, QStringList({"ResizeFormLayout", "CreateChoosePictureBoxesX", "InitializeForm"}));
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 
@@ -170,7 +170,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
   auto again = start();
   EXPECT_EQ(recorder.dialogs.size(), 1);  // no gallery this time
   EXPECT_EQ(again->windowTitle(), "");
-  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_TRUE(SessionState::Dirty);
   EXPECT_TRUE(again->cmdSaveDocument()->isEnabled());
   EXPECT_EQ(ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 1);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
@@ -195,7 +195,7 @@ TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
   calls.clear();
   bool cancelEnabled = false;
   recorder.onDialog = pickStock(0, QString(), &cancelEnabled);
-  recorder.answers.push_back(MsgAnswer::No);  // do not save first
+  recorder.answers.push_back(MessageAnswer::No);  // do not save first
   frame->cmdNewDocument_Click();
   EXPECT_EQ(recorder.lastText(), "Do you Want to Save the Existing Project");
   EXPECT_TRUE(cancelEnabled);
@@ -216,9 +216,9 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // A quoted path on the command line opens that file.
   SaveSetting("Dir", "Default", "elsewhere");
   auto frame = start("\"" + first + "\"");
-  EXPECT_EQ(Globals::ProjectFile, first);
+  EXPECT_EQ(SessionState::ProjectFile, first);
   EXPECT_EQ(frame->windowTitle(), first);
-  EXPECT_FALSE(Globals::Dirty);
+  EXPECT_FALSE(SessionState::Dirty);
   EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
   EXPECT_EQ(GetSetting("Dir", "Default"), folder + "/");
 
@@ -230,7 +230,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   frame->cmdSaveDocument()->click();
   EXPECT_TRUE(recorder.fileCaptions.size() == 1);  // only the first save asked
   EXPECT_EQ(frame->windowTitle(), first);
-  EXPECT_FALSE(Globals::Dirty);
+  EXPECT_FALSE(SessionState::Dirty);
   EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
   {
     Database saved;
@@ -244,16 +244,16 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   const QString second = folder + "/second";
   recorder.fileNames.push_back(second);
   frame->ButtonClick(3, true, false, QString());
-  EXPECT_EQ(Globals::ProjectFile, second + ".tri");
+  EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
   EXPECT_EQ(frame->windowTitle(), second + ".tri");
   EXPECT_TRUE(QFile::exists(second + ".tri"));
 
   // Saving over an existing file asks first; No leaves it and the name alone.
   recorder.fileNames.push_back(first);
-  recorder.answers.push_back(MsgAnswer::No);
+  recorder.answers.push_back(MessageAnswer::No);
   frame->ButtonClick(3, true, false, QString());
   EXPECT_EQ(recorder.lastText(), "Do you want to overwrite this Project?");
-  EXPECT_EQ(Globals::ProjectFile, second + ".tri");
+  EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
 }
 
 TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
@@ -263,9 +263,9 @@ TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
   frame->SetSaveButton();
   recorder.fileNames.push_back(QString());  // the dialog is cancelled
   frame->ButtonClick(3, true, false, QString());
-  EXPECT_EQ(Globals::ProjectFile, path);
+  EXPECT_EQ(SessionState::ProjectFile, path);
   EXPECT_NE(ProjectDatabase(), nullptr);
-  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_TRUE(SessionState::Dirty);
   frame->SetSaveButton();
   EXPECT_EQ(frame->windowTitle(), path + " *");
 }
@@ -290,10 +290,10 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(log.of("lorvane.store"), QStringList{"saving the project to " + path + " failed: write error"});
   EXPECT_EQ(readAll(path), oldFile);
   EXPECT_FALSE(QFile::exists(path + ".part"));
-  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_TRUE(SessionState::Dirty);
   // The project keeps its name: the next save goes to the same file.
   EXPECT_EQ(frame->windowTitle(), path + " *");
-  EXPECT_EQ(Globals::ProjectFile, path);
+  EXPECT_EQ(SessionState::ProjectFile, path);
   ASSERT_NE(ProjectDatabase(), nullptr);
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
   projectFileHooks().replaceFile = {};
@@ -313,7 +313,7 @@ TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
   auto frame = start(path);
   frame->SetSaveButton();
   projectFileHooks().writeChunk = [](QFile&, const QByteArray&) { return ENOSPC; };
-  recorder.answers.push_back(MsgAnswer::No);
+  recorder.answers.push_back(MessageAnswer::No);
   frame->cmdSaveDocument()->click();
   projectFileHooks().writeChunk = {};
   EXPECT_EQ(recorder.texts(), QStringList{"The disk holding " + test::dataFolder() +
@@ -335,12 +335,12 @@ TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) 
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   recorder.fileNames.push_back(notAFolder + "/x.tri");
-  recorder.answers.push_back(MsgAnswer::No);
+  recorder.answers.push_back(MessageAnswer::No);
   frame->cmdSaveDocument()->click();
   EXPECT_EQ(recorder.lastText(),
             "Unable to save project to this location, do you want to select another loaction?");
-  EXPECT_EQ(Globals::ProjectFile, work());
-  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_EQ(SessionState::ProjectFile, work());
+  EXPECT_TRUE(SessionState::Dirty);
   EXPECT_EQ(frame->windowTitle(), "New Project *");
   EXPECT_NE(ProjectDatabase(), nullptr);
 }
@@ -354,7 +354,7 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   EXPECT_EQ(recorder.messages.size(), 1u);  // the error, reported
   EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
-  EXPECT_EQ(Globals::ProjectFile, work());
+  EXPECT_EQ(SessionState::ProjectFile, work());
   EXPECT_TRUE(calls.isEmpty());
 
   // Cancelling the open dialog changes nothing either.
@@ -431,7 +431,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
     EXPECT_EQ(readAll(bogus), chosen);
     EXPECT_FALSE(QFile::exists(work() + ".part"));
     ASSERT_NE(ProjectDatabase(), nullptr);
-    EXPECT_EQ(Globals::ProjectFile, path);
+    EXPECT_EQ(SessionState::ProjectFile, path);
     EXPECT_EQ(frame->windowTitle(), path);
     EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();  // the designer stays
@@ -443,7 +443,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
   recorder.fileNames.push_back(pipe);
   frame->cmdOpenDocument()->click();
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
-  EXPECT_EQ(Globals::ProjectFile, path);
+  EXPECT_EQ(SessionState::ProjectFile, path);
 }
 
 // Named on the command line, such a file says so and the last run's work is
@@ -463,7 +463,7 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
     ASSERT_NE(ProjectDatabase(), nullptr);
     EXPECT_EQ(projectContents(), before);
-    EXPECT_EQ(Globals::ProjectFile, work());
+    EXPECT_EQ(SessionState::ProjectFile, work());
     CloseDataBase();
   }
 }

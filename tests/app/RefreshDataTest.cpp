@@ -10,7 +10,7 @@
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/Settings.h"
 #include "app/ZoomControl.h"
 #include "app/frmLabelFrame.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -24,7 +24,7 @@ class ZoomTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    Globals::ZoomFactor = 1;
+    SessionState::ZoomFactor = 1;
     FillZoomCombo(frame.cmbZoom());
     frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   }
@@ -58,7 +58,7 @@ TEST_F(ZoomTest, TypedValuesAreClampedAndStored) {
     const long before = frame.lastZoom();
     typeAndEnter(c.typed);
     EXPECT_EQ(frame.cmbZoom()->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(Globals::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
     EXPECT_EQ(frame.lastZoom(), c.lastZoom);
     EXPECT_EQ(calls, before == c.lastZoom ? QStringList() : kRelayout);
     EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
@@ -113,11 +113,11 @@ TEST_F(ZoomTest, OnlyEnterAppliesTypedText) {
   frame.cmbZoom()->setEditText("300");
   QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
   QApplication::sendEvent(frame.cmbZoom()->lineEdit(), &key);
-  EXPECT_DOUBLE_EQ(Globals::ZoomFactor, 1);
+  EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, 1);
   EXPECT_TRUE(calls.isEmpty());
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
   QApplication::sendEvent(frame.cmbZoom()->lineEdit(), &enter);
-  EXPECT_DOUBLE_EQ(Globals::ZoomFactor, Val(frame.cmbZoom()->currentText()) / 100);
+  EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, leadingNumber(frame.cmbZoom()->currentText()) / 100);
   EXPECT_EQ(calls, kRelayout);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/Database.h"
 #include "app/ToolbarButton.h"
 #include "app/frmLabelFrame.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 

@@ -61,7 +61,7 @@ TEST_F(ErrorReporterTest, FixedMessagesForKnownNumbers) {
     reportFrom(c.current, c.description, c.number);
     ASSERT_EQ(recorder.messages.size(), 1u) << c.message.toStdString();
     EXPECT_EQ(recorder.lastText(), c.message);
-    EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
+    EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
     EXPECT_EQ(recorder.messages.back().title, "Lorvane");
   }
   EXPECT_TRUE(reports.empty());

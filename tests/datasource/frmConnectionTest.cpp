@@ -222,13 +222,13 @@ TEST_F(ConnectionDialogTest, StoredValuesAreWhatTheTabsHold) {
   EXPECT_EQ(stored()->TableSource, " SELECT *\nFROM DateTest ");  // as typed
 
   // Back to "Table / Query" with SQL present: asks, and No keeps the text.
-  recorder.answers.push_back(MsgAnswer::No);
+  recorder.answers.push_back(MessageAnswer::No);
   dialog.tabSQLOrTable()->setCurrentIndex(0);
   EXPECT_EQ(recorder.lastText(), "Do you want to clear the SQL Text?");
   EXPECT_FALSE(dialog.txtSQL()->toPlainText().isEmpty());
   EXPECT_EQ(stored()->TableSourceType, 2);
   dialog.tabSQLOrTable()->setCurrentIndex(1);
-  recorder.answers.push_back(MsgAnswer::Yes);
+  recorder.answers.push_back(MessageAnswer::Yes);
   dialog.tabSQLOrTable()->setCurrentIndex(0);
   EXPECT_TRUE(dialog.txtSQL()->toPlainText().isEmpty());
 }
@@ -242,11 +242,11 @@ TEST_F(ConnectionDialogTest, LargeTextFileAsksFirst) {
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_EQ(dialog.txtTextFileLocation()->text(), small);
   recorder.fileNames = {large};
-  recorder.answers = {MsgAnswer::No};
+  recorder.answers = {MessageAnswer::No};
   SaveSetting("Dir", "Default", "elsewhere");
   dialog.cmdBrowseTextFile()->click();
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(recorder.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_TRUE(recorder.lastText().startsWith("This is a very large file"));
   EXPECT_EQ(dialog.txtTextFileLocation()->text(), small);
   EXPECT_EQ(GetSetting("Dir", "Default"), QFileInfo(large).absolutePath() + "/");

@@ -15,7 +15,7 @@
 #include "designer/frmLabelLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -59,7 +59,7 @@ class FakeFrame : public DesignerFrame {
   }
   void setOutputCommandsEnabled(bool enabled) override { outputEnabled = enabled; }
   void SetSaveButton() override {
-    Globals::Dirty = true;
+    SessionState::Dirty = true;
     ++saveMarks;
   }
   double chromeHeight() override { return 1500; }
@@ -86,10 +86,10 @@ class FakeFrame : public DesignerFrame {
 // A designer on a fresh project copy, with the first label written.
 struct DesignerTest : ::testing::Test {
   void SetUp() override {
-    Globals::ZoomFactor = 1;
-    Globals::UnitName = "mm";
-    Globals::UnitFactor = 56.7;
-    Globals::Dirty = false;
+    SessionState::ZoomFactor = 1;
+    SessionState::UnitName = "mm";
+    SessionState::UnitFactor = 56.7;
+    SessionState::Dirty = false;
     designer = std::make_unique<frmLabelLayout>(&frame);
     frame.designer = designer.get();
     designer->resize(800, 600);

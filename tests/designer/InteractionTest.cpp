@@ -145,13 +145,13 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
   EXPECT_EQ(designer->txtVertical()->text(), "17.64 mm");
   EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);  // showing the size does not change it
 
-  Globals::UnitName = "in";
-  Globals::UnitFactor = 1440;
+  SessionState::UnitName = "in";
+  SessionState::UnitFactor = 1440;
   designer->SetSelectedItemsFocus();
   EXPECT_EQ(designer->txtHorizontal()->text(), "2.08 in");
   EXPECT_EQ(designer->scrHorizontal()->value(), 2083);
-  Globals::UnitName = "mm";
-  Globals::UnitFactor = 56.7;
+  SessionState::UnitName = "mm";
+  SessionState::UnitFactor = 56.7;
   designer->SetSelectedItemsFocus();
 
   // One click on the up arrow: 0.010 unit more at once, recorded on release.
@@ -325,7 +325,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
 
 TEST_F(InteractionTest, UnitEntriesRelayTheCanvas) {
   designer->mnuUnitsInInch_Click();
-  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_EQ(SessionState::UnitName, "in");
   EXPECT_EQ(designer->gridLineCount(), 695);
   EXPECT_EQ(designer->txtHorizontal()->text(), "2.08 in");
   EXPECT_TRUE(designer->action("mnuUnitsInInch")->isChecked());
@@ -369,8 +369,8 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
     d->setObjectName(name);
     return std::unique_ptr<QDialog>(std::move(d));
   };
-  Globals::UnitName = "in";
-  Globals::UnitFactor = 1440;
+  SessionState::UnitName = "in";
+  SessionState::UnitFactor = 1440;
   prompts.onDialog = [](QDialog& d) { d.hide(); };
   designer->mnuPageLayoutPrinterSetup_Click();
   EXPECT_EQ(designer->gridLineCount(), 882);  // cancelled: not laid out again

@@ -28,7 +28,7 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_FALSE(enabled("mnuPrintPreview"));
   EXPECT_EQ(designer->UCLabel()->MyLeft(), 567);
   EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);
-  EXPECT_FALSE(Globals::Dirty);
+  EXPECT_FALSE(SessionState::Dirty);
   // The dotted outline lies on the label with its shape.
   EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->UCLabel()->windowRect());
   EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 1);
@@ -94,7 +94,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
   EXPECT_EQ(bar.at(0, "Show Text").toInt(), 1);
   EXPECT_TRUE(frame.outputEnabled);
   EXPECT_TRUE(enabled("mnuPrintPreview"));
-  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_TRUE(SessionState::Dirty);
 }
 
 TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
@@ -146,7 +146,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
 
   // A new edit after an undo drops the redo tail.
   designer->mnuUndo_Click();
-  Globals::Dirty = false;
+  SessionState::Dirty = false;
   designer->InsertObject("Text");
   EXPECT_EQ(descriptions(), (QStringList{"Add Label", "Insert Text"}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 0);
@@ -237,11 +237,11 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_TRUE(frame.outputEnabled);
 
   // No bookmarked row: only the blank entry, result 0, Dirty left alone.
-  Globals::Dirty = true;
+  SessionState::Dirty = true;
   db().execute("UPDATE History SET Bookmark = 0");
   EXPECT_EQ(designer->LoadLayout(), 0);
   EXPECT_EQ(frame.entries(), QStringList{""});
-  EXPECT_TRUE(Globals::Dirty);
+  EXPECT_TRUE(SessionState::Dirty);
   EXPECT_FALSE(frame.outputEnabled);
 }
 
@@ -361,7 +361,7 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
 }
 
 TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
-  Globals::ZoomFactor = 1.5;
+  SessionState::ZoomFactor = 1.5;
   designer->ResizeFormLayout();
   designer->LoadLayout();
   EXPECT_EQ(designer->picChoose(3)->twipsRect().size(), QSizeF(150, 150));
@@ -374,12 +374,12 @@ TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
   // Locked: read-only boxes, no spinners.
   EXPECT_FALSE(designer->scrHorizontal()->isVisibleTo(designer->picBackground()));
   EXPECT_FALSE(designer->txtHorizontal()->isEnabled());
-  Globals::ZoomFactor = 1;
+  SessionState::ZoomFactor = 1;
 }
 
 TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->InsertObject("Text");  // 892.5, 200 from the label's corner
-  Globals::ZoomFactor = 2;
+  SessionState::ZoomFactor = 2;
   designer->ResizeFormLayout();
   designer->LoadLayout();
   designer->SetSelectedItemsFocus();
@@ -401,7 +401,7 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->ItemMouseUp(1);
   EXPECT_EQ(value("SELECT Left FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 1042.5);
   EXPECT_EQ(descriptions().last(), "Move Text");
-  Globals::ZoomFactor = 1;
+  SessionState::ZoomFactor = 1;
 }
 
 TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {

@@ -11,7 +11,7 @@
 
 #include "platform/Settings.h"
 #include "platform/barcode/SymbologyTable.h"
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -141,16 +141,16 @@ class RuleBoxTest : public ::testing::Test {
 TEST_F(RuleBoxTest, ABrokenRuleAsksAndCancelRefuses) {
   QString shown;
   recorder.onDialog = [&](QDialog& d) {
-    auto& box = dynamic_cast<frmMessageBoxOKCancel&>(d);
-    shown = box.txtCaption()->toPlainText();
-    box.cmdCancel()->click();
+    auto& box = dynamic_cast<ConfirmBox&>(d);
+    shown = box.messageView()->toPlainText();
+    box.cancelButton()->click();
   };
   EXPECT_FALSE(ConfirmSymbologyRule("UPC-A", "1"));
   EXPECT_EQ(shown,
             "This bar code may not scan correctly or won't scan at all : \n"
             "UPC-A : Must contain a 11 digit numerical value.\nDo you want to continue?");
 
-  recorder.onDialog = [](QDialog& d) { dynamic_cast<frmMessageBoxOKCancel&>(d).cmdApply()->click(); };
+  recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).okButton()->click(); };
   EXPECT_TRUE(ConfirmSymbologyRule("UPC-A", "1"));
   EXPECT_EQ(recorder.dialogs.size(), 2);
 
@@ -161,9 +161,9 @@ TEST_F(RuleBoxTest, ABrokenRuleAsksAndCancelRefuses) {
 
 TEST_F(RuleBoxTest, DontShowAgainEvenWithCancelLetsLaterFailuresPass) {
   recorder.onDialog = [](QDialog& d) {
-    auto& box = dynamic_cast<frmMessageBoxOKCancel&>(d);
-    box.chkDontShow()->setChecked(true);
-    box.cmdCancel()->click();
+    auto& box = dynamic_cast<ConfirmBox&>(d);
+    box.dontAskAgainBox()->setChecked(true);
+    box.cancelButton()->click();
   };
   EXPECT_FALSE(ConfirmSymbologyRule("EAN-8", "x"));
   EXPECT_EQ(GetSetting("Message", "Rule"), "1");

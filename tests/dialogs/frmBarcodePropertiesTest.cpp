@@ -12,7 +12,7 @@
 #include "dialogs/ColourSwatch.h"
 #include "items/UCBarcode.h"
 #include "platform/Settings.h"
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 
 namespace lorvane {
 namespace {
@@ -194,15 +194,15 @@ TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
   auto d = open();
   QString asked;
   recorder.onDialog = [&](QDialog& box) {
-    asked = dynamic_cast<frmMessageBoxOKCancel&>(box).txtCaption()->toPlainText();
-    dynamic_cast<frmMessageBoxOKCancel&>(box).cmdCancel()->click();
+    asked = dynamic_cast<ConfirmBox&>(box).messageView()->toPlainText();
+    dynamic_cast<ConfirmBox&>(box).cancelButton()->click();
   };
   d->cmdApply()->click();
   EXPECT_TRUE(asked.contains("GTIN-13 : Must contain a 12 digit numerical value."));
   EXPECT_EQ(d->Tag(), "");
   EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
 
-  recorder.onDialog = [](QDialog& box) { dynamic_cast<frmMessageBoxOKCancel&>(box).cmdApply()->click(); };
+  recorder.onDialog = [](QDialog& box) { dynamic_cast<ConfirmBox&>(box).okButton()->click(); };
   d->cmdApply()->click();
   EXPECT_EQ(d->Tag(), "1");
 }

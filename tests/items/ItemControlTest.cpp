@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "ReportCatcher.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {
@@ -88,7 +88,7 @@ TEST(ItemControl, RealValuesFollowTheZoomInForceWhenRead) {
   PlainItem item;
   item.setMyWidth(1000);
   item.setMyLeft(300);
-  Globals::ZoomFactor = 2;
+  SessionState::ZoomFactor = 2;
   EXPECT_DOUBLE_EQ(item.MyWidth(), 500);
   EXPECT_DOUBLE_EQ(item.MyLeft(), 150);
   EXPECT_DOUBLE_EQ(item.MyZoomWidth(), 1000);
@@ -280,7 +280,7 @@ TEST_F(MouseRelay, InnerElementsAddTheirPlaceToTheCoordinates) {
   icon->setGeometry(1, 1, 18, 18);
   item->relayMouseFrom(overlay, PlainItem::RelayAll, "picMsg");
   item->relayMouseFrom(caption, PlainItem::RelayAll, "lblMsg");
-  item->relayMouseFrom(icon, PlainItem::RelayDown, "UCHelp");
+  item->relayMouseFrom(icon, PlainItem::RelayDown, "HelpIcon");
 
   sendMouse(caption, QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton);
   sendMouse(caption, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::RightButton);

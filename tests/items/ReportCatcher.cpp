@@ -1,10 +1,10 @@
 #include "ReportCatcher.h"
 
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane::test {
 
-ZoomScope::ZoomScope(double zoom) { Globals::ZoomFactor = zoom; }
-ZoomScope::~ZoomScope() { Globals::ZoomFactor = 1.0; }
+ZoomScope::ZoomScope(double zoom) { SessionState::ZoomFactor = zoom; }
+ZoomScope::~ZoomScope() { SessionState::ZoomFactor = 1.0; }
 
 }  // namespace lorvane::test

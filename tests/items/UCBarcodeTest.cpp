@@ -11,7 +11,7 @@
 
 #include "ReportCatcher.h"
 #include "items/ItemHooks.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {
@@ -257,9 +257,9 @@ TEST(UCBarcode, CheckMendsAZoomOfZero) {
   ZoomScope zoom(1);
   UCBarcode item;
   Load(item, kCode128B, "123456", 2700, 905);
-  Globals::ZoomFactor = 0;
+  SessionState::ZoomFactor = 0;
   EXPECT_TRUE(item.RefreshAndValidateBarcode());
-  EXPECT_EQ(Globals::ZoomFactor, 1);
+  EXPECT_EQ(SessionState::ZoomFactor, 1);
   EXPECT_FALSE(item.errorShown());
 }
 

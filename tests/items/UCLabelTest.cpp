@@ -12,7 +12,7 @@
 #include "ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/UCLabelMask.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {

@@ -18,7 +18,7 @@
 #include "ReportCatcher.h"
 #include "support/PromptRecorder.h"
 #include "platform/AppPaths.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {
@@ -419,16 +419,16 @@ TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {
 
 TEST_F(PictureItem, RepaintFailureRaisesTheFlagOnce) {
   ReportCatcher reports;
-  Globals::PictureRenderFailed = false;
+  SessionState::PictureRenderFailed = false;
   UCPicture item;
   item.MyMove(0, 0, 600, 600);
   {
     ZoomScope zoom(0);
     item.setPictureLocation(blue);
   }
-  EXPECT_TRUE(Globals::PictureRenderFailed);
+  EXPECT_TRUE(SessionState::PictureRenderFailed);
   EXPECT_EQ(reports.reports, QStringList{"UCPicture.UserControl_Resize #11"});
-  Globals::PictureRenderFailed = false;
+  SessionState::PictureRenderFailed = false;
 }
 
 TEST_F(PictureItem, ReplicateCopiesLocationAndGeometry) {

@@ -13,7 +13,7 @@
 #include "items/ItemFonts.h"
 #include "items/ItemHooks.h"
 #include "platform/Settings.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {

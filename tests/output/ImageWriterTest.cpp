@@ -225,9 +225,9 @@ TEST(ImageWriter, ATargetThatCannotBeOpenedIsToldAndTheRunGoesOn) {
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_TRUE(prompts.messages[0].text.startsWith("Error: "));
   EXPECT_TRUE(prompts.messages[0].text.endsWith("\r\nUnable to save picture"));
-  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
+  EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
   EXPECT_TRUE(prompts.messages[1].text.startsWith("Save Error: "));
-  EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Information);
+  EXPECT_EQ(prompts.messages[1].icon, MessageIcon::Information);
 }
 
 // Each image goes straight into its file: nothing else is written, and

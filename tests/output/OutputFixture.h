@@ -12,7 +12,7 @@
 
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -37,7 +37,7 @@ class OutputFixture : public ::testing::Test {
         if (line.startsWith("Proc : ")) proc = line.mid(7);
       reports << r.moduleName + "." + proc;
     };
-    Globals::PictureRenderFailed = false;
+    SessionState::PictureRenderFailed = false;
   }
   void TearDown() override { errorReporterHooks() = saved; }
 

@@ -195,8 +195,8 @@ TEST_F(PrintRoadTest, CancelKillsTheJobAndStops) {
 TEST_F(PrintRoadTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
   rowsOf(2);
   printers.printers[0].caps = test::FakePrinters::page(96, 1200, 1700, 16, 0);  // 240 twips
-  Globals::UnitName = "mm";
-  Globals::UnitFactor = 56.7;
+  SessionState::UnitName = "mm";
+  SessionState::UnitFactor = 56.7;
   struct Case {
     double leftMargin;
     bool asked;
@@ -215,7 +215,7 @@ TEST_F(PrintRoadTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
         d.hide();  // the margin question: closed without OK
     };
     cmdPrint_Click(*preview);
-    EXPECT_EQ(recorder.dialogs.contains("frmMessageBoxOKCancel"), c.asked);
+    EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
   EXPECT_EQ(MarginSizeText(240), "4.24");

@@ -14,7 +14,7 @@
 #include "datasource/DataImport.h"
 #include "output/SaveAsImage.h"
 #include "base/ErrorReporter.h"
-#include "base/frmProgress.h"
+#include "base/ProgressPopup.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -189,7 +189,7 @@ TEST_F(SaveAsImageTest, OnlyRowsMarkedForPrintingAreSaved) {
 TEST_F(SaveAsImageTest, ACancelInTheProgressWindowKeepsWhatWasSaved) {
   source("A1\nB2\nC3\n", false);
   onRender = [](std::int32_t) {
-    if (frmProgress* window = frmProgress::loaded()) {
+    if (ProgressPopup* window = ProgressPopup::loaded()) {
       QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
       QApplication::sendEvent(window, &click);
@@ -219,7 +219,7 @@ TEST_F(SaveAsImageTest, ASequenceFileThatCannotBeWrittenIsToldAndCleansUp) {
   EXPECT_EQ(prompts.texts(), QStringList{"Error : 76\r\nPath not found: " + file("Seq.txt")});
   EXPECT_TRUE(images().isEmpty());
   EXPECT_TRUE(mainWindow.isEnabled());
-  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 }
 
 TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {

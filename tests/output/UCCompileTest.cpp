@@ -158,9 +158,9 @@ TEST_F(UCCompileTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure) {
   EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
   EXPECT_NE(image.pixelColor(10, 10), QColor(Qt::white));
 
-  Globals::PictureRenderFailed = true;
+  SessionState::PictureRenderFailed = true;
   EXPECT_TRUE(compiler.CompileImage(false, -1, message, 0).isNull());
-  EXPECT_FALSE(Globals::PictureRenderFailed);
+  EXPECT_FALSE(SessionState::PictureRenderFailed);
 }
 
 // Without a label record the canvas keeps its last size and stays blank.

@@ -409,10 +409,10 @@ TEST_F(ManipulationTest, RightClickAndEscapeEndTheMode) {
 TEST_F(ManipulationTest, ResetAsksAndPutsThePositionsBack) {
   db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 4, "EndLabel" = 8)");
   db().execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = 2)");
-  recorder.answers = {MsgAnswer::No};
+  recorder.answers = {MessageAnswer::No};
   preview->ResetPrintingPosistions();
   EXPECT_EQ(positions("StartLabel"), 4);
-  recorder.answers = {MsgAnswer::Yes};
+  recorder.answers = {MessageAnswer::Yes};
   preview->ResetPrintingPosistions();
   EXPECT_EQ(recorder.lastText(), "Do you want to Reset First and Last Label Position?");
   EXPECT_EQ(positions("StartLabel"), 1);

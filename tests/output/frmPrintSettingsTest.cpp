@@ -84,7 +84,7 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
   const QString question = "Are you sure the number of copies are correct?";
   const struct {
     const char* copies;
-    std::vector<MsgAnswer> answers;
+    std::vector<MessageAnswer> answers;
     QStringList messages;
     const char* tag;
   } cases[] = {
@@ -92,8 +92,8 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
       {"100", {}, {}, "1"},
       {"1.4", {}, {}, "1"},
       {"2abc", {}, {}, "1"},
-      {"101", {MsgAnswer::Yes}, {question}, "1"},
-      {"101", {MsgAnswer::No}, {question}, ""},
+      {"101", {MessageAnswer::Yes}, {question}, "1"},
+      {"101", {MessageAnswer::No}, {question}, ""},
       {"0.5", {}, {refused}, ""},
       {"", {}, {refused}, ""},
       {"abc", {}, {refused}, ""},
@@ -110,7 +110,7 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
     EXPECT_EQ(prompts.texts(), c.messages);
     EXPECT_EQ(dialog.Tag(), c.tag);
     if (!prompts.messages.empty()) {
-      EXPECT_EQ(prompts.messages[0].icon, c.messages[0] == question ? MsgIcon::Question : MsgIcon::Information);
+      EXPECT_EQ(prompts.messages[0].icon, c.messages[0] == question ? MessageIcon::Question : MessageIcon::Information);
     }
   }
 }

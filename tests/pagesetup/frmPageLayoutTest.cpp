@@ -11,7 +11,7 @@
 #include "pagesetup/frmPageLayout.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -36,13 +36,13 @@ class PageSetupTest : public ::testing::Test {
     test::resetDataFolder();
     hooks = errorReporterHooks();
     errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
-    Globals::UnitName = "mm";
-    Globals::UnitFactor = 56.7;
+    SessionState::UnitName = "mm";
+    SessionState::UnitFactor = 56.7;
   }
   void TearDown() override {
     errorReporterHooks() = hooks;
-    Globals::UnitName = "mm";
-    Globals::UnitFactor = 56.7;
+    SessionState::UnitName = "mm";
+    SessionState::UnitFactor = 56.7;
   }
 
   // The sheet of a new project: 6, 6.2, 6 and 15 mm, 12 rows, 3 columns.
@@ -89,8 +89,8 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   EXPECT_TRUE(shownShapes(d).isEmpty());
 
   // Inches, a landscape sheet of fractional counts.
-  Globals::UnitName = "in";
-  Globals::UnitFactor = 1440;
+  SessionState::UnitName = "in";
+  SessionState::UnitFactor = 1440;
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100, "Rows" = 2.5, "Cols" = 1e3, "Orientation" = 1)");
   frmPageLayout inches;
   EXPECT_EQ(texts(inches), (QStringList{"0.07 in", "0.24 in", "0.24 in", "0.59 in", "2.5", "1000"}));
@@ -206,8 +206,8 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
       EXPECT_TRUE(d.isVisible());
       ASSERT_EQ(recorder.messages.size(), 1u);
       EXPECT_EQ(recorder.messages[0].text, c.message);
-      EXPECT_EQ(recorder.messages[0].icon, MsgIcon::Information);
-      EXPECT_EQ(recorder.messages[0].buttons, MsgButtons::OK);
+      EXPECT_EQ(recorder.messages[0].icon, MessageIcon::Information);
+      EXPECT_EQ(recorder.messages[0].buttons, MessageButtons::OK);
       EXPECT_EQ(d.focusWidget(), d.box(c.box));
       EXPECT_EQ(d.box(c.box)->selectedText(), c.typed);
       EXPECT_EQ(shownShapes(d), c.shapes);

@@ -18,7 +18,7 @@ TEST(Numbers, ValReadsTheLeadingNumber) {
       {"1D2", 100},     {"2E", 2},        {"7mm", 7},          {"\t\n 4", 4},    {"&H1F", 31},
       {"&O17", 15},     {"1,5", 1},       {"- 4", -4},         {"5.", 5},        {"e5", 0},
   };
-  for (const ValCase& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
+  for (const ValCase& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(Numbers, RoundHalfEvenGoesToTheEvenNeighbour) {

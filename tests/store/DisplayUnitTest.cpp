@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Settings.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/DisplayUnit.h"
 #include "support/ProjectCopy.h"
 #include "FakeDesignerHost.h"
@@ -12,8 +12,8 @@ namespace {
 class DisplayUnitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Globals::UnitName = "mm";
-    Globals::UnitFactor = 56.7;
+    SessionState::UnitName = "mm";
+    SessionState::UnitFactor = 56.7;
   }
   void TearDown() override { SetUp(); }
 
@@ -39,25 +39,25 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
-    Globals::UnitName = "x";
-    Globals::UnitFactor = 1;
+    SessionState::UnitName = "x";
+    SessionState::UnitFactor = 1;
     host.mmChecked = host.inchChecked = -1;
     project.db.execute(R"(DELETE FROM "Units")");
     project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
     SetUnits();
-    EXPECT_EQ(Globals::UnitName, c.name);
-    EXPECT_DOUBLE_EQ(Globals::UnitFactor, c.factor);
+    EXPECT_EQ(SessionState::UnitName, c.name);
+    EXPECT_DOUBLE_EQ(SessionState::UnitFactor, c.factor);
     EXPECT_EQ(host.mmChecked, c.mm);
     EXPECT_EQ(host.inchChecked, c.inch);
   }
 }
 
 TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
-  Globals::UnitName = "in";
-  Globals::UnitFactor = 1440;
+  SessionState::UnitName = "in";
+  SessionState::UnitFactor = 1440;
   SetUnits();
-  EXPECT_EQ(Globals::UnitName, "in");
-  EXPECT_DOUBLE_EQ(Globals::UnitFactor, 1440);
+  EXPECT_EQ(SessionState::UnitName, "in");
+  EXPECT_DOUBLE_EQ(SessionState::UnitFactor, 1440);
   EXPECT_EQ(host.mmChecked, -1);
 }
 
@@ -65,29 +65,29 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
   UpdateUnits("in");
   EXPECT_EQ(GetSetting("Units", "Default"), "in");
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
-  EXPECT_EQ(Globals::UnitName, "in");
-  EXPECT_DOUBLE_EQ(Globals::UnitFactor, 1440);
+  EXPECT_EQ(SessionState::UnitName, "in");
+  EXPECT_DOUBLE_EQ(SessionState::UnitFactor, 1440);
   EXPECT_EQ(host.inchChecked, 1);
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
   UpdateUnits("pt' OR 1=1 --");
   EXPECT_EQ(GetSetting("Units", "Default"), "pt' OR 1=1 --");
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
-  EXPECT_EQ(Globals::UnitName, "in");
-  EXPECT_DOUBLE_EQ(Globals::UnitFactor, 1440);
+  EXPECT_EQ(SessionState::UnitName, "in");
+  EXPECT_DOUBLE_EQ(SessionState::UnitFactor, 1440);
 }
 
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
   SaveSetting("Units", "Default", "in");
   EXPECT_TRUE(ActivateDefaultUnit());
   SetUnits();
-  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_EQ(SessionState::UnitName, "in");
 
   // A project saved in inches stays in inches whatever the setting says.
   SaveSetting("Units", "Default", "mm");
   EXPECT_FALSE(ActivateDefaultUnit());
   SetUnits();
-  EXPECT_EQ(Globals::UnitName, "in");
+  EXPECT_EQ(SessionState::UnitName, "in");
 }
 
 TEST_F(DisplayUnitTest, WithoutSettingMillimetresAreActivated) {

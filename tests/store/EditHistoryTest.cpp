@@ -259,7 +259,7 @@ TEST_F(EditHistoryTest, UnloadObjectsKeepsOnlyTheShownSnapshot) {
   for (const Case& c : cases) {
     host.calls.clear();
     host.items = {{{1, 1}, "3"}, {{1, 2}, "2"}, {{1, 5}, "3"}, {{2, 1}, "2"}, {{3, 2}, "3.0"}};
-    UnloadObjects(host, c.group);
+    RemoveItemsInGroup(host, c.group);
     QStringList left;
     for (const auto& [key, tag] : host.items) left << QString("%1:%2").arg(key.first).arg(key.second);
     EXPECT_EQ(left, c.left) << c.group;

@@ -9,7 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/EditHistory.h"
 #include "store/ProjectFiles.h"
 #include "store/ProjectSchema.h"

@@ -7,7 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 #include "store/ProjectSchema.h"
 #include "store/SchemaUpgrade.h"
 #include "support/PromptRecorder.h"
@@ -194,15 +194,15 @@ TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
       setup.open(path);
       setup.execute(R"(UPDATE "Version" SET "Version" = ?)", {stamp});
     }
-    Globals::ProjectFile = "/somewhere/label.tri";
+    SessionState::ProjectFile = "/somewhere/label.tri";
     Database db;
     db.open(path);
     int closed = 0;
     EXPECT_EQ(CheckProjectVersion(db, [&] { ++closed; db.close(); }), VersionCheck::InvalidProjectVersion);
     EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project Version"});
-    EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
+    EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(Globals::ProjectFile.isEmpty());
+    EXPECT_TRUE(SessionState::ProjectFile.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
   }
 }
@@ -212,12 +212,12 @@ TEST_F(SchemaUpgradeTest, EmptyVersionTableKeepsTheWorkingCopyOpen) {
   Database db;
   db.open(path);
   db.execute(R"(DELETE FROM "Version")");
-  Globals::ProjectFile = "/somewhere/label.tri";
+  SessionState::ProjectFile = "/somewhere/label.tri";
   EXPECT_EQ(CheckProjectVersion(db), VersionCheck::InvalidProjectFile);
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
   EXPECT_TRUE(db.isOpen());
   EXPECT_TRUE(QFile::exists(path));
-  EXPECT_EQ(Globals::ProjectFile, "/somewhere/label.tri");
+  EXPECT_EQ(SessionState::ProjectFile, "/somewhere/label.tri");
   EXPECT_FALSE(VersionCheckPassed(VersionCheck::InvalidProjectFile));
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane::test {
 

@@ -8,18 +8,18 @@ PromptRecorder::PromptRecorder() { previous_ = setPrompt(this); }
 
 PromptRecorder::~PromptRecorder() { setPrompt(previous_); }
 
-MsgAnswer PromptRecorder::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+MessageAnswer PromptRecorder::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
   messages.push_back({text, buttons, icon, title});
   if (!answers.empty()) {
-    MsgAnswer a = answers.front();
+    MessageAnswer a = answers.front();
     answers.pop_front();
     return a;
   }
   switch (buttons) {
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-    default: return MsgAnswer::OK;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
+    case MessageButtons::RetryCancel: return MessageAnswer::Retry;
+    default: return MessageAnswer::OK;
   }
 }
 

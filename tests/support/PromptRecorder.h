@@ -18,15 +18,15 @@ class PromptRecorder : public Prompt {
  public:
   struct Message {
     QString text;
-    MsgButtons buttons;
-    MsgIcon icon;
+    MessageButtons buttons;
+    MessageIcon icon;
     QString title;
   };
 
   PromptRecorder();   // installs itself
   ~PromptRecorder() override;  // puts the previous prompt back
 
-  MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
+  MessageAnswer message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) override;
   void showModal(QDialog& dialog) override;
   QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
@@ -34,7 +34,7 @@ class PromptRecorder : public Prompt {
                        const QString& filter) override;
 
   // Answers given to the next messages, in order.
-  std::deque<MsgAnswer> answers;
+  std::deque<MessageAnswer> answers;
   // Called for each modal dialog; it may click buttons, fill boxes, hide it.
   std::function<void(QDialog&)> onDialog;
   // Names returned by the next file choosers ("" = cancelled).

@@ -8,9 +8,9 @@
 
 #include "support/UrlCatcher.h"
 #include "platform/Settings.h"
-#include "web/UCLogo.h"
+#include "web/LogoBanner.h"
 #include "web/WebAddress.h"
-#include "web/frmAbout.h"
+#include "web/AboutDialog.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {
@@ -23,30 +23,30 @@ void click(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
 }
 
 TEST(AboutTest, VersionLineNoticeYearAndLinks) {
-  frmAbout about(nullptr, QDate(2031, 2, 3));
-  EXPECT_EQ(about.lblCaption(0)->text(), "Lorvane (Version : V8.3.10)");
-  EXPECT_EQ(frmAbout::VersionLine(), "Lorvane (Version : V8.3.10)");
-  EXPECT_TRUE(about.lblCaption(5)->text().endsWith(" 2031"));
-  EXPECT_EQ(about.lblCaption(6)->text(), "support@lorvane.example");
-  EXPECT_EQ(about.lblCaption(4)->text(), "www.lorvane.example");
+  AboutDialog about(nullptr, QDate(2031, 2, 3));
+  EXPECT_EQ(about.captionLabel(0)->text(), "Lorvane (Version : V8.3.10)");
+  EXPECT_EQ(AboutDialog::VersionLine(), "Lorvane (Version : V8.3.10)");
+  EXPECT_TRUE(about.captionLabel(5)->text().endsWith(" 2031"));
+  EXPECT_EQ(about.captionLabel(6)->text(), "support@lorvane.example");
+  EXPECT_EQ(about.captionLabel(4)->text(), "www.lorvane.example");
   EXPECT_EQ(about.palette().color(QPalette::Window), QColor(196, 204, 221));
-  for (int unused : {1, 2, 3}) EXPECT_EQ(about.lblCaption(unused), nullptr);
+  for (int unused : {1, 2, 3}) EXPECT_EQ(about.captionLabel(unused), nullptr);
 
   // Opened today, it shows this year.
-  frmAbout today;
-  EXPECT_TRUE(today.lblCaption(5)->text().endsWith(" " + QString::number(QDate::currentDate().year())));
+  AboutDialog today;
+  EXPECT_TRUE(today.captionLabel(5)->text().endsWith(" " + QString::number(QDate::currentDate().year())));
 }
 
 TEST(AboutTest, LinksOpenBrowserAndMailOtherLabelsDoNothing) {
   SaveSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:8080");
   test::UrlCatcher desktop;
-  frmAbout about;
-  EXPECT_EQ(about.lblCaption(4)->text(), "127.0.0.1:8080");
-  click(about.lblCaption(0));
-  click(about.lblCaption(5));
+  AboutDialog about;
+  EXPECT_EQ(about.captionLabel(4)->text(), "127.0.0.1:8080");
+  click(about.captionLabel(0));
+  click(about.captionLabel(5));
   EXPECT_TRUE(desktop.opened.isEmpty());
-  click(about.lblCaption(4), Qt::RightButton);
-  click(about.lblCaption(6));
+  click(about.captionLabel(4), Qt::RightButton);
+  click(about.captionLabel(6));
   DeleteSetting(kWebServerSection, kWebServerKey);
   ASSERT_EQ(desktop.opened.size(), 2);
   EXPECT_EQ(desktop.opened[0].toString(), "http://127.0.0.1:8080");
@@ -56,28 +56,28 @@ TEST(AboutTest, LinksOpenBrowserAndMailOtherLabelsDoNothing) {
 TEST(AboutTest, EnterAndEscCloseTheBox) {
   test::PromptRecorder recorder;
   for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
-    frmAbout about;
+    AboutDialog about;
     about.show();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(about.cmdClose, &press);
+    QApplication::sendEvent(about.closeButton, &press);
     EXPECT_TRUE(about.isHidden()) << key;
   }
   int shown = 0;
   recorder.onDialog = [&](QDialog& dialog) {
     ++shown;
-    EXPECT_EQ(dialog.objectName(), "frmAbout");
-    EXPECT_EQ(dialog.findChild<QLabel*>("lblCaption0")->text(), "Lorvane (Version : V8.3.10)");
+    EXPECT_EQ(dialog.objectName(), "AboutDialog");
+    EXPECT_EQ(dialog.findChild<QLabel*>("captionLabel0")->text(), "Lorvane (Version : V8.3.10)");
   };
   ShowAbout();
   EXPECT_EQ(shown, 1);
 }
 
 TEST(AboutTest, BannerShowsNameMarkAndShade) {
-  UCLogo logo;
-  EXPECT_EQ(logo.lblCaption1->text(), "Lorvane");
-  EXPECT_EQ(logo.lblProductVersion->text(), "V8");
+  LogoBanner logo;
+  EXPECT_EQ(logo.titleLabel->text(), "Lorvane");
+  EXPECT_EQ(logo.versionLabel->text(), "V8");
   EXPECT_EQ(logo.height(), 80);  // 1200 twips
-  const QImage shade = UCLogo::BorderShade();
+  const QImage shade = LogoBanner::BorderShade();
   ASSERT_EQ(shade.size(), QSize(2, 9));
   EXPECT_EQ(shade.pixelColor(0, 0), QColor(82, 113, 148));
   EXPECT_EQ(shade.pixelColor(1, 1), QColor(132, 158, 189));

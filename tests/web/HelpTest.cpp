@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "web/UCHelp.h"
-#include "web/frmHelp.h"
+#include "web/HelpIcon.h"
+#include "web/HelpDialog.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {
@@ -21,7 +21,7 @@ void press(QWidget* target, Qt::MouseButton button, Qt::KeyboardModifiers mods =
 
 TEST(HelpTest, IconKeepsItsSize) {
   QWidget parent;
-  UCHelp icon(&parent);
+  HelpIcon icon(&parent);
   EXPECT_EQ(icon.size(), QSize(18, 18));  // 270 x 270 twips
   icon.setGeometry(10, 10, 33, 27);       // placed at 500 x 400 twips
   EXPECT_EQ(icon.size(), QSize(18, 18));
@@ -33,23 +33,23 @@ TEST(HelpTest, IconKeepsItsSize) {
 TEST(HelpTest, PressingTheIconRaisesMouseDownThenShowsTheText) {
   test::PromptRecorder recorder;
   QWidget parent;
-  UCHelp icon(&parent);
+  HelpIcon icon(&parent);
   struct Press {
     int button, shift;
     double x, y;
     qsizetype dialogsBefore;
   };
   std::vector<Press> presses;
-  QObject::connect(&icon, &UCHelp::MouseDown, [&](int button, int shift, double x, double y) {
+  QObject::connect(&icon, &HelpIcon::MouseDown, [&](int button, int shift, double x, double y) {
     presses.push_back({button, shift, x, y, recorder.dialogs.size()});
   });
   QStringList shownTexts;
   recorder.onDialog = [&](QDialog& dialog) {
-    auto* help = qobject_cast<frmHelp*>(&dialog);
+    auto* help = qobject_cast<HelpDialog*>(&dialog);
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->windowTitle(), "Help");
-    EXPECT_TRUE(help->txtHelp->isReadOnly());
-    shownTexts << help->txtHelp->toPlainText();
+    EXPECT_TRUE(help->helpTextBox->isReadOnly());
+    shownTexts << help->helpTextBox->toPlainText();
   };
 
   press(&icon, Qt::LeftButton);  // Info never written: an empty help window
@@ -70,10 +70,10 @@ TEST(HelpTest, PressingTheIconRaisesMouseDownThenShowsTheText) {
 
 TEST(HelpTest, EnterAndEscCloseTheHelpWindow) {
   for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
-    frmHelp help;
+    HelpDialog help;
     help.show();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(help.cmdClose, &press);
+    QApplication::sendEvent(help.closeButton, &press);
     EXPECT_TRUE(help.isHidden()) << key;
   }
 }

@@ -12,7 +12,7 @@
 #include "support/UrlCatcher.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 #include "web/UpdateCheck.h"
 #include "web/WebAddress.h"
 #include "support/PromptRecorder.h"
@@ -103,7 +103,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
   EXPECT_EQ(asked[0], (QStringList{kOffer, "Upgrade", "2"}));
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_EQ(recorder.lastText(), kDownloadNote);
-  EXPECT_EQ(recorder.messages.back().icon, MsgIcon::Information);
+  EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
   ASSERT_EQ(browser.opened.size(), 1);
   EXPECT_EQ(browser.opened[0].toString(), server.address() + "/UpgradeV8.asp?V=3.10");
 }
@@ -128,11 +128,11 @@ TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
   SaveSetting("Check", "Updates", "0");
   QString shownMessage;
   recorder.onDialog = [&](QDialog& dialog) {
-    auto* box = qobject_cast<frmMessageBoxOKCancel*>(&dialog);
+    auto* box = qobject_cast<ConfirmBox*>(&dialog);
     ASSERT_NE(box, nullptr);
-    shownMessage = box->txtCaption()->toPlainText();
-    box->chkDontShow()->setChecked(true);
-    box->cmdApply()->click();
+    shownMessage = box->messageView()->toPlainText();
+    box->dontAskAgainBox()->setChecked(true);
+    box->okButton()->click();
   };
   EXPECT_TRUE(RunUpdateCheckAtStart());
   EXPECT_EQ(shownMessage, kOffer);
@@ -181,29 +181,29 @@ TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
 TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
   const struct {
     const char* name;
-    std::function<void(frmCheckForUpgrades&)> user;
+    std::function<void(UpdateCheckDialog&)> user;
     QString stored;
     size_t requests;  // and offers: the server has a newer version
   } cases[] = {
-      {"OK as offered", [](frmCheckForUpgrades& w) { w.cmdApply->click(); }, "0", 1},
+      {"OK as offered", [](UpdateCheckDialog& w) { w.okButton->click(); }, "0", 1},
       {"never",
-       [](frmCheckForUpgrades& w) {
-         w.cmbUpgrades->setCurrentIndex(1);
-         w.cmdApply->click();
+       [](UpdateCheckDialog& w) {
+         w.checkChoiceBox->setCurrentIndex(1);
+         w.okButton->click();
        },
        "1", 0},
-      {"close box", [](frmCheckForUpgrades& w) { w.close(); }, "", 0},
+      {"close box", [](UpdateCheckDialog& w) { w.close(); }, "", 0},
   };
   size_t requestsSoFar = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DeleteSetting("Check", "Updates");
     recorder.onDialog = [&](QDialog& dialog) {
-      auto* window = qobject_cast<frmCheckForUpgrades*>(&dialog);
+      auto* window = qobject_cast<UpdateCheckDialog*>(&dialog);
       ASSERT_NE(window, nullptr);
       EXPECT_EQ(window->windowTitle(), "Product Updates");
       EXPECT_EQ(window->Tag(), "");
-      EXPECT_EQ(window->cmbUpgrades->currentText(), "Automatically check for updates on startup.");
+      EXPECT_EQ(window->checkChoiceBox->currentText(), "Automatically check for updates on startup.");
       c.user(*window);
     };
     asked.clear();
@@ -215,7 +215,7 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
   }
   EXPECT_EQ(recorder.dialogs.size(), 3);
   // The preference is asked again after the close box: it stayed empty.
-  recorder.onDialog = [](QDialog& dialog) { static_cast<frmCheckForUpgrades&>(dialog).cmdApply->click(); };
+  recorder.onDialog = [](QDialog& dialog) { static_cast<UpdateCheckDialog&>(dialog).okButton->click(); };
   EXPECT_TRUE(RunUpdateCheckAtStart(box("1")));
   EXPECT_EQ(recorder.dialogs.size(), 4);
   // Once chosen, it is not asked again.

@@ -163,12 +163,12 @@ long BarcodeEngine::MinimumWidthPixels() {
   return static_cast<long>(std::ceil(symbol_->vector->width - 1e-3f));
 }
 
-void BarcodeEngine::PaintToDC(QPaintDevice& device, int x, int y, int width, int height) {
+void BarcodeEngine::paintSymbol(QPaintDevice& device, int x, int y, int width, int height) {
   QPainter painter(&device);
-  PaintToDC(painter, x, y, width, height);
+  paintSymbol(painter, x, y, width, height);
 }
 
-void BarcodeEngine::PaintToDC(QPainter& painter, int x, int y, int width, int height) {
+void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   painter.save();
   painter.fillRect(QRect(x, y, width, height), ToQColor(backColor_));

@@ -68,9 +68,9 @@ class BarcodeEngine {
   // Paints the current symbol into the rectangle (device pixels) of what the
   // painter paints on, background first. Nothing but the background when the
   // value cannot be encoded.
-  void PaintToDC(QPainter& painter, int x, int y, int width, int height);
+  void paintSymbol(QPainter& painter, int x, int y, int width, int height);
   // The same on a device nobody is painting on yet.
-  void PaintToDC(QPaintDevice& device, int x, int y, int width, int height);
+  void paintSymbol(QPaintDevice& device, int x, int y, int width, int height);
 
   // Length of the symbol along its bars in pixels at one pixel per module,
   // quiet zones included; 0 when the value cannot be encoded.

@@ -26,7 +26,7 @@ QImage Render(BarcodeEngine& engine, int height = 180) {
   const int width = static_cast<int>(std::max(modules, 20L)) * kModulePixels;
   QImage image(width + 2 * kMargin, height + 2 * kMargin, QImage::Format_RGB32);
   image.fill(Qt::white);
-  engine.PaintToDC(image, kMargin, kMargin, width, height);
+  engine.paintSymbol(image, kMargin, kMargin, width, height);
   return image;
 }
 
@@ -152,7 +152,7 @@ TEST(BarcodeEngine, ValuesASymbologyCannotTakeMeasureZeroAndPaintOnlyBackground)
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::black);
     engine.setBackColor(0x00FFFFFF);
-    engine.PaintToDC(image, 0, 0, 200, 100);
+    engine.paintSymbol(image, 0, 0, 200, 100);
     EXPECT_TRUE(InkBox(image).isNull());
   }
 }
@@ -181,7 +181,7 @@ TEST(BarcodeEngine, PaintsAlongTheRectangleAtEveryRotation) {
     const QRect place = upright ? QRect(kMargin, kMargin, 60, length) : QRect(kMargin, kMargin, length, 60);
     QImage image(place.width() + 2 * kMargin, place.height() + 2 * kMargin, QImage::Format_RGB32);
     image.fill(Qt::white);
-    engine.PaintToDC(image, place.x(), place.y(), place.width(), place.height());
+    engine.paintSymbol(image, place.x(), place.y(), place.width(), place.height());
     EXPECT_EQ(InkBox(image), place);
     const auto result = Decode(image);
     ASSERT_TRUE(result.has_value());
@@ -196,10 +196,10 @@ TEST(BarcodeEngine, CounterClockwiseQuarterTurnPutsTheStartAtTheBottom) {
   Code128(engine);
   const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
   QImage flat(length, 40, QImage::Format_RGB32);
-  engine.PaintToDC(flat, 0, 0, length, 40);
+  engine.paintSymbol(flat, 0, 0, length, 40);
   engine.setRotation(900);
   QImage turned(40, length, QImage::Format_RGB32);
-  engine.PaintToDC(turned, 0, 0, 40, length);
+  engine.paintSymbol(turned, 0, 0, 40, length);
   EXPECT_EQ(turned, flat.transformed(QTransform().rotate(-90)));
 }
 
@@ -220,7 +220,7 @@ TEST(BarcodeEngine, AlignmentAndFullScalingPlaceTheSymbolInALongerRectangle) {
     const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
     QImage image(length + 30 + 2 * kMargin, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
-    engine.PaintToDC(image, kMargin, kMargin, length + 30, 60);
+    engine.paintSymbol(image, kMargin, kMargin, length + 30, 60);
     const QRect ink = InkBox(image);
     EXPECT_EQ(ink.left(), kMargin + c.inkLeft);
     EXPECT_NEAR(ink.width(), length + c.inkWidthExtra, 1);
@@ -234,12 +234,12 @@ TEST(BarcodeEngine, MatrixSymbolsStaySquareUnlessStretched) {
   const int modules = static_cast<int>(engine.MinimumWidthPixels());
   QImage image(modules * 4 + 2 * kMargin, modules * 10 + 2 * kMargin, QImage::Format_RGB32);
   image.fill(Qt::white);
-  engine.PaintToDC(image, kMargin, kMargin, modules * 4, modules * 10);
+  engine.paintSymbol(image, kMargin, kMargin, modules * 4, modules * 10);
   EXPECT_EQ(InkBox(image), QRect(kMargin, kMargin, modules * 4, modules * 4));
 
   engine.setFullScaling(1);
   image.fill(Qt::white);
-  engine.PaintToDC(image, kMargin, kMargin, modules * 4, modules * 10);
+  engine.paintSymbol(image, kMargin, kMargin, modules * 4, modules * 10);
   EXPECT_EQ(InkBox(image), QRect(kMargin, kMargin, modules * 4, modules * 10));
 }
 
@@ -250,7 +250,7 @@ TEST(BarcodeEngine, PaintsInItsOwnColours) {
   const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
   QImage image(length + 10, 50, QImage::Format_RGB32);
   image.fill(Qt::white);
-  engine.PaintToDC(image, 5, 5, length, 40);
+  engine.paintSymbol(image, 5, 5, length, 40);
   std::set<QRgb> inside;
   for (int x = 5; x < 5 + length; ++x) inside.insert(image.pixel(x, 20));
   EXPECT_EQ(inside, (std::set<QRgb>{qRgb(255, 0, 0), qRgb(0, 0, 255)}));
@@ -276,7 +276,7 @@ TEST(BarcodeEngine, ReadableTextTakesTheHeightOfTheItemsFont) {
     engine.Font().setPointSizeF(points);
     const QRect p(0, 0, static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels, 120);
     QImage image(p.size(), QImage::Format_RGB32);
-    engine.PaintToDC(image, p.x(), p.y(), p.width(), p.height());
+    engine.paintSymbol(image, p.x(), p.y(), p.width(), p.height());
     return BarRows(image, p);
   };
   EXPECT_EQ(barRows(false, 9), 120);
@@ -297,7 +297,7 @@ TEST(BarcodeEngine, PrinterResolutionSymbolReadsBack) {
   page.setDotsPerMeterX(23622);
   page.setDotsPerMeterY(23622);
   page.fill(Qt::white);
-  engine.PaintToDC(page, 50, 50, length, 600);
+  engine.paintSymbol(page, 50, 50, length, 600);
   const auto result = Decode(page);
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->text(), "4006381333931");

@@ -8,16 +8,16 @@ namespace lorvane {
 
 // The application's progress bar: a filled bar with the percentage printed
 // over it, each character in the inverse colour of the bar beneath it.
-class UCProg : public QWidget {
+class ProgressMeter : public QWidget {
   Q_OBJECT
 
  public:
-  explicit UCProg(QWidget* parent = nullptr);
+  explicit ProgressMeter(QWidget* parent = nullptr);
 
-  // dPers: percent done; above 100 counts as 100, the fraction is dropped.
-  void SetProgress(double dPers);
+  // percentDone: percent done; above 100 counts as 100, the fraction is dropped.
+  void SetProgress(double percentDone);
 
-  const QImage& image() const { return picProg_; }
+  const QImage& image() const { return meterImage_; }
   const QString& text() const { return text_; }
   // The fill artwork, for tests: done and still to do.
   static const QImage& filledPicture();
@@ -28,9 +28,9 @@ class UCProg : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void UserControl_Resize();
+  void resetImage();
 
-  QImage picProg_;
+  QImage meterImage_;
   QString text_;
 };
 

@@ -1,4 +1,4 @@
-#include "web/UCHelp.h"
+#include "web/HelpIcon.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,14 +9,14 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 #include "web/FormLayout.h"
-#include "web/frmHelp.h"
+#include "web/HelpDialog.h"
 
 namespace lorvane {
 
 namespace {
-const char* const kModule = "UCHelp";
+const char* const kModule = "HelpIcon";
 constexpr int kSide = 18;  // pixels: 270 twips
 
 int buttonCode(Qt::MouseButton button) {
@@ -34,7 +34,7 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
 }
 }  // namespace
 
-QPixmap UCHelp::Picture() {
+QPixmap HelpIcon::Picture() {
   QPixmap picture(kSide, kSide);
   picture.fill(Qt::white);
   QPainter p(&picture);
@@ -54,7 +54,7 @@ QPixmap UCHelp::Picture() {
   return picture;
 }
 
-UCHelp::UCHelp(QWidget* parent) : QWidget(parent) {
+HelpIcon::HelpIcon(QWidget* parent) : QWidget(parent) {
   try {
     setFixedSize(kSide, kSide);
     // Outside the circle the icon lets clicks and the background through.
@@ -65,7 +65,7 @@ UCHelp::UCHelp(QWidget* parent) : QWidget(parent) {
   }
 }
 
-void UCHelp::setInfo(const QString& text) {
+void HelpIcon::setInfo(const QString& text) {
   try {
     info_ = text;
   } catch (...) {
@@ -73,12 +73,12 @@ void UCHelp::setInfo(const QString& text) {
   }
 }
 
-void UCHelp::paintEvent(QPaintEvent*) {
+void HelpIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, Picture());
 }
 
-void UCHelp::resizeEvent(QResizeEvent* event) {
+void HelpIcon::resizeEvent(QResizeEvent* event) {
   try {
     if (size() != QSize(kSide, kSide)) resize(kSide, kSide);
     QWidget::resizeEvent(event);
@@ -87,13 +87,13 @@ void UCHelp::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void UCHelp::mousePressEvent(QMouseEvent* event) {
+void HelpIcon::mousePressEvent(QMouseEvent* event) {
   try {
     emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
                    ScreenPixelsToTwips(event->position().x()), ScreenPixelsToTwips(event->position().y()));
-    frmHelp help(window());
-    LoadFormWithIcon(&help);
-    help.txtHelp->setPlainText(info_);
+    HelpDialog help(window());
+    ApplyAppIcon(&help);
+    help.helpTextBox->setPlainText(info_);
     ShowModal(help);
   } catch (...) {
     ReportError("UserControl_MouseDown", kModule);

@@ -1,4 +1,4 @@
-#include "web/frmAbout.h"
+#include "web/AboutDialog.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -7,19 +7,19 @@
 #include "Version.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "web/LaunchURL.h"
-#include "web/UCLogo.h"
+#include "web/LogoBanner.h"
 #include "web/WebAddress.h"
 
 namespace lorvane {
 
 namespace {
-const char* const kModule = "frmAbout";
+const char* const kModule = "AboutDialog";
 }  // namespace
 
-QString frmAbout::VersionLine() {
+QString AboutDialog::VersionLine() {
   return QStringLiteral("%1 (Version : %2.%3.%4%5)")
       .arg(kAppTitle, kVersionMark)
       .arg(kVersionMajor)
@@ -27,16 +27,16 @@ QString frmAbout::VersionLine() {
       .arg(kVersionRevision);
 }
 
-frmAbout::frmAbout(QWidget* parent, QDate today) : QDialog(parent) {
-  setObjectName("frmAbout");
+AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
+  setObjectName("AboutDialog");
   setWindowTitle(" ");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetFont(this, "MS Sans Serif", 9.75);
   setFixedSize(ScreenPixels(6120), ScreenPixels(4395));
 
-  UCLogo1 = new UCLogo(this);
-  UCLogo1->setObjectName("UCLogo1");
-  PlaceInTwips(UCLogo1, 0, 0, 6210, 1200);
+  logoBanner = new LogoBanner(this);
+  logoBanner->setObjectName("logoBanner");
+  PlaceInTwips(logoBanner, 0, 0, 6210, 1200);
 
   const struct {
     int index;
@@ -46,7 +46,7 @@ frmAbout::frmAbout(QWidget* parent, QDate today) : QDialog(parent) {
   } places[] = {{0, 180, 1410, false}, {5, 255, 3345, false}, {6, 255, 3630, true}, {4, 255, 3930, true}};
   for (const auto& place : places) {
     auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("lblCaption%1").arg(place.index));
+    label->setObjectName(QStringLiteral("captionLabel%1").arg(place.index));
     MoveInTwips(label, place.left, place.top);
     if (place.link) {
       SetFont(label, "MS Sans Serif", 9.75, false, false, true);
@@ -59,12 +59,12 @@ frmAbout::frmAbout(QWidget* parent, QDate today) : QDialog(parent) {
     captions_[place.index] = label;
   }
 
-  cmdClose = new QPushButton("Close", this);
-  cmdClose->setObjectName("cmdClose");
-  cmdClose->setDefault(true);
-  PlaceInTwips(cmdClose, 4665, 3900, 1305, 345);
+  closeButton = new QPushButton("Close", this);
+  closeButton->setObjectName("closeButton");
+  closeButton->setDefault(true);
+  PlaceInTwips(closeButton, 4665, 3900, 1305, 345);
   // Enter presses the default button and Esc rejects: both only hide the box.
-  connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
   // Form_Load: a failing step leaves the remaining labels empty.
   try {
@@ -81,9 +81,9 @@ frmAbout::frmAbout(QWidget* parent, QDate today) : QDialog(parent) {
   }
 }
 
-QLabel* frmAbout::lblCaption(int index) const { return index >= 0 && index < 7 ? captions_[index] : nullptr; }
+QLabel* AboutDialog::captionLabel(int index) const { return index >= 0 && index < 7 ? captions_[index] : nullptr; }
 
-bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     try {
       if (watched == captions_[4]) {
@@ -102,8 +102,8 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowAbout(QWidget* parent) {
-  frmAbout about(parent);
-  LoadFormWithIcon(&about);
+  AboutDialog about(parent);
+  ApplyAppIcon(&about);
   ShowModal(about);
 }
 

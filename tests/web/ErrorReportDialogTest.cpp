@@ -13,9 +13,9 @@
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "web/HTTPClass.h"
+#include "web/FormPost.h"
 #include "web/WebAddress.h"
-#include "web/frmReportErrorBox.h"
+#include "web/ErrorReportDialog.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {
@@ -53,7 +53,7 @@ TEST(MaskSecretsTest, PasswordsNeverShowOrLeave) {
   }
 }
 
-class ReportErrorBoxTest : public ::testing::Test {
+class ErrorReportDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hooks = errorReporterHooks();
@@ -67,9 +67,9 @@ class ReportErrorBoxTest : public ::testing::Test {
 
   // Raises error 9 with `description` the way a failing procedure reports
   // it; `onWindow` plays the user in the report window.
-  void report(const QString& description, const std::function<void(frmReportErrorBox&)>& onWindow) {
+  void report(const QString& description, const std::function<void(ErrorReportDialog&)>& onWindow) {
     recorder.onDialog = [&](QDialog& dialog) {
-      auto* box = qobject_cast<frmReportErrorBox*>(&dialog);
+      auto* box = qobject_cast<ErrorReportDialog*>(&dialog);
       ASSERT_NE(box, nullptr);
       ++windows;
       onWindow(*box);
@@ -87,16 +87,16 @@ class ReportErrorBoxTest : public ::testing::Test {
   int windows = 0;
 };
 
-TEST_F(ReportErrorBoxTest, ReportPostsTheSixFieldsInOrder) {
+TEST_F(ErrorReportDialogTest, ReportPostsTheSixFieldsInOrder) {
   QString fullText;
-  report("Subscript out of range", [&](frmReportErrorBox& box) {
-    EXPECT_EQ(box.fraError->title(), "Runtime Error 9");
-    EXPECT_EQ(box.lblErrorDescription->text(), "Subscript out of range\nDo you want to Report this Problem?");
+  report("Subscript out of range", [&](ErrorReportDialog& box) {
+    EXPECT_EQ(box.errorGroup->title(), "Runtime Error 9");
+    EXPECT_EQ(box.descriptionLabel->text(), "Subscript out of range\nDo you want to Report this Problem?");
     EXPECT_EQ(box.ModuleName(), "frmLabelFrame");
-    EXPECT_EQ(box.fraErrorTag, box.m_FullErrorDescription);
-    fullText = box.m_FullErrorDescription;
-    box.txtContactDetail->setText("ann.lee@mail.test, 0123 456");
-    box.cmdYes->click();
+    EXPECT_EQ(box.detailsText, box.fullReportText);
+    fullText = box.fullReportText;
+    box.contactBox->setText("ann.lee@mail.test, 0123 456");
+    box.reportButton->click();
     EXPECT_TRUE(box.isHidden());
   });
   ASSERT_EQ(windows, 1);
@@ -109,7 +109,7 @@ TEST_F(ReportErrorBoxTest, ReportPostsTheSixFieldsInOrder) {
   EXPECT_EQ(r.target, "/ReportABugV8.asp");
   EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(r.header("Pragma"), "no-cache");
-  const QByteArray expected = "Error=" + HTTPClass::URLEncode(fullText).toLatin1() +
+  const QByteArray expected = "Error=" + FormPost::URLEncode(fullText).toLatin1() +
                               "&Module=frmLabelFrame&ErrorLog=&Version=3%2E10"
                               "&User=%3CBR%3Eann%2Elee%40mail%2Etest%2C%200123%20456&Type=Designer";
   EXPECT_EQ(r.body, expected);
@@ -117,23 +117,23 @@ TEST_F(ReportErrorBoxTest, ReportPostsTheSixFieldsInOrder) {
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
-TEST_F(ReportErrorBoxTest, EnterInAnEmptyContactBoxSendsUserAlone) {
-  report("x", [&](frmReportErrorBox& box) { key(box.txtContactDetail, Qt::Key_Return, "\r"); });
+TEST_F(ErrorReportDialogTest, EnterInAnEmptyContactBoxSendsUserAlone) {
+  report("x", [&](ErrorReportDialog& box) { key(box.contactBox, Qt::Key_Return, "\r"); });
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].body.contains("&ErrorLog=&Version=3%2E10&User=%3CBR%3E&Type=Designer"));
   EXPECT_TRUE(requests[0].body.endsWith("&User=%3CBR%3E&Type=Designer"));
 }
 
-TEST_F(ReportErrorBoxTest, CancelCloseBoxAndEscSendNothing) {
-  const std::function<void(frmReportErrorBox&)> ways[] = {
-      [](frmReportErrorBox& box) { box.cmdNo->click(); },
-      [](frmReportErrorBox& box) { box.close(); },
-      [](frmReportErrorBox& box) {
+TEST_F(ErrorReportDialogTest, CancelCloseBoxAndEscSendNothing) {
+  const std::function<void(ErrorReportDialog&)> ways[] = {
+      [](ErrorReportDialog& box) { box.cancelButton->click(); },
+      [](ErrorReportDialog& box) { box.close(); },
+      [](ErrorReportDialog& box) {
         box.show();
-        key(box.txtContactDetail, Qt::Key_Escape, "");
+        key(box.contactBox, Qt::Key_Escape, "");
         EXPECT_TRUE(box.isVisible());  // Esc is not Cancel
-        box.cmdNo->click();
+        box.cancelButton->click();
       },
   };
   for (const auto& way : ways) report("x", way);
@@ -141,57 +141,57 @@ TEST_F(ReportErrorBoxTest, CancelCloseBoxAndEscSendNothing) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(ReportErrorBoxTest, LettersInTheContactBoxAreText) {
-  report("x", [&](frmReportErrorBox& box) {
+TEST_F(ErrorReportDialogTest, LettersInTheContactBoxAreText) {
+  report("x", [&](ErrorReportDialog& box) {
     box.show();
-    ASSERT_EQ(box.focusWidget(), box.txtContactDetail);
+    ASSERT_EQ(box.focusWidget(), box.contactBox);
     for (const auto& [code, text] : {std::pair{Qt::Key_Y, "y"}, {Qt::Key_N, "n"}, {Qt::Key_Y, "Y"}}) {
-      key(box.txtContactDetail, code, text);
+      key(box.contactBox, code, text);
     }
-    key(box.txtContactDetail, Qt::Key_N, "", Qt::ControlModifier);
-    EXPECT_EQ(box.txtContactDetail->text(), "ynY");
+    key(box.contactBox, Qt::Key_N, "", Qt::ControlModifier);
+    EXPECT_EQ(box.contactBox->text(), "ynY");
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(server.requests().empty());
     // Away from the contact box the letters answer for the buttons.
-    box.cmdNo->setFocus();
-    key(box.cmdNo, Qt::Key_Y, "y");
+    box.cancelButton->setFocus();
+    key(box.cancelButton, Qt::Key_Y, "y");
   });
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].body.endsWith("&User=%3CBR%3EynY&Type=Designer"));
 
-  report("x", [&](frmReportErrorBox& box) {
-    box.cmdYes->setFocus();
-    key(box.cmdYes, Qt::Key_N, "N", Qt::ShiftModifier);
+  report("x", [&](ErrorReportDialog& box) {
+    box.reportButton->setFocus();
+    key(box.reportButton, Qt::Key_N, "N", Qt::ShiftModifier);
     EXPECT_TRUE(box.isHidden());
   });
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST_F(ReportErrorBoxTest, ShiftRightClickOnTheFrameShowsTheReportText) {
-  report("x", [&](frmReportErrorBox& box) {
-    press(box.fraError, Qt::RightButton, Qt::NoModifier);
-    press(box.fraError, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
-    press(box.fraError, Qt::LeftButton, Qt::ShiftModifier);
+TEST_F(ErrorReportDialogTest, ShiftRightClickOnTheFrameShowsTheReportText) {
+  report("x", [&](ErrorReportDialog& box) {
+    press(box.errorGroup, Qt::RightButton, Qt::NoModifier);
+    press(box.errorGroup, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    press(box.errorGroup, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_TRUE(recorder.messages.empty());
-    press(box.fraError, Qt::RightButton, Qt::ShiftModifier);
+    press(box.errorGroup, Qt::RightButton, Qt::ShiftModifier);
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.lastText(), box.fraErrorTag);
+    EXPECT_EQ(recorder.lastText(), box.detailsText);
     EXPECT_TRUE(recorder.lastText().contains("<BR>Error Description : x<BR>"));
-    EXPECT_EQ(recorder.messages.back().buttons, MsgButtons::OK);
-    EXPECT_EQ(recorder.messages.back().icon, MsgIcon::None);
-    box.cmdNo->click();
+    EXPECT_EQ(recorder.messages.back().buttons, MessageButtons::OK);
+    EXPECT_EQ(recorder.messages.back().icon, MessageIcon::None);
+    box.cancelButton->click();
   });
 }
 
-TEST_F(ReportErrorBoxTest, PasswordsAreMaskedInWindowAndPost) {
+TEST_F(ErrorReportDialogTest, PasswordsAreMaskedInWindowAndPost) {
   const QString description = "Cannot connect: DSN=Stock;UID=sa;PWD=hunter2";
-  report(description, [&](frmReportErrorBox& box) {
-    EXPECT_FALSE(box.lblErrorDescription->text().contains("hunter2"));
-    EXPECT_TRUE(box.lblErrorDescription->text().startsWith("Cannot connect: DSN=Stock;UID=sa;PWD=****\n"));
-    press(box.fraError, Qt::RightButton, Qt::ShiftModifier);
+  report(description, [&](ErrorReportDialog& box) {
+    EXPECT_FALSE(box.descriptionLabel->text().contains("hunter2"));
+    EXPECT_TRUE(box.descriptionLabel->text().startsWith("Cannot connect: DSN=Stock;UID=sa;PWD=****\n"));
+    press(box.errorGroup, Qt::RightButton, Qt::ShiftModifier);
     EXPECT_FALSE(recorder.lastText().contains("hunter2"));
-    box.cmdYes->click();
+    box.reportButton->click();
   });
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -199,10 +199,10 @@ TEST_F(ReportErrorBoxTest, PasswordsAreMaskedInWindowAndPost) {
   EXPECT_TRUE(requests[0].body.contains("PWD%3D%2A%2A%2A%2A"));
 }
 
-TEST_F(ReportErrorBoxTest, ANewReportClosesTheOpenWindowFirst) {
-  QPointer<frmReportErrorBox> first;
+TEST_F(ErrorReportDialogTest, ANewReportClosesTheOpenWindowFirst) {
+  QPointer<ErrorReportDialog> first;
   recorder.onDialog = [&](QDialog& dialog) {
-    auto* box = qobject_cast<frmReportErrorBox*>(&dialog);
+    auto* box = qobject_cast<ErrorReportDialog*>(&dialog);
     ASSERT_NE(box, nullptr);
     ++windows;
     if (windows == 1) {
@@ -216,10 +216,10 @@ TEST_F(ReportErrorBoxTest, ANewReportClosesTheOpenWindowFirst) {
       // The first window is gone from the screen but still safe to use here.
       ASSERT_TRUE(first);
       EXPECT_TRUE(first->isHidden());
-      first->cmdYes->click();
+      first->reportButton->click();
     } else {
-      EXPECT_EQ(box->fraError->title(), "Runtime Error 11");
-      box->cmdNo->click();
+      EXPECT_EQ(box->errorGroup->title(), "Runtime Error 11");
+      box->cancelButton->click();
     }
   };
   try {
@@ -233,12 +233,12 @@ TEST_F(ReportErrorBoxTest, ANewReportClosesTheOpenWindowFirst) {
   EXPECT_TRUE(server.requests()[0].body.contains("first%20failure"));
 }
 
-TEST_F(ReportErrorBoxTest, ReportWithTheServerDownEndsSilently) {
+TEST_F(ErrorReportDialogTest, ReportWithTheServerDownEndsSilently) {
   SaveSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
   int reports = 0;
-  report("x", [&](frmReportErrorBox& box) {
+  report("x", [&](ErrorReportDialog& box) {
     errorReporterHooks().showReportWindow = [&](const ErrorReport&) { ++reports; };
-    box.cmdYes->click();
+    box.reportButton->click();
   });
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(reports, 0);

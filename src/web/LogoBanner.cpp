@@ -1,4 +1,4 @@
-#include "web/UCLogo.h"
+#include "web/LogoBanner.h"
 
 #include <QImage>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 namespace lorvane {
 
-QImage UCLogo::BorderShade() {
+QImage LogoBanner::BorderShade() {
   QImage shade(2, 9, QImage::Format_RGB32);
   const QColor top(82, 113, 148);
   const QColor light(132, 158, 189);  // the row under the top one
@@ -26,33 +26,33 @@ QImage UCLogo::BorderShade() {
   return shade;
 }
 
-UCLogo::UCLogo(QWidget* parent) : QWidget(parent) {
+LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
   try {
     SetBackColour(this, Qt::white);
     resize(ScreenPixels(6210), ScreenPixels(1200));
 
-    lblCaption1 = new QLabel(kAppTitle, this);
-    lblCaption1->setObjectName("lblCaption1");
-    SetFont(lblCaption1, "Verdana", 24, true, true);
-    QPalette palette = lblCaption1->palette();
+    titleLabel = new QLabel(kAppTitle, this);
+    titleLabel->setObjectName("titleLabel");
+    SetFont(titleLabel, "Verdana", 24, true, true);
+    QPalette palette = titleLabel->palette();
     palette.setColor(QPalette::WindowText, ColourFromBgr(0x00B9954F));
-    lblCaption1->setPalette(palette);
-    lblCaption1->adjustSize();
-    MoveInTwips(lblCaption1, 90, 0);
+    titleLabel->setPalette(palette);
+    titleLabel->adjustSize();
+    MoveInTwips(titleLabel, 90, 0);
 
-    lblProductVersion = new QLabel(kVersionMark, this);
-    lblProductVersion->setObjectName("lblProductVersion");
-    SetFont(lblProductVersion, "Arial", 12, true);
-    lblProductVersion->adjustSize();
-    MoveInTwips(lblProductVersion, 5460, 120);
+    versionLabel = new QLabel(kVersionMark, this);
+    versionLabel->setObjectName("versionLabel");
+    SetFont(versionLabel, "Arial", 12, true);
+    versionLabel->adjustSize();
+    MoveInTwips(versionLabel, 5460, 120);
 
-    imgBorderBottom = new QLabel(this);
-    imgBorderBottom->setObjectName("imgBorderBottom");
-    imgBorderBottom->setScaledContents(true);
-    imgBorderBottom->setPixmap(QPixmap::fromImage(BorderShade()));
-    PlaceInTwips(imgBorderBottom, -270, 1005, 6525, 210);
+    bottomShade = new QLabel(this);
+    bottomShade->setObjectName("bottomShade");
+    bottomShade->setScaledContents(true);
+    bottomShade->setPixmap(QPixmap::fromImage(BorderShade()));
+    PlaceInTwips(bottomShade, -270, 1005, 6525, 210);
   } catch (...) {
-    ReportError("UserControl_Initialize", "UCLogo");
+    ReportError("UserControl_Initialize", "LogoBanner");
   }
 }
 

@@ -12,14 +12,14 @@
 
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
-#include "base/SmallRoutines.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {
 namespace {
 
-TEST(SmallRoutines, FileExistAndDeleteAFile) {
+TEST(CommonUtils, FileExistAndDeleteAFile) {
   QTemporaryDir dir;
   EXPECT_TRUE(FileExist(dir.path()));
   EXPECT_FALSE(FileExist(""));
@@ -35,7 +35,7 @@ TEST(SmallRoutines, FileExistAndDeleteAFile) {
   EXPECT_FALSE(DeleteAFile(dir.path()));  // a folder is not a file
 }
 
-TEST(SmallRoutines, IsPathWritableLeavesNoProbeBehind) {
+TEST(CommonUtils, IsPathWritableLeavesNoProbeBehind) {
   QTemporaryDir dir;
   const QString target = dir.filePath("label.tri");
   EXPECT_TRUE(IsPathWritable(target));
@@ -61,7 +61,7 @@ TEST(SmallRoutines, IsPathWritableLeavesNoProbeBehind) {
   }
 }
 
-TEST(SmallRoutines, AppendTextToFileEndsEachLineWithCrLf) {
+TEST(CommonUtils, AppendTextToFileEndsEachLineWithCrLf) {
   QTemporaryDir dir;
   const QString file = dir.filePath("Seq.txt");
   AppendTextToFile(file, "a");
@@ -72,7 +72,7 @@ TEST(SmallRoutines, AppendTextToFileEndsEachLineWithCrLf) {
   EXPECT_ANY_THROW(AppendTextToFile(dir.filePath("no/such/folder.txt"), "x"));
 }
 
-TEST(SmallRoutines, ColorToRgbTakesTheThreeLowBytes) {
+TEST(CommonUtils, ColorToRgbTakesTheThreeLowBytes) {
   struct Case {
     std::int32_t colour;
     int r, g, b;
@@ -93,7 +93,7 @@ TEST(SmallRoutines, ColorToRgbTakesTheThreeLowBytes) {
   }
 }
 
-TEST(SmallRoutines, TableExistIgnoresCaseAndReportsWithoutProject) {
+TEST(CommonUtils, TableExistIgnoresCaseAndReportsWithoutProject) {
   test::PromptRecorder recorder;
   setProjectDatabase(nullptr);
   EXPECT_FALSE(TableExist("DataSource"));
@@ -109,7 +109,7 @@ TEST(SmallRoutines, TableExistIgnoresCaseAndReportsWithoutProject) {
   setProjectDatabase(nullptr);
 }
 
-TEST(SmallRoutines, FormEnterPressKeepsEnterInMultiLineBoxes) {
+TEST(CommonUtils, FormEnterPressKeepsEnterInMultiLineBoxes) {
   test::PromptRecorder recorder;
   QLineEdit single;
   single.setObjectName("txtValue");
@@ -126,14 +126,14 @@ TEST(SmallRoutines, FormEnterPressKeepsEnterInMultiLineBoxes) {
   QComboBox list;
   list.setEditable(true);
   list.setObjectName("txtFontSize");
-  EXPECT_TRUE(FormEnterPress(&number));
-  EXPECT_TRUE(FormEnterPress(&list));
-  EXPECT_TRUE(FormEnterPress(&single));
-  EXPECT_FALSE(FormEnterPress(&multi));
-  EXPECT_TRUE(FormEnterPress(&other));
-  EXPECT_TRUE(FormEnterPress(&button));
+  EXPECT_TRUE(EnterActsAsDefault(&number));
+  EXPECT_TRUE(EnterActsAsDefault(&list));
+  EXPECT_TRUE(EnterActsAsDefault(&single));
+  EXPECT_FALSE(EnterActsAsDefault(&multi));
+  EXPECT_TRUE(EnterActsAsDefault(&other));
+  EXPECT_TRUE(EnterActsAsDefault(&button));
   EXPECT_TRUE(recorder.messages.empty());
-  EXPECT_FALSE(FormEnterPress(&oddlyNamed));
+  EXPECT_FALSE(EnterActsAsDefault(&oddlyNamed));
   EXPECT_EQ(recorder.messages.size(), 1u);
 }
 

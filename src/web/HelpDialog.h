@@ -8,13 +8,13 @@ class QPushButton;
 namespace lorvane {
 
 // The help window: a read-only text and "Close".
-class frmHelp : public QDialog {
+class HelpDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit frmHelp(QWidget* parent = nullptr);
+  explicit HelpDialog(QWidget* parent = nullptr);
 
-  QPlainTextEdit* txtHelp = nullptr;
-  QPushButton* cmdClose = nullptr;
+  QPlainTextEdit* helpTextBox = nullptr;
+  QPushButton* closeButton = nullptr;
 };
 
 }  // namespace lorvane

@@ -7,7 +7,7 @@
 
 #include "LocalHttpServer.h"
 #include "base/ErrorReporter.h"
-#include "web/HTTPClass.h"
+#include "web/FormPost.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {
@@ -15,7 +15,7 @@ namespace {
 
 using test::LocalHttpServer;
 
-TEST(HTTPClassTest, URLEncodeKeepsOnlyLettersAndDigits) {
+TEST(FormPostTest, URLEncodeKeepsOnlyLettersAndDigits) {
   const struct {
     QString text;
     QString encoded;
@@ -31,35 +31,35 @@ TEST(HTTPClassTest, URLEncodeKeepsOnlyLettersAndDigits) {
       {QString(QChar(0xE9)), "%E9"},
       {QString(QChar(0x20AC)), "%AC"},  // only the low byte of a wide character goes out
   };
-  for (const auto& c : cases) EXPECT_EQ(HTTPClass::URLEncode(c.text), c.encoded) << c.text.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(FormPost::URLEncode(c.text), c.encoded) << c.text.toStdString();
 }
 
-TEST(HTTPClassTest, FieldsKeepTheirFirstPlaceAndSpelling) {
-  HTTPClass client;
+TEST(FormPostTest, FieldsKeepTheirFirstPlaceAndSpelling) {
+  FormPost client;
   EXPECT_EQ(client.BuildRequest(), "");
-  client.Fields("Error", "a b");
-  client.Fields("Module", "x.y");
-  client.Fields("ErrorLog", "");
+  client.addField("Error", "a b");
+  client.addField("Module", "x.y");
+  client.addField("ErrorLog", "");
   EXPECT_EQ(client.BuildRequest(), "Error=a%20b&Module=x%2Ey&ErrorLog=");
 
-  client.Fields("Version", "1");
-  client.Fields("version", "3.10");
+  client.addField("Version", "1");
+  client.addField("version", "3.10");
   EXPECT_EQ(client.BuildRequest(), "Error=a%20b&Module=x%2Ey&ErrorLog=&Version=3%2E10");
   EXPECT_EQ(client.GetFieldIndex("VERSION", false), 3);
   EXPECT_EQ(client.GetFieldIndex("Missing", false), -1);
 
   // Past the first ten rows the table grows and keeps the order.
-  HTTPClass many;
+  FormPost many;
   QString expected;
   for (int i = 0; i < 23; ++i) {
-    many.Fields("F" + QString::number(i), QString::number(i));
+    many.addField("F" + QString::number(i), QString::number(i));
     expected += (i ? "&F" : "F") + QString::number(i) + "=" + QString::number(i);
   }
   EXPECT_EQ(many.BuildRequest(), expected);
   EXPECT_EQ(many.GetFieldIndex("f22", false), 22);
 }
 
-class HTTPClassServerTest : public ::testing::Test {
+class FormPostServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hooks = errorReporterHooks();
@@ -77,7 +77,7 @@ class HTTPClassServerTest : public ::testing::Test {
   int reports = 0;
 };
 
-TEST_F(HTTPClassServerTest, RequestsCarryTheFormAsTheVerbWants) {
+TEST_F(FormPostServerTest, RequestsCarryTheFormAsTheVerbWants) {
   const struct {
     const char* name;
     QStringList fields;  // name, value, name, value ...
@@ -97,9 +97,9 @@ TEST_F(HTTPClassServerTest, RequestsCarryTheFormAsTheVerbWants) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LocalHttpServer server({200, "3.10"});
-    HTTPClass client;
-    for (qsizetype i = 0; i + 1 < c.fields.size(); i += 2) client.Fields(c.fields[i], c.fields[i + 1]);
-    ASSERT_TRUE(client.OpenHTTP(server.address()));
+    FormPost client;
+    for (qsizetype i = 0; i + 1 < c.fields.size(); i += 2) client.addField(c.fields[i], c.fields[i + 1]);
+    ASSERT_TRUE(client.connectTo(server.address()));
     EXPECT_EQ(client.SendRequest("Page.asp", c.verb, c.reload), "3.10");
     EXPECT_EQ(client.LastStatus(), 200);
 
@@ -125,14 +125,14 @@ TEST_F(HTTPClassServerTest, RequestsCarryTheFormAsTheVerbWants) {
   }
 }
 
-TEST_F(HTTPClassServerTest, AnswerComesBackWholeWhateverItsStatus) {
+TEST_F(FormPostServerTest, AnswerComesBackWholeWhateverItsStatus) {
   QByteArray longAnswer;
   for (int i = 0; i < 500; ++i) longAnswer += "line " + QByteArray::number(i) + "\n";
   ASSERT_GT(longAnswer.size(), 3 * 1024);
 
   LocalHttpServer server({200, longAnswer});
-  HTTPClass client;
-  ASSERT_TRUE(client.OpenHTTP(server.address() + "/"));
+  FormPost client;
+  ASSERT_TRUE(client.connectTo(server.address() + "/"));
   EXPECT_EQ(client.SendRequest("Big.asp", "POST", false), QString::fromLatin1(longAnswer));
 
   // An error page is an answer like any other; its status is kept for callers that care.
@@ -142,25 +142,25 @@ TEST_F(HTTPClassServerTest, AnswerComesBackWholeWhateverItsStatus) {
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
-TEST_F(HTTPClassServerTest, UnreachableOrSilentServerGivesEmptyAnswer) {
+TEST_F(FormPostServerTest, UnreachableOrSilentServerGivesEmptyAnswer) {
   {
-    HTTPClass client;
-    ASSERT_TRUE(client.OpenHTTP(LocalHttpServer::deadAddress()));
+    FormPost client;
+    ASSERT_TRUE(client.connectTo(LocalHttpServer::deadAddress()));
     EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
     EXPECT_EQ(client.LastStatus(), 0);
   }
   {
     LocalHttpServer server({200, "", LocalHttpServer::Behaviour::CloseWithoutAnswer});
-    HTTPClass client;
-    ASSERT_TRUE(client.OpenHTTP(server.address()));
+    FormPost client;
+    ASSERT_TRUE(client.connectTo(server.address()));
     EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
     EXPECT_EQ(client.LastStatus(), 0);
   }
   {
     LocalHttpServer server({200, "", LocalHttpServer::Behaviour::NeverAnswer});
-    HTTPClass client;
+    FormPost client;
     client.SetTimeouts(200, 300);
-    ASSERT_TRUE(client.OpenHTTP(server.address()));
+    ASSERT_TRUE(client.connectTo(server.address()));
     EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
     EXPECT_EQ(server.requests().size(), 1u);
   }
@@ -168,7 +168,7 @@ TEST_F(HTTPClassServerTest, UnreachableOrSilentServerGivesEmptyAnswer) {
 
 // A server that streams without end gives no answer and fills no memory; a
 // silent one keeps the windows turning while the request waits.
-TEST_F(HTTPClassServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopTheWindows) {
+TEST_F(FormPostServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopTheWindows) {
   const struct {
     const char* what;
     LocalHttpServer::Behaviour behaviour;
@@ -179,10 +179,10 @@ TEST_F(HTTPClassServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopT
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LocalHttpServer server({200, "", c.behaviour});
-    HTTPClass client;
+    FormPost client;
     client.SetTimeouts(1000, 1500);
     client.SetAnswerLimit(1024);
-    ASSERT_TRUE(client.OpenHTTP(server.address()));
+    ASSERT_TRUE(client.connectTo(server.address()));
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -206,10 +206,10 @@ TEST_F(HTTPClassServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopT
 
 // The user closes the last window while a request waits: the program ends
 // at once instead of when the request gives up.
-TEST_F(HTTPClassServerTest, ClosingTheWindowEndsAWaitingRequest) {
+TEST_F(FormPostServerTest, ClosingTheWindowEndsAWaitingRequest) {
   LocalHttpServer server({200, "", LocalHttpServer::Behaviour::NeverAnswer});
-  HTTPClass client;  // the usual ten seconds
-  ASSERT_TRUE(client.OpenHTTP(server.address()));
+  FormPost client;  // the usual ten seconds
+  ASSERT_TRUE(client.connectTo(server.address()));
   QWidget window;
   window.show();
   QString answer = "unchanged";
@@ -223,17 +223,17 @@ TEST_F(HTTPClassServerTest, ClosingTheWindowEndsAWaitingRequest) {
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(HTTPClassServerTest, OnlyWebAddressesOpen) {
-  HTTPClass client;
-  client.Fields("A", "1");
+TEST_F(FormPostServerTest, OnlyWebAddressesOpen) {
+  FormPost client;
+  client.addField("A", "1");
   for (const char* address : {"", "file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1", "http://", "dict://x"}) {
-    EXPECT_FALSE(client.OpenHTTP(address)) << address;
+    EXPECT_FALSE(client.connectTo(address)) << address;
     EXPECT_FALSE(client.IsOpen());
     EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
   }
-  ASSERT_TRUE(client.OpenHTTP("https://www.lorvane.example"));
+  ASSERT_TRUE(client.connectTo("https://www.lorvane.example"));
   EXPECT_EQ(client.SendRequest("Page.asp", "PO ST\r\nX", true), "");  // not a verb: nothing is sent
-  client.CloseHTTP();
+  client.closeConnection();
   EXPECT_FALSE(client.IsOpen());
 }
 

@@ -1,4 +1,4 @@
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 

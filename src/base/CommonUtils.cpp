@@ -1,4 +1,4 @@
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/Globals.h"
+#include "base/SessionState.h"
 
 namespace lorvane {
 
@@ -82,7 +82,7 @@ void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std
   blue = static_cast<std::int16_t>((colour >> 16) & 255);
 }
 
-bool FormEnterPress(const QWidget* control) {
+bool EnterActsAsDefault(const QWidget* control) {
   try {
     if (!control) return true;
     if (!control->objectName().startsWith("txt")) return true;
@@ -95,12 +95,12 @@ bool FormEnterPress(const QWidget* control) {
       return true;
     throw AppError(438, "Object doesn't support this property or method");
   } catch (...) {
-    ReportError("FormEnterPress", "modMain");
+    ReportError("EnterActsAsDefault", "modMain");
     return false;
   }
 }
 
-void LoadFormWithIcon(QWidget* window) {
+void ApplyAppIcon(QWidget* window) {
   if (!window) return;
   window->setWindowIcon(QApplication::windowIcon());
   for (int i = 0; i < 2; ++i) QApplication::processEvents();

@@ -1,4 +1,4 @@
-#include "base/UCHoverButton.h"
+#include "base/ToolButton.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,13 +10,13 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
 namespace {
 
-const char* const kModule = "UCHoverButton";
+const char* const kModule = "ToolButton";
 
 // &H00BBGGRR colours, as the gradient splits them with ColorToRGB.
 constexpr std::int32_t kGradientTop = 0x00E4D5CC;     // RGB(204, 213, 228)
@@ -75,68 +75,68 @@ void guarded(const char* procedure, F&& body) {
 
 }  // namespace
 
-UCHoverButton::UCHoverButton(QWidget* parent) : QAbstractButton(parent) {
-  setObjectName("UCHoverButton");
+ToolButton::ToolButton(QWidget* parent) : QAbstractButton(parent) {
+  setObjectName("ToolButton");
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  tmrMonitor_ = new QTimer(this);
-  tmrMonitor_->setInterval(1);
-  connect(tmrMonitor_, &QTimer::timeout, this, [this] { tmrMonitor_Timer(); });
-  tmrMonitor_->start();
-  ResetLabelForeColor();
-  ResizeImgDummy();
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setInterval(1);
+  connect(hoverTimer_, &QTimer::timeout, this, [this] { watchCursor(); });
+  hoverTimer_->start();
+  restoreCaptionColour();
+  layoutContents();
 }
 
-QSize UCHoverButton::sizeHint() const {
+QSize ToolButton::sizeHint() const {
   return QSize(TwipsToPixels(1155, kTwips), TwipsToPixels(885, kTwips));
 }
 
 // ---- properties ------------------------------------------------------------
 
-void UCHoverButton::setCaption(const QString& New_Caption) {
+void ToolButton::setCaption(const QString& newCaption) {
   guarded("Caption", [&] {
-    caption_ = New_Caption;
-    setAccessibleName(New_Caption);
+    caption_ = newCaption;
+    setAccessibleName(newCaption);
     emit propertyChanged("Caption");
-    ResizeImgDummy();
+    layoutContents();
   });
 }
 
-void UCHoverButton::setIcon(const QPixmap& NewPicture) {
+void ToolButton::setIcon(const QPixmap& newPicture) {
   guarded("Icon", [&] {
-    icon_ = NewPicture;
+    icon_ = newPicture;
     emit propertyChanged("Icon");
-    ResizeImgDummy();
+    layoutContents();
   });
 }
 
-void UCHoverButton::setDisabledIcon(const QPixmap& NewPicture) {
+void ToolButton::setDisabledIcon(const QPixmap& newPicture) {
   guarded("DisabledIcon", [&] {
-    disabledIcon_ = NewPicture;
+    disabledIcon_ = newPicture;
     emit propertyChanged("DisabledIcon");
     update();
   });
 }
 
-void UCHoverButton::changeEvent(QEvent* event) {
+void ToolButton::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() != QEvent::EnabledChange || readingProperties_) return;
   guarded("Enabled", [&] {
     if (isEnabled()) {
       // The look only; background and frame stay as they are.
-      ResetLabelForeColor();
+      restoreCaptionColour();
       // The watch rested while the button was disabled; let it look again.
-      if (!tmrMonitor_->isActive()) tmrMonitor_->start();
+      if (!hoverTimer_->isActive()) hoverTimer_->start();
     } else {
-      DrawMouseOut();
-      DisableLabelForeColor();
+      drawNormal();
+      greyCaption();
     }
     emit propertyChanged("Enabled");
   });
 }
 
-void UCHoverButton::ReadProperties(const QVariantMap& bag) {
+void ToolButton::applySavedProperties(const QVariantMap& bag) {
   guarded("UserControl_ReadProperties", [&] {
     // The flag only: the look is what it was.
     readingProperties_ = true;
@@ -146,11 +146,11 @@ void UCHoverButton::ReadProperties(const QVariantMap& bag) {
     setAccessibleName(caption_);
     icon_ = bag.value("Icon").value<QPixmap>();
     disabledIcon_ = bag.value("DisabledIcon").value<QPixmap>();
-    ResizeImgDummy();
+    layoutContents();
   });
 }
 
-QVariantMap UCHoverButton::WriteProperties() const {
+QVariantMap ToolButton::savedProperties() const {
   QVariantMap bag;
   try {
     if (!isEnabled()) bag.insert("Enabled", false);
@@ -166,36 +166,36 @@ QVariantMap UCHoverButton::WriteProperties() const {
 // ---- mouse -------------------------------------------------------------------
 // Qt sends no mouse events to a disabled button, so none of these runs then.
 
-void UCHoverButton::mouseMoveEvent(QMouseEvent* event) {
-  if (!tmrMonitor_->isActive()) tmrMonitor_->start();
+void ToolButton::mouseMoveEvent(QMouseEvent* event) {
+  if (!hoverTimer_->isActive()) hoverTimer_->start();
   emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
                  twipsOf(event->position().y()));
 }
 
-void UCHoverButton::mousePressEvent(QMouseEvent* event) {
+void ToolButton::mousePressEvent(QMouseEvent* event) {
   afterDoubleClick_ = false;
-  UserControl_MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+  pressButton(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
                         twipsOf(event->position().y()));
 }
 
-void UCHoverButton::mouseDoubleClickEvent(QMouseEvent*) {
+void ToolButton::mouseDoubleClickEvent(QMouseEvent*) {
   // The second press of a double click: a plain left press at the origin.
   afterDoubleClick_ = true;
-  guarded("UserControl_DblClick", [&] { UserControl_MouseDown(1, 0, 0, 0); });
+  guarded("UserControl_DblClick", [&] { pressButton(1, 0, 0, 0); });
 }
 
-void UCHoverButton::UserControl_MouseDown(int button, int shift, float x, float y) {
-  guarded("UserControl_MouseDown", [&] {
+void ToolButton::pressButton(int button, int shift, float x, float y) {
+  guarded("pressButton", [&] {
     state_ = Pressed;
-    DrawMouseDown();
+    drawPressed();
     emit MouseDown(button, shift, x, y);
   });
 }
 
-void UCHoverButton::mouseReleaseEvent(QMouseEvent* event) {
+void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
   guarded("UserControl_MouseUp", [&] {
     state_ = Hover;
-    DrawMouseOver();
+    drawHover();
     emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
                  twipsOf(event->position().y()));
   });
@@ -211,11 +211,11 @@ void UCHoverButton::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- cursor watch ----------------------------------------------------------
 
-void UCHoverButton::tmrMonitor_Timer() {
-  guarded("tmrMonitor_Timer", [&] {
+void ToolButton::watchCursor() {
+  guarded("watchCursor", [&] {
     if (!isEnabled()) {
       // Nothing to watch until the button is enabled again.
-      tmrMonitor_->stop();
+      hoverTimer_->stop();
       return;
     }
     const QPoint at = mapFromGlobal(QCursor::pos());
@@ -224,53 +224,53 @@ void UCHoverButton::tmrMonitor_Timer() {
     if (!inside) {
       cursorLeft();
     } else if (state_ == Normal) {
-      DrawMouseOver();
+      drawHover();
       state_ = Hover;
     }
   });
 }
 
-void UCHoverButton::leaveEvent(QEvent* event) {
+void ToolButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   // Where the cursor position is known only over our own windows, the watch
   // could miss a cursor that left the window over the button's edge.
-  if (isEnabled() && tmrMonitor_->isActive()) guarded("tmrMonitor_Timer", [&] { cursorLeft(); });
+  if (isEnabled() && hoverTimer_->isActive()) guarded("watchCursor", [&] { cursorLeft(); });
 }
 
-void UCHoverButton::cursorLeft() {
-  DrawMouseOut();
-  tmrMonitor_->stop();
+void ToolButton::cursorLeft() {
+  drawNormal();
+  hoverTimer_->stop();
   state_ = Normal;
 }
 
 // ---- drawing ---------------------------------------------------------------
 
-void UCHoverButton::resizeEvent(QResizeEvent*) {
+void ToolButton::resizeEvent(QResizeEvent*) {
   guarded("UserControl_Resize", [&] {
-    DrawMouseOut();
+    drawNormal();
     // Placed again too: a button sized after its caption was set keeps the
     // caption and picture centred.
-    ResizeImgDummy();
+    layoutContents();
   });
 }
 
-void UCHoverButton::DrawMouseOut() {
-  guarded("DrawMouseOut", [&] {
+void ToolButton::drawNormal() {
+  guarded("drawNormal", [&] {
     DrawBackground();
     RemoveBorder();
     repaint();
   });
 }
 
-void UCHoverButton::DrawMouseOver() {
-  guarded("DrawMouseOver", [&] { DrawBorder(kHoverFill); });
+void ToolButton::drawHover() {
+  guarded("drawHover", [&] { DrawBorder(kHoverFill); });
 }
 
-void UCHoverButton::DrawMouseDown() {
-  guarded("DrawMouseDown", [&] { DrawBorder(kPressedFill); });
+void ToolButton::drawPressed() {
+  guarded("drawPressed", [&] { DrawBorder(kPressedFill); });
 }
 
-void UCHoverButton::DrawBackground() {
+void ToolButton::DrawBackground() {
   guarded("DrawBackground", [&] {
     background_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     background_.fill(kBand);
@@ -302,11 +302,11 @@ void UCHoverButton::DrawBackground() {
     for (double y = gradientEnd; y <= RoundHalfEven(h); y += 1) line(y, kBand);
     p.end();
 
-    if (isEnabled()) ResetLabelForeColor();
+    if (isEnabled()) restoreCaptionColour();
   });
 }
 
-void UCHoverButton::DrawBorder(const QColor& fill) {
+void ToolButton::DrawBorder(const QColor& fill) {
   guarded("DrawBorder", [&] {
     frameFill_ = fill;
     frameVisible_ = true;
@@ -314,29 +314,29 @@ void UCHoverButton::DrawBorder(const QColor& fill) {
   });
 }
 
-void UCHoverButton::RemoveBorder() {
+void ToolButton::RemoveBorder() {
   guarded("RemoveBorder", [&] {
     frameVisible_ = false;
     update();
   });
 }
 
-void UCHoverButton::ResetLabelForeColor() {
-  guarded("ResetLabelForeColor", [&] {
+void ToolButton::restoreCaptionColour() {
+  guarded("restoreCaptionColour", [&] {
     disabledLook_ = false;
     update();
   });
 }
 
-void UCHoverButton::DisableLabelForeColor() {
-  guarded("DisableLabelForeColor", [&] {
+void ToolButton::greyCaption() {
+  guarded("greyCaption", [&] {
     disabledLook_ = true;
     update();
   });
 }
 
-void UCHoverButton::ResizeImgDummy() {
-  guarded("ResizeImgDummy", [&] {
+void ToolButton::layoutContents() {
+  guarded("layoutContents", [&] {
     const double w = width() * kTwips;
     const double h = height() * kTwips;
     const QSizeF picture = icon_.isNull() ? QSizeF() : icon_.deviceIndependentSize() * kTwips;
@@ -350,7 +350,7 @@ void UCHoverButton::ResizeImgDummy() {
   });
 }
 
-void UCHoverButton::paintEvent(QPaintEvent*) {
+void ToolButton::paintEvent(QPaintEvent*) {
   try {
     QPainter p(this);
     if (background_.size() != size()) DrawBackground();

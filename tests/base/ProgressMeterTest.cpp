@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/UCProg.h"
+#include "base/ProgressMeter.h"
 
 namespace lorvane {
 namespace {
@@ -17,18 +17,18 @@ int count(const QImage& image, int from, int to, QRgb colour) {
   return n;
 }
 
-class ProgressBar : public ::testing::Test {
+class ProgressMeterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     bar.resize(200, 31);  // 3000 x 465 twips
     bar.show();
   }
-  UCProg bar;
-  const QRgb done = flat(UCProg::filledPicture());
-  const QRgb open = flat(UCProg::emptyPicture());
+  ProgressMeter bar;
+  const QRgb done = flat(ProgressMeter::filledPicture());
+  const QRgb open = flat(ProgressMeter::emptyPicture());
 };
 
-TEST_F(ProgressBar, FilledWidthFollowsThePercent) {
+TEST_F(ProgressMeterTest, FilledWidthFollowsThePercent) {
   struct Case {
     double percent;
     QString text;
@@ -54,7 +54,7 @@ TEST_F(ProgressBar, FilledWidthFollowsThePercent) {
   }
 }
 
-TEST_F(ProgressBar, EachCharacterInTheInverseOfTheBarBeneathIt) {
+TEST_F(ProgressMeterTest, EachCharacterInTheInverseOfTheBarBeneathIt) {
   // "50%" in cells of 100 twips from 1350 twips; the fill ends at 1500.
   bar.SetProgress(50);
   const QImage& image = bar.image();
@@ -64,7 +64,7 @@ TEST_F(ProgressBar, EachCharacterInTheInverseOfTheBarBeneathIt) {
   EXPECT_EQ(count(image, 103, 110, inverse(done)), 0);
 }
 
-TEST_F(ProgressBar, ResizeRedrawsAtNought) {
+TEST_F(ProgressMeterTest, ResizeRedrawsAtNought) {
   bar.SetProgress(80);
   bar.resize(300, 31);
   EXPECT_EQ(bar.image().width(), 300);

@@ -9,7 +9,7 @@
 
 #include "platform/Settings.h"
 #include "base/ScreenPointer.h"
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -25,16 +25,16 @@ struct UserAction {
 };
 
 void act(QDialog& dialog, const UserAction& action) {
-  auto& box = dynamic_cast<frmMessageBoxOKCancel&>(dialog);
-  box.chkDontShow()->setChecked(action.tick);
+  auto& box = dynamic_cast<ConfirmBox&>(dialog);
+  box.dontAskAgainBox()->setChecked(action.tick);
   switch (action.press) {
-    case Press::OK: box.cmdApply()->click(); break;
-    case Press::Cancel: box.cmdCancel()->click(); break;
+    case Press::OK: box.okButton()->click(); break;
+    case Press::Cancel: box.cancelButton()->click(); break;
     case Press::CloseBox: box.close(); break;
     case Press::Enter:
     case Press::Esc: {
       // Sent to the read-only message: the keys must work even with it focused.
-      QWidget* target = box.txtCaption();
+      QWidget* target = box.messageView();
       QKeyEvent key(QEvent::KeyPress, action.press == Press::Enter ? Qt::Key_Return : Qt::Key_Escape,
                     Qt::NoModifier);
       QApplication::sendEvent(target, &key);
@@ -43,14 +43,14 @@ void act(QDialog& dialog, const UserAction& action) {
   }
 }
 
-class MessageBoxOKCancel : public ::testing::Test {
+class ConfirmBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { test::resetDataFolder(); }
 
   // One request the way every caller makes it; returns the Tag.
   QString ask(const QString& category, const QString& defaultButton, UserAction action = {}) {
     recorder.onDialog = [&](QDialog& d) { act(d, action); };
-    frmMessageBoxOKCancel box;
+    ConfirmBox box;
     box.SetMessage("Go on?", category, defaultButton);
     return box.Tag();
   }
@@ -58,7 +58,7 @@ class MessageBoxOKCancel : public ::testing::Test {
   test::PromptRecorder recorder;
 };
 
-TEST_F(MessageBoxOKCancel, AnswersOfTheShownBox) {
+TEST_F(ConfirmBoxTest, AnswersOfTheShownBox) {
   struct Case {
     Press press;
     QString tag;
@@ -69,12 +69,12 @@ TEST_F(MessageBoxOKCancel, AnswersOfTheShownBox) {
   for (const Case& c : cases) {
     recorder.dialogs.clear();
     EXPECT_EQ(ask("Margin", "1", {false, c.press}), c.tag) << int(c.press);
-    EXPECT_EQ(recorder.dialogs, QStringList{"frmMessageBoxOKCancel"});
+    EXPECT_EQ(recorder.dialogs, QStringList{"ConfirmBox"});
     EXPECT_EQ(GetSetting("Message", "Margin"), "");
   }
 }
 
-TEST_F(MessageBoxOKCancel, StoredSettingAnswersWithTheCallersDefault) {
+TEST_F(ConfirmBoxTest, StoredSettingAnswersWithTheCallersDefault) {
   struct Case {
     QString stored;         // "Message"/"Rule" before the request
     QString defaultButton;  // what the caller passes
@@ -96,7 +96,7 @@ TEST_F(MessageBoxOKCancel, StoredSettingAnswersWithTheCallersDefault) {
   }
 }
 
-TEST_F(MessageBoxOKCancel, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
+TEST_F(ConfirmBoxTest, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
   // Cancel with the box ticked: later margin warnings go on printing unasked.
   EXPECT_EQ(ask("Margin", "1", {true, Press::Cancel}), "");
   EXPECT_EQ(GetSetting("Message", "Margin"), "1");
@@ -113,7 +113,7 @@ TEST_F(MessageBoxOKCancel, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
   EXPECT_TRUE(recorder.dialogs.isEmpty());
 }
 
-TEST_F(MessageBoxOKCancel, SuppressionIsPerCategoryAndTheCloseBoxSavesNothing) {
+TEST_F(ConfirmBoxTest, SuppressionIsPerCategoryAndTheCloseBoxSavesNothing) {
   EXPECT_EQ(ask("Upgrade", "2", {true, Press::CloseBox}), "");
   EXPECT_EQ(GetSetting("Message", "Upgrade"), "");
 
@@ -124,20 +124,20 @@ TEST_F(MessageBoxOKCancel, SuppressionIsPerCategoryAndTheCloseBoxSavesNothing) {
   EXPECT_EQ(recorder.dialogs.size(), 2);
 }
 
-TEST_F(MessageBoxOKCancel, MessageKeepsItsLinesAndCannotBeEdited) {
+TEST_F(ConfirmBoxTest, MessageKeepsItsLinesAndCannotBeEdited) {
   QString shownText;
   bool readOnly = false;
   bool scrolls = false;
   recorder.onDialog = [&](QDialog& d) {
-    auto& box = dynamic_cast<frmMessageBoxOKCancel&>(d);
-    shownText = box.txtCaption()->toPlainText();
-    readOnly = box.txtCaption()->isReadOnly();
-    scrolls = box.txtCaption()->verticalScrollBar()->maximum() > 0;
-    box.cmdCancel()->click();
+    auto& box = dynamic_cast<ConfirmBox&>(d);
+    shownText = box.messageView()->toPlainText();
+    readOnly = box.messageView()->isReadOnly();
+    scrolls = box.messageView()->verticalScrollBar()->maximum() > 0;
+    box.cancelButton()->click();
   };
   QString lines;
   for (int i = 1; i <= 40; ++i) lines += "Line " + QString::number(i) + "\r\n";
-  frmMessageBoxOKCancel box;
+  ConfirmBox box;
   box.SetMessage("Left margin\r\nis too small" + QString("\r\n") + lines, "Margin", "1");
   EXPECT_TRUE(shownText.startsWith("Left margin\nis too small\nLine 1\n"));
   EXPECT_EQ(shownText.count('\n'), 42);
@@ -145,7 +145,7 @@ TEST_F(MessageBoxOKCancel, MessageKeepsItsLinesAndCannotBeEdited) {
   EXPECT_TRUE(scrolls);
 }
 
-TEST_F(MessageBoxOKCancel, ClearsTheHourglassEvenWhenSuppressed) {
+TEST_F(ConfirmBoxTest, ClearsTheHourglassEvenWhenSuppressed) {
   for (const QString& stored : {QString(), QString("1")}) {
     SaveSetting("Message", "Margin", stored);
     SetScreenMousePointer(MousePointer::Hourglass);
@@ -159,9 +159,9 @@ TEST_F(MessageBoxOKCancel, ClearsTheHourglassEvenWhenSuppressed) {
 TEST(ConfirmOKCancel, TrueOnlyForOK) {
   test::resetDataFolder();
   test::PromptRecorder recorder;
-  recorder.onDialog = [](QDialog& d) { dynamic_cast<frmMessageBoxOKCancel&>(d).cmdApply()->click(); };
+  recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).okButton()->click(); };
   EXPECT_TRUE(ConfirmOKCancel("Download now?", "Upgrade", "2"));
-  recorder.onDialog = [](QDialog& d) { dynamic_cast<frmMessageBoxOKCancel&>(d).cmdCancel()->click(); };
+  recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).cancelButton()->click(); };
   EXPECT_FALSE(ConfirmOKCancel("Download now?", "Upgrade", "2"));
 }
 

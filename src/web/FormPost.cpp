@@ -1,4 +1,4 @@
-#include "web/HTTPClass.h"
+#include "web/FormPost.h"
 
 #include <curl/curl.h>
 
@@ -19,7 +19,7 @@ namespace lorvane {
 
 namespace {
 
-const char* const kModule = "HTTPClass";
+const char* const kModule = "FormPost";
 
 void initCurlOnce() {
   static std::once_flag once;
@@ -100,20 +100,20 @@ struct HeaderList {
 
 }  // namespace
 
-HTTPClass::HTTPClass() { fields_.reserve(11); }
+FormPost::FormPost() { fields_.reserve(11); }
 
-HTTPClass::~HTTPClass() { CloseHTTP(); }
+FormPost::~FormPost() { closeConnection(); }
 
-void HTTPClass::Fields(const QString& name, const QString& value) {
+void FormPost::addField(const QString& name, const QString& value) {
   try {
     const int row = GetFieldIndex(name, true);
     if (row >= 0) fields_[static_cast<size_t>(row)].value = value;
   } catch (...) {
-    ReportError("Fields", kModule);
+    ReportError("addField", kModule);
   }
 }
 
-int HTTPClass::GetFieldIndex(const QString& name, bool add) {
+int FormPost::GetFieldIndex(const QString& name, bool add) {
   try {
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (QString::compare(fields_[i].name, name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
@@ -128,7 +128,7 @@ int HTTPClass::GetFieldIndex(const QString& name, bool add) {
   }
 }
 
-QString HTTPClass::BuildRequest() const {
+QString FormPost::BuildRequest() const {
   try {
     QString body;
     for (const Field& f : fields_) {
@@ -142,7 +142,7 @@ QString HTTPClass::BuildRequest() const {
   }
 }
 
-QString HTTPClass::URLEncode(const QString& text) {
+QString FormPost::URLEncode(const QString& text) {
   try {
     static const char kHex[] = "0123456789ABCDEF";
     QString out;
@@ -164,14 +164,14 @@ QString HTTPClass::URLEncode(const QString& text) {
   }
 }
 
-void HTTPClass::SetTimeouts(long connectMs, long totalMs) {
+void FormPost::SetTimeouts(long connectMs, long totalMs) {
   connectTimeoutMs_ = connectMs;
   totalTimeoutMs_ = totalMs;
 }
 
-bool HTTPClass::OpenHTTP(const QString& server, const QString& userName, const QString& password) {
+bool FormPost::connectTo(const QString& server, const QString& userName, const QString& password) {
   try {
-    CloseHTTP();
+    closeConnection();
     // Only web addresses: the address comes from the settings file.
     const QUrl url(server.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -185,22 +185,22 @@ bool HTTPClass::OpenHTTP(const QString& server, const QString& userName, const Q
     password_ = password;
     return true;
   } catch (...) {
-    ReportError("OpenHTTP", kModule);
+    ReportError("connectTo", kModule);
     return false;
   }
 }
 
-void HTTPClass::CloseHTTP() {
+void FormPost::closeConnection() {
   try {
     if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
     handle_ = nullptr;
     server_.clear();
   } catch (...) {
-    ReportError("CloseHTTP", kModule);
+    ReportError("closeConnection", kModule);
   }
 }
 
-QString HTTPClass::SendRequest(const QString& file, const QString& method, bool reload) {
+QString FormPost::SendRequest(const QString& file, const QString& method, bool reload) {
   try {
     lastStatus_ = 0;
     if (!handle_) return QString();

@@ -1,4 +1,4 @@
-#include "base/frmMessageBoxOKCancel.h"
+#include "base/ConfirmBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,10 +25,10 @@ QRect twipsRect(double left, double top, double width, double height) {
 }
 }  // namespace
 
-frmMessageBoxOKCancel::frmMessageBoxOKCancel(QWidget* parent)
+ConfirmBox::ConfirmBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-  setObjectName("frmMessageBoxOKCancel");
+  setObjectName("ConfirmBox");
   setWindowTitle(QString());
   setModal(true);
   const QColor back(233, 234, 238);
@@ -38,99 +38,99 @@ frmMessageBoxOKCancel::frmMessageBoxOKCancel(QWidget* parent)
   setAutoFillBackground(true);
   setFixedSize(twipsRect(0, 0, 6465, 3645).size());
 
-  txtCaption_ = new QPlainTextEdit(this);
-  txtCaption_->setObjectName("txtCaption");
-  txtCaption_->setReadOnly(true);
-  txtCaption_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtCaption_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  txtCaption_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  messageView_ = new QPlainTextEdit(this);
+  messageView_->setObjectName("messageView");
+  messageView_->setReadOnly(true);
+  messageView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  messageView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  messageView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   QFont captionFont("MS Sans Serif", 12);
   captionFont.setStyleHint(QFont::SansSerif);
-  txtCaption_->setFont(captionFont);
-  txtCaption_->setGeometry(twipsRect(0, 0, 6435, 2775));
+  messageView_->setFont(captionFont);
+  messageView_->setGeometry(twipsRect(0, 0, 6435, 2775));
 
-  chkDontShow_ = new QCheckBox("Don't show this message again", this);
-  chkDontShow_->setObjectName("chkDontShow");
-  chkDontShow_->setGeometry(twipsRect(3780, 2880, 2595, 285));
+  dontAskAgainBox_ = new QCheckBox("Don't show this message again", this);
+  dontAskAgainBox_->setObjectName("dontAskAgainBox");
+  dontAskAgainBox_->setGeometry(twipsRect(3780, 2880, 2595, 285));
 
-  cmdApply_ = new QPushButton("OK", this);
-  cmdApply_->setObjectName("cmdApply");
-  cmdApply_->setGeometry(twipsRect(3660, 3270, 1305, 345));
-  cmdApply_->setDefault(true);
-  cmdApply_->setAutoDefault(true);
+  okButton_ = new QPushButton("OK", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setGeometry(twipsRect(3660, 3270, 1305, 345));
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
 
-  cmdCancel_ = new QPushButton("Cancel", this);
-  cmdCancel_->setObjectName("cmdCancel");
-  cmdCancel_->setGeometry(twipsRect(5115, 3270, 1305, 345));
-  cmdCancel_->setAutoDefault(false);
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("cancelButton");
+  cancelButton_->setGeometry(twipsRect(5115, 3270, 1305, 345));
+  cancelButton_->setAutoDefault(false);
 
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { confirm(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { decline(); });
 
   // A loaded window answers Cancel until OK is pressed.
   tag_.clear();
 }
 
-void frmMessageBoxOKCancel::SetMessage(const QString& sMessage, const QString& sCat, const QString& sDefaultButton) {
+void ConfirmBox::SetMessage(const QString& messageText, const QString& suppressionKey, const QString& defaultButton) {
   // Clears an hourglass the caller left on, whether or not the box shows.
   SetScreenMousePointer(MousePointer::Default);
-  QString text = sMessage;
+  QString text = messageText;
   text.replace("\r\n", "\n");
-  txtCaption_->setPlainText(text);
-  category_ = sCat;
+  messageView_->setPlainText(text);
+  category_ = suppressionKey;
 
-  if (GetSetting(kSection, sCat, QString()).isEmpty()) {
+  if (GetSetting(kSection, suppressionKey, QString()).isEmpty()) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect frame(QPoint(), size());
       frame.moveCenter(screen->availableGeometry().center());
       move(frame.topLeft());
     }
-    cmdApply_->setFocus();
+    okButton_->setFocus();
     ShowModal(*this);
     return;
   }
 
-  const double answer = Val(sDefaultButton);
+  const double answer = leadingNumber(defaultButton);
   if (answer == 1)
     tag_ = QStringLiteral("1");
   else if (answer == 2)
     tag_.clear();
 }
 
-void frmMessageBoxOKCancel::cmdApply_Click() {
+void ConfirmBox::confirm() {
   tag_ = QStringLiteral("1");
   saveSuppression();
   hide();
 }
 
-void frmMessageBoxOKCancel::cmdCancel_Click() {
+void ConfirmBox::decline() {
   hide();
   saveSuppression();
 }
 
-void frmMessageBoxOKCancel::saveSuppression() {
-  if (chkDontShow_->isChecked()) SaveSetting(kSection, category_, QStringLiteral("1"));
+void ConfirmBox::saveSuppression() {
+  if (dontAskAgainBox_->isChecked()) SaveSetting(kSection, category_, QStringLiteral("1"));
 }
 
-void frmMessageBoxOKCancel::keyPressEvent(QKeyEvent* event) {
+void ConfirmBox::keyPressEvent(QKeyEvent* event) {
   // Esc is the Cancel button, with the check box it carries; only the close
   // box leaves without saving anything.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    cmdCancel_->click();
+    cancelButton_->click();
     return;
   }
   QDialog::keyPressEvent(event);
 }
 
-void frmMessageBoxOKCancel::closeEvent(QCloseEvent* event) {
+void ConfirmBox::closeEvent(QCloseEvent* event) {
   // Closing from the title bar answers Cancel and saves nothing.
   tag_.clear();
   QDialog::closeEvent(event);
 }
 
-bool ConfirmOKCancel(const QString& sMessage, const QString& sCat, const QString& sDefaultButton) {
-  frmMessageBoxOKCancel box;
-  box.SetMessage(sMessage, sCat, sDefaultButton);
+bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, const QString& defaultButton) {
+  ConfirmBox box;
+  box.SetMessage(messageText, suppressionKey, defaultButton);
   return box.Tag() == QLatin1String("1");
 }
 

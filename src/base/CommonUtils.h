@@ -26,8 +26,8 @@ bool ControlExists(const QObject* control);
 void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std::int16_t& blue);
 // May Enter act as the dialog's OK button while `control` has the focus?
 // Not in a multi-line text box named "txt...".
-bool FormEnterPress(const QWidget* control);
+bool EnterActsAsDefault(const QWidget* control);
 // Gives a new window the application's icon and lets pending events run.
-void LoadFormWithIcon(QWidget* window);
+void ApplyAppIcon(QWidget* window);
 
 }  // namespace lorvane

@@ -1,4 +1,4 @@
-#include "base/frmProgress.h"
+#include "base/ProgressPopup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,7 +34,7 @@ int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
 struct RunState {
   bool cancelled = false;
   qint64 startMs = 0;
-  QPointer<frmProgress> window;
+  QPointer<ProgressPopup> window;
   std::function<qint64()> clock;
 };
 
@@ -94,12 +94,12 @@ const QImage& frameSheet() {
 
 }  // namespace
 
-// Picture1: the visible drawing surface. It keeps what is drawn on it in its
+// surfaceWidget: the visible drawing surface. It keeps what is drawn on it in its
 // own buffer, and a click on it cancels the job.
-class frmProgress::Surface : public QWidget {
+class ProgressPopup::Surface : public QWidget {
  public:
-  explicit Surface(frmProgress* owner) : QWidget(owner) {
-    setObjectName("Picture1");
+  explicit Surface(ProgressPopup* owner) : QWidget(owner) {
+    setObjectName("surfaceWidget");
     buffer = QImage(px(kWidth), px(kHeight), QImage::Format_RGB32);
     buffer.fill(Qt::white);
     setGeometry(0, 0, buffer.width(), buffer.height());
@@ -118,8 +118,8 @@ class frmProgress::Surface : public QWidget {
   }
 };
 
-frmProgress::frmProgress() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
-  setObjectName("frmProgress");
+ProgressPopup::ProgressPopup() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+  setObjectName("ProgressPopup");
   setWindowTitle("Progress..");
   setAttribute(Qt::WA_DeleteOnClose, false);
   QPalette pal = palette();
@@ -132,55 +132,55 @@ frmProgress::frmProgress() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  picture1_ = new Surface(this);
-  timer1_ = new QTimer(this);
-  timer1_->setInterval(kAnimationMs);
-  connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-  Form_Load();
-  timer1_->start();
+  surfaceWidget_ = new Surface(this);
+  animationTimer_ = new QTimer(this);
+  animationTimer_->setInterval(kAnimationMs);
+  connect(animationTimer_, &QTimer::timeout, this, [this] { advanceAnimation(); });
+  startAnimation();
+  animationTimer_->start();
 }
 
-const QImage& frmProgress::surface() const { return picture1_->buffer; }
-QWidget* frmProgress::Picture1() const { return picture1_; }
+const QImage& ProgressPopup::surface() const { return surfaceWidget_->buffer; }
+QWidget* ProgressPopup::surfaceWidget() const { return surfaceWidget_; }
 
-frmProgress* frmProgress::loaded() { return run().window.data(); }
+ProgressPopup* ProgressPopup::loaded() { return run().window.data(); }
 
-void frmProgress::setClock(std::function<qint64()> clock) { run().clock = std::move(clock); }
+void ProgressPopup::setClock(std::function<qint64()> clock) { run().clock = std::move(clock); }
 
-void frmProgress::Form_Load() {
+void ProgressPopup::startAnimation() {
   try {
     column_ = 1;
     row_ = 1;
     drawFrame(1, 1);
     printCentred("Busy..", QColor(0x80, 0x80, 0x80));
-    picture1_->update();
+    surfaceWidget_->update();
     doEvents(3);
   } catch (...) {
-    ReportError("Form_Load", "frmProgress");
+    ReportError("startAnimation", "ProgressPopup");
   }
 }
 
-void frmProgress::drawFrame(int column, int row) {
+void ProgressPopup::drawFrame(int column, int row) {
   const QRectF source((column - 1) * px(kWidth), (row - 1) * px(kHeight), px(kWidth), px(kHeight));
-  QPainter p(&picture1_->buffer);
+  QPainter p(&surfaceWidget_->buffer);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRectF(px(15), px(15), px(3540), px(465)), frameSheet(), source);
 }
 
-void frmProgress::printCentred(const QString& text, const QColor& colour) {
+void ProgressPopup::printCentred(const QString& text, const QColor& colour) {
   // Measured first, like a label that sizes itself to its caption.
   const QFont font = textFont();
-  const QFontMetricsF metrics(font, &picture1_->buffer);
+  const QFontMetricsF metrics(font, &surfaceWidget_->buffer);
   const double x = kWidth / 2 - metrics.horizontalAdvance(text) * kTwipsPerScreenPixel / 2;
   const double y = kHeight / 2 - metrics.height() * kTwipsPerScreenPixel / 2;
-  QPainter p(&picture1_->buffer);
+  QPainter p(&surfaceWidget_->buffer);
   p.setFont(font);
   p.setPen(colour);
   p.drawText(QPointF(x / kTwipsPerScreenPixel, y / kTwipsPerScreenPixel + metrics.ascent()), text);
   printedText_ = text;
 }
 
-void frmProgress::Timer1_Timer() {
+void ProgressPopup::advanceAnimation() {
   // Each step goes on whatever went wrong in the one before: the animation
   // must never stop the job.
   try {
@@ -202,8 +202,8 @@ void frmProgress::Timer1_Timer() {
   }
   try {
     if (!tag_.isEmpty()) {
-      printCentred(NumText(RoundHalfEven(Val(tag_))) + "%", Qt::white);
-      picture1_->repaint();
+      printCentred(NumText(RoundHalfEven(leadingNumber(tag_))) + "%", Qt::white);
+      surfaceWidget_->repaint();
     }
   } catch (...) {
   }
@@ -213,19 +213,19 @@ void frmProgress::Timer1_Timer() {
   }
 }
 
-void frmProgress::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Form_Click();
+void ProgressPopup::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) cancelRun();
 }
 
-void frmProgress::Form_Click() { run().cancelled = true; }
+void ProgressPopup::cancelRun() { run().cancelled = true; }
 
-void frmProgress::showWithoutModality() {
+void ProgressPopup::showWithoutModality() {
   if (!isVisible()) show();
 }
 
-void frmProgress::unload() {
+void ProgressPopup::unload() {
   hide();
-  timer1_->stop();
+  animationTimer_->stop();
   if (run().window == this) run().window = nullptr;
   // Later, not now: a job may get here from inside one of this window's
   // own animation steps.
@@ -234,26 +234,26 @@ void frmProgress::unload() {
 
 namespace {
 // The window, loaded on first use.
-frmProgress* progressWindow(const std::function<frmProgress*()>& load) {
+ProgressPopup* progressWindow(const std::function<ProgressPopup*()>& load) {
   if (!run().window) run().window = load();
   return run().window.data();
 }
 }  // namespace
 
-bool frmProgress::SetProgress(double Fraction, double Denominator, const QString& sStatus) {
-  Q_UNUSED(sStatus);
+bool ProgressPopup::SetProgress(double doneCount, double totalCount, const QString& statusText) {
+  Q_UNUSED(statusText);
   try {
-    const auto load = [] { return new frmProgress(); };
+    const auto load = [] { return new ProgressPopup(); };
     RunState& state = run();
-    if (Fraction <= 1) {
+    if (doneCount <= 1) {
       state.startMs = nowMs();
       SetScreenMousePointer(MousePointer::Hourglass);
     }
-    const double percent = Denominator > 0 ? Fraction / Denominator * 100 : 0;
+    const double percent = totalCount > 0 ? doneCount / totalCount * 100 : 0;
     doEvents(2);
 
     if (!state.cancelled) {
-      frmProgress* window = progressWindow(load);
+      ProgressPopup* window = progressWindow(load);
       const double whole = RoundHalfEven(percent);
       const double seconds = RoundHalfEven((nowMs() - state.startMs) / 1000.0, 2);
       if (whole >= 5 && whole <= 99 && seconds > 0.03) window->showWithoutModality();
@@ -262,30 +262,30 @@ bool frmProgress::SetProgress(double Fraction, double Denominator, const QString
       doEvents(1);
     }
 
-    if (frmProgress* window = progressWindow(load)) window->repaint();
+    if (ProgressPopup* window = progressWindow(load)) window->repaint();
     doEvents(2);
 
     if (percent >= 100 || state.cancelled) {
       SetScreenMousePointer(MousePointer::Default);
-      if (frmProgress* window = loaded()) window->unload();
+      if (ProgressPopup* window = loaded()) window->unload();
     }
 
     const bool cancelled = state.cancelled;
     doEvents(2);
     return cancelled;
   } catch (...) {
-    ReportError("SetProgress", "frmProgress");
+    ReportError("SetProgress", "ProgressPopup");
     return false;
   }
 }
 
-void frmProgress::CleanUp() {
+void ProgressPopup::CleanUp() {
   try {
     run().cancelled = false;
     SetScreenMousePointer(MousePointer::Default);
-    if (frmProgress* window = loaded()) window->unload();
+    if (ProgressPopup* window = loaded()) window->unload();
   } catch (...) {
-    ReportError("CleanUp", "frmProgress");
+    ReportError("CleanUp", "ProgressPopup");
   }
 }
 

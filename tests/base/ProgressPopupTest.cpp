@@ -5,24 +5,24 @@
 #include <QTimer>
 
 #include "base/ScreenPointer.h"
-#include "base/frmProgress.h"
+#include "base/ProgressPopup.h"
 
 namespace lorvane {
 namespace {
 
 // Runs are timed on a clock the test moves by hand.
-class ProgressWindow : public ::testing::Test {
+class ProgressPopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frmProgress::setClock([this] { return nowMs; });
-    frmProgress::CleanUp();
+    ProgressPopup::setClock([this] { return nowMs; });
+    ProgressPopup::CleanUp();
   }
   void TearDown() override {
-    frmProgress::CleanUp();
-    frmProgress::setClock({});
+    ProgressPopup::CleanUp();
+    ProgressPopup::setClock({});
   }
 
-  static bool shown() { return frmProgress::loaded() && frmProgress::loaded()->isVisible(); }
+  static bool shown() { return ProgressPopup::loaded() && ProgressPopup::loaded()->isVisible(); }
 
   static void click(QWidget* target) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -36,26 +36,26 @@ class ProgressWindow : public ::testing::Test {
   qint64 nowMs = 1'000'000;
 };
 
-TEST_F(ProgressWindow, ThreeItemsSpreadOverASecond) {
-  EXPECT_FALSE(frmProgress::SetProgress(1, 3, "Creating Labels"));
-  ASSERT_NE(frmProgress::loaded(), nullptr);
+TEST_F(ProgressPopupTest, ThreeItemsSpreadOverASecond) {
+  EXPECT_FALSE(ProgressPopup::SetProgress(1, 3, "Creating Labels"));
+  ASSERT_NE(ProgressPopup::loaded(), nullptr);
   EXPECT_FALSE(shown());  // no time has passed yet
-  EXPECT_EQ(frmProgress::loaded()->printedText(), "Busy..");
+  EXPECT_EQ(ProgressPopup::loaded()->printedText(), "Busy..");
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
 
   nowMs += 500;
-  EXPECT_FALSE(frmProgress::SetProgress(2, 3, "Creating Labels"));
+  EXPECT_FALSE(ProgressPopup::SetProgress(2, 3, "Creating Labels"));
   EXPECT_TRUE(shown());
-  frmProgress::loaded()->Timer1_Timer();
-  EXPECT_EQ(frmProgress::loaded()->printedText(), "67%");
+  ProgressPopup::loaded()->advanceAnimation();
+  EXPECT_EQ(ProgressPopup::loaded()->printedText(), "67%");
 
   nowMs += 500;
-  EXPECT_FALSE(frmProgress::SetProgress(3, 3, "Creating Labels"));
-  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  EXPECT_FALSE(ProgressPopup::SetProgress(3, 3, "Creating Labels"));
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
 }
 
-TEST_F(ProgressWindow, ShownBetweenFiveAndNinetyNinePercentAfterThreeHundredths) {
+TEST_F(ProgressPopupTest, ShownBetweenFiveAndNinetyNinePercentAfterThreeHundredths) {
   struct Case {
     qint64 elapsedMs;
     double done;  // of 1000
@@ -71,66 +71,66 @@ TEST_F(ProgressWindow, ShownBetweenFiveAndNinetyNinePercentAfterThreeHundredths)
       {35, 500, true},    // 0.035 s is 0.04 s
   };
   for (const Case& c : cases) {
-    frmProgress::CleanUp();
-    frmProgress::SetProgress(1, 1000, "");
+    ProgressPopup::CleanUp();
+    ProgressPopup::SetProgress(1, 1000, "");
     nowMs += c.elapsedMs;
-    EXPECT_FALSE(frmProgress::SetProgress(c.done, 1000, ""));
+    EXPECT_FALSE(ProgressPopup::SetProgress(c.done, 1000, ""));
     EXPECT_EQ(shown(), c.shown) << c.elapsedMs << " ms, " << c.done;
-    ASSERT_NE(frmProgress::loaded(), nullptr);  // only 100 % unloads
+    ASSERT_NE(ProgressPopup::loaded(), nullptr);  // only 100 % unloads
   }
 }
 
-TEST_F(ProgressWindow, ZeroTotalNeverShowsNorUnloads) {
-  frmProgress::SetProgress(0, 0, "");
+TEST_F(ProgressPopupTest, ZeroTotalNeverShowsNorUnloads) {
+  ProgressPopup::SetProgress(0, 0, "");
   nowMs += 1000;
   for (double done : {5.0, 50.0, 500.0}) {
-    EXPECT_FALSE(frmProgress::SetProgress(done, 0, ""));
-    ASSERT_NE(frmProgress::loaded(), nullptr);
+    EXPECT_FALSE(ProgressPopup::SetProgress(done, 0, ""));
+    ASSERT_NE(ProgressPopup::loaded(), nullptr);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(frmProgress::loaded()->Tag(), "0");
+    EXPECT_EQ(ProgressPopup::loaded()->Tag(), "0");
   }
 }
 
-TEST_F(ProgressWindow, ClickCancelsUntilCleanUp) {
-  frmProgress::SetProgress(1, 10, "");
+TEST_F(ProgressPopupTest, ClickCancelsUntilCleanUp) {
+  ProgressPopup::SetProgress(1, 10, "");
   nowMs += 100;
-  frmProgress::SetProgress(5, 10, "");
+  ProgressPopup::SetProgress(5, 10, "");
   ASSERT_TRUE(shown());
 
-  click(frmProgress::loaded()->Picture1());
-  EXPECT_TRUE(frmProgress::SetProgress(6, 10, ""));
-  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  click(ProgressPopup::loaded()->surfaceWidget());
+  EXPECT_TRUE(ProgressPopup::SetProgress(6, 10, ""));
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
   // A job that goes on anyway keeps hearing it, even from a new run.
-  EXPECT_TRUE(frmProgress::SetProgress(7, 10, ""));
-  EXPECT_TRUE(frmProgress::SetProgress(1, 10, ""));
-  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  EXPECT_TRUE(ProgressPopup::SetProgress(7, 10, ""));
+  EXPECT_TRUE(ProgressPopup::SetProgress(1, 10, ""));
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 
-  frmProgress::CleanUp();
-  EXPECT_FALSE(frmProgress::SetProgress(1, 10, ""));
-  EXPECT_NE(frmProgress::loaded(), nullptr);
+  ProgressPopup::CleanUp();
+  EXPECT_FALSE(ProgressPopup::SetProgress(1, 10, ""));
+  EXPECT_NE(ProgressPopup::loaded(), nullptr);
 }
 
-TEST_F(ProgressWindow, CleanUpEndsARunAndPutsThePointerBack) {
-  frmProgress::SetProgress(1, 10, "");
+TEST_F(ProgressPopupTest, CleanUpEndsARunAndPutsThePointerBack) {
+  ProgressPopup::SetProgress(1, 10, "");
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
-  frmProgress::CleanUp();
-  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  ProgressPopup::CleanUp();
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
-  frmProgress::CleanUp();  // twice does no harm
-  EXPECT_EQ(frmProgress::loaded(), nullptr);
+  ProgressPopup::CleanUp();  // twice does no harm
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 }
 
-TEST_F(ProgressWindow, AnimationRunsRowByRowAndPrintsThePercentInWhite) {
-  frmProgress::SetProgress(1, 3, "");
-  frmProgress* window = frmProgress::loaded();
+TEST_F(ProgressPopupTest, AnimationRunsRowByRowAndPrintsThePercentInWhite) {
+  ProgressPopup::SetProgress(1, 3, "");
+  ProgressPopup* window = ProgressPopup::loaded();
   ASSERT_NE(window, nullptr);
-  window->Timer1()->stop();  // steps by hand only
-  EXPECT_EQ(window->Timer1()->interval(), 80);
+  window->animationTimer()->stop();  // steps by hand only
+  EXPECT_EQ(window->animationTimer()->interval(), 80);
 
   QList<std::pair<int, int>> visited;
   for (int i = 0; i < 16; ++i) {
-    window->Timer1_Timer();
+    window->advanceAnimation();
     visited << std::pair(window->frameColumn(), window->frameRow());
   }
   const QList<std::pair<int, int>> expected = {{2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3},

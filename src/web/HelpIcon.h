@@ -7,10 +7,10 @@ namespace lorvane {
 
 // The small round "?" icon that holds a help text and shows it in the help
 // window when pressed. It is always 270 x 270 twips.
-class UCHelp : public QWidget {
+class HelpIcon : public QWidget {
   Q_OBJECT
  public:
-  explicit UCHelp(QWidget* parent = nullptr);
+  explicit HelpIcon(QWidget* parent = nullptr);
 
   // The text the help window shows.
   void setInfo(const QString& text);

@@ -9,14 +9,14 @@ namespace lorvane {
 // The banner heading the about box and the error report window: the product
 // name and version mark on a white band with a blue shaded edge at the
 // bottom. It keeps its parts where they are when it is sized.
-class UCLogo : public QWidget {
+class LogoBanner : public QWidget {
   Q_OBJECT
  public:
-  explicit UCLogo(QWidget* parent = nullptr);
+  explicit LogoBanner(QWidget* parent = nullptr);
 
-  QLabel* lblCaption1 = nullptr;
-  QLabel* lblProductVersion = nullptr;
-  QLabel* imgBorderBottom = nullptr;
+  QLabel* titleLabel = nullptr;
+  QLabel* versionLabel = nullptr;
+  QLabel* bottomShade = nullptr;
 
   // The 2 x 9 pixel shade stretched along the bottom edge.
   static QImage BorderShade();

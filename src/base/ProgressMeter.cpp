@@ -1,4 +1,4 @@
-#include "base/UCProg.h"
+#include "base/ProgressMeter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SmallRoutines.h"
+#include "base/CommonUtils.h"
 
 namespace lorvane {
 
@@ -39,42 +39,42 @@ QRgb inverse(QRgb pixel) {
 
 }  // namespace
 
-const QImage& UCProg::filledPicture() {
+const QImage& ProgressMeter::filledPicture() {
   static const QImage image = fillPicture(TwipsToPixels(15, kTwipsPerScreenPixel), QColor(96, 140, 210),
                                           QColor(40, 88, 170), QColor(24, 56, 120));
   return image;
 }
 
-const QImage& UCProg::emptyPicture() {
+const QImage& ProgressMeter::emptyPicture() {
   static const QImage image = fillPicture(TwipsToPixels(30, kTwipsPerScreenPixel), QColor(250, 250, 250),
                                           QColor(228, 230, 234), QColor(196, 198, 204));
   return image;
 }
 
-UCProg::UCProg(QWidget* parent) : QWidget(parent) { setObjectName("UCProg"); }
+ProgressMeter::ProgressMeter(QWidget* parent) : QWidget(parent) { setObjectName("ProgressMeter"); }
 
-void UCProg::resizeEvent(QResizeEvent*) { UserControl_Resize(); }
+void ProgressMeter::resizeEvent(QResizeEvent*) { resetImage(); }
 
-void UCProg::UserControl_Resize() {
+void ProgressMeter::resetImage() {
   try {
-    picProg_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
-    picProg_.fill(Qt::white);
+    meterImage_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
+    meterImage_.fill(Qt::white);
     SetProgress(0);
   } catch (...) {
-    ReportError("UserControl_Resize", "UCProg");
+    ReportError("resetImage", "ProgressMeter");
   }
 }
 
-void UCProg::SetProgress(double dPers) {
+void ProgressMeter::SetProgress(double percentDone) {
   try {
-    if (picProg_.isNull()) UserControl_Resize();
-    const double percent = dPers > 100 ? 100 : std::trunc(dPers);
-    const double width = picProg_.width() * kTwipsPerScreenPixel;
-    const double height = picProg_.height() * kTwipsPerScreenPixel;
+    if (meterImage_.isNull()) resetImage();
+    const double percent = percentDone > 100 ? 100 : std::trunc(percentDone);
+    const double width = meterImage_.width() * kTwipsPerScreenPixel;
+    const double height = meterImage_.height() * kTwipsPerScreenPixel;
     double filled = width * percent / 100;
     if (filled == 0) filled = 15;  // a sliver shows the bar is there
 
-    QPainter p(&picProg_);
+    QPainter p(&meterImage_);
     p.drawImage(QRectF(0, 0, toPx(filled), toPx(height)), filledPicture(),
                 QRectF(0, 0, toPx(15), filledPicture().height()));
     p.drawImage(QRectF(toPx(filled), 0, toPx(width - filled + 15), toPx(height)), emptyPicture());
@@ -85,14 +85,14 @@ void UCProg::SetProgress(double dPers) {
     QFont font("Arial", 10, QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
     p.setFont(font);
-    const QFontMetricsF metrics(font, &picProg_);
+    const QFontMetricsF metrics(font, &meterImage_);
     const double top = height / 2 - kCellHeight / 2;
     double left = width / 2 - kCellWidth / 2 * text_.size();
     for (const QChar ch : text_) {
       const int cx = TwipsToPixels(left + kCellWidth / 2, kTwipsPerScreenPixel);
       const int cy = TwipsToPixels(top + kCellHeight / 2, kTwipsPerScreenPixel);
       QRgb under = qRgb(255, 255, 255);
-      if (picProg_.valid(cx, cy)) under = picProg_.pixel(cx, cy);
+      if (meterImage_.valid(cx, cy)) under = meterImage_.pixel(cx, cy);
       p.setPen(QColor(inverse(under)));
       p.drawText(QPointF(toPx(left), toPx(top) + metrics.ascent()), QString(ch));
       left += kCellWidth;
@@ -100,13 +100,13 @@ void UCProg::SetProgress(double dPers) {
     p.end();
     update();
   } catch (...) {
-    ReportError("SetProgress", "UCProg");
+    ReportError("SetProgress", "ProgressMeter");
   }
 }
 
-void UCProg::paintEvent(QPaintEvent*) {
+void ProgressMeter::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, picProg_);
+  p.drawImage(0, 0, meterImage_);
 }
 
 }  // namespace lorvane

@@ -12,19 +12,19 @@ class QPushButton;
 
 namespace lorvane {
 
-class UCLogo;
+class LogoBanner;
 
 // Shows an unexpected error and offers to send a report of it to the web
 // server, with an optional e-mail address or telephone number to answer to.
-class frmReportErrorBox : public QDialog {
+class ErrorReportDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit frmReportErrorBox(QWidget* parent = nullptr);
+  explicit ErrorReportDialog(QWidget* parent = nullptr);
 
   // The full report text, lines joined by "<BR>"; sent as "Error".
-  QString m_FullErrorDescription;
+  QString fullReportText;
   // Shown on the frame by Shift + right click; the same report text.
-  QString fraErrorTag;
+  QString detailsText;
 
   // The description and the question shown in the frame.
   void setErrorDescription(const QString& text);
@@ -32,16 +32,16 @@ class frmReportErrorBox : public QDialog {
   void setModuleName(const QString& name);
   const QString& ModuleName() const { return moduleName_; }
 
-  UCLogo* UCLogo1 = nullptr;
-  QGroupBox* fraError = nullptr;
-  QLabel* lblErrorDescription = nullptr;
-  QLabel* lblCaption = nullptr;
-  QLineEdit* txtContactDetail = nullptr;
-  QPushButton* cmdYes = nullptr;
-  QPushButton* cmdNo = nullptr;
+  LogoBanner* logoBanner = nullptr;
+  QGroupBox* errorGroup = nullptr;
+  QLabel* descriptionLabel = nullptr;
+  QLabel* captionLabel = nullptr;
+  QLineEdit* contactBox = nullptr;
+  QPushButton* reportButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
-  void cmdYes_Click();  // Report
-  void cmdNo_Click();   // Cancel
+  void sendReport();  // Report
+  void dismiss();   // Cancel
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -51,7 +51,7 @@ class frmReportErrorBox : public QDialog {
   QString moduleName_;
 };
 
-// Makes the error reporter show its reports in frmReportErrorBox. Start-up
+// Makes the error reporter show its reports in ErrorReportDialog. Start-up
 // calls it once.
 void installErrorReportWindow();
 

@@ -22,34 +22,34 @@ namespace lorvane {
 // polls the cursor while it runs: from creation until its first tick finds
 // the cursor outside, and again from each mouse move over the button.
 // Lengths are twips (15 per screen pixel).
-class UCHoverButton : public QAbstractButton {
+class ToolButton : public QAbstractButton {
   Q_OBJECT
 
  public:
   enum ButtonState { Normal = 0, Hover = 1, Pressed = 2 };
 
-  explicit UCHoverButton(QWidget* parent = nullptr);
+  explicit ToolButton(QWidget* parent = nullptr);
 
   // Enabled is the widget's own (setEnabled / isEnabled): a disabled
   // button shows the disabled look, raises nothing and keeps its state.
   QString Caption() const { return caption_; }
-  void setCaption(const QString& New_Caption);
+  void setCaption(const QString& newCaption);
   QPixmap Icon() const { return icon_; }
-  void setIcon(const QPixmap& NewPicture);
+  void setIcon(const QPixmap& newPicture);
   QPixmap DisabledIcon() const { return disabledIcon_; }
-  void setDisabledIcon(const QPixmap& NewPicture);
+  void setDisabledIcon(const QPixmap& newPicture);
 
   // The saved settings of a button: "Enabled", "Caption", "Icon" (QPixmap)
   // and "DisabledIcon"; values equal to their defaults are left out.
-  void ReadProperties(const QVariantMap& bag);
-  QVariantMap WriteProperties() const;
+  void applySavedProperties(const QVariantMap& bag);
+  QVariantMap savedProperties() const;
 
   // One tick of the cursor watch.
-  void tmrMonitor_Timer();
+  void watchCursor();
 
   // What is on show, for the toolbar and for tests.
   ButtonState State() const { return state_; }
-  QTimer* tmrMonitor() const { return tmrMonitor_; }
+  QTimer* hoverTimer() const { return hoverTimer_; }
   bool frameVisible() const { return frameVisible_; }
   bool disabledLook() const { return disabledLook_; }
   const QImage& background() const { return background_; }
@@ -79,19 +79,19 @@ class UCHoverButton : public QAbstractButton {
   void changeEvent(QEvent* event) override;
 
  private:
-  void UserControl_MouseDown(int button, int shift, float x, float y);
-  void DrawMouseOut();
-  void DrawMouseOver();
-  void DrawMouseDown();
+  void pressButton(int button, int shift, float x, float y);
+  void drawNormal();
+  void drawHover();
+  void drawPressed();
   void DrawBackground();
   void DrawBorder(const QColor& fill);
   void RemoveBorder();
-  void ResetLabelForeColor();
-  void DisableLabelForeColor();
-  void ResizeImgDummy();
+  void restoreCaptionColour();
+  void greyCaption();
+  void layoutContents();
   void cursorLeft();
 
-  QTimer* tmrMonitor_ = nullptr;
+  QTimer* hoverTimer_ = nullptr;
   ButtonState state_ = Normal;
   QString caption_ = QStringLiteral("Label");
   QPixmap icon_;

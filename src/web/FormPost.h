@@ -6,23 +6,23 @@
 namespace lorvane {
 
 // Sends one HTML-form request to a web server and returns the body of the
-// answer as text. Fill the fields, OpenHTTP, then SendRequest; the fields
+// answer as text. Fill the fields, connectTo, then SendRequest; the fields
 // stay until the client is released. Nothing here throws or shows a message:
 // a network failure gives false or "", anything unexpected is reported.
-class HTTPClass {
+class FormPost {
  public:
-  HTTPClass();
-  ~HTTPClass();
-  HTTPClass(const HTTPClass&) = delete;
-  HTTPClass& operator=(const HTTPClass&) = delete;
+  FormPost();
+  ~FormPost();
+  FormPost(const FormPost&) = delete;
+  FormPost& operator=(const FormPost&) = delete;
 
   // Sets a form field. A field of the same name, case ignored, keeps its
   // place and its first spelling and takes the new value.
-  void Fields(const QString& name, const QString& value);
+  void addField(const QString& name, const QString& value);
 
   // `server` is an http or https address ("https://host" or
   // "http://127.0.0.1:8080"). True when a connection to it can be made.
-  bool OpenHTTP(const QString& server, const QString& userName = QString(), const QString& password = QString());
+  bool connectTo(const QString& server, const QString& userName = QString(), const QString& password = QString());
 
   // Sends the fields to `file` on the open server with the verb `method`
   // (a form body for POST, a query for the others) and returns the answer's
@@ -32,7 +32,7 @@ class HTTPClass {
   // painting meanwhile, and a program that is asked to end ends the request.
   QString SendRequest(const QString& file, const QString& method, bool reload);
 
-  void CloseHTTP();
+  void closeConnection();
 
   // Row of the field `name`, case ignored; with `add` a missing field is
   // appended. -1 when missing and not added.

@@ -19,19 +19,19 @@ namespace lorvane {
 //
 // Everything runs on the user-interface thread: SetProgress lets pending
 // events run, which is when the animation steps and clicks arrive.
-class frmProgress : public QWidget {
+class ProgressPopup : public QWidget {
   Q_OBJECT
 
  public:
-  // Fraction: work done; Denominator: total work; sStatus: accepted, not
+  // doneCount: work done; totalCount: total work; statusText: accepted, not
   // shown. True when the user cancelled the job.
-  static bool SetProgress(double Fraction, double Denominator, const QString& sStatus);
+  static bool SetProgress(double doneCount, double totalCount, const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer
   // back and unloads the window.
   static void CleanUp();
 
   // The loaded window; nullptr while none is loaded.
-  static frmProgress* loaded();
+  static ProgressPopup* loaded();
   // The monotonic clock runs are timed with, in milliseconds. Tests put in a
   // clock of their own; an empty function puts the real one back.
   static void setClock(std::function<qint64()> nowMs);
@@ -40,13 +40,13 @@ class frmProgress : public QWidget {
   const QString& Tag() const { return tag_; }
 
   // One animation step: the next frame, and the percentage printed on it.
-  void Timer1_Timer();
+  void advanceAnimation();
 
   // The drawing surface, its buffer, the animation timer and what it last
   // printed: for the animation and for tests.
-  QWidget* Picture1() const;
+  QWidget* surfaceWidget() const;
   const QImage& surface() const;
-  QTimer* Timer1() const { return timer1_; }
+  QTimer* animationTimer() const { return animationTimer_; }
   int frameColumn() const { return column_; }
   int frameRow() const { return row_; }
   const QString& printedText() const { return printedText_; }
@@ -55,17 +55,17 @@ class frmProgress : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  frmProgress();
-  void Form_Load();
-  void Form_Click();
+  ProgressPopup();
+  void startAnimation();
+  void cancelRun();
   void drawFrame(int column, int row);
   void printCentred(const QString& text, const QColor& colour);
   void showWithoutModality();
   void unload();
 
   class Surface;
-  Surface* picture1_ = nullptr;
-  QTimer* timer1_ = nullptr;
+  Surface* surfaceWidget_ = nullptr;
+  QTimer* animationTimer_ = nullptr;
   QString tag_;
   QString printedText_;
   int column_ = 1;

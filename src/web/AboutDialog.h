@@ -8,21 +8,21 @@ class QPushButton;
 
 namespace lorvane {
 
-class UCLogo;
+class LogoBanner;
 
 // The about box: banner, version line, notice with the current year, and
 // links to the support mailbox and the web site.
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
   // `today` fixes the date the notice shows (tests); by default the day the box opens.
-  explicit frmAbout(QWidget* parent = nullptr, QDate today = QDate::currentDate());
+  explicit AboutDialog(QWidget* parent = nullptr, QDate today = QDate::currentDate());
 
   // The labels 0 (version line), 4 (web site), 5 (notice) and 6 (e-mail);
   // nullptr for the others.
-  QLabel* lblCaption(int index) const;
-  UCLogo* UCLogo1 = nullptr;
-  QPushButton* cmdClose = nullptr;
+  QLabel* captionLabel(int index) const;
+  LogoBanner* logoBanner = nullptr;
+  QPushButton* closeButton = nullptr;
 
   // The version line: "Lorvane (Version : V8.3.10)" for version 3.1.0.
   static QString VersionLine();

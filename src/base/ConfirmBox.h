@@ -18,45 +18,45 @@ namespace lorvane {
 //
 // Use: construct, SetMessage, read Tag ("1" = OK, anything else = Cancel),
 // destroy. ConfirmOKCancel does all of that.
-class frmMessageBoxOKCancel : public QDialog {
+class ConfirmBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmMessageBoxOKCancel(QWidget* parent = nullptr);
+  explicit ConfirmBox(QWidget* parent = nullptr);
 
-  // sMessage: lines separated by CR LF. sCat: the category, also the key of
-  // the suppression setting under "Message". sDefaultButton: "1" (OK) or
+  // messageText: lines separated by CR LF. suppressionKey: the category, also the key of
+  // the suppression setting under "Message". defaultButton: "1" (OK) or
   // "2" (Cancel), the answer of a suppressed category; the shown window
   // always has OK as its default button.
-  void SetMessage(const QString& sMessage, const QString& sCat, const QString& sDefaultButton);
+  void SetMessage(const QString& messageText, const QString& suppressionKey, const QString& defaultButton);
 
   // The answer: "1" after OK, "" after Cancel or the close box.
   const QString& Tag() const { return tag_; }
   void setTag(const QString& tag) { tag_ = tag; }
 
-  QPlainTextEdit* txtCaption() const { return txtCaption_; }
-  QCheckBox* chkDontShow() const { return chkDontShow_; }
-  QPushButton* cmdApply() const { return cmdApply_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QPlainTextEdit* messageView() const { return messageView_; }
+  QCheckBox* dontAskAgainBox() const { return dontAskAgainBox_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void cmdApply_Click();
-  void cmdCancel_Click();
+  void confirm();
+  void decline();
   void saveSuppression();
 
-  QPlainTextEdit* txtCaption_ = nullptr;
-  QCheckBox* chkDontShow_ = nullptr;
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QPlainTextEdit* messageView_ = nullptr;
+  QCheckBox* dontAskAgainBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
   QString category_;
   QString tag_;
 };
 
-// Asks through a fresh frmMessageBoxOKCancel; true when the answer is OK.
-bool ConfirmOKCancel(const QString& sMessage, const QString& sCat, const QString& sDefaultButton);
+// Asks through a fresh ConfirmBox; true when the answer is OK.
+bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, const QString& defaultButton);
 
 }  // namespace lorvane

@@ -8,7 +8,7 @@ class Database;
 
 // Program-wide state shared by the subsystems. There is one user-interface
 // thread, so plain variables are enough.
-struct Globals {
+struct SessionState {
   // 1 = 100 %; the zoom control keeps it between 1 and 10.
   static inline double ZoomFactor = 1.0;
   // Display unit of the open project and its twips per unit.

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "base/UCHoverButton.h"
+#include "base/ToolButton.h"
 
 namespace lorvane {
 namespace {
@@ -15,7 +15,7 @@ const QRgb kPressedFill = qRgb(133, 146, 181);
 const QRgb kBorder = qRgb(10, 36, 106);
 
 // A toolbar button of 1155 x 885 twips with a 32-pixel picture.
-class HoverButton : public ::testing::Test {
+class ToolButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QPixmap picture(32, 32);
@@ -28,15 +28,15 @@ class HoverButton : public ::testing::Test {
     button.setFixedSize(77, 59);
     button.move(100, 100);
     button.show();
-    button.tmrMonitor()->stop();  // the watch ticks by hand here
-    QObject::connect(&button, &UCHoverButton::Click, [this] { events << "Click"; });
-    QObject::connect(&button, &UCHoverButton::MouseDown, [this](int b, int s, float x, float y) {
+    button.hoverTimer()->stop();  // the watch ticks by hand here
+    QObject::connect(&button, &ToolButton::Click, [this] { events << "Click"; });
+    QObject::connect(&button, &ToolButton::MouseDown, [this](int b, int s, float x, float y) {
       events << QString("Down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y);
     });
-    QObject::connect(&button, &UCHoverButton::MouseUp, [this](int b, int s, float x, float y) {
+    QObject::connect(&button, &ToolButton::MouseUp, [this](int b, int s, float x, float y) {
       events << QString("Up %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y);
     });
-    QObject::connect(&button, &UCHoverButton::MouseMove, [this](int, int, float, float) { events << "Move"; });
+    QObject::connect(&button, &ToolButton::MouseMove, [this](int, int, float, float) { events << "Move"; });
   }
 
   void mouse(QEvent::Type type, QPoint at, Qt::MouseButton which = Qt::LeftButton,
@@ -50,16 +50,16 @@ class HoverButton : public ::testing::Test {
   // Puts the cursor at a point of the button (pixels) and lets the watch look.
   void cursorAt(QPoint at) {
     QCursor::setPos(button.mapToGlobal(at));
-    button.tmrMonitor_Timer();
+    button.watchCursor();
   }
 
   QRgb pixel(int x, int y) { return button.grab().toImage().pixel(x, y); }
 
-  UCHoverButton button;
+  ToolButton button;
   QStringList events;
 };
 
-TEST_F(HoverButton, DoubleClickGivesOneClickAndTwoPresses) {
+TEST_F(ToolButtonTest, DoubleClickGivesOneClickAndTwoPresses) {
   int clicked = 0;
   QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicked; });
   mouse(QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::ShiftModifier);
@@ -68,31 +68,31 @@ TEST_F(HoverButton, DoubleClickGivesOneClickAndTwoPresses) {
   mouse(QEvent::MouseButtonRelease, {10, 20});
   EXPECT_EQ(events, QStringList({"Down 1 1 150 300", "Up 1 0 150 300", "Click", "Down 1 0 0 0", "Up 1 0 150 300"}));
   EXPECT_EQ(clicked, 1);
-  EXPECT_EQ(button.State(), UCHoverButton::Hover);
+  EXPECT_EQ(button.State(), ToolButton::Hover);
 }
 
-TEST_F(HoverButton, PressAndReleaseFrames) {
+TEST_F(ToolButtonTest, PressAndReleaseFrames) {
   mouse(QEvent::MouseButtonPress, {30, 30}, Qt::RightButton);
-  EXPECT_EQ(button.State(), UCHoverButton::Pressed);
+  EXPECT_EQ(button.State(), ToolButton::Pressed);
   EXPECT_EQ(pixel(2, 2), kBorder);
   EXPECT_EQ(pixel(3, 3), kPressedFill);
   EXPECT_EQ(pixel(1, 1), button.background().pixel(1, 1));  // the frame keeps 2 pixels off the edge
 
   // Released outside: no click, but the hover frame until the watch looks.
   mouse(QEvent::MouseButtonRelease, {200, 30}, Qt::RightButton);
-  EXPECT_EQ(button.State(), UCHoverButton::Hover);
+  EXPECT_EQ(button.State(), ToolButton::Hover);
   EXPECT_EQ(pixel(3, 3), kHoverFill);
   EXPECT_EQ(events, QStringList({"Down 2 0 450 450", "Up 2 0 3000 450"}));
 
   mouse(QEvent::MouseMove, {200, 30});
-  EXPECT_TRUE(button.tmrMonitor()->isActive());
+  EXPECT_TRUE(button.hoverTimer()->isActive());
   cursorAt({200, 30});
-  EXPECT_EQ(button.State(), UCHoverButton::Normal);
+  EXPECT_EQ(button.State(), ToolButton::Normal);
   EXPECT_FALSE(button.frameVisible());
-  EXPECT_FALSE(button.tmrMonitor()->isActive());
+  EXPECT_FALSE(button.hoverTimer()->isActive());
 }
 
-TEST_F(HoverButton, CursorWatchCountsBothFarEdgesAsInside) {
+TEST_F(ToolButtonTest, CursorWatchCountsBothFarEdgesAsInside) {
   const int w = button.width(), h = button.height();
   struct Case {
     QPoint at;
@@ -104,31 +104,31 @@ TEST_F(HoverButton, CursorWatchCountsBothFarEdgesAsInside) {
   };
   for (const Case& c : cases) {
     cursorAt({-50, -50});
-    button.tmrMonitor()->start();
+    button.hoverTimer()->start();
     cursorAt(c.at);
-    EXPECT_EQ(button.State(), c.inside ? UCHoverButton::Hover : UCHoverButton::Normal) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(button.State(), c.inside ? ToolButton::Hover : ToolButton::Normal) << c.at.x() << "," << c.at.y();
     EXPECT_EQ(button.frameVisible(), c.inside);
-    EXPECT_EQ(button.tmrMonitor()->isActive(), c.inside);
-    button.tmrMonitor()->stop();
+    EXPECT_EQ(button.hoverTimer()->isActive(), c.inside);
+    button.hoverTimer()->stop();
   }
   // Pressed stays pressed while the cursor stays over the button.
   mouse(QEvent::MouseButtonPress, {5, 5});
   cursorAt({6, 6});
-  EXPECT_EQ(button.State(), UCHoverButton::Pressed);
+  EXPECT_EQ(button.State(), ToolButton::Pressed);
 }
 
-TEST_F(HoverButton, CursorLeavingTheWindowEndsTheHover) {
-  button.tmrMonitor()->start();
+TEST_F(ToolButtonTest, CursorLeavingTheWindowEndsTheHover) {
+  button.hoverTimer()->start();
   cursorAt({5, 5});
-  ASSERT_EQ(button.State(), UCHoverButton::Hover);
+  ASSERT_EQ(button.State(), ToolButton::Hover);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&button, &leave);
-  EXPECT_EQ(button.State(), UCHoverButton::Normal);
+  EXPECT_EQ(button.State(), ToolButton::Normal);
   EXPECT_FALSE(button.frameVisible());
 }
 
-TEST_F(HoverButton, DisabledButtonIgnoresTheMouseAndLooksGrey) {
-  button.tmrMonitor()->start();
+TEST_F(ToolButtonTest, DisabledButtonIgnoresTheMouseAndLooksGrey) {
+  button.hoverTimer()->start();
   cursorAt({5, 5});
   ASSERT_TRUE(button.frameVisible());
 
@@ -136,7 +136,7 @@ TEST_F(HoverButton, DisabledButtonIgnoresTheMouseAndLooksGrey) {
   EXPECT_FALSE(button.frameVisible());  // at once
   EXPECT_EQ(pixel(3, 3), button.background().pixel(3, 3));
   EXPECT_TRUE(button.disabledLook());
-  EXPECT_EQ(button.State(), UCHoverButton::Hover);  // the state is kept
+  EXPECT_EQ(button.State(), ToolButton::Hover);  // the state is kept
 
   int clicked = 0;
   QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicked; });
@@ -146,17 +146,17 @@ TEST_F(HoverButton, DisabledButtonIgnoresTheMouseAndLooksGrey) {
   cursorAt({-50, -50});
   EXPECT_TRUE(events.isEmpty());
   EXPECT_EQ(clicked, 0);
-  EXPECT_EQ(button.State(), UCHoverButton::Hover);
+  EXPECT_EQ(button.State(), ToolButton::Hover);
 
   // Enabled again: the enabled look, and the watch finds the cursor gone.
   button.setEnabled(true);
   EXPECT_FALSE(button.disabledLook());
-  EXPECT_TRUE(button.tmrMonitor()->isActive());
-  button.tmrMonitor_Timer();
-  EXPECT_EQ(button.State(), UCHoverButton::Normal);
+  EXPECT_TRUE(button.hoverTimer()->isActive());
+  button.watchCursor();
+  EXPECT_EQ(button.State(), ToolButton::Normal);
 }
 
-TEST_F(HoverButton, DisabledPictureOrNone) {
+TEST_F(ToolButtonTest, DisabledPictureOrNone) {
   const QPoint middle = button.pictureRect().center().toPoint() / 15;
   EXPECT_EQ(pixel(middle.x(), middle.y()), qRgb(255, 0, 0));
   button.setEnabled(false);
@@ -165,7 +165,7 @@ TEST_F(HoverButton, DisabledPictureOrNone) {
   EXPECT_EQ(pixel(middle.x(), middle.y()), button.background().pixel(middle.x(), middle.y()));
 }
 
-TEST_F(HoverButton, GradientBandAndLayoutOfATwipsHighButton) {
+TEST_F(ToolButtonTest, GradientBandAndLayoutOfATwipsHighButton) {
   // 885 twips high: the gradient covers the top 655 twips, the band the rest.
   const QImage& back = button.background();
   EXPECT_EQ(back.pixel(10, 0), qRgb(204, 213, 228));
@@ -179,7 +179,7 @@ TEST_F(HoverButton, GradientBandAndLayoutOfATwipsHighButton) {
   EXPECT_DOUBLE_EQ(button.captionRect().top(), 681.45);
 }
 
-TEST_F(HoverButton, CaptionStaysCentred) {
+TEST_F(ToolButtonTest, CaptionStaysCentred) {
   for (const QString& caption : {QString("Print"), QString("Save as Image with a long name"), QString("")}) {
     button.setCaption(caption);
     EXPECT_DOUBLE_EQ(button.captionRect().center().x(), 1155 / 2.0) << caption.toStdString();
@@ -190,23 +190,23 @@ TEST_F(HoverButton, CaptionStaysCentred) {
   EXPECT_DOUBLE_EQ(button.pictureRect().center().x(), 1500 / 2.0);
 }
 
-TEST(HoverButtonSettings, ReadAndWrite) {
-  UCHoverButton button;
+TEST(ToolButtonSettingsTest, ReadAndWrite) {
+  ToolButton button;
   QStringList changed;
-  QObject::connect(&button, &UCHoverButton::propertyChanged, [&](const QString& name) { changed << name; });
-  button.ReadProperties({});
+  QObject::connect(&button, &ToolButton::propertyChanged, [&](const QString& name) { changed << name; });
+  button.applySavedProperties({});
   EXPECT_EQ(button.Caption(), "Label");
   EXPECT_TRUE(button.isEnabled());
-  EXPECT_TRUE(button.WriteProperties().isEmpty());  // all defaults
+  EXPECT_TRUE(button.savedProperties().isEmpty());  // all defaults
 
   QPixmap picture(16, 16);
   picture.fill(Qt::blue);
-  button.ReadProperties({{"Enabled", false}, {"Caption", "Add Text"}, {"Icon", picture}});
+  button.applySavedProperties({{"Enabled", false}, {"Caption", "Add Text"}, {"Icon", picture}});
   EXPECT_FALSE(button.isEnabled());
   EXPECT_FALSE(button.disabledLook());  // reading sets the flag, not the look
   EXPECT_EQ(button.Caption(), "Add Text");
   EXPECT_TRUE(changed.isEmpty());
-  const QVariantMap written = button.WriteProperties();
+  const QVariantMap written = button.savedProperties();
   EXPECT_EQ(written.value("Enabled"), QVariant(false));
   EXPECT_EQ(written.value("Caption"), QVariant("Add Text"));
   EXPECT_EQ(written.value("Icon").value<QPixmap>().size(), QSize(16, 16));
