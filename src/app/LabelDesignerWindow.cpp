@@ -8,15 +8,15 @@
 #include <QMenuBar>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "datasource/frmConnection.h"
 #include "designer/frmLabelLayout.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmLabelProperties.h"
 #include "dialogs/frmPictureProperties.h"
 #include "dialogs/frmTextProperties.h"
-#include "pagesetup/frmPageLayout.h"
+#include "pagesetup/PageSetupDialog.h"
 #include "platform/Twips.h"
 #include "app/DesignerWindow.h"
 #include "app/frmLabelFrame.h"
@@ -54,8 +54,8 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   void ResizeFormLayout() override { designer_->ResizeFormLayout(); }
   void CreateChoosePictureBoxesX() override { designer_->CreateChoosePictureBoxesX(); }
   void InitializeForm() override { designer_->InitializeForm(); }
-  double LabelWidth() const override { return designer_->UCLabel()->MyWidth(); }
-  double LabelHeight() const override { return designer_->UCLabel()->MyHeight(); }
+  double LabelWidth() const override { return designer_->LabelSurface()->realWidth(); }
+  double LabelHeight() const override { return designer_->LabelSurface()->realHeight(); }
   void setSaveEnabled(bool enabled) override { designer_->setSaveEnabled(enabled); }
   void saveTempPictures() override { designer_->saveTempPictures(); }
   void setKeyPreview(std::function<void(int keyAscii)> handler) override {
@@ -111,9 +111,9 @@ class TagWatcher : public QObject {
 };
 
 std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent) {
-  if (name == QLatin1String("frmPageLayout")) {
-    auto dialog = std::make_unique<frmPageLayout>(parent);
-    new TagWatcher<frmPageLayout>(dialog.get());
+  if (name == QLatin1String("PageSetupDialog")) {
+    auto dialog = std::make_unique<PageSetupDialog>(parent);
+    new TagWatcher<PageSetupDialog>(dialog.get());
     return dialog;
   }
   if (name == QLatin1String("AboutDialog")) return std::make_unique<AboutDialog>(parent);
@@ -127,10 +127,10 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
       return std::make_unique<frmTextProperties>(*designer->UCTextPreview(), parent);
     if (name == QLatin1String("frmPictureProperties") && designer->UCPicturePreview())
       return std::make_unique<frmPictureProperties>(*designer->UCPicturePreview(), parent);
-    if (name == QLatin1String("frmLabelProperties") && designer->UCLabel()) {
-      auto target = std::make_unique<LabelControls<UCLabel, UCLabelMask>>(
-          *designer->UCLabel(), designer->UCLabelMask1(),
-          [designer](UCLabel& label, int iLocked, const QString& sDescription) {
+    if (name == QLatin1String("frmLabelProperties") && designer->LabelSurface()) {
+      auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
+          *designer->LabelSurface(), designer->UCLabelMask1(),
+          [designer](LabelSurface& label, int iLocked, const QString& sDescription) {
             designer->UpdateObject(&label, iLocked, sDescription);
           });
       return std::make_unique<frmLabelProperties>(std::move(target), parent);

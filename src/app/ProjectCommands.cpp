@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "pagesetup/PageLayout.h"
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
@@ -119,12 +119,12 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
     switch (iButtonIndex) {
       case 1: {
         if (!gallery_) {
-          gallery_ = new frmTemplates(this);
+          gallery_ = new NewLabelGallery(this);
           ApplyAppIcon(gallery_);
         }
-        frmTemplates& g = *gallery_;
+        NewLabelGallery& g = *gallery_;
         // Without a working copy there is nothing to go back to.
-        g.cmdCancel()->setEnabled(FileExist(work));
+        g.cancelButton()->setEnabled(FileExist(work));
         QApplication::restoreOverrideCursor();
         ShowModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -19,7 +19,7 @@ class QWidget;
 namespace lorvane {
 
 class DesignerWindow;
-class frmTemplates;
+class NewLabelGallery;
 
 // The main window: three toolbars across the top (project, print preview,
 // designer), the zoom box and the item selector, and the designer as its one
@@ -155,7 +155,7 @@ class frmLabelFrame : public QMainWindow {
   long m_lLastZoom = 0;
   std::unique_ptr<DesignerWindow> designer_;
   // The New Label gallery; kept after a Cancel so it shows again as it was.
-  frmTemplates* gallery_ = nullptr;
+  NewLabelGallery* gallery_ = nullptr;
 
   QWidget* picMainToolbar_ = nullptr;
   QWidget* picToolbarPrintPreview_ = nullptr;

@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "pagesetup/PageLayout.h"
@@ -151,8 +151,8 @@ void frmLabelLayout::fitSizeBoxFont(QLineEdit* box) {
 void frmLabelLayout::MakeResizable(bool bEnableBoxes) {
   try {
     if (!ObjectToResize) return;
-    const QRectF r(ObjectToResize->MyZoomLeft(), ObjectToResize->MyZoomTop(), ObjectToResize->MyZoomWidth(),
-                   ObjectToResize->MyZoomHeight());
+    const QRectF r(ObjectToResize->zoomedLeft(), ObjectToResize->zoomedTop(), ObjectToResize->zoomedWidth(),
+                   ObjectToResize->zoomedHeight());
     dimensions_ = DimensionFigure(r);
     refreshDimensionLayer();
     const SizeBoxPlaces places = SizeBoxPlacement(r, kBoxSize, kSpinSize);
@@ -194,7 +194,7 @@ void frmLabelLayout::LinesVisible(bool bVisible) {
 
 void frmLabelLayout::ItemsBorderVisible(bool show) {
   try {
-    for (ItemControl* c : loadedItems()) c->BorderVisible(show);
+    for (ItemWidget* c : loadedItems()) c->setBorderShown(show);
   } catch (...) {
     ReportError(QStringLiteral("ItemsBorderVisible"), kModule);
   }

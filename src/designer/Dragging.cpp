@@ -4,8 +4,8 @@
 
 #include <QLineEdit>
 
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"
@@ -27,10 +27,10 @@ void frmLabelLayout::ItemMouseDown(int button, int, int) {
     iMoveCount = 0;
     SelectComponentInDropDown();
     if (!ObjectToResize) return;
-    if (button == 1) ResizeShapeShadow(ObjectToResize->MyZoomHeight(), ObjectToResize->MyZoomWidth());
+    if (button == 1) ResizeShapeShadow(ObjectToResize->zoomedHeight(), ObjectToResize->zoomedWidth());
     const QPointF cursor = cursorTwips();
-    lStartLeft = whole(ObjectToResize->MyZoomLeft());
-    lStartTop = whole(ObjectToResize->MyZoomTop());
+    lStartLeft = whole(ObjectToResize->zoomedLeft());
+    lStartTop = whole(ObjectToResize->zoomedTop());
     lStartMouseX = whole(cursor.x());
     lStartMouseY = whole(cursor.y());
     MakeResizable(false);
@@ -50,14 +50,14 @@ void frmLabelLayout::ItemMouseMove(int button) {
     if (iMoveCount == 5 && !bDragging) {
       ChangeTextBoxToLabel();
       bDragging = true;
-      MoveShapeShadow(QStringLiteral("Move"), whole(ObjectToResize->MyZoomLeft()), whole(ObjectToResize->MyZoomTop()));
+      MoveShapeShadow(QStringLiteral("Move"), whole(ObjectToResize->zoomedLeft()), whole(ObjectToResize->zoomedTop()));
       ShadowVisible(true);
       HideHighlight();
     }
     if (!bDragging) return;
-    const double LL = label_->MyZoomLeft(), LT = label_->MyZoomTop();
-    const double LW = label_->MyZoomWidth(), LH = label_->MyZoomHeight();
-    const double IW = ObjectToResize->MyZoomWidth(), IH = ObjectToResize->MyZoomHeight();
+    const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
+    const double LW = label_->zoomedWidth(), LH = label_->zoomedHeight();
+    const double IW = ObjectToResize->zoomedWidth(), IH = ObjectToResize->zoomedHeight();
     const QPointF cursor = cursorTwips();
     // The item keeps its offset to the pointer and stays on the label.
     double x = cursor.x() - static_cast<double>(lStartMouseX) + static_cast<double>(lStartLeft);
@@ -72,8 +72,8 @@ void frmLabelLayout::ItemMouseMove(int button) {
     else if (y + IH > LT + LH)
       y = LT + LH - IH;
     if (LT <= y && y + IH <= LT + LH) MoveShapeShadow(QStringLiteral("move"), 0, whole(y));
-    ObjectToResize->setMyZoomTop(outline_.top());
-    ObjectToResize->setMyZoomLeft(outline_.left());
+    ObjectToResize->setZoomedTop(outline_.top());
+    ObjectToResize->setZoomedLeft(outline_.left());
     MakeResizable(false);
     setResizeBoxesValues(false);
   } catch (...) {
@@ -88,8 +88,8 @@ void frmLabelLayout::ItemMouseUp(int button) {
     scrVertical_->show();
     long l = 0, t = 0;
     GetShapeShadowPos(l, t);
-    ObjectToResize->setMyZoomTop(static_cast<double>(t));
-    ObjectToResize->setMyZoomLeft(static_cast<double>(l));
+    ObjectToResize->setZoomedTop(static_cast<double>(t));
+    ObjectToResize->setZoomedLeft(static_cast<double>(l));
     SelectComponentInDropDown();
     UpdateObject(ObjectToResize, -999, QStringLiteral("Move ") + getObjectName());
     bMouseDown = false;
@@ -105,12 +105,12 @@ void frmLabelLayout::MoveShapeShadow(const QString& mode, long left, long top) {
     if (left > 0) r.moveLeft(static_cast<double>(left));
     if (top > 0) r.moveTop(static_cast<double>(top));
     placeOutline(r);
-    const double a = RoundHalfEven((outline_.left() - label_->MyZoomLeft()) / SessionState::UnitFactor);
-    const double b = RoundHalfEven((outline_.top() - label_->MyZoomTop()) / SessionState::UnitFactor);
+    const double a = RoundHalfEven((outline_.left() - label_->zoomedLeft()) / SessionState::UnitFactor);
+    const double b = RoundHalfEven((outline_.top() - label_->zoomedTop()) / SessionState::UnitFactor);
     const double h = RoundHalfEven(a / SessionState::ZoomFactor);
     const double v = RoundHalfEven(b / SessionState::ZoomFactor);
     // The read-outs stand beside the item as it was before this step.
-    const double IL = ObjectToResize->MyZoomLeft(), IT = ObjectToResize->MyZoomTop();
+    const double IL = ObjectToResize->zoomedLeft(), IT = ObjectToResize->zoomedTop();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     txtX_->setGeometry(static_cast<int>((IL - 555 - 60) / tx), static_cast<int>(IT / ty), static_cast<int>(555 / tx),
                        static_cast<int>(240 / ty));
@@ -189,8 +189,8 @@ void frmLabelLayout::picChoose_MouseDown(int Index, int Button) {
     if (Index < 9 && Button == 1 && !ObjectToResize->Locked() && iHandleMode == 0) {
       iHandleMode = 1;
       ChangeTextBoxToLabel();
-      placeOutline(QRectF(ObjectToResize->MyZoomLeft(), ObjectToResize->MyZoomTop(), ObjectToResize->MyZoomWidth(),
-                          ObjectToResize->MyZoomHeight()));
+      placeOutline(QRectF(ObjectToResize->zoomedLeft(), ObjectToResize->zoomedTop(), ObjectToResize->zoomedWidth(),
+                          ObjectToResize->zoomedHeight()));
       const QPointF cursor = cursorTwips();
       const QRectF h = picChoose(Index)->twipsRect();
       lHandleStartLeft = whole(h.left());
@@ -219,8 +219,8 @@ void frmLabelLayout::picChoose_MouseMove(int Index, int Button) {
     double y = static_cast<double>(lHandleStartTop) + (cursor.y() - static_cast<double>(lHandleMouseY));
     if (picChoose(1)->isVisible()) HideHighlight();
     const double s = picChoose(1)->twipsRect().width();
-    const double LL = label_->MyZoomLeft(), LT = label_->MyZoomTop();
-    const double LW = label_->MyZoomWidth(), LH = label_->MyZoomHeight();
+    const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
+    const double LW = label_->zoomedWidth(), LH = label_->zoomedHeight();
     const double minX = (Index >= 1 && Index <= 3) ? LL - s : LL;
     const double minY = (Index == 1 || Index == 7 || Index == 8) ? LT - s : LT;
     const bool isLabel = ObjectToResize == label_;
@@ -258,7 +258,7 @@ void frmLabelLayout::picChoose_MouseMove(int Index, int Button) {
     const double W = picChoose(6)->twipsRect().left() - L;
     if (H >= kMinimumSide && W >= kMinimumSide) {
       placeOutline(QRectF(L, T, W, H));
-      ObjectToResize->MyMove(L, T, W, H);
+      ObjectToResize->moveAndResize(L, T, W, H);
     }
     MakeResizable(false);
     setResizeBoxesValues(false);
@@ -300,10 +300,10 @@ void frmLabelLayout::CheckObjectMinimumZoomSize() {
       if (lowest > H) H = lowest;
       if (rightmost > W) W = rightmost;
     }
-    ObjectToResize->setMyZoomLeft(static_cast<double>(L));
-    ObjectToResize->setMyZoomTop(static_cast<double>(T));
-    ObjectToResize->setMyZoomWidth(W);
-    ObjectToResize->setMyZoomHeight(H);
+    ObjectToResize->setZoomedLeft(static_cast<double>(L));
+    ObjectToResize->setZoomedTop(static_cast<double>(T));
+    ObjectToResize->setZoomedWidth(W);
+    ObjectToResize->setZoomedHeight(H);
   } catch (...) {
     ReportError(QStringLiteral("CheckObjectMinimumZoomSize"), kModule);
   }

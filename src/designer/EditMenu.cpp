@@ -5,8 +5,8 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -74,12 +74,12 @@ void frmLabelLayout::UpdateEditMenu() {
     }
     action("mnuLockItem")->setChecked(ObjectToResize->Locked());
     const QString name = kindName(ObjectToResize);
-    const bool isItem = name == QLatin1String("UCBarcode") || name == QLatin1String("UCText") ||
-                        name == QLatin1String("UCPicture");
-    if (name == QLatin1String("UCBarcode")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Width"));
-    if (name == QLatin1String("UCText")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Size"));
-    if (name == QLatin1String("UCPicture")) action("mnuResetSize")->setText(QStringLiteral("Set to Original Size"));
-    if (isItem || name == QLatin1String("UCLabel")) {
+    const bool isItem = name == QLatin1String("BarcodeItem") || name == QLatin1String("TextItem") ||
+                        name == QLatin1String("PictureItem");
+    if (name == QLatin1String("BarcodeItem")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Width"));
+    if (name == QLatin1String("TextItem")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Size"));
+    if (name == QLatin1String("PictureItem")) action("mnuResetSize")->setText(QStringLiteral("Set to Original Size"));
+    if (isItem || name == QLatin1String("LabelSurface")) {
       action("mnuBringtoFront")->setEnabled(isItem);
       action("mnuSendtoBack")->setEnabled(isItem);
       action("mnuResetSize")->setEnabled(isItem);

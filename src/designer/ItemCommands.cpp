@@ -5,8 +5,8 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -22,10 +22,10 @@ namespace {
 const QString kModule = QStringLiteral("frmLabelLayout");
 
 long kindCode(const QString& name) {
-  if (name == QLatin1String("UCBarcode")) return 1;
-  if (name == QLatin1String("UCText")) return 2;
-  if (name == QLatin1String("UCPicture")) return 3;
-  if (name == QLatin1String("UCLabel")) return 4;
+  if (name == QLatin1String("BarcodeItem")) return 1;
+  if (name == QLatin1String("TextItem")) return 2;
+  if (name == QLatin1String("PictureItem")) return 3;
+  if (name == QLatin1String("LabelSurface")) return 4;
   return 0;
 }
 }  // namespace
@@ -53,7 +53,7 @@ void frmLabelLayout::mnuCopy_Click() {
   try {
     if (ObjectToResize) {
       const QString name = kindName(ObjectToResize);
-      if (name == QLatin1String("UCLabel")) {
+      if (name == QLatin1String("LabelSurface")) {
         ItemsBorderVisible(false);
         repaint();
         SaveToClipboardTextfile(*this, 4, QStringLiteral("LabelProperties"));
@@ -144,27 +144,27 @@ void frmLabelLayout::mnuSendtoBack_Click() {
 void frmLabelLayout::mnuResetSize_Click() {
   try {
     if (!ObjectToResize) return;
-    ItemControl* item = ObjectToResize;
+    ItemWidget* item = ObjectToResize;
     item->hide();
     repaint();
     item->ResetSize();
     bool fits = true;
-    const double R = label_->MyLeft() + label_->MyWidth();
-    const double B = label_->MyTop() + label_->MyHeight();
-    if (item->MyLeft() + item->MyWidth() > R) {
-      if (R - item->MyWidth() < label_->MyLeft()) {
-        item->setMyWidth(R - item->MyLeft());
+    const double R = label_->realLeft() + label_->realWidth();
+    const double B = label_->realTop() + label_->realHeight();
+    if (item->realLeft() + item->realWidth() > R) {
+      if (R - item->realWidth() < label_->realLeft()) {
+        item->setRealWidth(R - item->realLeft());
         fits = false;
       } else {
-        item->setMyLeft(R - item->MyWidth());
+        item->setRealLeft(R - item->realWidth());
       }
     }
-    if (item->MyTop() + item->MyHeight() > B) {
-      if (B - item->MyHeight() < label_->MyTop()) {
-        item->setMyHeight(B - item->MyTop());
-        if (kindName(item) != QLatin1String("UCBarcode")) fits = false;
+    if (item->realTop() + item->realHeight() > B) {
+      if (B - item->realHeight() < label_->realTop()) {
+        item->setRealHeight(B - item->realTop());
+        if (kindName(item) != QLatin1String("BarcodeItem")) fits = false;
       } else {
-        item->setMyTop(B - item->MyHeight());
+        item->setRealTop(B - item->realHeight());
       }
     }
     UpdateObject(item, -999, action("mnuResetSize")->text());

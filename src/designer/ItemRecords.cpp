@@ -5,12 +5,12 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/frmLabelLayout.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -59,17 +59,17 @@ long insertRow(const QString& table, const QStringList& columns, const QVariantL
 }
 
 QString tableOf(const QString& name) {
-  if (name == QLatin1String("UCBarcode")) return QStringLiteral("BarcodeProperties");
-  if (name == QLatin1String("UCText")) return QStringLiteral("TextProperties");
-  if (name == QLatin1String("UCPicture")) return QStringLiteral("PictureProperties");
-  if (name == QLatin1String("UCLabel")) return QStringLiteral("LabelProperties");
+  if (name == QLatin1String("BarcodeItem")) return QStringLiteral("BarcodeProperties");
+  if (name == QLatin1String("TextItem")) return QStringLiteral("TextProperties");
+  if (name == QLatin1String("PictureItem")) return QStringLiteral("PictureProperties");
+  if (name == QLatin1String("LabelSurface")) return QStringLiteral("LabelProperties");
   return QString();
 }
 }  // namespace
 
 void frmLabelLayout::ValidateSize(double& left, double& top, double& width, double& height) {
   try {
-    const double W = label_->MyWidth(), H = label_->MyHeight();
+    const double W = label_->realWidth(), H = label_->realHeight();
     if (W < left + width) {
       left = 0;
       width = W - left;
@@ -87,7 +87,7 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
   try {
     DeleteHistory();
     if (frame_) frame_->SetSaveButton();
-    const double W = label_->MyWidth(), H = label_->MyHeight();
+    const double W = label_->realWidth(), H = label_->realHeight();
     long type = 0;
     QString table;
     int index = 0;
@@ -150,7 +150,7 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
       scope.commit();
     }
     LoadLayout();
-    ObjectToResize = element(QStringLiteral("UC") + sObject, index);
+    ObjectToResize = element(sObject + QStringLiteral("Item"), index);
     setResizeBoxesValues(false);
     SelectComponentInDropDown();
     setFocus();
@@ -159,7 +159,7 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
   }
 }
 
-void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, const QString& sDescription) {
+void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const QString& sDescription) {
   try {
     DeleteHistory();
     if (frame_) frame_->SetSaveButton();
@@ -187,14 +187,14 @@ void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, cons
       columns << QLatin1String(column);
       values << value;
     };
-    const double labelLeft = label_->MyLeft(), labelTop = label_->MyTop();
-    if (name == QLatin1String("UCBarcode")) {
-      auto* c = static_cast<UCBarcode*>(ObjectToUpdate);
+    const double labelLeft = label_->realLeft(), labelTop = label_->realTop();
+    if (name == QLatin1String("BarcodeItem")) {
+      auto* c = static_cast<BarcodeItem*>(ObjectToUpdate);
       put("Index", indexOf(c));
-      put("Left", c->MyLeft() - labelLeft);
-      put("Top", c->MyTop() - labelTop);
-      put("Width", c->MyWidth());
-      put("Height", c->MyHeight());
+      put("Left", c->realLeft() - labelLeft);
+      put("Top", c->realTop() - labelTop);
+      put("Width", c->realWidth());
+      put("Height", c->realHeight());
       put("Alignment", static_cast<qlonglong>(c->Alignment()));
       put("Bar code Type", static_cast<qlonglong>(c->BarcodeType()));
       put("Orientation", static_cast<qlonglong>(c->Orientation()));
@@ -210,17 +210,17 @@ void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, cons
       put("Fore Color", static_cast<qlonglong>(c->ForeColor()));
       put("Back Color", static_cast<qlonglong>(c->BackColor()));
       put("Show Text", c->ShowText());
-      put("Allow Full Scalling", c->AllowFullScalling());
-    } else if (name == QLatin1String("UCText")) {
-      auto* c = static_cast<UCText*>(ObjectToUpdate);
+      put("Allow Full Scalling", c->AllowFullScaling());
+    } else if (name == QLatin1String("TextItem")) {
+      auto* c = static_cast<TextItem*>(ObjectToUpdate);
       put("Index", indexOf(c));
       put("Decimal Places", c->DecimalPlaces());
       put("ShowOnlyDecimalPlaces", static_cast<int>(c->WhichPartToShow()));
       put("WordWrap", static_cast<int>(c->WordWrap()));
-      put("Left", c->MyLeft() - labelLeft);
-      put("Top", c->MyTop() - labelTop);
-      put("Width", c->MyWidth());
-      put("Height", c->MyHeight());
+      put("Left", c->realLeft() - labelLeft);
+      put("Top", c->realTop() - labelTop);
+      put("Width", c->realWidth());
+      put("Height", c->realHeight());
       put("Alignment", c->Alignment());
       put("Source Type", c->SourceType());
       put("Display Value", c->Caption());
@@ -232,17 +232,17 @@ void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, cons
       put("Underline", c->Underline());
       put("Fore Color", c->ForeColor());
       put("Back Color", c->BackColor());
-    } else if (name == QLatin1String("UCPicture")) {
-      auto* c = static_cast<UCPicture*>(ObjectToUpdate);
+    } else if (name == QLatin1String("PictureItem")) {
+      auto* c = static_cast<PictureItem*>(ObjectToUpdate);
       put("Index", indexOf(c));
-      put("Left", c->MyLeft() - labelLeft);
-      put("Top", c->MyTop() - labelTop);
-      put("Width", c->MyWidth());
-      put("Height", c->MyHeight());
+      put("Left", c->realLeft() - labelLeft);
+      put("Top", c->realTop() - labelTop);
+      put("Width", c->realWidth());
+      put("Height", c->realHeight());
       put("Location", c->PictureLocation());
     } else {
-      put("Width", label_->MyWidth());
-      put("Height", label_->MyHeight());
+      put("Width", label_->realWidth());
+      put("Height", label_->realHeight());
       put("Print Unit QTY Type", static_cast<qlonglong>(label_->PrintUnitQTYType()));
       put("Print Unit QTY Value", label_->PrintUnitQTYValue());
       put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
@@ -261,7 +261,7 @@ void frmLabelLayout::UpdateObject(ItemControl* ObjectToUpdate, int iLocked, cons
   }
 }
 
-void frmLabelLayout::UpdateObjectWithoutRedo(ItemControl* item) {
+void frmLabelLayout::UpdateObjectWithoutRedo(ItemWidget* item) {
   try {
     if (!item) return;
     Database* db = ProjectDatabase();
@@ -280,7 +280,7 @@ void frmLabelLayout::UpdateObjectWithoutRedo(ItemControl* item) {
     if (table.isEmpty()) return;
     db->execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                     .arg(Database::quoteIdentifier(table)),
-                {item->MyWidth(), item->MyHeight(), entry.at(0, "ID")});
+                {item->realWidth(), item->realHeight(), entry.at(0, "ID")});
   } catch (...) {
     ReportError(QStringLiteral("UpdateObjectWithoutRedo"), kModule);
   }

@@ -4,14 +4,14 @@
 #include <QVariant>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "items/ItemHooks.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -66,28 +66,28 @@ T* frmLabelLayout::loadElement(std::map<int, T*>& items, int index, const char* 
   return c;
 }
 
-void frmLabelLayout::wireItem(ItemControl* item) {
-  connect(item, &ItemControl::MouseDown, this, [this, item](int b, int, float x, float y) {
+void frmLabelLayout::wireItem(ItemWidget* item) {
+  connect(item, &ItemWidget::MouseDown, this, [this, item](int b, int, float x, float y) {
     ObjectToResize = item;
     ItemMouseDown(b, static_cast<int>(RoundToLong(x)), static_cast<int>(RoundToLong(y)));
   });
-  connect(item, &ItemControl::MouseMove, this, [this](int b, int, float, float) { ItemMouseMove(b); });
-  connect(item, &ItemControl::MouseUp, this, [this](int b, int, float, float) { ItemMouseUp(b); });
-  connect(item, &ItemControl::DblClick, this, [this] { mnuProperties_Click(); });
+  connect(item, &ItemWidget::MouseMove, this, [this](int b, int, float, float) { ItemMouseMove(b); });
+  connect(item, &ItemWidget::MouseUp, this, [this](int b, int, float, float) { ItemMouseUp(b); });
+  connect(item, &ItemWidget::DblClick, this, [this] { mnuProperties_Click(); });
 }
 
 bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("BarcodeProperties", id);
   if (rs.eof()) return true;
-  UCBarcode* c = loadElement(barcodes_, asIndex(rs.value("Index")), "UCBarcode");
+  BarcodeItem* c = loadElement(barcodes_, asIndex(rs.value("Index")), "BarcodeItem");
   const QString stored = asText(rs.value("Display Value"));
   const QString shown = GetFirstDBEntry(stored);
   c->hide();
   c->ClearSizeVariables();
-  c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
-  c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
-  c->setMyWidth(asDouble(rs.value("Width")));
-  c->setMyHeight(asDouble(rs.value("Height")));
+  c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
+  c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
+  c->setRealWidth(asDouble(rs.value("Width")));
+  c->setRealHeight(asDouble(rs.value("Height")));
   c->setAlignment(asLong(rs.value("Alignment")));
   c->setSourceType(asLong(rs.value("Source Type")));
   c->setBarcodeType(asLong(rs.value("Bar code Type")));
@@ -101,7 +101,7 @@ bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QStrin
   c->setForeColor(asLong(rs.value("Fore Color")));
   c->setBackColor(asLong(rs.value("Back Color")));
   c->setShowText(asBool(rs.value("Show Text")));
-  c->setAllowFullScalling(asBool(rs.value("Allow Full Scalling")));
+  c->setAllowFullScaling(asBool(rs.value("Allow Full Scalling")));
   c->setOrientation(asLong(rs.value("Orientation")));
   c->setLocked(asBool(rs.value("Locked")));
   c->setID(static_cast<qint32>(autoId));
@@ -118,14 +118,14 @@ bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QStrin
 bool frmLabelLayout::buildText(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("TextProperties", id);
   if (rs.eof()) return true;
-  UCText* c = loadElement(texts_, asIndex(rs.value("Index")), "UCText");
+  TextItem* c = loadElement(texts_, asIndex(rs.value("Index")), "TextItem");
   const QString stored = asText(rs.value("Display Value"));
   const QString shown = GetFirstDBEntry(stored);
   c->hide();
-  c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
-  c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
-  c->setMyWidth(asDouble(rs.value("Width")));
-  c->setMyHeight(asDouble(rs.value("Height")));
+  c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
+  c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
+  c->setRealWidth(asDouble(rs.value("Width")));
+  c->setRealHeight(asDouble(rs.value("Height")));
   c->setAlignment(static_cast<qint32>(asLong(rs.value("Alignment"))));
   c->setSourceType(static_cast<qint32>(asLong(rs.value("Source Type"))));
   c->TrueCaption(stored, shown);
@@ -160,13 +160,13 @@ bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QStrin
   Recordset rs = propertyRow("PictureProperties", id);
   if (rs.eof()) return true;
   const int index = asIndex(rs.value("Index"));
-  UCPicture* c = loadElement(pictures_, index, "UCPicture");
+  PictureItem* c = loadElement(pictures_, index, "PictureItem");
   const QString location = asText(rs.value("Location"));
   c->hide();
-  c->setMyLeft(label_->MyLeft() + asDouble(rs.value("Left")));
-  c->setMyTop(label_->MyTop() + asDouble(rs.value("Top")));
-  c->setMyWidth(asDouble(rs.value("Width")));
-  c->setMyHeight(asDouble(rs.value("Height")));
+  c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
+  c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
+  c->setRealWidth(asDouble(rs.value("Width")));
+  c->setRealHeight(asDouble(rs.value("Height")));
   c->setPictureLocation(location);
   c->setLocked(asBool(rs.value("Locked")));
   c->setID(static_cast<qint32>(autoId));
@@ -182,8 +182,8 @@ void frmLabelLayout::buildLabel(long id, long order, long autoId) {
   Recordset rs = propertyRow("LabelProperties", id);
   if (rs.eof()) return;
   label_->hide();
-  label_->setMyWidth(asDouble(rs.value("Width")));
-  label_->setMyHeight(asDouble(rs.value("Height")));
+  label_->setRealWidth(asDouble(rs.value("Width")));
+  label_->setRealHeight(asDouble(rs.value("Height")));
   label_->setID(static_cast<qint32>(autoId));
   label_->setOrder(static_cast<qint32>(order));
   label_->setPrintUnitQTYType(asLong(rs.value("Print Unit QTY Type")));
@@ -251,10 +251,10 @@ QString frmLabelLayout::getObjectName() {
   try {
     if (!ObjectToResize) return QString();
     const QString name = kindName(ObjectToResize);
-    if (name == QLatin1String("UCBarcode")) return QStringLiteral("Barcode");
-    if (name == QLatin1String("UCText")) return QStringLiteral("Text");
-    if (name == QLatin1String("UCPicture")) return QStringLiteral("Picture");
-    if (name == QLatin1String("UCLabel")) return QStringLiteral("Label");
+    if (name == QLatin1String("BarcodeItem")) return QStringLiteral("Barcode");
+    if (name == QLatin1String("TextItem")) return QStringLiteral("Text");
+    if (name == QLatin1String("PictureItem")) return QStringLiteral("Picture");
+    if (name == QLatin1String("LabelSurface")) return QStringLiteral("Label");
     return QString();
   } catch (...) {
     ReportError(QStringLiteral("getObjectName"), kModule);

@@ -27,7 +27,7 @@ std::unique_ptr<QDialog> makeDialog(const QString& name, QWidget* owner) {
 
 void frmLabelLayout::mnuPageLayoutPrinterSetup_Click() {
   try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmPageLayout"), this);
+    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("PageSetupDialog"), this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);

@@ -6,13 +6,13 @@
 #include <QScrollBar>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -28,15 +28,15 @@ void frmLabelLayout::mnuProperties_Click() {
   try {
     if (!ObjectToResize) return;
     const QString name = kindName(ObjectToResize);
-    if (name == QLatin1String("UCBarcode")) {
+    if (name == QLatin1String("BarcodeItem")) {
       barcodePreview_->setTag(QString::number(indexOf(ObjectToResize)));
       ShowForm(QStringLiteral("frmBarcodeProperties"));
-    } else if (name == QLatin1String("UCText")) {
+    } else if (name == QLatin1String("TextItem")) {
       textPreview_->setTag(QString::number(indexOf(ObjectToResize)));
       ShowForm(QStringLiteral("frmTextProperties"));
-    } else if (name == QLatin1String("UCPicture")) {
+    } else if (name == QLatin1String("PictureItem")) {
       ShowForm(QStringLiteral("frmPictureProperties"));
-    } else if (name == QLatin1String("UCLabel")) {
+    } else if (name == QLatin1String("LabelSurface")) {
       ShowForm(QStringLiteral("frmLabelProperties"));
     }
   } catch (...) {
@@ -68,19 +68,19 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
     dialog->move(TwipsToPixels(L, tx), TwipsToPixels(T, ty));
     lastDialogPlace_ = QPointF(L, T);
 
-    ItemControl* item = ObjectToResize;
-    ItemControl* preview = nullptr;
+    ItemWidget* item = ObjectToResize;
+    ItemWidget* preview = nullptr;
     QString description;
     if (dialogName == QLatin1String("frmBarcodeProperties")) {
-      static_cast<UCBarcode*>(item)->ReplicateBarcode(*barcodePreview_);
+      static_cast<BarcodeItem*>(item)->copyBarcodeInto(*barcodePreview_);
       preview = barcodePreview_;
       description = QStringLiteral("Barcode Properties");
     } else if (dialogName == QLatin1String("frmTextProperties")) {
-      static_cast<UCText*>(item)->ReplicateObject(*textPreview_);
+      static_cast<TextItem*>(item)->copyInto(*textPreview_);
       preview = textPreview_;
       description = QStringLiteral("Text Properties");
     } else if (dialogName == QLatin1String("frmPictureProperties")) {
-      static_cast<UCPicture*>(item)->ReplicateObject(*picturePreview_);
+      static_cast<PictureItem*>(item)->copyInto(*picturePreview_);
       preview = picturePreview_;
       description = QStringLiteral("Picture Properties");
     }
@@ -92,11 +92,11 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
       ShowModal(*dialog);
       if (dialog->property("Tag").toString() == QLatin1String("1")) {
         if (preview == barcodePreview_)
-          barcodePreview_->ReplicateBarcode(*static_cast<UCBarcode*>(item));
+          barcodePreview_->copyBarcodeInto(*static_cast<BarcodeItem*>(item));
         else if (preview == textPreview_)
-          textPreview_->ReplicateObject(*static_cast<UCText*>(item));
+          textPreview_->copyInto(*static_cast<TextItem*>(item));
         else
-          picturePreview_->ReplicateObject(*static_cast<UCPicture*>(item));
+          picturePreview_->copyInto(*static_cast<PictureItem*>(item));
         UpdateObject(item, -999, description);
       }
       dialog.reset();

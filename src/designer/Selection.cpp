@@ -6,13 +6,13 @@
 #include <QMenu>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
@@ -28,10 +28,10 @@ constexpr long kPropertiesHandle = 0xC8D0D4;
 
 void frmLabelLayout::picBackground_MouseDown(int Button, int, double X, double Y) {
   try {
-    const float ll = static_cast<float>(label_->MyZoomLeft());
-    const float lr = static_cast<float>(label_->MyZoomLeft() + label_->MyZoomWidth());
-    const float lt = static_cast<float>(label_->MyZoomTop());
-    const float lb = static_cast<float>(label_->MyZoomTop() + label_->MyZoomHeight());
+    const float ll = static_cast<float>(label_->zoomedLeft());
+    const float lr = static_cast<float>(label_->zoomedLeft() + label_->zoomedWidth());
+    const float lt = static_cast<float>(label_->zoomedTop());
+    const float lb = static_cast<float>(label_->zoomedTop() + label_->zoomedHeight());
     if (X >= ll && X <= lr && Y >= lt && Y <= lb) {
       ObjectToResize = label_;
       MakeResizable(true);
@@ -56,8 +56,8 @@ void frmLabelLayout::picBackground_MouseDown(int Button, int, double X, double Y
 
 void frmLabelLayout::UCLabel_MouseDown(int Button, int Shift, double X, double Y) {
   try {
-    picBackground_MouseDown(Button, Shift, static_cast<float>(X + label_->MyZoomLeft()),
-                            static_cast<float>(Y + label_->MyZoomTop()));
+    picBackground_MouseDown(Button, Shift, static_cast<float>(X + label_->zoomedLeft()),
+                            static_cast<float>(Y + label_->zoomedTop()));
   } catch (...) {
     ReportError(QStringLiteral("UCLabel_MouseDown"), kModule);
   }
@@ -100,8 +100,8 @@ void frmLabelLayout::HighlightItem() {
   try {
     if (!ObjectToResize || !handles_[1]) return;
     LinesVisible(true);
-    const QRectF r(ObjectToResize->MyZoomLeft(), ObjectToResize->MyZoomTop(), ObjectToResize->MyZoomWidth(),
-                   ObjectToResize->MyZoomHeight());
+    const QRectF r(ObjectToResize->zoomedLeft(), ObjectToResize->zoomedTop(), ObjectToResize->zoomedWidth(),
+                   ObjectToResize->zoomedHeight());
     const double s = RoundHalfEven(handles_[1]->twipsRect().width());
     const auto places = HandlePlaces(r, s);
     static const Qt::CursorShape pointers[] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeHorCursor,
@@ -154,10 +154,10 @@ void frmLabelLayout::SelectComponentInDropDown() {
       if (!ObjectToResize) {
         list->setCurrentIndex(-1);
       } else {
-        const bool isLabel = kindName(ObjectToResize) == QLatin1String("UCLabel");
-        const QString keyText = isLabel ? QStringLiteral("UCMain Label") : kindName(ObjectToResize);
+        const bool isLabel = kindName(ObjectToResize) == QLatin1String("LabelSurface");
+        const QString keyText = isLabel ? QStringLiteral("Main Label") : kindName(ObjectToResize);
         const long index = isLabel ? 0 : indexOf(ObjectToResize);
-        const QString key = keyText.mid(2, 3);
+        const QString key = keyText.left(3);
         for (int i = 0; i < list->count(); ++i) {
           if (list->itemData(i).toLongLong() == index && list->itemText(i).left(3) == key) {
             // Choosing the entry it already shows still highlights the
@@ -214,11 +214,11 @@ void frmLabelLayout::DeleteSelectedComponent() {
     if (!ObjectToResize) return;
     const QString name = kindName(ObjectToResize);
     const int index = indexOf(ObjectToResize);
-    if (name == QLatin1String("UCBarcode"))
+    if (name == QLatin1String("BarcodeItem"))
       UnloadItem(ItemKind::Barcode, index);
-    else if (name == QLatin1String("UCText"))
+    else if (name == QLatin1String("TextItem"))
       UnloadItem(ItemKind::Text, index);
-    else if (name == QLatin1String("UCPicture"))
+    else if (name == QLatin1String("PictureItem"))
       UnloadItem(ItemKind::Picture, index);
   } catch (...) {
     ReportError(QStringLiteral("DeleteSelectedComponent"), kModule);
@@ -237,9 +237,9 @@ void frmLabelLayout::saveTempPictures() {
 namespace {
 // The greatest far edge among the items, measured from the label's edge.
 template <class Edge>
-long extent(const std::vector<ItemControl*>& items, double labelOffset, Edge edge) {
+long extent(const std::vector<ItemWidget*>& items, double labelOffset, Edge edge) {
   long long m = 0;
-  for (const ItemControl* c : items) {
+  for (const ItemWidget* c : items) {
     const long long v = RoundToLong(edge(c));
     if (v > m) m = v;
   }
@@ -249,7 +249,7 @@ long extent(const std::vector<ItemControl*>& items, double labelOffset, Edge edg
 
 long frmLabelLayout::GetLowestObject() {
   try {
-    return extent(loadedItems(), label_->MyTop(), [](const ItemControl* c) { return c->MyTop() + c->MyHeight(); });
+    return extent(loadedItems(), label_->realTop(), [](const ItemWidget* c) { return c->realTop() + c->realHeight(); });
   } catch (...) {
     ReportError(QStringLiteral("GetLowestObject"), kModule);
     return 0;
@@ -258,8 +258,8 @@ long frmLabelLayout::GetLowestObject() {
 
 long frmLabelLayout::GetLowestZoomObject() {
   try {
-    return extent(loadedItems(), label_->MyZoomTop(),
-                  [](const ItemControl* c) { return c->MyZoomTop() + c->MyZoomHeight(); });
+    return extent(loadedItems(), label_->zoomedTop(),
+                  [](const ItemWidget* c) { return c->zoomedTop() + c->zoomedHeight(); });
   } catch (...) {
     ReportError(QStringLiteral("GetLowestZoomObject"), kModule);
     return 0;
@@ -268,7 +268,7 @@ long frmLabelLayout::GetLowestZoomObject() {
 
 long frmLabelLayout::GetRightestObject() {
   try {
-    return extent(loadedItems(), label_->MyLeft(), [](const ItemControl* c) { return c->MyLeft() + c->MyWidth(); });
+    return extent(loadedItems(), label_->realLeft(), [](const ItemWidget* c) { return c->realLeft() + c->realWidth(); });
   } catch (...) {
     ReportError(QStringLiteral("GetRightestObject"), kModule);
     return 0;
@@ -277,8 +277,8 @@ long frmLabelLayout::GetRightestObject() {
 
 long frmLabelLayout::GetRightestZoomObject() {
   try {
-    return extent(loadedItems(), label_->MyZoomLeft(),
-                  [](const ItemControl* c) { return c->MyZoomLeft() + c->MyZoomWidth(); });
+    return extent(loadedItems(), label_->zoomedLeft(),
+                  [](const ItemWidget* c) { return c->zoomedLeft() + c->zoomedWidth(); });
   } catch (...) {
     ReportError(QStringLiteral("GetRightestZoomObject"), kModule);
     return 0;

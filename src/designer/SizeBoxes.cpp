@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/Numbers.h"
@@ -31,8 +31,8 @@ QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') +
 void frmLabelLayout::setResizeBoxesValues(bool bNewFocus) {
   try {
     if (!ObjectToResize) return;
-    const double w = RoundHalfEven(ObjectToResize->MyWidth() / SessionState::UnitFactor, 3);
-    const double h = RoundHalfEven(ObjectToResize->MyHeight() / SessionState::UnitFactor, 3);
+    const double w = RoundHalfEven(ObjectToResize->realWidth() / SessionState::UnitFactor, 3);
+    const double h = RoundHalfEven(ObjectToResize->realHeight() / SessionState::UnitFactor, 3);
     if (thousandths(w) != scrHorizontal_->value() || bNewFocus) {
       if (thousandths(w) == scrHorizontal_->value())
         scrHorizontal_Change();
@@ -91,12 +91,12 @@ void frmLabelLayout::RefreshHorizontal() {
       return;
     }
     const double v = static_cast<double>(scrHorizontal_->value()) / 1000;
-    const double LL = label_->MyZoomLeft();
+    const double LL = label_->zoomedLeft();
     double m = 0;
     if (ObjectToResize == label_)
       m = ((scaleWidth() - 1460 - LL) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     else
-      m = ((LL + label_->MyZoomWidth() - ObjectToResize->MyZoomLeft()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
+      m = ((LL + label_->zoomedWidth() - ObjectToResize->zoomedLeft()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     m = RoundHalfEven(m, 3);
     if (v > m) {
       scrHorizontal_->setValue(thousandths(m));
@@ -106,8 +106,8 @@ void frmLabelLayout::RefreshHorizontal() {
     }
     // A value that only shows the present size leaves it as it is, so the
     // size does not creep by fractions of a twip at every selection.
-    if (thousandths(ObjectToResize->MyWidth() / SessionState::UnitFactor) != scrHorizontal_->value())
-      ObjectToResize->setMyWidth(SessionState::UnitFactor * v);
+    if (thousandths(ObjectToResize->realWidth() / SessionState::UnitFactor) != scrHorizontal_->value())
+      ObjectToResize->setRealWidth(SessionState::UnitFactor * v);
     txtHorizontal_->setText(sizeText(v));
     MakeResizable(false);
     bBusy = false;
@@ -134,12 +134,12 @@ void frmLabelLayout::RefreshVertical() {
       return;
     }
     const double v = static_cast<double>(scrVertical_->value()) / 1000;
-    const double LT = label_->MyZoomTop();
+    const double LT = label_->zoomedTop();
     double m = 0;
     if (ObjectToResize == label_)
       m = ((scaleHeight() - 1300 - LT) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     else
-      m = ((LT + label_->MyZoomHeight() - ObjectToResize->MyZoomTop()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
+      m = ((LT + label_->zoomedHeight() - ObjectToResize->zoomedTop()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     m = RoundHalfEven(m, 3);
     if (v > m) {
       scrVertical_->setValue(thousandths(m));
@@ -147,8 +147,8 @@ void frmLabelLayout::RefreshVertical() {
       UpdateObjectWithoutRedo(ObjectToResize);
       return;
     }
-    if (thousandths(ObjectToResize->MyHeight() / SessionState::UnitFactor) != scrVertical_->value())
-      ObjectToResize->setMyHeight(SessionState::UnitFactor * v);
+    if (thousandths(ObjectToResize->realHeight() / SessionState::UnitFactor) != scrVertical_->value())
+      ObjectToResize->setRealHeight(SessionState::UnitFactor * v);
     txtVertical_->setText(sizeText(v));
     MakeResizable(false);
     bBusy = false;
@@ -248,8 +248,8 @@ void frmLabelLayout::SaveOject() {
     const long lowest = GetLowestObject();
     const long rightmost = GetRightestObject();
     if (ObjectToResize == label_) {
-      if (lowest > label_->MyHeight()) label_->setMyHeight(static_cast<double>(lowest));
-      if (rightmost > label_->MyWidth()) label_->setMyWidth(static_cast<double>(rightmost));
+      if (lowest > label_->realHeight()) label_->setRealHeight(static_cast<double>(lowest));
+      if (rightmost > label_->realWidth()) label_->setRealWidth(static_cast<double>(rightmost));
     }
     setResizeBoxesValues(false);
     UpdateObject(ObjectToResize, -999, QStringLiteral("Resize ") + getObjectName());

@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "designer/frmLabelLayout.h"
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 #include "platform/Twips.h"
 
 namespace lorvane {

@@ -12,12 +12,12 @@
 
 #include "designer/DesignerLinks.h"
 #include "designer/MenuKeys.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -74,31 +74,31 @@ void frmLabelLayout::buildControls() {
   canvas_ = new DesignCanvas(*this, this);
   setWidget(canvas_);
 
-  label_ = new lorvane::UCLabel(canvas_);
-  label_->setObjectName(QStringLiteral("UCLabel"));
-  connect(label_, &ItemControl::MouseDown, this,
+  label_ = new lorvane::LabelSurface(canvas_);
+  label_->setObjectName(QStringLiteral("LabelSurface"));
+  connect(label_, &ItemWidget::MouseDown, this,
           [this](int b, int s, float x, float y) { UCLabel_MouseDown(b, s, x, y); });
-  connect(label_, &ItemControl::DblClick, this, [this] { mnuProperties_Click(); });
+  connect(label_, &ItemWidget::DblClick, this, [this] { mnuProperties_Click(); });
   // The dotted outline follows the label whenever its size changes.
-  connect(label_, &lorvane::UCLabel::Resize, this, [this] {
+  connect(label_, &lorvane::LabelSurface::labelResized, this, [this] {
     const QRectF r = label_->windowRect();
-    if (mask_) mask_->MyMove(r.left(), r.top(), r.width(), r.height());
+    if (mask_) mask_->moveAndResize(r.left(), r.top(), r.width(), r.height());
   });
 
   dimensionLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintDimensions(p); });
   dimensionLayer_->setObjectName(QStringLiteral("lineMain"));
 
-  barcodePreview_ = new UCBarcode(canvas_);
+  barcodePreview_ = new BarcodeItem(canvas_);
   barcodePreview_->setObjectName(QStringLiteral("UCBarcodePreview"));
   barcodePreview_->hide();
-  textPreview_ = new UCText(canvas_);
+  textPreview_ = new TextItem(canvas_);
   textPreview_->setObjectName(QStringLiteral("UCTextPreview"));
   textPreview_->hide();
-  picturePreview_ = new UCPicture(canvas_);
+  picturePreview_ = new PictureItem(canvas_);
   picturePreview_->setObjectName(QStringLiteral("UCPicturePreview"));
   picturePreview_->hide();
 
-  mask_ = new UCLabelMask(canvas_);
+  mask_ = new LabelOutline(canvas_);
   mask_->setObjectName(QStringLiteral("UCLabelMask1"));
   topLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintTopLayer(p); });
   topLayer_->setObjectName(QStringLiteral("picShadowLine"));
@@ -276,8 +276,8 @@ void frmLabelLayout::resizeEvent(QResizeEvent* event) {
 
 void frmLabelLayout::Form_Resize() {
   try {
-    label_->setMyLeft(kLabelOffset);
-    label_->setMyTop(kLabelOffset);
+    label_->setRealLeft(kLabelOffset);
+    label_->setRealTop(kLabelOffset);
   } catch (...) {
     ReportError(QStringLiteral("Form_Resize"), kModule);
   }
@@ -320,33 +320,33 @@ void frmLabelLayout::DeleteHistory() {
 
 // ---- kinds, arrays and the store's view of them ----------------------------------
 
-QString frmLabelLayout::kindName(const ItemControl* c) { return c ? c->objectName() : QString(); }
+QString frmLabelLayout::kindName(const ItemWidget* c) { return c ? c->objectName() : QString(); }
 
-int frmLabelLayout::indexOf(const ItemControl* c) { return c ? c->arrayIndex() : 0; }
+int frmLabelLayout::indexOf(const ItemWidget* c) { return c ? c->arrayIndex() : 0; }
 
-ItemControl* frmLabelLayout::element(const QString& name, int index) const {
-  if (name == QLatin1String("UCBarcode")) return barcode(index);
-  if (name == QLatin1String("UCText")) return text(index);
-  if (name == QLatin1String("UCPicture")) return picture(index);
-  if (name == QLatin1String("UCLabel")) return label_;
+ItemWidget* frmLabelLayout::element(const QString& name, int index) const {
+  if (name == QLatin1String("BarcodeItem")) return barcode(index);
+  if (name == QLatin1String("TextItem")) return text(index);
+  if (name == QLatin1String("PictureItem")) return picture(index);
+  if (name == QLatin1String("LabelSurface")) return label_;
   return nullptr;
 }
 
-UCBarcode* frmLabelLayout::barcode(int index) const {
+BarcodeItem* frmLabelLayout::barcode(int index) const {
   auto it = barcodes_.find(index);
   return it == barcodes_.end() ? nullptr : it->second;
 }
-UCText* frmLabelLayout::text(int index) const {
+TextItem* frmLabelLayout::text(int index) const {
   auto it = texts_.find(index);
   return it == texts_.end() ? nullptr : it->second;
 }
-UCPicture* frmLabelLayout::picture(int index) const {
+PictureItem* frmLabelLayout::picture(int index) const {
   auto it = pictures_.find(index);
   return it == pictures_.end() ? nullptr : it->second;
 }
 
-std::vector<ItemControl*> frmLabelLayout::loadedItems() const {
-  std::vector<ItemControl*> out;
+std::vector<ItemWidget*> frmLabelLayout::loadedItems() const {
+  std::vector<ItemWidget*> out;
   for (auto& [i, c] : barcodes_) out.push_back(c);
   for (auto& [i, c] : texts_) out.push_back(c);
   for (auto& [i, c] : pictures_) out.push_back(c);
@@ -384,7 +384,7 @@ bool frmLabelLayout::ItemLoaded(ItemKind kind, int index) {
 }
 
 QString frmLabelLayout::ItemTag(ItemKind kind, int index) {
-  const ItemControl* c = nullptr;
+  const ItemWidget* c = nullptr;
   switch (kind) {
     case ItemKind::Barcode: c = barcode(index); break;
     case ItemKind::Text: c = text(index); break;
@@ -394,7 +394,7 @@ QString frmLabelLayout::ItemTag(ItemKind kind, int index) {
 }
 
 void frmLabelLayout::UnloadItem(ItemKind kind, int index) {
-  ItemControl* c = nullptr;
+  ItemWidget* c = nullptr;
   switch (kind) {
     case ItemKind::Barcode:
       c = barcode(index);
@@ -415,8 +415,8 @@ void frmLabelLayout::UnloadItem(ItemKind kind, int index) {
   c->deleteLater();
 }
 
-double frmLabelLayout::LabelWidth() { return label_->MyWidth(); }
-double frmLabelLayout::LabelHeight() { return label_->MyHeight(); }
+double frmLabelLayout::LabelWidth() { return label_->realWidth(); }
+double frmLabelLayout::LabelHeight() { return label_->realHeight(); }
 
 void frmLabelLayout::SetPasteCaption(const QString& caption) { action("mnuPaste")->setText(caption); }
 void frmLabelLayout::SetUnitsInMMChecked(bool checked) { action("mnuUnitsInMM")->setChecked(checked); }

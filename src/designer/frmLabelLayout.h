@@ -22,14 +22,14 @@ namespace lorvane {
 class DesignCanvas;
 class DesignerFrame;
 class HandleBox;
-class ItemControl;
-class UCLabel;
-class UCLabelMask;
+class ItemWidget;
+class LabelSurface;
+class LabelOutline;
 class PaintedLayer;
 class SpinButtons;
-class UCBarcode;
-class UCPicture;
-class UCText;
+class BarcodeItem;
+class PictureItem;
+class TextItem;
 
 // The label designer: a square canvas with a grid, the label and its items,
 // the selection's handles, dimension lines and size boxes, and the File,
@@ -50,11 +50,11 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
 
   // ---- the public interface ------------------------------------------------
   // The selection: nullptr (nothing), the label, or one item control.
-  ItemControl* ObjectToResize = nullptr;
+  ItemWidget* ObjectToResize = nullptr;
 
   void InitializeForm() override;
   void InsertObject(const QString& sObject);
-  void UpdateObject(ItemControl* ObjectToUpdate, int iLocked, const QString& sDescription);
+  void UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const QString& sDescription);
   void AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription);
   long LoadLayout() override;
   void LinesVisible(bool bVisible);
@@ -94,14 +94,14 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
 
   // ---- controls ------------------------------------------------------------
   QWidget* picBackground() const;
-  class UCLabel* UCLabel() const { return label_; }
-  UCLabelMask* UCLabelMask1() const { return mask_; }
-  UCBarcode* barcode(int index) const;
-  UCText* text(int index) const;
-  UCPicture* picture(int index) const;
-  UCBarcode* UCBarcodePreview() const { return barcodePreview_; }
-  UCText* UCTextPreview() const { return textPreview_; }
-  UCPicture* UCPicturePreview() const { return picturePreview_; }
+  class LabelSurface* LabelSurface() const { return label_; }
+  LabelOutline* UCLabelMask1() const { return mask_; }
+  BarcodeItem* barcode(int index) const;
+  TextItem* text(int index) const;
+  PictureItem* picture(int index) const;
+  BarcodeItem* UCBarcodePreview() const { return barcodePreview_; }
+  TextItem* UCTextPreview() const { return textPreview_; }
+  PictureItem* UCPicturePreview() const { return picturePreview_; }
   HandleBox* picChoose(int index) const { return handles_.at(static_cast<size_t>(index)); }
   QLineEdit* txtHorizontal() const { return txtHorizontal_; }
   QLineEdit* txtVertical() const { return txtVertical_; }
@@ -202,11 +202,11 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   void buildLabel(long id, long order, long autoId);
   template <class T>
   T* loadElement(std::map<int, T*>& items, int index, const char* name);
-  void wireItem(ItemControl* item);
+  void wireItem(ItemWidget* item);
 
   // Records.
   void ValidateSize(double& left, double& top, double& width, double& height);
-  void UpdateObjectWithoutRedo(ItemControl* item);
+  void UpdateObjectWithoutRedo(ItemWidget* item);
 
   // Canvas.
   void MakeResizable(bool bEnableBoxes);
@@ -252,10 +252,10 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   void ShowForm(const QString& dialogName);
 
   // Kinds and arrays.
-  static QString kindName(const ItemControl* c);
-  static int indexOf(const ItemControl* c);
-  ItemControl* element(const QString& name, int index) const;
-  std::vector<ItemControl*> loadedItems() const;
+  static QString kindName(const ItemWidget* c);
+  static int indexOf(const ItemWidget* c);
+  ItemWidget* element(const QString& name, int index) const;
+  std::vector<ItemWidget*> loadedItems() const;
   double scaleWidth() const;
   double scaleHeight() const;
   double twipsPerPixelX() const;
@@ -265,14 +265,14 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   DesignCanvas* canvas_ = nullptr;
   PaintedLayer* dimensionLayer_ = nullptr;
   PaintedLayer* topLayer_ = nullptr;
-  class UCLabel* label_ = nullptr;
-  UCLabelMask* mask_ = nullptr;
-  std::map<int, UCBarcode*> barcodes_;
-  std::map<int, UCText*> texts_;
-  std::map<int, UCPicture*> pictures_;
-  UCBarcode* barcodePreview_ = nullptr;
-  UCText* textPreview_ = nullptr;
-  UCPicture* picturePreview_ = nullptr;
+  class LabelSurface* label_ = nullptr;
+  LabelOutline* mask_ = nullptr;
+  std::map<int, BarcodeItem*> barcodes_;
+  std::map<int, TextItem*> texts_;
+  std::map<int, PictureItem*> pictures_;
+  BarcodeItem* barcodePreview_ = nullptr;
+  TextItem* textPreview_ = nullptr;
+  PictureItem* picturePreview_ = nullptr;
   std::array<HandleBox*, 10> handles_{};
   QLineEdit* txtHorizontal_ = nullptr;
   QLineEdit* txtVertical_ = nullptr;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 namespace lorvane {
 

@@ -6,7 +6,7 @@
 #include "datasource/FieldLists.h"
 #include "datasource/frmConnection.h"
 #include "datasource/frmPreViewData.h"
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 namespace lorvane {
 

@@ -24,7 +24,7 @@
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "dialogs/SymbologyCatalog.h"
-#include "items/UCBarcode.h"
+#include "items/BarcodeItem.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -48,7 +48,7 @@ QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
 
 }  // namespace
 
-frmBarcodeProperties::frmBarcodeProperties(UCBarcode& preview, QWidget* parent)
+frmBarcodeProperties::frmBarcodeProperties(BarcodeItem& preview, QWidget* parent)
     : QDialog(parent), preview_(preview) {
   setObjectName(kModule);
   SetUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
@@ -248,7 +248,7 @@ void frmBarcodeProperties::LoadSettings() {
     cmbFormat_Click();
 
     chkShowText_->setChecked(preview_.chkShowText() != 0);
-    chkAllowScalling_->setChecked(preview_.AllowFullScalling());
+    chkAllowScalling_->setChecked(preview_.AllowFullScaling());
     SetListIndex(cmbAlignment_, static_cast<int>(preview_.Alignment()));
     cmbAlignment_Click();
     fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
@@ -316,7 +316,7 @@ void frmBarcodeProperties::chkShowText_Click() {
 
 void frmBarcodeProperties::chkAllowScalling_Click() {
   try {
-    preview_.setAllowFullScalling(chkAllowScalling_->isChecked());
+    preview_.setAllowFullScaling(chkAllowScalling_->isChecked());
     refreshWhenVisible();
   } catch (...) {
     ReportError("chkAllowScalling_Click", kModule);

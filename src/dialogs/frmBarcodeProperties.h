@@ -19,7 +19,7 @@ namespace lorvane {
 class ColourSwatch;
 class FieldBinding;
 class FontChooser;
-class UCBarcode;
+class BarcodeItem;
 class HelpIcon;
 
 // "Barcode Properties": edits every setting of one barcode item on the
@@ -36,7 +36,7 @@ class frmBarcodeProperties : public QDialog {
  public:
   enum Tab { GeneralTab, SourceTab, TwoDTab, FontTab, ColorTab };
 
-  explicit frmBarcodeProperties(UCBarcode& preview, QWidget* parent = nullptr);
+  explicit frmBarcodeProperties(BarcodeItem& preview, QWidget* parent = nullptr);
   ~frmBarcodeProperties() override;
 
   const QString& Tag() const { return tag_; }
@@ -101,7 +101,7 @@ class frmBarcodeProperties : public QDialog {
   void refreshWhenVisible();
   void chooseColour(ColourSwatch* swatch, bool fore);
 
-  UCBarcode& preview_;
+  BarcodeItem& preview_;
   QString tag_;
   QString helpText_;
   std::unique_ptr<FieldBinding> binding_;

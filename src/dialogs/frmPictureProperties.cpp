@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/DialogSupport.h"
-#include "items/UCPicture.h"
+#include "items/PictureItem.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
@@ -43,7 +43,7 @@ QString pictureFilter() {
 
 }  // namespace
 
-frmPictureProperties::frmPictureProperties(UCPicture& preview, QWidget* parent)
+frmPictureProperties::frmPictureProperties(PictureItem& preview, QWidget* parent)
     : QDialog(parent), preview_(preview) {
   setObjectName(kModule);
   SetUpPropertyDialog(*this, "Picture Properties", 6600, 2400);

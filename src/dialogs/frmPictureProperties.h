@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace lorvane {
 
-class UCPicture;
+class PictureItem;
 
 // "Picture Properties": chooses the file of one picture item on the
 // designer's hidden preview copy, which loads it at once. The designer
@@ -21,7 +21,7 @@ class frmPictureProperties : public QDialog {
   Q_PROPERTY(QString Tag READ Tag)
 
  public:
-  explicit frmPictureProperties(UCPicture& preview, QWidget* parent = nullptr);
+  explicit frmPictureProperties(PictureItem& preview, QWidget* parent = nullptr);
 
   const QString& Tag() const { return tag_; }
 
@@ -46,7 +46,7 @@ class frmPictureProperties : public QDialog {
   void reject() override;
 
  private:
-  UCPicture& preview_;
+  PictureItem& preview_;
   QString tag_;
   QLineEdit* txtTextFileLocation_ = nullptr;
   QPushButton* cmdBrowseFile_ = nullptr;

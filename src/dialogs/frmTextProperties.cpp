@@ -26,7 +26,7 @@
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "dialogs/SymbologyCatalog.h"
-#include "items/UCText.h"
+#include "items/TextItem.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -44,7 +44,7 @@ QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 
 }  // namespace
 
-frmTextProperties::frmTextProperties(UCText& preview, QWidget* parent) : QDialog(parent), preview_(preview) {
+frmTextProperties::frmTextProperties(TextItem& preview, QWidget* parent) : QDialog(parent), preview_(preview) {
   setObjectName(kModule);
   SetUpPropertyDialog(*this, "Text Properties", 7890, 4125);
 

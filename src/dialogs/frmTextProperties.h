@@ -20,7 +20,7 @@ namespace lorvane {
 class ColourSwatch;
 class FieldBinding;
 class FontChooser;
-class UCText;
+class TextItem;
 
 // "Text Properties": edits every setting of one text item on the designer's
 // hidden preview copy, which redraws itself on each change. The designer
@@ -36,7 +36,7 @@ class frmTextProperties : public QDialog {
  public:
   enum Tab { GeneralTab, SourceTab, FontTab, ColorTab };
 
-  explicit frmTextProperties(UCText& preview, QWidget* parent = nullptr);
+  explicit frmTextProperties(TextItem& preview, QWidget* parent = nullptr);
   ~frmTextProperties() override;
 
   const QString& Tag() const { return tag_; }
@@ -94,7 +94,7 @@ class frmTextProperties : public QDialog {
   void Form_KeyDown(int keyCode);
   void showWhichPart(bool shown);
 
-  UCText& preview_;
+  TextItem& preview_;
   QString tag_;
   std::optional<qint32> rememberedBack_;
   std::unique_ptr<FieldBinding> binding_;

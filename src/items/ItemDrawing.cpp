@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "platform/Numbers.h"
 #include "platform/barcode/BarcodeEngine.h"

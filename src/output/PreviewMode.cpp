@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "datasource/Refresh.h"
-#include "items/UCPicture.h"
+#include "items/PictureItem.h"
 #include "output/frmPrintPreview.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
@@ -29,7 +29,7 @@ void call(const F& f, Args&&... args) {
 void ClearTempFolder() {
   // Only the picture copies the preview wrote go; a folder that is a link is
   // left alone, whatever it points at.
-  UCPicture::DeleteTempPictures();
+  PictureItem::DeleteTempPictures();
 }
 
 PreviewMode::PreviewMode() = default;

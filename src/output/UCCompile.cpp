@@ -11,8 +11,8 @@
 #include "items/ItemDrawing.h"
 #include "items/ItemFonts.h"
 #include "items/LabelFigure.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -436,12 +436,12 @@ const QImage* UCCompile::pictureOf(Item& item, bool useTemp, bool image) {
   const int k = useTemp ? 1 : 0;
   if (!item.loaded[k]) {
     item.loaded[k] = true;
-    UCPicture loader(host_.get());
+    PictureItem loader(host_.get());
     loader.setArrayIndex(item.index);
-    loader.BorderVisible(false);
-    loader.setMyZoomWidth(item.width);
-    loader.setMyZoomHeight(item.height);
-    loader.setPictureLocation(useTemp ? UCPicture::TempPicturePath(item.index) : item.location);
+    loader.setBorderShown(false);
+    loader.setZoomedWidth(item.width);
+    loader.setZoomedHeight(item.height);
+    loader.setPictureLocation(useTemp ? PictureItem::TempPicturePath(item.index) : item.location);
     if (image && SessionState::PictureRenderFailed) {
       SessionState::PictureRenderFailed = false;
       item.failed[k] = true;
@@ -488,12 +488,12 @@ bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QS
                          pixels(std::max(s * item.height - 30, 30.0), frame.tppY));
         DrawBarcodeItem(painter, engine, rect);
       } catch (...) {
-        ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCBarcode"));
+        ReportError(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
         return false;
       }
     } else if (item.type == 2) {
       if (item.fontRefused) {
-        UCText::fontRefused();
+        TextItem::fontRefused();
         if (!frame.print) SessionState::PictureRenderFailed = false;
         return false;
       }
@@ -508,7 +508,7 @@ bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QS
         item.look.text = TextItemShownText(item.drawn, item.decimalPlaces, item.whichPart);
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
-        ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCText"));
+        ReportError(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
         if (!frame.print) SessionState::PictureRenderFailed = false;
         return false;
       }
@@ -522,7 +522,7 @@ bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QS
         DrawPictureItem(painter, *picture,
                         QRectF(px, py, (s * item.width - 30) / frame.tppX, (s * item.height - 30) / frame.tppY));
       } catch (...) {
-        ReportError(QStringLiteral("GeneratePicture"), QStringLiteral("UCPicture"));
+        ReportError(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
         return false;
       }
     }

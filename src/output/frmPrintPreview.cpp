@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "datasource/FieldLists.h"
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "output/UCCompile.h"
 #include "pagesetup/PageLayout.h"
-#include "pagesetup/frmPageLayout.h"
+#include "pagesetup/PageSetupDialog.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"

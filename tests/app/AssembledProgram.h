@@ -14,7 +14,7 @@
 
 #include "designer/DesignerLinks.h"
 #include "designer/frmLabelLayout.h"
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "app/DesignerWindow.h"
@@ -43,13 +43,13 @@ class AssembledProgram {
     SaveSetting("Check", "Updates", "1");
     saved_ = startupHooks();
     recorder.onDialog = [this](QDialog& d) {
-      if (auto* g = dynamic_cast<frmTemplates*>(&d)) {
+      if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) {
         if (onGallery) return onGallery(*g);
-        g->tabTemplates()->setCurrentIndex(3);
+        g->stockTabs()->setCurrentIndex(3);
         const auto found = g->list(3)->findItems("L7163", Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         g->list(3)->setCurrentItem(found.first());
-        g->cmdApply()->click();
+        g->okButton()->click();
         return;
       }
       if (onDialog) onDialog(d);
@@ -137,7 +137,7 @@ class AssembledProgram {
 
   PromptRecorder recorder;
   std::function<void(QDialog&)> onDialog;
-  std::function<void(frmTemplates&)> onGallery;
+  std::function<void(NewLabelGallery&)> onGallery;
 
  private:
   static QAction* findIn(const QList<QAction*>& actions, const QString& text) {

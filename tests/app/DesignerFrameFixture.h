@@ -9,7 +9,7 @@
 
 #include "designer/DesignerLinks.h"
 #include "designer/frmLabelLayout.h"
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 #include "platform/Database.h"
 #include "app/DesignerWindow.h"
 #include "app/LabelDesignerWindow.h"
@@ -31,12 +31,12 @@ class DesignerFrameFixture {
     SessionState::ProjectFile.clear();
     SessionState::KeepWorkingCopy = false;
     recorder.onDialog = [](QDialog& d) {
-      auto& g = dynamic_cast<frmTemplates&>(d);
-      g.tabTemplates()->setCurrentIndex(3);
+      auto& g = dynamic_cast<NewLabelGallery&>(d);
+      g.stockTabs()->setCurrentIndex(3);
       const auto found = g.list(3)->findItems("L7163", Qt::MatchExactly);
       ASSERT_EQ(found.size(), 1);
       g.list(3)->setCurrentItem(found.first());
-      g.cmdApply()->click();
+      g.okButton()->click();
     };
     InstallLabelDesigner();
   }

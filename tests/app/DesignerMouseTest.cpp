@@ -14,7 +14,7 @@
 
 #include "DesignerFrameFixture.h"
 #include "designer/SurfaceWidgets.h"
-#include "items/UCText.h"
+#include "items/TextItem.h"
 
 namespace lorvane {
 namespace {
@@ -108,8 +108,8 @@ TEST_F(DesignerMouseTest, DraggingAHandleResizesRecordsOnceAndKeepsTheSize) {
     EXPECT_NEAR(storedSize().width(), c.width, pixel);
     EXPECT_NEAR(storedSize().height(), c.height, pixel);
     // What is shown after the release is what was recorded.
-    EXPECT_DOUBLE_EQ(designer->text(1)->MyWidth(), storedSize().width());
-    EXPECT_DOUBLE_EQ(designer->text(1)->MyHeight(), storedSize().height());
+    EXPECT_DOUBLE_EQ(designer->text(1)->realWidth(), storedSize().width());
+    EXPECT_DOUBLE_EQ(designer->text(1)->realHeight(), storedSize().height());
     EXPECT_FALSE(designer->outlineVisible());
     EXPECT_TRUE(handlesShown());
     EXPECT_TRUE(designer->txtHorizontal()->isEnabled());

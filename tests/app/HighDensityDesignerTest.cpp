@@ -11,7 +11,7 @@
 
 #include "AssembledProgram.h"
 #include "designer/SurfaceWidgets.h"
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 #include "base/ToolButton.h"
 
 namespace lorvane {

@@ -10,7 +10,7 @@
 #include <QMenuBar>
 
 #include "DesignerFrameFixture.h"
-#include "items/UCLabel.h"
+#include "items/LabelSurface.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
@@ -41,8 +41,8 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   EXPECT_TRUE(frame.windowTitle().endsWith(" *"));
   // Choosing the label in the selector selects it on the surface.
   frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
-  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
-  EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->UCLabel()->MyWidth());
+  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
+  EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->LabelSurface()->realWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   frame.MDIForm_QueryUnload();
 }

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <QPushButton>
 
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "app/CommandLine.h"
@@ -37,7 +37,7 @@ class MainTest : public ::testing::Test {
     SessionState::ProjectFile.clear();
     SessionState::Dirty = false;
     recorder.onDialog = [](QDialog& d) {
-      if (auto* g = dynamic_cast<frmTemplates*>(&d)) g->cmdApply()->click();
+      if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) g->okButton()->click();
     };
   }
   void TearDown() override {
@@ -220,7 +220,7 @@ TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
     ASSERT_NE(program, nullptr);
     frmLabelFrame* frame = program->mainWindow.get();
     EXPECT_EQ(MainWindow(), frame);
-    EXPECT_EQ(recorder.dialogs, QStringList{"frmTemplates"});
+    EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
     EXPECT_EQ(frame->cmbZoom()->count(), 46);
     EXPECT_EQ(frame->cmbZoom()->currentText(), c.shown);
     EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);

@@ -15,9 +15,9 @@
 #include "dialogs/frmPictureProperties.h"
 #include "dialogs/frmTextProperties.h"
 #include "items/ItemFonts.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
-#include "pagesetup/frmPageLayout.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
+#include "pagesetup/PageSetupDialog.h"
 #include "web/UpdateCheck.h"
 
 namespace lorvane {
@@ -109,7 +109,7 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   EXPECT_TRUE(typedIntoBox);
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
   EXPECT_TRUE(program.recorder.messages.empty());
-  auto* item = dynamic_cast<UCPicture*>(program.designer()->ObjectToResize);
+  auto* item = dynamic_cast<PictureItem*>(program.designer()->ObjectToResize);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->PictureLocation(), path);
   ASSERT_EQ(filters.size(), 1);
@@ -122,14 +122,14 @@ TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
   frmLabelFrame& frame = program.start();
   ASSERT_FALSE(frame.cmdSaveDocument()->isEnabled());
   program.onDialog = [&](QDialog& d) {
-    auto& dialog = dynamic_cast<frmPageLayout&>(d);
+    auto& dialog = dynamic_cast<PageSetupDialog&>(d);
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTest::mouseClick(dialog.txtTopMargin(), Qt::LeftButton);
+    QTest::mouseClick(dialog.topMarginBox(), Qt::LeftButton);
     retype("7");
-    QTest::mouseClick(dialog.txtRows(), Qt::LeftButton);
+    QTest::mouseClick(dialog.rowsBox(), Qt::LeftButton);
     retype("5");
-    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("File", "Page Setup");
   EXPECT_EQ(frame.windowTitle(), "New Project *");
@@ -152,9 +152,9 @@ TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
 TEST(MainWindowInput, PageSetupLeftUnchangedKeepsTheProjectUnmodified) {
   test::AssembledProgram program;
   frmLabelFrame& frame = program.start();
-  program.onDialog = [&](QDialog& d) { QTest::mouseClick(dynamic_cast<frmPageLayout&>(d).cmdApply(), Qt::LeftButton); };
+  program.onDialog = [&](QDialog& d) { QTest::mouseClick(dynamic_cast<PageSetupDialog&>(d).okButton(), Qt::LeftButton); };
   program.clickMenu("File", "Page Setup");
-  EXPECT_EQ(program.recorder.dialogs.filter("frmPageLayout").size(), 1);
+  EXPECT_EQ(program.recorder.dialogs.filter("PageSetupDialog").size(), 1);
   EXPECT_EQ(frame.windowTitle(), "New Project");
   EXPECT_FALSE(frame.cmdSaveDocument()->isEnabled());
 }
@@ -196,7 +196,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   EXPECT_EQ(highlighted, drawnBy->section(" [", 0, 0));
   EXPECT_EQ(boxAfterTab, "Arial");
   EXPECT_EQ(previewAfterTab, "Arial");
-  auto* item = dynamic_cast<UCText*>(program.designer()->ObjectToResize);
+  auto* item = dynamic_cast<TextItem*>(program.designer()->ObjectToResize);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->FontType(), "Arial");
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());

@@ -29,7 +29,7 @@ class MenuKeysTest : public ::testing::Test {
     // The gallery gets its stock as before; other dialogs are closed unanswered.
     auto gallery = fixture.recorder.onDialog;
     fixture.recorder.onDialog = [gallery](QDialog& d) {
-      if (qobject_cast<frmTemplates*>(&d)) gallery(d);
+      if (qobject_cast<NewLabelGallery*>(&d)) gallery(d);
     };
   }
   void TearDown() override { frame().MDIForm_QueryUnload(); }
@@ -105,7 +105,7 @@ TEST_F(MenuKeysTest, FileKeysReachTheProjectCommands) {
   recorder.answers.push_back(MessageAnswer::No);
   recorder.dialogs.clear();
   type(QKeySequence(Qt::CTRL | Qt::Key_N));
-  EXPECT_EQ(recorder.dialogs, QStringList{"frmTemplates"});
+  EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
   EXPECT_FALSE(hasBarcode());
   frame().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
@@ -132,7 +132,7 @@ TEST_F(MenuKeysTest, AccessLettersOpenTheMenusAlsoAfterANewProject) {
     if (round == 0) {
       fixture.recorder.dialogs.clear();
       frame().cmdNewDocument()->click();
-      ASSERT_EQ(fixture.recorder.dialogs, QStringList{"frmTemplates"});
+      ASSERT_EQ(fixture.recorder.dialogs, QStringList{"NewLabelGallery"});
       // The desktop gives the main window back the keyboard when the
       // gallery closes.
       frame().activateWindow();

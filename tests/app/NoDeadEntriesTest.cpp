@@ -117,7 +117,7 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
       reports << step + ": " + report->fullReportText.section("Error Description : ", 1);
     d.close();
   };
-  program.onGallery = [](frmTemplates& g) { g.cmdCancel()->click(); };
+  program.onGallery = [](NewLabelGallery& g) { g.cancelButton()->click(); };
 
   clickButton(frame.cmdInsertBarcode());
   clickButton(frame.cmdInsertText());

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "FakeDesigner.h"
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
@@ -52,17 +52,17 @@ QString projectContents() {
 // Shows the gallery's answer: a stock of a tab, or Cancel when `name` is empty.
 std::function<void(QDialog&)> pickStock(int tab, const QString& name, bool* cancelEnabled = nullptr) {
   return [=](QDialog& d) {
-    auto& g = dynamic_cast<frmTemplates&>(d);
-    if (cancelEnabled) *cancelEnabled = g.cmdCancel()->isEnabled();
+    auto& g = dynamic_cast<NewLabelGallery&>(d);
+    if (cancelEnabled) *cancelEnabled = g.cancelButton()->isEnabled();
     if (name.isEmpty()) {
-      g.cmdCancel()->click();
+      g.cancelButton()->click();
       return;
     }
-    g.tabTemplates()->setCurrentIndex(tab);
+    g.stockTabs()->setCurrentIndex(tab);
     const auto found = g.list(tab)->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     g.list(tab)->setCurrentItem(found.first());
-    g.cmdApply()->click();
+    g.okButton()->click();
   };
 }
 
@@ -116,7 +116,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
   recorder.onDialog = pickStock(3, "L7163", &cancelEnabled);
   {
     auto frame = start();
-    EXPECT_EQ(recorder.dialogs, QStringList{"frmTemplates"});
+    EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
     EXPECT_FALSE(cancelEnabled);  // no working copy to go back to
     EXPECT_TRUE(QFile::exists(work()));
     EXPECT_EQ(frame->windowTitle(), "New Project");

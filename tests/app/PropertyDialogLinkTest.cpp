@@ -5,9 +5,9 @@
 #include "DesignerFrameFixture.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmLabelProperties.h"
-#include "items/UCBarcode.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/BarcodeItem.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 
 namespace lorvane {
 namespace {
@@ -35,7 +35,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   };
   designer->mnuProperties_Click();
   EXPECT_EQ(lastStep(), "Barcode Properties");
-  auto* item = dynamic_cast<UCBarcode*>(designer->ObjectToResize);
+  auto* item = dynamic_cast<BarcodeItem*>(designer->ObjectToResize);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->Alignment(), 2);
 
@@ -47,7 +47,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   };
   designer->mnuProperties_Click();
   EXPECT_EQ(lastStep(), "Apply Properties");
-  EXPECT_EQ(designer->UCLabel()->LabelShape(), 3);
+  EXPECT_EQ(designer->LabelSurface()->LabelShape(), 3);
   EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 3);
   frame.MDIForm_QueryUnload();
 }

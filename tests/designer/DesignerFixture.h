@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "designer/DesignerLinks.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 #include "designer/frmLabelLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"

@@ -9,9 +9,9 @@
 #include "DesignerFixture.h"
 #include "FakeDialog.h"
 #include "designer/SurfaceWidgets.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "support/TestEnv.h"
@@ -53,7 +53,7 @@ TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
   EXPECT_TRUE(designer->outlineVisible());
   EXPECT_FALSE(designer->picChoose(1)->isVisibleTo(designer->picBackground()));
   EXPECT_TRUE(designer->txtX()->isVisibleTo(designer->picBackground()));
-  EXPECT_EQ(designer->text(1)->MyZoomLeft(), 1610);  // 1460 + 10 pixels
+  EXPECT_EQ(designer->text(1)->zoomedLeft(), 1610);  // 1460 + 10 pixels
   designer->ItemMouseUp(1);
   EXPECT_EQ(descriptions().last(), "Move Text");
   EXPECT_EQ(storedLeft("TextProperties"), 1043);
@@ -115,7 +115,7 @@ TEST_F(InteractionTest, LabelHandlesOnlyGrowRightAndDownAndKeepItsItems) {
   designer->picChoose_MouseDown(5, 1);
   pointer.at = {-150, -60};
   designer->picChoose_MouseMove(5, 1);
-  EXPECT_EQ(designer->UCLabel()->MyZoomWidth(), 750);  // followed live
+  EXPECT_EQ(designer->LabelSurface()->zoomedWidth(), 750);  // followed live
   designer->picChoose_MouseUp(5, 1);
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
   EXPECT_EQ(value("SELECT Height FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 560);
@@ -143,7 +143,7 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
   EXPECT_EQ(designer->txtHorizontal()->text(), "52.91 mm");
   EXPECT_EQ(designer->scrHorizontal()->value(), 52910);
   EXPECT_EQ(designer->txtVertical()->text(), "17.64 mm");
-  EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);  // showing the size does not change it
+  EXPECT_EQ(designer->LabelSurface()->realWidth(), 3000);  // showing the size does not change it
 
   SessionState::UnitName = "in";
   SessionState::UnitFactor = 1440;
@@ -157,7 +157,7 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
   // One click on the up arrow: 0.010 unit more at once, recorded on release.
   designer->scrHorizontal()->stepBy(1);
   EXPECT_EQ(designer->txtHorizontal()->text(), "52.92 mm");
-  EXPECT_NEAR(designer->UCLabel()->MyWidth(), 3000.564, 1e-9);
+  EXPECT_NEAR(designer->LabelSurface()->realWidth(), 3000.564, 1e-9);
   designer->scrHorizontal_MouseUp(1);
   EXPECT_EQ(descriptions().last(), "Resize Label");
   EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 3000.564, 1e-9);
@@ -228,7 +228,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   };
   designer->screenTwips = [] { return QSizeF(20000, 15000); };
   designer->InsertObject("Text");
-  UCText* preview = designer->UCTextPreview();
+  TextItem* preview = designer->UCTextPreview();
 
   // Cancel: the item and the history stay as they were.
   prompts.onDialog = [&](QDialog& d) {
@@ -302,7 +302,7 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
 
 TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   designer->InsertObject("Text");
-  UCText* t = designer->text(1);
+  TextItem* t = designer->text(1);
   t->TrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
   designer->UpdateObject(t, -999, "Text Properties");
   designer->HighlightSelectedComponent("Text", 1, false);

@@ -2,9 +2,9 @@
 
 #include "DesignerFixture.h"
 #include "designer/SurfaceWidgets.h"
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/Settings.h"
 
 namespace lorvane::test {
@@ -22,18 +22,18 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_EQ(descriptions(), QStringList{"Add Label"});
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
   EXPECT_EQ(frame.list.currentIndex(), 1);
-  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
   EXPECT_EQ(designer->getObjectName(), "Label");
   EXPECT_FALSE(frame.outputEnabled);
   EXPECT_FALSE(enabled("mnuPrintPreview"));
-  EXPECT_EQ(designer->UCLabel()->MyLeft(), 567);
-  EXPECT_EQ(designer->UCLabel()->MyWidth(), 3000);
+  EXPECT_EQ(designer->LabelSurface()->realLeft(), 567);
+  EXPECT_EQ(designer->LabelSurface()->realWidth(), 3000);
   EXPECT_FALSE(SessionState::Dirty);
   // The dotted outline lies on the label with its shape.
-  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->UCLabel()->windowRect());
+  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->LabelSurface()->windowRect());
   EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 1);
-  designer->UCLabel()->setMyWidth(2000);
-  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->UCLabel()->windowRect());
+  designer->LabelSurface()->setRealWidth(2000);
+  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->LabelSurface()->windowRect());
   designer->LoadLayout();
   // A second showing of the same project writes no second label.
   designer->InitializeForm();
@@ -71,7 +71,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
       {"Barcode", 2700, 0, 0, 2700, 1000, "Barcode  - 123456"},
   };
   for (const Case& c : cases) {
-    designer->UCLabel()->setMyWidth(c.labelWidth);
+    designer->LabelSurface()->setRealWidth(c.labelWidth);
     designer->InsertObject(c.kind);
     const QString table = QString("%1Properties").arg(c.kind);
     const Recordset rs = db().query(QString("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
@@ -130,7 +130,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
   EXPECT_EQ(currentGroup(), 1);
   EXPECT_TRUE(onlyCurrentMarked(1));
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 1));
-  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
   EXPECT_EQ(frame.list.currentText(), "Main Label");
   EXPECT_EQ(caption("mnuUndo"), "Can't Undo");
   EXPECT_EQ(caption("mnuRedo"), "Redo \"Insert Barcode\"");
@@ -166,13 +166,13 @@ TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
   designer->SelectLabel();
   designer->mnuLockItem_Click();
   EXPECT_EQ(descriptions().last(), "Lock Label");
-  designer->UpdateObject(designer->UCLabel(), -999, "Apply Properties");
+  designer->UpdateObject(designer->LabelSurface(), -999, "Apply Properties");
   EXPECT_EQ(count("SELECT Locked FROM LabelProperties ORDER BY ID DESC LIMIT 1"), 1);
-  EXPECT_TRUE(designer->UCLabel()->Locked());
+  EXPECT_TRUE(designer->LabelSurface()->Locked());
   // Unchanged updates still record one row and one snapshot each.
   const long rows = count("SELECT COUNT(*) FROM LabelProperties");
-  designer->UpdateObject(designer->UCLabel(), 0, "Apply Properties");
-  designer->UpdateObject(designer->UCLabel(), 0, "Apply Properties");
+  designer->UpdateObject(designer->LabelSurface(), 0, "Apply Properties");
+  designer->UpdateObject(designer->LabelSurface(), 0, "Apply Properties");
   EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), rows + 2);
 }
 
@@ -180,7 +180,7 @@ TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
   designer->InsertObject("Barcode");
   auto* bar = designer->barcode(1);
   ASSERT_NE(bar, nullptr);
-  bar->setMyLeft(567 + 300);
+  bar->setRealLeft(567 + 300);
   bar->setOrientation(900);
   bar->setTrueCaption("A,B", "A,B");
   designer->UpdateObject(bar, -999, "Barcode Properties");
@@ -222,13 +222,13 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_EQ(designer->LoadLayout(), 2);
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label", "Picture  - logo.bmp", "Picture  - photo.jpg",
                                           "Picture  - plain.gif", "Text  - Hello"}));
-  UCText* t = designer->text(2);
+  TextItem* t = designer->text(2);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->DecimalPlaces(), "");
   EXPECT_EQ(t->WordWrap(), 0);
   EXPECT_EQ(t->WhichPartToShow(), 0);
   EXPECT_TRUE(t->Locked());
-  EXPECT_EQ(t->MyLeft(), 577);
+  EXPECT_EQ(t->realLeft(), 577);
   EXPECT_EQ(t->Tag(), "2");
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 777));
   // Equal orders: the later entry lies in front.
@@ -260,7 +260,7 @@ TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
   EXPECT_FALSE(enabled("mnuPaste"));  // no clipboard file
 
   frame.list.setCurrentIndex(1);  // "Main Label"
-  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
   for (const char* name : {"mnuCut", "mnuDelete", "mnuResetSize", "mnuBringtoFront", "mnuSendtoBack"})
     EXPECT_FALSE(enabled(name)) << name;
   for (const char* name : {"mnuCopy", "mnuProperties", "mnuLockItem"}) EXPECT_TRUE(enabled(name)) << name;
@@ -293,7 +293,7 @@ TEST_F(DesignerTest, StackingOrderCommands) {
   EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), -1);
   // The label still lies behind every item.
   const QObjectList after = designer->picBackground()->children();
-  EXPECT_LT(after.indexOf(designer->UCLabel()), after.indexOf(designer->barcode(1)));
+  EXPECT_LT(after.indexOf(designer->LabelSurface()), after.indexOf(designer->barcode(1)));
 
   designer->SetObjectToResizeToNothing();
   const long snapshots = descriptions().size();
@@ -308,7 +308,7 @@ TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
   designer->mnuDelete_Click();
   EXPECT_EQ(descriptions().last(), "Delete Text");
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Text, 1));
-  EXPECT_EQ(designer->ObjectToResize, designer->UCLabel());
+  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
   designer->HighlightSelectedComponent("Picture", 1, false);
   designer->mnuCut_Click();
   EXPECT_EQ(descriptions().last(), "Cut Picture");
@@ -349,7 +349,7 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
   } cases[] = {{567, 567, true}, {right, bottom, true}, {right + 1, 800, false}, {800, 566, false}, {1000, 900, true}};
   for (const Case& c : cases) {
     designer->picBackground_MouseDown(1, 0, c.x, c.y);
-    EXPECT_EQ(designer->ObjectToResize == designer->UCLabel(), c.label) << c.x << "," << c.y;
+    EXPECT_EQ(designer->ObjectToResize == designer->LabelSurface(), c.label) << c.x << "," << c.y;
     EXPECT_EQ(designer->picChoose(1)->isVisibleTo(designer->picBackground()), c.label);
   }
   designer->picBackground_MouseDown(1, 0, 600, 600);
@@ -383,14 +383,14 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->ResizeFormLayout();
   designer->LoadLayout();
   designer->SetSelectedItemsFocus();
-  UCText* t = designer->text(1);
-  EXPECT_EQ(t->MyZoomLeft(), (567 + 892.5) * 2);
-  EXPECT_EQ(t->MyZoomWidth(), 1215 * 2);
-  EXPECT_EQ(designer->UCLabel()->MyZoomLeft(), 567 * 2);
+  TextItem* t = designer->text(1);
+  EXPECT_EQ(t->zoomedLeft(), (567 + 892.5) * 2);
+  EXPECT_EQ(t->zoomedWidth(), 1215 * 2);
+  EXPECT_EQ(designer->LabelSurface()->zoomedLeft(), 567 * 2);
   EXPECT_EQ(designer->gridLineCount(), 882);
   EXPECT_NEAR(designer->gridStep(), 226.8, 1e-9);
   // The dimension lines stand 300 twips off at every zoom.
-  EXPECT_EQ(designer->dimensionLines()[1].x1(), t->MyZoomLeft() + t->MyZoomWidth() + 300);
+  EXPECT_EQ(designer->dimensionLines()[1].x1(), t->zoomedLeft() + t->zoomedWidth() + 300);
   // The size boxes show the real size.
   EXPECT_EQ(designer->txtHorizontal()->text(), "21.43 mm");
   // A drag at this zoom stores real twips.
@@ -411,7 +411,7 @@ TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {
   EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
   EXPECT_EQ(designer->GetLowestObject(), 560);
   // The hidden preview copies never count.
-  designer->UCTextPreview()->setMyLeft(90000);
+  designer->UCTextPreview()->setRealLeft(90000);
   EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
 }
 

@@ -7,11 +7,11 @@
 #include "dialogs/frmLabelProperties.h"
 #include "dialogs/frmPictureProperties.h"
 #include "dialogs/frmTextProperties.h"
-#include "items/UCBarcode.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 
 namespace lorvane {
 namespace {
@@ -21,11 +21,11 @@ using DesignerContractTest = test::DialogFixture;
 // The designer fills a dialog by calling LoadSettings by name and reads
 // the result through the Tag property; Esc hides without a result.
 TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
-  UCBarcode barcode;
+  BarcodeItem barcode;
   barcode.setBarcodeType(10);
   barcode.setTrueCaption("A", "A");
-  UCText text;
-  UCPicture picture;
+  TextItem text;
+  PictureItem picture;
   picture.setPictureLocation("/nowhere/a.gif");
   frmBarcodeProperties bd(barcode);
   frmTextProperties td(text);
@@ -40,10 +40,10 @@ TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
   }
   EXPECT_EQ(pd.txtTextFileLocation()->text(), "/nowhere/a.gif");
 
-  UCLabel label;
+  LabelSurface label;
   label.setLabelShape(1);
   label.setPrintUnitQTYValue("2");
-  frmLabelProperties ld(std::make_unique<LabelControls<UCLabel, UCLabelMask>>(label, nullptr, nullptr));
+  frmLabelProperties ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
   EXPECT_EQ(ld.property("Tag").toString(), "");
   ld.cmdApply()->click();
   EXPECT_EQ(ld.property("Tag").toString(), "1");

@@ -9,8 +9,8 @@
 #include "platform/Settings.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmTextProperties.h"
-#include "items/UCBarcode.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/TextItem.h"
 
 namespace lorvane {
 namespace {
@@ -19,8 +19,8 @@ class FieldBindingTest : public test::DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
-    barcode.setMyWidth(3000);
-    barcode.setMyHeight(1200);
+    barcode.setRealWidth(3000);
+    barcode.setRealHeight(1200);
     barcode.setBarcodeType(10);
     barcode.setTrueCaption("FIXED", "FIXED");
     barcode.setFontType("Arial");
@@ -55,8 +55,8 @@ class FieldBindingTest : public test::DialogFixture {
     return out;
   }
 
-  UCBarcode barcode;
-  UCText text;
+  BarcodeItem barcode;
+  TextItem text;
 };
 
 TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {

@@ -10,7 +10,7 @@
 
 #include "DialogFixture.h"
 #include "dialogs/ColourSwatch.h"
-#include "items/UCBarcode.h"
+#include "items/BarcodeItem.h"
 #include "platform/Settings.h"
 #include "base/ConfirmBox.h"
 
@@ -21,8 +21,8 @@ class BarcodeDialogTest : public test::DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
-    preview.setMyWidth(3000);
-    preview.setMyHeight(1200);
+    preview.setRealWidth(3000);
+    preview.setRealHeight(1200);
     preview.setBarcodeType(10);
     preview.setTrueCaption("ABC123", "ABC123");
     preview.setFontType("Arial");
@@ -46,7 +46,7 @@ class BarcodeDialogTest : public test::DialogFixture {
     emit list->activated(i);
   }
 
-  UCBarcode preview;
+  BarcodeItem preview;
 };
 
 TEST_F(BarcodeDialogTest, ReselectsTheLastNameOfACode) {
@@ -98,7 +98,7 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   choose(d->cmbAlignment(), "Right");
   EXPECT_EQ(preview.Alignment(), 2);
   d->chkAllowScalling()->setChecked(true);
-  EXPECT_TRUE(preview.AllowFullScalling());
+  EXPECT_TRUE(preview.AllowFullScaling());
   d->chkShowText()->setChecked(false);
   EXPECT_EQ(preview.chkShowText(), 0);
 
@@ -122,7 +122,7 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
 }
 
 TEST_F(BarcodeDialogTest, ThePreviewCopyIsRedrawnOnlyOnceTheDialogIsShown) {
-  preview.setMyWidth(300);  // far too narrow for the value
+  preview.setRealWidth(300);  // far too narrow for the value
   preview.setTrueCaption("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   auto d = open();
   EXPECT_FALSE(preview.errorShown());

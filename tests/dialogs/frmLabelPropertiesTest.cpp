@@ -6,8 +6,8 @@
 #include <QRadioButton>
 
 #include "DialogFixture.h"
-#include "items/UCLabel.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
 
 namespace lorvane {
 namespace {
@@ -25,14 +25,14 @@ class LabelDialogTest : public test::DialogFixture {
     mask.setLabelShape(2);
   }
   std::unique_ptr<frmLabelProperties> open() {
-    auto target = std::make_unique<LabelControls<UCLabel, UCLabelMask>>(
-        label, &mask, [this](UCLabel& item, int locked, const QString& description) {
+    auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
+        label, &mask, [this](LabelSurface& item, int locked, const QString& description) {
           recorded << QString("%1 %2 %3").arg(&item == &label ? "label" : "other").arg(locked).arg(description);
         });
     return std::make_unique<frmLabelProperties>(std::move(target));
   }
-  UCLabel label;
-  UCLabelMask mask;
+  LabelSurface label;
+  LabelOutline mask;
   QStringList recorded;
 };
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "DialogFixture.h"
-#include "items/UCPicture.h"
+#include "items/PictureItem.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -28,7 +28,7 @@ class PictureDialogTest : public test::DialogFixture {
     return path;
   }
   QTemporaryDir folder;
-  UCPicture preview;
+  PictureItem preview;
 };
 
 TEST_F(PictureDialogTest, TheBoxAndThePreviewCopyNeverDiffer) {

@@ -10,7 +10,7 @@
 
 #include "DialogFixture.h"
 #include "dialogs/ColourSwatch.h"
-#include "items/UCText.h"
+#include "items/TextItem.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -20,8 +20,8 @@ class TextDialogTest : public test::DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
-    preview.setMyWidth(2000);
-    preview.setMyHeight(600);
+    preview.setRealWidth(2000);
+    preview.setRealHeight(600);
     preview.TrueCaption("Hello", "Hello");
     preview.setFontType("Arial");
     preview.setFontSize(14);
@@ -38,7 +38,7 @@ class TextDialogTest : public test::DialogFixture {
     list->setCurrentIndex(index);
     emit list->activated(index);
   }
-  UCText preview;
+  TextItem preview;
 };
 
 TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "items/UCBarcode.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 
 namespace lorvane {
 namespace {
@@ -25,10 +25,10 @@ bool blownUp(const QImage& image) {
 
 TEST(HighDensity, BarcodeBarsAreDrawnAtTheScreensDensity) {
   QWidget holder;
-  UCBarcode item(&holder);
+  BarcodeItem item(&holder);
   item.ClearSizeVariables();
-  item.setMyWidth(2700);
-  item.setMyHeight(900);
+  item.setRealWidth(2700);
+  item.setRealHeight(900);
   item.setBarcodeType(10);  // Code 128 B
   item.setBackColor(0x00FFFFFF);
   item.setFontType("Liberation Sans");
@@ -50,13 +50,13 @@ TEST(HighDensity, BarcodeBarsAreDrawnAtTheScreensDensity) {
 
 TEST(HighDensity, TextIsDrawnAtTheScreensDensity) {
   QWidget holder;
-  UCText item(&holder);
-  item.setMyWidth(2400);
-  item.setMyHeight(600);
+  TextItem item(&holder);
+  item.setRealWidth(2400);
+  item.setRealHeight(600);
   item.setBackColor(0x00FFFFFF);
   item.setForeColor(0);
   item.TrueCaption("Shelf 12", "Shelf 12");
-  item.BorderVisible(false);
+  item.setBorderShown(false);
   holder.show();
   const QImage shown = item.grab().toImage();
   ASSERT_EQ(shown.size(), (QSizeF(item.size()) * item.devicePixelRatioF()).toSize());
@@ -78,9 +78,9 @@ TEST(HighDensity, PictureKeepsItsDetail) {
     for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
   ASSERT_TRUE(stripes.save(path));
   QWidget holder;
-  UCPicture item(&holder);
-  item.setMyWidth(1500);
-  item.setMyHeight(450);
+  PictureItem item(&holder);
+  item.setRealWidth(1500);
+  item.setRealHeight(450);
   item.setPictureLocation(path);
   holder.show();
   const qreal density = item.devicePixelRatioF();

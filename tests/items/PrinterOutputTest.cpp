@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "ReportCatcher.h"
-#include "items/UCPicture.h"
-#include "items/UCText.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
 #include "platform/Twips.h"
 
 namespace lorvane {
@@ -23,14 +23,14 @@ TEST(PrinterOutput, TextAndPictureDrawOntoAPdfPage) {
   blue.fill(Qt::blue);
   ASSERT_TRUE(blue.save(dir.filePath("blue.bmp"), "BMP"));
 
-  UCText text;
-  text.MyMove(0, 0, 2880, 720);
+  TextItem text;
+  text.moveAndResize(0, 0, 2880, 720);
   text.setFontType("Arial");
   text.setFontZoomSize(12);
   text.setBackColor(0x00FFFFFF);
   text.TrueCaption("", "Printed label");
-  UCPicture picture;
-  picture.MyMove(0, 0, 1470, 750);
+  PictureItem picture;
+  picture.moveAndResize(0, 0, 1470, 750);
   picture.setPictureLocation(dir.filePath("blue.bmp"));
 
   QPrinter printer(QPrinter::HighResolution);
@@ -40,8 +40,8 @@ TEST(PrinterOutput, TextAndPictureDrawOntoAPdfPage) {
   ASSERT_TRUE(painter.begin(&printer));
   const double tpp = TwipsPerPixelX(printer);
   EXPECT_LT(tpp, 5.0);  // a real printer resolution, not the screen's
-  EXPECT_TRUE(text.GeneratePicture(painter, 1455, 1455, tpp, TwipsPerPixelY(printer), 360, 360));
-  EXPECT_TRUE(picture.GeneratePicture(painter, 1455, 2880, 360, 360));
+  EXPECT_TRUE(text.paintOnto(painter, 1455, 1455, tpp, TwipsPerPixelY(printer), 360, 360));
+  EXPECT_TRUE(picture.paintOnto(painter, 1455, 2880, 360, 360));
   painter.end();
 
   QFile pdf(dir.filePath("sheet.pdf"));

@@ -9,8 +9,8 @@
 #include <map>
 
 #include "OutputFixture.h"
-#include "items/UCBarcode.h"
-#include "items/UCText.h"
+#include "items/BarcodeItem.h"
+#include "items/TextItem.h"
 #include "output/UCCompile.h"
 #include "platform/AppPaths.h"
 

@@ -1,4 +1,4 @@
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 #include <algorithm>
 
@@ -34,22 +34,22 @@ QColor ColorFromBgr(qint32 colour) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-ItemControl::ItemControl(const QString& moduleName, QWidget* parent) : QWidget(parent), module_(moduleName) {
+ItemWidget::ItemWidget(const QString& moduleName, QWidget* parent) : QWidget(parent), module_(moduleName) {
   // Moves with no button held reach the owner too.
   setMouseTracking(true);
   setGeometry(0, 0, 0, 0);
 }
 
-double ItemControl::zoom() {
+double ItemWidget::zoom() {
   const double z = SessionState::ZoomFactor;
   if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
   return z;
 }
 
-double ItemControl::screenTwipsPerPixelX() const { return TwipsPerPixelX(*this); }
-double ItemControl::screenTwipsPerPixelY() const { return TwipsPerPixelY(*this); }
+double ItemWidget::screenTwipsPerPixelX() const { return TwipsPerPixelX(*this); }
+double ItemWidget::screenTwipsPerPixelY() const { return TwipsPerPixelY(*this); }
 
-double& ItemControl::stored(Side side) {
+double& ItemWidget::stored(Side side) {
   switch (side) {
     case Side::Left: return storedLeft_;
     case Side::Top: return storedTop_;
@@ -68,7 +68,7 @@ double NearestValidLength(double twips, bool isSize) {
   return std::clamp(twips, -kLimit, kLimit);
 }
 
-double ItemControl::realGet(double value, const char* name) const {
+double ItemWidget::realGet(double value, const char* name) const {
   try {
     return value / zoom();
   } catch (...) {
@@ -77,7 +77,7 @@ double ItemControl::realGet(double value, const char* name) const {
   }
 }
 
-void ItemControl::setReal(Side side, double value, const char* name) {
+void ItemWidget::setReal(Side side, double value, const char* name) {
   try {
     const bool isSize = side == Side::Width || side == Side::Height;
     double s = value * zoom();
@@ -98,7 +98,7 @@ void ItemControl::setReal(Side side, double value, const char* name) {
   }
 }
 
-void ItemControl::setZoomed(Side side, double value, const char* name) {
+void ItemWidget::setZoomed(Side side, double value, const char* name) {
   try {
     const bool isSize = side == Side::Width || side == Side::Height;
     // A size that is negative or not a number becomes 120 zoomed twips.
@@ -119,44 +119,44 @@ void ItemControl::setZoomed(Side side, double value, const char* name) {
   }
 }
 
-double ItemControl::MyWidth() const { return realGet(storedWidth_, "MyWidth"); }
-void ItemControl::setMyWidth(double value) { setReal(Side::Width, value, "MyWidth"); }
-double ItemControl::MyZoomWidth() const { return storedWidth_; }
-void ItemControl::setMyZoomWidth(double value) { setZoomed(Side::Width, value, "MyZoomWidth"); }
-double ItemControl::MyHeight() const { return realGet(storedHeight_, "MyHeight"); }
-void ItemControl::setMyHeight(double value) { setReal(Side::Height, value, "MyHeight"); }
-double ItemControl::MyZoomHeight() const { return storedHeight_; }
-void ItemControl::setMyZoomHeight(double value) { setZoomed(Side::Height, value, "MyZoomHeight"); }
-double ItemControl::MyLeft() const { return realGet(storedLeft_, "MyLeft"); }
-void ItemControl::setMyLeft(double value) { setReal(Side::Left, value, "MyLeft"); }
-double ItemControl::MyZoomLeft() const { return storedLeft_; }
-void ItemControl::setMyZoomLeft(double value) { setZoomed(Side::Left, value, "MyZoomLeft"); }
-double ItemControl::MyTop() const { return realGet(storedTop_, "MyTop"); }
-void ItemControl::setMyTop(double value) { setReal(Side::Top, value, "MyTop"); }
-double ItemControl::MyZoomTop() const { return storedTop_; }
-void ItemControl::setMyZoomTop(double value) { setZoomed(Side::Top, value, "MyZoomTop"); }
+double ItemWidget::realWidth() const { return realGet(storedWidth_, "realWidth"); }
+void ItemWidget::setRealWidth(double value) { setReal(Side::Width, value, "realWidth"); }
+double ItemWidget::zoomedWidth() const { return storedWidth_; }
+void ItemWidget::setZoomedWidth(double value) { setZoomed(Side::Width, value, "zoomedWidth"); }
+double ItemWidget::realHeight() const { return realGet(storedHeight_, "realHeight"); }
+void ItemWidget::setRealHeight(double value) { setReal(Side::Height, value, "realHeight"); }
+double ItemWidget::zoomedHeight() const { return storedHeight_; }
+void ItemWidget::setZoomedHeight(double value) { setZoomed(Side::Height, value, "zoomedHeight"); }
+double ItemWidget::realLeft() const { return realGet(storedLeft_, "realLeft"); }
+void ItemWidget::setRealLeft(double value) { setReal(Side::Left, value, "realLeft"); }
+double ItemWidget::zoomedLeft() const { return storedLeft_; }
+void ItemWidget::setZoomedLeft(double value) { setZoomed(Side::Left, value, "zoomedLeft"); }
+double ItemWidget::realTop() const { return realGet(storedTop_, "realTop"); }
+void ItemWidget::setRealTop(double value) { setReal(Side::Top, value, "realTop"); }
+double ItemWidget::zoomedTop() const { return storedTop_; }
+void ItemWidget::setZoomedTop(double value) { setZoomed(Side::Top, value, "zoomedTop"); }
 
-void ItemControl::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
+void ItemWidget::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
   try {
-    dLeft = NearestValidLength(dLeft, false);
-    dTop = NearestValidLength(dTop, false);
-    dWidth = NearestValidLength(dWidth, true);
-    dHeight = NearestValidLength(dHeight, true);
-    applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
-    storeRect(dLeft, dTop, dWidth, dHeight);
+    newLeft = NearestValidLength(newLeft, false);
+    newTop = NearestValidLength(newTop, false);
+    newWidth = NearestValidLength(newWidth, true);
+    newHeight = NearestValidLength(newHeight, true);
+    applyWindowRect(QRectF(newLeft, newTop, newWidth, newHeight));
+    storeRect(newLeft, newTop, newWidth, newHeight);
   } catch (...) {
-    ReportError(QStringLiteral("MyMove"), module_);
+    ReportError(QStringLiteral("moveAndResize"), module_);
   }
 }
 
-void ItemControl::storeRect(double left, double top, double width, double height) {
+void ItemWidget::storeRect(double left, double top, double width, double height) {
   storedLeft_ = left;
   storedTop_ = top;
   storedWidth_ = width;
   storedHeight_ = height;
 }
 
-void ItemControl::applyWindowRect(const QRectF& given) {
+void ItemWidget::applyWindowRect(const QRectF& given) {
   const QRectF rect(NearestValidLength(given.left(), false), NearestValidLength(given.top(), false),
                     NearestValidLength(given.width(), true), NearestValidLength(given.height(), true));
   const double tx = screenTwipsPerPixelX();
@@ -169,16 +169,16 @@ void ItemControl::applyWindowRect(const QRectF& given) {
   try {
     windowResized();
   } catch (...) {
-    ReportError(QStringLiteral("UserControl_Resize"), module_);
+    ReportError(QStringLiteral("resizeWindow"), module_);
   }
 }
 
-void ItemControl::setMoveRelay(MoveRelay relay, bool repaintContainer) {
+void ItemWidget::setMoveRelay(MoveRelay relay, bool repaintContainer) {
   moveRelay_ = relay;
   repaintContainerOnMove_ = repaintContainer;
 }
 
-void ItemControl::relayMouseFrom(QWidget* element, int events, const QString& elementName) {
+void ItemWidget::relayMouseFrom(QWidget* element, int events, const QString& elementName) {
   if (!element) return;
   relays_.append({element, events, elementName});
   // The element keeps its own mouse handling; the event does not climb on
@@ -188,11 +188,11 @@ void ItemControl::relayMouseFrom(QWidget* element, int events, const QString& el
   element->installEventFilter(this);
 }
 
-QPointF ItemControl::toTwips(QPointF pixels) const {
+QPointF ItemWidget::toTwips(QPointF pixels) const {
   return {pixels.x() * screenTwipsPerPixelX(), pixels.y() * screenTwipsPerPixelY()};
 }
 
-void ItemControl::raiseMouse(MouseKind kind, int button, int shift, QPointF posTwips, const QString& handler) {
+void ItemWidget::raiseMouse(MouseKind kind, int button, int shift, QPointF posTwips, const QString& handler) {
   try {
     const float x = static_cast<float>(posTwips.x());
     const float y = static_cast<float>(posTwips.y());
@@ -206,7 +206,7 @@ void ItemControl::raiseMouse(MouseKind kind, int button, int shift, QPointF posT
   }
 }
 
-void ItemControl::raiseDblClick(const QString& handler) {
+void ItemWidget::raiseDblClick(const QString& handler) {
   try {
     emit DblClick();
   } catch (...) {
@@ -214,33 +214,33 @@ void ItemControl::raiseDblClick(const QString& handler) {
   }
 }
 
-void ItemControl::mousePressEvent(QMouseEvent* event) {
+void ItemWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
   raiseMouse(MouseKind::Down, MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
-             toTwips(event->position()), QStringLiteral("UserControl_MouseDown"));
+             toTwips(event->position()), QStringLiteral("relayMousePress"));
 }
 
-void ItemControl::mouseMoveEvent(QMouseEvent* event) {
+void ItemWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   const int button = MouseButtonCode(event->buttons());
   if (moveRelay_ == MoveRelay::LeftButtonOnly && button != 1) return;
   raiseMouse(MouseKind::Move, button, MouseShiftCode(event->modifiers()), toTwips(event->position()),
-             QStringLiteral("UserControl_MouseMove"));
+             QStringLiteral("relayMouseMove"));
   if (repaintContainerOnMove_ && parentWidget()) parentWidget()->update();
 }
 
-void ItemControl::mouseReleaseEvent(QMouseEvent* event) {
+void ItemWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   raiseMouse(MouseKind::Up, MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
-             toTwips(event->position()), QStringLiteral("UserControl_MouseUp"));
+             toTwips(event->position()), QStringLiteral("relayMouseRelease"));
 }
 
-void ItemControl::mouseDoubleClickEvent(QMouseEvent* event) {
+void ItemWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
-  raiseDblClick(QStringLiteral("UserControl_DblClick"));
+  raiseDblClick(QStringLiteral("relayDoubleClick"));
 }
 
-bool ItemControl::eventFilter(QObject* watched, QEvent* event) {
+bool ItemWidget::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseButtonDblClick)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 namespace lorvane {
 
@@ -13,11 +13,11 @@ namespace lorvane {
 // oval) on which the items lie, with the copies-per-label settings and the
 // part of the designer's dimension lines that falls on the label. Outside
 // the figure the canvas beneath shows and takes the clicks.
-class UCLabel : public ItemControl {
+class LabelSurface : public ItemWidget {
   Q_OBJECT
 
  public:
-  explicit UCLabel(QWidget* parent = nullptr);
+  explicit LabelSurface(QWidget* parent = nullptr);
 
   // Copies per label: 0 the fixed number in PrintUnitQTYValue, 1 the number
   // read from the data column named there.
@@ -32,15 +32,15 @@ class UCLabel : public ItemControl {
 
   // The label as shown, items over it included, as a bitmap.
   void CopyToClipboard() override;
-  // Creates inner lines lStart .. lStart + lNumberOfLines - 1 with a colour
+  // Creates inner lines firstLine .. firstLine + lineCount - 1 with a colour
   // and a style (1 solid, 3 dotted), visible and in front of the figure.
-  void CreateLines(qint32 lStart, qint16 lNumberOfLines, qint32 lColor, qint32 lBorderStyle);
+  void CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineColour, qint32 lineStyle);
   // End points of an inner line, zoomed twips on the label.
   void DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2);
-  void LinesVisible(bool bVisible);
+  void LinesVisible(bool linesShown);
   // Only the figure's border colour: the figure has no border line, so the
   // label looks the same either way.
-  void BorderVisible(bool bShow) override;
+  void setBorderShown(bool showBorder) override;
   void Redraw();
 
   // The figure drawn now, and the figure's border colour.
@@ -60,7 +60,7 @@ class UCLabel : public ItemControl {
 
  signals:
   // The label's size changed; the figure already covers the new size.
-  void Resize();
+  void labelResized();
 
  protected:
   void windowResized() override;

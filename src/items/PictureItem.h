@@ -5,7 +5,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 class QPainter;
 
@@ -20,18 +20,18 @@ namespace lorvane {
 // the built-in placeholder. Before the print preview each item writes a
 // bitmap copy of what it shows into the temporary-picture folder
 // (SaveTempPicture), which the preview reads back by the same name.
-class UCPicture : public ItemControl {
+class PictureItem : public ItemWidget {
   Q_OBJECT
 
  public:
-  explicit UCPicture(QWidget* parent = nullptr);
+  explicit PictureItem(QWidget* parent = nullptr);
 
   // Stores the location, loads the picture and shows it.
   QString PictureLocation() const { return location_; }
   void setPictureLocation(const QString& Value);
 
   // Stores first, paints into the new size, then moves the window.
-  void MyMove(double dLeft, double dTop, double dWidth, double dHeight) override;
+  void moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) override;
 
   // The item takes the picture's natural size plus the inset.
   void ResetSize() override;
@@ -39,11 +39,11 @@ class UCPicture : public ItemControl {
   void CopyToClipboard() override;
   // Draws the picture stretched over the item's size less 30 twips at
   // (X, Y) twips less the printer margins, on the painter's device.
-  bool GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
-  void BorderVisible(bool bShow) override;
-  // Copies the location and the real geometry into NewObject and shows it.
-  void ReplicateObject(UCPicture& NewObject);
-  // Writes this item's temporary picture, TempFolder/UCPicture<index>.tmp,
+  bool paintOnto(QPainter& destination, qint32 X, qint32 Y, qint32 leftPrinterMargin, qint32 topPrinterMargin);
+  void setBorderShown(bool showBorder) override;
+  // Copies the location and the real geometry into other and shows it.
+  void copyInto(PictureItem& other);
+  // Writes this item's temporary picture, TempFolder/PictureItem<index>.tmp,
   // by its arrayIndex().
   void SaveTempPicture();
 
@@ -75,7 +75,7 @@ class UCPicture : public ItemControl {
  private:
   void usePlaceholder();
   void loadFile(const QString& path);
-  void Repaint();
+  void redrawSurface();
   void resizeSurface();
   void drawStretched(const QRectF& twips);
   QImage savedPicture() const;

@@ -1,4 +1,4 @@
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -17,7 +17,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr const char* kModule = "frmTemplates";
+constexpr const char* kModule = "NewLabelGallery";
 constexpr int kCatalogueNumberRole = Qt::UserRole + 1;
 
 int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
@@ -26,8 +26,8 @@ bool isShownTab(int tab) { return tab == 0 || tab == 2 || tab == 3; }
 
 }  // namespace
 
-frmTemplates::frmTemplates(QWidget* parent) : QDialog(parent) {
-  setObjectName("frmTemplates");
+NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
+  setObjectName("NewLabelGallery");
   setWindowTitle("New Label");
   // No close box: OK, Cancel, Enter, Esc and a double click are the ways out.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -37,11 +37,11 @@ frmTemplates::frmTemplates(QWidget* parent) : QDialog(parent) {
   pal.setColor(QPalette::Window, QColor(233, 234, 238));
   setPalette(pal);
 
-  tabTemplates_ = new QTabWidget(this);
-  tabTemplates_->setObjectName("tabTemplates");
-  tabTemplates_->setGeometry(px(30), px(30), px(9135) - 2, px(6945));
+  stockTabs_ = new QTabWidget(this);
+  stockTabs_->setObjectName("stockTabs");
+  stockTabs_->setGeometry(px(30), px(30), px(9135) - 2, px(6945));
   const char* captions[4] = {"Custom Template", "Marlow Templates", "Tower Templates", "Redfern Templates"};
-  const char* names[4] = {"lstCustom", "lstMarlow", "lstTower", "lstRedfern"};
+  const char* names[4] = {"customList", "marlowList", "towerList", "redfernList"};
   for (int i = 0; i < 4; ++i) {
     auto* list = new QTreeWidget;
     list->setObjectName(names[i]);
@@ -51,29 +51,29 @@ frmTemplates::frmTemplates(QWidget* parent) : QDialog(parent) {
     list->setAllColumnsShowFocus(true);
     list->viewport()->installEventFilter(this);
     lists_[i] = list;
-    tabTemplates_->addTab(list, captions[i]);
+    stockTabs_->addTab(list, captions[i]);
   }
-  connect(tabTemplates_, &QTabWidget::currentChanged, this, [this] { tabTemplates_Click(); });
+  connect(stockTabs_, &QTabWidget::currentChanged, this, [this] { focusCurrentList(); });
 
-  cmdApply_ = new QPushButton("OK", this);
-  cmdApply_->setObjectName("cmdApply");
-  cmdApply_->setGeometry(px(6330), px(7110), px(1305), px(345));
-  cmdApply_->setDefault(true);
-  cmdApply_->setAutoDefault(true);
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+  okButton_ = new QPushButton("OK", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setGeometry(px(6330), px(7110), px(1305), px(345));
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, [this] { confirmChoice(); });
 
-  cmdCancel_ = new QPushButton("Cancel", this);
-  cmdCancel_->setObjectName("cmdCancel");
-  cmdCancel_->setGeometry(px(7785), px(7110), px(1305), px(345));
-  cmdCancel_->setAutoDefault(false);
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("cancelButton");
+  cancelButton_->setGeometry(px(7785), px(7110), px(1305), px(345));
+  cancelButton_->setAutoDefault(false);
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelChoice(); });
 
-  Form_Load();
+  fillStockLists();
 }
 
-QTreeWidget* frmTemplates::list(int tab) const { return tab >= 0 && tab < 4 ? lists_[tab] : nullptr; }
+QTreeWidget* NewLabelGallery::list(int tab) const { return tab >= 0 && tab < 4 ? lists_[tab] : nullptr; }
 
-void frmTemplates::Form_Load() {
+void NewLabelGallery::fillStockLists() {
   try {
     tag_.clear();
 
@@ -95,11 +95,11 @@ void frmTemplates::Form_Load() {
     }
     buildStockList(lists_[3], 3);
   } catch (...) {
-    ReportError("Form_Load", kModule);
+    ReportError("fillStockLists", kModule);
   }
 }
 
-void frmTemplates::buildStockList(QTreeWidget* list, int tab) {
+void NewLabelGallery::buildStockList(QTreeWidget* list, int tab) {
   list->clear();
   const QStringList headers = StockColumnHeaders();
   list->setColumnCount(static_cast<int>(headers.size()));
@@ -126,16 +126,16 @@ void frmTemplates::buildStockList(QTreeWidget* list, int tab) {
   }
 }
 
-int frmTemplates::SelectedTab() const { return tabTemplates_->currentIndex(); }
+int NewLabelGallery::SelectedTab() const { return stockTabs_->currentIndex(); }
 
-QTreeWidgetItem* frmTemplates::SelectedItem() const {
+QTreeWidgetItem* NewLabelGallery::SelectedItem() const {
   QTreeWidget* current = list(SelectedTab());
   if (!current) return nullptr;
   const QList<QTreeWidgetItem*> selected = current->selectedItems();
   return selected.isEmpty() ? nullptr : selected.first();
 }
 
-QStringList frmTemplates::SelectedValues() const {
+QStringList NewLabelGallery::SelectedValues() const {
   QStringList values;
   const int tab = SelectedTab();
   QTreeWidgetItem* item = (tab == 2 || tab == 3) ? SelectedItem() : nullptr;
@@ -143,7 +143,7 @@ QStringList frmTemplates::SelectedValues() const {
   return values;
 }
 
-void frmTemplates::chooseEntry(QTreeWidget* list, int position) {
+void NewLabelGallery::chooseEntry(QTreeWidget* list, int position) {
   if (!list || list->topLevelItemCount() == 0) return;
   if (position < 1 || position > list->topLevelItemCount()) position = 1;
   QTreeWidgetItem* item = list->topLevelItem(position - 1);
@@ -152,29 +152,29 @@ void frmTemplates::chooseEntry(QTreeWidget* list, int position) {
   list->scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
-void frmTemplates::Form_Activate() {
+void NewLabelGallery::restoreLastChoice() {
   try {
-    tabTemplates_->setTabVisible(0, true);
-    tabTemplates_->setTabVisible(1, false);
-    tabTemplates_->setTabVisible(2, true);
-    tabTemplates_->setTabVisible(3, true);
+    stockTabs_->setTabVisible(0, true);
+    stockTabs_->setTabVisible(1, false);
+    stockTabs_->setTabVisible(2, true);
+    stockTabs_->setTabVisible(3, true);
 
     // A stored tab that is hidden or unknown falls back to the custom tab.
     int tab = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedTab", "0"))));
     if (!isShownTab(tab)) tab = 0;
-    if (tabTemplates_->currentIndex() != tab)
-      tabTemplates_->setCurrentIndex(tab);
+    if (stockTabs_->currentIndex() != tab)
+      stockTabs_->setCurrentIndex(tab);
     else
-      tabTemplates_Click();
+      focusCurrentList();
 
     const int position = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedItem", "1"))));
     chooseEntry(lists_[tab], position);
   } catch (...) {
-    ReportError("Form_Activate", kModule);
+    ReportError("restoreLastChoice", kModule);
   }
 }
 
-void frmTemplates::cmdApply_Click() {
+void NewLabelGallery::confirmChoice() {
   try {
     const int tab = SelectedTab();
     SaveSetting("Templates", "LastSelectedTab", QString::number(tab));
@@ -185,18 +185,18 @@ void frmTemplates::cmdApply_Click() {
     tag_ = "1";
     QDialog::accept();
   } catch (...) {
-    ReportError("cmdApply_Click", kModule);
+    ReportError("confirmChoice", kModule);
   }
 }
 
-void frmTemplates::cmdCancel_Click() {
+void NewLabelGallery::cancelChoice() {
   tag_.clear();
   QDialog::reject();
 }
 
-void frmTemplates::tabTemplates_Click() {
+void NewLabelGallery::focusCurrentList() {
   try {
-    QTreeWidget* current = list(tabTemplates_->currentIndex());
+    QTreeWidget* current = list(stockTabs_->currentIndex());
     if (!current) return;
     // A list seen for the first time offers its first entry, so that OK
     // always has a stock to hand over.
@@ -207,38 +207,38 @@ void frmTemplates::tabTemplates_Click() {
     }
     current->setFocus();
   } catch (...) {
-    ReportError("tabTemplates_Click", kModule);
+    ReportError("focusCurrentList", kModule);
   }
 }
 
-bool frmTemplates::event(QEvent* e) {
+bool NewLabelGallery::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) {
     if (restoredOnShow_)
       restoredOnShow_ = false;
     else
-      Form_Activate();
+      restoreLastChoice();
   }
   return QDialog::event(e);
 }
 
-void frmTemplates::showEvent(QShowEvent* e) {
+void NewLabelGallery::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   restoredOnShow_ = true;
-  Form_Activate();
+  restoreLastChoice();
 }
 
-void frmTemplates::closeEvent(QCloseEvent* e) { e->ignore(); }
+void NewLabelGallery::closeEvent(QCloseEvent* e) { e->ignore(); }
 
-void frmTemplates::reject() {
+void NewLabelGallery::reject() {
   // Esc cancels only while Cancel may be used.
-  if (cmdCancel_->isEnabled()) cmdCancel_Click();
+  if (cancelButton_->isEnabled()) cancelChoice();
 }
 
-bool frmTemplates::eventFilter(QObject* watched, QEvent* e) {
+bool NewLabelGallery::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonDblClick) {
     for (QTreeWidget* l : lists_) {
       if (l && watched == l->viewport()) {
-        cmdApply_Click();
+        confirmChoice();
         return true;
       }
     }

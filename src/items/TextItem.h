@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 class QPainter;
 
@@ -16,15 +16,15 @@ namespace lorvane {
 //
 // On screen the item keeps an image of its drawing; pixels of the key
 // colour are see-through and let clicks through to what lies beneath. The
-// same drawing goes onto any paint device through GeneratePicture.
-class UCText : public ItemControl {
+// same drawing goes onto any paint device through paintOnto.
+class TextItem : public ItemWidget {
   Q_OBJECT
 
  public:
   // Back colour of the on-screen image where the item is see-through.
   static constexpr qint32 kKeyColour = 0x00A3A3AF;
 
-  explicit UCText(QWidget* parent = nullptr);
+  explicit TextItem(QWidget* parent = nullptr);
 
   // 0 left, 1 right, 2 centre; any other value draws left.
   qint32 Alignment() const { return alignment_; }
@@ -35,16 +35,16 @@ class UCText : public ItemControl {
   // With DecimalPlaces > 0: 0 the whole number, 1 separator and decimals,
   // 2 the decimals alone, 3 the integer part.
   qint16 WhichPartToShow() const { return whichPartToShow_; }
-  void setWhichPartToShow(qint16 iVal);
+  void setWhichPartToShow(qint16 value);
   // Count of decimals as text; empty or not a number means no formatting.
   QString DecimalPlaces() const { return decimalPlaces_; }
-  void setDecimalPlaces(const QString& sVal);
+  void setDecimalPlaces(const QString& places);
   // 1 breaks lines at the item's width; every other value does not.
   qint16 WordWrap() const { return wordWrap_; }
-  void setWordWrap(qint16 iVal);
+  void setWordWrap(qint16 value);
 
   // The stored value (fixed text or "{column}") and the text it stands for.
-  void TrueCaption(const QString& FieldValue, const QString& TextValue);
+  void TrueCaption(const QString& storedValue, const QString& textValue);
   QString Caption() const { return caption_; }
   QString ResolvedText() const { return resolvedText_; }
 
@@ -77,12 +77,12 @@ class UCText : public ItemControl {
   // Draws the item onto the painter's device with its top-left corner at
   // (X, Y) twips less the printer margins; tpp = the device's twips per
   // pixel. False after an error or when the font is refused.
-  bool GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, double dTwipsPerPixelX, double dTwipsPerPixelY,
-                       qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
-  void BorderVisible(bool bShow) override;
-  // Copies the settings and the real geometry into NewObject, shows it and
+  bool paintOnto(QPainter& destination, qint32 X, qint32 Y, double twipsPerPixelX, double twipsPerPixelY,
+                       qint32 leftPrinterMargin, qint32 topPrinterMargin);
+  void setBorderShown(bool showBorder) override;
+  // Copies the settings and the real geometry into other, shows it and
   // hides this item.
-  void ReplicateObject(UCText& NewObject);
+  void copyInto(TextItem& other);
 
   // The text as drawn: formatted as a number when it is one and
   // DecimalPlaces asks for it.
@@ -102,7 +102,7 @@ class UCText : public ItemControl {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void PrintText();
+  void redrawText();
   int textFlags() const;
   QString drawnText() const;
   QFont itemFont(const QFont& base) const;

@@ -1,9 +1,9 @@
-#include "items/UCLabelMask.h"
+#include "items/LabelOutline.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "platform/AppError.h"
 #include "platform/Twips.h"
@@ -12,15 +12,15 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("UCLabelMask");
+const QString kModule = QStringLiteral("LabelOutline");
 }
 
-UCLabelMask::UCLabelMask(QWidget* parent) : QWidget(parent) {
+LabelOutline::LabelOutline(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(0, 0, 0, 0);
 }
 
-void UCLabelMask::applyWindowRect(const QRectF& given) {
+void LabelOutline::applyWindowRect(const QRectF& given) {
   const QRectF rect(NearestValidLength(given.left(), false), NearestValidLength(given.top(), false),
                     NearestValidLength(given.width(), true), NearestValidLength(given.height(), true));
   const double tx = TwipsPerPixelX(*this);
@@ -31,7 +31,7 @@ void UCLabelMask::applyWindowRect(const QRectF& given) {
   update();
 }
 
-void UCLabelMask::setMyWidth(double value) {
+void LabelOutline::setRealWidth(double value) {
   try {
     value = NearestValidLength(value, true);
     width_ = value;
@@ -39,11 +39,11 @@ void UCLabelMask::setMyWidth(double value) {
     r.setWidth(value);
     applyWindowRect(r);
   } catch (...) {
-    ReportError(QStringLiteral("MyWidth"), kModule);
+    ReportError(QStringLiteral("realWidth"), kModule);
   }
 }
 
-void UCLabelMask::setMyHeight(double value) {
+void LabelOutline::setRealHeight(double value) {
   try {
     value = NearestValidLength(value, true);
     height_ = value;
@@ -51,11 +51,11 @@ void UCLabelMask::setMyHeight(double value) {
     r.setHeight(value);
     applyWindowRect(r);
   } catch (...) {
-    ReportError(QStringLiteral("MyHeight"), kModule);
+    ReportError(QStringLiteral("realHeight"), kModule);
   }
 }
 
-void UCLabelMask::setMyLeft(double value) {
+void LabelOutline::setRealLeft(double value) {
   try {
     value = NearestValidLength(value, false);
     left_ = value;
@@ -63,11 +63,11 @@ void UCLabelMask::setMyLeft(double value) {
     r.moveLeft(value);
     applyWindowRect(r);
   } catch (...) {
-    ReportError(QStringLiteral("MyLeft"), kModule);
+    ReportError(QStringLiteral("realLeft"), kModule);
   }
 }
 
-void UCLabelMask::setMyTop(double value) {
+void LabelOutline::setRealTop(double value) {
   try {
     value = NearestValidLength(value, false);
     top_ = value;
@@ -75,27 +75,27 @@ void UCLabelMask::setMyTop(double value) {
     r.moveTop(value);
     applyWindowRect(r);
   } catch (...) {
-    ReportError(QStringLiteral("MyTop"), kModule);
+    ReportError(QStringLiteral("realTop"), kModule);
   }
 }
 
-void UCLabelMask::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
+void LabelOutline::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
   try {
-    dLeft = NearestValidLength(dLeft, false);
-    dTop = NearestValidLength(dTop, false);
-    dWidth = NearestValidLength(dWidth, true);
-    dHeight = NearestValidLength(dHeight, true);
-    applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
-    left_ = dLeft;
-    top_ = dTop;
-    width_ = dWidth;
-    height_ = dHeight;
+    newLeft = NearestValidLength(newLeft, false);
+    newTop = NearestValidLength(newTop, false);
+    newWidth = NearestValidLength(newWidth, true);
+    newHeight = NearestValidLength(newHeight, true);
+    applyWindowRect(QRectF(newLeft, newTop, newWidth, newHeight));
+    left_ = newLeft;
+    top_ = newTop;
+    width_ = newWidth;
+    height_ = newHeight;
   } catch (...) {
-    ReportError(QStringLiteral("MyMove"), kModule);
+    ReportError(QStringLiteral("moveAndResize"), kModule);
   }
 }
 
-void UCLabelMask::setLabelShape(qint32 value) {
+void LabelOutline::setLabelShape(qint32 value) {
   try {
     labelShape_ = value;
     if (IsLabelFigure(value)) figure_ = value;
@@ -105,7 +105,7 @@ void UCLabelMask::setLabelShape(qint32 value) {
   }
 }
 
-void UCLabelMask::Redraw() {
+void LabelOutline::Redraw() {
   try {
     update();
   } catch (...) {
@@ -113,7 +113,7 @@ void UCLabelMask::Redraw() {
   }
 }
 
-void UCLabelMask::setBorderColor(qint32 value) {
+void LabelOutline::setBorderColor(qint32 value) {
   try {
     borderColor_ = value;
     update();
@@ -122,7 +122,7 @@ void UCLabelMask::setBorderColor(qint32 value) {
   }
 }
 
-void UCLabelMask::paintEvent(QPaintEvent*) {
+void LabelOutline::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
   QPainter painter(this);
   QPen pen(ColorFromBgr(borderColor_));

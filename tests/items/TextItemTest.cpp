@@ -1,4 +1,4 @@
-#include "items/UCText.h"
+#include "items/TextItem.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using test::ReportCatcher;
 using test::WhiteImage;
 using test::ZoomScope;
 
-TEST(UCText, FormatDisplayText) {
+TEST(TextItem, FormatDisplayText) {
   struct Case {
     const char* text;
     const char* decimals;
@@ -40,7 +40,7 @@ TEST(UCText, FormatDisplayText) {
       {" 42 ", "1", 0, "42.0"},     {"1e3", "1", 0, "1000.0"},     {"0.5", "2", 4, "0.50"},
       {"12", "2.6", 0, "12.000"},   {"1,5", "1", 0, "1,5"},        {"", "2", 0, ""},
   };
-  UCText item;
+  TextItem item;
   for (const Case& c : cases) {
     item.setDecimalPlaces(c.decimals);
     item.setWhichPartToShow(c.part);
@@ -51,7 +51,7 @@ TEST(UCText, FormatDisplayText) {
 // A text item laid out for drawing: a rectangle at zoom 1 and a font.
 struct TextFixture : ::testing::Test {
   void SetUp() override {
-    item.MyMove(0, 0, 3000, 600);
+    item.moveAndResize(0, 0, 3000, 600);
     item.setFontType("Arial");
     item.setFontSize(12);
     item.setBackColor(-1);
@@ -60,11 +60,11 @@ struct TextFixture : ::testing::Test {
   QImage draw(qint32 x = 0, qint32 y = 0, qint32 marginX = 0, qint32 marginY = 0, bool* ok = nullptr) {
     QImage image = WhiteImage(300, 100);
     QPainter painter(&image);
-    const bool result = item.GeneratePicture(painter, x, y, 15, 15, marginX, marginY);
+    const bool result = item.paintOnto(painter, x, y, 15, 15, marginX, marginY);
     if (ok) *ok = result;
     return image;
   }
-  UCText item;
+  TextItem item;
 };
 
 TEST_F(TextFixture, ArialIsDrawnThroughItsSubstitute) {
@@ -103,7 +103,7 @@ TEST_F(TextFixture, AlignmentCodesPlaceTheText) {
 
 TEST_F(TextFixture, OnlyWordWrapOneBreaksLines) {
   item.TrueCaption("", "alpha beta gamma delta epsilon zeta eta theta");
-  item.MyMove(0, 0, 1500, 1500);
+  item.moveAndResize(0, 0, 1500, 1500);
   const int oneLine = [&] {
     item.setWordWrap(0);
     return InkBounds(draw(), Qt::white).height();
@@ -129,7 +129,7 @@ TEST_F(TextFixture, GeneratePicturePutsBoxAndTextWhereTheyBelong) {
   item.TrueCaption("", "Hg");
   item.setBackColor(0x000000FF);  // red box
   item.setForeColor(0x00FF0000);  // blue text
-  item.MyMove(0, 0, 1500, 600);
+  item.moveAndResize(0, 0, 1500, 600);
   // At (1500, 300) twips less margins of (300, 150): pixel (80, 10).
   const QImage image = draw(1500, 300, 300, 150);
   const QRect box = InkBounds(image, Qt::white);
@@ -162,7 +162,7 @@ TEST_F(TextFixture, GeneratePictureScalesWithTheDevice) {
   image.setDotsPerMeterY(11811);
   image.fill(Qt::white);
   QPainter painter(&image);
-  ASSERT_TRUE(item.GeneratePicture(painter, 480, 480, 4.8, 4.8, 0, 0));
+  ASSERT_TRUE(item.paintOnto(painter, 480, 480, 4.8, 4.8, 0, 0));
   painter.end();
   EXPECT_EQ(InkBounds(image, Qt::white), QRect(100, 100, 625, 125));
 }
@@ -172,15 +172,15 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
   container.resize(400, 200);
   item.setParent(&container);
   struct Unparent {
-    UCText& item;
+    TextItem& item;
     ~Unparent() { item.setParent(nullptr); }
   } unparent{item};
   container.show();
   item.show();
-  item.BorderVisible(false);
+  item.setBorderShown(false);
   item.TrueCaption("", "I");
   item.setForeColor(0);
-  const QColor key = ColorFromBgr(UCText::kKeyColour);
+  const QColor key = ColorFromBgr(TextItem::kKeyColour);
   EXPECT_EQ(key, QColor(175, 163, 163));
   const QImage shown = item.screenImage();
   const QRect glyph = InkBounds(shown, key);
@@ -201,26 +201,26 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
   item.setBackColor(0x00FFFFFF);
   EXPECT_EQ(container.childAt(150, 30), &item);
   // ... unless it is the key colour itself; the same text colour hides the glyphs.
-  item.setBackColor(UCText::kKeyColour);
+  item.setBackColor(TextItem::kKeyColour);
   EXPECT_EQ(container.childAt(150, 30), nullptr);
-  item.setForeColor(UCText::kKeyColour);
+  item.setForeColor(TextItem::kKeyColour);
   EXPECT_EQ(container.childAt(onGlyph), nullptr);
   // Output draws the key colour like any other.
   EXPECT_EQ(draw().pixelColor(150, 30), key);
   // The border belongs to the item when shown.
-  item.BorderVisible(true);
+  item.setBorderShown(true);
   EXPECT_EQ(container.childAt(0, 20), &item);
 }
 
 TEST_F(TextFixture, AnEmptyNameAndSizeZeroKeepThePreviousFont) {
   item.TrueCaption("", "H");
   item.setFontZoomSize(30);
-  const int tall = InkBounds(item.screenImage(), ColorFromBgr(UCText::kKeyColour)).height();
+  const int tall = InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height();
   item.setFontType("");
   item.setFontZoomSize(0);
-  EXPECT_EQ(InkBounds(item.screenImage(), ColorFromBgr(UCText::kKeyColour)).height(), tall);
+  EXPECT_EQ(InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height(), tall);
   item.setFontZoomSize(10);
-  EXPECT_LT(InkBounds(item.screenImage(), ColorFromBgr(UCText::kKeyColour)).height(), tall / 2);
+  EXPECT_LT(InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height(), tall / 2);
 }
 
 TEST_F(TextFixture, FontSizeFollowsTheZoom) {
@@ -261,8 +261,8 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   item.setFontSize(10);
   item.TrueCaption("", "");
   item.ResetSize();
-  EXPECT_DOUBLE_EQ(item.MyWidth(), 60);
-  EXPECT_DOUBLE_EQ(item.MyHeight(), 60);
+  EXPECT_DOUBLE_EQ(item.realWidth(), 60);
+  EXPECT_DOUBLE_EQ(item.realHeight(), 60);
 
   double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
   item.TrueCaption("", "3.00");
@@ -274,8 +274,8 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   EXPECT_DOUBLE_EQ(w2, w1);  // "3.00" and "1.50" are as wide
   EXPECT_DOUBLE_EQ(h2, 2 * h1);
   item.ResetSize();
-  EXPECT_DOUBLE_EQ(item.MyWidth(), 60 + w2);
-  EXPECT_DOUBLE_EQ(item.MyHeight(), 60 + h2);
+  EXPECT_DOUBLE_EQ(item.realWidth(), 60 + w2);
+  EXPECT_DOUBLE_EQ(item.realHeight(), 60 + h2);
   // "&" is measured as a character.
   item.TrueCaption("", "A&B");
   double wAmp = 0, h = 0;
@@ -310,17 +310,17 @@ TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   item.setUnderline(true);
   item.setForeColor(0x00123456);
   item.setBackColor(0x00FFFFFF);
-  item.setMyLeft(100);
-  item.setMyTop(200);
-  item.setMyWidth(1500);
-  item.setMyHeight(400);
+  item.setRealLeft(100);
+  item.setRealTop(200);
+  item.setRealWidth(1500);
+  item.setRealHeight(400);
   item.setLocked(true);
   item.setID(7);
   item.setOrder(3);
 
-  UCText copy;
+  TextItem copy;
   item.show();
-  item.ReplicateObject(copy);
+  item.copyInto(copy);
   itemHooks().firstDBEntry = nullptr;
   EXPECT_EQ(copy.Caption(), "{Name}");
   EXPECT_EQ(copy.ResolvedText(), "Alexandra");

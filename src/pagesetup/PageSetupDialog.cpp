@@ -1,4 +1,4 @@
-#include "pagesetup/frmPageLayout.h"
+#include "pagesetup/PageSetupDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr const char* kModule = "frmPageLayout";
+constexpr const char* kModule = "PageSetupDialog";
 constexpr const char* kSection = "PageSetup";
 constexpr const char* kDontShow = "DontShow";
 
@@ -44,13 +44,13 @@ struct BoxSpec {
   const char* message;
 };
 
-const BoxSpec kBoxes[frmPageLayout::BoxCount] = {
-    {"txtTopMargin", "Top Margin : ", 900, "Please enter a valid top margin"},
-    {"txtLeftMargin", "Left Margin : ", 900, "Please enter a valid left margin"},
-    {"txtVerticalSpacing", "Vertical Spacing : ", 100, "Please enter a valid vertical spacing"},
-    {"txtHorizontalSpacing", "Horizontal Spacing : ", 100, "Please enter a valid horizontal spacing"},
-    {"txtRows", "No of Labels in Height : ", 900, "Please enter a labels in height value"},
-    {"txtCols", "No of Labels in Width : ", 900, "Please enter a labels in width value"},
+const BoxSpec kBoxes[PageSetupDialog::BoxCount] = {
+    {"topMarginBox", "Top Margin : ", 900, "Please enter a valid top margin"},
+    {"leftMarginBox", "Left Margin : ", 900, "Please enter a valid left margin"},
+    {"verticalSpacingBox", "Vertical Spacing : ", 100, "Please enter a valid vertical spacing"},
+    {"horizontalSpacingBox", "Horizontal Spacing : ", 100, "Please enter a valid horizontal spacing"},
+    {"rowsBox", "No of Labels in Height : ", 900, "Please enter a labels in height value"},
+    {"columnsBox", "No of Labels in Width : ", 900, "Please enter a labels in width value"},
 };
 
 // The highlights over the sheet corner, in twips inside the picture.
@@ -60,21 +60,21 @@ struct ShapeSpec {
   double left, top, width, height;
 };
 const ShapeSpec kShapes[] = {
-    {"shpTopMargin", false, 30, 30, 3645, 375},           {"shpLeftMargin", false, 30, 30, 315, 3195},
-    {"shpVerticalSpacing", false, 360, 1590, 4245, 285},  {"shpHorizontalSpacing", false, 2490, 420, 285, 3195},
-    {"shpLabelCorner", true, 360, 420, 2115, 1155},       {"shpLabelVertical", true, 360, 1890, 2115, 1155},
-    {"shpLabelHorizontal", true, 2790, 420, 2115, 1155},
+    {"topMarginHighlight", false, 30, 30, 3645, 375},           {"leftMarginHighlight", false, 30, 30, 315, 3195},
+    {"verticalSpacingHighlight", false, 360, 1590, 4245, 285},  {"horizontalSpacingHighlight", false, 2490, 420, 285, 3195},
+    {"labelCornerHighlight", true, 360, 420, 2115, 1155},       {"labelsDownHighlight", true, 360, 1890, 2115, 1155},
+    {"labelsAcrossHighlight", true, 2790, 420, 2115, 1155},
 };
 
 // Which highlights a box shows while it has the focus.
-QStringList shapesOf(frmPageLayout::Box b) {
+QStringList shapesOf(PageSetupDialog::Box b) {
   switch (b) {
-    case frmPageLayout::TopMargin: return {"shpTopMargin"};
-    case frmPageLayout::LeftMargin: return {"shpLeftMargin"};
-    case frmPageLayout::VerticalSpacing: return {"shpVerticalSpacing"};
-    case frmPageLayout::HorizontalSpacing: return {"shpHorizontalSpacing"};
-    case frmPageLayout::Rows: return {"shpLabelCorner", "shpLabelVertical"};
-    case frmPageLayout::Cols: return {"shpLabelCorner", "shpLabelHorizontal"};
+    case PageSetupDialog::TopMargin: return {"topMarginHighlight"};
+    case PageSetupDialog::LeftMargin: return {"leftMarginHighlight"};
+    case PageSetupDialog::VerticalSpacing: return {"verticalSpacingHighlight"};
+    case PageSetupDialog::HorizontalSpacing: return {"horizontalSpacingHighlight"};
+    case PageSetupDialog::Rows: return {"labelCornerHighlight", "labelsDownHighlight"};
+    case PageSetupDialog::Cols: return {"labelCornerHighlight", "labelsAcrossHighlight"};
     default: return {};
   }
 }
@@ -128,10 +128,10 @@ void PageHighlight::paintEvent(QPaintEvent*) {
   p.fillPath(outline, QBrush(QColor(224, 224, 224), Qt::BDiagPattern));
 }
 
-frmPageLayout::frmPageLayout(QWidget* parent)
+PageSetupDialog::PageSetupDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-  setObjectName("frmPageLayout");
+  setObjectName("PageSetupDialog");
   setWindowTitle("Page Setup");
   setModal(true);
   QPalette pal = palette();
@@ -154,11 +154,11 @@ frmPageLayout::frmPageLayout(QWidget* parent)
   };
 
   caption("Paper Orientation : ");
-  cmbOrientation_ = new QComboBox(this);
-  cmbOrientation_->setObjectName("cmbOrientation");
-  cmbOrientation_->addItems({"Portrait", "Landscape"});
-  cmbOrientation_->setCurrentIndex(-1);
-  cmbOrientation_->setGeometry(twipsRect(boxLeft, top, boxWidth, 345));
+  orientationBox_ = new QComboBox(this);
+  orientationBox_->setObjectName("orientationBox");
+  orientationBox_->addItems({"Portrait", "Landscape"});
+  orientationBox_->setCurrentIndex(-1);
+  orientationBox_->setGeometry(twipsRect(boxLeft, top, boxWidth, 345));
 
   for (int b = 0; b < BoxCount; ++b) {
     top += lineHeight;
@@ -171,54 +171,54 @@ frmPageLayout::frmPageLayout(QWidget* parent)
     boxes_[b] = edit;
   }
 
-  picPreview_ = new SheetCorner(this);
-  picPreview_->setObjectName("picPreview");
-  picPreview_->setGeometry(twipsRect(4080, 150, 3525, 2505));
+  sheetPicture_ = new SheetCorner(this);
+  sheetPicture_->setObjectName("sheetPicture");
+  sheetPicture_->setGeometry(twipsRect(4080, 150, 3525, 2505));
   for (const ShapeSpec& s : kShapes) {
-    auto* shape = new PageHighlight(picPreview_, s.name, s.rounded);
+    auto* shape = new PageHighlight(sheetPicture_, s.name, s.rounded);
     shape->setGeometry(twipsRect(s.left, s.top, s.width, s.height));
     shape->hide();
   }
 
-  chkDontShow_ = new QCheckBox("Don't show this window on print preview", this);
-  chkDontShow_->setObjectName("chkDontShow");
-  chkDontShow_->setLayoutDirection(Qt::RightToLeft);  // box right of its caption
-  chkDontShow_->setGeometry(QRect(QPoint(px(120), px(3450)), chkDontShow_->sizeHint()));
-  connect(chkDontShow_, &QCheckBox::toggled, this, [this] { chkDontShow_Click(); });
+  dontShowBox_ = new QCheckBox("Don't show this window on print preview", this);
+  dontShowBox_->setObjectName("dontShowBox");
+  dontShowBox_->setLayoutDirection(Qt::RightToLeft);  // box right of its caption
+  dontShowBox_->setGeometry(QRect(QPoint(px(120), px(3450)), dontShowBox_->sizeHint()));
+  connect(dontShowBox_, &QCheckBox::toggled, this, [this] { storeDontShowChoice(); });
 
-  cmdApply_ = new QPushButton("OK", this);
-  cmdApply_->setObjectName("cmdApply");
-  cmdApply_->setGeometry(twipsRect(4890, 3930, 1305, 345));
-  cmdApply_->setDefault(true);
-  cmdApply_->setAutoDefault(true);
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+  okButton_ = new QPushButton("OK", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setGeometry(twipsRect(4890, 3930, 1305, 345));
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
 
-  cmdCancel_ = new QPushButton("Cancel", this);
-  cmdCancel_->setObjectName("cmdCancel");
-  cmdCancel_->setGeometry(twipsRect(6300, 3930, 1305, 345));
-  cmdCancel_->setAutoDefault(false);
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("cancelButton");
+  cancelButton_->setGeometry(twipsRect(6300, 3930, 1305, 345));
+  cancelButton_->setAutoDefault(false);
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
 
-  Form_Load();
+  startEditing();
 }
 
-QWidget* frmPageLayout::shape(const QString& name) const {
-  return picPreview_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+QWidget* PageSetupDialog::shape(const QString& name) const {
+  return sheetPicture_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
 
-void frmPageLayout::Form_Load() {
+void PageSetupDialog::startEditing() {
   try {
     tag_.clear();
     fillBoxes();
   } catch (...) {
-    ReportError("Form_Load", kModule);
+    ReportError("startEditing", kModule);
   }
 }
 
-void frmPageLayout::fillBoxes() {
+void PageSetupDialog::fillBoxes() {
   try {
     const long long dontShow = RoundToLong(leadingNumber(GetSetting(kSection, kDontShow, "0")));
-    chkDontShow_->setChecked(dontShow != 0);
+    dontShowBox_->setChecked(dontShow != 0);
 
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
@@ -239,18 +239,18 @@ void frmPageLayout::fillBoxes() {
     boxes_[Rows]->setText(NumText(laterColumn("Rows")));
     boxes_[Cols]->setText(NumText(laterColumn("Cols")));
 
-    cmbOrientation_->setCurrentIndex(orientation == 0 || orientation == 1 ? static_cast<int>(orientation) : -1);
+    orientationBox_->setCurrentIndex(orientation == 0 || orientation == 1 ? static_cast<int>(orientation) : -1);
   } catch (...) {
     ReportError("fillBoxes", kModule);
   }
 }
 
-void frmPageLayout::chkDontShow_Click() {
+void PageSetupDialog::storeDontShowChoice() {
   // Kept at once: ticking the box and cancelling still counts.
-  SaveSetting(kSection, kDontShow, chkDontShow_->isChecked() ? "1" : "0");
+  SaveSetting(kSection, kDontShow, dontShowBox_->isChecked() ? "1" : "0");
 }
 
-void frmPageLayout::cmdApply_Click() {
+void PageSetupDialog::applyChanges() {
   try {
     for (int b = 0; b < BoxCount; ++b) {
       const double value = leadingNumber(boxes_[b]->text());
@@ -262,26 +262,26 @@ void frmPageLayout::cmdApply_Click() {
       boxGotFocus(static_cast<Box>(b));
       return;
     }
-    SaveData();
+    saveSheet();
     tag_ = "1";
     QDialog::accept();
   } catch (...) {
-    ReportError("cmdApply_Click", kModule);
+    ReportError("applyChanges", kModule);
   }
 }
 
-void frmPageLayout::cmdCancel_Click() { QDialog::reject(); }
+void PageSetupDialog::discardChanges() { QDialog::reject(); }
 
-void frmPageLayout::reject() { cmdCancel_Click(); }
+void PageSetupDialog::reject() { discardChanges(); }
 
-void frmPageLayout::SaveData() {
+void PageSetupDialog::saveSheet() {
   try {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * SessionState::UnitFactor; };
     auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
     // An orientation list left without a choice keeps the stored code.
-    const QVariant orientation = cmbOrientation_->currentIndex() >= 0 ? QVariant(cmbOrientation_->currentIndex())
+    const QVariant orientation = orientationBox_->currentIndex() >= 0 ? QVariant(orientationBox_->currentIndex())
                                                                        : QVariant();
     // The sheet layout as stored, to tell whether OK changed the project.
     const QString readRow =
@@ -304,34 +304,34 @@ void frmPageLayout::SaveData() {
     transaction.commit();
     if (stored() != before) SetSaveButton();
   } catch (...) {
-    ReportError("SaveData", kModule);
+    ReportError("saveSheet", kModule);
   }
 }
 
-void frmPageLayout::showShapes(Box b, bool visible) {
+void PageSetupDialog::showHighlights(Box b, bool visible) {
   for (const QString& name : shapesOf(b))
     if (QWidget* s = shape(name)) s->setVisible(visible);
 }
 
-void frmPageLayout::boxGotFocus(Box b) {
+void PageSetupDialog::boxGotFocus(Box b) {
   try {
-    showShapes(b, true);
+    showHighlights(b, true);
     boxes_[b]->selectAll();
   } catch (...) {
     ReportError(QString(kBoxes[b].name) + "_GotFocus", kModule);
   }
 }
 
-void frmPageLayout::boxLostFocus(Box b) {
+void PageSetupDialog::boxLostFocus(Box b) {
   try {
-    showShapes(b, false);
+    showHighlights(b, false);
     if ((b == Rows || b == Cols) && leadingNumber(boxes_[b]->text()) == 0) boxes_[b]->setText("1");
   } catch (...) {
     ReportError(QString(kBoxes[b].name) + "_LostFocus", kModule);
   }
 }
 
-bool frmPageLayout::eventFilter(QObject* watched, QEvent* e) {
+bool PageSetupDialog::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
     // Switching to another window (a message box, another program) is not
     // leaving the box: it keeps its highlight and its text.
@@ -350,7 +350,7 @@ bool frmPageLayout::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
-void frmPageLayout::showEvent(QShowEvent* e) {
+void PageSetupDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (centred_) return;
   centred_ = true;
@@ -362,7 +362,7 @@ void frmPageLayout::showEvent(QShowEvent* e) {
 }
 
 bool ShowPageSetup(QWidget* parent) {
-  frmPageLayout dialog(parent);
+  PageSetupDialog dialog(parent);
   ApplyAppIcon(&dialog);
   ShowModal(dialog);
   return dialog.Tag() == "1";

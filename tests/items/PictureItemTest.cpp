@@ -1,4 +1,4 @@
-#include "items/UCPicture.h"
+#include "items/PictureItem.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -108,7 +108,7 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
       {path("missing.bmp"), true, {480, 480}},  {path("drawing.emf"), true, {480, 480}},
   };
   for (const Case& c : cases) {
-    UCPicture item;
+    PictureItem item;
     item.setPictureLocation(c.location);
     SCOPED_TRACE(c.location.toStdString());
     EXPECT_EQ(item.PictureLocation(), c.location);
@@ -121,7 +121,7 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
 
 TEST_F(PictureFiles, MetafilesAreDrawnAtTheirOwnSize) {
   writeBytes(path("box.wmf"), redMetafile());
-  UCPicture item;
+  PictureItem item;
   item.setPictureLocation(path("box.wmf"));
   EXPECT_FALSE(item.showsPlaceholder());
   EXPECT_EQ(item.naturalSize(), QSizeF(1440, 720));
@@ -140,7 +140,7 @@ TEST_F(PictureFiles, MetafilesAreDrawnAtTheirOwnSize) {
   ReportCatcher reports;
   test::PromptRecorder prompts;
   writeBytes(path("nosize.wmf"), redMetafile(0));
-  UCPicture none;
+  PictureItem none;
   none.setPictureLocation(path("nosize.wmf"));
   EXPECT_TRUE(none.showsPlaceholder());
   EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
@@ -151,7 +151,7 @@ TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
   test::PromptRecorder prompts;
   writePicture(path("good.bmp"), "BMP", 10, 10);
   writeBytes(path("broken.gif"), "GIF89a this is not a picture");
-  UCPicture item;
+  PictureItem item;
   item.setPictureLocation(path("good.bmp"));
   const QImage before = item.loadedPicture();
   item.setPictureLocation(path("broken.gif"));
@@ -186,7 +186,7 @@ TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
     SCOPED_TRACE(c.name);
     prompts.messages.clear();
     for (int again = 0; again < 2; ++again) {
-      UCPicture item;
+      PictureItem item;
       item.setPictureLocation(path(c.name));
       EXPECT_TRUE(item.showsPlaceholder());
       EXPECT_EQ(item.PictureLocation(), path(c.name));
@@ -195,8 +195,8 @@ TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
   }
 }
 
-TEST(UCPicturePlaceholder, IsASixteenColourRainbow) {
-  const QImage p = UCPicture::Placeholder();
+TEST(PictureItemPlaceholder, IsASixteenColourRainbow) {
+  const QImage p = PictureItem::Placeholder();
   ASSERT_EQ(p.size(), QSize(32, 32));
   EXPECT_EQ(p.colorCount(), 16);
   EXPECT_EQ(p.pixelColor(0, 0), QColor(Qt::red));
@@ -206,15 +206,15 @@ TEST(UCPicturePlaceholder, IsASixteenColourRainbow) {
   EXPECT_NEAR(p.pixelColor(31, 0).hueF(), p.pixelColor(0, 31).hueF(), 0.001);  // along the diagonal
 }
 
-class PictureItem : public PictureFiles {
+class PictureItemFixture : public PictureFiles {
  protected:
   void SetUp() override { blue = writePicture(path("blue.bmp"), "BMP", 100, 50); }
   // The blue picture on a sized item of that index, written as its
   // temporary picture.
   void saveTempPicture(int index) {
-    UCPicture item;
+    PictureItem item;
     item.setPictureLocation(blue);
-    item.MyMove(0, 0, 630, 330);
+    item.moveAndResize(0, 0, 630, 330);
     item.setArrayIndex(index);
     item.SaveTempPicture();
   }
@@ -227,7 +227,7 @@ class PictureItem : public PictureFiles {
   QString blue;
 };
 
-TEST_F(PictureItem, InsetFollowsTheZoom) {
+TEST_F(PictureItemFixture, InsetFollowsTheZoom) {
   // At 300 % the inset is 45 twips (3 pixels) each side; the inner size is
   // at least 30 twips.
   struct Case {
@@ -238,79 +238,79 @@ TEST_F(PictureItem, InsetFollowsTheZoom) {
   };
   for (const Case& c : cases) {
     ZoomScope zoom(c.zoom);
-    UCPicture item;
-    item.setMyZoomWidth(c.size);
-    item.setMyZoomHeight(c.size);
+    PictureItem item;
+    item.setZoomedWidth(c.size);
+    item.setZoomedHeight(c.size);
     item.setPictureLocation(blue);
     EXPECT_EQ(InkBounds(item.surface(), Qt::white), c.ink) << c.zoom << " " << c.size;
   }
 }
 
-TEST_F(PictureItem, BorderWidthGrowsWithTheZoom) {
+TEST_F(PictureItemFixture, BorderWidthGrowsWithTheZoom) {
   struct Case {
     double zoom;
     int width;
   } cases[] = {{1, 1}, {1.2, 2}, {1.6, 2}, {1.8, 3}, {2.4, 3}, {10, 14}};
   for (const Case& c : cases) {
     ZoomScope zoom(c.zoom);
-    UCPicture item;
-    item.setMyWidth(1000);
-    item.setMyHeight(1000);
+    PictureItem item;
+    item.setRealWidth(1000);
+    item.setRealHeight(1000);
     item.setPictureLocation(blue);
     EXPECT_EQ(item.borderLineWidth(), c.width) << c.zoom;
   }
 }
 
-TEST_F(PictureItem, NothingIsDrawnWithoutASize) {
-  UCPicture item;
+TEST_F(PictureItemFixture, NothingIsDrawnWithoutASize) {
+  PictureItem item;
   item.setPictureLocation(blue);
   EXPECT_TRUE(item.surface().isNull());
   EXPECT_TRUE(item.borderRect().isNull());
-  item.setMyZoomWidth(300);
+  item.setZoomedWidth(300);
   EXPECT_TRUE(InkBounds(item.surface(), Qt::white).isEmpty());
 }
 
-TEST_F(PictureItem, ResetSizeTakesTheNaturalSize) {
+TEST_F(PictureItemFixture, ResetSizeTakesTheNaturalSize) {
   ZoomScope zoom(2);
-  UCPicture item;
+  PictureItem item;
   item.setPictureLocation(blue);
   item.ResetSize();
-  EXPECT_DOUBLE_EQ(item.MyWidth(), 1530);
-  EXPECT_DOUBLE_EQ(item.MyHeight(), 780);
-  EXPECT_DOUBLE_EQ(item.MyZoomWidth(), 3060);
-  EXPECT_DOUBLE_EQ(item.MyZoomHeight(), 1560);
+  EXPECT_DOUBLE_EQ(item.realWidth(), 1530);
+  EXPECT_DOUBLE_EQ(item.realHeight(), 780);
+  EXPECT_DOUBLE_EQ(item.zoomedWidth(), 3060);
+  EXPECT_DOUBLE_EQ(item.zoomedHeight(), 1560);
   // The inner rectangle shows the picture at twice its size.
   EXPECT_EQ(InkBounds(item.surface(), Qt::white), QRect(2, 2, 200, 100));
 }
 
-TEST_F(PictureItem, MyMoveStoresPaintsAndMoves) {
+TEST_F(PictureItemFixture, MyMoveStoresPaintsAndMoves) {
   ReportCatcher reports;
-  UCPicture item;
+  PictureItem item;
   item.setPictureLocation(blue);
-  item.MyMove(150, 300, 1530, 780);
+  item.moveAndResize(150, 300, 1530, 780);
   EXPECT_EQ(item.windowRect(), QRectF(150, 300, 1530, 780));
   EXPECT_EQ(item.geometry(), QRect(10, 20, 102, 52));
   EXPECT_EQ(InkBounds(item.surface(), Qt::white), QRect(1, 1, 100, 50));
   // A negative size is taken as 0, quietly.
-  item.MyMove(0, 0, -30, 780);
-  EXPECT_EQ(item.MyZoomWidth(), 0);
+  item.moveAndResize(0, 0, -30, 780);
+  EXPECT_EQ(item.zoomedWidth(), 0);
   EXPECT_TRUE(reports.reports.isEmpty());
 }
 
-TEST_F(PictureItem, GeneratePictureStretchesOverTheSizeLessTheInset) {
-  UCPicture item;
-  item.MyMove(0, 0, 1530, 780);
+TEST_F(PictureItemFixture, GeneratePictureStretchesOverTheSizeLessTheInset) {
+  PictureItem item;
+  item.moveAndResize(0, 0, 1530, 780);
   QImage image = WhiteImage(300, 200);
   {
     QPainter painter(&image);
     // Nothing loaded yet: nothing drawn, still a success.
-    EXPECT_TRUE(item.GeneratePicture(painter, 0, 0, 0, 0));
+    EXPECT_TRUE(item.paintOnto(painter, 0, 0, 0, 0));
   }
   EXPECT_TRUE(InkBounds(image, Qt::white).isEmpty());
   item.setPictureLocation(blue);
   {
     QPainter painter(&image);
-    EXPECT_TRUE(item.GeneratePicture(painter, 1515, 765, 300, 150));
+    EXPECT_TRUE(item.paintOnto(painter, 1515, 765, 300, 150));
   }
   EXPECT_EQ(InkBounds(image, Qt::white), QRect(81, 41, 100, 50));
 
@@ -321,7 +321,7 @@ TEST_F(PictureItem, GeneratePictureStretchesOverTheSizeLessTheInset) {
   fine.fill(Qt::white);
   {
     QPainter painter(&fine);
-    EXPECT_TRUE(item.GeneratePicture(painter, 480, 480, 0, 0));
+    EXPECT_TRUE(item.paintOnto(painter, 480, 480, 0, 0));
   }
   const QRect fineInk = InkBounds(fine, Qt::white);
   EXPECT_EQ(fineInk.topLeft(), QPoint(100, 100));
@@ -329,10 +329,10 @@ TEST_F(PictureItem, GeneratePictureStretchesOverTheSizeLessTheInset) {
   EXPECT_NEAR(fineInk.height(), 156.25, 1);
 }
 
-TEST_F(PictureItem, CopyPutsOnlyTheBitmap) {
-  UCPicture item;
+TEST_F(PictureItemFixture, CopyPutsOnlyTheBitmap) {
+  PictureItem item;
   item.setPictureLocation(blue);
-  item.MyMove(0, 0, 1530, 780);
+  item.moveAndResize(0, 0, 1530, 780);
   QGuiApplication::clipboard()->setText("old");
   item.CopyToClipboard();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -343,40 +343,40 @@ TEST_F(PictureItem, CopyPutsOnlyTheBitmap) {
   EXPECT_EQ(copied.pixelColor(50, 25), QColor(Qt::blue));
 }
 
-TEST_F(PictureItem, TemporaryPicturesAreWrittenByIndexAndReadBack) {
+TEST_F(PictureItemFixture, TemporaryPicturesAreWrittenByIndexAndReadBack) {
   ReportCatcher reports;
   QDir(AppPaths::tempFolder()).removeRecursively();
-  UCPicture one, three, loose;
-  for (UCPicture* item : {&one, &three, &loose}) {
+  PictureItem one, three, loose;
+  for (PictureItem* item : {&one, &three, &loose}) {
     item->setPictureLocation(blue);
-    item->MyMove(0, 0, 1530, 780);
+    item->moveAndResize(0, 0, 1530, 780);
   }
   one.setArrayIndex(1);
   three.setArrayIndex(3);
   one.SaveTempPicture();
   three.SaveTempPicture();
-  three.MyMove(0, 0, 630, 330);
+  three.moveAndResize(0, 0, 630, 330);
   three.SaveTempPicture();  // replaces the first
   loose.SaveTempPicture();
-  EXPECT_EQ(reports.reports, QStringList{"UCPicture.SaveTempPicture #343"});
+  EXPECT_EQ(reports.reports, QStringList{"PictureItem.SaveTempPicture #343"});
   EXPECT_EQ(QDir(AppPaths::tempFolder()).entryList(QDir::Files),
             (QStringList{"UCPicture1.tmp", "UCPicture3.tmp"}));
-  QImageReader reader(UCPicture::TempPicturePath(3));
+  QImageReader reader(PictureItem::TempPicturePath(3));
   EXPECT_EQ(reader.format(), "bmp");
   EXPECT_EQ(reader.size(), QSize(40, 20));
 
   // The preview reads them back by the "tmp" ending.
-  UCPicture preview;
-  preview.setPictureLocation(UCPicture::TempPicturePath(1));
+  PictureItem preview;
+  preview.setPictureLocation(PictureItem::TempPicturePath(1));
   EXPECT_FALSE(preview.showsPlaceholder());
   EXPECT_EQ(preview.naturalSize(), QSizeF(1500, 750));
 }
 
-TEST_F(PictureItem, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
+TEST_F(PictureItemFixture, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
   QDir().mkpath(AppPaths::tempFolder());
   const QString target = path("precious.txt");
   writeBytes(target, "keep me");
-  const QString link = UCPicture::TempPicturePath(5);
+  const QString link = PictureItem::TempPicturePath(5);
   QFile::remove(link);
   ASSERT_TRUE(QFile::link(target, link));
   saveTempPicture(5);
@@ -384,7 +384,7 @@ TEST_F(PictureItem, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
   expectKept(target);
 }
 
-TEST_F(PictureItem, ALinkedTempFolderIsReplacedNotWrittenInto) {
+TEST_F(PictureItemFixture, ALinkedTempFolderIsReplacedNotWrittenInto) {
   const QString folder = AppPaths::tempFolder();
   QDir(folder).removeRecursively();
   const QString mine = path("mine");
@@ -393,14 +393,14 @@ TEST_F(PictureItem, ALinkedTempFolderIsReplacedNotWrittenInto) {
   ASSERT_TRUE(QFile::link(mine, folder));
   saveTempPicture(4);
   EXPECT_FALSE(QFileInfo(folder).isSymLink());
-  EXPECT_TRUE(QFileInfo(UCPicture::TempPicturePath(4)).isFile());
+  EXPECT_TRUE(QFileInfo(PictureItem::TempPicturePath(4)).isFile());
   expectKept(mine + "/UCPicture4.tmp");
 }
 
-TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {
+TEST_F(PictureItemFixture, DeletingTemporaryPicturesLeavesEverythingElse) {
   const QString folder = AppPaths::tempFolder();
   QDir(folder).removeRecursively();
-  UCPicture::DeleteTempPictures();  // no folder: nothing happens
+  PictureItem::DeleteTempPictures();  // no folder: nothing happens
   QDir().mkpath(folder + "/UCPicture9.tmp.d");
   writePicture(folder + "/UCPicture1.tmp", "BMP");
   writePicture(folder + "/UCPicture12.tmp", "BMP");
@@ -409,7 +409,7 @@ TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {
   const QString target = path("outside.tmp");
   writeBytes(target, "outside");
   ASSERT_TRUE(QFile::link(target, folder + "/UCPicture7.tmp"));
-  UCPicture::DeleteTempPictures();
+  PictureItem::DeleteTempPictures();
   QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
   left.sort();
   EXPECT_EQ(left, (QStringList{"UCPicture1.tmp.bak", "UCPicture7.tmp", "UCPicture9.tmp.d", "notes.txt"}));
@@ -417,32 +417,32 @@ TEST_F(PictureItem, DeletingTemporaryPicturesLeavesEverythingElse) {
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
-TEST_F(PictureItem, RepaintFailureRaisesTheFlagOnce) {
+TEST_F(PictureItemFixture, RepaintFailureRaisesTheFlagOnce) {
   ReportCatcher reports;
   SessionState::PictureRenderFailed = false;
-  UCPicture item;
-  item.MyMove(0, 0, 600, 600);
+  PictureItem item;
+  item.moveAndResize(0, 0, 600, 600);
   {
     ZoomScope zoom(0);
     item.setPictureLocation(blue);
   }
   EXPECT_TRUE(SessionState::PictureRenderFailed);
-  EXPECT_EQ(reports.reports, QStringList{"UCPicture.UserControl_Resize #11"});
+  EXPECT_EQ(reports.reports, QStringList{"PictureItem.resizeWindow #11"});
   SessionState::PictureRenderFailed = false;
 }
 
-TEST_F(PictureItem, ReplicateCopiesLocationAndGeometry) {
+TEST_F(PictureItemFixture, ReplicateCopiesLocationAndGeometry) {
   ZoomScope zoom(2);
-  UCPicture item;
+  PictureItem item;
   item.setPictureLocation(blue);
-  item.setMyLeft(100);
-  item.setMyTop(50);
-  item.setMyWidth(1530);
-  item.setMyHeight(780);
+  item.setRealLeft(100);
+  item.setRealTop(50);
+  item.setRealWidth(1530);
+  item.setRealHeight(780);
   item.setID(4);
   item.setLocked(true);
-  UCPicture copy;
-  item.ReplicateObject(copy);
+  PictureItem copy;
+  item.copyInto(copy);
   EXPECT_EQ(copy.PictureLocation(), blue);
   EXPECT_EQ(copy.windowRect(), QRectF(200, 100, 3060, 1560));
   EXPECT_EQ(copy.ID(), 0);
@@ -450,11 +450,11 @@ TEST_F(PictureItem, ReplicateCopiesLocationAndGeometry) {
   EXPECT_TRUE(copy.isVisible());
 }
 
-TEST_F(PictureItem, MovesReachTheOwnerWithTheLeftButtonAlone) {
-  UCPicture item;
-  item.MyMove(0, 0, 600, 600);
+TEST_F(PictureItemFixture, MovesReachTheOwnerWithTheLeftButtonAlone) {
+  PictureItem item;
+  item.moveAndResize(0, 0, 600, 600);
   int moves = 0;
-  QObject::connect(&item, &ItemControl::MouseMove, [&](int, int, float, float) { ++moves; });
+  QObject::connect(&item, &ItemWidget::MouseMove, [&](int, int, float, float) { ++moves; });
   for (Qt::MouseButtons held : {Qt::MouseButtons(Qt::LeftButton | Qt::RightButton), Qt::MouseButtons(Qt::RightButton),
                                 Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::LeftButton)}) {
     QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), item.mapToGlobal(QPointF(5, 5)), Qt::NoButton, held,

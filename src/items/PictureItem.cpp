@@ -1,4 +1,4 @@
-#include "items/UCPicture.h"
+#include "items/PictureItem.h"
 
 #include <Magick++.h>
 
@@ -34,7 +34,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("UCPicture");
+const QString kModule = QStringLiteral("PictureItem");
 // Metafiles are drawn at this resolution; their natural size stays that of
 // the file.
 constexpr double kMetafileDpi = 384.0;
@@ -133,11 +133,11 @@ struct PictureRefused {
 
 }  // namespace
 
-UCPicture::UCPicture(QWidget* parent) : ItemControl(kModule, parent) {
+PictureItem::PictureItem(QWidget* parent) : ItemWidget(kModule, parent) {
   setMoveRelay(MoveRelay::LeftButtonOnly, true);
 }
 
-QImage UCPicture::Placeholder() {
+QImage PictureItem::Placeholder() {
   static const QImage placeholder = [] {
     QImage image(32, 32, QImage::Format_Indexed8);
     // 16 hues from red to violet, laid along the diagonal.
@@ -151,13 +151,13 @@ QImage UCPicture::Placeholder() {
   return placeholder;
 }
 
-void UCPicture::usePlaceholder() {
+void PictureItem::usePlaceholder() {
   picture_ = Placeholder();
   natural_ = QSizeF(picture_.width() * kTwipsPerScreenPixel, picture_.height() * kTwipsPerScreenPixel);
   placeholder_ = true;
 }
 
-void UCPicture::loadFile(const QString& path) {
+void PictureItem::loadFile(const QString& path) {
   // Opened without waiting, then looked at: what is read is what was checked.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
@@ -215,7 +215,7 @@ void UCPicture::loadFile(const QString& path) {
   placeholder_ = false;
 }
 
-void UCPicture::setPictureLocation(const QString& Value) {
+void PictureItem::setPictureLocation(const QString& Value) {
   try {
     location_ = Value;
     if (!acceptedPicturePath(Value)) {
@@ -235,15 +235,15 @@ void UCPicture::setPictureLocation(const QString& Value) {
       } else {
         usePlaceholder();
       }
-      Repaint();
+      redrawSurface();
     }
-    if (!SessionState::PictureRenderFailed) Repaint();
+    if (!SessionState::PictureRenderFailed) redrawSurface();
   } catch (...) {
     ReportError(QStringLiteral("PictureLocation"), kModule);
   }
 }
 
-void UCPicture::resizeSurface() {
+void PictureItem::resizeSurface() {
   // At the screen's own pixel density, so a detailed picture stays sharp on
   // a high-density screen; drawing on it still counts in widget pixels.
   const qreal density = devicePixelRatioF();
@@ -264,7 +264,7 @@ void UCPicture::resizeSurface() {
   surface_ = grown;
 }
 
-void UCPicture::drawStretched(const QRectF& twips) {
+void PictureItem::drawStretched(const QRectF& twips) {
   resizeSurface();
   if (surface_.isNull() || picture_.isNull()) return;
   const double tx = screenTwipsPerPixelX();
@@ -276,7 +276,7 @@ void UCPicture::drawStretched(const QRectF& twips) {
   painter.drawImage(QRect(left, top, w, h), picture_);
 }
 
-void UCPicture::Repaint() {
+void PictureItem::redrawSurface() {
   try {
     if (picture_.isNull()) return;
     if (!(storedWidth_ > 0) || !(storedHeight_ > 0)) return;
@@ -292,22 +292,22 @@ void UCPicture::Repaint() {
     update();
   } catch (...) {
     SessionState::PictureRenderFailed = true;
-    ReportError(QStringLiteral("UserControl_Resize"), kModule);
+    ReportError(QStringLiteral("resizeWindow"), kModule);
   }
 }
 
-void UCPicture::windowResized() {
+void PictureItem::windowResized() {
   try {
     resizeSurface();
   } catch (...) {
     SessionState::PictureRenderFailed = true;
-    ReportError(QStringLiteral("UserControl_Resize"), kModule);
+    ReportError(QStringLiteral("resizeWindow"), kModule);
     return;
   }
-  Repaint();
+  redrawSurface();
 }
 
-void UCPicture::paintEvent(QPaintEvent*) {
+void PictureItem::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   if (!surface_.isNull()) painter.drawImage(0, 0, surface_);
@@ -324,51 +324,51 @@ void UCPicture::paintEvent(QPaintEvent*) {
   }
 }
 
-void UCPicture::MyMove(double dLeft, double dTop, double dWidth, double dHeight) {
+void PictureItem::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
   try {
-    dLeft = NearestValidLength(dLeft, false);
-    dTop = NearestValidLength(dTop, false);
-    dWidth = NearestValidLength(dWidth, true);
-    dHeight = NearestValidLength(dHeight, true);
-    storeRect(dLeft, dTop, dWidth, dHeight);
-    drawStretched(QRectF(15, 15, dWidth - 30, dHeight - 30));
-    applyWindowRect(QRectF(dLeft, dTop, dWidth, dHeight));
+    newLeft = NearestValidLength(newLeft, false);
+    newTop = NearestValidLength(newTop, false);
+    newWidth = NearestValidLength(newWidth, true);
+    newHeight = NearestValidLength(newHeight, true);
+    storeRect(newLeft, newTop, newWidth, newHeight);
+    drawStretched(QRectF(15, 15, newWidth - 30, newHeight - 30));
+    applyWindowRect(QRectF(newLeft, newTop, newWidth, newHeight));
   } catch (...) {
-    ReportError(QStringLiteral("MyMove"), kModule);
+    ReportError(QStringLiteral("moveAndResize"), kModule);
   }
 }
 
-void UCPicture::ResetSize() {
+void PictureItem::ResetSize() {
   try {
-    setMyWidth(natural_.width() + 30);
-    setMyHeight(natural_.height() + 30);
+    setRealWidth(natural_.width() + 30);
+    setRealHeight(natural_.height() + 30);
   } catch (...) {
     ReportError(QStringLiteral("ResetSize"), kModule);
   }
 }
 
-bool UCPicture::GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, qint32 lLeftPrinterMargin,
-                                qint32 lTopPrinterMargin) {
+bool PictureItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, qint32 leftPrinterMargin,
+                                qint32 topPrinterMargin) {
   try {
-    const QPaintDevice* device = MyObject.device();
+    const QPaintDevice* device = destination.device();
     if (!device) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
     const double tx = TwipsPerPixelX(*device);
     const double ty = TwipsPerPixelY(*device);
     const int x = TwipsToPixels(X, tx), y = TwipsToPixels(Y, ty);
-    const int marginX = TwipsToPixels(lLeftPrinterMargin, tx), marginY = TwipsToPixels(lTopPrinterMargin, ty);
+    const int marginX = TwipsToPixels(leftPrinterMargin, tx), marginY = TwipsToPixels(topPrinterMargin, ty);
     const double w = (storedWidth_ - 30) / tx;
     const double h = (storedHeight_ - 30) / ty;
     if (picture_.isNull()) return true;
     // An item narrower than its inset has nothing to show.
-    DrawPictureItem(MyObject, picture_, QRectF(x - marginX, y - marginY, w, h));
+    DrawPictureItem(destination, picture_, QRectF(x - marginX, y - marginY, w, h));
     return true;
   } catch (...) {
-    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    ReportError(QStringLiteral("paintOnto"), kModule);
     return false;
   }
 }
 
-QImage UCPicture::savedPicture() const {
+QImage PictureItem::savedPicture() const {
   const double tx = screenTwipsPerPixelX();
   const double ty = screenTwipsPerPixelY();
   const int w = TwipsToPixels(storedWidth_ - 30, tx);
@@ -386,7 +386,7 @@ QImage UCPicture::savedPicture() const {
   return image;
 }
 
-void UCPicture::CopyToClipboard() {
+void PictureItem::CopyToClipboard() {
   try {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
@@ -398,34 +398,34 @@ void UCPicture::CopyToClipboard() {
   }
 }
 
-void UCPicture::BorderVisible(bool bShow) {
+void PictureItem::setBorderShown(bool showBorder) {
   try {
-    borderVisible_ = bShow;
+    borderVisible_ = showBorder;
     update();
   } catch (...) {
-    ReportError(QStringLiteral("BorderVisible"), kModule);
+    ReportError(QStringLiteral("setBorderShown"), kModule);
   }
 }
 
-void UCPicture::ReplicateObject(UCPicture& NewObject) {
+void PictureItem::copyInto(PictureItem& other) {
   try {
-    NewObject.setPictureLocation(location_);
-    NewObject.setMyWidth(MyWidth());
-    NewObject.setMyHeight(MyHeight());
-    NewObject.setMyTop(MyTop());
-    NewObject.setMyLeft(MyLeft());
-    NewObject.raise();
-    NewObject.show();
+    other.setPictureLocation(location_);
+    other.setRealWidth(realWidth());
+    other.setRealHeight(realHeight());
+    other.setRealTop(realTop());
+    other.setRealLeft(realLeft());
+    other.raise();
+    other.show();
   } catch (...) {
-    ReportError(QStringLiteral("ReplicateObject"), kModule);
+    ReportError(QStringLiteral("copyInto"), kModule);
   }
 }
 
-QString UCPicture::TempPicturePath(int index) {
+QString PictureItem::TempPicturePath(int index) {
   return AppPaths::tempFolder() + QStringLiteral("/UCPicture") + QString::number(index) + QStringLiteral(".tmp");
 }
 
-void UCPicture::SaveTempPicture() {
+void PictureItem::SaveTempPicture() {
   try {
     if (arrayIndex() < 0) throw AppError(343, QStringLiteral("Object not an array"));
     const QString folder = AppPaths::tempFolder();
@@ -447,7 +447,7 @@ void UCPicture::SaveTempPicture() {
   }
 }
 
-void UCPicture::DeleteTempPictures() {
+void PictureItem::DeleteTempPictures() {
   const QString folder = AppPaths::tempFolder();
   const QFileInfo folderInfo(folder);
   if (!folderInfo.isDir() || folderInfo.isSymLink()) return;

@@ -32,7 +32,7 @@ QColor ColorFromBgr(qint32 colour);
 // stored twips with the screen's own resolution, never the other way round.
 //
 // Each member reports its own failures through ReportError with the member's
-// name and the kind's module name ("UCText", ...) and then returns its
+// name and the kind's module name ("TextItem", ...) and then returns its
 // default; a setter that fails after storing keeps the stored value.
 //
 // Mouse events reach the owner as signals, X and Y in zoomed twips from the
@@ -45,7 +45,7 @@ QColor ColorFromBgr(qint32 colour);
 // quietly.
 double NearestValidLength(double twips, bool isSize);
 
-class ItemControl : public QWidget {
+class ItemWidget : public QWidget {
   Q_OBJECT
 
  public:
@@ -54,28 +54,28 @@ class ItemControl : public QWidget {
   // Events an inner element passes on to the owner.
   enum RelayEvent { RelayDown = 1, RelayMove = 2, RelayUp = 4, RelayDblClick = 8, RelayAll = 15 };
 
-  explicit ItemControl(const QString& moduleName, QWidget* parent = nullptr);
+  explicit ItemWidget(const QString& moduleName, QWidget* parent = nullptr);
 
   // Geometry in real twips (100 % zoom).
-  double MyWidth() const;
-  void setMyWidth(double value);
-  double MyZoomWidth() const;
-  void setMyZoomWidth(double value);
-  double MyHeight() const;
-  void setMyHeight(double value);
-  double MyZoomHeight() const;
-  void setMyZoomHeight(double value);
-  double MyLeft() const;
-  void setMyLeft(double value);
-  double MyZoomLeft() const;
-  void setMyZoomLeft(double value);
-  double MyTop() const;
-  void setMyTop(double value);
-  double MyZoomTop() const;
-  void setMyZoomTop(double value);
+  double realWidth() const;
+  void setRealWidth(double value);
+  double zoomedWidth() const;
+  void setZoomedWidth(double value);
+  double realHeight() const;
+  void setRealHeight(double value);
+  double zoomedHeight() const;
+  void setZoomedHeight(double value);
+  double realLeft() const;
+  void setRealLeft(double value);
+  double zoomedLeft() const;
+  void setZoomedLeft(double value);
+  double realTop() const;
+  void setRealTop(double value);
+  double zoomedTop() const;
+  void setZoomedTop(double value);
 
   // Moves and sizes the item in one step, zoomed twips; no size is corrected.
-  virtual void MyMove(double dLeft, double dTop, double dWidth, double dHeight);
+  virtual void moveAndResize(double newLeft, double newTop, double newWidth, double newHeight);
 
   // Stored for the designer only; the item never reads them for its own work.
   bool Locked() const { return locked_; }
@@ -98,7 +98,7 @@ class ItemControl : public QWidget {
   // Puts a picture of the item on the system clipboard.
   virtual void CopyToClipboard() = 0;
   // Shows or hides the item's border on the design surface.
-  virtual void BorderVisible(bool bShow) = 0;
+  virtual void setBorderShown(bool showBorder) = 0;
 
   // The rectangle last applied to the window, zoomed twips on the container.
   QRectF windowRect() const { return window_; }
@@ -124,7 +124,7 @@ class ItemControl : public QWidget {
   // A real-twips size before it is stored (already times the zoom); the
   // barcode replaces a size that is not >= 0.
   virtual double realSizeRule(double zoomed) const { return zoomed; }
-  // After MyWidth or MyHeight, and after MyZoomWidth or MyZoomHeight, were
+  // After realWidth or realHeight, and after zoomedWidth or zoomedHeight, were
   // stored and applied to the window.
   virtual void realSizeSet() {}
   virtual void zoomedSizeSet() {}

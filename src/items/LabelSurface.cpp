@@ -1,4 +1,4 @@
-#include "items/UCLabel.h"
+#include "items/LabelSurface.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,12 +14,12 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("UCLabel");
+const QString kModule = QStringLiteral("LabelSurface");
 }
 
-UCLabel::UCLabel(QWidget* parent) : ItemControl(kModule, parent) { setMoveRelay(MoveRelay::AnyButton, false); }
+LabelSurface::LabelSurface(QWidget* parent) : ItemWidget(kModule, parent) { setMoveRelay(MoveRelay::AnyButton, false); }
 
-void UCLabel::setLabelShape(qint32 Value) {
+void LabelSurface::setLabelShape(qint32 Value) {
   try {
     labelShape_ = Value;
     if (IsLabelFigure(Value)) figure_ = Value;
@@ -30,22 +30,22 @@ void UCLabel::setLabelShape(qint32 Value) {
   }
 }
 
-void UCLabel::windowResized() {
+void LabelSurface::windowResized() {
   // The figure always covers the whole control; the owner hears of the new
   // size after it does.
   updateMask();
   update();
-  emit Resize();
+  emit labelResized();
 }
 
-QLine UCLabel::linePixels(const InnerLine& line) const {
+QLine LabelSurface::linePixels(const InnerLine& line) const {
   const double tx = screenTwipsPerPixelX();
   const double ty = screenTwipsPerPixelY();
   return QLine(TwipsToPixels(line.twips.x1(), tx), TwipsToPixels(line.twips.y1(), ty),
                TwipsToPixels(line.twips.x2(), tx), TwipsToPixels(line.twips.y2(), ty));
 }
 
-void UCLabel::updateMask() {
+void LabelSurface::updateMask() {
   const QSize size = geometry().size();
   if (size.isEmpty()) {
     clearMask();
@@ -61,7 +61,7 @@ void UCLabel::updateMask() {
   setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
 }
 
-void UCLabel::paintEvent(QPaintEvent*) {
+void LabelSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawLabelSurface(painter, figure_, QRectF(0, 0, width(), height()));
   for (size_t i = 1; i < lines_.size(); ++i) {
@@ -75,17 +75,17 @@ void UCLabel::paintEvent(QPaintEvent*) {
   }
 }
 
-void UCLabel::CreateLines(qint32 lStart, qint16 lNumberOfLines, qint32 lColor, qint32 lBorderStyle) {
+void LabelSurface::CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineColour, qint32 lineStyle) {
   try {
-    if (lStart < 1) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
-    for (qint32 index = lStart; index < lStart + lNumberOfLines; ++index) {
+    if (firstLine < 1) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
+    for (qint32 index = firstLine; index < firstLine + lineCount; ++index) {
       if (static_cast<size_t>(index) >= lines_.size()) lines_.resize(static_cast<size_t>(index) + 1);
       InnerLine& line = lines_[static_cast<size_t>(index)];
       if (line.created) throw AppError(360, QStringLiteral("Object already loaded"));
       line.created = true;
       line.visible = true;
-      line.colour = ColorFromBgr(lColor);
-      line.style = lBorderStyle;
+      line.colour = ColorFromBgr(lineColour);
+      line.style = lineStyle;
     }
     updateMask();
     update();
@@ -94,7 +94,7 @@ void UCLabel::CreateLines(qint32 lStart, qint16 lNumberOfLines, qint32 lColor, q
   }
 }
 
-void UCLabel::DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
+void LabelSurface::DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
   try {
     if (Index < 1 || static_cast<size_t>(Index) >= lines_.size() || !lines_[static_cast<size_t>(Index)].created)
       throw AppError(errnum::kControlNotLoaded,
@@ -107,10 +107,10 @@ void UCLabel::DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2)
   }
 }
 
-void UCLabel::LinesVisible(bool bVisible) {
+void LabelSurface::LinesVisible(bool linesShown) {
   try {
     for (size_t i = 1; i < lines_.size(); ++i) {
-      if (lines_[i].created) lines_[i].visible = bVisible;
+      if (lines_[i].created) lines_[i].visible = linesShown;
     }
     updateMask();
     update();
@@ -119,15 +119,15 @@ void UCLabel::LinesVisible(bool bVisible) {
   }
 }
 
-void UCLabel::BorderVisible(bool bShow) {
+void LabelSurface::setBorderShown(bool showBorder) {
   try {
-    borderColour_ = bShow ? QColor(Qt::black) : QColor(Qt::white);
+    borderColour_ = showBorder ? QColor(Qt::black) : QColor(Qt::white);
   } catch (...) {
-    ReportError(QStringLiteral("BorderVisible"), kModule);
+    ReportError(QStringLiteral("setBorderShown"), kModule);
   }
 }
 
-void UCLabel::Redraw() {
+void LabelSurface::Redraw() {
   try {
     update();
   } catch (...) {
@@ -135,11 +135,11 @@ void UCLabel::Redraw() {
   }
 }
 
-QImage UCLabel::labelImage() {
+QImage LabelSurface::labelImage() {
   QWidget* holder = parentWidget();
   if (holder) holder->update();
-  const QSize size(TwipsToPixels(MyZoomWidth(), screenTwipsPerPixelX()),
-                   TwipsToPixels(MyZoomHeight(), screenTwipsPerPixelY()));
+  const QSize size(TwipsToPixels(zoomedWidth(), screenTwipsPerPixelX()),
+                   TwipsToPixels(zoomedHeight(), screenTwipsPerPixelY()));
   if (size.width() <= 0 || size.height() <= 0) return {};
   borderColour_ = Qt::white;
   // What the screen shows over the label, items included.
@@ -153,7 +153,7 @@ QImage UCLabel::labelImage() {
   return image;
 }
 
-void UCLabel::CopyToClipboard() {
+void LabelSurface::CopyToClipboard() {
   try {
     const QImage image = labelImage();
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -4,7 +4,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 #include "platform/barcode/BarcodeEngine.h"
 
 class QLabel;
@@ -21,12 +21,12 @@ class HelpIcon;
 // rectangle (zoomed twips, inside the item) is where the symbol is painted;
 // when it is too short for the value, or the value cannot be encoded, a
 // coloured overlay with a short caption and a help icon covers the item.
-class UCBarcode : public ItemControl {
+class BarcodeItem : public ItemWidget {
   Q_OBJECT
 
  public:
-  explicit UCBarcode(QWidget* parent = nullptr);
-  ~UCBarcode() override;
+  explicit BarcodeItem(QWidget* parent = nullptr);
+  ~BarcodeItem() override;
 
   // Settings mirrored onto the engine.
   long Alignment() const { return alignment_; }
@@ -39,7 +39,7 @@ class UCBarcode : public ItemControl {
   void setSourceType(long value) { sourceType_ = value; }
   // The value as entered (fixed text or "{column}") and the value to encode;
   // "<CR>" in either, letters in any case, becomes a line break.
-  void setTrueCaption(const QString& FieldValue, const QString& BarcodeValue);
+  void setTrueCaption(const QString& storedValue, const QString& barcodeValue);
   QString TrueCaption() const { return trueCaption_; }
   // The value as entered with line breaks written "<CR>", at most 255
   // characters: what the item's record keeps.
@@ -72,27 +72,27 @@ class UCBarcode : public ItemControl {
   // The dialog's check box: 1 when the readable text is shown, else 0.
   int chkShowText() const { return showText_ ? 1 : 0; }
   void setChkShowText(int value);
-  bool AllowFullScalling() const { return allowFullScaling_; }
-  void setAllowFullScalling(bool value);
+  bool AllowFullScaling() const { return allowFullScaling_; }
+  void setAllowFullScaling(bool value);
 
   // Sets the length along the symbol (width, or height when turned a
   // quarter) to the symbol's minimum plus the inset.
   void ResetSize() override;
   // Puts a bitmap of the bare symbol and the encoded value on the clipboard.
   void CopyToClipboard() override;
-  // Paints the symbol with its top-left corner at (XTwips, YTwips) of the
+  // Paints the symbol with its top-left corner at (xTwips, yTwips) of the
   // target. The printer's unprintable margins are taken off when either is
   // above 0. False after a reported error.
-  bool GeneratePicture(QPainter& DestObject, double XTwips, double YTwips, double dTwipsPerPixelX,
-                       double dTwipsPerPixelY, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
-  bool GeneratePicture(QPaintDevice& DestObject, double XTwips, double YTwips, double dTwipsPerPixelX,
-                       double dTwipsPerPixelY, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin);
-  void BorderVisible(bool bShow) override;
+  bool paintOnto(QPainter& destination, double xTwips, double yTwips, double twipsPerPixelX,
+                       double twipsPerPixelY, qint32 leftPrinterMargin, qint32 topPrinterMargin);
+  bool paintOnto(QPaintDevice& destination, double xTwips, double yTwips, double twipsPerPixelX,
+                       double twipsPerPixelY, qint32 leftPrinterMargin, qint32 topPrinterMargin);
+  void setBorderShown(bool showBorder) override;
   // A minimum width in twips for the value the last check gave the engine.
   qint32 GetMinWidth();
   // Copies settings and geometry into another barcode item, then validates
   // and shows it.
-  void ReplicateBarcode(UCBarcode& NewObject);
+  void copyBarcodeInto(BarcodeItem& other);
   // Forgets the stored size, so the engine rectangle is laid out once both
   // sizes are set again.
   void ClearSizeVariables();
@@ -123,11 +123,11 @@ class UCBarcode : public ItemControl {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void MyResize();
-  void MyZoomResize();
+  void layOutForRealSize();
+  void layOutForZoomedSize();
   void layOutEngine(double inset, double borderWidth);
   void checkIfValid();
-  void ShowErrorButton(const QString& caption, long colour);
+  void showErrorOverlay(const QString& caption, long colour);
   void hideError();
   bool RedrawBarcode();
   long GetBarcodeMinPixels();
@@ -166,8 +166,8 @@ class UCBarcode : public ItemControl {
   QRectF captionRect_;
   QImage picture_;
 
-  QWidget* picMsg_ = nullptr;
-  QLabel* lblMsg_ = nullptr;
+  QWidget* errorPanel_ = nullptr;
+  QLabel* errorLabel_ = nullptr;
   HelpIcon* helpIcon_ = nullptr;
 };
 

@@ -15,15 +15,15 @@ namespace lorvane {
 // stocks on tabs and answers with the chosen one. The caller may disable
 // Cancel before showing it, shows it through ShowModal, then reads Tag()
 // ("1" confirmed, "" cancelled), SelectedTab() and SelectedValues().
-class frmTemplates : public QDialog {
+class NewLabelGallery : public QDialog {
   Q_OBJECT
  public:
-  explicit frmTemplates(QWidget* parent = nullptr);
+  explicit NewLabelGallery(QWidget* parent = nullptr);
 
   const QString& Tag() const { return tag_; }
-  QPushButton* cmdApply() const { return cmdApply_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
-  QTabWidget* tabTemplates() const { return tabTemplates_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+  QTabWidget* stockTabs() const { return stockTabs_; }
   // The list of a tab: 0 custom, 1 Marlow (never shown), 2 Tower, 3 Redfern.
   QTreeWidget* list(int tab) const;
 
@@ -35,12 +35,12 @@ class frmTemplates : public QDialog {
   QStringList SelectedValues() const;
 
   // Shows the tabs and restores the tab and entry last confirmed.
-  void Form_Activate();
+  void restoreLastChoice();
   // Remembers the choice, answers "1" and hides the window.
-  void cmdApply_Click();
-  void cmdCancel_Click();
+  void confirmChoice();
+  void cancelChoice();
   // The list of the new current tab takes the focus.
-  void tabTemplates_Click();
+  void focusCurrentList();
 
  protected:
   bool event(QEvent* e) override;
@@ -50,15 +50,15 @@ class frmTemplates : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void Form_Load();
+  void fillStockLists();
   void buildStockList(QTreeWidget* list, int tab);
   void chooseEntry(QTreeWidget* list, int position);
 
   QString tag_;
-  QTabWidget* tabTemplates_ = nullptr;
+  QTabWidget* stockTabs_ = nullptr;
   QTreeWidget* lists_[4] = {};
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
   bool restoredOnShow_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "items/UCLabel.h"
+#include "items/LabelSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "ImageInk.h"
 #include "ReportCatcher.h"
-#include "items/UCLabelMask.h"
+#include "items/LabelOutline.h"
 #include "base/SessionState.h"
 
 namespace lorvane {
@@ -34,11 +34,11 @@ struct Canvas : QWidget {
   QImage image() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
-TEST(UCLabel, ShapeCodesChooseTheFigure) {
+TEST(LabelSurface, ShapeCodesChooseTheFigure) {
   Canvas canvas;
-  auto* label = new UCLabel(&canvas);
+  auto* label = new LabelSurface(&canvas);
   label->show();
-  label->MyMove(150, 150, 3000, 1500);  // (10, 10), 200 x 100 pixels
+  label->moveAndResize(150, 150, 3000, 1500);  // (10, 10), 200 x 100 pixels
   struct Case {
     qint32 code;
     qint32 figure;
@@ -70,33 +70,33 @@ TEST(UCLabel, ShapeCodesChooseTheFigure) {
   EXPECT_NEAR(circle.center().x(), 110, 1);
 }
 
-TEST(UCLabel, TheFigureCoversTheNewSizeBeforeTheOwnerHears) {
+TEST(LabelSurface, TheFigureCoversTheNewSizeBeforeTheOwnerHears) {
   Canvas canvas;
-  auto* label = new UCLabel(&canvas);
+  auto* label = new LabelSurface(&canvas);
   label->show();
   label->setLabelShape(2);
   QRect seen;
   QImage shown;
-  QObject::connect(label, &UCLabel::Resize, [&] {
+  QObject::connect(label, &LabelSurface::labelResized, [&] {
     seen = label->geometry();
     shown = canvas.image();
   });
-  label->MyMove(0, 0, 3000, 2000);
+  label->moveAndResize(0, 0, 3000, 2000);
   EXPECT_EQ(seen, QRect(0, 0, 200, 133));
   EXPECT_EQ(InkBounds(shown, Qt::red), QRect(0, 0, 200, 133));
   // A move alone is no resize.
   seen = {};
-  label->setMyZoomLeft(300);
+  label->setZoomedLeft(300);
   EXPECT_TRUE(seen.isNull());
 }
 
-TEST(UCLabel, DimensionLines) {
+TEST(LabelSurface, DimensionLines) {
   ReportCatcher reports;
   Canvas canvas(Qt::green);
-  auto* label = new UCLabel(&canvas);
+  auto* label = new LabelSurface(&canvas);
   label->show();
   label->setLabelShape(2);
-  label->MyMove(0, 0, 3000, 3000);
+  label->moveAndResize(0, 0, 3000, 3000);
   label->LinesVisible(true);  // nothing created yet: nothing happens
   EXPECT_EQ(label->innerLines().size(), 1u);
 
@@ -125,29 +125,29 @@ TEST(UCLabel, DimensionLines) {
   EXPECT_FALSE(label->innerLines()[0].visible);
 
   label->DrawLine(20, 0, 0, 10, 10);
-  EXPECT_EQ(reports.reports, QStringList{"UCLabel.DrawLine #340"});
+  EXPECT_EQ(reports.reports, QStringList{"LabelSurface.DrawLine #340"});
 }
 
-TEST(UCLabel, BorderVisibleChangesOnlyTheColour) {
+TEST(LabelSurface, BorderVisibleChangesOnlyTheColour) {
   Canvas canvas;
-  auto* label = new UCLabel(&canvas);
+  auto* label = new LabelSurface(&canvas);
   label->show();
-  label->MyMove(150, 150, 3000, 1500);
+  label->moveAndResize(150, 150, 3000, 1500);
   const QImage before = canvas.image();
-  label->BorderVisible(false);
+  label->setBorderShown(false);
   EXPECT_EQ(label->borderColour(), QColor(Qt::white));
   EXPECT_EQ(canvas.image(), before);
-  label->BorderVisible(true);
+  label->setBorderShown(true);
   EXPECT_EQ(label->borderColour(), QColor(Qt::black));
   EXPECT_EQ(canvas.image(), before);
 }
 
-TEST(UCLabel, CopyShowsTheLabelWithTheItemsOverIt) {
+TEST(LabelSurface, CopyShowsTheLabelWithTheItemsOverIt) {
   Canvas canvas(Qt::green);
-  auto* label = new UCLabel(&canvas);
+  auto* label = new LabelSurface(&canvas);
   label->show();
   label->setLabelShape(3);
-  label->MyMove(150, 150, 3000, 1500);
+  label->moveAndResize(150, 150, 3000, 1500);
   // An item over the label, 10 pixels in.
   auto* item = new QWidget(&canvas);
   QPalette p = item->palette();
@@ -165,50 +165,50 @@ TEST(UCLabel, CopyShowsTheLabelWithTheItemsOverIt) {
   EXPECT_EQ(label->borderColour(), QColor(Qt::black));
 }
 
-TEST(UCLabel, BadRealSizesBecomeZeroZoomedSizesKeep120) {
+TEST(LabelSurface, BadRealSizesBecomeZeroZoomedSizesKeep120) {
   ZoomScope zoom(2);
   ReportCatcher reports;
-  UCLabel label;
-  label.setMyWidth(-1);
-  EXPECT_EQ(label.MyZoomWidth(), 0);  // the nearest size a window takes
-  label.setMyZoomHeight(-1);
-  EXPECT_EQ(label.MyZoomHeight(), 120);
+  LabelSurface label;
+  label.setRealWidth(-1);
+  EXPECT_EQ(label.zoomedWidth(), 0);  // the nearest size a window takes
+  label.setZoomedHeight(-1);
+  EXPECT_EQ(label.zoomedHeight(), 120);
   EXPECT_TRUE(reports.reports.isEmpty());
 }
 
-TEST(UCLabelMask, PlainTwipsAtEveryZoom) {
+TEST(LabelOutline, PlainTwipsAtEveryZoom) {
   ZoomScope zoom(2);
-  UCLabelMask mask;
-  mask.setMyWidth(1000);
-  mask.setMyHeight(450);
-  mask.setMyLeft(300);
-  mask.setMyTop(-150);
-  EXPECT_EQ(mask.MyWidth(), 1000);
-  EXPECT_EQ(mask.MyLeft(), 300);
+  LabelOutline mask;
+  mask.setRealWidth(1000);
+  mask.setRealHeight(450);
+  mask.setRealLeft(300);
+  mask.setRealTop(-150);
+  EXPECT_EQ(mask.realWidth(), 1000);
+  EXPECT_EQ(mask.realLeft(), 300);
   EXPECT_EQ(mask.geometry(), QRect(20, -10, 67, 30));
-  mask.MyMove(0, 0, 3000, 1500);
+  mask.moveAndResize(0, 0, 3000, 1500);
   EXPECT_EQ(mask.geometry(), QRect(0, 0, 200, 100));
-  EXPECT_EQ(mask.MyHeight(), 1500);
+  EXPECT_EQ(mask.realHeight(), 1500);
 }
 
-TEST(UCLabelMask, BadSizesBecomeTheNearestValidOneQuietly) {
+TEST(LabelOutline, BadSizesBecomeTheNearestValidOneQuietly) {
   ReportCatcher reports;
-  UCLabelMask mask;
-  mask.MyMove(0, 0, 300, 300);
-  mask.setMyWidth(-5);
-  EXPECT_EQ(mask.MyWidth(), 0);
-  mask.MyMove(15, 15, -1, std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(mask.MyLeft(), 15);
-  EXPECT_EQ(mask.MyWidth(), 0);
-  EXPECT_EQ(mask.MyHeight(), 0);
+  LabelOutline mask;
+  mask.moveAndResize(0, 0, 300, 300);
+  mask.setRealWidth(-5);
+  EXPECT_EQ(mask.realWidth(), 0);
+  mask.moveAndResize(15, 15, -1, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(mask.realLeft(), 15);
+  EXPECT_EQ(mask.realWidth(), 0);
+  EXPECT_EQ(mask.realHeight(), 0);
   EXPECT_TRUE(reports.reports.isEmpty());
 }
 
-TEST(UCLabelMask, OutlineOfEachShape) {
+TEST(LabelOutline, OutlineOfEachShape) {
   Canvas canvas(Qt::white);
-  auto* mask = new UCLabelMask(&canvas);
+  auto* mask = new LabelOutline(&canvas);
   mask->show();
-  mask->MyMove(0, 0, 3000, 1000);  // 200 x 67 pixels
+  mask->moveAndResize(0, 0, 3000, 1000);  // 200 x 67 pixels
   // Fresh: a grey dotted rounded rectangle.
   QImage shown = canvas.image();
   const QRect rounded = InkBounds(shown, Qt::white);
@@ -243,14 +243,14 @@ TEST(UCLabelMask, OutlineOfEachShape) {
   EXPECT_EQ(mask->BorderColor(), 0x00FF0000);
 }
 
-TEST(UCLabelMask, ItemsBeneathKeepTheirClicks) {
+TEST(LabelOutline, ItemsBeneathKeepTheirClicks) {
   Canvas canvas(Qt::white);
   auto* item = new QWidget(&canvas);
   item->setGeometry(10, 10, 50, 50);
   item->show();
-  auto* mask = new UCLabelMask(&canvas);
+  auto* mask = new LabelOutline(&canvas);
   mask->show();
-  mask->MyMove(0, 0, 3000, 1500);
+  mask->moveAndResize(0, 0, 3000, 1500);
   mask->raise();
   EXPECT_EQ(canvas.childAt(20, 20), item);
   EXPECT_EQ(canvas.childAt(0, 0), nullptr);

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "pagesetup/frmTemplates.h"
+#include "pagesetup/NewLabelGallery.h"
 #include "platform/Settings.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -34,8 +34,8 @@ class GalleryTest : public ::testing::Test {
 
   // Shows the gallery the way the new-project command does and lets `act`
   // work on it while it is up.
-  void run(frmTemplates& gallery, const std::function<void(frmTemplates&)>& act) {
-    recorder.onDialog = [&](QDialog& d) { act(static_cast<frmTemplates&>(d)); };
+  void run(NewLabelGallery& gallery, const std::function<void(NewLabelGallery&)>& act) {
+    recorder.onDialog = [&](QDialog& d) { act(static_cast<NewLabelGallery&>(d)); };
     ShowModal(gallery);
   }
 
@@ -44,8 +44,8 @@ class GalleryTest : public ::testing::Test {
     return selected.isEmpty() ? QString() : selected.first()->text(0);
   }
 
-  static void choose(frmTemplates& g, int tab, const QString& name) {
-    g.tabTemplates()->setCurrentIndex(tab);
+  static void choose(NewLabelGallery& g, int tab, const QString& name) {
+    g.stockTabs()->setCurrentIndex(tab);
     const auto found = g.list(tab)->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     g.list(tab)->setCurrentItem(found.first());
@@ -55,16 +55,16 @@ class GalleryTest : public ::testing::Test {
 };
 
 TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
-  frmTemplates gallery;
+  NewLabelGallery gallery;
   EXPECT_EQ(gallery.windowTitle(), "New Label");
   EXPECT_EQ(gallery.Tag(), "");
-  run(gallery, [](frmTemplates& g) {
+  run(gallery, [](NewLabelGallery& g) {
     EXPECT_EQ(g.SelectedTab(), 0);
     EXPECT_EQ(chosen(g.list(0)), "New Document");
-    EXPECT_FALSE(g.tabTemplates()->isTabVisible(1));  // "Marlow Templates" never shows
-    EXPECT_TRUE(g.tabTemplates()->isTabVisible(2));
-    EXPECT_TRUE(g.tabTemplates()->isTabVisible(3));
-    g.cmdApply()->click();
+    EXPECT_FALSE(g.stockTabs()->isTabVisible(1));  // "Marlow Templates" never shows
+    EXPECT_TRUE(g.stockTabs()->isTabVisible(2));
+    EXPECT_TRUE(g.stockTabs()->isTabVisible(3));
+    g.okButton()->click();
   });
   EXPECT_EQ(gallery.Tag(), "1");
   EXPECT_FALSE(gallery.isVisible());
@@ -76,10 +76,10 @@ TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
 
 TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
   {
-    frmTemplates gallery;
-    run(gallery, [](frmTemplates& g) {
+    NewLabelGallery gallery;
+    run(gallery, [](NewLabelGallery& g) {
       choose(g, 3, "L7163");
-      g.cmdApply_Click();
+      g.confirmChoice();
     });
     EXPECT_EQ(gallery.SelectedValues(),
               QStringList({"2", "7", "4.8", "16.2", "99", "38.1", "0", "1", "2.8", "0"}));
@@ -87,13 +87,13 @@ TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
   EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "3");
   EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "24");
 
-  frmTemplates again;
-  run(again, [](frmTemplates& g) {
+  NewLabelGallery again;
+  run(again, [](NewLabelGallery& g) {
     EXPECT_EQ(g.SelectedTab(), 3);
     EXPECT_EQ(chosen(g.list(3)), "L7163");
     EXPECT_EQ(g.list(3)->currentItem()->text(0), "L7163");
     // The Tower list starts on its last stock.
-    g.tabTemplates()->setCurrentIndex(2);
+    g.stockTabs()->setCurrentIndex(2);
     EXPECT_EQ(chosen(g.list(2)), "CIL-W330");
   });
 }
@@ -109,10 +109,10 @@ TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
       {3, "20 UP CIRCLES", {"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"}},
   };
   for (const Case& c : cases) {
-    frmTemplates gallery;
-    run(gallery, [&](frmTemplates& g) {
+    NewLabelGallery gallery;
+    run(gallery, [&](NewLabelGallery& g) {
       choose(g, c.tab, c.name);
-      g.cmdApply_Click();
+      g.confirmChoice();
     });
     EXPECT_EQ(gallery.Tag(), "1");
     EXPECT_EQ(gallery.SelectedTab(), c.tab);
@@ -124,8 +124,8 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
   SaveSetting("Templates", "LastSelectedTab", "2");
   SaveSetting("Templates", "LastSelectedItem", "3");
   {
-    frmTemplates gallery;
-    run(gallery, [](frmTemplates& g) {
+    NewLabelGallery gallery;
+    run(gallery, [](NewLabelGallery& g) {
       EXPECT_EQ(chosen(g.list(2)), "CIL-W100");
       choose(g, 2, "CIL-W104");
       // A double click on the empty part of the list confirms its chosen entry.
@@ -134,8 +134,8 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
     EXPECT_EQ(gallery.Tag(), "1");
     EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
   }
-  frmTemplates gallery;
-  run(gallery, [](frmTemplates& g) {
+  NewLabelGallery gallery;
+  run(gallery, [](NewLabelGallery& g) {
     choose(g, 3, "L7660");
     pressKey(&g, Qt::Key_Escape);
   });
@@ -145,9 +145,9 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
 }
 
 TEST_F(GalleryTest, WithCancelDisabledOnlyAConfirmationEndsIt) {
-  frmTemplates gallery;
-  gallery.cmdCancel()->setEnabled(false);
-  run(gallery, [](frmTemplates& g) {
+  NewLabelGallery gallery;
+  gallery.cancelButton()->setEnabled(false);
+  run(gallery, [](NewLabelGallery& g) {
     pressKey(&g, Qt::Key_Escape);
     EXPECT_TRUE(g.isVisible());
     g.close();
@@ -174,11 +174,11 @@ TEST_F(GalleryTest, AStoredChoiceThatNoLongerFitsFallsBackToAValidOne) {
   for (const Case& c : cases) {
     SaveSetting("Templates", "LastSelectedTab", c.tab);
     SaveSetting("Templates", "LastSelectedItem", c.item);
-    frmTemplates gallery;
-    run(gallery, [&](frmTemplates& g) {
+    NewLabelGallery gallery;
+    run(gallery, [&](NewLabelGallery& g) {
       EXPECT_EQ(g.SelectedTab(), c.expectedTab) << c.tab;
       EXPECT_EQ(chosen(g.list(c.expectedTab)), c.expectedEntry) << c.tab;
-      g.cmdApply_Click();
+      g.confirmChoice();
     });
     EXPECT_EQ(gallery.Tag(), "1");
   }

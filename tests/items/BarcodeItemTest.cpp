@@ -1,4 +1,4 @@
-#include "items/UCBarcode.h"
+#include "items/BarcodeItem.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ constexpr long kCode128B = 10;
 
 // A barcode as the designer loads one: size cleared, geometry and settings
 // set, value given, then checked.
-void Load(UCBarcode& item, long type, const QString& value, double width, double height, long orientation = 0) {
+void Load(BarcodeItem& item, long type, const QString& value, double width, double height, long orientation = 0) {
   item.ClearSizeVariables();
-  item.setMyWidth(width);
-  item.setMyHeight(height);
+  item.setRealWidth(width);
+  item.setRealHeight(height);
   item.setBarcodeType(type);
   item.setECLevel(2);
   item.setFontType(QStringLiteral("Arial"));
@@ -54,7 +54,7 @@ QRect InkBox(const QImage& image) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-TEST(UCBarcode, EngineRectangleFollowsTheSizeAtEveryZoom) {
+TEST(BarcodeItem, EngineRectangleFollowsTheSizeAtEveryZoom) {
   const struct {
     double zoom;
     bool zoomedSetters;
@@ -75,14 +75,14 @@ TEST(UCBarcode, EngineRectangleFollowsTheSizeAtEveryZoom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << (c.zoomedSetters ? " zoomed" : " real"));
     ZoomScope zoom(c.zoom);
-    UCBarcode item;
+    BarcodeItem item;
     item.ClearSizeVariables();
     if (c.zoomedSetters) {
-      item.setMyZoomWidth(c.width);
-      item.setMyZoomHeight(c.height);
+      item.setZoomedWidth(c.width);
+      item.setZoomedHeight(c.height);
     } else {
-      item.setMyWidth(c.width);
-      item.setMyHeight(c.height);
+      item.setRealWidth(c.width);
+      item.setRealHeight(c.height);
     }
     EXPECT_EQ(item.engineRect(), c.engine);
     EXPECT_EQ(item.borderWidth(), c.borderWidth);
@@ -90,24 +90,24 @@ TEST(UCBarcode, EngineRectangleFollowsTheSizeAtEveryZoom) {
   }
 }
 
-TEST(UCBarcode, EngineRectangleWaitsForBothSizesAndIgnoresMyMove) {
+TEST(BarcodeItem, EngineRectangleWaitsForBothSizesAndIgnoresMyMove) {
   ZoomScope zoom(2);
-  UCBarcode item;
-  item.setMyWidth(2000);
+  BarcodeItem item;
+  item.setRealWidth(2000);
   EXPECT_EQ(item.engineRect(), QRectF());
-  item.setMyHeight(600);
+  item.setRealHeight(600);
   EXPECT_EQ(item.engineRect(), QRectF(30, 30, 3940, 1140));
-  item.MyMove(0, 0, 1000, 1000);
+  item.moveAndResize(0, 0, 1000, 1000);
   EXPECT_EQ(item.engineRect(), QRectF(30, 30, 3940, 1140));
   // A real size that is not >= 0 becomes 120 zoomed twips, not 120 x zoom.
-  item.setMyWidth(-1);
-  EXPECT_EQ(item.MyZoomWidth(), 120);
+  item.setRealWidth(-1);
+  EXPECT_EQ(item.zoomedWidth(), 120);
   EXPECT_EQ(item.engineRect(), QRectF(30, 30, 60, 940));
 }
 
-TEST(UCBarcode, SettingsReachTheEngineAsTheyAreSet) {
+TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   ZoomScope zoom(2);
-  UCBarcode item;
+  BarcodeItem item;
   item.setBarcodeType(33);
   item.setOrientation(900);
   item.setAlignment(2);
@@ -115,7 +115,7 @@ TEST(UCBarcode, SettingsReachTheEngineAsTheyAreSet) {
   item.setForeColor(0x000000FF);
   item.setBackColor(0x00FF0000);
   item.setChkShowText(5);
-  item.setAllowFullScalling(true);
+  item.setAllowFullScaling(true);
   BarcodeEngine& engine = item.engine();
   EXPECT_EQ(engine.Symbology(), 33);
   EXPECT_EQ(engine.Rotation(), 900);
@@ -129,7 +129,7 @@ TEST(UCBarcode, SettingsReachTheEngineAsTheyAreSet) {
   EXPECT_EQ(engine.FullScaling(), 1);
   item.setChkShowText(0);
   EXPECT_FALSE(engine.ShowReadableText());
-  item.setAllowFullScalling(false);
+  item.setAllowFullScaling(false);
   EXPECT_EQ(engine.FullScaling(), 0);
 
   // A fresh item sends no size with its font name.
@@ -153,7 +153,7 @@ TEST(UCBarcode, SettingsReachTheEngineAsTheyAreSet) {
               engine.Font().strikeOut());
 }
 
-TEST(UCBarcode, LineBreaksTravelAsCRMarkers) {
+TEST(BarcodeItem, LineBreaksTravelAsCRMarkers) {
   const struct {
     QString entered;
     QString held;     // display text, what TrueCaption also holds
@@ -165,18 +165,18 @@ TEST(UCBarcode, LineBreaksTravelAsCRMarkers) {
       {"A\nB\rC", "A\nB\rC", "A\nB\rC"},  // lone line feeds and returns stay
   };
   for (const auto& c : cases) {
-    UCBarcode item;
+    BarcodeItem item;
     item.setTrueCaption(c.entered, c.entered);
     EXPECT_EQ(item.TrueCaption(), c.held);
     EXPECT_EQ(item.Caption(), c.caption);
   }
-  UCBarcode item;
+  BarcodeItem item;
   item.setTrueCaption(QString(300, u'x'), QString(300, u'x'));
   EXPECT_EQ(item.Caption(), QString(255, u'x'));
   EXPECT_EQ(item.TrueCaption().size(), 300);
 }
 
-TEST(UCBarcode, OverlayTellsWhyTheSymbolCannotBeShown) {
+TEST(BarcodeItem, OverlayTellsWhyTheSymbolCannotBeShown) {
   const QString pdfText =
       "The Data is too much, try to Decrease the Error Correctin Level for this barcode.";
   const QString smallText =
@@ -216,7 +216,7 @@ TEST(UCBarcode, OverlayTellsWhyTheSymbolCannotBeShown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    UCBarcode item;
+    BarcodeItem item;
     Load(item, c.type, c.value, c.width, c.height, c.orientation);
     EXPECT_EQ(item.errorShown(), !c.caption.isEmpty());
     EXPECT_EQ(item.errorCaption(), c.caption);
@@ -227,11 +227,11 @@ TEST(UCBarcode, OverlayTellsWhyTheSymbolCannotBeShown) {
   }
 }
 
-TEST(UCBarcode, EveryCheckLeavesExactlyOneOverlayState) {
-  UCBarcode item;
+TEST(BarcodeItem, EveryCheckLeavesExactlyOneOverlayState) {
+  BarcodeItem item;
   Load(item, kCode128B, "123456", 600, 900);
   EXPECT_EQ(item.errorCaption(), "Barcode too Small");
-  item.setMyWidth(2700);
+  item.setRealWidth(2700);
   item.RefreshAndValidateBarcode();
   EXPECT_FALSE(item.errorShown());
   EXPECT_TRUE(item.ErrorMessage().isEmpty());
@@ -240,22 +240,22 @@ TEST(UCBarcode, EveryCheckLeavesExactlyOneOverlayState) {
   EXPECT_EQ(item.errorCaption(), "Unable to display, enter more data");
 }
 
-TEST(UCBarcode, LengthIsComparedWithTheMinimumToTheTwip) {
-  UCBarcode item;
+TEST(BarcodeItem, LengthIsComparedWithTheMinimumToTheTwip) {
+  BarcodeItem item;
   Load(item, kCode128B, "123456", 2700, 905);
   const double minimum = 15.0 * static_cast<double>(item.engine().MinimumWidthPixels());
   // The engine rectangle is the item less 15 twips each side.
-  item.setMyWidth(minimum + 30 - 0.2);
+  item.setRealWidth(minimum + 30 - 0.2);
   item.RefreshAndValidateBarcode();
   EXPECT_EQ(item.errorCaption(), "Barcode too Small");
-  item.setMyWidth(minimum + 30);
+  item.setRealWidth(minimum + 30);
   item.RefreshAndValidateBarcode();
   EXPECT_FALSE(item.errorShown());
 }
 
-TEST(UCBarcode, CheckMendsAZoomOfZero) {
+TEST(BarcodeItem, CheckMendsAZoomOfZero) {
   ZoomScope zoom(1);
-  UCBarcode item;
+  BarcodeItem item;
   Load(item, kCode128B, "123456", 2700, 905);
   SessionState::ZoomFactor = 0;
   EXPECT_TRUE(item.RefreshAndValidateBarcode());
@@ -263,7 +263,7 @@ TEST(UCBarcode, CheckMendsAZoomOfZero) {
   EXPECT_FALSE(item.errorShown());
 }
 
-TEST(UCBarcode, OverlayCaptionSitsRightOfTheHelpIcon) {
+TEST(BarcodeItem, OverlayCaptionSitsRightOfTheHelpIcon) {
   const struct {
     double zoom;
     double width;
@@ -277,7 +277,7 @@ TEST(UCBarcode, OverlayCaptionSitsRightOfTheHelpIcon) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zoom);
     ZoomScope zoom(c.zoom);
-    UCBarcode item;
+    BarcodeItem item;
     Load(item, 0, "not a number", c.width, 900);
     ASSERT_TRUE(item.errorShown());
     EXPECT_EQ(item.helpIconRect(), c.help);
@@ -285,30 +285,30 @@ TEST(UCBarcode, OverlayCaptionSitsRightOfTheHelpIcon) {
   }
 }
 
-TEST(UCBarcode, ResetSizeFollowsTheSymbolAlongItsLength) {
+TEST(BarcodeItem, ResetSizeFollowsTheSymbolAlongItsLength) {
   const long orientations[] = {0, 900, 1800, 2700};
   for (long orientation : orientations) {
     SCOPED_TRACE(orientation);
     ZoomScope zoom(2);
-    UCBarcode item;
+    BarcodeItem item;
     Load(item, kCode128B, "123456", 2700, 905, orientation);
     const long n = item.engine().MinimumWidthPixels();
     ASSERT_GT(n, 2);
     item.ResetSize();
     const double expected = static_cast<double>(n + 1) * 15 + 30;
     const bool alongWidth = orientation == 0 || orientation == 1800;
-    EXPECT_DOUBLE_EQ(item.MyWidth(), alongWidth ? expected : 2700);
-    EXPECT_DOUBLE_EQ(item.MyHeight(), alongWidth ? 905 : expected);
+    EXPECT_DOUBLE_EQ(item.realWidth(), alongWidth ? expected : 2700);
+    EXPECT_DOUBLE_EQ(item.realHeight(), alongWidth ? 905 : expected);
     EXPECT_EQ(item.GetMinWidth(), static_cast<qint32>(15 * n + 60));
   }
-  UCBarcode item;
+  BarcodeItem item;
   Load(item, 33, "A", 2700, 905);  // no minimum for a one-character QR Code
   item.ResetSize();
-  EXPECT_DOUBLE_EQ(item.MyWidth(), 2700);
+  EXPECT_DOUBLE_EQ(item.realWidth(), 2700);
 }
 
-TEST(UCBarcode, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
-  UCBarcode item;
+TEST(BarcodeItem, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
+  BarcodeItem item;
   Load(item, kCode128B, "LABEL", 2700, 905);
   // 1440 twips per inch at 300 dots per inch on the target.
   const double tpp = 4.8;
@@ -322,7 +322,7 @@ TEST(UCBarcode, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
     SCOPED_TRACE(testing::Message() << c.leftMargin << "," << c.topMargin);
     QImage target(900, 400, QImage::Format_RGB32);
     target.fill(Qt::white);
-    ASSERT_TRUE(item.GeneratePicture(target, 480, 240, tpp, tpp, c.leftMargin, c.topMargin));
+    ASSERT_TRUE(item.paintOnto(target, 480, 240, tpp, tpp, c.leftMargin, c.topMargin));
     const QRect ink = InkBox(target);
     // Code 128 has no quiet zone: its bars start at the rectangle's edge.
     EXPECT_EQ(ink.topLeft(), c.topLeft);
@@ -332,7 +332,7 @@ TEST(UCBarcode, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
   }
 }
 
-TEST(UCBarcode, WhatIsPaintedForValuesTheEngineCannotShow) {
+TEST(BarcodeItem, WhatIsPaintedForValuesTheEngineCannotShow) {
   const struct {
     const char* what;
     long type;
@@ -347,11 +347,11 @@ TEST(UCBarcode, WhatIsPaintedForValuesTheEngineCannotShow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    UCBarcode item;
+    BarcodeItem item;
     Load(item, c.type, c.value, 2000, 2000);
     QImage target(200, 200, QImage::Format_RGB32);
     target.fill(Qt::black);
-    EXPECT_TRUE(item.GeneratePicture(target, 0, 0, 15, 15, 0, 0));
+    EXPECT_TRUE(item.paintOnto(target, 0, 0, 15, 15, 0, 0));
     // Painted means the engine's white background round dark modules.
     EXPECT_EQ(target.pixel(129, 129) == qRgb(255, 255, 255), c.painted);
     const QImage own = item.picture().copy(1, 1, 132, 132);
@@ -359,22 +359,22 @@ TEST(UCBarcode, WhatIsPaintedForValuesTheEngineCannotShow) {
   }
 }
 
-TEST(UCBarcode, GeneratePictureReportsAFailureAndReturnsFalse) {
+TEST(BarcodeItem, GeneratePictureReportsAFailureAndReturnsFalse) {
   ReportCatcher reports;
-  UCBarcode item;
+  BarcodeItem item;
   Load(item, kCode128B, "LABEL", 2700, 905);
   QImage target(10, 10, QImage::Format_RGB32);
-  EXPECT_FALSE(item.GeneratePicture(target, 0, 0, 0, 15, 0, 0));
-  EXPECT_EQ(reports.reports, QStringList{"UCBarcode.GeneratePicture #11"});
+  EXPECT_FALSE(item.paintOnto(target, 0, 0, 0, 15, 0, 0));
+  EXPECT_EQ(reports.reports, QStringList{"BarcodeItem.paintOnto #11"});
 
   // A target that is already being painted on cannot be opened a second time.
   QPainter busy(&target);
-  EXPECT_FALSE(item.GeneratePicture(target, 0, 0, 15, 15, 0, 0));
+  EXPECT_FALSE(item.paintOnto(target, 0, 0, 15, 15, 0, 0));
   EXPECT_EQ(reports.reports.size(), 2);
 }
 
-TEST(UCBarcode, CopyToClipboardPutsTheSymbolAndItsValue) {
-  UCBarcode item;
+TEST(BarcodeItem, CopyToClipboardPutsTheSymbolAndItsValue) {
+  BarcodeItem item;
   Load(item, kCode128B, "LABEL 7", 2700, 905);
   item.CopyToClipboard();
   const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -386,13 +386,13 @@ TEST(UCBarcode, CopyToClipboardPutsTheSymbolAndItsValue) {
   EXPECT_EQ(InkBox(image).left(), 0);
 }
 
-TEST(UCBarcode, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
+TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   ZoomScope zoom(2);
   auto previous = itemHooks().firstDBEntry;
   itemHooks().firstDBEntry = [](const QString& value) {
     return value == "{Code}" ? QStringLiteral("12345678") : value;
   };
-  UCBarcode source;
+  BarcodeItem source;
   Load(source, kCode128B, "", 2700, 905);
   source.setSourceType(1);
   source.setTrueCaption("{Code}", "12345678");
@@ -401,16 +401,16 @@ TEST(UCBarcode, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   source.setFontZoomSize(24);
   source.setBold(true);
   source.setForeColor(0x000000FF);
-  source.setAllowFullScalling(true);
-  source.setMyLeft(300);
-  source.setMyTop(450);
+  source.setAllowFullScaling(true);
+  source.setRealLeft(300);
+  source.setRealTop(450);
   source.setLocked(true);
   source.setID(17);
   source.setOrder(3);
 
-  UCBarcode copy;
+  BarcodeItem copy;
   copy.ClearSizeVariables();
-  source.ReplicateBarcode(copy);
+  source.copyBarcodeInto(copy);
   itemHooks().firstDBEntry = previous;
 
   EXPECT_EQ(copy.BarcodeType(), kCode128B);
@@ -422,11 +422,11 @@ TEST(UCBarcode, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   EXPECT_DOUBLE_EQ(copy.FontSize(), 12);
   EXPECT_TRUE(copy.Bold());
   EXPECT_EQ(copy.ForeColor(), 0x000000FF);
-  EXPECT_TRUE(copy.AllowFullScalling());
-  EXPECT_DOUBLE_EQ(copy.MyWidth(), 2700);
-  EXPECT_DOUBLE_EQ(copy.MyHeight(), 905);
-  EXPECT_DOUBLE_EQ(copy.MyLeft(), 300);
-  EXPECT_DOUBLE_EQ(copy.MyTop(), 450);
+  EXPECT_TRUE(copy.AllowFullScaling());
+  EXPECT_DOUBLE_EQ(copy.realWidth(), 2700);
+  EXPECT_DOUBLE_EQ(copy.realHeight(), 905);
+  EXPECT_DOUBLE_EQ(copy.realLeft(), 300);
+  EXPECT_DOUBLE_EQ(copy.realTop(), 450);
   EXPECT_EQ(copy.engineRect(), QRectF(30, 30, 5340, 1750));
   EXPECT_FALSE(copy.Locked());
   EXPECT_EQ(copy.ID(), 0);
@@ -439,19 +439,19 @@ TEST(UCBarcode, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   // Only the first 255 characters of a long value travel.
   source.setSourceType(0);
   source.setTrueCaption(QString(300, u'7'), QString(300, u'7'));
-  source.ReplicateBarcode(copy);
+  source.copyBarcodeInto(copy);
   EXPECT_EQ(copy.TrueCaption(), QString(255, u'7'));
 }
 
-TEST(UCBarcode, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {
-  UCBarcode item;
+TEST(BarcodeItem, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {
+  BarcodeItem item;
   Load(item, 0, "not a number", 2000, 900);
   ASSERT_TRUE(item.errorShown());
   auto* caption = item.findChild<QLabel*>();
   ASSERT_NE(caption, nullptr);
   QPointF seen;
   int button = 0;
-  QObject::connect(&item, &ItemControl::MouseDown, [&](int b, int, float x, float y) {
+  QObject::connect(&item, &ItemWidget::MouseDown, [&](int b, int, float x, float y) {
     button = b;
     seen = QPointF(x, y);
   });
@@ -464,8 +464,8 @@ TEST(UCBarcode, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {
   EXPECT_EQ(seen, QPointF(330, 60));
 }
 
-TEST(UCBarcode, BorderVisibleShowsTheGreyOutline) {
-  UCBarcode item;
+TEST(BarcodeItem, BorderVisibleShowsTheGreyOutline) {
+  BarcodeItem item;
   Load(item, kCode128B, "123456", 2700, 600);
   auto grab = [&] {
     QImage image(item.size(), QImage::Format_RGB32);
@@ -473,7 +473,7 @@ TEST(UCBarcode, BorderVisibleShowsTheGreyOutline) {
     return image;
   };
   EXPECT_EQ(grab().pixel(0, 20), qRgb(0xC0, 0xC0, 0xC0));
-  item.BorderVisible(false);
+  item.setBorderShown(false);
   EXPECT_EQ(grab().pixel(0, 20), qRgb(255, 255, 255));
 }
 

@@ -30,39 +30,39 @@ class PageHighlight : public QWidget {
 // across. Lengths are shown and typed in the display unit and stored in
 // twips. Callers load it, show it through ShowModal, read Tag() ("1" after a
 // successful OK, "" otherwise) and destroy it; ShowPageSetup does all that.
-class frmPageLayout : public QDialog {
+class PageSetupDialog : public QDialog {
   Q_OBJECT
  public:
   // The six boxes, in the order they are checked by OK.
   enum Box { TopMargin, LeftMargin, VerticalSpacing, HorizontalSpacing, Rows, Cols, BoxCount };
 
-  explicit frmPageLayout(QWidget* parent = nullptr);
+  explicit PageSetupDialog(QWidget* parent = nullptr);
 
   const QString& Tag() const { return tag_; }
 
-  QComboBox* cmbOrientation() const { return cmbOrientation_; }
+  QComboBox* orientationBox() const { return orientationBox_; }
   QLineEdit* box(Box b) const { return boxes_[b]; }
-  QLineEdit* txtTopMargin() const { return boxes_[TopMargin]; }
-  QLineEdit* txtLeftMargin() const { return boxes_[LeftMargin]; }
-  QLineEdit* txtVerticalSpacing() const { return boxes_[VerticalSpacing]; }
-  QLineEdit* txtHorizontalSpacing() const { return boxes_[HorizontalSpacing]; }
-  QLineEdit* txtRows() const { return boxes_[Rows]; }
-  QLineEdit* txtCols() const { return boxes_[Cols]; }
-  QCheckBox* chkDontShow() const { return chkDontShow_; }
-  QPushButton* cmdApply() const { return cmdApply_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
-  QWidget* picPreview() const { return picPreview_; }
-  // The highlight of that name ("shpTopMargin", ...), null when there is none.
+  QLineEdit* topMarginBox() const { return boxes_[TopMargin]; }
+  QLineEdit* leftMarginBox() const { return boxes_[LeftMargin]; }
+  QLineEdit* verticalSpacingBox() const { return boxes_[VerticalSpacing]; }
+  QLineEdit* horizontalSpacingBox() const { return boxes_[HorizontalSpacing]; }
+  QLineEdit* rowsBox() const { return boxes_[Rows]; }
+  QLineEdit* columnsBox() const { return boxes_[Cols]; }
+  QCheckBox* dontShowBox() const { return dontShowBox_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+  QWidget* sheetPicture() const { return sheetPicture_; }
+  // The highlight of that name ("topMarginHighlight", ...), null when there is none.
   QWidget* shape(const QString& name) const;
 
   // Reloads the check box and the boxes from the setting and the row.
   void fillBoxes();
   // Checks the six boxes; when all pass writes the row, answers "1" and
   // hides the window.
-  void cmdApply_Click();
-  void cmdCancel_Click();
+  void applyChanges();
+  void discardChanges();
   // Writes the boxes into the row, in one transaction.
-  void SaveData();
+  void saveSheet();
 
   // A box entered: its highlight shows and its text is selected.
   void boxGotFocus(Box b);
@@ -75,17 +75,17 @@ class frmPageLayout : public QDialog {
   void reject() override;
 
  private:
-  void Form_Load();
-  void chkDontShow_Click();
-  void showShapes(Box b, bool visible);
+  void startEditing();
+  void storeDontShowChoice();
+  void showHighlights(Box b, bool visible);
 
   QString tag_;
-  QComboBox* cmbOrientation_ = nullptr;
+  QComboBox* orientationBox_ = nullptr;
   QLineEdit* boxes_[BoxCount] = {};
-  QCheckBox* chkDontShow_ = nullptr;
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
-  QWidget* picPreview_ = nullptr;
+  QCheckBox* dontShowBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QWidget* sheetPicture_ = nullptr;
   bool centred_ = false;
 };
 

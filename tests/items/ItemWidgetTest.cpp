@@ -1,4 +1,4 @@
-#include "items/ItemControl.h"
+#include "items/ItemWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,19 @@ using test::ReportCatcher;
 using test::ZoomScope;
 
 // The smallest kind: counts its resize handling.
-class PlainItem : public ItemControl {
+class PlainItem : public ItemWidget {
  public:
-  explicit PlainItem(QWidget* parent = nullptr) : ItemControl(QStringLiteral("UCPlain"), parent) {}
+  explicit PlainItem(QWidget* parent = nullptr) : ItemWidget(QStringLiteral("UCPlain"), parent) {}
   void CopyToClipboard() override {}
-  void BorderVisible(bool) override {}
+  void setBorderShown(bool) override {}
   int resizes = 0;
   int realSets = 0;
   int zoomedSets = 0;
   // The window's size in twips when the resize handling ran.
   QSizeF sizeSeen;
 
-  using ItemControl::relayMouseFrom;
-  using ItemControl::setMoveRelay;
+  using ItemWidget::relayMouseFrom;
+  using ItemWidget::setMoveRelay;
 
  protected:
   void windowResized() override {
@@ -46,17 +46,17 @@ class MinimumItem : public PlainItem {
   double realSizeRule(double zoomed) const override { return zoomed >= 0 ? zoomed : 120; }
 };
 
-TEST(ItemControl, NewControlIsEmpty) {
+TEST(ItemWidget, NewControlIsEmpty) {
   PlainItem item;
-  EXPECT_EQ(item.MyZoomWidth(), 0);
-  EXPECT_EQ(item.MyZoomHeight(), 0);
-  EXPECT_EQ(item.MyLeft(), 0);
+  EXPECT_EQ(item.zoomedWidth(), 0);
+  EXPECT_EQ(item.zoomedHeight(), 0);
+  EXPECT_EQ(item.realLeft(), 0);
   EXPECT_FALSE(item.Locked());
   EXPECT_EQ(item.ID(), 0);
   EXPECT_EQ(item.Order(), 0);
 }
 
-TEST(ItemControl, RealTwipsAreStoredZoomedAtEveryZoom) {
+TEST(ItemWidget, RealTwipsAreStoredZoomedAtEveryZoom) {
   struct Case {
     double zoom, real, zoomed;
     int pixels;  // on a 15-twips-per-pixel screen
@@ -67,63 +67,63 @@ TEST(ItemControl, RealTwipsAreStoredZoomedAtEveryZoom) {
     ZoomScope zoom(c.zoom);
     PlainItem item;
     ASSERT_DOUBLE_EQ(item.screenTwipsPerPixelX(), 15.0);
-    item.setMyWidth(c.real);
-    item.setMyHeight(c.real);
-    item.setMyLeft(c.real);
-    item.setMyTop(c.real);
+    item.setRealWidth(c.real);
+    item.setRealHeight(c.real);
+    item.setRealLeft(c.real);
+    item.setRealTop(c.real);
     SCOPED_TRACE(c.zoom);
-    EXPECT_DOUBLE_EQ(item.MyZoomWidth(), c.zoomed);
-    EXPECT_DOUBLE_EQ(item.MyZoomHeight(), c.zoomed);
-    EXPECT_DOUBLE_EQ(item.MyZoomLeft(), c.zoomed);
-    EXPECT_DOUBLE_EQ(item.MyZoomTop(), c.zoomed);
-    EXPECT_DOUBLE_EQ(item.MyWidth(), c.real);
-    EXPECT_DOUBLE_EQ(item.MyTop(), c.real);
+    EXPECT_DOUBLE_EQ(item.zoomedWidth(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.zoomedHeight(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.zoomedLeft(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.zoomedTop(), c.zoomed);
+    EXPECT_DOUBLE_EQ(item.realWidth(), c.real);
+    EXPECT_DOUBLE_EQ(item.realTop(), c.real);
     EXPECT_EQ(item.geometry(), QRect(c.pixels, c.pixels, c.pixels, c.pixels));
     EXPECT_EQ(item.windowRect(), QRectF(c.zoomed, c.zoomed, c.zoomed, c.zoomed));
   }
 }
 
-TEST(ItemControl, RealValuesFollowTheZoomInForceWhenRead) {
+TEST(ItemWidget, RealValuesFollowTheZoomInForceWhenRead) {
   ZoomScope zoom(1);
   PlainItem item;
-  item.setMyWidth(1000);
-  item.setMyLeft(300);
+  item.setRealWidth(1000);
+  item.setRealLeft(300);
   SessionState::ZoomFactor = 2;
-  EXPECT_DOUBLE_EQ(item.MyWidth(), 500);
-  EXPECT_DOUBLE_EQ(item.MyLeft(), 150);
-  EXPECT_DOUBLE_EQ(item.MyZoomWidth(), 1000);
+  EXPECT_DOUBLE_EQ(item.realWidth(), 500);
+  EXPECT_DOUBLE_EQ(item.realLeft(), 150);
+  EXPECT_DOUBLE_EQ(item.zoomedWidth(), 1000);
   // Nothing moved by itself.
   EXPECT_EQ(item.windowRect(), QRectF(300, 0, 1000, 0));
 }
 
-TEST(ItemControl, ZoomedSizesBelowZeroBecome120) {
+TEST(ItemWidget, ZoomedSizesBelowZeroBecome120) {
   ZoomScope zoom(2);
   ReportCatcher reports;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (double bad : {-5.0, -0.001, nan}) {
     PlainItem item;
-    item.setMyZoomWidth(bad);
-    item.setMyZoomHeight(bad);
-    EXPECT_EQ(item.MyZoomWidth(), 120);
-    EXPECT_EQ(item.MyZoomHeight(), 120);
-    EXPECT_EQ(item.MyWidth(), 60);
+    item.setZoomedWidth(bad);
+    item.setZoomedHeight(bad);
+    EXPECT_EQ(item.zoomedWidth(), 120);
+    EXPECT_EQ(item.zoomedHeight(), 120);
+    EXPECT_EQ(item.realWidth(), 60);
     EXPECT_EQ(item.windowRect().size(), QSizeF(120, 120));
   }
   PlainItem item;
-  item.setMyZoomWidth(0);
-  EXPECT_EQ(item.MyZoomWidth(), 0);
+  item.setZoomedWidth(0);
+  EXPECT_EQ(item.zoomedWidth(), 0);
   // Items may lie left of and above the container's origin.
-  item.setMyZoomLeft(-300);
-  item.setMyZoomTop(-45);
-  EXPECT_EQ(item.MyZoomLeft(), -300);
-  EXPECT_EQ(item.MyTop(), -22.5);
+  item.setZoomedLeft(-300);
+  item.setZoomedTop(-45);
+  EXPECT_EQ(item.zoomedLeft(), -300);
+  EXPECT_EQ(item.realTop(), -22.5);
   EXPECT_EQ(item.geometry().topLeft(), QPoint(-20, -3));
   EXPECT_TRUE(reports.reports.isEmpty());
 }
 
 // Values no window can take (from a damaged project file, say) are read as
 // the nearest one it can, without a report.
-TEST(ItemControl, BadRealValuesBecomeTheNearestValidOneQuietly) {
+TEST(ItemWidget, BadRealValuesBecomeTheNearestValidOneQuietly) {
   ZoomScope zoom(2);
   ReportCatcher reports;
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -136,82 +136,82 @@ TEST(ItemControl, BadRealValuesBecomeTheNearestValidOneQuietly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     PlainItem item;
-    item.setMyWidth(500);
-    item.setMyWidth(c.given);
-    item.setMyLeft(c.given);
-    EXPECT_EQ(item.MyZoomWidth(), c.size);
+    item.setRealWidth(500);
+    item.setRealWidth(c.given);
+    item.setRealLeft(c.given);
+    EXPECT_EQ(item.zoomedWidth(), c.size);
     EXPECT_EQ(item.windowRect().width(), c.size);
-    EXPECT_EQ(item.MyZoomLeft(), c.position);
+    EXPECT_EQ(item.zoomedLeft(), c.position);
     EXPECT_EQ(item.realSets, 2);
   }
   EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
 }
 
-TEST(ItemControl, KindsMayKeepAMinimumOnRealSizes) {
+TEST(ItemWidget, KindsMayKeepAMinimumOnRealSizes) {
   ZoomScope zoom(2);
   ReportCatcher reports;
   MinimumItem item;
-  item.setMyWidth(-1);
-  item.setMyHeight(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(item.MyZoomWidth(), 120);  // not multiplied by the zoom
-  EXPECT_EQ(item.MyZoomHeight(), 120);
-  EXPECT_EQ(item.MyWidth(), 60);
-  item.setMyLeft(-1);
-  EXPECT_EQ(item.MyZoomLeft(), -2);  // positions keep their sign
+  item.setRealWidth(-1);
+  item.setRealHeight(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(item.zoomedWidth(), 120);  // not multiplied by the zoom
+  EXPECT_EQ(item.zoomedHeight(), 120);
+  EXPECT_EQ(item.realWidth(), 60);
+  item.setRealLeft(-1);
+  EXPECT_EQ(item.zoomedLeft(), -2);  // positions keep their sign
   EXPECT_TRUE(reports.reports.isEmpty());
 }
 
-TEST(ItemControl, SizeHooksRunAfterTheirOwnSetters) {
+TEST(ItemWidget, SizeHooksRunAfterTheirOwnSetters) {
   PlainItem item;
-  item.setMyWidth(100);
-  item.setMyHeight(100);
-  item.setMyLeft(100);
-  item.setMyZoomWidth(200);
-  item.setMyZoomTop(50);
+  item.setRealWidth(100);
+  item.setRealHeight(100);
+  item.setRealLeft(100);
+  item.setZoomedWidth(200);
+  item.setZoomedTop(50);
   EXPECT_EQ(item.realSets, 2);
   EXPECT_EQ(item.zoomedSets, 1);
 }
 
-TEST(ItemControl, ResizeHandlingRunsOnSizeChangesOnly) {
+TEST(ItemWidget, ResizeHandlingRunsOnSizeChangesOnly) {
   PlainItem item;
-  item.setMyWidth(300);
+  item.setRealWidth(300);
   EXPECT_EQ(item.resizes, 1);
-  item.setMyLeft(600);
-  item.setMyZoomTop(90);
-  item.setMyWidth(300);
+  item.setRealLeft(600);
+  item.setZoomedTop(90);
+  item.setRealWidth(300);
   EXPECT_EQ(item.resizes, 1);
-  item.MyMove(0, 0, 300, 450);
+  item.moveAndResize(0, 0, 300, 450);
   EXPECT_EQ(item.resizes, 2);
   EXPECT_EQ(item.sizeSeen, QSizeF(300, 450));
 }
 
-TEST(ItemControl, MyMoveStoresWhatItIsGiven) {
+TEST(ItemWidget, MyMoveStoresWhatItIsGiven) {
   ZoomScope zoom(3);
   ReportCatcher reports;
   PlainItem item;
-  item.MyMove(-150, 30, 3000, 1500);
-  EXPECT_EQ(item.MyZoomLeft(), -150);
-  EXPECT_EQ(item.MyZoomTop(), 30);
-  EXPECT_EQ(item.MyZoomWidth(), 3000);
-  EXPECT_EQ(item.MyHeight(), 500);
+  item.moveAndResize(-150, 30, 3000, 1500);
+  EXPECT_EQ(item.zoomedLeft(), -150);
+  EXPECT_EQ(item.zoomedTop(), 30);
+  EXPECT_EQ(item.zoomedWidth(), 3000);
+  EXPECT_EQ(item.realHeight(), 500);
   EXPECT_EQ(item.geometry(), QRect(-10, 2, 200, 100));
   // A width below 0 or not a number is taken as 0, quietly.
-  item.MyMove(0, std::numeric_limits<double>::quiet_NaN(), -10, 100);
+  item.moveAndResize(0, std::numeric_limits<double>::quiet_NaN(), -10, 100);
   EXPECT_TRUE(reports.reports.isEmpty()) << reports.reports.join(", ").toStdString();
-  EXPECT_EQ(item.MyZoomWidth(), 0);
-  EXPECT_EQ(item.MyZoomTop(), 0);
+  EXPECT_EQ(item.zoomedWidth(), 0);
+  EXPECT_EQ(item.zoomedTop(), 0);
   EXPECT_EQ(item.windowRect(), QRectF(0, 0, 0, 100));
 }
 
-TEST(ItemControl, ZeroZoomIsReportedNotDividedBy) {
+TEST(ItemWidget, ZeroZoomIsReportedNotDividedBy) {
   ReportCatcher reports;
   PlainItem item;
-  item.setMyZoomWidth(300);
+  item.setZoomedWidth(300);
   {
     ZoomScope zoom(0);
-    EXPECT_EQ(item.MyWidth(), 0);
+    EXPECT_EQ(item.realWidth(), 0);
   }
-  EXPECT_EQ(reports.reports, QStringList{"UCPlain.MyWidth #11"});
+  EXPECT_EQ(reports.reports, QStringList{"UCPlain.realWidth #11"});
 }
 
 // Sends a mouse event at a position in twips of `target` (15 per pixel).
@@ -234,14 +234,14 @@ class MouseRelay : public ::testing::Test {
   void SetUp() override {
     container.resize(400, 400);
     item = new PlainItem(&container);
-    item->MyMove(0, 0, 3000, 1500);
-    QObject::connect(item, &ItemControl::MouseDown,
+    item->moveAndResize(0, 0, 3000, 1500);
+    QObject::connect(item, &ItemWidget::MouseDown,
                      [this](int b, int s, float x, float y) { raised.append({"Down", b, s, x, y}); });
-    QObject::connect(item, &ItemControl::MouseMove,
+    QObject::connect(item, &ItemWidget::MouseMove,
                      [this](int b, int s, float x, float y) { raised.append({"Move", b, s, x, y}); });
-    QObject::connect(item, &ItemControl::MouseUp,
+    QObject::connect(item, &ItemWidget::MouseUp,
                      [this](int b, int s, float x, float y) { raised.append({"Up", b, s, x, y}); });
-    QObject::connect(item, &ItemControl::DblClick, [this] { raised.append({"DblClick"}); });
+    QObject::connect(item, &ItemWidget::DblClick, [this] { raised.append({"DblClick"}); });
   }
   QWidget container;
   PlainItem* item = nullptr;
@@ -296,9 +296,9 @@ TEST_F(MouseRelay, InnerElementsAddTheirPlaceToTheCoordinates) {
 
 TEST_F(MouseRelay, AFailingOwnerIsReportedUnderTheHandlersName) {
   ReportCatcher reports;
-  QObject::connect(item, &ItemControl::MouseDown, [](int, int, float, float) { throw std::runtime_error("owner"); });
+  QObject::connect(item, &ItemWidget::MouseDown, [](int, int, float, float) { throw std::runtime_error("owner"); });
   sendMouse(item, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_EQ(reports.reports, QStringList{"UCPlain.UserControl_MouseDown #5"});
+  EXPECT_EQ(reports.reports, QStringList{"UCPlain.relayMousePress #5"});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "items/UCText.h"
+#include "items/TextItem.h"
 
 #include <QBitmap>
 #include <QClipboard>
@@ -29,51 +29,51 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("UCText");
+const QString kModule = QStringLiteral("TextItem");
 
 }  // namespace
 
-UCText::UCText(QWidget* parent) : ItemControl(kModule, parent) {
+TextItem::TextItem(QWidget* parent) : ItemWidget(kModule, parent) {
   setMoveRelay(MoveRelay::AnyButton, true);
   // The default font until the owner sets one.
   if (auto family = ResolveFontFamily(QStringLiteral("Arial"))) font_.setFamily(*family);
   font_.setPointSizeF(8.25);
 }
 
-QString UCText::FormatDisplayText(const QString& text) const {
+QString TextItem::FormatDisplayText(const QString& text) const {
   return FormatItemNumber(text, decimalPlaces_, whichPartToShow_);
 }
 
 template <typename F>
-void UCText::setAndRedraw(const char* name, F&& store) {
+void TextItem::setAndRedraw(const char* name, F&& store) {
   try {
     store();
-    PrintText();
+    redrawText();
   } catch (...) {
     ReportError(QString::fromLatin1(name), kModule);
   }
 }
 
-void UCText::setAlignment(qint32 Value) {
+void TextItem::setAlignment(qint32 Value) {
   setAndRedraw("Alignment", [&] { alignment_ = Value; });
 }
-void UCText::setWhichPartToShow(qint16 iVal) {
-  setAndRedraw("WhichPartToShow", [&] { whichPartToShow_ = iVal; });
+void TextItem::setWhichPartToShow(qint16 value) {
+  setAndRedraw("WhichPartToShow", [&] { whichPartToShow_ = value; });
 }
-void UCText::setDecimalPlaces(const QString& sVal) {
-  setAndRedraw("DecimalPlaces", [&] { decimalPlaces_ = sVal; });
+void TextItem::setDecimalPlaces(const QString& places) {
+  setAndRedraw("DecimalPlaces", [&] { decimalPlaces_ = places; });
 }
-void UCText::setWordWrap(qint16 iVal) {
-  setAndRedraw("WordWrap", [&] { wordWrap_ = iVal; });
+void TextItem::setWordWrap(qint16 value) {
+  setAndRedraw("WordWrap", [&] { wordWrap_ = value; });
 }
-void UCText::TrueCaption(const QString& FieldValue, const QString& TextValue) {
+void TextItem::TrueCaption(const QString& storedValue, const QString& textValue) {
   setAndRedraw("TrueCaption", [&] {
-    caption_ = FieldValue;
-    resolvedText_ = TextValue;
+    caption_ = storedValue;
+    resolvedText_ = textValue;
   });
 }
 
-double UCText::FontSize() const {
+double TextItem::FontSize() const {
   try {
     return fontZoomSize_ / zoom();
   } catch (...) {
@@ -81,43 +81,43 @@ double UCText::FontSize() const {
     return 0;
   }
 }
-void UCText::setFontSize(double Value) {
+void TextItem::setFontSize(double Value) {
   setAndRedraw("FontSize", [&] { fontZoomSize_ = Value * zoom(); });
 }
-void UCText::setFontZoomSize(double Value) {
+void TextItem::setFontZoomSize(double Value) {
   setAndRedraw("FontZoomSize", [&] { fontZoomSize_ = Value; });
 }
-void UCText::setFontType(const QString& Value) {
+void TextItem::setFontType(const QString& Value) {
   setAndRedraw("FontType", [&] { fontType_ = Value; });
 }
-void UCText::setBold(bool Value) {
+void TextItem::setBold(bool Value) {
   setAndRedraw("Bold", [&] { bold_ = Value; });
 }
-void UCText::setItalic(bool Value) {
+void TextItem::setItalic(bool Value) {
   setAndRedraw("Italic", [&] { italic_ = Value; });
 }
-void UCText::setStrikethrough(bool Value) {
+void TextItem::setStrikethrough(bool Value) {
   setAndRedraw("Strikethrough", [&] { strikethrough_ = Value; });
 }
-void UCText::setUnderline(bool Value) {
+void TextItem::setUnderline(bool Value) {
   setAndRedraw("Underline", [&] { underline_ = Value; });
 }
-void UCText::setForeColor(qint32 Value) {
+void TextItem::setForeColor(qint32 Value) {
   setAndRedraw("ForeColor", [&] { foreColor_ = Value; });
 }
-void UCText::setBackColor(qint32 Value) {
+void TextItem::setBackColor(qint32 Value) {
   setAndRedraw("BackColor", [&] { backColor_ = Value; });
 }
 
-int UCText::textFlags() const { return TextItemFlags(alignment_, wordWrap_); }
+int TextItem::textFlags() const { return TextItemFlags(alignment_, wordWrap_); }
 
-QString UCText::drawnText() const { return TextItemShownText(resolvedText_, decimalPlaces_, whichPartToShow_); }
+QString TextItem::drawnText() const { return TextItemShownText(resolvedText_, decimalPlaces_, whichPartToShow_); }
 
-QFont UCText::itemFont(const QFont& base) const {
+QFont TextItem::itemFont(const QFont& base) const {
   return ApplyItemFont(base, fontType_, fontZoomSize_, bold_, italic_, strikethrough_, underline_);
 }
 
-void UCText::fontRefused() {
+void TextItem::fontRefused() {
   const QString last = GetSetting(QStringLiteral("Err"), QStringLiteral("FontType"), QStringLiteral("1900-01-01"));
   QDateTime then = QDateTime::fromString(last, Qt::ISODate);
   if (!then.isValid()) then = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
@@ -133,14 +133,14 @@ void UCText::fontRefused() {
   }
 }
 
-void UCText::PrintText() {
+void TextItem::redrawText() {
   try {
     // The font comes first: a refused one leaves the previous image.
     QFont font = itemFont(font_);
     font_ = font;
     const QColor back = ColorFromBgr(backColor_ == -1 ? kKeyColour : backColor_);
-    const int right = TwipsToPixels(MyZoomWidth(), screenTwipsPerPixelX());
-    const int bottom = TwipsToPixels(MyZoomHeight(), screenTwipsPerPixelY());
+    const int right = TwipsToPixels(zoomedWidth(), screenTwipsPerPixelX());
+    const int bottom = TwipsToPixels(zoomedHeight(), screenTwipsPerPixelY());
     QImage image;
     if (right > 0 && bottom > 0) {
       image = QImage(right, bottom, QImage::Format_RGB32);
@@ -161,13 +161,13 @@ void UCText::PrintText() {
       fontRefused();
       return;
     }
-    ReportError(QStringLiteral("PrintText"), kModule);
+    ReportError(QStringLiteral("redrawText"), kModule);
   } catch (...) {
-    ReportError(QStringLiteral("PrintText"), kModule);
+    ReportError(QStringLiteral("redrawText"), kModule);
   }
 }
 
-void UCText::updateMask() {
+void TextItem::updateMask() {
   // Exactly the key-colour pixels are see-through: the border, when shown,
   // belongs to the item.
   const QSize size = geometry().size();
@@ -197,7 +197,7 @@ void UCText::updateMask() {
   }
 }
 
-void UCText::paintEvent(QPaintEvent*) {
+void TextItem::paintEvent(QPaintEvent*) {
   if (seeThroughEverywhere_) return;
   QPainter painter(this);
   if (!image_.isNull() && devicePixelRatioF() > 1) {
@@ -219,54 +219,54 @@ void UCText::paintEvent(QPaintEvent*) {
   }
 }
 
-void UCText::windowResized() { PrintText(); }
+void TextItem::windowResized() { redrawText(); }
 
-void UCText::BorderVisible(bool bShow) {
+void TextItem::setBorderShown(bool showBorder) {
   try {
-    borderVisible_ = bShow;
+    borderVisible_ = showBorder;
     updateMask();
     update();
   } catch (...) {
-    ReportError(QStringLiteral("BorderVisible"), kModule);
+    ReportError(QStringLiteral("setBorderShown"), kModule);
   }
 }
 
-bool UCText::GeneratePicture(QPainter& MyObject, qint32 X, qint32 Y, double dTwipsPerPixelX, double dTwipsPerPixelY,
-                             qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin) {
+bool TextItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, double twipsPerPixelX, double twipsPerPixelY,
+                             qint32 leftPrinterMargin, qint32 topPrinterMargin) {
   try {
-    const qint64 left = qint64(X) - lLeftPrinterMargin;
-    const qint64 top = qint64(Y) - lTopPrinterMargin;
+    const qint64 left = qint64(X) - leftPrinterMargin;
+    const qint64 top = qint64(Y) - topPrinterMargin;
     if (left < INT32_MIN || left > INT32_MAX || top < INT32_MIN || top > INT32_MAX)
       throw AppError(6, QStringLiteral("Overflow"));
-    if (!(dTwipsPerPixelX > 0) || !(dTwipsPerPixelY > 0)) throw AppError(11, QStringLiteral("Division by zero"));
+    if (!(twipsPerPixelX > 0) || !(twipsPerPixelY > 0)) throw AppError(11, QStringLiteral("Division by zero"));
     const double x0 = static_cast<double>(left);
     const double y0 = static_cast<double>(top);
     auto px = [](double twips, double tpp) { return static_cast<int>(RoundHalfEven(twips / tpp)); };
 
     const QRectF box = windowRect();
-    const int l = px(x0, dTwipsPerPixelX), t = px(y0, dTwipsPerPixelY);
-    const int boxRight = px(x0 + box.width(), dTwipsPerPixelX), boxBottom = px(y0 + box.height(), dTwipsPerPixelY);
+    const int l = px(x0, twipsPerPixelX), t = px(y0, twipsPerPixelY);
+    const int boxRight = px(x0 + box.width(), twipsPerPixelX), boxBottom = px(y0 + box.height(), twipsPerPixelY);
     font_ = itemFont(font_);
-    const TextLook look{drawnText(), alignment_, wordWrap_, itemFont(MyObject.font()), foreColor_, backColor_};
-    const int r = px(x0 + MyZoomWidth() - 30, dTwipsPerPixelX);
-    const int b = px(y0 + MyZoomHeight() - 30, dTwipsPerPixelY);
+    const TextLook look{drawnText(), alignment_, wordWrap_, itemFont(destination.font()), foreColor_, backColor_};
+    const int r = px(x0 + zoomedWidth() - 30, twipsPerPixelX);
+    const int b = px(y0 + zoomedHeight() - 30, twipsPerPixelY);
     const QRect textRect = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
-    DrawTextItem(MyObject, look, QRect(l, t, boxRight - l, boxBottom - t), textRect);
+    DrawTextItem(destination, look, QRect(l, t, boxRight - l, boxBottom - t), textRect);
     return true;
   } catch (const AppError& e) {
     if (e.number() == QString::number(errnum::kInvalidPropertyValue)) {
       fontRefused();
       return false;
     }
-    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    ReportError(QStringLiteral("paintOnto"), kModule);
     return false;
   } catch (...) {
-    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    ReportError(QStringLiteral("paintOnto"), kModule);
     return false;
   }
 }
 
-void UCText::GetMinSize(double& width, double& height) {
+void TextItem::GetMinSize(double& width, double& height) {
   try {
     double widest = 0;
     double total = 0;
@@ -288,21 +288,21 @@ void UCText::GetMinSize(double& width, double& height) {
   }
 }
 
-void UCText::ResetSize() {
+void TextItem::ResetSize() {
   try {
     // Pending resizes and repaints of the item come first.
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     double width = 0, height = 0;
     GetMinSize(width, height);
     const double z = zoom();
-    setMyWidth(z * 30 + width);
-    setMyHeight(z * 30 + height);
+    setRealWidth(z * 30 + width);
+    setRealHeight(z * 30 + height);
   } catch (...) {
     ReportError(QStringLiteral("ResetSize"), kModule);
   }
 }
 
-void UCText::CopyToClipboard() {
+void TextItem::CopyToClipboard() {
   try {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
@@ -315,31 +315,31 @@ void UCText::CopyToClipboard() {
   }
 }
 
-void UCText::ReplicateObject(UCText& NewObject) {
+void TextItem::copyInto(TextItem& other) {
   try {
-    NewObject.setAlignment(alignment_);
-    NewObject.setSourceType(sourceType_);
-    NewObject.TrueCaption(caption_, GetFirstDBEntry(caption_));
-    NewObject.setDecimalPlaces(decimalPlaces_);
-    NewObject.setWordWrap(wordWrap_);
-    NewObject.setWhichPartToShow(whichPartToShow_);
-    NewObject.setFontType(fontType_);
-    NewObject.setFontSize(FontSize());
-    NewObject.setBold(bold_);
-    NewObject.setItalic(italic_);
-    NewObject.setStrikethrough(strikethrough_);
-    NewObject.setUnderline(underline_);
-    NewObject.setForeColor(foreColor_);
-    NewObject.setBackColor(backColor_);
-    NewObject.setMyWidth(MyWidth());
-    NewObject.setMyHeight(MyHeight());
-    NewObject.setMyTop(MyTop());
-    NewObject.setMyLeft(MyLeft());
-    NewObject.raise();
-    NewObject.show();
+    other.setAlignment(alignment_);
+    other.setSourceType(sourceType_);
+    other.TrueCaption(caption_, GetFirstDBEntry(caption_));
+    other.setDecimalPlaces(decimalPlaces_);
+    other.setWordWrap(wordWrap_);
+    other.setWhichPartToShow(whichPartToShow_);
+    other.setFontType(fontType_);
+    other.setFontSize(FontSize());
+    other.setBold(bold_);
+    other.setItalic(italic_);
+    other.setStrikethrough(strikethrough_);
+    other.setUnderline(underline_);
+    other.setForeColor(foreColor_);
+    other.setBackColor(backColor_);
+    other.setRealWidth(realWidth());
+    other.setRealHeight(realHeight());
+    other.setRealTop(realTop());
+    other.setRealLeft(realLeft());
+    other.raise();
+    other.show();
     hide();
   } catch (...) {
-    ReportError(QStringLiteral("ReplicateObject"), kModule);
+    ReportError(QStringLiteral("copyInto"), kModule);
   }
 }
 

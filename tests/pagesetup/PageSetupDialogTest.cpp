@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "pagesetup/frmPageLayout.h"
+#include "pagesetup/PageSetupDialog.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
@@ -19,7 +19,7 @@
 namespace lorvane {
 namespace {
 
-using Box = frmPageLayout::Box;
+using Box = PageSetupDialog::Box;
 
 void focusIn(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason) {
   QFocusEvent e(QEvent::FocusIn, reason);
@@ -55,15 +55,15 @@ class PageSetupTest : public ::testing::Test {
   QVariant stored(const char* column) { return project.db.scalar(QString(R"(SELECT "%1" FROM "Page Layout")").arg(column)); }
   QVariantList storedRow() { return project.db.query(R"(SELECT * FROM "Page Layout")").row(0); }
 
-  static QStringList texts(const frmPageLayout& d) {
+  static QStringList texts(const PageSetupDialog& d) {
     QStringList t;
-    for (int b = 0; b < frmPageLayout::BoxCount; ++b) t << d.box(static_cast<Box>(b))->text();
+    for (int b = 0; b < PageSetupDialog::BoxCount; ++b) t << d.box(static_cast<Box>(b))->text();
     return t;
   }
-  static QStringList shownShapes(const frmPageLayout& d) {
+  static QStringList shownShapes(const PageSetupDialog& d) {
     QStringList shown;
-    for (const char* name : {"shpTopMargin", "shpLeftMargin", "shpVerticalSpacing", "shpHorizontalSpacing",
-                             "shpLabelCorner", "shpLabelVertical", "shpLabelHorizontal"}) {
+    for (const char* name : {"topMarginHighlight", "leftMarginHighlight", "verticalSpacingHighlight", "horizontalSpacingHighlight",
+                             "labelCornerHighlight", "labelsDownHighlight", "labelsAcrossHighlight"}) {
       QWidget* s = d.shape(name);
       EXPECT_NE(s, nullptr) << name;
       if (s && !s->isHidden()) shown << name;
@@ -79,28 +79,28 @@ class PageSetupTest : public ::testing::Test {
 
 TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   defaultRow();
-  frmPageLayout d;
+  PageSetupDialog d;
   EXPECT_EQ(d.windowTitle(), "Page Setup");
   EXPECT_EQ(d.Tag(), "");
   EXPECT_EQ(texts(d), (QStringList{"6.00 mm", "6.20 mm", "6.00 mm", "15.00 mm", "12", "3"}));
-  EXPECT_EQ(d.cmbOrientation()->currentIndex(), 0);
-  EXPECT_EQ(d.cmbOrientation()->currentText(), "Portrait");
-  EXPECT_FALSE(d.chkDontShow()->isChecked());
+  EXPECT_EQ(d.orientationBox()->currentIndex(), 0);
+  EXPECT_EQ(d.orientationBox()->currentText(), "Portrait");
+  EXPECT_FALSE(d.dontShowBox()->isChecked());
   EXPECT_TRUE(shownShapes(d).isEmpty());
 
   // Inches, a landscape sheet of fractional counts.
   SessionState::UnitName = "in";
   SessionState::UnitFactor = 1440;
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100, "Rows" = 2.5, "Cols" = 1e3, "Orientation" = 1)");
-  frmPageLayout inches;
+  PageSetupDialog inches;
   EXPECT_EQ(texts(inches), (QStringList{"0.07 in", "0.24 in", "0.24 in", "0.59 in", "2.5", "1000"}));
-  EXPECT_EQ(inches.cmbOrientation()->currentText(), "Landscape");
+  EXPECT_EQ(inches.orientationBox()->currentText(), "Landscape");
   EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(PageSetupTest, ColumnsOfAnOlderProjectThatAreNullShowZero) {
   project.db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Orientation") VALUES (100, 0, 0))");
-  frmPageLayout d;
+  PageSetupDialog d;
   EXPECT_EQ(texts(d), (QStringList{"1.76 mm", "0.00 mm", "0.00 mm", "0.00 mm", "0", "0"}));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -108,8 +108,8 @@ TEST_F(PageSetupTest, ColumnsOfAnOlderProjectThatAreNullShowZero) {
 TEST_F(PageSetupTest, OkStoresWhatTheBoxesShowAndLeavesTheRestOfTheRow) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100)");
-  frmPageLayout d;
-  recorder.onDialog = [](QDialog& dlg) { static_cast<frmPageLayout&>(dlg).cmdApply()->click(); };
+  PageSetupDialog d;
+  recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
   ShowModal(d);
   EXPECT_EQ(d.Tag(), "1");
   EXPECT_FALSE(d.isVisible());
@@ -143,10 +143,10 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    frmPageLayout d;
+    PageSetupDialog d;
     d.box(c.box)->setText(c.typed);
-    d.cmbOrientation()->setCurrentIndex(1);
-    d.cmdApply_Click();
+    d.orientationBox()->setCurrentIndex(1);
+    d.applyChanges();
     EXPECT_EQ(d.Tag(), "1");
     EXPECT_DOUBLE_EQ(stored(c.column).toDouble(), c.stored);
     EXPECT_EQ(stored("Orientation").toInt(), 1);
@@ -159,12 +159,12 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
 
 TEST_F(PageSetupTest, EnterInABoxPressesOkWithoutCorrectingTheCount) {
   defaultRow();
-  frmPageLayout d;
+  PageSetupDialog d;
   recorder.onDialog = [](QDialog& dlg) {
-    auto& page = static_cast<frmPageLayout&>(dlg);
-    page.txtRows()->setText("0");
+    auto& page = static_cast<PageSetupDialog&>(dlg);
+    page.rowsBox()->setText("0");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(page.txtRows(), &enter);
+    QApplication::sendEvent(page.rowsBox(), &enter);
   };
   ShowModal(d);
   EXPECT_EQ(d.Tag(), "1");
@@ -182,22 +182,22 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
   };
   const Case cases[] = {
       {Box::TopMargin, "900", "", {}},
-      {Box::TopMargin, "900.01", "Please enter a valid top margin", {"shpTopMargin"}},
-      {Box::TopMargin, "-1", "Please enter a valid top margin", {"shpTopMargin"}},
-      {Box::LeftMargin, "1000 mm", "Please enter a valid left margin", {"shpLeftMargin"}},
+      {Box::TopMargin, "900.01", "Please enter a valid top margin", {"topMarginHighlight"}},
+      {Box::TopMargin, "-1", "Please enter a valid top margin", {"topMarginHighlight"}},
+      {Box::LeftMargin, "1000 mm", "Please enter a valid left margin", {"leftMarginHighlight"}},
       {Box::VerticalSpacing, "100", "", {}},
-      {Box::VerticalSpacing, "100.5", "Please enter a valid vertical spacing", {"shpVerticalSpacing"}},
-      {Box::HorizontalSpacing, "-0.5", "Please enter a valid horizontal spacing", {"shpHorizontalSpacing"}},
-      {Box::Rows, "901", "Please enter a labels in height value", {"shpLabelCorner", "shpLabelVertical"}},
-      {Box::Cols, "-2", "Please enter a labels in width value", {"shpLabelCorner", "shpLabelHorizontal"}},
+      {Box::VerticalSpacing, "100.5", "Please enter a valid vertical spacing", {"verticalSpacingHighlight"}},
+      {Box::HorizontalSpacing, "-0.5", "Please enter a valid horizontal spacing", {"horizontalSpacingHighlight"}},
+      {Box::Rows, "901", "Please enter a labels in height value", {"labelCornerHighlight", "labelsDownHighlight"}},
+      {Box::Cols, "-2", "Please enter a labels in width value", {"labelCornerHighlight", "labelsAcrossHighlight"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.message);
     recorder.messages.clear();
-    frmPageLayout d;
+    PageSetupDialog d;
     d.show();
     d.box(c.box)->setText(c.typed);
-    d.cmdApply_Click();
+    d.applyChanges();
     if (QString(c.message).isEmpty()) {
       EXPECT_EQ(d.Tag(), "1");
       EXPECT_TRUE(recorder.messages.empty());
@@ -219,10 +219,10 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
 
   // Several bad boxes: only the first in order is named.
   recorder.messages.clear();
-  frmPageLayout d;
-  d.txtCols()->setText("1000");
-  d.txtVerticalSpacing()->setText("200");
-  d.cmdApply_Click();
+  PageSetupDialog d;
+  d.columnsBox()->setText("1000");
+  d.verticalSpacingBox()->setText("200");
+  d.applyChanges();
   EXPECT_EQ(recorder.texts(), QStringList{"Please enter a valid vertical spacing"});
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -232,18 +232,18 @@ TEST_F(PageSetupTest, CancelAndEscapeWriteNothingButTheTickedBoxStays) {
   const QVariantList before = storedRow();
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "Cancel");
-    frmPageLayout d;
+    PageSetupDialog d;
     recorder.onDialog = [escape](QDialog& dlg) {
-      auto& page = static_cast<frmPageLayout&>(dlg);
-      page.txtTopMargin()->setText("20");
-      page.txtRows()->setText("5");
-      page.cmbOrientation()->setCurrentIndex(1);
-      page.chkDontShow()->setChecked(!escape);
+      auto& page = static_cast<PageSetupDialog&>(dlg);
+      page.topMarginBox()->setText("20");
+      page.rowsBox()->setText("5");
+      page.orientationBox()->setCurrentIndex(1);
+      page.dontShowBox()->setChecked(!escape);
       if (escape) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&page, &key);
       } else {
-        page.cmdCancel()->click();
+        page.cancelButton()->click();
       }
       EXPECT_FALSE(page.isVisible());
     };
@@ -270,25 +270,25 @@ TEST_F(PageSetupTest, DontShowSettingTicksTheBox) {
     else
       DeleteSetting("PageSetup", "DontShow");
     EXPECT_EQ(PageSetupOpensOnPreview(), c.opensOnPreview);
-    frmPageLayout d;
-    EXPECT_EQ(d.chkDontShow()->isChecked(), c.ticked);
+    PageSetupDialog d;
+    EXPECT_EQ(d.dontShowBox()->isChecked(), c.ticked);
   }
-  frmPageLayout d;
-  d.chkDontShow()->setChecked(false);
+  PageSetupDialog d;
+  d.dontShowBox()->setChecked(false);
   EXPECT_EQ(GetSetting("PageSetup", "DontShow"), "0");
   EXPECT_TRUE(PageSetupOpensOnPreview());
 }
 
 TEST_F(PageSetupTest, EachBoxHighlightsItsPartOfTheSheetWhileFocused) {
   defaultRow();
-  frmPageLayout d;
+  PageSetupDialog d;
   const std::pair<Box, QStringList> cases[] = {
-      {Box::TopMargin, {"shpTopMargin"}},
-      {Box::LeftMargin, {"shpLeftMargin"}},
-      {Box::VerticalSpacing, {"shpVerticalSpacing"}},
-      {Box::HorizontalSpacing, {"shpHorizontalSpacing"}},
-      {Box::Rows, {"shpLabelCorner", "shpLabelVertical"}},
-      {Box::Cols, {"shpLabelCorner", "shpLabelHorizontal"}},
+      {Box::TopMargin, {"topMarginHighlight"}},
+      {Box::LeftMargin, {"leftMarginHighlight"}},
+      {Box::VerticalSpacing, {"verticalSpacingHighlight"}},
+      {Box::HorizontalSpacing, {"horizontalSpacingHighlight"}},
+      {Box::Rows, {"labelCornerHighlight", "labelsDownHighlight"}},
+      {Box::Cols, {"labelCornerHighlight", "labelsAcrossHighlight"}},
   };
   for (const auto& [box, shapes] : cases) {
     SCOPED_TRACE(d.box(box)->objectName().toStdString());
@@ -306,7 +306,7 @@ TEST_F(PageSetupTest, EachBoxHighlightsItsPartOfTheSheetWhileFocused) {
 
 TEST_F(PageSetupTest, LeavingACountThatReadsZeroPutsOne) {
   defaultRow();
-  frmPageLayout d;
+  PageSetupDialog d;
   struct Case {
     Box box;
     const char* typed;
@@ -331,9 +331,9 @@ TEST_F(PageSetupTest, LeavingACountThatReadsZeroPutsOne) {
 TEST_F(PageSetupTest, TypingStopsAtTenCharactersButLoadedValuesAreNotCut) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Rows" = 123456789012)");
-  frmPageLayout d;
-  EXPECT_EQ(d.txtRows()->text(), "123456789012");
-  QLineEdit* box = d.txtTopMargin();
+  PageSetupDialog d;
+  EXPECT_EQ(d.rowsBox()->text(), "123456789012");
+  QLineEdit* box = d.topMarginBox();
   box->clear();
   for (const QChar ch : QString("12345678901")) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -343,13 +343,13 @@ TEST_F(PageSetupTest, TypingStopsAtTenCharactersButLoadedValuesAreNotCut) {
 }
 
 TEST_F(PageSetupTest, NoRowReportsAndOkWritesNothing) {
-  frmPageLayout d;
+  PageSetupDialog d;
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillBoxes"));
-  EXPECT_TRUE(reports[0].contains("Class : frmPageLayout"));
+  EXPECT_TRUE(reports[0].contains("Class : PageSetupDialog"));
   EXPECT_EQ(texts(d), QStringList(6, ""));
-  EXPECT_EQ(d.cmbOrientation()->currentIndex(), -1);
-  d.cmdApply_Click();
+  EXPECT_EQ(d.orientationBox()->currentIndex(), -1);
+  d.applyChanges();
   EXPECT_EQ(d.Tag(), "1");
   EXPECT_EQ(project.db.scalar(R"(SELECT COUNT(*) FROM "Page Layout")").toInt(), 0);
   EXPECT_EQ(reports.size(), 1);
@@ -360,16 +360,16 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
   project.db.execute(R"(DROP TABLE "Page Layout")");
   project.db.execute(R"(CREATE TABLE "Page Layout" ("Top Margin" REAL, "Left Margin" REAL, "Orientation" INTEGER))");
   project.db.execute(R"(INSERT INTO "Page Layout" VALUES (567, 1134, 1))");
-  frmPageLayout d;
+  PageSetupDialog d;
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillBoxes"));
   EXPECT_EQ(texts(d), (QStringList{"10.00 mm", "20.00 mm", "", "", "", ""}));
-  EXPECT_EQ(d.cmbOrientation()->currentIndex(), -1);
+  EXPECT_EQ(d.orientationBox()->currentIndex(), -1);
 
   // Saving fails and is reported; the answer is still "1" and nothing changed.
-  d.cmdApply_Click();
+  d.applyChanges();
   ASSERT_EQ(reports.size(), 2);
-  EXPECT_TRUE(reports[1].contains("Proc : SaveData"));
+  EXPECT_TRUE(reports[1].contains("Proc : saveSheet"));
   EXPECT_EQ(d.Tag(), "1");
   EXPECT_EQ(project.db.scalar(R"(SELECT "Orientation" FROM "Page Layout")").toInt(), 1);
   EXPECT_DOUBLE_EQ(project.db.scalar(R"(SELECT "Top Margin" FROM "Page Layout")").toDouble(), 567);
@@ -378,21 +378,21 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
 TEST_F(PageSetupTest, OrientationListWithoutAChoiceKeepsTheStoredCode) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Orientation" = 7)");
-  frmPageLayout d;
-  EXPECT_EQ(d.cmbOrientation()->currentIndex(), -1);
-  d.txtTopMargin()->setText("10");
-  d.cmdApply_Click();
+  PageSetupDialog d;
+  EXPECT_EQ(d.orientationBox()->currentIndex(), -1);
+  d.topMarginBox()->setText("10");
+  d.applyChanges();
   EXPECT_EQ(stored("Orientation").toInt(), 7);
   EXPECT_DOUBLE_EQ(stored("Top Margin").toDouble(), 567);
 }
 
 TEST_F(PageSetupTest, ShowPageSetupAnswersWhetherTheSheetWasConfirmed) {
   defaultRow();
-  recorder.onDialog = [](QDialog& dlg) { static_cast<frmPageLayout&>(dlg).cmdApply()->click(); };
+  recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
   EXPECT_TRUE(ShowPageSetup());
-  recorder.onDialog = [](QDialog& dlg) { static_cast<frmPageLayout&>(dlg).cmdCancel()->click(); };
+  recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).cancelButton()->click(); };
   EXPECT_FALSE(ShowPageSetup());
-  EXPECT_EQ(recorder.dialogs, (QStringList{"frmPageLayout", "frmPageLayout"}));
+  EXPECT_EQ(recorder.dialogs, (QStringList{"PageSetupDialog", "PageSetupDialog"}));
 }
 
 }  // namespace

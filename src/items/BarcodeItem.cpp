@@ -1,4 +1,4 @@
-#include "items/UCBarcode.h"
+#include "items/BarcodeItem.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +23,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("UCBarcode");
+const QString kModule = QStringLiteral("BarcodeItem");
 
 // Symbology codes the item treats specially.
 constexpr long kEan13 = 0;
@@ -81,55 +81,55 @@ int ToPixels(double twips, double twipsPerPixel) {
 
 }  // namespace
 
-UCBarcode::UCBarcode(QWidget* parent) : ItemControl(kModule, parent) {
+BarcodeItem::BarcodeItem(QWidget* parent) : ItemWidget(kModule, parent) {
   setMoveRelay(MoveRelay::LeftButtonOnly, true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  picMsg_ = new QWidget(this);
-  picMsg_->setAutoFillBackground(true);
-  picMsg_->hide();
-  lblMsg_ = new QLabel(picMsg_);
-  lblMsg_->setAlignment(Qt::AlignCenter);
-  lblMsg_->setWordWrap(true);
-  QPalette labelPalette = lblMsg_->palette();
+  errorPanel_ = new QWidget(this);
+  errorPanel_->setAutoFillBackground(true);
+  errorPanel_->hide();
+  errorLabel_ = new QLabel(errorPanel_);
+  errorLabel_->setAlignment(Qt::AlignCenter);
+  errorLabel_->setWordWrap(true);
+  QPalette labelPalette = errorLabel_->palette();
   labelPalette.setColor(QPalette::WindowText, Qt::white);
-  lblMsg_->setPalette(labelPalette);
+  errorLabel_->setPalette(labelPalette);
   QFont captionFont(QStringLiteral("Small Fonts"));
   captionFont.setPointSizeF(6.75);
-  lblMsg_->setFont(captionFont);
+  errorLabel_->setFont(captionFont);
   helpIcon_ = new HelpIcon(this);
   helpIcon_->hide();
 
-  relayMouseFrom(picMsg_, RelayAll, QStringLiteral("picMsg"));
-  relayMouseFrom(lblMsg_, RelayAll, QStringLiteral("lblMsg"));
+  relayMouseFrom(errorPanel_, RelayAll, QStringLiteral("picMsg"));
+  relayMouseFrom(errorLabel_, RelayAll, QStringLiteral("lblMsg"));
   relayMouseFrom(helpIcon_, RelayDown, QStringLiteral("HelpIcon"));
 }
 
-UCBarcode::~UCBarcode() = default;
+BarcodeItem::~BarcodeItem() = default;
 
 // --- settings ------------------------------------------------------------
 
-void UCBarcode::setAlignment(long value) {
+void BarcodeItem::setAlignment(long value) {
   alignment_ = value;
   engine_.setAlignment(value);
 }
 
-void UCBarcode::setBarcodeType(long value) {
+void BarcodeItem::setBarcodeType(long value) {
   barcodeType_ = value;
   engine_.setSymbology(value);
 }
 
-void UCBarcode::setOrientation(long value) {
+void BarcodeItem::setOrientation(long value) {
   orientation_ = value;
   engine_.setRotation(value);
 }
 
-void UCBarcode::setECLevel(long value) {
+void BarcodeItem::setECLevel(long value) {
   ecLevel_ = value;
   engine_.setErrorCorrectionLevel(value);
 }
 
-double UCBarcode::FontSize() const {
+double BarcodeItem::FontSize() const {
   try {
     return fontSize_ / CurrentZoom();
   } catch (...) {
@@ -138,7 +138,7 @@ double UCBarcode::FontSize() const {
   }
 }
 
-void UCBarcode::setFontSize(double value) {
+void BarcodeItem::setFontSize(double value) {
   try {
     fontSize_ = value * CurrentZoom();
     if (fontSize_ > 0) engine_.Font().setPointSizeF(fontSize_);
@@ -147,12 +147,12 @@ void UCBarcode::setFontSize(double value) {
   }
 }
 
-void UCBarcode::setFontZoomSize(double value) {
+void BarcodeItem::setFontZoomSize(double value) {
   fontSize_ = value;
   if (value > 0) engine_.Font().setPointSizeF(value);
 }
 
-void UCBarcode::setFontType(const QString& value) {
+void BarcodeItem::setFontType(const QString& value) {
   try {
     fontType_ = value;
     QFont& font = engine_.Font();
@@ -166,56 +166,56 @@ void UCBarcode::setFontType(const QString& value) {
   }
 }
 
-void UCBarcode::setBold(bool value) {
+void BarcodeItem::setBold(bool value) {
   bold_ = value;
   engine_.Font().setBold(value);
 }
 
-void UCBarcode::setItalic(bool value) {
+void BarcodeItem::setItalic(bool value) {
   italic_ = value;
   engine_.Font().setItalic(value);
 }
 
-void UCBarcode::setStrikethrough(bool value) {
+void BarcodeItem::setStrikethrough(bool value) {
   strikethrough_ = value;
   engine_.Font().setStrikeOut(value);
 }
 
-void UCBarcode::setUnderline(bool value) {
+void BarcodeItem::setUnderline(bool value) {
   underline_ = value;
   engine_.Font().setUnderline(value);
 }
 
-void UCBarcode::setForeColor(long value) {
+void BarcodeItem::setForeColor(long value) {
   foreColor_ = value;
   engine_.setForeColor(value);
 }
 
-void UCBarcode::setBackColor(long value) {
+void BarcodeItem::setBackColor(long value) {
   backColor_ = value;
   engine_.setBackColor(value);
 }
 
-void UCBarcode::setShowText(bool value) {
+void BarcodeItem::setShowText(bool value) {
   showText_ = value;
   engine_.setShowReadableText(value);
 }
 
-void UCBarcode::setChkShowText(int value) { setShowText(value != 0); }
+void BarcodeItem::setChkShowText(int value) { setShowText(value != 0); }
 
-void UCBarcode::setAllowFullScalling(bool value) {
+void BarcodeItem::setAllowFullScaling(bool value) {
   allowFullScaling_ = value;
   engine_.setFullScaling(value ? 1 : 0);
 }
 
-void UCBarcode::setTrueCaption(const QString& FieldValue, const QString& BarcodeValue) {
-  displayText_ = setCharacters(FieldValue);
-  trueCaption_ = setCharacters(BarcodeValue);
+void BarcodeItem::setTrueCaption(const QString& storedValue, const QString& barcodeValue) {
+  displayText_ = setCharacters(storedValue);
+  trueCaption_ = setCharacters(barcodeValue);
 }
 
-QString UCBarcode::Caption() const { return getCharacters(displayText_).left(255); }
+QString BarcodeItem::Caption() const { return getCharacters(displayText_).left(255); }
 
-QString UCBarcode::setCharacters(const QString& text) const {
+QString BarcodeItem::setCharacters(const QString& text) const {
   try {
     static const QRegularExpression marker(QStringLiteral("<CR>"), QRegularExpression::CaseInsensitiveOption);
     QString result = text;
@@ -226,7 +226,7 @@ QString UCBarcode::setCharacters(const QString& text) const {
   }
 }
 
-QString UCBarcode::getCharacters(const QString& text) const {
+QString BarcodeItem::getCharacters(const QString& text) const {
   try {
     QString result = text;
     return result.replace(QStringLiteral("\r\n"), QStringLiteral("<CR>"));
@@ -238,29 +238,29 @@ QString UCBarcode::getCharacters(const QString& text) const {
 
 // --- geometry ------------------------------------------------------------
 
-void UCBarcode::realSizeSet() { MyResize(); }
-void UCBarcode::zoomedSizeSet() { MyZoomResize(); }
+void BarcodeItem::realSizeSet() { layOutForRealSize(); }
+void BarcodeItem::zoomedSizeSet() { layOutForZoomedSize(); }
 
-void UCBarcode::MyResize() {
+void BarcodeItem::layOutForRealSize() {
   try {
     const double z = CurrentZoom();
     layOutEngine(15 * z, z);
   } catch (...) {
-    ReportError(QStringLiteral("MyResize"), kModule);
+    ReportError(QStringLiteral("layOutForRealSize"), kModule);
   }
 }
 
-void UCBarcode::MyZoomResize() {
+void BarcodeItem::layOutForZoomedSize() {
   try {
     layOutEngine(15, 1);
   } catch (...) {
-    ReportError(QStringLiteral("MyZoomResize"), kModule);
+    ReportError(QStringLiteral("layOutForZoomedSize"), kModule);
   }
 }
 
 // The engine sits `inset` inside the item on every side, but is never less
 // than 30 twips either way; the border is drawn `borderWidth` pixels wide.
-void UCBarcode::layOutEngine(double inset, double borderWidth) {
+void BarcodeItem::layOutEngine(double inset, double borderWidth) {
   const double W = storedWidth_;
   const double H = storedHeight_;
   if (!(W > 0) || !(H > 0)) return;
@@ -274,23 +274,23 @@ void UCBarcode::layOutEngine(double inset, double borderWidth) {
   update();
 }
 
-void UCBarcode::ClearSizeVariables() {
+void BarcodeItem::ClearSizeVariables() {
   storedHeight_ = 0;
   storedWidth_ = 0;
 }
 
-void UCBarcode::placeElement(QWidget* element, const QRectF& twips) {
+void BarcodeItem::placeElement(QWidget* element, const QRectF& twips) {
   const double tx = screenTwipsPerPixelX();
   const double ty = screenTwipsPerPixelY();
   element->setGeometry(TwipsToPixels(twips.left(), tx), TwipsToPixels(twips.top(), ty),
                        TwipsToPixels(twips.width(), tx), TwipsToPixels(twips.height(), ty));
 }
 
-void UCBarcode::windowResized() { RefreshAndValidateBarcode(); }
+void BarcodeItem::windowResized() { RefreshAndValidateBarcode(); }
 
 // --- validation ----------------------------------------------------------
 
-long UCBarcode::GetBarcodeMinPixels() {
+long BarcodeItem::GetBarcodeMinPixels() {
   const QString& text = engine_.Text();
   const long symbology = engine_.Symbology();
   const bool twoDimensional = symbology == kPdf417 || symbology == kQrCode || symbology == kDataMatrix;
@@ -299,7 +299,7 @@ long UCBarcode::GetBarcodeMinPixels() {
   return engine_.MinimumWidthPixels();
 }
 
-void UCBarcode::checkIfValid() {
+void BarcodeItem::checkIfValid() {
   try {
     if (SessionState::ZoomFactor == 0) SessionState::ZoomFactor = 1;
     engine_.setText(trueCaption_);
@@ -308,17 +308,17 @@ void UCBarcode::checkIfValid() {
     const double available = (alongWidth ? engineRect_.width() : engineRect_.height()) / CurrentZoom();
     if (minimum <= 1 && barcodeType_ == kPdf417) {
       errorMessage_ = QString::fromLatin1(kPdf417Message);
-      ShowErrorButton(QStringLiteral("Rows or Cols too Small"), kRed);
+      showErrorOverlay(QStringLiteral("Rows or Cols too Small"), kRed);
     } else if (available < minimum) {
       errorMessage_ = QString::fromLatin1(kTooSmallMessage);
-      ShowErrorButton(QStringLiteral("Barcode too Small"), kOrange);
+      showErrorOverlay(QStringLiteral("Barcode too Small"), kOrange);
     } else if (minimum <= 1 && engine_.LastValueTooLong()) {
       // "Enter more data" would tell the opposite of the truth here.
       errorMessage_ = QString::fromLatin1(kTooLongMessage);
-      ShowErrorButton(QStringLiteral("Value too long"), kRed);
+      showErrorOverlay(QStringLiteral("Value too long"), kRed);
     } else if (minimum <= 1) {
       errorMessage_ = QString::fromLatin1(kCannotShowMessage);
-      ShowErrorButton(QStringLiteral("Unable to display, enter more data"), kBlue);
+      showErrorOverlay(QStringLiteral("Unable to display, enter more data"), kBlue);
     } else {
       hideError();
     }
@@ -327,14 +327,14 @@ void UCBarcode::checkIfValid() {
   }
 }
 
-void UCBarcode::hideError() {
-  picMsg_->hide();
+void BarcodeItem::hideError() {
+  errorPanel_->hide();
   errorMessage_.clear();
   helpIcon_->hide();
   errorShown_ = false;
 }
 
-void UCBarcode::ShowErrorButton(const QString& caption, long colour) {
+void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
   try {
     const double z = CurrentZoom();
     helpIcon_->setInfo(errorMessage_);
@@ -342,12 +342,12 @@ void UCBarcode::ShowErrorButton(const QString& caption, long colour) {
     placeElement(helpIcon_, helpRect_);
     helpIcon_->show();
 
-    QPalette palette = picMsg_->palette();
+    QPalette palette = errorPanel_->palette();
     palette.setColor(QPalette::Window, ToQColor(colour));
-    picMsg_->setPalette(palette);
+    errorPanel_->setPalette(palette);
     const QRectF overlay(0, 0, storedWidth_, storedHeight_);
-    placeElement(picMsg_, overlay);
-    picMsg_->show();
+    placeElement(errorPanel_, overlay);
+    errorPanel_->show();
     errorColour_ = colour;
     errorShown_ = true;
 
@@ -357,17 +357,17 @@ void UCBarcode::ShowErrorButton(const QString& caption, long colour) {
     double width = RoundHalfEven((overlay.width() - 30 * z) - (helpRect_.width() + helpRect_.left()));
     if (width < 0) width = 0;
     captionRect_ = QRectF(left, 0, width, overlay.height());
-    lblMsg_->setText(caption);
-    placeElement(lblMsg_, captionRect_);
+    errorLabel_->setText(caption);
+    placeElement(errorLabel_, captionRect_);
     helpIcon_->raise();
   } catch (...) {
-    ReportError(QStringLiteral("ShowErrorButton"), kModule);
+    ReportError(QStringLiteral("showErrorOverlay"), kModule);
   }
 }
 
-QString UCBarcode::errorCaption() const { return errorShown_ ? lblMsg_->text() : QString(); }
+QString BarcodeItem::errorCaption() const { return errorShown_ ? errorLabel_->text() : QString(); }
 
-bool UCBarcode::RefreshAndValidateBarcode() {
+bool BarcodeItem::RefreshAndValidateBarcode() {
   try {
     checkIfValid();
     return RedrawBarcode();
@@ -379,11 +379,11 @@ bool UCBarcode::RefreshAndValidateBarcode() {
 
 // --- painting ------------------------------------------------------------
 
-void UCBarcode::PaintBarcode(QPainter& painter, int x, int y, int width, int height) {
+void BarcodeItem::PaintBarcode(QPainter& painter, int x, int y, int width, int height) {
   DrawBarcodeItem(painter, engine_, QRect(x, y, width, height));
 }
 
-bool UCBarcode::RedrawBarcode() {
+bool BarcodeItem::RedrawBarcode() {
   try {
     engine_.Refresh();
     // Drawn at the screen's own pixel density, so bars stay sharp on a
@@ -409,7 +409,7 @@ bool UCBarcode::RedrawBarcode() {
   }
 }
 
-void UCBarcode::paintEvent(QPaintEvent*) {
+void BarcodeItem::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
   p.drawImage(0, 0, picture_);
@@ -431,50 +431,50 @@ void UCBarcode::paintEvent(QPaintEvent*) {
   }
 }
 
-bool UCBarcode::GeneratePicture(QPaintDevice& DestObject, double XTwips, double YTwips, double dTwipsPerPixelX,
-                                double dTwipsPerPixelY, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin) {
+bool BarcodeItem::paintOnto(QPaintDevice& destination, double xTwips, double yTwips, double twipsPerPixelX,
+                                double twipsPerPixelY, qint32 leftPrinterMargin, qint32 topPrinterMargin) {
   try {
     if (engine_.Text().isEmpty()) return true;
-    QPainter painter(&DestObject);
+    QPainter painter(&destination);
     // Another painter is already at work on the target (a printer page).
     if (!painter.isActive()) throw AppError(errnum::kGeneric, QStringLiteral("The drawing target cannot be painted on"));
-    return GeneratePicture(painter, XTwips, YTwips, dTwipsPerPixelX, dTwipsPerPixelY, lLeftPrinterMargin,
-                           lTopPrinterMargin);
+    return paintOnto(painter, xTwips, yTwips, twipsPerPixelX, twipsPerPixelY, leftPrinterMargin,
+                           topPrinterMargin);
   } catch (...) {
-    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    ReportError(QStringLiteral("paintOnto"), kModule);
     return false;
   }
 }
 
-bool UCBarcode::GeneratePicture(QPainter& DestObject, double XTwips, double YTwips, double dTwipsPerPixelX,
-                                double dTwipsPerPixelY, qint32 lLeftPrinterMargin, qint32 lTopPrinterMargin) {
+bool BarcodeItem::paintOnto(QPainter& destination, double xTwips, double yTwips, double twipsPerPixelX,
+                                double twipsPerPixelY, qint32 leftPrinterMargin, qint32 topPrinterMargin) {
   try {
     if (engine_.Text().isEmpty()) return true;
     double leftMargin = 0;
     double topMargin = 0;
-    if (lLeftPrinterMargin > 0 || lTopPrinterMargin > 0) {
+    if (leftPrinterMargin > 0 || topPrinterMargin > 0) {
       // The margins are the printer's, so they go by the printer's pixels:
       // those of the target when it is the printer.
-      const QPaintDevice* device = DestObject.device();
+      const QPaintDevice* device = destination.device();
       const bool printer = device && device->devType() == QInternal::Printer;
-      const double px = printer ? TwipsPerPixelX(*device) : dTwipsPerPixelX;
-      const double py = printer ? TwipsPerPixelY(*device) : dTwipsPerPixelY;
+      const double px = printer ? TwipsPerPixelX(*device) : twipsPerPixelX;
+      const double py = printer ? TwipsPerPixelY(*device) : twipsPerPixelY;
       if (px == 0 || py == 0) throw AppError(11, QStringLiteral("Division by zero"));
-      leftMargin = lLeftPrinterMargin / px;
-      topMargin = lTopPrinterMargin / py;
+      leftMargin = leftPrinterMargin / px;
+      topMargin = topPrinterMargin / py;
     }
-    if (dTwipsPerPixelX == 0 || dTwipsPerPixelY == 0) throw AppError(11, QStringLiteral("Division by zero"));
-    PaintBarcode(DestObject, ToPixels(XTwips / dTwipsPerPixelX - leftMargin, 1),
-                 ToPixels(YTwips / dTwipsPerPixelY - topMargin, 1), ToPixels(engineRect_.width(), dTwipsPerPixelX),
-                 ToPixels(engineRect_.height(), dTwipsPerPixelY));
+    if (twipsPerPixelX == 0 || twipsPerPixelY == 0) throw AppError(11, QStringLiteral("Division by zero"));
+    PaintBarcode(destination, ToPixels(xTwips / twipsPerPixelX - leftMargin, 1),
+                 ToPixels(yTwips / twipsPerPixelY - topMargin, 1), ToPixels(engineRect_.width(), twipsPerPixelX),
+                 ToPixels(engineRect_.height(), twipsPerPixelY));
     return true;
   } catch (...) {
-    ReportError(QStringLiteral("GeneratePicture"), kModule);
+    ReportError(QStringLiteral("paintOnto"), kModule);
     return false;
   }
 }
 
-void UCBarcode::CopyToClipboard() {
+void BarcodeItem::CopyToClipboard() {
   try {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -483,7 +483,7 @@ void UCBarcode::CopyToClipboard() {
     QImage picSave(std::max(1, ToPixels(engineRect_.width(), tx)), std::max(1, ToPixels(engineRect_.height(), ty)),
                    QImage::Format_RGB32);
     picSave.fill(QApplication::palette().color(QPalette::Base));
-    if (!GeneratePicture(picSave, 0, 0, tx, ty, 0, 0)) return;
+    if (!paintOnto(picSave, 0, 0, tx, ty, 0, 0)) return;
     auto* data = new QMimeData;
     data->setImageData(picSave);
     data->setText(engine_.Text());
@@ -493,29 +493,29 @@ void UCBarcode::CopyToClipboard() {
   }
 }
 
-void UCBarcode::BorderVisible(bool bShow) {
-  borderShown_ = bShow;
+void BarcodeItem::setBorderShown(bool showBorder) {
+  borderShown_ = showBorder;
   update();
 }
 
 // --- sizes and copies -----------------------------------------------------
 
-void UCBarcode::ResetSize() {
+void BarcodeItem::ResetSize() {
   try {
     const long n = GetBarcodeMinPixels();
     if (n < 2) return;
     const double length = static_cast<double>(n + 1) * screenTwipsPerPixelX() + 30;
     if (orientation_ == 0 || orientation_ == 1800) {
-      setMyWidth(length);
+      setRealWidth(length);
     } else {
-      setMyHeight(length);
+      setRealHeight(length);
     }
   } catch (...) {
     ReportError(QStringLiteral("ResetSize"), kModule);
   }
 }
 
-qint32 UCBarcode::GetMinWidth() {
+qint32 BarcodeItem::GetMinWidth() {
   try {
     const double twips = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels()) + 30 * CurrentZoom();
     return static_cast<qint32>(RoundHalfEven(twips));
@@ -525,34 +525,34 @@ qint32 UCBarcode::GetMinWidth() {
   }
 }
 
-void UCBarcode::ReplicateBarcode(UCBarcode& NewObject) {
+void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
   try {
-    NewObject.setBarcodeType(BarcodeType());
-    NewObject.setAlignment(Alignment());
-    NewObject.setSourceType(SourceType());
+    other.setBarcodeType(BarcodeType());
+    other.setAlignment(Alignment());
+    other.setSourceType(SourceType());
     const QString caption = Caption();
-    NewObject.setTrueCaption(caption, GetFirstDBEntry(caption));
-    NewObject.setECLevel(ECLevel());
-    NewObject.setFontSize(FontSize());
-    NewObject.setFontType(FontType());
-    NewObject.setBold(Bold());
-    NewObject.setItalic(Italic());
-    NewObject.setStrikethrough(Strikethrough());
-    NewObject.setUnderline(Underline());
-    NewObject.setForeColor(ForeColor());
-    NewObject.setBackColor(BackColor());
-    NewObject.setShowText(ShowText());
-    NewObject.setAllowFullScalling(AllowFullScalling());
-    NewObject.setOrientation(Orientation());
-    NewObject.setMyWidth(MyWidth());
-    NewObject.setMyHeight(MyHeight());
-    NewObject.setMyTop(MyTop());
-    NewObject.setMyLeft(MyLeft());
-    NewObject.raise();
-    NewObject.RefreshAndValidateBarcode();
-    NewObject.show();
+    other.setTrueCaption(caption, GetFirstDBEntry(caption));
+    other.setECLevel(ECLevel());
+    other.setFontSize(FontSize());
+    other.setFontType(FontType());
+    other.setBold(Bold());
+    other.setItalic(Italic());
+    other.setStrikethrough(Strikethrough());
+    other.setUnderline(Underline());
+    other.setForeColor(ForeColor());
+    other.setBackColor(BackColor());
+    other.setShowText(ShowText());
+    other.setAllowFullScaling(AllowFullScaling());
+    other.setOrientation(Orientation());
+    other.setRealWidth(realWidth());
+    other.setRealHeight(realHeight());
+    other.setRealTop(realTop());
+    other.setRealLeft(realLeft());
+    other.raise();
+    other.RefreshAndValidateBarcode();
+    other.show();
   } catch (...) {
-    ReportError(QStringLiteral("ReplicateBarcode"), kModule);
+    ReportError(QStringLiteral("copyBarcodeInto"), kModule);
   }
 }
 

@@ -11,22 +11,22 @@ namespace lorvane {
 // preview, over each label position). It knows nothing of the zoom: every
 // length is plain twips of its container, applied as given. It draws only
 // the outline and lets every click through to what lies beneath.
-class UCLabelMask : public QWidget {
+class LabelOutline : public QWidget {
   Q_OBJECT
 
  public:
-  explicit UCLabelMask(QWidget* parent = nullptr);
+  explicit LabelOutline(QWidget* parent = nullptr);
 
-  double MyWidth() const { return width_; }
-  void setMyWidth(double value);
-  double MyHeight() const { return height_; }
-  void setMyHeight(double value);
-  double MyLeft() const { return left_; }
-  void setMyLeft(double value);
-  double MyTop() const { return top_; }
-  void setMyTop(double value);
+  double realWidth() const { return width_; }
+  void setRealWidth(double value);
+  double realHeight() const { return height_; }
+  void setRealHeight(double value);
+  double realLeft() const { return left_; }
+  void setRealLeft(double value);
+  double realTop() const { return top_; }
+  void setRealTop(double value);
   // Moves and sizes the outline, then stores the four values.
-  void MyMove(double dLeft, double dTop, double dWidth, double dHeight);
+  void moveAndResize(double newLeft, double newTop, double newWidth, double newHeight);
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
   // stored and leaves the outline as it was.
   qint32 LabelShape() const { return labelShape_; }
