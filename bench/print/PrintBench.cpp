@@ -28,10 +28,10 @@
 #include <memory>
 
 #include "datasource/DataImport.h"
-#include "output/PrintRoad.h"
+#include "output/PrintCommand.h"
 #include "output/PrinterMetrics.h"
 #include "output/SaveAsImage.h"
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -64,9 +64,9 @@ class AgreeingPrompt : public Prompt {
     return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes : MessageAnswer::OK;
   }
   void showModal(QDialog& dialog) override {
-    if (auto* resolution = qobject_cast<frmResolution*>(&dialog)) {
-      resolution->cmbResolution()->setCurrentIndex(resolution->cmbResolution()->findData(300));
-      resolution->cmdApply()->click();
+    if (auto* resolution = qobject_cast<ResolutionDialog*>(&dialog)) {
+      resolution->resolutionBox()->setCurrentIndex(resolution->resolutionBox()->findData(300));
+      resolution->okButton()->click();
     }
   }
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -140,18 +140,18 @@ struct Fixture {
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
   Project project(static_cast<long>(state.range(0)));
-  frmPrintPreview preview;
+  SheetPreview preview;
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
-  preview.Form_Load();
-  preview.SpaceLabelsAndMargins(0);
+  preview.prepareSheet();
+  preview.layOutSheet(0);
   const QString pdf = project.dir.filePath("run.pdf");
   for (auto _ : state) {
     Printer().setOutputFileName(pdf);
-    DontShowPrinterSettings() = true;
-    cmdPrint_Click(preview);
+    skipPrintDialog() = true;
+    printLabels(preview);
   }
-  state.counters["pages"] = static_cast<double>(preview.m_lEndPage);
+  state.counters["pages"] = static_cast<double>(preview.lastPage);
   state.counters["labels"] = static_cast<double>(state.range(0));
   bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(state.range(0)));
   bench::recordPeakMemory(state);
@@ -165,7 +165,7 @@ void SaveAsImageRun(benchmark::State& state) {
   if (!bench::outputFolder().isEmpty()) folder = bench::outputFolder() + QStringLiteral("/images");
   QDir().mkpath(folder);
   fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
-  for (auto _ : state) cmdSaveAsImage_Click(nullptr);
+  for (auto _ : state) saveAsImage(nullptr);
   state.counters["images"] = static_cast<double>(QDir(folder).entryList({QStringLiteral("*.png")}).size());
   bench::recordPeakMemory(state);
 }

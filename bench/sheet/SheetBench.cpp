@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "support/BenchProject.h"
@@ -51,13 +51,13 @@ class Project : public lorvane::bench::ScratchProject {
 // The page the case's argument numbers, in a preview of `rows` rows.
 void layOutPage(benchmark::State& state, int rows) {
   Project project(rows);
-  lorvane::frmPrintPreview preview;
+  lorvane::SheetPreview preview;
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
-  preview.Form_Load();
+  preview.prepareSheet();
   for (auto _ : state) {
-    preview.m_lPageNumber = state.range(0);
-    benchmark::DoNotOptimize(preview.SpaceLabelsAndMargins(0));
+    preview.pageNumber = state.range(0);
+    benchmark::DoNotOptimize(preview.layOutSheet(0));
   }
 }
 

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "output/PrintRoad.h"
+#include "output/PrintCommand.h"
 #include "output/SaveAsImage.h"
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 #include "app/DesignerWindow.h"
 #include "app/frmLabelFrame.h"
 #include "base/ErrorReporter.h"
@@ -151,27 +151,27 @@ void frmLabelFrame::buildOutputCommands() {
   // The designer enables Print Preview exactly when the label holds an item.
   s.printPreviewEnabled = [this] { return cmdPrintPreview_->isEnabled(); };
 
-  connect(cmdPrintPreview_, &QAbstractButton::clicked, this, [this] { mode_.cmdPrintPreview_Click(); });
-  connect(cmdClose_, &QAbstractButton::clicked, this, [this] { mode_.cmdClose_Click(); });
-  connect(cmdFirstPage_, &QAbstractButton::clicked, this, [this] { mode_.cmdFirstPage_Click(); });
-  connect(cmdPrevPage_, &QAbstractButton::clicked, this, [this] { mode_.cmdPrevPage_Click(); });
-  connect(cmdNextPage_, &QAbstractButton::clicked, this, [this] { mode_.cmdNextPage_Click(); });
-  connect(cmdLastPage_, &QAbstractButton::clicked, this, [this] { mode_.cmdLastPage_Click(); });
-  connect(cmdPageLayout_, &QAbstractButton::clicked, this, [this] { mode_.cmdPageLayout_Click(); });
+  connect(cmdPrintPreview_, &QAbstractButton::clicked, this, [this] { mode_.enterPreview(); });
+  connect(cmdClose_, &QAbstractButton::clicked, this, [this] { mode_.leavePreview(); });
+  connect(cmdFirstPage_, &QAbstractButton::clicked, this, [this] { mode_.showFirstPage(); });
+  connect(cmdPrevPage_, &QAbstractButton::clicked, this, [this] { mode_.showPreviousPage(); });
+  connect(cmdNextPage_, &QAbstractButton::clicked, this, [this] { mode_.showNextPage(); });
+  connect(cmdLastPage_, &QAbstractButton::clicked, this, [this] { mode_.showLastPage(); });
+  connect(cmdPageLayout_, &QAbstractButton::clicked, this, [this] { mode_.showPageSetup(); });
   connect(cmdCustomPrinting_, &QAbstractButton::clicked, this, [this] {
     // The menu opens under the button's container.
     QWidget* container = cmdCustomPrinting_->parentWidget();
-    mode_.cmdCustomPrinting_Click(container->mapToGlobal(QPoint(0, container->height())));
+    mode_.popUpManipulationMenu(container->mapToGlobal(QPoint(0, container->height())));
   });
   connect(cmdPrint_, &QAbstractButton::clicked, this, [this] {
-    if (frmPrintPreview* preview = mode_.preview()) cmdPrint_Click(*preview);
+    if (SheetPreview* preview = mode_.preview()) printLabels(*preview);
   });
-  connect(cmdSaveAsImage_, &QAbstractButton::clicked, this, [this] { cmdSaveAsImage_Click(this); });
+  connect(cmdSaveAsImage_, &QAbstractButton::clicked, this, [this] { saveAsImage(this); });
   new PreviewToolbarInput(*this);
 }
 
 void frmLabelFrame::connectDesigner() {
-  designer_->setKeyPreview([this](int keyAscii) { scan_.Form_KeyPress(keyAscii); });
+  designer_->setKeyPreview([this](int keyAscii) { scan_.keyTyped(keyAscii); });
 }
 
 void frmLabelFrame::setScanBuffer(const QString& text) {
@@ -182,7 +182,7 @@ void frmLabelFrame::setScanBuffer(const QString& text) {
 
 void frmLabelFrame::txtXOf_KeyDown(int keyCode) {
   try {
-    if (keyCode == 13) txtXOf_->setText(mode_.txtXOf_KeyDown(keyCode, txtXOf_->text()));
+    if (keyCode == 13) txtXOf_->setText(mode_.pageBoxKeyPressed(keyCode, txtXOf_->text()));
   } catch (...) {
     ReportError("txtXOf_KeyDown", kModule);
   }
@@ -206,7 +206,7 @@ void frmLabelFrame::txtXOf_MouseUp() {
 
 void frmLabelFrame::PicToolbarPrintPreview_KeyDown(int keyCode) {
   try {
-    mode_.PicToolbarPrintPreview_KeyDown(keyCode);
+    mode_.toolbarKeyPressed(keyCode);
   } catch (...) {
     ReportError("PicToolbarPrintPreview_KeyDown", kModule);
   }

@@ -75,7 +75,7 @@ QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32
 
 }  // namespace
 
-bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QString& fileType,
+bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
                       std::int32_t dpiX, std::int32_t dpiY) {
   try {
     if (picture.isNull() || picture.width() == 0) return false;
@@ -128,7 +128,7 @@ bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QS
     if (opened) target.close();
     return true;
   } catch (...) {
-    ReportError(QStringLiteral("ImageLibSaveFile"), kModule);
+    ReportError(QStringLiteral("writeImageFile"), kModule);
     return false;
   }
 }

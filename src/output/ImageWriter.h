@@ -16,7 +16,7 @@ namespace lorvane {
 // error was reported. True in every other case, also when the target could
 // not be opened or written: the user has been told. Any other type opens
 // and closes the target with nothing written into it.
-bool ImageLibSaveFile(const QImage& picture, const QString& targetPath, const QString& fileType,
+bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
                       std::int32_t dpiX, std::int32_t dpiY);
 
 }  // namespace lorvane

@@ -6,7 +6,7 @@
 
 #include "datasource/Refresh.h"
 #include "items/PictureItem.h"
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
@@ -35,26 +35,26 @@ void ClearTempFolder() {
 PreviewMode::PreviewMode() = default;
 PreviewMode::~PreviewMode() = default;
 
-frmPrintPreview& PreviewMode::loadPreview(const QString& scannedCode) {
+SheetPreview& PreviewMode::loadPreview(const QString& scannedCode) {
   QWidget* parent = hooks_.documentArea ? hooks_.documentArea() : nullptr;
-  preview_ = std::make_unique<frmPrintPreview>(parent);
+  preview_ = std::make_unique<SheetPreview>(parent);
   preview_->hide();
   PreviewHooks& h = preview_->hooks();
   h.setMainWindowEnabled = hooks_.setMainWindowEnabled;
   h.scrollTopLeft = hooks_.scrollTopLeft;
   if (hooks_.manipulationMenu) preview_->useManipulationMenu(hooks_.manipulationMenu());
-  QObject::connect(preview_.get(), &frmPrintPreview::navigatorChanged, preview_.get(), [this] {
+  QObject::connect(preview_.get(), &SheetPreview::navigatorChanged, preview_.get(), [this] {
     if (preview_) call(hooks_.setNavigator, preview_->navigator());
   });
   ApplyAppIcon(preview_.get());
-  preview_->m_sBarcode = scannedCode;
-  preview_->Form_Load();
+  preview_->scanFilter = scannedCode;
+  preview_->prepareSheet();
   return *preview_;
 }
 
 void PreviewMode::unloadPreview() { preview_.reset(); }
 
-void PreviewMode::cmdPrintPreview_Click() {
+void PreviewMode::enterPreview() {
   try {
     call(hooks_.setScanBuffer, QString());
     if (hooks_.refreshImport)
@@ -66,9 +66,9 @@ void PreviewMode::cmdPrintPreview_Click() {
     // The designer toolbar goes first; the project toolbar follows once the
     // preview has agreed to open.
     active_ = true;
-    frmPrintPreview& preview = loadPreview();
+    SheetPreview& preview = loadPreview();
     if (preview.Tag() == "EXIT") {
-      cmdClose_Click();
+      leavePreview();
       return;
     }
     call(hooks_.showMenus, false);
@@ -78,11 +78,11 @@ void PreviewMode::cmdPrintPreview_Click() {
     preview.repaint();
     layOutPage(1);
   } catch (...) {
-    ReportError(QStringLiteral("cmdPrintPreview_Click"), kModule);
+    ReportError(QStringLiteral("enterPreview"), kModule);
   }
 }
 
-void PreviewMode::cmdClose_Click() {
+void PreviewMode::leavePreview() {
   try {
     call(hooks_.showMenus, true);
     call(hooks_.showPreviewToolbar, false);
@@ -90,58 +90,58 @@ void PreviewMode::cmdClose_Click() {
     if (preview_) preview_->hide();
     call(hooks_.showDesigner, true);
     ClearTempFolder();
-    if (preview_) preview_->m_sBarcode.clear();
+    if (preview_) preview_->scanFilter.clear();
     unloadPreview();
     active_ = false;
     call(hooks_.loadLayout);
   } catch (...) {
-    ReportError(QStringLiteral("cmdClose_Click"), kModule);
+    ReportError(QStringLiteral("leavePreview"), kModule);
   }
 }
 
 void PreviewMode::layOutPage(long page) {
   if (!preview_) return;
-  preview_->m_lPageNumber = page;
-  preview_->SpaceLabelsAndMargins(0);
+  preview_->pageNumber = page;
+  preview_->layOutSheet(0);
 }
 
-void PreviewMode::cmdFirstPage_Click() {
+void PreviewMode::showFirstPage() {
   try {
     layOutPage(1);
     call(hooks_.focusPageBox);
   } catch (...) {
-    ReportError(QStringLiteral("cmdFirstPage_Click"), kModule);
+    ReportError(QStringLiteral("showFirstPage"), kModule);
   }
 }
 
-void PreviewMode::cmdPrevPage_Click() {
+void PreviewMode::showPreviousPage() {
   try {
-    if (preview_) layOutPage(preview_->m_lPageNumber - 1);
+    if (preview_) layOutPage(preview_->pageNumber - 1);
     call(hooks_.focusPageBox);
   } catch (...) {
-    ReportError(QStringLiteral("cmdPrevPage_Click"), kModule);
+    ReportError(QStringLiteral("showPreviousPage"), kModule);
   }
 }
 
-void PreviewMode::cmdNextPage_Click() {
+void PreviewMode::showNextPage() {
   try {
-    if (preview_) layOutPage(preview_->m_lPageNumber + 1);
+    if (preview_) layOutPage(preview_->pageNumber + 1);
     call(hooks_.focusPageBox);
   } catch (...) {
-    ReportError(QStringLiteral("cmdNextPage_Click"), kModule);
+    ReportError(QStringLiteral("showNextPage"), kModule);
   }
 }
 
-void PreviewMode::cmdLastPage_Click() {
+void PreviewMode::showLastPage() {
   try {
     if (preview_) layOutPage(static_cast<long>(RoundToLong(leadingNumber(preview_->navigator().ofTag))));
     call(hooks_.focusPageBox);
   } catch (...) {
-    ReportError(QStringLiteral("cmdLastPage_Click"), kModule);
+    ReportError(QStringLiteral("showLastPage"), kModule);
   }
 }
 
-QString PreviewMode::txtXOf_KeyDown(int keyCode, const QString& text) {
+QString PreviewMode::pageBoxKeyPressed(int keyCode, const QString& text) {
   QString box = text;
   try {
     if (keyCode != 13 || !preview_) return box;
@@ -155,41 +155,41 @@ QString PreviewMode::txtXOf_KeyDown(int keyCode, const QString& text) {
     layOutPage(static_cast<long>(RoundToLong(value)));
     return preview_->navigator().pageText;
   } catch (...) {
-    ReportError(QStringLiteral("txtXOf_KeyDown"), kModule);
+    ReportError(QStringLiteral("pageBoxKeyPressed"), kModule);
     return box;
   }
 }
 
-void PreviewMode::cmdPageLayout_Click() {
-  if (preview_) preview_->PageSetupCommand();
+void PreviewMode::showPageSetup() {
+  if (preview_) preview_->runPageSetup();
 }
 
-void PreviewMode::cmdCustomPrinting_Click(QPoint below) {
+void PreviewMode::popUpManipulationMenu(QPoint below) {
   try {
-    if (preview_) preview_->mnuLabelManipulation()->popup(below);
+    if (preview_) preview_->manipulationPopup()->popup(below);
   } catch (...) {
-    ReportError(QStringLiteral("cmdCustomPrinting_Click"), kModule);
+    ReportError(QStringLiteral("popUpManipulationMenu"), kModule);
   }
 }
 
-void PreviewMode::mnuFirstLabel_Click() {
-  if (preview_) preview_->mnuFirstLabel_Click();
+void PreviewMode::chooseFirstPosition() {
+  if (preview_) preview_->chooseFirstPosition();
 }
 
-void PreviewMode::mnuLastLabel_Click() {
-  if (preview_) preview_->mnuLastLabel_Click();
+void PreviewMode::chooseLastPosition() {
+  if (preview_) preview_->chooseLastPosition();
 }
 
-void PreviewMode::mnuLabelDeletioinMode_Click() {
-  if (preview_) preview_->mnuLabelDeletioinMode_Click();
+void PreviewMode::toggleDeletionMode() {
+  if (preview_) preview_->toggleDeletionMode();
 }
 
-void PreviewMode::mnuResetPrintingPositions_Click() {
-  if (preview_) preview_->ResetPrintingPosistions();
+void PreviewMode::resetPrintingPositions() {
+  if (preview_) preview_->askToResetPrintingPositions();
 }
 
-void PreviewMode::PicToolbarPrintPreview_KeyDown(int keyCode) {
-  if (keyCode == 27 && preview_) preview_->ResetCursor();
+void PreviewMode::toolbarKeyPressed(int keyCode) {
+  if (keyCode == 27 && preview_) preview_->endManipulation();
 }
 
 }  // namespace lorvane

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace lorvane {
 
-class frmPrintPreview;
+class SheetPreview;
 struct PageNavigator;
 
 // What preview mode needs of the main window and the designer. Members left
@@ -56,37 +56,37 @@ class PreviewMode {
 
   PreviewModeHooks& hooks() { return hooks_; }
 
-  void cmdPrintPreview_Click();
-  void cmdClose_Click();
-  void cmdFirstPage_Click();
-  void cmdPrevPage_Click();
-  void cmdNextPage_Click();
-  void cmdLastPage_Click();
+  void enterPreview();
+  void leavePreview();
+  void showFirstPage();
+  void showPreviousPage();
+  void showNextPage();
+  void showLastPage();
   // Enter in the page box (key code 13) with its text; returns the text
   // the box should show afterwards.
-  QString txtXOf_KeyDown(int keyCode, const QString& text);
-  void cmdPageLayout_Click();
+  QString pageBoxKeyPressed(int keyCode, const QString& text);
+  void showPageSetup();
   // Pops the manipulation menu up at `below` (screen coordinates).
-  void cmdCustomPrinting_Click(QPoint below);
-  void mnuFirstLabel_Click();
-  void mnuLastLabel_Click();
-  void mnuLabelDeletioinMode_Click();
-  void mnuResetPrintingPositions_Click();
-  void PicToolbarPrintPreview_KeyDown(int keyCode);
+  void popUpManipulationMenu(QPoint below);
+  void chooseFirstPosition();
+  void chooseLastPosition();
+  void toggleDeletionMode();
+  void resetPrintingPositions();
+  void toolbarKeyPressed(int keyCode);
 
   // The preview window while preview mode is on; null otherwise.
-  frmPrintPreview* preview() const { return preview_.get(); }
+  SheetPreview* preview() const { return preview_.get(); }
   bool active() const { return active_; }
   // Loads a preview window without entering preview mode (printing on a
   // scan); its load steps run.
-  frmPrintPreview& loadPreview(const QString& scannedCode = QString());
+  SheetPreview& loadPreview(const QString& scannedCode = QString());
   void unloadPreview();
 
  private:
   void layOutPage(long page);
 
   PreviewModeHooks hooks_;
-  std::unique_ptr<frmPrintPreview> preview_;
+  std::unique_ptr<SheetPreview> preview_;
   bool active_ = false;
 };
 

@@ -14,7 +14,7 @@
 #include "datasource/FieldLists.h"
 #include "output/ImageWriter.h"
 #include "output/PrinterMetrics.h"
-#include "output/UCCompile.h"
+#include "output/LabelRenderer.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -28,7 +28,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("frmResolution");
+const QString kModule = QStringLiteral("ResolutionDialog");
 const QString kCancelled = QStringLiteral("-999");
 const QString kTypeList = QStringLiteral("*.png;;*.gif;;*.bmp;;*.wmf;;*.pcx;;*.tiff;;*.tga");
 
@@ -50,41 +50,41 @@ class DisabledWhileRunning {
 
 }  // namespace
 
-frmResolution::frmResolution(QWidget* parent)
+ResolutionDialog::ResolutionDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
-  setObjectName("frmResolution");
+  setObjectName("ResolutionDialog");
   setWindowTitle("Resolution");
   setModal(true);
   auto* column = new QVBoxLayout(this);
-  cmbResolution_ = new QComboBox(this);
-  cmbResolution_->setObjectName("cmbResolution");
-  cmbResolution_->setEditable(false);
-  column->addWidget(cmbResolution_);
-  cmdApply_ = new QPushButton("OK", this);
-  cmdApply_->setObjectName("cmdApply");
-  cmdApply_->setDefault(true);
-  cmdApply_->setAutoDefault(true);
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-  cmdCancel_ = new QPushButton("Cancel", this);
-  cmdCancel_->setObjectName("cmdCancel");
-  cmdCancel_->setAutoDefault(false);
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  resolutionBox_ = new QComboBox(this);
+  resolutionBox_->setObjectName("resolutionBox");
+  resolutionBox_->setEditable(false);
+  column->addWidget(resolutionBox_);
+  okButton_ = new QPushButton("OK", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, [this] { applyChoices(); });
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("cancelButton");
+  cancelButton_->setAutoDefault(false);
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(cmdApply_);
-  buttons->addWidget(cmdCancel_);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
   column->addLayout(buttons);
   column->setSizeConstraint(QLayout::SetFixedSize);
-  Form_Load();
+  askForFile();
 }
 
-std::int32_t frmResolution::ScreenResolution() {
+std::int32_t ResolutionDialog::ScreenResolution() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
   return static_cast<std::int32_t>(RoundToLong(dpi));
 }
 
-void frmResolution::Form_Load() {
+void ResolutionDialog::askForFile() {
   try {
     tag_.clear();
     QString name = prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList);
@@ -104,20 +104,20 @@ void frmResolution::Form_Load() {
       QString text = QString::number(dpi) + QStringLiteral("DPI");
       if (dpi == screen) {
         text += QStringLiteral(" (Current Screen Resolution)");
-        marked = cmbResolution_->count();
+        marked = resolutionBox_->count();
       } else if (dpi == printer) {
         text += QStringLiteral(" (Current Printer Resolution)");
-        marked = cmbResolution_->count();
+        marked = resolutionBox_->count();
       }
-      cmbResolution_->addItem(text, dpi);
+      resolutionBox_->addItem(text, dpi);
     }
-    cmbResolution_->setCurrentIndex(marked >= 0 ? marked : 0);
+    resolutionBox_->setCurrentIndex(marked >= 0 ? marked : 0);
   } catch (...) {
-    ReportError(QStringLiteral("Form_Load"), kModule);
+    ReportError(QStringLiteral("askForFile"), kModule);
   }
 }
 
-bool frmResolution::Form_Activate() {
+bool ResolutionDialog::answerSettled() {
   try {
     if (fileType_ == kCancelled) {
       noResolutionNeeded_ = false;
@@ -139,14 +139,14 @@ bool frmResolution::Form_Activate() {
     }
     return false;
   } catch (...) {
-    ReportError(QStringLiteral("Form_Activate"), kModule);
+    ReportError(QStringLiteral("answerSettled"), kModule);
     return false;
   }
 }
 
-void frmResolution::cmdApply_Click() {
+void ResolutionDialog::applyChoices() {
   try {
-    if (cmbResolution_->currentIndex() < 0) {
+    if (resolutionBox_->currentIndex() < 0) {
       showMessageBox(QStringLiteral("Please Select a valid Resolution from the dropdown List"), MessageButtons::OK,
              MessageIcon::Information);
       return;
@@ -154,28 +154,28 @@ void frmResolution::cmdApply_Click() {
     tag_ = QStringLiteral("1");
     hide();
   } catch (...) {
-    ReportError(QStringLiteral("cmdApply_Click"), kModule);
+    ReportError(QStringLiteral("applyChoices"), kModule);
   }
 }
 
-void frmResolution::cmdCancel_Click() {
+void ResolutionDialog::cancelDialog() {
   tag_.clear();
   hide();
 }
 
-void frmResolution::reject() {
+void ResolutionDialog::reject() {
   tag_.clear();
   QDialog::reject();
 }
 
-QString frmResolution::FileName() const { return fileName_; }
+QString ResolutionDialog::FileName() const { return fileName_; }
 
-QString frmResolution::FileType() const { return fileType_; }
+QString ResolutionDialog::FileType() const { return fileType_; }
 
-std::int32_t frmResolution::Resolution() const {
+std::int32_t ResolutionDialog::Resolution() const {
   try {
     if (noResolutionNeeded_) return ScreenResolution();
-    return cmbResolution_->currentData().toInt();
+    return resolutionBox_->currentData().toInt();
   } catch (...) {
     ReportError(QStringLiteral("Resolution"), kModule);
     return 0;
@@ -196,20 +196,20 @@ QString ImageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
-void cmdSaveAsImage_Click(QWidget* mainWindow) {
+void saveAsImage(QWidget* mainWindow) {
   DisabledWhileRunning disabled(mainWindow);
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
-  std::unique_ptr<UCCompile> compiler;
+  std::unique_ptr<LabelRenderer> compiler;
   auto cleanUp = [&] {
     ProgressPopup::CleanUp();
     compiler.reset();
     if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
   };
   try {
-    frmResolution dialog(mainWindow);
+    ResolutionDialog dialog(mainWindow);
     ApplyAppIcon(&dialog);
-    if (!dialog.Form_Activate()) ShowModal(dialog);
+    if (!dialog.answerSettled()) ShowModal(dialog);
     if (dialog.Tag().isEmpty()) return;
 
     const QString fileName = dialog.FileName();
@@ -228,7 +228,7 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
     // The design is read once for the whole run.
     auto startCompiler = [&] {
       if (compiler) return;
-      compiler = std::make_unique<UCCompile>();
+      compiler = std::make_unique<LabelRenderer>();
       compiler->beginRun();
     };
     auto render = [&](std::int32_t id, const LabelRow* row) {
@@ -236,7 +236,7 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
       QString errDescription;
       if (saveAsImageHooks().render) return saveAsImageHooks().render(id, resolution, errDescription);
       startCompiler();
-      return compiler->CompileRow(false, row, errDescription, resolution);
+      return compiler->renderRow(false, row, errDescription, resolution);
     };
 
     Database* db = ProjectDatabase();
@@ -273,17 +273,17 @@ void cmdSaveAsImage_Click(QWidget* mainWindow) {
           for (int c : shown) row.values << (c < 0 ? QString() : rows.at(i, c).toString());
           const QImage picture = render(static_cast<std::int32_t>(id), &row);
           const QString target = base + QString::number(id) + QStringLiteral(".") + fileType;
-          if (!ImageLibSaveFile(picture, target, fileType, resolution, resolution)) break;
+          if (!writeImageFile(picture, target, fileType, resolution, resolution)) break;
         }
       }
     } else {
       const QImage picture = render(-1, nullptr);
-      ImageLibSaveFile(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution);
+      writeImageFile(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution);
     }
     cleanUp();
   } catch (...) {
     cleanUp();
-    ReportError(QStringLiteral("cmdSaveAsImage_Click"), QStringLiteral("frmLabelFrame"));
+    ReportError(QStringLiteral("saveAsImage"), QStringLiteral("frmLabelFrame"));
   }
 }
 

@@ -16,13 +16,13 @@ namespace lorvane {
 // is only shown for the types that carry a resolution (not WMF or GIF).
 // Answer in Tag(): "1" when a file and, where needed, a resolution were
 // chosen.
-class frmResolution : public QDialog {
+class ResolutionDialog : public QDialog {
   Q_OBJECT
  public:
   // The resolutions offered, ascending.
   static constexpr std::int32_t kResolutions[] = {72, 96, 150, 200, 300, 400, 600, 900, 1200, 2400, 4800};
 
-  explicit frmResolution(QWidget* parent = nullptr);
+  explicit ResolutionDialog(QWidget* parent = nullptr);
 
   const QString& Tag() const { return tag_; }
   QString FileName() const;
@@ -32,16 +32,16 @@ class frmResolution : public QDialog {
   // Dots per inch: the chosen entry, or the screen's for WMF and GIF.
   std::int32_t Resolution() const;
 
-  QComboBox* cmbResolution() const { return cmbResolution_; }
-  QPushButton* cmdApply() const { return cmdApply_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QComboBox* resolutionBox() const { return resolutionBox_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
 
   // Decides whether the list must be shown: true when the answer is
   // settled without the user (cancelled save dialog, WMF or GIF), false
   // when the caller must show the dialog.
-  bool Form_Activate();
-  void cmdApply_Click();
-  void cmdCancel_Click();
+  bool answerSettled();
+  void applyChoices();
+  void cancelDialog();
 
   // 1440 / the screen's twips per pixel, halves to even.
   static std::int32_t ScreenResolution();
@@ -50,18 +50,18 @@ class frmResolution : public QDialog {
   void reject() override;
 
  private:
-  void Form_Load();
+  void askForFile();
 
   QString tag_;
   QString fileName_;
   QString fileType_;
   bool noResolutionNeeded_ = false;
-  QComboBox* cmbResolution_ = nullptr;
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QComboBox* resolutionBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
-// Save as Image renders through the label compiler (UCCompile); a renderer
+// Save as Image renders through the label compiler (LabelRenderer); a renderer
 // installed here takes its place: the current label for the imported row
 // whose "Count" is `id` (-1: without data) at `dpi` dots per inch, a null
 // image when rendering failed (and has been reported). `release` is called
@@ -81,6 +81,6 @@ QString ImageBaseName(const QString& fileName, const QString& fileType);
 // printing, or one of the label without data; "Seq.txt" beside them lists
 // the first column of a source without a header row. `mainWindow` is
 // disabled while it runs.
-void cmdSaveAsImage_Click(QWidget* mainWindow);
+void saveAsImage(QWidget* mainWindow);
 
 }  // namespace lorvane

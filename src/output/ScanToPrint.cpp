@@ -3,8 +3,8 @@
 #include "datasource/FieldLists.h"
 #include "datasource/Refresh.h"
 #include "output/PreviewMode.h"
-#include "output/PrintRoad.h"
-#include "output/frmPrintPreview.h"
+#include "output/PrintCommand.h"
+#include "output/SheetPreview.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
@@ -19,7 +19,7 @@ void ScanToPrint::setBuffer(const QString& text) {
   if (hooks_.setBuffer) hooks_.setBuffer(text);
 }
 
-void ScanToPrint::Form_KeyPress(int keyAscii) {
+void ScanToPrint::keyTyped(int keyAscii) {
   if (scanBusy_ || (hooks_.sizeBoxHasFocus && hooks_.sizeBoxHasFocus())) return;
   // Keys that arrive while a scan prints are dropped, so one scan prints at
   // a time.
@@ -37,7 +37,7 @@ void ScanToPrint::Form_KeyPress(int keyAscii) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
       } else {
-        PrintScannedLabel(buffer());
+        printScannedCode(buffer());
         setBuffer(QString());
         // The filter of one scan never carries over to the next output.
         if (TableExist(QStringLiteral("Datasource")) && ProjectDatabase())
@@ -45,26 +45,26 @@ void ScanToPrint::Form_KeyPress(int keyAscii) {
       }
     }
   } catch (...) {
-    ReportError(QStringLiteral("Form_KeyPress"), QStringLiteral("frmLabelLayout"));
+    ReportError(QStringLiteral("keyTyped"), QStringLiteral("frmLabelLayout"));
   }
   scanBusy_ = false;
 }
 
-void ScanToPrint::PrintScannedLabel(const QString& code) {
+void ScanToPrint::printScannedCode(const QString& code) {
   previewMode_.unloadPreview();
   if (hooks_.refreshImport)
     hooks_.refreshImport(false);
   else
     RefreshImport(false);
-  frmPrintPreview& preview = previewMode_.loadPreview(code);
+  SheetPreview& preview = previewMode_.loadPreview(code);
   // The user has just been told that the copies column is not valid.
   if (preview.Tag() == "EXIT") {
     previewMode_.unloadPreview();
     return;
   }
-  if (preview.SpaceLabelsAndMargins(1)) {
-    DontShowPrinterSettings() = true;
-    cmdPrint_Click(preview);
+  if (preview.layOutSheet(1)) {
+    skipPrintDialog() = true;
+    printLabels(preview);
     previewMode_.unloadPreview();
   }
 }

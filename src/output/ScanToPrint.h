@@ -31,11 +31,11 @@ class ScanToPrint {
   ScanHooks& hooks() { return hooks_; }
 
   // The designer's key handler: every character typed while it is active.
-  void Form_KeyPress(int keyAscii);
+  void keyTyped(int keyAscii);
   bool busy() const { return scanBusy_; }
 
  private:
-  void PrintScannedLabel(const QString& code);
+  void printScannedCode(const QString& code);
   QString buffer() const;
   void setBuffer(const QString& text);
 

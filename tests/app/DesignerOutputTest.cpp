@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "DesignerFrameFixture.h"
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 #include "platform/Settings.h"
 
 namespace lorvane {

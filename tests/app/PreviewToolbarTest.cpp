@@ -19,12 +19,12 @@
 #include "FakeDesigner.h"
 #include "datasource/DataImport.h"
 #include "output/OutputFixture.h"
-#include "output/PrintRoad.h"
+#include "output/PrintCommand.h"
 #include "output/PrintedPages.h"
 #include "output/SaveAsImage.h"
 #include "output/PrinterMetricsFake.h"
-#include "output/frmPrintSettings.h"
-#include "output/frmPrintPreview.h"
+#include "output/PrintOptionsDialog.h"
+#include "output/SheetPreview.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "app/frmLabelFrame.h"
@@ -128,7 +128,7 @@ TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
   ASSERT_EQ(shown(), kDesign);
 
   frame.cmdPrintPreview()->click();
-  frmPrintPreview* preview = frame.previewMode().preview();
+  SheetPreview* preview = frame.previewMode().preview();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(shown(), kPreview);
   EXPECT_EQ(recorder.texts(), QStringList());
@@ -207,7 +207,7 @@ TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {
     frame.txtXOf()->setText(c.typed);
     press(frame.txtXOf(), Qt::Key_Return);
     EXPECT_EQ(frame.txtXOf()->text(), c.shown);
-    EXPECT_EQ(frame.previewMode().preview()->m_lPageNumber, c.shown.toLong());
+    EXPECT_EQ(frame.previewMode().preview()->pageNumber, c.shown.toLong());
   }
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
@@ -216,14 +216,14 @@ TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {
 // label-manipulation mode.
 TEST_F(PreviewToolbarTest, EscapeOnThePreviewToolbarEndsManipulation) {
   frame.cmdPrintPreview()->click();
-  frmPrintPreview* preview = frame.previewMode().preview();
+  SheetPreview* preview = frame.previewMode().preview();
   ASSERT_NE(preview, nullptr);
   for (QWidget* target : {static_cast<QWidget*>(frame.picToolbarPrintPreview()), static_cast<QWidget*>(frame.txtXOf())}) {
     SCOPED_TRACE(target->objectName().toStdString());
-    frame.previewMode().mnuLabelDeletioinMode_Click();
-    ASSERT_EQ(preview->m_lLabelManipulationStatus, 3);
+    frame.previewMode().toggleDeletionMode();
+    ASSERT_EQ(preview->manipulationMode, 3);
     press(target, Qt::Key_Escape);
-    EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+    EXPECT_EQ(preview->manipulationMode, 0);
   }
 }
 
@@ -253,7 +253,7 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   std::vector<int> documents;
   printJobFactory() = [&documents] { return std::make_unique<PageCountingJob>(documents); };
   recorder.onDialog = [](QDialog& d) {
-    if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
+    if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
   };
 
   frame.cmdPrint()->click();  // outside preview mode there is nothing to print
@@ -290,7 +290,7 @@ TEST_F(PreviewToolbarTest, PrintedBarcodesScanAsTheirRows) {
   PdfPrinting pdf;
   const QTemporaryDir& dir = pdf.dir;
   recorder.onDialog = [](QDialog& d) {
-    if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
+    if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
   };
   clickOn(frame.cmdPrintPreview());
   clickOn(frame.cmdPrint());
@@ -333,10 +333,10 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
   PdfPrinting pdf;
   const QTemporaryDir& dir = pdf.dir;
   recorder.onDialog = [](QDialog& d) {
-    if (auto* settings = dynamic_cast<frmPrintSettings*>(&d)) settings->cmdApply_Click();
-    if (auto* resolution = dynamic_cast<frmResolution*>(&d)) {
-      resolution->cmbResolution()->setCurrentIndex(resolution->cmbResolution()->findData(300));
-      resolution->cmdApply()->click();
+    if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
+    if (auto* resolution = dynamic_cast<ResolutionDialog*>(&d)) {
+      resolution->resolutionBox()->setCurrentIndex(resolution->resolutionBox()->findData(300));
+      resolution->okButton()->click();
     }
   };
   clickOn(frame.cmdPrintPreview());

@@ -86,7 +86,7 @@ TEST(ImageWriter, EveryTypeReadsBackWithItsPixelsAndResolution) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const QString path = dir.filePath(QStringLiteral("Label1.") + c.type);
-    ASSERT_TRUE(ImageLibSaveFile(quarters(), path, c.type, c.dpi, c.dpi));
+    ASSERT_TRUE(writeImageFile(quarters(), path, c.type, c.dpi, c.dpi));
     const ReadBack r = readBack(path, c.type);
     EXPECT_EQ(r.width, 120);
     EXPECT_EQ(r.height, 80);
@@ -111,7 +111,7 @@ TEST(ImageWriter, BmpAndPngHoldPixelsPerMetre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.dpi));
     const QString path = dir.filePath(QStringLiteral("x.") + c.type);
-    ASSERT_TRUE(ImageLibSaveFile(quarters(), path, c.type, c.dpi, c.dpi));
+    ASSERT_TRUE(writeImageFile(quarters(), path, c.type, c.dpi, c.dpi));
     const QImage image(path);
     EXPECT_NEAR(image.dotsPerMeterX(), c.perMetre, 1);
     EXPECT_NEAR(image.dotsPerMeterY(), c.perMetre, 1);
@@ -125,7 +125,7 @@ TEST(ImageWriter, GifIsReducedToAPaletteOfAtMost256Colours) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 256; ++x) rainbow.setPixel(x, y, qRgb(x, y * 4, 255 - x));
   const QString path = dir.filePath("many.GIF");
-  ASSERT_TRUE(ImageLibSaveFile(rainbow, path, "GIF", 96, 96));
+  ASSERT_TRUE(writeImageFile(rainbow, path, "GIF", 96, 96));
   const QImage back(path);
   ASSERT_EQ(back.size(), rainbow.size());
   QSet<QRgb> colours;
@@ -143,7 +143,7 @@ TEST(ImageWriter, WmfHoldsTheBitmapInAPlaceableMetafile) {
   test::PromptRecorder prompts;
   QTemporaryDir dir;
   const QString path = dir.filePath("Label.WMF");
-  ASSERT_TRUE(ImageLibSaveFile(quarters(121, 81), path, "WMF", 96, 96));
+  ASSERT_TRUE(writeImageFile(quarters(121, 81), path, "WMF", 96, 96));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray d = file.readAll();
@@ -197,7 +197,7 @@ TEST(ImageWriter, AnEmptyPictureTouchesNoFile) {
   test::PromptRecorder prompts;
   QTemporaryDir dir;
   QFile::remove(AppPaths::dataFolder() + "/tmp.bmp");
-  EXPECT_FALSE(ImageLibSaveFile(QImage(), dir.filePath("a.PNG"), "PNG", 96, 96));
+  EXPECT_FALSE(writeImageFile(QImage(), dir.filePath("a.PNG"), "PNG", 96, 96));
   EXPECT_FALSE(QFile::exists(dir.filePath("a.PNG")));
   EXPECT_FALSE(QFile::exists(AppPaths::dataFolder() + "/tmp.bmp"));
   EXPECT_TRUE(prompts.messages.empty());
@@ -211,7 +211,7 @@ TEST(ImageWriter, AnUnknownTypeLeavesAnEmptyFile) {
   for (const char* type : {"JPG", "png", ""}) {
     SCOPED_TRACE(type);
     const QString path = dir.filePath(QStringLiteral("a.") + type);
-    EXPECT_TRUE(ImageLibSaveFile(quarters(), path, type, 96, 96));
+    EXPECT_TRUE(writeImageFile(quarters(), path, type, 96, 96));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
   }
@@ -221,7 +221,7 @@ TEST(ImageWriter, AnUnknownTypeLeavesAnEmptyFile) {
 TEST(ImageWriter, ATargetThatCannotBeOpenedIsToldAndTheRunGoesOn) {
   test::PromptRecorder prompts;
   QTemporaryDir dir;
-  EXPECT_TRUE(ImageLibSaveFile(quarters(), dir.filePath("missing/a.PNG"), "PNG", 96, 96));
+  EXPECT_TRUE(writeImageFile(quarters(), dir.filePath("missing/a.PNG"), "PNG", 96, 96));
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_TRUE(prompts.messages[0].text.startsWith("Error: "));
   EXPECT_TRUE(prompts.messages[0].text.endsWith("\r\nUnable to save picture"));
@@ -241,7 +241,7 @@ TEST(ImageWriter, EachImageIsWrittenStraightIntoItsFile) {
   for (const char* type : {"PNG", "BMP", "TIFF", "GIF", "PCX", "TGA", "WMF"}) {
     SCOPED_TRACE(type);
     const QString path = dir.filePath(QStringLiteral("a.") + type);
-    EXPECT_TRUE(ImageLibSaveFile(quarters(), path, type, 96, 96));
+    EXPECT_TRUE(writeImageFile(quarters(), path, type, 96, 96));
     EXPECT_GT(QFileInfo(path).size(), 0);
   }
   EXPECT_TRUE(QFileInfo(oldIntermediate).isDir());

@@ -9,9 +9,9 @@
 #include "PrinterMetricsFake.h"
 #include "items/PictureItem.h"
 #include "output/PreviewMode.h"
-#include "output/PrintRoad.h"
+#include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 
@@ -57,7 +57,7 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
   ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
   copy.close();
 
-  mode.cmdPrintPreview_Click();
+  mode.enterPreview();
   ASSERT_NE(mode.preview(), nullptr);
   EXPECT_TRUE(buffer.isEmpty());
   EXPECT_EQ(events, QStringList({"refresh 0", "saveTempPictures", "designer 0", "menus 0", "previewToolbar 1",
@@ -67,7 +67,7 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
   EXPECT_FALSE(mode.preview()->labelSlots()[0].picture.isNull());
 
   events.clear();
-  mode.cmdClose_Click();
+  mode.leavePreview();
   EXPECT_EQ(mode.preview(), nullptr);
   EXPECT_EQ(events,
             QStringList({"menus 1", "previewToolbar 0", "designToolbars 1", "designer 1", "loadLayout"}));
@@ -79,7 +79,7 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
 // A copies column the data lacks: back to design mode at once.
 TEST_F(PreviewModeTest, RefusedPreviewReturnsToDesignMode) {
   db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Type" = 1, "Print Unit QTY Value" = 'Copies')");
-  mode.cmdPrintPreview_Click();
+  mode.enterPreview();
   EXPECT_EQ(mode.preview(), nullptr);
   EXPECT_TRUE(events.contains("loadLayout"));
   EXPECT_FALSE(events.contains("previewToolbar 1"));
@@ -87,14 +87,14 @@ TEST_F(PreviewModeTest, RefusedPreviewReturnsToDesignMode) {
 
 // Paging buttons and the page box.
 TEST_F(PreviewModeTest, PagingAndThePageBox) {
-  mode.cmdPrintPreview_Click();
-  mode.cmdLastPage_Click();
+  mode.enterPreview();
+  mode.showLastPage();
   EXPECT_EQ(navigator.pageText, "3");
   EXPECT_FALSE(navigator.nextLastEnabled);
-  mode.cmdPrevPage_Click();
+  mode.showPreviousPage();
   EXPECT_EQ(navigator.pageText, "2");
   EXPECT_TRUE(navigator.firstPrevEnabled);
-  mode.cmdFirstPage_Click();
+  mode.showFirstPage();
   EXPECT_FALSE(navigator.firstPrevEnabled);
 
   struct Case {
@@ -102,23 +102,23 @@ TEST_F(PreviewModeTest, PagingAndThePageBox) {
   } cases[] = {{"0", "1"}, {"-3", "1"}, {"", "1"}, {"abc", "1"}, {"999", "3"}, {"2.5", "2"}, {"3", "3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    EXPECT_EQ(mode.txtXOf_KeyDown(13, c.typed), c.shown);
-    EXPECT_EQ(mode.preview()->m_lPageNumber, c.shown.toLong());
+    EXPECT_EQ(mode.pageBoxKeyPressed(13, c.typed), c.shown);
+    EXPECT_EQ(mode.preview()->pageNumber, c.shown.toLong());
   }
   // "2a" is not a number as a whole: reported, the page stays.
-  mode.txtXOf_KeyDown(13, "2a");
-  EXPECT_EQ(mode.preview()->m_lPageNumber, 3);
-  EXPECT_EQ(reports, QStringList({"frmLabelFrame.txtXOf_KeyDown"}));
+  mode.pageBoxKeyPressed(13, "2a");
+  EXPECT_EQ(mode.preview()->pageNumber, 3);
+  EXPECT_EQ(reports, QStringList({"frmLabelFrame.pageBoxKeyPressed"}));
 }
 
 TEST_F(PreviewModeTest, ManipulationMenuAndEscape) {
-  mode.cmdPrintPreview_Click();
-  mode.mnuLabelDeletioinMode_Click();
-  mode.mnuFirstLabel_Click();
-  EXPECT_EQ(mode.preview()->m_lLabelManipulationStatus, 1);
-  EXPECT_FALSE(mode.preview()->mnuLabelDeletioinMode()->isChecked());
-  mode.PicToolbarPrintPreview_KeyDown(27);
-  EXPECT_EQ(mode.preview()->m_lLabelManipulationStatus, 0);
+  mode.enterPreview();
+  mode.toggleDeletionMode();
+  mode.chooseFirstPosition();
+  EXPECT_EQ(mode.preview()->manipulationMode, 1);
+  EXPECT_FALSE(mode.preview()->deletionModeAction()->isChecked());
+  mode.toolbarKeyPressed(27);
+  EXPECT_EQ(mode.preview()->manipulationMode, 0);
 }
 
 // Printing on a scan: the rows holding the code are printed without the
@@ -144,7 +144,7 @@ class ScanTest : public PreviewModeTest {
     PreviewModeTest::TearDown();
   }
   void type(const QString& keys) {
-    for (QChar c : keys) scan.Form_KeyPress(c.unicode());
+    for (QChar c : keys) scan.keyTyped(c.unicode());
   }
   // Keeps the first page of each document.
   class CountingJob : public PrintJob {
@@ -172,7 +172,7 @@ class ScanTest : public PreviewModeTest {
 TEST_F(ScanTest, EnterPrintsTheRowsOfTheScannedCode) {
   type("123");
   EXPECT_EQ(buffer, "123");
-  scan.Form_KeyPress(13);
+  scan.keyTyped(13);
   EXPECT_EQ(jobs, 1);
   ASSERT_EQ(pages.size(), 1u);
   // Rows 4 and 8 hold 123: slots 1 and 2 of the sheet, nothing below.
@@ -187,15 +187,15 @@ TEST_F(ScanTest, EnterPrintsTheRowsOfTheScannedCode) {
 }
 
 TEST_F(ScanTest, BufferEditingAndRefusals) {
-  scan.Form_KeyPress(8);
+  scan.keyTyped(8);
   EXPECT_EQ(buffer, "");
   type("12");
-  scan.Form_KeyPress(8);
+  scan.keyTyped(8);
   EXPECT_EQ(buffer, "1");
 
   // A code no row holds: the sheet engine says so, nothing is printed.
   buffer = "555";
-  scan.Form_KeyPress(13);
+  scan.keyTyped(13);
   EXPECT_EQ(jobs, 0);
   EXPECT_EQ(recorder.lastText(), "Cannot find the barcode number entered");
   EXPECT_TRUE(buffer.isEmpty());
@@ -209,13 +209,13 @@ TEST_F(ScanTest, BufferEditingAndRefusals) {
   // No item on the label: Enter does nothing and the buffer stays.
   scan.hooks().printPreviewEnabled = [] { return false; };
   type("7");
-  scan.Form_KeyPress(13);
+  scan.keyTyped(13);
   EXPECT_EQ(buffer, "7");
   scan.hooks().printPreviewEnabled = nullptr;
 
   // No Barcode column: the message, and the buffer stays.
   dataSource({"Name"}, {{"a"}});
-  scan.Form_KeyPress(13);
+  scan.keyTyped(13);
   EXPECT_EQ(recorder.lastText(), "You can only make use of this function if you've got a column with name Barcode");
   EXPECT_EQ(buffer, "7");
   EXPECT_EQ(jobs, 0);

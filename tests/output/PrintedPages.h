@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "output/PrintRoad.h"
+#include "output/PrintCommand.h"
 
 namespace lorvane::test {
 

@@ -6,8 +6,8 @@
 #include "OutputFixture.h"
 #include "PrintedPages.h"
 #include "PrinterMetricsFake.h"
-#include "output/PrintRoad.h"
-#include "output/frmPrintPreview.h"
+#include "output/PrintCommand.h"
+#include "output/SheetPreview.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -48,7 +48,7 @@ class PrintedSheetTest : public test::OutputFixture {
   }
   void TearDown() override {
     printJobFactory() = nullptr;
-    DontShowPrinterSettings() = false;
+    skipPrintDialog() = false;
     OutputFixture::TearDown();
   }
   void rows(int n) {
@@ -56,12 +56,12 @@ class PrintedSheetTest : public test::OutputFixture {
     for (int i = 1; i <= n; ++i) r.push_back({QString::asprintf("C%07d", i), QString("Customer %1").arg(i)});
     dataSource({"Code", "Name"}, r);
   }
-  frmPrintPreview& open() {
-    preview = std::make_unique<frmPrintPreview>();
+  SheetPreview& open() {
+    preview = std::make_unique<SheetPreview>();
     preview->hooks().progress = [](double, double, const QString&) { return false; };
     preview->hooks().progressDone = [] {};
-    preview->Form_Load();
-    preview->SpaceLabelsAndMargins(0);
+    preview->prepareSheet();
+    preview->layOutSheet(0);
     return *preview;
   }
   // The label in slot s (from 1) of a page image at `dpi`.
@@ -75,16 +75,16 @@ class PrintedSheetTest : public test::OutputFixture {
   static constexpr double kTop = 340.2, kLeft = 351.54, kGap = 340.2, kColumnGap = 850.5;
   test::FakePrinters printers;
   QTemporaryDir dir;
-  std::unique_ptr<frmPrintPreview> preview;
+  std::unique_ptr<SheetPreview> preview;
 };
 
 // Every label of the first and the last page scans as its own row; the
 // slots after the last row stay empty.
 TEST_F(PrintedSheetTest, EveryPrintedBarcodeScansAsItsRow) {
   rows(40);  // a full page and four labels
-  frmPrintPreview& shown = open();
-  DontShowPrinterSettings() = true;
-  cmdPrint_Click(shown);
+  SheetPreview& shown = open();
+  skipPrintDialog() = true;
+  printLabels(shown);
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), 300, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 2u);
   for (int p = 0; p < 2; ++p) {
@@ -101,11 +101,11 @@ TEST_F(PrintedSheetTest, EveryPrintedBarcodeScansAsItsRow) {
 // preview.
 TEST_F(PrintedSheetTest, ReadableTextIsAsHighOnPaperAsInThePreview) {
   rows(3);
-  frmPrintPreview& shown = open();
+  SheetPreview& shown = open();
   const QImage previewLabel = shown.labelSlots().at(0).picture;
   ASSERT_FALSE(previewLabel.isNull());
-  DontShowPrinterSettings() = true;
-  cmdPrint_Click(shown);
+  skipPrintDialog() = true;
+  printLabels(shown);
   const int dpi = qRound(previewLabel.dotsPerMeterX() * 0.0254);
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), dpi, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 1u);

@@ -40,9 +40,9 @@ class SaveAsImageTest : public ::testing::Test {
     };
     saveAsImageHooks().release = [this] { ++released; };
     prompts.onDialog = [this](QDialog& d) {
-      auto& dialog = static_cast<frmResolution&>(d);
-      if (pickDpi) dialog.cmbResolution()->setCurrentIndex(dialog.cmbResolution()->findData(pickDpi));
-      dialog.cmdApply()->click();
+      auto& dialog = static_cast<ResolutionDialog&>(d);
+      if (pickDpi) dialog.resolutionBox()->setCurrentIndex(dialog.resolutionBox()->findData(pickDpi));
+      dialog.okButton()->click();
     };
   }
   void TearDown() override {
@@ -84,7 +84,7 @@ class SaveAsImageTest : public ::testing::Test {
 
   void run(const QString& chosen) {
     prompts.fileNames = {chosen};
-    cmdSaveAsImage_Click(&mainWindow);
+    saveAsImage(&mainWindow);
   }
 
   ErrorReporterHooks savedReporter;
@@ -108,7 +108,7 @@ TEST_F(SaveAsImageTest, OneImagePerRowAtTheChosenResolutionWithTheFirstColumnLis
   source("A1,x\nB2,y\nC3,z\n", false);
   pickDpi = 300;
   run(file("Label.png"));
-  EXPECT_EQ(prompts.dialogs, QStringList{"frmResolution"});
+  EXPECT_EQ(prompts.dialogs, QStringList{"ResolutionDialog"});
   EXPECT_EQ(rendered, (Renders{{1, 300}, {2, 300}, {3, 300}}));
   EXPECT_EQ(images(), (QStringList{"Label1.PNG", "Label2.PNG", "Label3.PNG"}));
   const QImage second(file("Label2.PNG"));
@@ -157,9 +157,9 @@ TEST_F(SaveAsImageTest, CancellingTheSaveDialogOrTheListDoesNothing) {
   source("A1\n", false);
   run("");
   EXPECT_TRUE(prompts.dialogs.isEmpty());
-  prompts.onDialog = [](QDialog& d) { static_cast<frmResolution&>(d).cmdCancel()->click(); };
+  prompts.onDialog = [](QDialog& d) { static_cast<ResolutionDialog&>(d).cancelButton()->click(); };
   run(file("Label.png"));
-  EXPECT_EQ(prompts.dialogs, QStringList{"frmResolution"});
+  EXPECT_EQ(prompts.dialogs, QStringList{"ResolutionDialog"});
   EXPECT_TRUE(rendered.empty());
   EXPECT_TRUE(images().isEmpty());
   EXPECT_TRUE(mainWindow.isEnabled());
@@ -241,21 +241,21 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
       local.defaultName = "P";
     }
     prompts.fileNames = {file("a.png")};
-    frmResolution dialog;
-    ASSERT_EQ(dialog.cmbResolution()->count(), 11);
-    EXPECT_EQ(dialog.cmbResolution()->itemText(0), "72DPI");
-    EXPECT_EQ(dialog.cmbResolution()->itemData(10).toInt(), 4800);
-    EXPECT_EQ(dialog.cmbResolution()->currentText(), c.selected);
+    ResolutionDialog dialog;
+    ASSERT_EQ(dialog.resolutionBox()->count(), 11);
+    EXPECT_EQ(dialog.resolutionBox()->itemText(0), "72DPI");
+    EXPECT_EQ(dialog.resolutionBox()->itemData(10).toInt(), 4800);
+    EXPECT_EQ(dialog.resolutionBox()->currentText(), c.selected);
     int marks = 0;
-    for (int i = 0; i < 11; ++i) marks += dialog.cmbResolution()->itemText(i).contains("(Current") ? 1 : 0;
+    for (int i = 0; i < 11; ++i) marks += dialog.resolutionBox()->itemText(i).contains("(Current") ? 1 : 0;
     EXPECT_EQ(marks, c.marks);
-    EXPECT_FALSE(dialog.Form_Activate());
+    EXPECT_FALSE(dialog.answerSettled());
     EXPECT_EQ(dialog.Resolution(), c.printerDpi == 600 ? 600 : 96);
   }
   prompts.fileNames = {file("a.png")};
-  frmResolution dialog;
-  dialog.cmbResolution()->setCurrentIndex(-1);
-  dialog.cmdApply()->click();
+  ResolutionDialog dialog;
+  dialog.resolutionBox()->setCurrentIndex(-1);
+  dialog.okButton()->click();
   EXPECT_EQ(prompts.lastText(), "Please Select a valid Resolution from the dropdown List");
   EXPECT_EQ(dialog.Tag(), "");
 }
@@ -276,14 +276,14 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     prompts.fileNames = {c.chosen};
-    frmResolution dialog;
+    ResolutionDialog dialog;
     EXPECT_EQ(dialog.FileType(), c.type);
     EXPECT_EQ(ImageBaseName(dialog.FileName(), dialog.FileType()), c.base);
   }
   prompts.fileNames = {""};
-  frmResolution cancelled;
+  ResolutionDialog cancelled;
   EXPECT_EQ(cancelled.FileType(), "-999");
-  EXPECT_TRUE(cancelled.Form_Activate());
+  EXPECT_TRUE(cancelled.answerSettled());
   EXPECT_EQ(cancelled.Tag(), "");
 }
 

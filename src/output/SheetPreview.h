@@ -14,7 +14,7 @@ class QMenu;
 namespace lorvane {
 
 class Database;
-class UCCompile;
+class LabelRenderer;
 struct PrintTarget;
 
 // What the preview needs of the main window around it. Every member may be
@@ -46,11 +46,11 @@ struct PageNavigator {
 // last printing position and take rows out of the run by clicking labels.
 //
 // Slots are painted, not made of widgets: a sheet may hold thousands.
-class frmPrintPreview : public QWidget {
+class SheetPreview : public QWidget {
   Q_OBJECT
  public:
-  explicit frmPrintPreview(QWidget* parent = nullptr);
-  ~frmPrintPreview() override;
+  explicit SheetPreview(QWidget* parent = nullptr);
+  ~SheetPreview() override;
 
   // One label place on the sheet. Slot numbers start at 1.
   struct Slot {
@@ -64,32 +64,32 @@ class frmPrintPreview : public QWidget {
 
   // Runs the load steps: scan filter, copies column, Page Setup offer,
   // reset of the printing positions, the label's size and shape.
-  void Form_Load();
+  void prepareSheet();
 
   // Page that the next layout shows, and the page count of the last one.
-  long m_lPageNumber = 1;
-  long m_lEndPage = 1;
+  long pageNumber = 1;
+  long lastPage = 1;
   // A scanned code that restricts the run to the rows whose "Barcode"
-  // column equals it; read and emptied by Form_Load.
-  QString m_sBarcode;
+  // column equals it; read and emptied by prepareSheet.
+  QString scanFilter;
   // The manipulation mode: 0 none, 1 first position, 2 last position,
   // 3 deletion.
-  long m_lLabelManipulationStatus = 0;
+  long manipulationMode = 0;
   // "EXIT" after a load that found no valid copies column.
   QString Tag() const { return tag_; }
 
   // Reads the sheet, keeps the first and last printing position in order
-  // (iFirstLastLable 1: the first was just set, 2: the last), remembers the
-  // sheet for new projects and lays out page m_lPageNumber on screen.
-  bool SpaceLabelsAndMargins(int iFirstLastLable);
-  // Lays out page lPageNumber and renders its labels into the slots, or
-  // onto the printer page of `printTarget` when bPrint. True only when the
+  // (changedPosition 1: the first was just set, 2: the last), remembers the
+  // sheet for new projects and lays out page pageNumber on screen.
+  bool layOutSheet(int changedPosition);
+  // Lays out page pageToShow and renders its labels into the slots, or
+  // onto the printer page of `printTarget` when toPrinter. True only when the
   // user cancelled.
-  bool LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool& bSuccess);
+  bool renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded);
   // Printing positions back to the whole run, removed rows back in it.
-  void ResetFirstLastLabel();
+  void clearPrintingPositions();
 
-  // The printer page that LoadLabels draws on in print mode.
+  // The printer page that renderPage draws on in print mode.
   void setPrintTarget(const PrintTarget* target) { printTarget_ = target; }
   // A print run: the layouts until endPrintRun read the design and the
   // printable rows once, inside one read transaction, and each page reads
@@ -98,34 +98,34 @@ class frmPrintPreview : public QWidget {
   void endPrintRun();
 
   // Manipulation.
-  void ResetCursor();
-  void ResetPrintingPosistions();
+  void endManipulation();
+  void askToResetPrintingPositions();
   void ShowHighlight();
   void HideHighlight();
   void MoveHighlight(long left, long top, long width, long height);
   void UpdateManipulationMenus();
   // The Page Setup command of the preview toolbar.
-  void PageSetupCommand();
+  void runPageSetup();
   // Slot events, slot numbers from 1; button as the item events code it.
-  void picLabel_MouseDown(int index, int button);
-  void picLabel_MouseMove(int index);
-  void Form_MouseMove();
-  void Form_KeyDown(int keyCode);
+  void slotPressed(int index, int button);
+  void slotHovered(int index);
+  void sheetHovered();
+  void sheetKeyPressed(int keyCode);
   // The manipulation menu items.
-  void mnuFirstLabel_Click();
-  void mnuLastLabel_Click();
-  void mnuLabelDeletioinMode_Click();
-  void mnuResetPrintingPositions_Click();
+  void chooseFirstPosition();
+  void chooseLastPosition();
+  void toggleDeletionMode();
+  void resetPrintingPositions();
 
   // Puts the four manipulation items into the main window's menu, which is
   // then the one popped up.
   void useManipulationMenu(QMenu* menu);
   // The hidden manipulation menu and its items.
-  QMenu* mnuLabelManipulation() const { return menu_; }
-  QAction* mnuFirstLabel() const { return mnuFirstLabel_; }
-  QAction* mnuLastLabel() const { return mnuLastLabel_; }
-  QAction* mnuResetPrintingPositions() const { return mnuReset_; }
-  QAction* mnuLabelDeletioinMode() const { return mnuDeletion_; }
+  QMenu* manipulationPopup() const { return menu_; }
+  QAction* firstPositionAction() const { return firstPositionAction_; }
+  QAction* lastPositionAction() const { return lastPositionAction_; }
+  QAction* resetPositionsAction() const { return resetPositionsAction_; }
+  QAction* deletionModeAction() const { return deletionModeAction_; }
 
   PreviewHooks& hooks() { return hooks_; }
   const PageNavigator& navigator() const { return navigator_; }
@@ -136,8 +136,8 @@ class frmPrintPreview : public QWidget {
   bool highlightVisible() const { return highlightVisible_; }
   QRectF highlightRect() const { return highlightRect_; }
   QString highlightTag() const { return highlightTag_; }
-  bool HasData() const { return hasData_; }
-  bool OnFirstPage() const { return onFirstPage_; }
+  bool hasData() const { return hasData_; }
+  bool onFirstPage() const { return onFirstPage_; }
   double labelWidth() const { return labelWidth_; }
   double labelHeight() const { return labelHeight_; }
   qint32 labelShape() const { return labelShape_; }
@@ -162,7 +162,7 @@ class frmPrintPreview : public QWidget {
 
  private:
   void paintSheet(QPainter& painter, const QRect& clip) const;
-  void unloadPicLabels(qint32 stamp);
+  void dropStaleSlots(qint32 stamp);
   void setMainEnabled(bool enabled);
   bool progress(double done, double total, const QString& status);
   void progressDone();
@@ -203,10 +203,10 @@ class frmPrintPreview : public QWidget {
   bool marginVisible_ = true;
 
   QMenu* menu_ = nullptr;
-  QAction* mnuFirstLabel_ = nullptr;
-  QAction* mnuLastLabel_ = nullptr;
-  QAction* mnuReset_ = nullptr;
-  QAction* mnuDeletion_ = nullptr;
+  QAction* firstPositionAction_ = nullptr;
+  QAction* lastPositionAction_ = nullptr;
+  QAction* resetPositionsAction_ = nullptr;
+  QAction* deletionModeAction_ = nullptr;
   double tppX_ = 15, tppY_ = 15;
 };
 

@@ -1,4 +1,4 @@
-#include "output/frmPrintSettings.h"
+#include "output/PrintOptionsDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,7 +21,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("frmPrintSettings");
+const QString kModule = QStringLiteral("PrintOptionsDialog");
 const QString kSection = QStringLiteral("Printer");
 const QString kKey = QStringLiteral("Default");
 const QColor kLockedShade(196, 204, 221);
@@ -45,37 +45,37 @@ void setShade(QLineEdit* box, const QColor& colour) {
 
 }  // namespace
 
-frmPrintSettings::frmPrintSettings(QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-  setObjectName("frmPrintSettings");
+  setObjectName("PrintOptionsDialog");
   setWindowTitle("Print..");
   setModal(true);
 
   auto* grid = new QGridLayout(this);
-  cmbPrinters_ = new QComboBox(this);
-  cmbPrinters_->setObjectName("cmbPrinters");
-  cmbPrinters_->setToolTip("Select a Printer");
-  cmbPrinters_->setEditable(false);
-  cmbPrinters_->setMinimumContentsLength(28);
+  printerBox_ = new QComboBox(this);
+  printerBox_->setObjectName("printerBox");
+  printerBox_->setToolTip("Select a Printer");
+  printerBox_->setEditable(false);
+  printerBox_->setMinimumContentsLength(28);
   grid->addWidget(new QLabel("Printer Name :", this), 0, 0);
-  grid->addWidget(cmbPrinters_, 0, 1, 1, 3);
+  grid->addWidget(printerBox_, 0, 1, 1, 3);
 
-  txtResolution_ = new QLineEdit(this);
-  txtResolution_->setObjectName("txtResolution");
-  txtResolution_->setToolTip("Printer's Resolution");
-  txtResolution_->setReadOnly(true);
-  setShade(txtResolution_, QColor(0xE0, 0xE0, 0xE0));
+  resolutionField_ = new QLineEdit(this);
+  resolutionField_->setObjectName("resolutionField");
+  resolutionField_->setToolTip("Printer's Resolution");
+  resolutionField_->setReadOnly(true);
+  setShade(resolutionField_, QColor(0xE0, 0xE0, 0xE0));
   grid->addWidget(new QLabel("Resolution :", this), 1, 0);
-  grid->addWidget(txtResolution_, 1, 1);
+  grid->addWidget(resolutionField_, 1, 1);
 
-  txtCopies_ = new QLineEdit(this);
-  txtCopies_->setObjectName("txtCopies");
-  txtCopies_->setAlignment(Qt::AlignRight);
-  txtCopies_->setMaxLength(8);
-  txtCopies_->installEventFilter(this);
+  copiesBox_ = new QLineEdit(this);
+  copiesBox_->setObjectName("copiesBox");
+  copiesBox_->setAlignment(Qt::AlignRight);
+  copiesBox_->setMaxLength(8);
+  copiesBox_->installEventFilter(this);
   grid->addWidget(new QLabel("Number of copies :", this), 2, 0);
-  grid->addWidget(txtCopies_, 2, 1);
+  grid->addWidget(copiesBox_, 2, 1);
 
   auto* frame = new QGroupBox("Page Range", this);
   auto* frameGrid = new QGridLayout(frame);
@@ -83,91 +83,91 @@ frmPrintSettings::frmPrintSettings(QWidget* parent)
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 3; ++i) {
     auto* option = new QRadioButton(captions[i], frame);
-    option->setObjectName(QStringLiteral("optPageRange%1").arg(i));
+    option->setObjectName(QStringLiteral("pageRangeButton%1").arg(i));
     group->addButton(option, i);
     options_[static_cast<size_t>(i)] = option;
     frameGrid->addWidget(option, i, 0);
     // Choosing by click or from code both run the page-range choice.
     connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) optPageRange_Click(i);
+      if (on) choosePageRange(i);
     });
   }
-  txtFrom_ = new QLineEdit(frame);
-  txtFrom_->setObjectName("txtFrom");
-  txtTo_ = new QLineEdit(frame);
-  txtTo_->setObjectName("txtTo");
+  fromBox_ = new QLineEdit(frame);
+  fromBox_->setObjectName("fromBox");
+  toBox_ = new QLineEdit(frame);
+  toBox_->setObjectName("toBox");
   auto* fromLabel = new QLabel("&From : ", frame);
-  fromLabel->setBuddy(txtFrom_);
+  fromLabel->setBuddy(fromBox_);
   auto* toLabel = new QLabel("&To : ", frame);
-  toLabel->setBuddy(txtTo_);
+  toLabel->setBuddy(toBox_);
   auto* range = new QHBoxLayout;
   range->addWidget(fromLabel);
-  range->addWidget(txtFrom_);
+  range->addWidget(fromBox_);
   range->addWidget(toLabel);
-  range->addWidget(txtTo_);
+  range->addWidget(toBox_);
   frameGrid->addLayout(range, 2, 1);
-  for (QLineEdit* box : {txtFrom_, txtTo_}) box->installEventFilter(this);
+  for (QLineEdit* box : {fromBox_, toBox_}) box->installEventFilter(this);
   grid->addWidget(frame, 3, 0, 1, 4);
 
-  cmdApply_ = new QPushButton("OK", this);
-  cmdApply_->setObjectName("cmdApply");
-  cmdApply_->setDefault(true);
-  cmdApply_->setAutoDefault(true);
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-  cmdCancel_ = new QPushButton("Cancel", this);
-  cmdCancel_->setObjectName("cmdCancel");
-  cmdCancel_->setAutoDefault(false);
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  okButton_ = new QPushButton("OK", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setDefault(true);
+  okButton_->setAutoDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, [this] { applyChoices(); });
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("cancelButton");
+  cancelButton_->setAutoDefault(false);
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(cmdApply_);
-  buttons->addWidget(cmdCancel_);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
   grid->addLayout(buttons, 4, 0, 1, 4);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(cmbPrinters_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) cmbPrinters_Click();
+  connect(printerBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) choosePrinter();
   });
 
-  Form_Load();
+  setUpControls();
 }
 
-void frmPrintSettings::Form_Load() {
+void PrintOptionsDialog::setUpControls() {
   tag_.clear();
-  txtCopies_->setText("1");
+  copiesBox_->setText("1");
   options_[AllPages]->setChecked(true);
-  optPageRange_Click(AllPages);
+  choosePageRange(AllPages);
 }
 
-int frmPrintSettings::pageRange() const {
+int PrintOptionsDialog::pageRange() const {
   for (int i = 0; i < 3; ++i)
     if (options_[static_cast<size_t>(i)]->isChecked()) return i;
   return AllPages;
 }
 
-void frmPrintSettings::LoadPrinters() {
+void PrintOptionsDialog::fillPrinterList() {
   try {
     PrinterSystem& printers = printerSystem();
     const QString wanted = GetSetting(kSection, kKey, printers.currentName());
     int chosen = -1;
     {
-      const QSignalBlocker quiet(cmbPrinters_);
-      cmbPrinters_->clear();
+      const QSignalBlocker quiet(printerBox_);
+      printerBox_->clear();
       for (const QString& name : printers.printerNames()) {
-        cmbPrinters_->addItem(name);
-        if (name == wanted) chosen = cmbPrinters_->count() - 1;
+        printerBox_->addItem(name);
+        if (name == wanted) chosen = printerBox_->count() - 1;
       }
-      cmbPrinters_->setCurrentIndex(-1);
+      printerBox_->setCurrentIndex(-1);
     }
-    if (chosen >= 0) cmbPrinters_->setCurrentIndex(chosen);
+    if (chosen >= 0) printerBox_->setCurrentIndex(chosen);
   } catch (...) {
-    ReportError(QStringLiteral("LoadPrinters"), kModule);
+    ReportError(QStringLiteral("fillPrinterList"), kModule);
   }
 }
 
-void frmPrintSettings::cmbPrinters_Click() {
+void PrintOptionsDialog::choosePrinter() {
   try {
-    const QString selected = cmbPrinters_->currentText();
+    const QString selected = printerBox_->currentText();
     PrinterSystem& printers = printerSystem();
     // Every printer of that name in turn: with two of one name the last
     // one stays current.
@@ -175,132 +175,132 @@ void frmPrintSettings::cmbPrinters_Click() {
       if (name != selected) continue;
       printers.makeCurrent(name);
       const float dpi = 1440.0f / static_cast<float>(printers.currentCaps().twipsPerPixelX);
-      txtResolution_->setText(QString::number(dpi, 'g', 7) + QStringLiteral(" DPI"));
+      resolutionField_->setText(QString::number(dpi, 'g', 7) + QStringLiteral(" DPI"));
       SaveSetting(kSection, kKey, selected);
     }
   } catch (...) {
-    ReportError(QStringLiteral("cmbPrinters_Click"), kModule);
+    ReportError(QStringLiteral("choosePrinter"), kModule);
   }
 }
 
-void frmPrintSettings::lockRange(bool locked) {
-  for (QLineEdit* box : {txtFrom_, txtTo_}) {
+void PrintOptionsDialog::lockRange(bool locked) {
+  for (QLineEdit* box : {fromBox_, toBox_}) {
     setShade(box, locked ? kLockedShade : QColor(Qt::white));
     box->setReadOnly(locked);
     if (locked) box->clear();
   }
 }
 
-void frmPrintSettings::optPageRange_Click(int index) {
+void PrintOptionsDialog::choosePageRange(int index) {
   try {
     if (index == Pages) {
       lockRange(false);
-      txtFrom_->setFocus(Qt::OtherFocusReason);
+      fromBox_->setFocus(Qt::OtherFocusReason);
     } else {
       lockRange(true);
     }
   } catch (...) {
-    ReportError(QStringLiteral("optPageRange_Click"), kModule);
+    ReportError(QStringLiteral("choosePageRange"), kModule);
   }
 }
 
-void frmPrintSettings::txtCopies_GotFocus() {
+void PrintOptionsDialog::copiesBoxFocused() {
   try {
-    txtCopies_->selectAll();
+    copiesBox_->selectAll();
   } catch (...) {
-    ReportError(QStringLiteral("txtCopies_GotFocus"), kModule);
+    ReportError(QStringLiteral("copiesBoxFocused"), kModule);
   }
 }
 
-void frmPrintSettings::rangeBoxGotFocus(QLineEdit* box) {
+void PrintOptionsDialog::rangeBoxGotFocus(QLineEdit* box) {
   // A click into a locked box chooses "Pages ", which unlocks both and
   // puts the focus into the From box.
   if (!options_[Pages]->isChecked()) options_[Pages]->setChecked(true);
   box->selectAll();
 }
 
-void frmPrintSettings::txtFrom_GotFocus() {
+void PrintOptionsDialog::fromBoxFocused() {
   try {
-    rangeBoxGotFocus(txtFrom_);
+    rangeBoxGotFocus(fromBox_);
   } catch (...) {
-    ReportError(QStringLiteral("txtFrom_GotFocus"), kModule);
+    ReportError(QStringLiteral("fromBoxFocused"), kModule);
   }
 }
 
-void frmPrintSettings::txtTo_GotFocus() {
+void PrintOptionsDialog::toBoxFocused() {
   try {
-    rangeBoxGotFocus(txtTo_);
+    rangeBoxGotFocus(toBox_);
   } catch (...) {
-    ReportError(QStringLiteral("txtTo_GotFocus"), kModule);
+    ReportError(QStringLiteral("toBoxFocused"), kModule);
   }
 }
 
-void frmPrintSettings::txtFrom_LostFocus() {
+void PrintOptionsDialog::checkFromPage() {
   try {
-    if (leadingNumber(txtFrom_->text()) < 1) txtFrom_->setText("1");
-    if (leadingNumber(txtFrom_->text()) > endPage_) txtFrom_->setText(wholeNumber(endPage_));
+    if (leadingNumber(fromBox_->text()) < 1) fromBox_->setText("1");
+    if (leadingNumber(fromBox_->text()) > endPage_) fromBox_->setText(wholeNumber(endPage_));
   } catch (...) {
-    ReportError(QStringLiteral("txtFrom_LostFocus"), kModule);
+    ReportError(QStringLiteral("checkFromPage"), kModule);
   }
 }
 
-void frmPrintSettings::txtTo_LostFocus() {
+void PrintOptionsDialog::checkToPage() {
   try {
-    if (leadingNumber(txtTo_->text()) > endPage_) txtTo_->setText(wholeNumber(endPage_));
+    if (leadingNumber(toBox_->text()) > endPage_) toBox_->setText(wholeNumber(endPage_));
   } catch (...) {
-    ReportError(QStringLiteral("txtTo_LostFocus"), kModule);
+    ReportError(QStringLiteral("checkToPage"), kModule);
   }
 }
 
-void frmPrintSettings::cmdApply_Click() {
+void PrintOptionsDialog::applyChoices() {
   try {
-    const double copies = leadingNumber(txtCopies_->text());
+    const double copies = leadingNumber(copiesBox_->text());
     if (copies < 1) {
       showMessageBox(QStringLiteral("Please enter a valid \"Number of copies\" value"), MessageButtons::OK, MessageIcon::Information);
-      txtCopies_->setFocus(Qt::OtherFocusReason);
+      copiesBox_->setFocus(Qt::OtherFocusReason);
       return;
     }
     if (copies > 100 && showMessageBox(QStringLiteral("Are you sure the number of copies are correct?"), MessageButtons::YesNo,
                                MessageIcon::Question) == MessageAnswer::No)
       return;
-    if (cmbPrinters_->currentIndex() < 0) {
+    if (printerBox_->currentIndex() < 0) {
       showMessageBox(QStringLiteral("Please select a Printer from the Dropdown List"), MessageButtons::OK, MessageIcon::Information);
       return;
     }
     if (pageRange() == Pages) {
-      if (!(leadingNumber(txtTo_->text()) >= leadingNumber(txtFrom_->text()) && isNumeric(txtFrom_->text()) &&
-            isNumeric(txtTo_->text()))) {
+      if (!(leadingNumber(toBox_->text()) >= leadingNumber(fromBox_->text()) && isNumeric(fromBox_->text()) &&
+            isNumeric(toBox_->text()))) {
         showMessageBox(QStringLiteral("Please select a valid Page Range"), MessageButtons::OK, MessageIcon::Information);
         return;
       }
-      if (leadingNumber(txtTo_->text()) > endPage_) txtTo_->setText(wholeNumber(endPage_));
+      if (leadingNumber(toBox_->text()) > endPage_) toBox_->setText(wholeNumber(endPage_));
     }
     tag_ = QStringLiteral("1");
     hide();
   } catch (...) {
-    ReportError(QStringLiteral("cmdApply_Click"), kModule);
+    ReportError(QStringLiteral("applyChoices"), kModule);
   }
 }
 
-void frmPrintSettings::cmdCancel_Click() {
+void PrintOptionsDialog::cancelDialog() {
   tag_.clear();
   hide();
 }
 
-void frmPrintSettings::reject() {
+void PrintOptionsDialog::reject() {
   tag_.clear();
   QDialog::reject();
 }
 
-bool frmPrintSettings::eventFilter(QObject* watched, QEvent* e) {
+bool PrintOptionsDialog::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
     // Switching to another window is not leaving the box.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
       const bool in = e->type() == QEvent::FocusIn;
-      if (watched == txtCopies_ && in) txtCopies_GotFocus();
-      if (watched == txtFrom_) in ? txtFrom_GotFocus() : txtFrom_LostFocus();
-      if (watched == txtTo_) in ? txtTo_GotFocus() : txtTo_LostFocus();
+      if (watched == copiesBox_ && in) copiesBoxFocused();
+      if (watched == fromBox_) in ? fromBoxFocused() : checkFromPage();
+      if (watched == toBox_) in ? toBoxFocused() : checkToPage();
     }
   }
   return QDialog::eventFilter(watched, e);

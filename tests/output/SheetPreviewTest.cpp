@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "OutputFixture.h"
-#include "output/UCCompile.h"
-#include "output/frmPrintPreview.h"
+#include "output/LabelRenderer.h"
+#include "output/SheetPreview.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -35,17 +35,17 @@ class SheetTest : public test::OutputFixture {
     dataSource({"Name", "Qty"}, r);
   }
   // The preview, loaded, with progress reports counted instead of shown.
-  frmPrintPreview& open() {
-    preview = std::make_unique<frmPrintPreview>();
+  SheetPreview& open() {
+    preview = std::make_unique<SheetPreview>();
     preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
     preview->hooks().progressDone = [] {};
     preview->hooks().setMainWindowEnabled = [this](bool e) { mainEnabled.push_back(e); };
-    preview->Form_Load();
+    preview->prepareSheet();
     return *preview;
   }
   bool layOut(long page, int firstLast = 0) {
-    preview->m_lPageNumber = page;
-    return preview->SpaceLabelsAndMargins(firstLast);
+    preview->pageNumber = page;
+    return preview->layOutSheet(firstLast);
   }
   // The Count each slot shows ("0" for none), slot 1 first.
   QStringList tags() const {
@@ -68,7 +68,7 @@ class SheetTest : public test::OutputFixture {
     return out;
   }
 
-  std::unique_ptr<frmPrintPreview> preview;
+  std::unique_ptr<SheetPreview> preview;
   int progressCalls = 0;
   int cancelAt = -1;
   std::vector<bool> mainEnabled;
@@ -84,7 +84,7 @@ TEST_F(SheetTest, RunIsSpreadOverPagesFromTheFirstToTheLastPosition) {
   db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 5)");
 
   ASSERT_TRUE(layOut(1));
-  EXPECT_EQ(preview->m_lEndPage, 2);
+  EXPECT_EQ(preview->lastPage, 2);
   EXPECT_EQ(preview->navigator().ofCaption, "of 2");
   EXPECT_FALSE(preview->navigator().firstPrevEnabled);
   EXPECT_TRUE(preview->navigator().nextLastEnabled);
@@ -100,7 +100,7 @@ TEST_F(SheetTest, RunIsSpreadOverPagesFromTheFirstToTheLastPosition) {
 
   db().execute(R"(UPDATE "Page Layout" SET "EndLabel" = 12)");
   ASSERT_TRUE(layOut(1));
-  EXPECT_EQ(preview->m_lEndPage, 1);
+  EXPECT_EQ(preview->lastPage, 1);
   EXPECT_EQ(tags(), expectTags(24, 5, {1, 1, 1, 2, 2, 2, 3, 3}));
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
@@ -169,7 +169,7 @@ TEST_F(SheetTest, CopiesFromAColumnAreWholeNumbers) {
   open();
   ASSERT_TRUE(layOut(1));
   EXPECT_EQ(tags(), expectTags(12, 1, {1, 1, 2, 2, 2, 2, 6}));
-  EXPECT_EQ(preview->m_lEndPage, 1);
+  EXPECT_EQ(preview->lastPage, 1);
 }
 
 // Counts of rows and columns that are 0, empty or not a number lay out one.
@@ -194,11 +194,11 @@ TEST_F(SheetTest, WithoutDataOnePageOfIdenticalLabels) {
   db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 3, "EndLabel" = 7)");
   ASSERT_TRUE(layOut(1));
   EXPECT_EQ(drawn(), "001111100");
-  EXPECT_EQ(preview->m_lEndPage, 1);
+  EXPECT_EQ(preview->lastPage, 1);
   EXPECT_EQ(preview->navigator().ofCaption, "of 1");
   EXPECT_EQ(preview->highlightTag(), "0");
-  EXPECT_FALSE(preview->HasData());
-  EXPECT_FALSE(preview->mnuLabelDeletioinMode()->isEnabled());
+  EXPECT_FALSE(preview->hasData());
+  EXPECT_FALSE(preview->deletionModeAction()->isEnabled());
 }
 
 // A run with no label at all has no page; a page beyond the last is laid
@@ -209,7 +209,7 @@ TEST_F(SheetTest, PageCountsAtTheEdges) {
   sheet(100, 100, 60, 60, 2, 2);
   open();
   ASSERT_TRUE(layOut(1));
-  EXPECT_EQ(preview->m_lEndPage, 0);
+  EXPECT_EQ(preview->lastPage, 0);
   EXPECT_EQ(preview->navigator().pageText, "0");
   EXPECT_EQ(preview->navigator().ofCaption, "of 0");
 
@@ -257,7 +257,7 @@ TEST_F(SheetTest, CancelStopsTheRun) {
   progressCalls = 0;
   cancelAt = 6;  // four slot reports, then the second label
   bool success = true;
-  EXPECT_TRUE(preview->LoadLabels(1, false, 96, success));
+  EXPECT_TRUE(preview->renderPage(1, false, 96, success));
   EXPECT_FALSE(success);
   EXPECT_EQ(recorder.lastText(), "Operation cancelled");
   EXPECT_EQ(drawn(), "1100");
@@ -279,7 +279,7 @@ TEST_F(SheetTest, PrintModeDrawsTheLabelsOntoThePrinterPage) {
   const PrintTarget target{&painter, 15, 15, 0, 0};
   preview->setPrintTarget(&target);
   bool success = false;
-  EXPECT_FALSE(preview->LoadLabels(1, true, 0, success));
+  EXPECT_FALSE(preview->renderPage(1, true, 0, success));
   painter.end();
   EXPECT_TRUE(success);
   EXPECT_EQ(drawn(), "0000");
@@ -336,22 +336,22 @@ class ManipulationTest : public SheetTest {
   }
   long positions(const char* column) { return db().scalar(QString("SELECT \"%1\" FROM \"Page Layout\"").arg(column)).toLongLong(); }
   void click(int slot, int button = 1) {
-    preview->picLabel_MouseMove(slot);
-    preview->picLabel_MouseDown(slot, button);
+    preview->slotHovered(slot);
+    preview->slotPressed(slot, button);
   }
 };
 
 TEST_F(ManipulationTest, LastPositionCountsFromThePageShown) {
   ASSERT_TRUE(layOut(2));
-  preview->mnuLastLabel_Click();
+  preview->chooseLastPosition();
   click(3);
   EXPECT_EQ(positions("EndLabel"), 27);
-  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  EXPECT_EQ(preview->manipulationMode, 0);
 
   // A last position below the first pulls the first down to it.
   db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 10, "EndLabel" = 9000000)");
   ASSERT_TRUE(layOut(1));
-  preview->mnuLastLabel_Click();
+  preview->chooseLastPosition();
   click(4);
   EXPECT_EQ(positions("EndLabel"), 4);
   EXPECT_EQ(positions("StartLabel"), 4);
@@ -360,29 +360,29 @@ TEST_F(ManipulationTest, LastPositionCountsFromThePageShown) {
 TEST_F(ManipulationTest, FirstPositionAboveTheLastRaisesTheLast) {
   db().execute(R"(UPDATE "Page Layout" SET "EndLabel" = 6)");
   ASSERT_TRUE(layOut(1));
-  EXPECT_TRUE(preview->mnuFirstLabel()->isEnabled());
-  preview->mnuFirstLabel_Click();
+  EXPECT_TRUE(preview->firstPositionAction()->isEnabled());
+  preview->chooseFirstPosition();
   click(9);
   EXPECT_EQ(positions("StartLabel"), 9);
   EXPECT_EQ(positions("EndLabel"), 9);
   ASSERT_TRUE(layOut(2));
-  EXPECT_FALSE(preview->mnuFirstLabel()->isEnabled());
+  EXPECT_FALSE(preview->firstPositionAction()->isEnabled());
 }
 
 // Deletion takes every copy of the row out; the labels behind move up.
 TEST_F(ManipulationTest, DeletionModeRemovesAllCopiesOfARow) {
   ASSERT_TRUE(layOut(1));
-  EXPECT_TRUE(preview->mnuLabelDeletioinMode()->isEnabled());
-  preview->mnuLabelDeletioinMode_Click();
-  EXPECT_TRUE(preview->mnuLabelDeletioinMode()->isChecked());
+  EXPECT_TRUE(preview->deletionModeAction()->isEnabled());
+  preview->toggleDeletionMode();
+  EXPECT_TRUE(preview->deletionModeAction()->isChecked());
   click(4);  // the first copy of row 2
   EXPECT_EQ(tags().mid(0, 7), QStringList({"1", "1", "1", "3", "3", "3", "4"}));
-  EXPECT_EQ(preview->m_lLabelManipulationStatus, 3);  // stays on
+  EXPECT_EQ(preview->manipulationMode, 3);  // stays on
   EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Remove" <> 0)").toInt(), 1);
   // Choosing the item again ends the mode.
-  preview->mnuLabelDeletioinMode_Click();
-  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
-  EXPECT_FALSE(preview->mnuLabelDeletioinMode()->isChecked());
+  preview->toggleDeletionMode();
+  EXPECT_EQ(preview->manipulationMode, 0);
+  EXPECT_FALSE(preview->deletionModeAction()->isChecked());
 
   // A new load brings the row back and resets the positions.
   open();
@@ -393,16 +393,16 @@ TEST_F(ManipulationTest, DeletionModeRemovesAllCopiesOfARow) {
 // Another button, or Escape, ends any mode and changes nothing.
 TEST_F(ManipulationTest, RightClickAndEscapeEndTheMode) {
   ASSERT_TRUE(layOut(1));
-  preview->mnuFirstLabel_Click();
+  preview->chooseFirstPosition();
   click(5, 2);
-  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  EXPECT_EQ(preview->manipulationMode, 0);
   EXPECT_EQ(positions("StartLabel"), 1);
-  preview->mnuLabelDeletioinMode_Click();
-  preview->picLabel_MouseMove(2);
+  preview->toggleDeletionMode();
+  preview->slotHovered(2);
   EXPECT_TRUE(preview->highlightVisible());
   EXPECT_EQ(preview->highlightRect(), preview->labelSlots()[1].rect.adjusted(-15, -15, 15, 15).toRect());
-  preview->Form_KeyDown(27);
-  EXPECT_EQ(preview->m_lLabelManipulationStatus, 0);
+  preview->sheetKeyPressed(27);
+  EXPECT_EQ(preview->manipulationMode, 0);
   EXPECT_FALSE(preview->highlightVisible());
 }
 
@@ -410,10 +410,10 @@ TEST_F(ManipulationTest, ResetAsksAndPutsThePositionsBack) {
   db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 4, "EndLabel" = 8)");
   db().execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = 2)");
   recorder.answers = {MessageAnswer::No};
-  preview->ResetPrintingPosistions();
+  preview->askToResetPrintingPositions();
   EXPECT_EQ(positions("StartLabel"), 4);
   recorder.answers = {MessageAnswer::Yes};
-  preview->ResetPrintingPosistions();
+  preview->askToResetPrintingPositions();
   EXPECT_EQ(recorder.lastText(), "Do you want to Reset First and Last Label Position?");
   EXPECT_EQ(positions("StartLabel"), 1);
   EXPECT_EQ(positions("EndLabel"), 9000000);
@@ -426,22 +426,22 @@ TEST_F(SheetTest, LoadFiltersOnAScanAndChecksTheCopiesColumn) {
   design();
   dataSource({"Name", "Barcode"}, {{"a", "12345"}, {"b", "999"}, {"c", "12345"}});
   sheet(100, 100, 60, 60, 2, 2);
-  preview = std::make_unique<frmPrintPreview>();
-  preview->m_sBarcode = "12345";
-  preview->Form_Load();
-  EXPECT_TRUE(preview->m_sBarcode.isEmpty());
+  preview = std::make_unique<SheetPreview>();
+  preview->scanFilter = "12345";
+  preview->prepareSheet();
+  EXPECT_TRUE(preview->scanFilter.isEmpty());
   EXPECT_EQ(db().scalar(R"(SELECT GROUP_CONCAT("Count") FROM "DataSource" WHERE "Print Label" <> 0)").toString(), "1,3");
 
   db().execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
-  preview = std::make_unique<frmPrintPreview>();
-  preview->m_sBarcode = "A12";  // not a number: no filter
-  preview->Form_Load();
+  preview = std::make_unique<SheetPreview>();
+  preview->scanFilter = "A12";  // not a number: no filter
+  preview->prepareSheet();
   EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Print Label" <> 0)").toInt(), 3);
   EXPECT_EQ(preview->Tag(), "");
 
   db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Type" = 1, "Print Unit QTY Value" = 'barcode')");
-  preview = std::make_unique<frmPrintPreview>();
-  preview->Form_Load();
+  preview = std::make_unique<SheetPreview>();
+  preview->prepareSheet();
   EXPECT_EQ(preview->Tag(), "EXIT");
   EXPECT_EQ(recorder.lastText(), "Please select a valid 'number of copies' column in the label properties.");
 }

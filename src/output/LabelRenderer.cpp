@@ -1,4 +1,4 @@
-#include "output/UCCompile.h"
+#include "output/LabelRenderer.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -26,7 +26,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("UCCompile");
+const QString kModule = QStringLiteral("LabelRenderer");
 
 // The current snapshot, back to front; rows of equal Order keep the
 // database's order.
@@ -81,7 +81,7 @@ PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter) {
 }
 
 // One item of the design as plain values.
-struct UCCompile::Item {
+struct LabelRenderer::Item {
   long type = 0;  // 1 barcode, 2 text, 3 picture
   int index = 0;
   double left = 0, top = 0, width = 0, height = 0;  // twips on the label
@@ -106,7 +106,7 @@ struct UCCompile::Item {
   bool failed[2] = {false, false};
 };
 
-struct UCCompile::Design {
+struct LabelRenderer::Design {
   bool hasSize = false;
   double width = 0, height = 0;
   std::vector<Item> items;
@@ -116,7 +116,7 @@ struct UCCompile::Design {
 
 // Where a label lands on the device: positions are (base + scale x item
 // twips - offset) / twips per pixel.
-struct UCCompile::Frame {
+struct LabelRenderer::Frame {
   QPainter* painter = nullptr;
   bool print = false;
   bool useTempPicture = false;
@@ -126,25 +126,25 @@ struct UCCompile::Frame {
   qint32 offsetX = 0, offsetY = 0;
 };
 
-UCCompile::UCCompile() : host_(std::make_unique<QWidget>()) {
+LabelRenderer::LabelRenderer() : host_(std::make_unique<QWidget>()) {
   host_->setAttribute(Qt::WA_DontShowOnScreen);
   screenTppX_ = TwipsPerPixelX(*host_);
   screenTppY_ = TwipsPerPixelY(*host_);
 }
 
-UCCompile::~UCCompile() = default;
+LabelRenderer::~LabelRenderer() = default;
 
-void UCCompile::beginRun() {
+void LabelRenderer::beginRun() {
   inRun_ = true;
   design_.reset();
 }
 
-void UCCompile::endRun() {
+void LabelRenderer::endRun() {
   inRun_ = false;
   design_.reset();
 }
 
-UCCompile::Design& UCCompile::design(Database& db) {
+LabelRenderer::Design& LabelRenderer::design(Database& db) {
   if (design_ && inRun_) return *design_;
   auto d = std::make_unique<Design>();
   Recordset size = db.query(kLabelSizeSql);
@@ -232,9 +232,9 @@ UCCompile::Design& UCCompile::design(Database& db) {
   return *design_;
 }
 
-QStringList UCCompile::dataColumns() { return design(openProject()).columns; }
+QStringList LabelRenderer::dataColumns() { return design(openProject()).columns; }
 
-std::optional<LabelRow> UCCompile::readRow(long ID) {
+std::optional<LabelRow> LabelRenderer::readRow(long ID) {
   Database& db = openProject();
   Design& d = design(db);
   if (ID == -1 || d.table.isEmpty()) return std::nullopt;
@@ -249,7 +249,7 @@ std::optional<LabelRow> UCCompile::readRow(long ID) {
   return row;
 }
 
-std::vector<LabelRow> UCCompile::readRows(const std::vector<qint64>& rowids) {
+std::vector<LabelRow> LabelRenderer::readRows(const std::vector<qint64>& rowids) {
   Database& db = openProject();
   Design& d = design(db);
   std::vector<LabelRow> rows;
@@ -285,7 +285,7 @@ std::vector<LabelRow> UCCompile::readRows(const std::vector<qint64>& rowids) {
   return rows;
 }
 
-qint64 UCCompile::printableRowCount() {
+qint64 LabelRenderer::printableRowCount() {
   Database& db = openProject();
   const QString table = design(db).table;
   if (table.isEmpty()) return 0;
@@ -294,7 +294,7 @@ qint64 UCCompile::printableRowCount() {
       .toLongLong();
 }
 
-std::vector<LabelRow> UCCompile::readPrintableRows(qint64 offset, qint64 limit) {
+std::vector<LabelRow> LabelRenderer::readPrintableRows(qint64 offset, qint64 limit) {
   Database& db = openProject();
   Design& d = design(db);
   std::vector<LabelRow> rows;
@@ -314,7 +314,7 @@ std::vector<LabelRow> UCCompile::readPrintableRows(qint64 offset, qint64 limit) 
   return rows;
 }
 
-std::optional<QString> UCCompile::drawnValue(long type, int index) const {
+std::optional<QString> LabelRenderer::drawnValue(long type, int index) const {
   if (!design_) return std::nullopt;
   for (const Item& item : design_->items)
     if (item.type == type && item.index == index) return item.drawn;
@@ -322,9 +322,9 @@ std::optional<QString> UCCompile::drawnValue(long type, int index) const {
 }
 
 // One call outside a run reads the design once for the row and the label.
-class UCCompile::CallRun {
+class LabelRenderer::CallRun {
  public:
-  explicit CallRun(UCCompile& c) : c_(c), own_(!c.inRun_) {
+  explicit CallRun(LabelRenderer& c) : c_(c), own_(!c.inRun_) {
     if (own_) c_.beginRun();
   }
   ~CallRun() {
@@ -334,45 +334,45 @@ class UCCompile::CallRun {
   CallRun& operator=(const CallRun&) = delete;
 
  private:
-  UCCompile& c_;
+  LabelRenderer& c_;
   bool own_;
 };
 
-QImage UCCompile::CompileImage(bool bUseTempPicture, long ID, QString& sErrDescription, long dCustomDPI) {
+QImage LabelRenderer::renderLabel(bool fromTempCopies, long ID, QString& missingFieldMessage, long customDpi) {
   CallRun call(*this);
   try {
-    if (!ProjectDatabase()) return CompileRow(bUseTempPicture, nullptr, sErrDescription, dCustomDPI);
+    if (!ProjectDatabase()) return renderRow(fromTempCopies, nullptr, missingFieldMessage, customDpi);
     const std::optional<LabelRow> row = readRow(ID);
-    return CompileRow(bUseTempPicture, row ? &*row : nullptr, sErrDescription, dCustomDPI);
+    return renderRow(fromTempCopies, row ? &*row : nullptr, missingFieldMessage, customDpi);
   } catch (...) {
-    ReportError(QStringLiteral("CompileImage"), kModule);
+    ReportError(QStringLiteral("renderLabel"), kModule);
     return {};
   }
 }
 
-bool UCCompile::PrintImage(const PrintTarget& target, long ID, QString& sErrDescription, double dLabelLeft,
-                           double dLabelTop) {
+bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long ID, QString& missingFieldMessage, double labelLeftTwips,
+                           double labelTopTwips) {
   CallRun call(*this);
   try {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
     const std::optional<LabelRow> row = readRow(ID);
-    return PrintRow(target, row ? &*row : nullptr, sErrDescription, dLabelLeft, dLabelTop);
+    return drawRowOnPage(target, row ? &*row : nullptr, missingFieldMessage, labelLeftTwips, labelTopTwips);
   } catch (...) {
-    ReportError(QStringLiteral("PrintImage"), kModule);
+    ReportError(QStringLiteral("drawLabelOnPage"), kModule);
     return false;
   }
 }
 
-QImage UCCompile::CompileRow(bool bUseTempPicture, const LabelRow* row, QString& sErrDescription, long dCustomDPI) {
+QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi) {
   try {
-    if (dCustomDPI == 0) dCustomDPI = static_cast<long>(RoundToLong(kTwipsPerInch / screenTppY_));
-    if (dCustomDPI <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
+    if (customDpi == 0) customDpi = static_cast<long>(RoundToLong(kTwipsPerInch / screenTppY_));
+    if (customDpi <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     Frame frame;
-    frame.useTempPicture = bUseTempPicture;
+    frame.useTempPicture = fromTempCopies;
     // Lengths are laid out in screen twips scaled to the resolution; the
     // 15-twip inset stays one screen pixel at every resolution.
-    frame.scale = screenTppY_ / (kTwipsPerInch / static_cast<double>(dCustomDPI));
+    frame.scale = screenTppY_ / (kTwipsPerInch / static_cast<double>(customDpi));
     frame.tppX = screenTppX_;
     frame.tppY = screenTppY_;
 
@@ -380,8 +380,8 @@ QImage UCCompile::CompileRow(bool bUseTempPicture, const LabelRow* row, QString&
       QImage image(size, QImage::Format_RGB32);
       if (image.isNull()) throw AppError(errnum::kOutOfMemory, QStringLiteral("Out of memory"));
       // The image's own resolution turns the items' points into pixels.
-      image.setDotsPerMeterX(qRound(dCustomDPI / 0.0254));
-      image.setDotsPerMeterY(qRound(dCustomDPI / 0.0254));
+      image.setDotsPerMeterX(qRound(customDpi / 0.0254));
+      image.setDotsPerMeterY(qRound(customDpi / 0.0254));
       return image;
     };
     Database* db = ProjectDatabase();
@@ -402,17 +402,17 @@ QImage UCCompile::CompileRow(bool bUseTempPicture, const LabelRow* row, QString&
     // The whole rectangle: the picture is not cut to the label's figure.
     DrawLabelSurface(painter, kShapeRectangle, image.rect());
     frame.painter = &painter;
-    if (!drawItems(d, frame, row, sErrDescription)) return {};
+    if (!drawItems(d, frame, row, missingFieldMessage)) return {};
     painter.end();
     return image;
   } catch (...) {
-    ReportError(QStringLiteral("CompileImage"), kModule);
+    ReportError(QStringLiteral("renderLabel"), kModule);
     return {};
   }
 }
 
-bool UCCompile::PrintRow(const PrintTarget& target, const LabelRow* row, QString& sErrDescription, double dLabelLeft,
-                         double dLabelTop) {
+bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row, QString& missingFieldMessage, double labelLeftTwips,
+                         double labelTopTwips) {
   try {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
@@ -421,18 +421,18 @@ bool UCCompile::PrintRow(const PrintTarget& target, const LabelRow* row, QString
     frame.painter = target.painter;
     frame.tppX = target.twipsPerPixelX;
     frame.tppY = target.twipsPerPixelY;
-    frame.baseX = 15 + dLabelLeft;
-    frame.baseY = 15 + dLabelTop;
+    frame.baseX = 15 + labelLeftTwips;
+    frame.baseY = 15 + labelTopTwips;
     frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
     frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
-    return drawItems(design(openProject()), frame, row, sErrDescription);
+    return drawItems(design(openProject()), frame, row, missingFieldMessage);
   } catch (...) {
-    ReportError(QStringLiteral("PrintImage"), kModule);
+    ReportError(QStringLiteral("drawLabelOnPage"), kModule);
     return false;
   }
 }
 
-const QImage* UCCompile::pictureOf(Item& item, bool useTemp, bool image) {
+const QImage* LabelRenderer::pictureOf(Item& item, bool useTemp, bool image) {
   const int k = useTemp ? 1 : 0;
   if (!item.loaded[k]) {
     item.loaded[k] = true;
@@ -452,7 +452,7 @@ const QImage* UCCompile::pictureOf(Item& item, bool useTemp, bool image) {
   return &item.pictures[k];
 }
 
-bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& sErrDescription) {
+bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage) {
   QPainter& painter = *frame.painter;
   const double s = frame.scale;
   auto whole = [](double v) { return static_cast<qint32>(RoundToLong(v)); };
@@ -466,7 +466,7 @@ bool UCCompile::drawItems(Design& d, const Frame& frame, const LabelRow* row, QS
         if (item.column >= 0) {
           value = item.column < row->values.size() ? row->values[item.column] : QString();
         } else if (row->count == 1) {
-          sErrDescription =
+          missingFieldMessage =
               QStringLiteral("Unable to Find Field '") + item.field +
               QStringLiteral("' in your Data Source that you use in the\r\n") +
               (item.type == 1 ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")

@@ -1,4 +1,4 @@
-#include "output/PrintRoad.h"
+#include "output/PrintCommand.h"
 
 #include <QLineEdit>
 #include <QPageLayout>
@@ -7,8 +7,8 @@
 #include <QPrinter>
 
 #include "output/PrinterMetrics.h"
-#include "output/frmPrintPreview.h"
-#include "output/frmPrintSettings.h"
+#include "output/SheetPreview.h"
+#include "output/PrintOptionsDialog.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Log.h"
@@ -57,7 +57,7 @@ bool lineIsWhite(const QImage& image, bool row, int at, int count) {
   return true;
 }
 
-bool stripIsClean(frmPrintPreview& preview, double twips, bool top, const char* procedure) {
+bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* procedure) {
   bool result = true;
   const bool marginShown = preview.marginVisible();
   try {
@@ -89,7 +89,7 @@ std::function<std::unique_ptr<PrintJob>()>& printJobFactory() {
   return factory;
 }
 
-bool& DontShowPrinterSettings() {
+bool& skipPrintDialog() {
   static bool dontShow = false;
   return dontShow;
 }
@@ -98,25 +98,25 @@ QString MarginSizeText(double twips) {
   return NumText(RoundHalfEven((twips + 0.5) / SessionState::UnitFactor, 2));
 }
 
-bool IsLeftmarginClean(frmPrintPreview& preview, double width) {
-  return stripIsClean(preview, width, false, "IsLeftmarginClean");
+bool isLeftMarginClean(SheetPreview& preview, double width) {
+  return stripIsClean(preview, width, false, "isLeftMarginClean");
 }
 
-bool IsTopmarginClean(frmPrintPreview& preview, double height) {
-  return stripIsClean(preview, height, true, "IsTopmarginClean");
+bool isTopMarginClean(SheetPreview& preview, double height) {
+  return stripIsClean(preview, height, true, "isTopMarginClean");
 }
 
-void cmdPrint_Click(frmPrintPreview& preview) {
+void printLabels(SheetPreview& preview) {
   try {
-    frmPrintSettings dialog;
-    dialog.setEndPage(static_cast<std::int32_t>(preview.m_lEndPage));
+    PrintOptionsDialog dialog;
+    dialog.setEndPage(static_cast<std::int32_t>(preview.lastPage));
     ApplyAppIcon(&dialog);
-    dialog.LoadPrinters();
-    if (DontShowPrinterSettings())
+    dialog.fillPrinterList();
+    if (skipPrintDialog())
       dialog.setTag(QStringLiteral("1"));
     else
       ShowModal(dialog);
-    DontShowPrinterSettings() = false;
+    skipPrintDialog() = false;
     if (dialog.Tag() != "1") {
       SetScreenMousePointer(MousePointer::Default);
       return;
@@ -143,12 +143,12 @@ void cmdPrint_Click(frmPrintPreview& preview) {
     if (layout.recordCount() > 0) {
       const double leftMargin = leadingNumber(layout.value("Left Margin").toString());
       const double topMargin = leadingNumber(layout.value("Top Margin").toString());
-      if (leftTwips > leftMargin && !IsLeftmarginClean(preview, leftTwips) &&
+      if (leftTwips > leftMargin && !isLeftMarginClean(preview, leftTwips) &&
           !askMargin("The selected printer has an unprintable area on the left margin of ", leftTwips,
                      "Your current layout could go over this unprintable area, to correct this either increase your "
                      "left margin at page setup or move the objects on the label a bit to the right."))
         return;
-      if (topTwips > topMargin && !IsTopmarginClean(preview, topTwips) &&
+      if (topTwips > topMargin && !isTopMarginClean(preview, topTwips) &&
           !askMargin("The selected printer has an unprintable area on the top margin of ", topTwips,
                      "Your current layout could go over this unprintable area, to correct this either increase your "
                      "top margin at page setup or move the objects on the label a bit to the bottom."))
@@ -189,34 +189,34 @@ void cmdPrint_Click(frmPrintPreview& preview) {
     // Every page of every copy draws from one reading of the design and
     // the rows.
     struct RunGuard {
-      frmPrintPreview& preview;
+      SheetPreview& preview;
       ~RunGuard() { preview.endPrintRun(); }
     } runGuard{preview};
     preview.beginPrintRun();
-    const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.txtCopies()->text())));
+    const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.copiesBox()->text())));
     const int range = dialog.pageRange();
-    const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.txtFrom()->text())));
-    const long to = static_cast<long>(RoundToLong(leadingNumber(dialog.txtTo()->text())));
+    const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
+    const long to = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
     for (long copy = 1; copy <= copies; ++copy) {
       std::unique_ptr<PrintJob> job = printJobFactory() ? printJobFactory()() : std::make_unique<PrinterJob>();
       if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
-      const long shownPage = preview.m_lPageNumber;
-      const long endPage = preview.m_lEndPage;
+      const long shownPage = preview.pageNumber;
+      const long endPage = preview.lastPage;
       const PrintTarget target = job->target();
       preview.setPrintTarget(&target);
       bool success = false;
       long printed = 0;
       auto printPage = [&](long page) {
         ++printed;
-        return preview.LoadLabels(page, true, 0, success);
+        return preview.renderPage(page, true, 0, success);
       };
       bool cancelled = false;
-      if (range == frmPrintSettings::AllPages) {
+      if (range == PrintOptionsDialog::AllPages) {
         for (long p = 1; p <= endPage && !cancelled; ++p) {
           cancelled = printPage(p);
           if (!cancelled && p < endPage) job->newPage();
         }
-      } else if (range == frmPrintSettings::CurrentPage) {
+      } else if (range == PrintOptionsDialog::CurrentPage) {
         cancelled = printPage(shownPage);
       } else {
         for (long p = from; p <= to && !cancelled; ++p) {
@@ -235,13 +235,13 @@ void cmdPrint_Click(frmPrintPreview& preview) {
         job->killDocument();
       else
         job->endDocument();
-      preview.LoadLabels(shownPage, false, 0, success);
+      preview.renderPage(shownPage, false, 0, success);
     }
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     preview.setPrintTarget(nullptr);
     qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong
-    ReportError(QStringLiteral("cmdPrint_Click"), kModule);
+    ReportError(QStringLiteral("printLabels"), kModule);
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include "OutputFixture.h"
 #include "PrinterMetricsFake.h"
-#include "output/PrintRoad.h"
-#include "output/frmPrintPreview.h"
-#include "output/frmPrintSettings.h"
+#include "output/PrintCommand.h"
+#include "output/SheetPreview.h"
+#include "output/PrintOptionsDialog.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -66,7 +66,7 @@ class ImageJob : public PrintJob {
 
 // A preview of a 2 x 2 sheet whose labels are red boxes, a 96-dpi printer
 // and jobs that draw into images.
-class PrintRoadTest : public test::OutputFixture {
+class PrintCommandTest : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
@@ -79,7 +79,7 @@ class PrintRoadTest : public test::OutputFixture {
   }
   void TearDown() override {
     printJobFactory() = nullptr;
-    DontShowPrinterSettings() = false;
+    skipPrintDialog() = false;
     OutputFixture::TearDown();
   }
   void rowsOf(int n) {
@@ -87,25 +87,25 @@ class PrintRoadTest : public test::OutputFixture {
     for (int i = 1; i <= n; ++i) r.push_back({"Row" + QString::number(i)});
     dataSource({"Name"}, r);
   }
-  frmPrintPreview& open(long page = 1) {
-    preview = std::make_unique<frmPrintPreview>();
+  SheetPreview& open(long page = 1) {
+    preview = std::make_unique<SheetPreview>();
     preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
     preview->hooks().progressDone = [] {};
-    preview->Form_Load();
-    preview->m_lPageNumber = page;
-    preview->SpaceLabelsAndMargins(0);
+    preview->prepareSheet();
+    preview->pageNumber = page;
+    preview->layOutSheet(0);
     return *preview;
   }
   // Answers the print dialog with copies and a page range.
   void answerDialog(const QString& copies, int range = 0, const QString& from = {}, const QString& to = {}) {
     recorder.onDialog = [=](QDialog& d) {
-      auto& dialog = dynamic_cast<frmPrintSettings&>(d);
-      dialog.txtCopies()->setText(copies);
-      dialog.optPageRange(range)->setChecked(true);
-      dialog.optPageRange_Click(range);
-      dialog.txtFrom()->setText(from);
-      dialog.txtTo()->setText(to);
-      dialog.cmdApply_Click();
+      auto& dialog = dynamic_cast<PrintOptionsDialog&>(d);
+      dialog.copiesBox()->setText(copies);
+      dialog.pageRangeButton(range)->setChecked(true);
+      dialog.choosePageRange(range);
+      dialog.fromBox()->setText(from);
+      dialog.toBox()->setText(to);
+      dialog.applyChoices();
     };
   }
   // How many labels each page of a document holds (red boxes).
@@ -121,13 +121,13 @@ class PrintRoadTest : public test::OutputFixture {
 
   test::FakePrinters printers;
   PrintLog log;
-  std::unique_ptr<frmPrintPreview> preview;
+  std::unique_ptr<SheetPreview> preview;
   int progressCalls = 0;
   int cancelAt = -1;
 };
 
 // Each copy is one job of every page; the preview returns to its page.
-TEST_F(PrintRoadTest, CopiesAndPageRanges) {
+TEST_F(PrintCommandTest, CopiesAndPageRanges) {
   rowsOf(10);  // three pages of four labels
   sheet(100, 100, 60, 60, 2, 2);
   struct Case {
@@ -148,7 +148,7 @@ TEST_F(PrintRoadTest, CopiesAndPageRanges) {
     log = {};
     open(c.shownPage);
     answerDialog(c.copies, c.range, c.from, c.to);
-    cmdPrint_Click(*preview);
+    printLabels(*preview);
     ASSERT_EQ(static_cast<int>(log.documents.size()), c.documents);
     for (const auto& document : log.documents) {
       ASSERT_EQ(document.size(), c.labelsPerPage.size());
@@ -162,21 +162,21 @@ TEST_F(PrintRoadTest, CopiesAndPageRanges) {
 }
 
 // The labels land on the page where the sheet puts them.
-TEST_F(PrintRoadTest, LabelsLandAtTheirPlaceOnThePage) {
+TEST_F(PrintCommandTest, LabelsLandAtTheirPlaceOnThePage) {
   rowsOf(1);
   sheet(600, 300, 60, 60, 2, 2);
   open();
-  DontShowPrinterSettings() = true;
-  cmdPrint_Click(*preview);
+  skipPrintDialog() = true;
+  printLabels(*preview);
   ASSERT_EQ(log.documents.size(), 1u);
   const QRect ink = inkOf(log.documents[0][0], kRed);
   EXPECT_NEAR(ink.left(), (300 + 15 + 15) / 15, 1);
   EXPECT_NEAR(ink.top(), (600 + 15 + 15) / 15, 1);
-  EXPECT_FALSE(DontShowPrinterSettings());
+  EXPECT_FALSE(skipPrintDialog());
 }
 
 // Cancel in the progress window kills the copy being printed and stops.
-TEST_F(PrintRoadTest, CancelKillsTheJobAndStops) {
+TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
   rowsOf(8);
   sheet(100, 100, 60, 60, 2, 2);
   open();
@@ -185,14 +185,14 @@ TEST_F(PrintRoadTest, CancelKillsTheJobAndStops) {
   // reports 8 more. Copy 2 is cancelled on its first page.
   progressCalls = 0;
   cancelAt = 16 + 8 + 3;
-  cmdPrint_Click(*preview);
+  printLabels(*preview);
   EXPECT_EQ(log.endings, QStringList({"ended", "killed"}));
   EXPECT_EQ(log.documents.size(), 2u);
 }
 
 // A printer strip wider than the margin, with ink on its inner edge, is
 // asked about; the size is shown in the display unit.
-TEST_F(PrintRoadTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
+TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
   rowsOf(2);
   printers.printers[0].caps = test::FakePrinters::page(96, 1200, 1700, 16, 0);  // 240 twips
   SessionState::UnitName = "mm";
@@ -209,24 +209,24 @@ TEST_F(PrintRoadTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
     sheet(100, c.leftMargin, 60, 60, 2, 2);
     open();
     recorder.onDialog = [](QDialog& d) {
-      if (auto* settings = dynamic_cast<frmPrintSettings*>(&d))
-        settings->cmdApply_Click();
+      if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d))
+        settings->applyChoices();
       else
         d.hide();  // the margin question: closed without OK
     };
-    cmdPrint_Click(*preview);
+    printLabels(*preview);
     EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
   EXPECT_EQ(MarginSizeText(240), "4.24");
 }
 
-TEST_F(PrintRoadTest, CancelledDialogPrintsNothing) {
+TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {
   rowsOf(2);
   sheet(100, 100, 60, 60, 2, 2);
   open();
   recorder.onDialog = [](QDialog& d) { d.hide(); };
-  cmdPrint_Click(*preview);
+  printLabels(*preview);
   EXPECT_TRUE(log.documents.empty());
 }
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "PrinterMetricsFake.h"
-#include "output/frmPrintSettings.h"
+#include "output/PrintOptionsDialog.h"
 #include "platform/Settings.h"
 #include "support/PromptRecorder.h"
 
@@ -45,20 +45,20 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
     if (c.saved) SaveSetting("Printer", "Default", c.saved);
-    frmPrintSettings dialog;
-    dialog.LoadPrinters();
-    EXPECT_EQ(dialog.cmbPrinters()->count(), 3);
-    EXPECT_EQ(dialog.cmbPrinters()->currentText(), c.selected);
-    EXPECT_EQ(dialog.txtResolution()->text(), c.resolution);
+    PrintOptionsDialog dialog;
+    dialog.fillPrinterList();
+    EXPECT_EQ(dialog.printerBox()->count(), 3);
+    EXPECT_EQ(dialog.printerBox()->currentText(), c.selected);
+    EXPECT_EQ(dialog.resolutionField()->text(), c.resolution);
     EXPECT_EQ(printers.currentName(), c.selected);
     EXPECT_EQ(GetSetting("Printer", "Default"), c.selected);
   }
   // Choosing another printer by hand makes it current and remembers it,
   // even when the dialog is then cancelled.
-  frmPrintSettings dialog;
-  dialog.LoadPrinters();
-  dialog.cmbPrinters()->setCurrentIndex(1);
-  dialog.cmdCancel()->click();
+  PrintOptionsDialog dialog;
+  dialog.fillPrinterList();
+  dialog.printerBox()->setCurrentIndex(1);
+  dialog.cancelButton()->click();
   EXPECT_EQ(dialog.Tag(), "");
   EXPECT_EQ(printers.currentName(), "Labels");
   EXPECT_EQ(GetSetting("Printer", "Default"), "Labels");
@@ -66,16 +66,16 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
 
 TEST_F(PrintDialogTest, APrinterThatIsGoneLeavesNoSelectionAndOkAsksForOne) {
   SaveSetting("Printer", "Default", "Removed");
-  frmPrintSettings dialog;
-  dialog.LoadPrinters();
-  EXPECT_EQ(dialog.cmbPrinters()->currentIndex(), -1);
-  EXPECT_EQ(dialog.txtResolution()->text(), "");
+  PrintOptionsDialog dialog;
+  dialog.fillPrinterList();
+  EXPECT_EQ(dialog.printerBox()->currentIndex(), -1);
+  EXPECT_EQ(dialog.resolutionField()->text(), "");
   EXPECT_TRUE(printers.madeCurrent.isEmpty());
-  dialog.cmdApply()->click();
+  dialog.okButton()->click();
   EXPECT_EQ(prompts.texts(), QStringList{"Please select a Printer from the Dropdown List"});
   EXPECT_EQ(dialog.Tag(), "");
-  dialog.cmbPrinters()->setCurrentIndex(0);
-  dialog.cmdApply()->click();
+  dialog.printerBox()->setCurrentIndex(0);
+  dialog.okButton()->click();
   EXPECT_EQ(dialog.Tag(), "1");
 }
 
@@ -103,10 +103,10 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
     SCOPED_TRACE(c.copies);
     prompts.messages.clear();
     prompts.answers.assign(c.answers.begin(), c.answers.end());
-    frmPrintSettings dialog;
-    dialog.LoadPrinters();
-    dialog.txtCopies()->setText(c.copies);
-    dialog.cmdApply()->click();
+    PrintOptionsDialog dialog;
+    dialog.fillPrinterList();
+    dialog.copiesBox()->setText(c.copies);
+    dialog.okButton()->click();
     EXPECT_EQ(prompts.texts(), c.messages);
     EXPECT_EQ(dialog.Tag(), c.tag);
     if (!prompts.messages.empty()) {
@@ -130,16 +130,16 @@ TEST_F(PrintDialogTest, APageRangeMustBeNumericInOrderAndIsCappedAtTheLastPage) 
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " to " + c.to);
     prompts.messages.clear();
-    frmPrintSettings dialog;
+    PrintOptionsDialog dialog;
     dialog.setEndPage(5);
-    dialog.LoadPrinters();
-    dialog.optPageRange(frmPrintSettings::Pages)->setChecked(true);
-    dialog.txtFrom()->setText(c.from);
-    dialog.txtTo()->setText(c.to);
-    dialog.cmdApply()->click();
+    dialog.fillPrinterList();
+    dialog.pageRangeButton(PrintOptionsDialog::Pages)->setChecked(true);
+    dialog.fromBox()->setText(c.from);
+    dialog.toBox()->setText(c.to);
+    dialog.okButton()->click();
     EXPECT_EQ(dialog.Tag(), c.accepted ? "1" : "");
     EXPECT_EQ(prompts.texts(), c.accepted ? QStringList{} : QStringList{refused});
-    EXPECT_EQ(dialog.txtTo()->text(), c.toAfter);
+    EXPECT_EQ(dialog.toBox()->text(), c.toAfter);
   }
 }
 
@@ -154,60 +154,60 @@ TEST_F(PrintDialogTest, LeavingARangeBoxClampsIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from ? "From " : "To ") + c.typed);
-    frmPrintSettings dialog;
+    PrintOptionsDialog dialog;
     dialog.setEndPage(5);
-    dialog.optPageRange(frmPrintSettings::Pages)->setChecked(true);
-    QLineEdit* box = c.from ? dialog.txtFrom() : dialog.txtTo();
+    dialog.pageRangeButton(PrintOptionsDialog::Pages)->setChecked(true);
+    QLineEdit* box = c.from ? dialog.fromBox() : dialog.toBox();
     box->setText(c.typed);
-    c.from ? dialog.txtFrom_LostFocus() : dialog.txtTo_LostFocus();
+    c.from ? dialog.checkFromPage() : dialog.checkToPage();
     EXPECT_EQ(box->text(), c.after);
   }
 }
 
 TEST_F(PrintDialogTest, RangeBoxesAreLockedExceptForPagesAndEmptiedWhenLocked) {
-  frmPrintSettings dialog;
+  PrintOptionsDialog dialog;
   auto locked = [](QLineEdit* box) {
     return box->isReadOnly() && box->palette().color(QPalette::Base) == QColor(196, 204, 221);
   };
-  EXPECT_EQ(dialog.pageRange(), frmPrintSettings::AllPages);
-  EXPECT_EQ(dialog.txtCopies()->text(), "1");
-  EXPECT_TRUE(locked(dialog.txtFrom()));
-  EXPECT_TRUE(locked(dialog.txtTo()));
-  dialog.optPageRange(frmPrintSettings::Pages)->setChecked(true);
-  EXPECT_FALSE(locked(dialog.txtFrom()));
-  EXPECT_EQ(dialog.txtTo()->palette().color(QPalette::Base), QColor(Qt::white));
-  dialog.txtFrom()->setText("2");
-  dialog.txtTo()->setText("3");
-  dialog.optPageRange(frmPrintSettings::AllPages)->setChecked(true);
-  EXPECT_TRUE(locked(dialog.txtFrom()));
-  EXPECT_EQ(dialog.txtFrom()->text(), "");
-  EXPECT_EQ(dialog.txtTo()->text(), "");
+  EXPECT_EQ(dialog.pageRange(), PrintOptionsDialog::AllPages);
+  EXPECT_EQ(dialog.copiesBox()->text(), "1");
+  EXPECT_TRUE(locked(dialog.fromBox()));
+  EXPECT_TRUE(locked(dialog.toBox()));
+  dialog.pageRangeButton(PrintOptionsDialog::Pages)->setChecked(true);
+  EXPECT_FALSE(locked(dialog.fromBox()));
+  EXPECT_EQ(dialog.toBox()->palette().color(QPalette::Base), QColor(Qt::white));
+  dialog.fromBox()->setText("2");
+  dialog.toBox()->setText("3");
+  dialog.pageRangeButton(PrintOptionsDialog::AllPages)->setChecked(true);
+  EXPECT_TRUE(locked(dialog.fromBox()));
+  EXPECT_EQ(dialog.fromBox()->text(), "");
+  EXPECT_EQ(dialog.toBox()->text(), "");
 }
 
 // A click into the locked To box chooses "Pages " and leaves the focus in
 // the From box.
 TEST_F(PrintDialogTest, ClickingIntoALockedBoxChoosesPagesWithTheFocusInFrom) {
-  frmPrintSettings dialog;
+  PrintOptionsDialog dialog;
   dialog.show();
   QApplication::setActiveWindow(&dialog);
-  dialog.txtCopies()->setFocus(Qt::OtherFocusReason);
-  dialog.txtTo()->setFocus(Qt::MouseFocusReason);
-  EXPECT_EQ(dialog.pageRange(), frmPrintSettings::Pages);
-  EXPECT_FALSE(dialog.txtTo()->isReadOnly());
-  EXPECT_EQ(QApplication::focusWidget(), dialog.txtFrom());
+  dialog.copiesBox()->setFocus(Qt::OtherFocusReason);
+  dialog.toBox()->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(dialog.pageRange(), PrintOptionsDialog::Pages);
+  EXPECT_FALSE(dialog.toBox()->isReadOnly());
+  EXPECT_EQ(QApplication::focusWidget(), dialog.fromBox());
   dialog.hide();
 }
 
 TEST_F(PrintDialogTest, ShownModallyTheAnswerIsTheTag) {
-  prompts.onDialog = [](QDialog& d) { static_cast<frmPrintSettings&>(d).cmdApply()->click(); };
-  frmPrintSettings ok;
-  ok.LoadPrinters();
+  prompts.onDialog = [](QDialog& d) { static_cast<PrintOptionsDialog&>(d).okButton()->click(); };
+  PrintOptionsDialog ok;
+  ok.fillPrinterList();
   ShowModal(ok);
   EXPECT_EQ(ok.Tag(), "1");
-  EXPECT_EQ(prompts.dialogs, QStringList{"frmPrintSettings"});
+  EXPECT_EQ(prompts.dialogs, QStringList{"PrintOptionsDialog"});
   prompts.onDialog = [](QDialog& d) { d.reject(); };  // Esc or the close box
-  frmPrintSettings closed;
-  closed.LoadPrinters();
+  PrintOptionsDialog closed;
+  closed.fillPrinterList();
   ShowModal(closed);
   EXPECT_EQ(closed.Tag(), "");
 }

@@ -3,12 +3,12 @@
 #include <functional>
 #include <memory>
 
-#include "output/UCCompile.h"
+#include "output/LabelRenderer.h"
 
 namespace lorvane {
 
-class frmPrintPreview;
-class frmPrintSettings;
+class SheetPreview;
+class PrintOptionsDialog;
 
 // One print document on the current printer. The program prints through
 // the application's printer object; tests put in a job of their own so that
@@ -31,18 +31,18 @@ std::function<std::unique_ptr<PrintJob>()>& printJobFactory();
 
 // The next print takes the print dialog's defaults without showing it (a
 // print on a scan); every print sets it back to false.
-bool& DontShowPrinterSettings();
+bool& skipPrintDialog();
 
 // The print command of preview mode: printer, copies and page range, the
 // paper and unprintable-margin checks, the orientation, then one job per
 // copy, page by page, each label drawn by the sheet engine straight onto
 // the printer. The preview shows its page again afterwards.
-void cmdPrint_Click(frmPrintPreview& preview);
+void printLabels(SheetPreview& preview);
 
 // Does the sheet as the preview shows it leave the inner edge of the
 // unprintable strip (twips wide or high) free of ink?
-bool IsLeftmarginClean(frmPrintPreview& preview, double width);
-bool IsTopmarginClean(frmPrintPreview& preview, double height);
+bool isLeftMarginClean(SheetPreview& preview, double width);
+bool isTopMarginClean(SheetPreview& preview, double height);
 
 // The margin question's size: (twips + 0.5) / UnitFactor to two decimals.
 QString MarginSizeText(double twips);

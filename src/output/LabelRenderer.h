@@ -37,7 +37,7 @@ inline constexpr const char* kPrintableRowFilter = R"(COALESCE("Remove", 0) = 0 
 
 // One imported row as the labels read it: its Count and the values of the
 // columns the design takes its values from, in the order of
-// UCCompile::dataColumns().
+// LabelRenderer::dataColumns().
 struct LabelRow {
   long count = -1;
   QStringList values;
@@ -51,26 +51,26 @@ struct LabelRow {
 // data columns their field references name - is read into plain values.
 // Outside a run every call reads it afresh; between beginRun and endRun it
 // is read once and every label of the run is drawn from it.
-class UCCompile {
+class LabelRenderer {
  public:
-  UCCompile();
-  ~UCCompile();
-  UCCompile(const UCCompile&) = delete;
-  UCCompile& operator=(const UCCompile&) = delete;
+  LabelRenderer();
+  ~LabelRenderer();
+  LabelRenderer(const LabelRenderer&) = delete;
+  LabelRenderer& operator=(const LabelRenderer&) = delete;
 
   // The label for the DataSource row with that Count (-1: without data) as
-  // an image of the label's size at dCustomDPI (0: the screen's). Picture
-  // items read their temporary copies when bUseTempPicture. A null image
-  // when a step failed (the item has reported it). sErrDescription receives
+  // an image of the label's size at customDpi (0: the screen's). Picture
+  // items read their temporary copies when fromTempCopies. A null image
+  // when a step failed (the item has reported it). missingFieldMessage receives
   // the missing-field message while the row with Count 1 is rendered; it is
   // never cleared here.
-  QImage CompileImage(bool bUseTempPicture, long ID, QString& sErrDescription, long dCustomDPI);
+  QImage renderLabel(bool fromTempCopies, long ID, QString& missingFieldMessage, long customDpi);
 
   // Draws the label onto the printer page with its top-left corner at
-  // (dLabelLeft, dLabelTop) twips from the paper's edges. False when a step
+  // (labelLeftTwips, labelTopTwips) twips from the paper's edges. False when a step
   // failed; what was drawn stays on the page.
-  bool PrintImage(const PrintTarget& target, long ID, QString& sErrDescription, double dLabelLeft,
-                  double dLabelTop);
+  bool drawLabelOnPage(const PrintTarget& target, long ID, QString& missingFieldMessage, double labelLeftTwips,
+                  double labelTopTwips);
 
   // Keeps the design that the next call reads until endRun.
   void beginRun();
@@ -89,11 +89,11 @@ class UCCompile {
   qint64 printableRowCount();
   std::vector<LabelRow> readPrintableRows(qint64 offset, qint64 limit);
 
-  // As CompileImage and PrintImage, for a row already read (null: without
+  // As renderLabel and drawLabelOnPage, for a row already read (null: without
   // data).
-  QImage CompileRow(bool bUseTempPicture, const LabelRow* row, QString& sErrDescription, long dCustomDPI);
-  bool PrintRow(const PrintTarget& target, const LabelRow* row, QString& sErrDescription, double dLabelLeft,
-                double dLabelTop);
+  QImage renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi);
+  bool drawRowOnPage(const PrintTarget& target, const LabelRow* row, QString& missingFieldMessage, double labelLeftTwips,
+                double labelTopTwips);
 
   // Screen twips per pixel, vertical and horizontal.
   double screenTwipsPerPixelX() const { return screenTppX_; }
@@ -109,7 +109,7 @@ class UCCompile {
   struct Frame;
   class CallRun;
   Design& design(Database& db);
-  bool drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& sErrDescription);
+  bool drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage);
   const QImage* pictureOf(Item& item, bool useTemp, bool image);
 
   // Hidden parent of the picture loaders; never shown.

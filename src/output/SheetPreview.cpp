@@ -1,4 +1,4 @@
-#include "output/frmPrintPreview.h"
+#include "output/SheetPreview.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include "datasource/FieldLists.h"
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
-#include "output/UCCompile.h"
+#include "output/LabelRenderer.h"
 #include "pagesetup/PageLayout.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "platform/AppError.h"
@@ -31,7 +31,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("frmPrintPreview");
+const QString kModule = QStringLiteral("SheetPreview");
 constexpr long kNoLastPosition = 9000000;
 const QColor kOutlineColour(0xE0, 0xE0, 0xE0);
 const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
@@ -64,8 +64,8 @@ long copiesOf(const QVariant& v) { return std::max(0L, wholeFromText(v)); }
 
 // What the layouts of one run share: the compiled design and the printable
 // rows in Count order with the label number each row's copies end at.
-struct frmPrintPreview::Run {
-  UCCompile compiler;
+struct SheetPreview::Run {
+  LabelRenderer compiler;
   // The whole index is read for a print run and for copies taken from a
   // column; otherwise a page reads its own rows by their place in the run.
   bool wholeIndex = false;
@@ -78,8 +78,8 @@ struct frmPrintPreview::Run {
   Run() { compiler.beginRun(); }
 };
 
-frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("frmPrintPreview"));
+SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("SheetPreview"));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -90,41 +90,41 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QWidget(parent) {
   tppY_ = TwipsPerPixelY(*this);
 
   menu_ = new QMenu(QStringLiteral("LabelManipulation"), this);
-  menu_->setObjectName(QStringLiteral("mnuLabelManipulation"));
-  mnuFirstLabel_ = new QAction(QStringLiteral("Select printing position of first label."), this);
-  mnuLastLabel_ = new QAction(QStringLiteral("Select printing position of last label."), this);
-  mnuReset_ = new QAction(QStringLiteral("Reset printing positions."), this);
-  mnuDeletion_ = new QAction(QStringLiteral("Enter label deletion mode"), this);
-  mnuFirstLabel_->setObjectName(QStringLiteral("mnuFirstLabel"));
-  mnuLastLabel_->setObjectName(QStringLiteral("mnuLastLabel"));
-  mnuReset_->setObjectName(QStringLiteral("mnuResetPrintingPositions"));
-  mnuDeletion_->setObjectName(QStringLiteral("mnuLabelDeletioinMode"));
-  menu_->addActions({mnuFirstLabel_, mnuLastLabel_, mnuReset_, mnuDeletion_});
-  mnuDeletion_->setCheckable(true);
-  connect(mnuFirstLabel_, &QAction::triggered, this, [this] { mnuFirstLabel_Click(); });
-  connect(mnuLastLabel_, &QAction::triggered, this, [this] { mnuLastLabel_Click(); });
-  connect(mnuReset_, &QAction::triggered, this, [this] { mnuResetPrintingPositions_Click(); });
-  connect(mnuDeletion_, &QAction::triggered, this, [this] { mnuLabelDeletioinMode_Click(); });
+  menu_->setObjectName(QStringLiteral("manipulationPopup"));
+  firstPositionAction_ = new QAction(QStringLiteral("Select printing position of first label."), this);
+  lastPositionAction_ = new QAction(QStringLiteral("Select printing position of last label."), this);
+  resetPositionsAction_ = new QAction(QStringLiteral("Reset printing positions."), this);
+  deletionModeAction_ = new QAction(QStringLiteral("Enter label deletion mode"), this);
+  firstPositionAction_->setObjectName(QStringLiteral("firstPositionAction"));
+  lastPositionAction_->setObjectName(QStringLiteral("lastPositionAction"));
+  resetPositionsAction_->setObjectName(QStringLiteral("resetPositionsAction"));
+  deletionModeAction_->setObjectName(QStringLiteral("deletionModeAction"));
+  menu_->addActions({firstPositionAction_, lastPositionAction_, resetPositionsAction_, deletionModeAction_});
+  deletionModeAction_->setCheckable(true);
+  connect(firstPositionAction_, &QAction::triggered, this, [this] { chooseFirstPosition(); });
+  connect(lastPositionAction_, &QAction::triggered, this, [this] { chooseLastPosition(); });
+  connect(resetPositionsAction_, &QAction::triggered, this, [this] { resetPrintingPositions(); });
+  connect(deletionModeAction_, &QAction::triggered, this, [this] { toggleDeletionMode(); });
 }
 
-frmPrintPreview::~frmPrintPreview() { endPrintRun(); }
+SheetPreview::~SheetPreview() { endPrintRun(); }
 
-void frmPrintPreview::useManipulationMenu(QMenu* menu) {
+void SheetPreview::useManipulationMenu(QMenu* menu) {
   if (!menu) return;
   menu->clear();
-  menu->addActions({mnuFirstLabel_, mnuLastLabel_, mnuReset_, mnuDeletion_});
+  menu->addActions({firstPositionAction_, lastPositionAction_, resetPositionsAction_, deletionModeAction_});
   menu_ = menu;
 }
 
 // --- load --------------------------------------------------------------
 
-void frmPrintPreview::Form_Load() {
+void SheetPreview::prepareSheet() {
   try {
     Database& db = openProject();
     // A scanned code leaves only the rows carrying it printable.
     bool numeric = false;
-    m_sBarcode.trimmed().toDouble(&numeric);
-    if (numeric && !m_sBarcode.trimmed().isEmpty()) {
+    scanFilter.trimmed().toDouble(&numeric);
+    if (numeric && !scanFilter.trimmed().isEmpty()) {
       if (!FieldExists(QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
@@ -134,11 +134,11 @@ void frmPrintPreview::Form_Load() {
         const QString column = Database::quoteIdentifier(db.columnName(table::kDataSource, QStringLiteral("Barcode")));
         Transaction tx(db);
         db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
-        db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE )" + column + " = ?", {m_sBarcode});
+        db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE )" + column + " = ?", {scanFilter});
         tx.commit();
       }
     }
-    m_sBarcode.clear();
+    scanFilter.clear();
 
     Recordset label = db.query(kLabelRecordSql);
     if (label.recordCount() > 0) {
@@ -158,8 +158,8 @@ void frmPrintPreview::Form_Load() {
       }
     }
 
-    if (PageSetupOpensOnPreview()) PageSetupCommand();
-    ResetFirstLastLabel();
+    if (PageSetupOpensOnPreview()) runPageSetup();
+    clearPrintingPositions();
 
     label = db.query(kLabelRecordSql);
     if (label.recordCount() > 0) {
@@ -167,28 +167,28 @@ void frmPrintPreview::Form_Load() {
       labelHeight_ = label.value("Height").toDouble();
       labelShape_ = static_cast<qint32>(wholeFromText(label.value("Label Shape")));
     }
-    ResetCursor();
+    endManipulation();
     onFirstPage_ = true;
     ShowHighlight();
   } catch (...) {
-    ReportError(QStringLiteral("Form_Load"), kModule);
+    ReportError(QStringLiteral("prepareSheet"), kModule);
   }
 }
 
-void frmPrintPreview::PageSetupCommand() {
+void SheetPreview::runPageSetup() {
   try {
     if (ShowPageSetup(this)) {
-      m_lPageNumber = 1;
-      SpaceLabelsAndMargins(0);
+      pageNumber = 1;
+      layOutSheet(0);
     }
   } catch (...) {
-    ReportError(QStringLiteral("cmdPageLayout_Click"), QStringLiteral("frmLabelFrame"));
+    ReportError(QStringLiteral("showPageSetup"), QStringLiteral("frmLabelFrame"));
   }
 }
 
 // --- the sheet engine ----------------------------------------------------
 
-bool frmPrintPreview::SpaceLabelsAndMargins(int iFirstLastLable) {
+bool SheetPreview::layOutSheet(int changedPosition) {
   bool result = false;
   try {
     Database& db = openProject();
@@ -212,10 +212,10 @@ bool frmPrintPreview::SpaceLabelsAndMargins(int iFirstLastLable) {
     verticalSpacing_ = leadingNumber(row.value("Vertical Spacing").toString());
 
     const QVariant key = row.value("RowKey");
-    if (iFirstLastLable == 2 && endLabel_ < startLabel_) {
+    if (changedPosition == 2 && endLabel_ < startLabel_) {
       startLabel_ = endLabel_;
       db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ? WHERE rowid = ?)", {qlonglong(startLabel_), key});
-    } else if (iFirstLastLable == 1 && endLabel_ < startLabel_) {
+    } else if (changedPosition == 1 && endLabel_ < startLabel_) {
       endLabel_ = startLabel_;
       db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ? WHERE rowid = ?)", {qlonglong(endLabel_), key});
     }
@@ -228,16 +228,16 @@ bool frmPrintPreview::SpaceLabelsAndMargins(int iFirstLastLable) {
     SaveSetting("Label", "Rows", NumText(rowsRead));
     SaveSetting("Label", "Cols", NumText(colsRead));
 
-    LoadLabels(m_lPageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
+    renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
     UpdateManipulationMenus();
     return result;
   } catch (...) {
-    ReportError(QStringLiteral("SpaceLabelsAndMargins"), kModule);
+    ReportError(QStringLiteral("layOutSheet"), kModule);
     return false;
   }
 }
 
-void frmPrintPreview::beginPrintRun() {
+void SheetPreview::beginPrintRun() {
   endPrintRun();
   printRun_ = std::make_unique<Run>();
   Database* db = ProjectDatabase();
@@ -247,7 +247,7 @@ void frmPrintPreview::beginPrintRun() {
   }
 }
 
-void frmPrintPreview::endPrintRun() {
+void SheetPreview::endPrintRun() {
   if (!printRun_) return;
   const bool own = printRun_->ownTransaction;
   printRun_.reset();
@@ -259,7 +259,7 @@ void frmPrintPreview::endPrintRun() {
   }
 }
 
-void frmPrintPreview::readPrintableRows(Database& db, Run& run) {
+void SheetPreview::readPrintableRows(Database& db, Run& run) {
   if (run.rowsRead) return;
   QString copiesColumn;
   if (qtyType_ == 1) copiesColumn = db.columnName(table::kDataSource, qtyValue_);
@@ -283,7 +283,7 @@ void frmPrintPreview::readPrintableRows(Database& db, Run& run) {
   run.rowsRead = true;
 }
 
-bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool& bSuccess) {
+bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded) {
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
@@ -293,7 +293,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
     Database& db = openProject();
     hasData_ = ValidDataExists();
     if (!hasData_) highlightTag_ = QStringLiteral("0");
-    onFirstPage_ = lPageNumber < 2;
+    onFirstPage_ = pageToShow < 2;
     navigator_.firstPrevEnabled = !onFirstPage_;
 
     const long labelsPerPage = cols_ * rows_;
@@ -305,13 +305,13 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       else
         showMessageBox(QStringLiteral("Cannot find the barcode number entered"), MessageButtons::OK, MessageIcon::Information);
       setMainEnabled(true);
-      bSuccess = false;
+      succeeded = false;
       return false;
     };
 
     if (!printRun_) ownRun = std::make_unique<Run>();
     Run& run = printRun_ ? *printRun_ : *ownRun;
-    UCCompile* compiler = &run.compiler;
+    LabelRenderer* compiler = &run.compiler;
     const long fixedCopies = copiesOf(qtyValue_);
 
     // The labels of the run: every printable row times its copies.
@@ -342,7 +342,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       if (endLabel_ - startLabel_ < total) total = endLabel_ - startLabel_ + 1;
     }
 
-    long page = lPageNumber;
+    long page = pageToShow;
     if (hasData_) {
       const long last = std::min<long>(startLabel_ + static_cast<long>(total) - 1, endLabel_);
       long pages = last / labelsPerPage;
@@ -351,7 +351,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       navigator_.pageText = QString::number(page);
       navigator_.ofCaption = QStringLiteral("of ") + QString::number(pages);
       navigator_.ofTag = QString::number(pages);
-      m_lEndPage = pages;
+      lastPage = pages;
       highlightTag_ = QString::number((page - 1) * labelsPerPage);
       navigator_.nextLastEnabled = pages != page;
     } else {
@@ -359,7 +359,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       navigator_.pageText = QStringLiteral("1");
       navigator_.ofCaption = QStringLiteral("of 1");
       navigator_.ofTag = QStringLiteral("1");
-      m_lEndPage = 1;
+      lastPage = 1;
     }
     emit navigatorChanged();
 
@@ -383,7 +383,7 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
     {
       QString errorText;
       const PrintTarget* target = printTarget_;
-      if (bPrint && !target) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+      if (toPrinter && !target) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
       long labelCounter = 0;
       if (hasData_) {
         const long firstSlot = page == 1 ? startLabel_ : 1;
@@ -427,14 +427,14 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
             count = row->count;
           }
           Slot& slot = slots_[static_cast<size_t>(s - 1)];
-          if (bPrint) {
-            if (!compiler->PrintRow(*target, row, errorText, slot.rect.left(), slot.rect.top())) {
+          if (toPrinter) {
+            if (!compiler->drawRowOnPage(*target, row, errorText, slot.rect.left(), slot.rect.top())) {
               progressDone();
               setMainEnabled(true);
               return false;
             }
           } else {
-            slot.picture = compiler->CompileRow(true, row, errorText, lDPI);
+            slot.picture = compiler->renderRow(true, row, errorText, printDpi);
             if (slot.picture.isNull()) {
               progressDone();
               setMainEnabled(true);
@@ -452,8 +452,8 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       } else {
         long i = page == 1 ? startLabel_ - 1 : 0;
         QImage picture;
-        if (!bPrint) {
-          picture = compiler->CompileRow(true, nullptr, errorText, lDPI);
+        if (!toPrinter) {
+          picture = compiler->renderRow(true, nullptr, errorText, printDpi);
           if (picture.isNull()) {
             setMainEnabled(true);
             return false;
@@ -463,8 +463,8 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
           ++i;
           if (i < 1 || i > labelsPerPage || i > endLabel_) continue;
           Slot& slot = slots_[static_cast<size_t>(i - 1)];
-          if (bPrint) {
-            if (!compiler->PrintRow(*target, nullptr, errorText, slot.rect.left(), slot.rect.top())) {
+          if (toPrinter) {
+            if (!compiler->drawRowOnPage(*target, nullptr, errorText, slot.rect.left(), slot.rect.top())) {
               progressDone();
               setMainEnabled(true);
               return false;
@@ -481,13 +481,13 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
       progressDone();
       for (Slot& slot : slots_) slot.outlineVisible = true;
       if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
-      unloadPicLabels(runStamp_);
+      dropStaleSlots(runStamp_);
       update();
       if (!errorText.isEmpty()) {
-        bSuccess = false;
+        succeeded = false;
         showMessageBox(MessagePrefix(12) + errorText, MessageButtons::OK, MessageIcon::Information);
       } else {
-        bSuccess = true;
+        succeeded = true;
       }
       setMainEnabled(true);
       return false;
@@ -496,47 +496,47 @@ bool frmPrintPreview::LoadLabels(long lPageNumber, bool bPrint, long lDPI, bool&
   cancelled:
     setMainEnabled(true);
     progressDone();
-    bSuccess = false;
+    succeeded = false;
     update();
     showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
     return true;
   } catch (...) {
     setMainEnabled(true);
-    ReportError(QStringLiteral("LoadLabels"), kModule);
+    ReportError(QStringLiteral("renderPage"), kModule);
     return false;
   }
 }
 
-void frmPrintPreview::ResetFirstLastLabel() {
+void SheetPreview::clearPrintingPositions() {
   try {
     Database& db = openProject();
     db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = 1, "EndLabel" = 9000000)");
     if (ValidDataExists()) db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)");
   } catch (...) {
-    ReportError(QStringLiteral("ResetFirstLastLabel"), kModule);
+    ReportError(QStringLiteral("clearPrintingPositions"), kModule);
   }
 }
 
-void frmPrintPreview::unloadPicLabels(qint32 stamp) {
+void SheetPreview::dropStaleSlots(qint32 stamp) {
   try {
     size_t keep = slots_.size();
     while (keep > 0 && slots_[keep - 1].stamp != stamp) --keep;
     slots_.resize(keep);
   } catch (...) {
-    ReportError(QStringLiteral("unloadPicLabels"), kModule);
+    ReportError(QStringLiteral("dropStaleSlots"), kModule);
   }
 }
 
-void frmPrintPreview::setMainEnabled(bool enabled) {
+void SheetPreview::setMainEnabled(bool enabled) {
   if (hooks_.setMainWindowEnabled) hooks_.setMainWindowEnabled(enabled);
 }
 
-bool frmPrintPreview::progress(double done, double total, const QString& status) {
+bool SheetPreview::progress(double done, double total, const QString& status) {
   if (hooks_.progress) return hooks_.progress(done, total, status);
   return ProgressPopup::SetProgress(done, total, status);
 }
 
-void frmPrintPreview::progressDone() {
+void SheetPreview::progressDone() {
   if (hooks_.progressDone)
     hooks_.progressDone();
   else if (!hooks_.progress)
@@ -545,7 +545,7 @@ void frmPrintPreview::progressDone() {
 
 // --- manipulation ---------------------------------------------------------
 
-void frmPrintPreview::setManipulationCursor(int mode) {
+void SheetPreview::setManipulationCursor(int mode) {
   switch (mode) {
     case 1: setCursor(Qt::UpArrowCursor); break;
     case 2: setCursor(Qt::CrossCursor); break;
@@ -554,63 +554,63 @@ void frmPrintPreview::setManipulationCursor(int mode) {
   }
 }
 
-void frmPrintPreview::ResetCursor() {
+void SheetPreview::endManipulation() {
   try {
-    m_lLabelManipulationStatus = 0;
-    mnuDeletion_->setChecked(false);
+    manipulationMode = 0;
+    deletionModeAction_->setChecked(false);
     setManipulationCursor(0);
     HideHighlight();
   } catch (...) {
-    ReportError(QStringLiteral("ResetCursor"), kModule);
+    ReportError(QStringLiteral("endManipulation"), kModule);
   }
 }
 
-void frmPrintPreview::ResetPrintingPosistions() {
+void SheetPreview::askToResetPrintingPositions() {
   try {
     if (showMessageBox(QStringLiteral("Do you want to Reset First and Last Label Position?"), MessageButtons::YesNo,
                MessageIcon::Question) == MessageAnswer::Yes) {
-      ResetFirstLastLabel();
-      SpaceLabelsAndMargins(0);
+      clearPrintingPositions();
+      layOutSheet(0);
     }
-    ResetCursor();
+    endManipulation();
     setFocus();
   } catch (...) {
-    ReportError(QStringLiteral("ResetPrintingPosistions"), kModule);
+    ReportError(QStringLiteral("askToResetPrintingPositions"), kModule);
   }
 }
 
-void frmPrintPreview::ShowHighlight() {
+void SheetPreview::ShowHighlight() {
   if (highlightVisible_) return;
   highlightVisible_ = true;
   UpdateManipulationMenus();
   update();
 }
 
-void frmPrintPreview::HideHighlight() {
+void SheetPreview::HideHighlight() {
   if (!highlightVisible_) return;
   highlightVisible_ = false;
   update();
 }
 
-void frmPrintPreview::MoveHighlight(long left, long top, long width, long height) {
+void SheetPreview::MoveHighlight(long left, long top, long width, long height) {
   highlightRect_ = QRectF(left, top, width, height);
   update();
 }
 
-void frmPrintPreview::UpdateManipulationMenus() {
+void SheetPreview::UpdateManipulationMenus() {
   try {
-    mnuFirstLabel_->setEnabled(onFirstPage_);
-    mnuLastLabel_->setEnabled(true);
-    mnuReset_->setEnabled(true);
-    mnuDeletion_->setEnabled(hasData_);
+    firstPositionAction_->setEnabled(onFirstPage_);
+    lastPositionAction_->setEnabled(true);
+    resetPositionsAction_->setEnabled(true);
+    deletionModeAction_->setEnabled(hasData_);
   } catch (...) {
     ReportError(QStringLiteral("UpdateManipulationMenus"), kModule);
   }
 }
 
-void frmPrintPreview::picLabel_MouseMove(int index) {
+void SheetPreview::slotHovered(int index) {
   try {
-    if (m_lLabelManipulationStatus == 0 || index < 1 || index > static_cast<int>(slots_.size())) return;
+    if (manipulationMode == 0 || index < 1 || index > static_cast<int>(slots_.size())) return;
     const Slot& slot = slots_[static_cast<size_t>(index - 1)];
     MoveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
                   std::lround(slot.rect.width() + 30), std::lround(slot.rect.height() + 30));
@@ -618,97 +618,97 @@ void frmPrintPreview::picLabel_MouseMove(int index) {
     hoverSlot_ = index;
     ShowHighlight();
   } catch (...) {
-    ReportError(QStringLiteral("picLabel_MouseMove"), kModule);
+    ReportError(QStringLiteral("slotHovered"), kModule);
   }
 }
 
-void frmPrintPreview::Form_MouseMove() { HideHighlight(); }
+void SheetPreview::sheetHovered() { HideHighlight(); }
 
-void frmPrintPreview::picLabel_MouseDown(int /*index*/, int button) {
+void SheetPreview::slotPressed(int /*index*/, int button) {
   try {
     if (button != 1) {
-      ResetCursor();
+      endManipulation();
       return;
     }
     Database& db = openProject();
-    switch (m_lLabelManipulationStatus) {
+    switch (manipulationMode) {
       case 1:
         db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ?)", {qlonglong(hoverSlot_)});
-        ResetCursor();
-        SpaceLabelsAndMargins(1);
+        endManipulation();
+        layOutSheet(1);
         setFocus();
         break;
       case 2:
         db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ?)",
                    {qlonglong(hoverSlot_ + static_cast<long>(leadingNumber(highlightTag_)))});
-        ResetCursor();
-        SpaceLabelsAndMargins(2);
+        endManipulation();
+        layOutSheet(2);
         setFocus();
         break;
       case 3:
         db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = ? AND "Print Label" <> 0)",
                    {qlonglong(hoverCount_)});
-        SpaceLabelsAndMargins(0);
+        layOutSheet(0);
         setFocus();
         break;
       default: break;
     }
   } catch (...) {
-    ReportError(QStringLiteral("picLabel_MouseDown"), kModule);
+    ReportError(QStringLiteral("slotPressed"), kModule);
   }
 }
 
-void frmPrintPreview::Form_KeyDown(int keyCode) {
-  if (keyCode == 27) ResetCursor();
+void SheetPreview::sheetKeyPressed(int keyCode) {
+  if (keyCode == 27) endManipulation();
 }
 
-void frmPrintPreview::mnuFirstLabel_Click() {
-  m_lLabelManipulationStatus = 1;
-  mnuDeletion_->setChecked(false);
+void SheetPreview::chooseFirstPosition() {
+  manipulationMode = 1;
+  deletionModeAction_->setChecked(false);
   setManipulationCursor(1);
   setFocus();
 }
 
-void frmPrintPreview::mnuLastLabel_Click() {
-  m_lLabelManipulationStatus = 2;
-  mnuDeletion_->setChecked(false);
+void SheetPreview::chooseLastPosition() {
+  manipulationMode = 2;
+  deletionModeAction_->setChecked(false);
   setManipulationCursor(2);
   setFocus();
 }
 
-void frmPrintPreview::mnuLabelDeletioinMode_Click() {
-  if (m_lLabelManipulationStatus == 3) {
-    ResetCursor();
+void SheetPreview::toggleDeletionMode() {
+  if (manipulationMode == 3) {
+    endManipulation();
     return;
   }
-  m_lLabelManipulationStatus = 3;
-  mnuDeletion_->setChecked(true);
+  manipulationMode = 3;
+  deletionModeAction_->setChecked(true);
   setManipulationCursor(3);
   setFocus();
 }
 
-void frmPrintPreview::mnuResetPrintingPositions_Click() { ResetPrintingPosistions(); }
+void SheetPreview::resetPrintingPositions() { askToResetPrintingPositions(); }
 
 // --- drawing and input ----------------------------------------------------
 
-QRect frmPrintPreview::toPixels(const QRectF& twips) const {
+QRect SheetPreview::toPixels(const QRectF& twips) const {
   const int l = TwipsToPixels(twips.left(), tppX_), t = TwipsToPixels(twips.top(), tppY_);
   const int r = TwipsToPixels(twips.right(), tppX_), b = TwipsToPixels(twips.bottom(), tppY_);
   return QRect(l, t, r - l, b - t);
 }
 
-int frmPrintPreview::slotAt(QPointF twips) const {
+int SheetPreview::slotAt(QPointF twips) const {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].visible && slots_[i].rect.contains(twips)) return static_cast<int>(i + 1);
   return 0;
 }
 
-void frmPrintPreview::setMarginVisible(bool visible) {
+void SheetPreview::setMarginVisible(bool visible) {
   marginVisible_ = visible;
   update();
 }
 
-void frmPrintPreview::paintSheet(QPainter& painter, const QRect& clip) const {
+void SheetPreview::paintSheet(QPainter& painter, const QRect& clip) const {
   painter.fillRect(clip, Qt::white);
   for (const Slot& slot : slots_) {
     const QRect r = toPixels(slot.rect);
@@ -734,7 +734,7 @@ void frmPrintPreview::paintSheet(QPainter& painter, const QRect& clip) const {
   }
 }
 
-QImage frmPrintPreview::grabSheet(QSize pixels) const {
+QImage SheetPreview::grabSheet(QSize pixels) const {
   QImage image(pixels, QImage::Format_RGB32);
   image.setDotsPerMeterX(qRound(kTwipsPerInch / tppX_ / 0.0254));
   image.setDotsPerMeterY(qRound(kTwipsPerInch / tppY_ / 0.0254));
@@ -743,30 +743,30 @@ QImage frmPrintPreview::grabSheet(QSize pixels) const {
   return image;
 }
 
-void frmPrintPreview::paintEvent(QPaintEvent* event) {
+void SheetPreview::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   paintSheet(painter, event->rect());
 }
 
-void frmPrintPreview::mouseMoveEvent(QMouseEvent* event) {
+void SheetPreview::mouseMoveEvent(QMouseEvent* event) {
   const QPointF twips(event->position().x() * tppX_, event->position().y() * tppY_);
   const int k = slotAt(twips);
   if (k > 0) {
-    picLabel_MouseMove(k);
+    slotHovered(k);
   } else {
-    Form_MouseMove();
+    sheetHovered();
   }
 }
 
-void frmPrintPreview::mousePressEvent(QMouseEvent* event) {
+void SheetPreview::mousePressEvent(QMouseEvent* event) {
   const QPointF twips(event->position().x() * tppX_, event->position().y() * tppY_);
   const int k = slotAt(twips);
-  if (k > 0) picLabel_MouseDown(k, MouseButtonCode(event->button()));
+  if (k > 0) slotPressed(k, MouseButtonCode(event->button()));
 }
 
-void frmPrintPreview::keyPressEvent(QKeyEvent* event) {
+void SheetPreview::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    Form_KeyDown(27);
+    sheetKeyPressed(27);
     return;
   }
   QWidget::keyPressEvent(event);

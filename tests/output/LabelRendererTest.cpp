@@ -11,7 +11,7 @@
 #include "OutputFixture.h"
 #include "items/BarcodeItem.h"
 #include "items/TextItem.h"
-#include "output/UCCompile.h"
+#include "output/LabelRenderer.h"
 #include "platform/AppPaths.h"
 
 namespace lorvane {
@@ -20,11 +20,11 @@ namespace {
 using test::kRed;
 using test::kRedBgr;
 
-class UCCompileTest : public test::OutputFixture {};
+class LabelRendererTest : public test::OutputFixture {};
 
 // The picture is the label's size at the asked resolution, and the items lie
 // where their twips put them at that resolution.
-TEST_F(UCCompileTest, ImageSizeAndItemPlaceFollowTheResolution) {
+TEST_F(LabelRendererTest, ImageSizeAndItemPlaceFollowTheResolution) {
   label(2880, 1440);
   text(1440, 720, 720, 360, "x");
   struct Case {
@@ -38,12 +38,12 @@ TEST_F(UCCompileTest, ImageSizeAndItemPlaceFollowTheResolution) {
       // scale 3.125: 1440 twips become 4500 canvas twips, plus the unscaled 15.
       {300, 600, 300, QRect(301, 151, 150, 75)},
   };
-  UCCompile compiler;
+  LabelRenderer compiler;
   std::map<long, int> textHeight;  // the black glyph's height per resolution
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);
     QString message;
-    const QImage image = compiler.CompileImage(false, -1, message, c.dpi);
+    const QImage image = compiler.renderLabel(false, -1, message, c.dpi);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(c.width, c.height));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
@@ -68,7 +68,7 @@ TEST_F(UCCompileTest, ImageSizeAndItemPlaceFollowTheResolution) {
 // Field references take the row's value; without a printable row they stay
 // as stored; a missing column leaves its bare name and, for row 1 only, a
 // message.
-TEST_F(UCCompileTest, FieldReferencesResolveAgainstThePrintableRow) {
+TEST_F(LabelRendererTest, FieldReferencesResolveAgainstThePrintableRow) {
   label(2880, 1440);
   const int item = text(0, 0, 1440, 360, "", 1);
   dataSource({"Name", "Qty", "AB"}, {{"Alice", "3", "ab1"}, {"Bob", "", "ab2"}, {"Carol", "1", "ab3"}});
@@ -93,13 +93,13 @@ TEST_F(UCCompileTest, FieldReferencesResolveAgainstThePrintableRow) {
       {"Total: {Qty}", 1, 1, "Total: Qty", missingText},
       {"Total: {Qty}", 1, 2, "Total: Qty", "earlier"},  // only row 1 reports
   };
-  UCCompile compiler;
+  LabelRenderer compiler;
   for (const Case& c : cases) {
     SCOPED_TRACE((c.value + " " + QString::number(c.id)).toStdString());
     db().execute(R"(UPDATE "TextProperties" SET "Display Value" = ?, "Source Type" = ?)", {c.value, c.sourceType});
     QString message = "earlier";
     if (c.message != "earlier") message.clear();
-    ASSERT_FALSE(compiler.CompileImage(false, c.id, message, 0).isNull());
+    ASSERT_FALSE(compiler.renderLabel(false, c.id, message, 0).isNull());
     EXPECT_EQ(compiler.drawnValue(2, item).value_or("<none>"), c.shown);
     EXPECT_EQ(message, c.message);
   }
@@ -107,20 +107,20 @@ TEST_F(UCCompileTest, FieldReferencesResolveAgainstThePrintableRow) {
 
 // A barcode with nothing to encode draws nothing and the label goes on; one
 // with a value leaves bars inside its box.
-TEST_F(UCCompileTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
+TEST_F(LabelRendererTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
   label(4320, 1440);
   const int item = barcode(0, 0, 4000, 1200, "{Code}", 1);
   dataSource({"Code"}, {{"ABC123"}, {""}});
-  UCCompile compiler;
+  LabelRenderer compiler;
   QString message;
-  const QImage withValue = compiler.CompileImage(false, 1, message, 0);
+  const QImage withValue = compiler.renderLabel(false, 1, message, 0);
   ASSERT_FALSE(withValue.isNull());
   EXPECT_EQ(compiler.drawnValue(1, item).value_or("<none>"), "ABC123");
   const QRect bars = inkOf(withValue, Qt::black);
   EXPECT_FALSE(bars.isEmpty());
   EXPECT_LE(bars.right(), (4000 + 15) / 15);
 
-  const QImage empty = compiler.CompileImage(false, 2, message, 0);
+  const QImage empty = compiler.renderLabel(false, 2, message, 0);
   ASSERT_FALSE(empty.isNull());
   EXPECT_TRUE(inkOf(empty, Qt::black).isEmpty());
   EXPECT_TRUE(reports.isEmpty());
@@ -128,18 +128,18 @@ TEST_F(UCCompileTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
 
 // Picture items read the preview's temporary copies; a missing copy shows
 // the placeholder, and a failure left behind by a picture stops the label.
-TEST_F(UCCompileTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure) {
+TEST_F(LabelRendererTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure) {
   label(2880, 1440);
   QTemporaryDir dir;
   QImage green(30, 30, QImage::Format_RGB32);
   green.fill(Qt::green);
   ASSERT_TRUE(green.save(dir.filePath("stored.bmp"), "BMP"));
   const int item = picture(0, 0, 780, 780, dir.filePath("stored.bmp"));
-  UCCompile compiler;
+  LabelRenderer compiler;
   QString message;
 
   // Stored file: solid green.
-  QImage image = compiler.CompileImage(false, -1, message, 0);
+  QImage image = compiler.renderLabel(false, -1, message, 0);
   EXPECT_FALSE(inkOf(image, Qt::green).isEmpty());
 
   // The temporary copy of the same item.
@@ -147,42 +147,42 @@ TEST_F(UCCompileTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure) {
   QImage blue(30, 30, QImage::Format_RGB32);
   blue.fill(Qt::blue);
   ASSERT_TRUE(blue.save(AppPaths::tempFolder() + "/UCPicture" + QString::number(item) + ".tmp", "BMP"));
-  image = compiler.CompileImage(true, -1, message, 0);
+  image = compiler.renderLabel(true, -1, message, 0);
   EXPECT_FALSE(inkOf(image, Qt::blue).isEmpty());
   EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
 
   // No copy: the placeholder, never the stored file.
   QFile::remove(AppPaths::tempFolder() + "/UCPicture" + QString::number(item) + ".tmp");
-  image = compiler.CompileImage(true, -1, message, 0);
+  image = compiler.renderLabel(true, -1, message, 0);
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
   EXPECT_NE(image.pixelColor(10, 10), QColor(Qt::white));
 
   SessionState::PictureRenderFailed = true;
-  EXPECT_TRUE(compiler.CompileImage(false, -1, message, 0).isNull());
+  EXPECT_TRUE(compiler.renderLabel(false, -1, message, 0).isNull());
   EXPECT_FALSE(SessionState::PictureRenderFailed);
 }
 
 // Without a label record the canvas keeps its last size and stays blank.
-TEST_F(UCCompileTest, EmptySnapshotGivesABlankPictureAtThePreviousSize) {
+TEST_F(LabelRendererTest, EmptySnapshotGivesABlankPictureAtThePreviousSize) {
   label(1500, 750);
-  UCCompile compiler;
+  LabelRenderer compiler;
   QString message;
-  EXPECT_EQ(compiler.CompileImage(false, -1, message, 0).size(), QSize(100, 50));
+  EXPECT_EQ(compiler.renderLabel(false, -1, message, 0).size(), QSize(100, 50));
   db().execute(R"(DELETE FROM "History")");
-  const QImage blank = compiler.CompileImage(false, -1, message, 0);
+  const QImage blank = compiler.renderLabel(false, -1, message, 0);
   EXPECT_EQ(blank.size(), QSize(100, 50));
   EXPECT_TRUE(inkOf(blank, kRed).isEmpty());
   QImage page(10, 10, QImage::Format_RGB32);
   QPainter painter(&page);
   PrintTarget target{&painter, 4.8, 4.8, 0, 0};
-  EXPECT_TRUE(compiler.PrintImage(target, -1, message, 0, 0));
+  EXPECT_TRUE(compiler.drawLabelOnPage(target, -1, message, 0, 0));
 }
 
 // On the printer the label lands at its place on the paper: the item's
 // twips plus the slot's, less the unprintable strip the printer's
 // coordinates start after.
-TEST_F(UCCompileTest, PrintImagePlacesTheLabelOnThePaper) {
+TEST_F(LabelRendererTest, PrintImagePlacesTheLabelOnThePaper) {
   label(2880, 1440);
   text(720, 360, 1440, 720, "x");
   QImage page(2000, 2000, QImage::Format_RGB32);  // 300 dpi: 4.8 twips per pixel
@@ -191,9 +191,9 @@ TEST_F(UCCompileTest, PrintImagePlacesTheLabelOnThePaper) {
   page.fill(Qt::white);
   QPainter painter(&page);
   const PrintTarget target{&painter, 4.8, 4.8, 75, 30};  // 360 and 144 twips
-  UCCompile compiler;
+  LabelRenderer compiler;
   QString message;
-  ASSERT_TRUE(compiler.PrintImage(target, -1, message, 1440, 2880));
+  ASSERT_TRUE(compiler.drawLabelOnPage(target, -1, message, 1440, 2880));
   painter.end();
   const QRect ink = inkOf(page, kRed);
   EXPECT_NEAR(ink.left(), (720 + 15 + 1440 - 360) / 4.8, 1);
@@ -203,7 +203,7 @@ TEST_F(UCCompileTest, PrintImagePlacesTheLabelOnThePaper) {
 }
 
 // A real printer page: the PDF printer takes the label without a report.
-TEST_F(UCCompileTest, PrintImageOntoAPdfPrinter) {
+TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   label(2880, 1440);
   text(0, 0, 1440, 720, "Printed");
   barcode(0, 720, 2800, 700, "12345");
@@ -213,9 +213,9 @@ TEST_F(UCCompileTest, PrintImageOntoAPdfPrinter) {
   printer.setOutputFileName(dir.filePath("label.pdf"));
   QPainter painter;
   ASSERT_TRUE(painter.begin(&printer));
-  UCCompile compiler;
+  LabelRenderer compiler;
   QString message;
-  EXPECT_TRUE(compiler.PrintImage(PrintTargetFor(printer, painter), -1, message, 720, 720));
+  EXPECT_TRUE(compiler.drawLabelOnPage(PrintTargetFor(printer, painter), -1, message, 720, 720));
   painter.end();
   EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
   EXPECT_TRUE(reports.isEmpty());
