@@ -10,7 +10,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
-#include "datasource/frmConnection.h"
+#include "datasource/DataSourceDialog.h"
 #include "designer/frmLabelLayout.h"
 #include "dialogs/frmBarcodeProperties.h"
 #include "dialogs/frmLabelProperties.h"
@@ -117,7 +117,7 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
     return dialog;
   }
   if (name == QLatin1String("AboutDialog")) return std::make_unique<AboutDialog>(parent);
-  if (name == QLatin1String("frmConnection")) return std::make_unique<frmConnection>(parent);
+  if (name == QLatin1String("DataSourceDialog")) return std::make_unique<DataSourceDialog>(parent);
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.
   if (auto* designer = dynamic_cast<frmLabelLayout*>(parent)) {

@@ -195,7 +195,7 @@ void frmLabelFrame::buildMainToolbar() {
   connect(cmdZoomIn_, &QAbstractButton::clicked, this, [this] { cmdZoomIn_Click(); });
   connect(cmdZoomOut_, &QAbstractButton::clicked, this, [this] { cmdZoomOut_Click(); });
   connect(cmdActualSize_, &QAbstractButton::clicked, this, [this] { cmdActualSize_Click(); });
-  connect(cmdRefresh_, &QAbstractButton::clicked, this, [] { cmdRefresh_Click(); });
+  connect(cmdRefresh_, &QAbstractButton::clicked, this, [] { refreshImportNow(); });
 }
 
 void frmLabelFrame::buildPreviewToolbar() {

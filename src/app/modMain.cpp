@@ -8,7 +8,7 @@
 
 #include "Version.h"
 #include "datasource/FieldLookup.h"
-#include "datasource/frmConnection.h"
+#include "datasource/DataSourceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
 #include "platform/Prompt.h"
@@ -136,7 +136,7 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     // Items show field values from the imported rows; a failed refresh before
     // output opens the connection dialog.
     InstallFirstDBEntryHook();
-    InstallConnectionDialogHook();
+    installDataSourceDialogHook();
     frame->MDIForm_Load();
 
     QDir().mkpath(AppPaths::tempFolder());

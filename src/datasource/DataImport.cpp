@@ -138,13 +138,13 @@ void checkColumnCount(Database& db, qsizetype columns) {
 
 // The cleaning of ValidateFieldName, with the names taken so far asked
 // through `taken`.
-QString cleanFieldName(const QString& sName, const std::function<bool(const QString&)>& taken) {
+QString cleanFieldName(const QString& rawName, const std::function<bool(const QString&)>& taken) {
   // Only blanks are trimmed here; tabs and other control characters go in
   // the next step, so blanks next to them may stay at the ends.
-  qsizetype b = 0, e = sName.size();
-  while (b < e && sName[b] == ' ') ++b;
-  while (e > b && sName[e - 1] == ' ') --e;
-  QString name = sName.mid(b, e - b).left(58);
+  qsizetype b = 0, e = rawName.size();
+  while (b < e && rawName[b] == ' ') ++b;
+  while (e > b && rawName[e - 1] == ' ') --e;
+  QString name = rawName.mid(b, e - b).left(58);
   QString cleaned;
   for (const QChar ch : name) {
     if (ch == '.' || ch == '!' || ch == '`' || ch == '[' || ch == ']' || ch.unicode() < 32) continue;
@@ -380,17 +380,17 @@ void WriteDBConnection(Database& db, const DBConnectionRow& row) {
   step.commit();
 }
 
-QString ValidateFieldName(const QString& sName, const QString& sUsedNames) {
-  return cleanFieldName(sName, [&sUsedNames](const QString& n) {
-    return sUsedNames.contains("|" + n + "|", Qt::CaseInsensitive);
+QString ValidateFieldName(const QString& rawName, const QString& usedNames) {
+  return cleanFieldName(rawName, [&usedNames](const QString& n) {
+    return usedNames.contains("|" + n + "|", Qt::CaseInsensitive);
   });
 }
 
-QString FitFieldValue(const QString& sValue) {
-  qsizetype b = 0, e = sValue.size();
-  while (b < e && sValue[b] == ' ') ++b;
-  while (e > b && sValue[e - 1] == ' ') --e;
-  return sValue.mid(b, e - b).left(255);
+QString FitFieldValue(const QString& rawValue) {
+  qsizetype b = 0, e = rawValue.size();
+  while (b < e && rawValue[b] == ' ') ++b;
+  while (e > b && rawValue[e - 1] == ' ') --e;
+  return rawValue.mid(b, e - b).left(255);
 }
 
 QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
@@ -401,14 +401,14 @@ QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
   return line.split(delimiter, Qt::KeepEmptyParts, letters ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool bForce, bool bSilent) {
-  const bool fromDialog = sCallerName == QLatin1String("frmConnection");
+int GetDataFromSource(const QString& callerName, QString& errorMessage, bool force, bool silent) {
+  const bool fromDialog = callerName == QLatin1String("DataSourceDialog");
   try {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
 
     std::optional<DBConnectionRow> row = ReadDBConnection(*db);
-    if (row && row->AutoRefresh == 0 && !bForce) return 1;
+    if (row && row->AutoRefresh == 0 && !force) return 1;
     if (row && row->ConnectionType == 1 && !FileExist(row->DataSource))
       showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,
              MessageIcon::Information);
@@ -438,7 +438,7 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
     }
     if (result == 2) {
       qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
-      sErrorMessage = message;
+      errorMessage = message;
     } else {
       step.commit();
     }
@@ -446,7 +446,7 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
     return result;
   } catch (...) {
     showStatus(fromDialog, QString());
-    if (bSilent) {
+    if (silent) {
       SetScreenMousePointer(MousePointer::Default);
       return 1;
     }
@@ -464,7 +464,7 @@ int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool b
     }
     description = MaskSecrets(description);
     qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
-    sErrorMessage = description;
+    errorMessage = description;
     SetScreenMousePointer(MousePointer::Default);
     if (number == QString::number(kSourceError)) {
       showMessageBox(MessagePrefix(3) + description, MessageButtons::OK, MessageIcon::Information);

@@ -30,21 +30,21 @@ void WriteDBConnection(Database& db, const DBConnectionRow& row);
 
 // Imports the rows of the project's data source into a new "DataSource"
 // table. Returns 1 when imported (or skipped because the connection does not
-// refresh by itself and `bForce` is false), 0 when the project has no
+// refresh by itself and `force` is false), 0 when the project has no
 // connection row (any old table is dropped), 2 when the import failed, with
-// `sErrorMessage` saying why. A failed import leaves the previous rows as
-// they were. `bSilent` keeps unexpected errors quiet (and answers 1).
-// `sCallerName` "frmConnection" writes progress to the connection dialog's
+// `errorMessage` saying why. A failed import leaves the previous rows as
+// they were. `silent` keeps unexpected errors quiet (and answers 1).
+// `callerName` "DataSourceDialog" writes progress to the connection dialog's
 // status line.
-int GetDataFromSource(const QString& sCallerName, QString& sErrorMessage, bool bForce, bool bSilent);
+int GetDataFromSource(const QString& callerName, QString& errorMessage, bool force, bool silent);
 
 // A column name from a source made fit for the project table: blanks at the
 // ends trimmed, cut to 58 characters, ".", "!", "`", "[", "]" and control
 // characters removed; nothing left gives "Empty" (then Empty_1, Empty_1_2,
-// ... while taken in `sUsedNames`, a list of "|name|" entries).
-QString ValidateFieldName(const QString& sName, const QString& sUsedNames);
+// ... while taken in `usedNames`, a list of "|name|" entries).
+QString ValidateFieldName(const QString& rawName, const QString& usedNames);
 // A value as stored: blanks at the ends trimmed, cut to 255 characters.
-QString FitFieldValue(const QString& sValue);
+QString FitFieldValue(const QString& rawValue);
 
 // Splits one line of a delimited text file at every occurrence of the
 // delimiter (letters matched in any case); no quoting. An empty delimiter

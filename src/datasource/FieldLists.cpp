@@ -26,18 +26,18 @@ bool isFixedField(const QString& name) {
 
 }  // namespace
 
-int GetTableFields(QStringList& sFields, bool bRefresh, bool& bFailed, bool bSilent) {
+int GetTableFields(QStringList& fieldList, bool reimport, bool& importFailed, bool silent) {
   int result = 0;
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProject();
-    if (!db.tableExists(table::kDataSource)) bRefresh = true;
-    if (bRefresh) {
+    if (!db.tableExists(table::kDataSource)) reimport = true;
+    if (reimport) {
       QString message;
-      result = GetDataFromSource(QString(), message, false, bSilent);
+      result = GetDataFromSource(QString(), message, false, silent);
       if (result != 1) {
         if (!message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
-        bFailed = true;
+        importFailed = true;
         SetScreenMousePointer(MousePointer::Default);
         return result;
       }
@@ -49,7 +49,7 @@ int GetTableFields(QStringList& sFields, bool bRefresh, bool& bFailed, bool bSil
       for (const QString& c : columns)
         if (!isFixedField(c)) fields << c;
       while (fields.size() < columns.size() + 1) fields << QString("");
-      sFields = fields;
+      fieldList = fields;
       result = 1;
     }
     SetScreenMousePointer(MousePointer::Default);
@@ -60,12 +60,12 @@ int GetTableFields(QStringList& sFields, bool bRefresh, bool& bFailed, bool bSil
   }
 }
 
-bool FieldExists(const QString& sFieldName) {
+bool FieldExists(const QString& fieldName) {
   try {
     Database& db = openProject();
     const QString name = db.tableName(table::kDataSource);
     if (name.isEmpty()) return false;
-    return !db.columnName(name, sFieldName).isEmpty();
+    return !db.columnName(name, fieldName).isEmpty();
   } catch (...) {
     ReportError("FieldExists", "modMain");
     return false;

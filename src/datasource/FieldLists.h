@@ -8,16 +8,16 @@ namespace lorvane {
 // The column list of the imported rows for the property dialogs' field
 // lists: "Count", the source columns in table order, then three empty
 // entries (one per field of the table, "Remove" and "Print Label" never
-// named). Without a "DataSource" table, or with `bRefresh`, the rows are
+// named). Without a "DataSource" table, or with `reimport`, the rows are
 // imported first (not forced, so a connection that does not refresh by
 // itself keeps its rows); a failed import is shown as "(1) - " & message,
-// sets `bFailed` and leaves `sFields` alone. Returns 1 when the list was
+// sets `importFailed` and leaves `fieldList` alone. Returns 1 when the list was
 // read, otherwise the import's result.
-int GetTableFields(QStringList& sFields, bool bRefresh, bool& bFailed, bool bSilent);
+int GetTableFields(QStringList& fieldList, bool reimport, bool& importFailed, bool silent);
 
 // True when "DataSource" exists and has a field of that name, case
 // ignored; "Count", "Remove" and "Print Label" count.
-bool FieldExists(const QString& sFieldName);
+bool FieldExists(const QString& fieldName);
 
 // True when "DataSource" exists and the current design takes a value or
 // its number of copies from it.

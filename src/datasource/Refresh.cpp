@@ -8,11 +8,11 @@
 
 namespace lorvane {
 
-void RefreshImport(bool bFoceRefresh) {
+void RefreshImport(bool force) {
   try {
     if (!ValidDataExists()) return;
     QString message;
-    if (GetDataFromSource(QString(), message, bFoceRefresh, false) == 1) return;
+    if (GetDataFromSource(QString(), message, force, false) == 1) return;
     if (!message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
     if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
   } catch (...) {
@@ -20,7 +20,7 @@ void RefreshImport(bool bFoceRefresh) {
   }
 }
 
-void cmdRefresh_Click() {
+void refreshImportNow() {
   SetScreenMousePointer(MousePointer::Hourglass);
   QString message;
   GetDataFromSource("frmLabelFrame", message, true, false);

@@ -4,13 +4,13 @@ namespace lorvane {
 
 // Before the print preview and a scan-to-print: when the design takes data
 // from the imported rows, import again (unless the connection does not
-// refresh by itself and `bFoceRefresh` is false). A failed import is shown
+// refresh by itself and `force` is false). A failed import is shown
 // as "(11) - " & message and the connection dialog opens so that the user
 // can mend the source; the caller then goes on with whatever rows there are.
-void RefreshImport(bool bFoceRefresh);
+void RefreshImport(bool force);
 
 // The main window's "Refresh Data" button: a forced import; its message, if
 // any, is shown as it stands.
-void cmdRefresh_Click();
+void refreshImportNow();
 
 }  // namespace lorvane

@@ -72,22 +72,22 @@ QString currentNumber(QString* description) {
 
 }  // namespace
 
-void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet) {
+void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProject();
     emptyCache(db, table::kFillSheetNamesCombo);
-    if (cmbSheet) {
-      const QSignalBlocker quiet(cmbSheet);
-      cmbSheet->clear();
+    if (sheetBox) {
+      const QSignalBlocker quiet(sheetBox);
+      sheetBox->clear();
     }
     if (FileExist(path)) {
       const QStringList sheets = Workbook::open(path)->sheetNames();
       QStringList names;
       for (const QString& sheet : sheets) names << listedName(sheet).remove('\'');
-      addEntries(db, table::kFillSheetNamesCombo, cmbSheet, names);
+      addEntries(db, table::kFillSheetNamesCombo, sheetBox, names);
     }
-    if (cmbSheet) cmbSheet->setFocus();
+    if (sheetBox) sheetBox->setFocus();
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     SetScreenMousePointer(MousePointer::Default);
@@ -95,7 +95,7 @@ void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet) {
     if (isSourceError(currentNumber(&description)))
       showMessageBox(MessagePrefix(8) + description, MessageButtons::OK, MessageIcon::Information);
     else
-      ReportError("FillSheetNamesCombo", "frmConnection");
+      ReportError("FillSheetNamesCombo", "DataSourceDialog");
   }
 }
 
@@ -105,21 +105,21 @@ QString OdbcTabConnectionString(const OdbcTabSettings& tab) {
   return DsnConnectionString(tab.dsn, tab.username, tab.password);
 }
 
-void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables) {
+void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProject();
     emptyCache(db, table::kFillDSNTableNamesCombo);
-    if (cmbODBCTables) {
-      const QSignalBlocker quiet(cmbODBCTables);
-      cmbODBCTables->clear();
+    if (odbcTableBox) {
+      const QSignalBlocker quiet(odbcTableBox);
+      odbcTableBox->clear();
     }
     const QString connection = OdbcTabConnectionString(tab);
     if (!connection.isEmpty()) {
       QStringList names;
       for (const QString& table : OdbcTableNames(connection)) names << listedName(table);
-      addEntries(db, table::kFillDSNTableNamesCombo, cmbODBCTables, names);
-      if (cmbODBCTables) cmbODBCTables->setFocus();
+      addEntries(db, table::kFillDSNTableNamesCombo, odbcTableBox, names);
+      if (odbcTableBox) odbcTableBox->setFocus();
     }
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
@@ -128,11 +128,11 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables
     if (isSourceError(currentNumber(&description)))
       showMessageBox(MessagePrefix(10) + description, MessageButtons::OK, MessageIcon::Information);
     else
-      ReportError("FillDSNTableNamesCombo", "frmConnection");
+      ReportError("FillDSNTableNamesCombo", "DataSourceDialog");
   }
 }
 
-void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* cmbTableDefs) {
+void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* accessTableBox) {
   // The reader opens Access files read-only and needs no password.
   Q_UNUSED(password);
   try {
@@ -141,17 +141,17 @@ void FillAccessTablesAndQueriesCombo(const QString& path, const QString& passwor
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (FileExist(path)) {
       AccessDatabase access(path);
-      if (cmbTableDefs) {
-        const QSignalBlocker quiet(cmbTableDefs);
-        cmbTableDefs->clear();
+      if (accessTableBox) {
+        const QSignalBlocker quiet(accessTableBox);
+        accessTableBox->clear();
       }
-      addEntries(db, table::kFillAccessTablesAndQueriesCombo, cmbTableDefs, access.tables(), 1);
-      addEntries(db, table::kFillAccessTablesAndQueriesCombo, cmbTableDefs, access.queries(), 2);
-      if (cmbTableDefs) cmbTableDefs->setFocus();
+      addEntries(db, table::kFillAccessTablesAndQueriesCombo, accessTableBox, access.tables(), 1);
+      addEntries(db, table::kFillAccessTablesAndQueriesCombo, accessTableBox, access.queries(), 2);
+      if (accessTableBox) accessTableBox->setFocus();
     }
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
-    ReportError("FillAccessTablesAndQueriesCombo", "frmConnection");
+    ReportError("FillAccessTablesAndQueriesCombo", "DataSourceDialog");
   }
 }
 

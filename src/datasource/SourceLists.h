@@ -13,7 +13,7 @@ namespace lorvane {
 
 // The worksheets of the workbook at `path`. A missing file empties the list
 // and its table quietly; a file that cannot be read shows "(8) - " and why.
-void FillSheetNamesCombo(const QString& path, QComboBox* cmbSheet);
+void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox);
 
 // What the ODBC tab of the connection dialog holds.
 struct OdbcTabSettings {
@@ -28,12 +28,12 @@ struct OdbcTabSettings {
 QString OdbcTabConnectionString(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
 // connection string; "(10) - " and why when the source cannot be read.
-void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* cmbODBCTables);
+void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox);
 
 // The tables (item data 1) and then the queries (item data 2) of the Access
 // database at `path`, without the engine's own objects. A missing file
 // empties the table but leaves the list.
-void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* cmbTableDefs);
+void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* accessTableBox);
 
 // Fills `list` from the cache table of a connection type (1 workbook, 2
 // Access, 3 ODBC), with the Access entries' kind as item data, and selects

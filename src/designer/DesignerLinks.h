@@ -45,7 +45,7 @@ class DesignerFrame {
 // for one showing. A property dialog keeps its result in its "Tag"
 // property ("1" after OK) and offers an invokable LoadSettings(). Names:
 // "frmBarcodeProperties", "frmTextProperties", "frmPictureProperties",
-// "frmLabelProperties", "PageSetupDialog", "frmConnection", "AboutDialog".
+// "frmLabelProperties", "PageSetupDialog", "DataSourceDialog", "AboutDialog".
 struct DesignerDialogHooks {
   std::function<std::unique_ptr<QDialog>(const QString& name, QWidget* designer)> create;
   // Fills a property dialog from its preview copy; unset, the dialog's

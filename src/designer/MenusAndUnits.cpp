@@ -39,7 +39,7 @@ void frmLabelLayout::mnuPageLayoutPrinterSetup_Click() {
 
 void frmLabelLayout::mnuDataSourceConnection_Click() {
   try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("frmConnection"), this);
+    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("DataSourceDialog"), this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "datasource/FieldLists.h"
-#include "datasource/frmConnection.h"
-#include "datasource/frmPreViewData.h"
+#include "datasource/DataSourceDialog.h"
+#include "datasource/ColumnPreview.h"
 #include "items/ItemWidget.h"
 
 namespace lorvane {
@@ -18,7 +18,7 @@ PropertyDialogHooks& propertyDialogHooks() {
 bool OfferConnectionDialog(QWidget* parent) {
   auto& hook = propertyDialogHooks().showConnectionDialog;
   if (hook) return hook(parent);
-  return ShowConnectionDialog(parent) == QLatin1String("1");
+  return showDataSourceDialog(parent) == QLatin1String("1");
 }
 
 void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
@@ -26,7 +26,7 @@ void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) 
   if (hook)
     hook(dialog, button, column);
   else
-    ShowFormPreviewData(dialog, button, column);
+    previewColumnValues(dialog, button, column);
 }
 
 qint32 ChooseColor(QWidget* parent, qint32 initial) {

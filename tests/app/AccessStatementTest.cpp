@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 
 #include "DesignerFrameFixture.h"
-#include "datasource/frmConnection.h"
+#include "datasource/DataSourceDialog.h"
 
 namespace lorvane {
 namespace {
@@ -73,15 +73,15 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   test::PromptRecorder& recorder = fixture.recorder;
   auto typeStatement = [&recorder](const QString& sql) {
     return [sql, &recorder](QDialog& d) {
-      auto& c = dynamic_cast<frmConnection&>(d);
-      clickTab(c.tabConnection(), 2);
+      auto& c = dynamic_cast<DataSourceDialog&>(d);
+      clickTab(c.sourceTypeTabs(), 2);
       // The location box takes a file from the file chooser.
       recorder.fileNames.push_back(QStringLiteral(LORVANE_FIXTURES_DIR "/access/ASampleDatabase.accdb"));
-      click(c.cmdBrowseDBFile());
-      clickTab(c.tabSQLOrTable(), 1);
-      c.txtSQL()->clear();
-      type(c.txtSQL(), sql);
-      click(c.cmdApply());
+      click(c.browseAccessFileButton());
+      clickTab(c.accessSourceTabs(), 1);
+      c.accessSqlBox()->clear();
+      type(c.accessSqlBox(), sql);
+      click(c.okButton());
     };
   };
   recorder.onDialog =

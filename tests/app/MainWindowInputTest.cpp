@@ -10,7 +10,7 @@
 #include <QTabBar>
 
 #include "AssembledProgram.h"
-#include "datasource/frmConnection.h"
+#include "datasource/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/frmPictureProperties.h"
 #include "dialogs/frmTextProperties.h"
@@ -63,13 +63,13 @@ TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
   program.start();
   bool shown = false;
   program.onDialog = [&](QDialog& d) {
-    auto* connection = dynamic_cast<frmConnection*>(&d);
+    auto* connection = dynamic_cast<DataSourceDialog*>(&d);
     ASSERT_NE(connection, nullptr);
-    shown = connection->isVisible() && connection->tabConnection()->count() == 4;
-    QTest::mouseClick(connection->cmdCancel(), Qt::LeftButton);
+    shown = connection->isVisible() && connection->sourceTypeTabs()->count() == 4;
+    QTest::mouseClick(connection->cancelButton(), Qt::LeftButton);
   };
   program.clickMenu("Tools", "Data Source Connection");
-  EXPECT_EQ(program.recorder.dialogs.filter("frmConnection").size(), 1);
+  EXPECT_EQ(program.recorder.dialogs.filter("DataSourceDialog").size(), 1);
   EXPECT_TRUE(shown);
 }
 

@@ -207,7 +207,7 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   QStringList statuses;
   const DataSourceHooks saved = dataSourceHooks();
   dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
-  import(nullptr, true, false, "frmConnection");
+  import(nullptr, true, false, "DataSourceDialog");
   EXPECT_EQ(statuses, (QStringList{"Reading row: 10", "Reading row: 20", "Done"}));
   statuses.clear();
   import(nullptr, true, false, "frmLabelFrame");

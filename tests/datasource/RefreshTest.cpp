@@ -87,10 +87,10 @@ TEST_F(RefreshTest, NoConnectionRowDropsTableAndOpensTheDialogQuietly) {
 
 TEST_F(RefreshTest, RefreshButtonForcesAndShowsPlainMessage) {
   prepare(0);
-  cmdRefresh_Click();
+  refreshImportNow();
   EXPECT_EQ(rows(), QStringList{"new"});
   QFile::remove(path);
-  cmdRefresh_Click();
+  refreshImportNow();
   EXPECT_EQ(recorder.texts(), QStringList{"Unable to Find the Text File " + path});
   EXPECT_EQ(dialogs, 0);
 }

@@ -6,7 +6,7 @@
 #include "ImportFixture.h"
 #include "SourceFiles.h"
 #include "datasource/SourceLists.h"
-#include "datasource/frmDSNs.h"
+#include "datasource/OdbcSourcePicker.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -137,7 +137,7 @@ class DsnPickerTest : public test::ImportFixture {
     ImportFixture::SetUp();
     test::SetUpOdbcSource(folder.path());
   }
-  frmDSNs picker;
+  OdbcSourcePicker picker;
 };
 
 TEST_F(DsnPickerTest, PreselectsTheNamedSourceExactly) {
@@ -147,48 +147,48 @@ TEST_F(DsnPickerTest, PreselectsTheNamedSourceExactly) {
   };
   const Case cases[] = {{"LorvaneParts", true}, {"lorvaneparts", false}, {"", false}, {"Other", false}};
   for (const Case& c : cases) {
-    frmDSNs p;
-    p.FillDSNs(c.name);
-    ASSERT_EQ(p.lstDSN()->topLevelItemCount(), 1);
-    EXPECT_EQ(p.lstDSN()->topLevelItem(0)->text(1), "SQLite3");
-    EXPECT_EQ(p.lstDSN()->topLevelItem(0)->isSelected(), c.selected) << c.name.toStdString();
+    OdbcSourcePicker p;
+    p.fillSourceList(c.name);
+    ASSERT_EQ(p.sourceList()->topLevelItemCount(), 1);
+    EXPECT_EQ(p.sourceList()->topLevelItem(0)->text(1), "SQLite3");
+    EXPECT_EQ(p.sourceList()->topLevelItem(0)->isSelected(), c.selected) << c.name.toStdString();
     EXPECT_EQ(p.Tag(), c.name);
   }
 }
 
 TEST_F(DsnPickerTest, OkTakesTheSelectionCancelKeepsTheTag) {
-  picker.FillDSNs("Typed");
-  picker.cmdApply()->click();  // nothing selected: nothing happens
+  picker.fillSourceList("Typed");
+  picker.okButton()->click();  // nothing selected: nothing happens
   EXPECT_EQ(picker.Tag(), "Typed");
-  picker.cmdCancel()->click();
+  picker.cancelButton()->click();
   EXPECT_EQ(picker.Tag(), "Typed");
-  picker.lstDSN()->setCurrentItem(picker.lstDSN()->topLevelItem(0));
-  picker.cmdApply()->click();
+  picker.sourceList()->setCurrentItem(picker.sourceList()->topLevelItem(0));
+  picker.okButton()->click();
   EXPECT_EQ(picker.Tag(), "LorvaneParts");
 }
 
 TEST_F(DsnPickerTest, RefreshTriesTheHeldNameAgain) {
-  picker.FillDSNs("LorvaneParts");
-  picker.lstDSN()->clearSelection();
-  picker.mnuRefresh()->trigger();
-  EXPECT_TRUE(picker.lstDSN()->topLevelItem(0)->isSelected());
+  picker.fillSourceList("LorvaneParts");
+  picker.sourceList()->clearSelection();
+  picker.refreshListAction()->trigger();
+  EXPECT_TRUE(picker.sourceList()->topLevelItem(0)->isSelected());
 }
 
 TEST_F(DsnPickerTest, AddDsnStartsTheAdministratorOrReports) {
-  auto saved = frmDSNs::programStarter();
+  auto saved = OdbcSourcePicker::programStarter();
   QStringList tried;
-  frmDSNs::programStarter() = [&](const QString& p) {
+  OdbcSourcePicker::programStarter() = [&](const QString& p) {
     tried << p;
     return false;
   };
-  picker.mnuAddDSN()->trigger();
+  picker.addSourceAction()->trigger();
   EXPECT_EQ(tried.size(), 3);
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : mnuAddDSN_Click"));
-  frmDSNs::programStarter() = [&](const QString&) { return true; };
-  picker.mnuAddDSN()->trigger();
+  EXPECT_TRUE(reports[0].contains("Proc : startOdbcAdministrator"));
+  OdbcSourcePicker::programStarter() = [&](const QString&) { return true; };
+  picker.addSourceAction()->trigger();
   EXPECT_EQ(reports.size(), 1);
-  frmDSNs::programStarter() = saved;
+  OdbcSourcePicker::programStarter() = saved;
 }
 
 }  // namespace

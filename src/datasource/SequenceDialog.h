@@ -15,51 +15,51 @@ namespace lorvane {
 // characters the numbers get leading zeros to that width. The boxes are
 // remembered in the settings ("Sequence" / "Pre", "Suf", "From", "To").
 // The answer is Tag(): "1" once a file was written to its end.
-class frmSequentialNumbering : public QDialog {
+class SequenceDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit frmSequentialNumbering(QWidget* parent = nullptr);
+  explicit SequenceDialog(QWidget* parent = nullptr);
 
   const QString& Tag() const { return tag_; }
 
-  QLineEdit* txtStart() const { return txtStart_; }
-  QLineEdit* txtEnd() const { return txtEnd_; }
-  QLineEdit* txtPrefixFrom() const { return txtPrefixFrom_; }
-  QLineEdit* txtPrefixTo() const { return txtPrefixTo_; }
-  QLineEdit* txtSufixFrom() const { return txtSufixFrom_; }
-  QLineEdit* txtSufixTo() const { return txtSufixTo_; }
-  QPushButton* cmdApply() const { return cmdApply_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QLineEdit* startBox() const { return startBox_; }
+  QLineEdit* endBox() const { return endBox_; }
+  QLineEdit* prefixStartBox() const { return prefixStartBox_; }
+  QLineEdit* prefixEndBox() const { return prefixEndBox_; }
+  QLineEdit* suffixStartBox() const { return suffixStartBox_; }
+  QLineEdit* suffixEndBox() const { return suffixEndBox_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
 
   // Generate File.
-  void cmdApply_Click();
+  void generateFile();
   // Stops a running generation, answers "" and hides the window.
-  void cmdCancel_Click();
+  void cancelDialog();
 
   // The number with at least `width` digits, zeros in front, the minus
   // sign before them (-5 at width 3 is "-005").
-  static QString MaskedNumber(long long n, int width);
+  static QString zeroPadded(long long n, int width);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
  private:
-  void Form_Load();
+  void restoreSettings();
   void prefixFromChanged();
   void suffixFromChanged();
 
   QString tag_;
   bool cancelled_ = false;
   bool running_ = false;
-  QLineEdit* txtStart_ = nullptr;
-  QLineEdit* txtEnd_ = nullptr;
-  QLineEdit* txtPrefixFrom_ = nullptr;
-  QLineEdit* txtPrefixTo_ = nullptr;
-  QLineEdit* txtSufixFrom_ = nullptr;
-  QLineEdit* txtSufixTo_ = nullptr;
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QLineEdit* startBox_ = nullptr;
+  QLineEdit* endBox_ = nullptr;
+  QLineEdit* prefixStartBox_ = nullptr;
+  QLineEdit* prefixEndBox_ = nullptr;
+  QLineEdit* suffixStartBox_ = nullptr;
+  QLineEdit* suffixEndBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace lorvane

@@ -4,12 +4,12 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
-#include "datasource/frmPreViewData.h"
+#include "datasource/ColumnPreview.h"
 
 namespace lorvane {
 namespace {
 
-class PreviewDataTest : public test::ImportFixture {
+class ColumnPreviewTest : public test::ImportFixture {
  protected:
   void importNumbers(int count) {
     QByteArray content = "Code,Other\n";
@@ -19,63 +19,63 @@ class PreviewDataTest : public test::ImportFixture {
     connect(textSource(path, ",", true));
     ASSERT_EQ(import(), 1);
   }
-  QStringList cells(const frmPreViewData& w) {
+  QStringList cells(const ColumnPreview& w) {
     QStringList out;
-    for (int r = 0; r < w.flxPreview()->rowCount(); ++r) {
-      const QTableWidgetItem* item = w.flxPreview()->item(r, 0);
+    for (int r = 0; r < w.valueGrid()->rowCount(); ++r) {
+      const QTableWidgetItem* item = w.valueGrid()->item(r, 0);
       out << (item ? item->text() : QString());
     }
     return out;
   }
 };
 
-TEST_F(PreviewDataTest, ShowsFirstTwentyMarkedValues) {
+TEST_F(ColumnPreviewTest, ShowsFirstTwentyMarkedValues) {
   importNumbers(35);
   project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Count" = 2)");
   project.db.execute(R"(UPDATE "DataSource" SET "Code" = NULL WHERE "Count" = 3)");
   int shown = 0;
   recorder.onDialog = [&](QDialog& d) {
     ++shown;
-    auto& w = static_cast<frmPreViewData&>(d);
+    auto& w = static_cast<ColumnPreview&>(d);
     const QStringList c = cells(w);
     ASSERT_EQ(c.size(), 21);
     EXPECT_EQ(c[0], "code");  // the name as asked for
     EXPECT_EQ(c[1], "c1");
     EXPECT_EQ(c[2], "");       // a null value
     EXPECT_EQ(c[20], "c21");   // row 2 is not marked for printing
-    EXPECT_EQ(w.flxPreview()->columnWidth(0), w.flxPreview()->width() - 400 / 15);
+    EXPECT_EQ(w.valueGrid()->columnWidth(0), w.valueGrid()->width() - 400 / 15);
   };
   QWidget caller;
   QWidget button(&caller);
-  ShowFormPreviewData(&caller, &button, "code");
+  previewColumnValues(&caller, &button, "code");
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(reports.isEmpty());
 }
 
-TEST_F(PreviewDataTest, NoImportedRowsIsSaidAndNothingShown) {
-  ShowFormPreviewData(nullptr, nullptr, "Code");
+TEST_F(ColumnPreviewTest, NoImportedRowsIsSaidAndNothingShown) {
+  previewColumnValues(nullptr, nullptr, "Code");
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_EQ(recorder.texts(), QStringList{"There are no data to view"});
 }
 
-TEST_F(PreviewDataTest, UnknownColumnIsReportedAndTheWindowStillShows) {
+TEST_F(ColumnPreviewTest, UnknownColumnIsReportedAndTheWindowStillShows) {
   importNumbers(1);
-  ShowFormPreviewData(nullptr, nullptr, "Nope\"; DROP TABLE \"DataSource");
+  previewColumnValues(nullptr, nullptr, "Nope\"; DROP TABLE \"DataSource");
   EXPECT_EQ(recorder.dialogs.size(), 1);
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : ShowData"));
+  EXPECT_TRUE(reports[0].contains("Proc : fillValues"));
   EXPECT_TRUE(project.db.tableExists("DataSource"));
 }
 
-TEST_F(PreviewDataTest, EscapeClosesTheWindow) {
-  frmPreViewData w;
+TEST_F(ColumnPreviewTest, EscapeClosesTheWindow) {
+  ColumnPreview w;
   w.show();
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&w, &esc);
   EXPECT_FALSE(w.isVisible());
 }
 
-TEST(PreviewPositionTest, StaysOnScreenToTheRightAndLiftsAtTheBottom) {
+TEST(ColumnPreviewPositionTest, StaysOnScreenToTheRightAndLiftsAtTheBottom) {
   const QSize window(156, 205), screen(1000, 800);
   struct Case {
     QPoint button;
@@ -88,7 +88,7 @@ TEST(PreviewPositionTest, StaysOnScreenToTheRightAndLiftsAtTheBottom) {
       {{100, 600}, {200, 100}, {222, 800 - 205 - 800 / 15}},        // 800 twips above the bottom
       {{10, 10}, {0, 0}, {10 - 78, 30}},                            // no clamp at the left
   };
-  for (const Case& c : cases) EXPECT_EQ(PreviewDataPosition(c.button, 20, c.caller, window, screen), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(columnPreviewPosition(c.button, 20, c.caller, window, screen), c.expected);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "datasource/frmSequentialNumbering.h"
+#include "datasource/SequenceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
@@ -20,7 +20,7 @@
 namespace lorvane {
 namespace {
 
-class SequenceTest : public ::testing::Test {
+class SequenceDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
@@ -42,7 +42,7 @@ class SequenceTest : public ::testing::Test {
   QStringList reports;
 };
 
-TEST_F(SequenceTest, WritesOneLinePerNumber) {
+TEST_F(SequenceDialogTest, WritesOneLinePerNumber) {
   struct Case {
     QString start, end, prefix, suffix;
     int count;
@@ -63,12 +63,12 @@ TEST_F(SequenceTest, WritesOneLinePerNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.start + " " + c.end).toStdString());
-    frmSequentialNumbering dialog;
-    dialog.txtStart()->setText(c.start);
-    dialog.txtEnd()->setText(c.end);
-    dialog.txtPrefixFrom()->setText(c.prefix);
-    dialog.txtSufixFrom()->setText(c.suffix);
-    dialog.cmdApply()->click();
+    SequenceDialog dialog;
+    dialog.startBox()->setText(c.start);
+    dialog.endBox()->setText(c.end);
+    dialog.prefixStartBox()->setText(c.prefix);
+    dialog.suffixStartBox()->setText(c.suffix);
+    dialog.okButton()->click();
     EXPECT_EQ(dialog.Tag(), "1");
     const QStringList l = lines();
     ASSERT_EQ(l.size(), c.count);
@@ -82,67 +82,67 @@ TEST_F(SequenceTest, WritesOneLinePerNumber) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
-TEST_F(SequenceTest, BoxesAreRememberedAndMirrored) {
+TEST_F(SequenceDialogTest, BoxesAreRememberedAndMirrored) {
   {
-    frmSequentialNumbering dialog;
-    EXPECT_EQ(dialog.txtStart()->text(), "001");
-    EXPECT_EQ(dialog.txtEnd()->text(), "100");
-    EXPECT_EQ(dialog.txtPrefixFrom()->text(), "(prefix)");
-    EXPECT_EQ(dialog.txtSufixTo()->text(), "(suffix)");
-    EXPECT_EQ(dialog.txtPrefixFrom()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
-    dialog.txtPrefixTo()->setText("P");
-    EXPECT_EQ(dialog.txtPrefixFrom()->text(), "P");
-    EXPECT_EQ(dialog.txtPrefixFrom()->palette().color(QPalette::Text), QColor(Qt::black));
-    dialog.txtSufixFrom()->setText("S");
-    EXPECT_EQ(dialog.txtSufixTo()->text(), "S");
-    dialog.txtStart()->setText("5");
+    SequenceDialog dialog;
+    EXPECT_EQ(dialog.startBox()->text(), "001");
+    EXPECT_EQ(dialog.endBox()->text(), "100");
+    EXPECT_EQ(dialog.prefixStartBox()->text(), "(prefix)");
+    EXPECT_EQ(dialog.suffixEndBox()->text(), "(suffix)");
+    EXPECT_EQ(dialog.prefixStartBox()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    dialog.prefixEndBox()->setText("P");
+    EXPECT_EQ(dialog.prefixStartBox()->text(), "P");
+    EXPECT_EQ(dialog.prefixStartBox()->palette().color(QPalette::Text), QColor(Qt::black));
+    dialog.suffixStartBox()->setText("S");
+    EXPECT_EQ(dialog.suffixEndBox()->text(), "S");
+    dialog.startBox()->setText("5");
   }
   EXPECT_EQ(GetSetting("Sequence", "Pre"), "P");
   EXPECT_EQ(GetSetting("Sequence", "Suf"), "S");
-  frmSequentialNumbering again;
-  EXPECT_EQ(again.txtStart()->text(), "5");
-  EXPECT_EQ(again.txtPrefixTo()->text(), "P");
+  SequenceDialog again;
+  EXPECT_EQ(again.startBox()->text(), "5");
+  EXPECT_EQ(again.prefixEndBox()->text(), "P");
 }
 
-TEST_F(SequenceTest, PlaceholderGoesWhileTheBoxHasTheFocus) {
-  frmSequentialNumbering dialog;
+TEST_F(SequenceDialogTest, PlaceholderGoesWhileTheBoxHasTheFocus) {
+  SequenceDialog dialog;
   QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
-  QCoreApplication::sendEvent(dialog.txtPrefixTo(), &in);
-  EXPECT_EQ(dialog.txtPrefixTo()->text(), "");
-  EXPECT_EQ(dialog.txtPrefixFrom()->text(), "");
-  QCoreApplication::sendEvent(dialog.txtPrefixTo(), &out);
-  EXPECT_EQ(dialog.txtPrefixTo()->text(), "(prefix)");
+  QCoreApplication::sendEvent(dialog.prefixEndBox(), &in);
+  EXPECT_EQ(dialog.prefixEndBox()->text(), "");
+  EXPECT_EQ(dialog.prefixStartBox()->text(), "");
+  QCoreApplication::sendEvent(dialog.prefixEndBox(), &out);
+  EXPECT_EQ(dialog.prefixEndBox()->text(), "(prefix)");
   EXPECT_EQ(GetSetting("Sequence", "Pre"), "(prefix)");
 }
 
-TEST_F(SequenceTest, CancelStopsAPaddedRun) {
-  frmSequentialNumbering dialog;
+TEST_F(SequenceDialogTest, CancelStopsAPaddedRun) {
+  SequenceDialog dialog;
   dialog.show();
   // The click arrives while the run lets events through after its first line.
-  QMetaObject::invokeMethod(dialog.cmdCancel(), &QPushButton::click, Qt::QueuedConnection);
-  dialog.cmdApply_Click();
+  QMetaObject::invokeMethod(dialog.cancelButton(), &QPushButton::click, Qt::QueuedConnection);
+  dialog.generateFile();
   EXPECT_EQ(dialog.Tag(), "");
   EXPECT_EQ(lines(), QStringList{"001"});
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(SequenceTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
+TEST_F(SequenceDialogTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
   QFile old(AppPaths::sequenceFile());
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("old\r\n");
   old.close();
-  frmSequentialNumbering dialog;
+  SequenceDialog dialog;
   dialog.show();
-  dialog.txtEnd()->setText("99999999999");
-  dialog.cmdApply()->click();
+  dialog.endBox()->setText("99999999999");
+  dialog.okButton()->click();
   EXPECT_EQ(dialog.Tag(), "");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(lines().isEmpty());
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : cmdApply_Click"));
+  EXPECT_TRUE(reports[0].contains("Proc : generateFile"));
 }
 
-TEST_F(SequenceTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
+TEST_F(SequenceDialogTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
   QTemporaryDir elsewhere;
   const QString canary = elsewhere.filePath("canary.txt");
   QFile file(canary);
@@ -152,11 +152,11 @@ TEST_F(SequenceTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
   QFile::remove(AppPaths::sequenceFile());
   ASSERT_TRUE(QFile::link(canary, AppPaths::sequenceFile()));
 
-  frmSequentialNumbering dialog;
+  SequenceDialog dialog;
   dialog.show();
-  dialog.txtStart()->setText("1");
-  dialog.txtEnd()->setText("3");
-  dialog.cmdApply()->click();
+  dialog.startBox()->setText("1");
+  dialog.endBox()->setText("3");
+  dialog.okButton()->click();
   EXPECT_EQ(dialog.Tag(), "1");
   EXPECT_EQ(lines(), (QStringList{"1", "2", "3"}));
   EXPECT_FALSE(QFileInfo(AppPaths::sequenceFile()).isSymLink());
@@ -168,9 +168,9 @@ TEST_F(SequenceTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
 }
 
 TEST(MaskedNumberTest, PadsWithZerosAfterTheSign) {
-  EXPECT_EQ(frmSequentialNumbering::MaskedNumber(5, 3), "005");
-  EXPECT_EQ(frmSequentialNumbering::MaskedNumber(-5, 3), "-005");
-  EXPECT_EQ(frmSequentialNumbering::MaskedNumber(12345, 3), "12345");
+  EXPECT_EQ(SequenceDialog::zeroPadded(5, 3), "005");
+  EXPECT_EQ(SequenceDialog::zeroPadded(-5, 3), "-005");
+  EXPECT_EQ(SequenceDialog::zeroPadded(12345, 3), "12345");
 }
 
 }  // namespace

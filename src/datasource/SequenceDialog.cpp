@@ -1,4 +1,4 @@
-#include "datasource/frmSequentialNumbering.h"
+#include "datasource/SequenceDialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -98,85 +98,85 @@ long long bound(const QString& text) {
 
 }  // namespace
 
-frmSequentialNumbering::frmSequentialNumbering(QWidget* parent) : QDialog(parent) {
-  setObjectName("frmSequentialNumbering");
+SequenceDialog::SequenceDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("SequenceDialog");
   setWindowTitle(" ");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  txtStart_ = makeBox(this, "txtStart", 11);
-  txtEnd_ = makeBox(this, "txtEnd", 11);
-  txtPrefixFrom_ = makeBox(this, "txtPrefixFrom", 10);
-  txtPrefixTo_ = makeBox(this, "txtPrefixTo", 10);
-  txtSufixFrom_ = makeBox(this, "txtSufixFrom", 10);
-  txtSufixTo_ = makeBox(this, "txtSufixTo", 10);
-  cmdApply_ = new QPushButton("Generate File", this);
-  cmdApply_->setObjectName("cmdApply");
-  cmdApply_->setDefault(true);
-  cmdCancel_ = new QPushButton("Cancel", this);
-  cmdCancel_->setObjectName("cmdCancel");
+  startBox_ = makeBox(this, "startBox", 11);
+  endBox_ = makeBox(this, "endBox", 11);
+  prefixStartBox_ = makeBox(this, "prefixStartBox", 10);
+  prefixEndBox_ = makeBox(this, "prefixEndBox", 10);
+  suffixStartBox_ = makeBox(this, "suffixStartBox", 10);
+  suffixEndBox_ = makeBox(this, "suffixEndBox", 10);
+  okButton_ = new QPushButton("Generate File", this);
+  okButton_->setObjectName("okButton");
+  okButton_->setDefault(true);
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("cancelButton");
 
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel("Sequence Start at : ", this), 0, 0);
-  grid->addWidget(txtPrefixFrom_, 0, 1);
-  grid->addWidget(txtStart_, 0, 2);
-  grid->addWidget(txtSufixFrom_, 0, 3);
+  grid->addWidget(prefixStartBox_, 0, 1);
+  grid->addWidget(startBox_, 0, 2);
+  grid->addWidget(suffixStartBox_, 0, 3);
   grid->addWidget(new QLabel("Sequence End at :", this), 1, 0);
-  grid->addWidget(txtPrefixTo_, 1, 1);
-  grid->addWidget(txtEnd_, 1, 2);
-  grid->addWidget(txtSufixTo_, 1, 3);
+  grid->addWidget(prefixEndBox_, 1, 1);
+  grid->addWidget(endBox_, 1, 2);
+  grid->addWidget(suffixEndBox_, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(cmdApply_);
-  buttons->addWidget(cmdCancel_);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);
 
-  for (QLineEdit* box : {txtPrefixFrom_, txtPrefixTo_, txtSufixFrom_, txtSufixTo_}) box->installEventFilter(this);
-  connect(txtPrefixFrom_, &QLineEdit::textChanged, this, [this] { prefixFromChanged(); });
-  connect(txtPrefixTo_, &QLineEdit::textChanged, this, [this] { txtPrefixFrom_->setText(txtPrefixTo_->text()); });
-  connect(txtSufixFrom_, &QLineEdit::textChanged, this, [this] { suffixFromChanged(); });
-  connect(txtSufixTo_, &QLineEdit::textChanged, this, [this] { txtSufixFrom_->setText(txtSufixTo_->text()); });
-  connect(txtStart_, &QLineEdit::textChanged, this, [this] { SaveSetting(kSection, "From", txtStart_->text()); });
-  connect(txtEnd_, &QLineEdit::textChanged, this, [this] { SaveSetting(kSection, "To", txtEnd_->text()); });
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  for (QLineEdit* box : {prefixStartBox_, prefixEndBox_, suffixStartBox_, suffixEndBox_}) box->installEventFilter(this);
+  connect(prefixStartBox_, &QLineEdit::textChanged, this, [this] { prefixFromChanged(); });
+  connect(prefixEndBox_, &QLineEdit::textChanged, this, [this] { prefixStartBox_->setText(prefixEndBox_->text()); });
+  connect(suffixStartBox_, &QLineEdit::textChanged, this, [this] { suffixFromChanged(); });
+  connect(suffixEndBox_, &QLineEdit::textChanged, this, [this] { suffixStartBox_->setText(suffixEndBox_->text()); });
+  connect(startBox_, &QLineEdit::textChanged, this, [this] { SaveSetting(kSection, "From", startBox_->text()); });
+  connect(endBox_, &QLineEdit::textChanged, this, [this] { SaveSetting(kSection, "To", endBox_->text()); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { generateFile(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
 
-  Form_Load();
+  restoreSettings();
   adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());
 }
 
-void frmSequentialNumbering::Form_Load() {
+void SequenceDialog::restoreSettings() {
   tag_.clear();
-  txtSufixFrom_->setText(GetSetting(kSection, "Suf", kSuffix));
-  txtPrefixFrom_->setText(GetSetting(kSection, "Pre", kPrefix));
-  txtStart_->setText(GetSetting(kSection, "From", "001"));
-  txtEnd_->setText(GetSetting(kSection, "To", "100"));
+  suffixStartBox_->setText(GetSetting(kSection, "Suf", kSuffix));
+  prefixStartBox_->setText(GetSetting(kSection, "Pre", kPrefix));
+  startBox_->setText(GetSetting(kSection, "From", "001"));
+  endBox_->setText(GetSetting(kSection, "To", "100"));
   // Boxes that start empty raised no change: colour them all once.
-  for (QLineEdit* box : {txtPrefixFrom_, txtPrefixTo_}) paintBox(box, kPrefix);
-  for (QLineEdit* box : {txtSufixFrom_, txtSufixTo_}) paintBox(box, kSuffix);
+  for (QLineEdit* box : {prefixStartBox_, prefixEndBox_}) paintBox(box, kPrefix);
+  for (QLineEdit* box : {suffixStartBox_, suffixEndBox_}) paintBox(box, kSuffix);
 }
 
-void frmSequentialNumbering::prefixFromChanged() {
-  txtPrefixTo_->setText(txtPrefixFrom_->text());
-  paintBox(txtPrefixFrom_, kPrefix);
-  paintBox(txtPrefixTo_, kPrefix);
-  SaveSetting(kSection, "Pre", txtPrefixFrom_->text());
+void SequenceDialog::prefixFromChanged() {
+  prefixEndBox_->setText(prefixStartBox_->text());
+  paintBox(prefixStartBox_, kPrefix);
+  paintBox(prefixEndBox_, kPrefix);
+  SaveSetting(kSection, "Pre", prefixStartBox_->text());
 }
 
-void frmSequentialNumbering::suffixFromChanged() {
-  txtSufixTo_->setText(txtSufixFrom_->text());
-  paintBox(txtSufixFrom_, kSuffix);
-  paintBox(txtSufixTo_, kSuffix);
-  SaveSetting(kSection, "Suf", txtSufixFrom_->text());
+void SequenceDialog::suffixFromChanged() {
+  suffixEndBox_->setText(suffixStartBox_->text());
+  paintBox(suffixStartBox_, kSuffix);
+  paintBox(suffixEndBox_, kSuffix);
+  SaveSetting(kSection, "Suf", suffixStartBox_->text());
 }
 
-bool frmSequentialNumbering::eventFilter(QObject* watched, QEvent* event) {
+bool SequenceDialog::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-    const bool prefix = box == txtPrefixFrom_ || box == txtPrefixTo_;
+    const bool prefix = box == prefixStartBox_ || box == prefixEndBox_;
     const QString& placeholder = prefix ? kPrefix : kSuffix;
     if (event->type() == QEvent::FocusIn && box->text() == placeholder) box->clear();
     if (event->type() == QEvent::FocusOut && box->text().isEmpty()) box->setText(placeholder);
@@ -184,26 +184,26 @@ bool frmSequentialNumbering::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QString frmSequentialNumbering::MaskedNumber(long long n, int width) {
+QString SequenceDialog::zeroPadded(long long n, int width) {
   const QString digits = QString::number(n < 0 ? -n : n).rightJustified(width, '0');
   return n < 0 ? "-" + digits : digits;
 }
 
-void frmSequentialNumbering::cmdApply_Click() {
+void SequenceDialog::generateFile() {
   // A press while a run lets events through is ignored: the run goes on.
   if (running_) return;
   std::unique_ptr<SequenceFileWriter> file;
   try {
     cancelled_ = false;
     SetScreenMousePointer(MousePointer::Hourglass);
-    txtStart_->setText(txtStart_->text().trimmed());
-    txtEnd_->setText(txtEnd_->text().trimmed());
-    const QString startText = txtStart_->text();
-    const QString endText = txtEnd_->text();
+    startBox_->setText(startBox_->text().trimmed());
+    endBox_->setText(endBox_->text().trimmed());
+    const QString startText = startBox_->text();
+    const QString endText = endBox_->text();
     const int direction = leadingNumber(endText) >= leadingNumber(startText) ? 1 : -1;
     const int mask = endText.size() == startText.size() ? static_cast<int>(startText.size()) : 0;
-    const QString prefix = txtPrefixFrom_->text() == kPrefix ? QString() : txtPrefixFrom_->text();
-    const QString suffix = txtSufixFrom_->text() == kSuffix ? QString() : txtSufixFrom_->text();
+    const QString prefix = prefixStartBox_->text() == kPrefix ? QString() : prefixStartBox_->text();
+    const QString suffix = suffixStartBox_->text() == kSuffix ? QString() : suffixStartBox_->text();
 
     file = std::make_unique<SequenceFileWriter>(AppPaths::sequenceFile());
     const long long first = bound(startText);
@@ -219,7 +219,7 @@ void frmSequentialNumbering::cmdApply_Click() {
           SetScreenMousePointer(MousePointer::Default);
           return;
         }
-        const QString line = prefix + MaskedNumber(n, mask) + suffix;
+        const QString line = prefix + zeroPadded(n, mask) + suffix;
         if (n % 1000 == 0) setWindowTitle(line);
         write(line);
         QCoreApplication::processEvents();
@@ -237,16 +237,16 @@ void frmSequentialNumbering::cmdApply_Click() {
     running_ = false;
     if (file) file->finish();
     SetScreenMousePointer(MousePointer::Default);
-    ReportError("cmdApply_Click", "frmSequentialNumbering");
+    ReportError("generateFile", "SequenceDialog");
   }
 }
 
-void frmSequentialNumbering::cmdCancel_Click() {
+void SequenceDialog::cancelDialog() {
   cancelled_ = true;
   tag_.clear();
   hide();
 }
 
-void frmSequentialNumbering::reject() { cmdCancel_Click(); }
+void SequenceDialog::reject() { cancelDialog(); }
 
 }  // namespace lorvane

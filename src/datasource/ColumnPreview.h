@@ -11,17 +11,17 @@ namespace lorvane {
 
 // A small window that shows the first 20 values (rows marked for printing,
 // in row order) of one imported column under the column's name.
-class frmPreViewData : public QDialog {
+class ColumnPreview : public QDialog {
   Q_OBJECT
  public:
-  explicit frmPreViewData(QWidget* parent = nullptr);
+  explicit ColumnPreview(QWidget* parent = nullptr);
 
-  QTableWidget* flxPreview() const { return flxPreview_; }
+  QTableWidget* valueGrid() const { return valueGrid_; }
 
   // Fills the grid. Without imported rows it says "There are no data to
   // view" and answers false: the window is not to be shown.
-  bool ShowData(const QString& sColumn);
-  void CloseWindow();
+  bool fillValues(const QString& requestedColumn);
+  void dismiss();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -29,18 +29,18 @@ class frmPreViewData : public QDialog {
 
  private:
   void fitColumn();
-  QTableWidget* flxPreview_ = nullptr;
+  QTableWidget* valueGrid_ = nullptr;
 };
 
 // Where the preview window goes, in screen pixels: centred under the
 // button horizontally (from the caller's left edge plus the button's place
 // in its container), kept off the right edge; below the button, and when
 // that runs off the bottom, lifted to the bottom edge and 800 twips more.
-QPoint PreviewDataPosition(const QPoint& buttonPos, int buttonHeight, const QPoint& callerPos, const QSize& window,
+QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QPoint& callerPos, const QSize& window,
                            const QSize& screen);
 
 // The "Preview" button of a property dialog: shows the first values of
-// `sColumn` modally under the button.
-void ShowFormPreviewData(QWidget* frmCaller, QWidget* cmdCaller, const QString& sColumn);
+// `requestedColumn` modally under the button.
+void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn);
 
 }  // namespace lorvane

@@ -1,4 +1,4 @@
-#include "datasource/frmPreViewData.h"
+#include "datasource/ColumnPreview.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,22 +25,22 @@ int px(double twips) { return static_cast<int>(twips / kTwipsPerScreenPixel); }
 
 }  // namespace
 
-frmPreViewData::frmPreViewData(QWidget* parent) : QDialog(parent) {
-  setObjectName("frmPreViewData");
+ColumnPreview::ColumnPreview(QWidget* parent) : QDialog(parent) {
+  setObjectName("ColumnPreview");
   setWindowTitle(" ");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  flxPreview_ = new QTableWidget(this);
-  flxPreview_->setObjectName("flxPreview");
-  flxPreview_->horizontalHeader()->hide();
-  flxPreview_->verticalHeader()->hide();
-  flxPreview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  valueGrid_ = new QTableWidget(this);
+  valueGrid_->setObjectName("valueGrid");
+  valueGrid_->horizontalHeader()->hide();
+  valueGrid_->verticalHeader()->hide();
+  valueGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(flxPreview_);
+  layout->addWidget(valueGrid_);
   resize(px(2340), px(3075));
 }
 
-bool frmPreViewData::ShowData(const QString& sColumn) {
+bool ColumnPreview::fillValues(const QString& requestedColumn) {
   try {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
@@ -48,52 +48,52 @@ bool frmPreViewData::ShowData(const QString& sColumn) {
     if (dataSource.isEmpty()) {
       hide();
       showMessageBox("There are no data to view", MessageButtons::OK, MessageIcon::Information);
-      CloseWindow();
+      dismiss();
       return false;
     }
-    const QString column = db->columnName(dataSource, sColumn);
+    const QString column = db->columnName(dataSource, requestedColumn);
     if (column.isEmpty()) throw AppError(errnum::kFieldNotFound, "Item not found in this collection.");
     Recordset rs = db->query("SELECT " + Database::quoteIdentifier(column) + " FROM " +
                              Database::quoteIdentifier(dataSource) +
                              R"( WHERE "Print Label" <> 0 ORDER BY "Count" LIMIT 20)");
-    flxPreview_->clear();
-    flxPreview_->setColumnCount(1);
-    flxPreview_->setRowCount(rs.recordCount() + 1);
-    auto* head = new QTableWidgetItem(sColumn);
+    valueGrid_->clear();
+    valueGrid_->setColumnCount(1);
+    valueGrid_->setRowCount(rs.recordCount() + 1);
+    auto* head = new QTableWidgetItem(requestedColumn);
     QFont bold = head->font();
     bold.setBold(true);
     head->setFont(bold);
-    flxPreview_->setItem(0, 0, head);
+    valueGrid_->setItem(0, 0, head);
     for (int i = 0; i < rs.recordCount(); ++i) {
       const QVariant v = rs.at(i, 0);
-      flxPreview_->setItem(i + 1, 0, new QTableWidgetItem(v.isNull() ? QString() : v.toString()));
+      valueGrid_->setItem(i + 1, 0, new QTableWidgetItem(v.isNull() ? QString() : v.toString()));
     }
     fitColumn();
     return true;
   } catch (...) {
-    ReportError("ShowData", "frmPreViewData");
+    ReportError("fillValues", "ColumnPreview");
     return true;
   }
 }
 
-void frmPreViewData::CloseWindow() { hide(); }
+void ColumnPreview::dismiss() { hide(); }
 
-void frmPreViewData::fitColumn() { flxPreview_->setColumnWidth(0, flxPreview_->width() - px(400)); }
+void ColumnPreview::fitColumn() { valueGrid_->setColumnWidth(0, valueGrid_->width() - px(400)); }
 
-void frmPreViewData::resizeEvent(QResizeEvent* event) {
+void ColumnPreview::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   fitColumn();
 }
 
-void frmPreViewData::keyPressEvent(QKeyEvent* event) {
+void ColumnPreview::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    CloseWindow();
+    dismiss();
     return;
   }
   QDialog::keyPressEvent(event);
 }
 
-QPoint PreviewDataPosition(const QPoint& buttonPos, int buttonHeight, const QPoint& callerPos, const QSize& window,
+QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QPoint& callerPos, const QSize& window,
                            const QSize& screen) {
   int x = buttonPos.x() + callerPos.x() - window.width() / 2;
   if (x >= screen.width() - window.width()) x = screen.width() - window.width();
@@ -102,19 +102,19 @@ QPoint PreviewDataPosition(const QPoint& buttonPos, int buttonHeight, const QPoi
   return {x, y};
 }
 
-void ShowFormPreviewData(QWidget* frmCaller, QWidget* cmdCaller, const QString& sColumn) {
+void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn) {
   try {
-    auto window = std::make_unique<frmPreViewData>(frmCaller);
+    auto window = std::make_unique<ColumnPreview>(callerWindow);
     ApplyAppIcon(window.get());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-    const QPoint callerPos = frmCaller ? frmCaller->pos() : QPoint();
-    const QPoint buttonPos = cmdCaller ? cmdCaller->pos() : QPoint();
-    const int buttonHeight = cmdCaller ? cmdCaller->height() : 0;
-    window->move(PreviewDataPosition(buttonPos, buttonHeight, callerPos, window->frameGeometry().size(), screenSize));
-    if (window->ShowData(sColumn)) ShowModal(*window);
+    const QPoint callerPos = callerWindow ? callerWindow->pos() : QPoint();
+    const QPoint buttonPos = callerButton ? callerButton->pos() : QPoint();
+    const int buttonHeight = callerButton ? callerButton->height() : 0;
+    window->move(columnPreviewPosition(buttonPos, buttonHeight, callerPos, window->frameGeometry().size(), screenSize));
+    if (window->fillValues(requestedColumn)) ShowModal(*window);
   } catch (...) {
-    ReportError("ShowFormPreviewData", "modMain");
+    ReportError("previewColumnValues", "modMain");
   }
 }
 

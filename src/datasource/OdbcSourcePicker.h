@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QMenuBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace lorvane {
+
+// The ODBC data-source picker. The caller loads it, calls fillSourceList with the
+// name to preselect, shows it through ShowModal and reads Tag(): the chosen
+// name after OK, or what fillSourceList stored after Cancel.
+class OdbcSourcePicker : public QDialog {
+  Q_OBJECT
+ public:
+  explicit OdbcSourcePicker(QWidget* parent = nullptr);
+
+  const QString& Tag() const { return tag_; }
+  void setTag(const QString& tag) { tag_ = tag; }
+
+  QTreeWidget* sourceList() const { return sourceList_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+  QAction* addSourceAction() const { return addSourceAction_; }
+  QAction* refreshListAction() const { return refreshListAction_; }
+
+  // Lists the data sources and preselects `nameToSelect` (case counts), or
+  // when it is empty the name held in the Tag; a non-empty name is kept in
+  // the Tag.
+  void fillSourceList(const QString& nameToSelect);
+  // OK and a double click: the selected name becomes the Tag and the window
+  // hides; nothing happens without a selection.
+  void confirmChoice();
+  void cancelDialog();
+  // Starts the ODBC data source administrator and returns at once.
+  void startOdbcAdministrator();
+  void refreshSourceList();
+
+  // Starts a program without waiting for it; true when it started. Tests
+  // put in their own.
+  static std::function<bool(const QString& program)>& programStarter();
+
+ protected:
+  void reject() override;
+
+ private:
+  QString tag_;
+  QTreeWidget* sourceList_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QAction* addSourceAction_ = nullptr;
+  QAction* refreshListAction_ = nullptr;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,346 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "ImportFixture.h"
+#include "SourceFiles.h"
+#include "datasource/DataSourceDialog.h"
+#include "datasource/SequenceDialog.h"
+#include "platform/AppPaths.h"
+#include "platform/Settings.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+namespace {
+
+const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+
+class DataSourceDialogTest : public test::ImportFixture {
+ protected:
+  std::optional<DBConnectionRow> stored() { return ReadDBConnection(project.db); }
+  QString writeText(const QString& name, const QByteArray& content = "Code,Qty\nA,1\nB,2\nC,3\n") {
+    const QString path = file(name);
+    test::WriteBytes(path, content);
+    return path;
+  }
+  void press(QWidget* target, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
+};
+
+TEST_F(DataSourceDialogTest, WithoutARowOpensEmptyAndOkSaysWhatIsMissing) {
+  DataSourceDialog dialog;
+  EXPECT_EQ(dialog.sourceTypeTabs()->currentIndex(), 0);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(dialog.delimiterButton(i)->isChecked());
+  EXPECT_FALSE(dialog.refreshDataButton()->isEnabled());
+  EXPECT_TRUE(dialog.dataGrid()->isHidden());
+  dialog.okButton()->click();
+  EXPECT_EQ(recorder.texts(), QStringList{"(7) - Please Enter a Valid File Location"});
+  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_FALSE(stored());
+}
+
+TEST_F(DataSourceDialogTest, EachTabSaysWhatIsMissing) {
+  const QString book = file("b.xlsx");
+  test::WriteXlsx(book, {{"S", {}}});
+  struct Case {
+    const char* what;
+    std::function<void(DataSourceDialog&)> setUp;
+    QString error;
+  };
+  const Case cases[] = {
+      {"workbook without sheet",
+       [&](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(1);
+         d.workbookFileBox()->setText(book);
+       },
+       "Please Select a Valid Sheet."},
+      {"Access without table",
+       [&](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(2);
+         d.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
+       },
+       "Please Select a Valid Field or Query."},
+      {"Access SQL of spaces",
+       [&](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(2);
+         d.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
+         d.accessSourceTabs()->setCurrentIndex(1);
+         d.accessSqlBox()->setPlainText("   ");
+       },
+       "Please enter Valid SQL"},
+      {"ODBC without DSN", [](DataSourceDialog& d) { d.sourceTypeTabs()->setCurrentIndex(3); },
+       "Please Enter a Valid DSN."},
+      {"ODBC DSN of spaces passes, table missing",
+       [](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(3);
+         d.dsnBox()->setText("  ");
+       },
+       "Please Select a Valid Table"},
+      {"ODBC connection string of spaces",
+       [](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(3);
+         d.odbcConnectionTabs()->setCurrentIndex(1);
+         d.connectionStringBox()->setPlainText("  ");
+       },
+       "Please Enter a Valid Connection String."},
+      {"ODBC SQL of spaces",
+       [](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(3);
+         d.dsnBox()->setText("x");
+         d.odbcSourceTabs()->setCurrentIndex(1);
+         d.odbcSqlBox()->setPlainText("   ");
+       },
+       "Please Enter Valid SQL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.messages.clear();
+    DataSourceDialog dialog;
+    c.setUp(dialog);
+    dialog.okButton()->click();
+    EXPECT_EQ(recorder.texts(), QStringList{"(7) - " + c.error});
+    EXPECT_FALSE(stored());
+  }
+}
+
+TEST_F(DataSourceDialogTest, TextFileChosenBeforeADelimiterReopensOnOther) {
+  const QString path = writeText("a.csv");
+  {
+    DataSourceDialog dialog;
+    recorder.fileNames.push_back(path);
+    dialog.browseTextFileButton()->click();
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->DataSource, path);
+    EXPECT_EQ(stored()->Delimiter, "");
+    EXPECT_TRUE(dialog.refreshDataButton()->isEnabled());
+    EXPECT_EQ(GetSetting("Dir", "Default"), QFileInfo(path).absolutePath() + "/");
+  }
+  DataSourceDialog again;
+  EXPECT_TRUE(again.delimiterButton(4)->isChecked());
+  EXPECT_EQ(again.otherDelimiterBox()->text(), "");
+  EXPECT_EQ(again.textFileBox()->text(), path);
+}
+
+TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
+  test::SetUpOdbcSource(folder.path());
+  const QString text = writeText("a.csv");
+  const QString book = file("b.xlsx");
+  test::WriteXlsx(book, {{"First", {}}, {"Second", {{test::InlineCell("h")}, {test::InlineCell("v")}}}});
+  std::vector<std::function<void(DataSourceDialog&)>> setUps = {
+      [&](DataSourceDialog& d) {
+        d.textFileBox()->setText(text);
+        d.delimiterButton(2)->setChecked(true);
+        d.textFirstRowNamesBox()->setChecked(true);
+        d.autoRefreshBox()->setChecked(true);
+      },
+      [&](DataSourceDialog& d) {
+        d.sourceTypeTabs()->setCurrentIndex(1);
+        recorder.fileNames.push_back(book);
+        d.browseWorkbookButton()->click();
+        d.sheetBox()->setCurrentIndex(1);
+        d.sheetFirstRowNamesBox()->setChecked(true);
+      },
+      [&](DataSourceDialog& d) {
+        d.sourceTypeTabs()->setCurrentIndex(2);
+        d.accessFileBox()->setText(kAccessFolder + "ASampleDatabase.accdb");
+        d.accessPasswordBox()->setText("pw");
+        d.accessConnectButton()->click();
+        d.accessTableBox()->setCurrentIndex(d.accessTableBox()->findText("qryGSTCalculations"));
+      },
+      [&](DataSourceDialog& d) {
+        d.sourceTypeTabs()->setCurrentIndex(2);
+        d.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
+        d.accessSourceTabs()->setCurrentIndex(1);
+        d.accessSqlBox()->setPlainText("SELECT * FROM DateTest\r\n ");
+      },
+      [&](DataSourceDialog& d) {
+        d.sourceTypeTabs()->setCurrentIndex(3);
+        d.dsnBox()->setText("LorvaneParts");
+        d.dsnUserBox()->setText("me");
+        d.dsnPasswordBox()->setText("secret");
+        d.odbcConnectButton()->click();
+        d.odbcTableBox()->setCurrentIndex(0);
+      },
+      [&](DataSourceDialog& d) {
+        d.sourceTypeTabs()->setCurrentIndex(3);
+        d.odbcConnectionTabs()->setCurrentIndex(1);
+        d.connectionStringBox()->setPlainText("DSN=LorvaneParts;");
+        d.odbcSourceTabs()->setCurrentIndex(1);
+        d.odbcSqlBox()->setPlainText("SELECT 1");
+      },
+  };
+  for (size_t i = 0; i < setUps.size(); ++i) {
+    SCOPED_TRACE(i);
+    {
+      DataSourceDialog dialog;
+      setUps[i](dialog);
+      dialog.okButton()->click();
+      EXPECT_EQ(dialog.Tag(), "1");
+    }
+    ASSERT_TRUE(stored());
+    const DBConnectionRow before = *stored();
+    DataSourceDialog again;
+    EXPECT_EQ(again.refreshDataButton()->isEnabled(), true);
+    const DBConnectionRow after = *stored();
+    EXPECT_EQ(after.ConnectionType, before.ConnectionType);
+    EXPECT_EQ(after.ConnectionString, before.ConnectionString);
+    EXPECT_EQ(after.DataSource, before.DataSource);
+    EXPECT_EQ(after.Username, before.Username);
+    EXPECT_EQ(after.Password, before.Password);
+    EXPECT_EQ(after.TableSourceType, before.TableSourceType);
+    EXPECT_EQ(after.TableSource, before.TableSource);
+    EXPECT_EQ(after.Delimiter, before.Delimiter);
+    EXPECT_EQ(after.FirstRowFieldNames, before.FirstRowFieldNames);
+    EXPECT_EQ(after.AutoRefresh, before.AutoRefresh);
+  }
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.lastText().toStdString();
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(DataSourceDialogTest, StoredValuesAreWhatTheTabsHold) {
+  DataSourceDialog dialog;
+  dialog.sourceTypeTabs()->setCurrentIndex(2);
+  dialog.accessFileBox()->setText(kAccessFolder + "ASampleDatabase.accdb");
+  dialog.accessConnectButton()->click();
+  dialog.accessTableBox()->setCurrentIndex(dialog.accessTableBox()->findText("qryCostsSummedByOwner"));
+  EXPECT_EQ(stored()->TableSourceType, 2);
+  EXPECT_EQ(stored()->TableSource, "qryCostsSummedByOwner");
+  dialog.accessSourceTabs()->setCurrentIndex(1);
+  dialog.accessSqlBox()->setPlainText(" SELECT *\nFROM DateTest ");
+  EXPECT_EQ(stored()->TableSourceType, 3);
+  EXPECT_EQ(stored()->TableSource, " SELECT *\nFROM DateTest ");  // as typed
+
+  // Back to "Table / Query" with SQL present: asks, and No keeps the text.
+  recorder.answers.push_back(MessageAnswer::No);
+  dialog.accessSourceTabs()->setCurrentIndex(0);
+  EXPECT_EQ(recorder.lastText(), "Do you want to clear the SQL Text?");
+  EXPECT_FALSE(dialog.accessSqlBox()->toPlainText().isEmpty());
+  EXPECT_EQ(stored()->TableSourceType, 2);
+  dialog.accessSourceTabs()->setCurrentIndex(1);
+  recorder.answers.push_back(MessageAnswer::Yes);
+  dialog.accessSourceTabs()->setCurrentIndex(0);
+  EXPECT_TRUE(dialog.accessSqlBox()->toPlainText().isEmpty());
+}
+
+TEST_F(DataSourceDialogTest, LargeTextFileAsksFirst) {
+  const QString small = writeText("small.csv", QByteArray(500000, 'a'));
+  const QString large = writeText("large.csv", QByteArray(500001, 'a'));
+  DataSourceDialog dialog;
+  recorder.fileNames = {small};
+  dialog.browseTextFileButton()->click();
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(dialog.textFileBox()->text(), small);
+  recorder.fileNames = {large};
+  recorder.answers = {MessageAnswer::No};
+  SaveSetting("Dir", "Default", "elsewhere");
+  dialog.browseTextFileButton()->click();
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(recorder.lastText().startsWith("This is a very large file"));
+  EXPECT_EQ(dialog.textFileBox()->text(), small);
+  EXPECT_EQ(GetSetting("Dir", "Default"), QFileInfo(large).absolutePath() + "/");
+}
+
+TEST_F(DataSourceDialogTest, ConnectionStringIsCleanedWhenLeft) {
+  struct Case {
+    QString typed, cleaned;
+  };
+  const Case cases[] = {
+      {"  \"DSN=x;\"\r\n", "DSN=x;"},
+      {"\"", ""},
+      {"\"\"DSN=x\"\"", "\"DSN=x\""},
+      {"DSN=a\nUID=b", "DSN=aUID=b"},
+  };
+  DataSourceDialog dialog;
+  for (const Case& c : cases) {
+    dialog.connectionStringBox()->setPlainText(c.typed);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(dialog.connectionStringBox(), &out);
+    EXPECT_EQ(dialog.connectionStringBox()->toPlainText(), c.cleaned);
+  }
+}
+
+TEST_F(DataSourceDialogTest, AnAutoSaveWhileShownLocksCancel) {
+  const QString path = writeText("a.csv");
+  DataSourceDialog dialog;
+  dialog.show();
+  EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+  dialog.textFileBox()->setText(path);
+  dialog.delimiterButton(0)->setChecked(true);
+  EXPECT_FALSE(dialog.cancelButton()->isEnabled());
+  press(&dialog, Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible());
+  // The choice also refreshed the preview: header, then the rows.
+  QTableWidget* grid = dialog.dataGrid();
+  EXPECT_TRUE(grid->isVisible());
+  ASSERT_EQ(grid->rowCount(), 5);
+  ASSERT_EQ(grid->columnCount(), 3);
+  EXPECT_EQ(grid->item(0, 0)->text(), "Count");
+  EXPECT_EQ(dialog.statusPanel()->text(), "Done");
+}
+
+TEST_F(DataSourceDialogTest, EnterIsOkExceptInPasswordAndMultiLineBoxes) {
+  DataSourceDialog dialog;
+  dialog.show();
+  dialog.sourceTypeTabs()->setCurrentIndex(2);
+  dialog.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
+  dialog.accessPasswordBox()->setFocus();
+  press(dialog.accessPasswordBox(), Qt::Key_Return);
+  EXPECT_EQ(dialog.accessTableBox()->count(), 1);  // Connect ran
+  EXPECT_TRUE(recorder.messages.empty());
+  dialog.accessSourceTabs()->setCurrentIndex(1);
+  dialog.accessSqlBox()->setFocus();
+  press(dialog.accessSqlBox(), Qt::Key_Return);
+  EXPECT_EQ(dialog.accessSqlBox()->toPlainText(), "\n");
+  EXPECT_TRUE(recorder.messages.empty());
+  dialog.accessSqlBox()->clear();
+  dialog.autoRefreshBox()->setFocus();
+  press(dialog.autoRefreshBox(), Qt::Key_Return);
+  EXPECT_EQ(recorder.texts(), QStringList{"(7) - Please enter Valid SQL"});
+}
+
+TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
+  DataSourceDialog dialog;
+  dialog.show();
+  recorder.onDialog = [](QDialog& d) {
+    auto& sequence = static_cast<SequenceDialog&>(d);
+    sequence.startBox()->setText("1");
+    sequence.endBox()->setText("12");
+    sequence.okButton()->click();
+  };
+  dialog.generateSequenceAction()->trigger();
+  ASSERT_TRUE(stored());
+  EXPECT_EQ(stored()->DataSource, AppPaths::sequenceFile());
+  EXPECT_EQ(stored()->Delimiter, "\t");
+  EXPECT_EQ(dialog.dataGrid()->rowCount(), 13);
+  EXPECT_EQ(dialog.dataGrid()->item(12, 1)->text(), "12");
+}
+
+TEST_F(DataSourceDialogTest, OkKeepsOnlyTheChosenSourcesList) {
+  project.db.execute(R"(INSERT INTO "FillSheetNamesCombo" VALUES ('s'))");
+  project.db.execute(R"(INSERT INTO "FillDSNTableNamesCombo" VALUES ('o'))");
+  DataSourceDialog dialog;
+  dialog.sourceTypeTabs()->setCurrentIndex(2);
+  dialog.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
+  dialog.accessConnectButton()->click();
+  dialog.accessTableBox()->setCurrentIndex(0);
+  dialog.okButton()->click();
+  EXPECT_EQ(dialog.Tag(), "1");
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "FillSheetNamesCombo")").toInt(), 0);
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "FillDSNTableNamesCombo")").toInt(), 0);
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "FillAccessTablesAndQueriesCombo")").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace lorvane
