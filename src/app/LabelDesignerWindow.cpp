@@ -12,10 +12,10 @@
 #include "items/LabelOutline.h"
 #include "datasource/DataSourceDialog.h"
 #include "designer/frmLabelLayout.h"
-#include "dialogs/frmBarcodeProperties.h"
-#include "dialogs/frmLabelProperties.h"
-#include "dialogs/frmPictureProperties.h"
-#include "dialogs/frmTextProperties.h"
+#include "dialogs/BarcodePropertiesDialog.h"
+#include "dialogs/LabelPropertiesDialog.h"
+#include "dialogs/PicturePropertiesDialog.h"
+#include "dialogs/TextPropertiesDialog.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "platform/Twips.h"
 #include "app/DesignerWindow.h"
@@ -121,19 +121,19 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.
   if (auto* designer = dynamic_cast<frmLabelLayout*>(parent)) {
-    if (name == QLatin1String("frmBarcodeProperties") && designer->UCBarcodePreview())
-      return std::make_unique<frmBarcodeProperties>(*designer->UCBarcodePreview(), parent);
-    if (name == QLatin1String("frmTextProperties") && designer->UCTextPreview())
-      return std::make_unique<frmTextProperties>(*designer->UCTextPreview(), parent);
-    if (name == QLatin1String("frmPictureProperties") && designer->UCPicturePreview())
-      return std::make_unique<frmPictureProperties>(*designer->UCPicturePreview(), parent);
-    if (name == QLatin1String("frmLabelProperties") && designer->LabelSurface()) {
+    if (name == QLatin1String("BarcodePropertiesDialog") && designer->UCBarcodePreview())
+      return std::make_unique<BarcodePropertiesDialog>(*designer->UCBarcodePreview(), parent);
+    if (name == QLatin1String("TextPropertiesDialog") && designer->UCTextPreview())
+      return std::make_unique<TextPropertiesDialog>(*designer->UCTextPreview(), parent);
+    if (name == QLatin1String("PicturePropertiesDialog") && designer->UCPicturePreview())
+      return std::make_unique<PicturePropertiesDialog>(*designer->UCPicturePreview(), parent);
+    if (name == QLatin1String("LabelPropertiesDialog") && designer->LabelSurface()) {
       auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
           *designer->LabelSurface(), designer->UCLabelMask1(),
           [designer](LabelSurface& label, int iLocked, const QString& sDescription) {
             designer->UpdateObject(&label, iLocked, sDescription);
           });
-      return std::make_unique<frmLabelProperties>(std::move(target), parent);
+      return std::make_unique<LabelPropertiesDialog>(std::move(target), parent);
     }
   }
   return nullptr;

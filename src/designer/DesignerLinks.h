@@ -43,13 +43,13 @@ class DesignerFrame {
 // The windows the designer opens but does not own: the property dialogs,
 // Page Setup, the connection dialog and the about box. Each is made fresh
 // for one showing. A property dialog keeps its result in its "Tag"
-// property ("1" after OK) and offers an invokable LoadSettings(). Names:
-// "frmBarcodeProperties", "frmTextProperties", "frmPictureProperties",
-// "frmLabelProperties", "PageSetupDialog", "DataSourceDialog", "AboutDialog".
+// property ("1" after OK) and offers an invokable loadItemSettings(). Names:
+// "BarcodePropertiesDialog", "TextPropertiesDialog", "PicturePropertiesDialog",
+// "LabelPropertiesDialog", "PageSetupDialog", "DataSourceDialog", "AboutDialog".
 struct DesignerDialogHooks {
   std::function<std::unique_ptr<QDialog>(const QString& name, QWidget* designer)> create;
   // Fills a property dialog from its preview copy; unset, the dialog's
-  // invokable LoadSettings is called.
+  // invokable loadItemSettings is called.
   std::function<void(QDialog& dialog)> loadSettings;
   // Opens the tutorial page on the maker's web site in the browser.
   std::function<void()> openTutorialPage;

@@ -30,14 +30,14 @@ void frmLabelLayout::mnuProperties_Click() {
     const QString name = kindName(ObjectToResize);
     if (name == QLatin1String("BarcodeItem")) {
       barcodePreview_->setTag(QString::number(indexOf(ObjectToResize)));
-      ShowForm(QStringLiteral("frmBarcodeProperties"));
+      ShowForm(QStringLiteral("BarcodePropertiesDialog"));
     } else if (name == QLatin1String("TextItem")) {
       textPreview_->setTag(QString::number(indexOf(ObjectToResize)));
-      ShowForm(QStringLiteral("frmTextProperties"));
+      ShowForm(QStringLiteral("TextPropertiesDialog"));
     } else if (name == QLatin1String("PictureItem")) {
-      ShowForm(QStringLiteral("frmPictureProperties"));
+      ShowForm(QStringLiteral("PicturePropertiesDialog"));
     } else if (name == QLatin1String("LabelSurface")) {
-      ShowForm(QStringLiteral("frmLabelProperties"));
+      ShowForm(QStringLiteral("LabelPropertiesDialog"));
     }
   } catch (...) {
     ReportError(QStringLiteral("mnuProperties_Click"), kModule);
@@ -71,15 +71,15 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
     ItemWidget* item = ObjectToResize;
     ItemWidget* preview = nullptr;
     QString description;
-    if (dialogName == QLatin1String("frmBarcodeProperties")) {
+    if (dialogName == QLatin1String("BarcodePropertiesDialog")) {
       static_cast<BarcodeItem*>(item)->copyBarcodeInto(*barcodePreview_);
       preview = barcodePreview_;
       description = QStringLiteral("Barcode Properties");
-    } else if (dialogName == QLatin1String("frmTextProperties")) {
+    } else if (dialogName == QLatin1String("TextPropertiesDialog")) {
       static_cast<TextItem*>(item)->copyInto(*textPreview_);
       preview = textPreview_;
       description = QStringLiteral("Text Properties");
-    } else if (dialogName == QLatin1String("frmPictureProperties")) {
+    } else if (dialogName == QLatin1String("PicturePropertiesDialog")) {
       static_cast<PictureItem*>(item)->copyInto(*picturePreview_);
       preview = picturePreview_;
       description = QStringLiteral("Picture Properties");
@@ -88,7 +88,7 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
       if (auto& load = designerDialogHooks().loadSettings)
         load(*dialog);
       else
-        QMetaObject::invokeMethod(dialog.get(), "LoadSettings", Qt::DirectConnection);
+        QMetaObject::invokeMethod(dialog.get(), "loadItemSettings", Qt::DirectConnection);
       ShowModal(*dialog);
       if (dialog->property("Tag").toString() == QLatin1String("1")) {
         if (preview == barcodePreview_)

@@ -21,7 +21,7 @@ FieldBinding::FieldBinding(const Controls& controls, const char* moduleName, boo
       fieldChosen_(std::move(fieldChosen)) {}
 
 QComboBox* FieldBinding::NewSourceList(QWidget* parent) {
-  auto* list = Named(new QComboBox(parent), "cmbSource");
+  auto* list = Named(new QComboBox(parent), "sourceBox");
   list->addItems({"Fixed Text Value", "Get from Data Source"});
   list->setToolTip(
       "Fixed Text Value is Custom Text you Enter, From a Datasource is from a Textfile, Excel, Access or External "
@@ -31,9 +31,9 @@ QComboBox* FieldBinding::NewSourceList(QWidget* parent) {
 }
 
 void FieldBinding::NewFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view) {
-  refresh = DialogButton("Connection Settings", "cmdRefresh", parent);
+  refresh = DialogButton("Connection Settings", "connectionButton", parent);
   refresh->setToolTip("Refresh Existing Data source");
-  view = DialogButton("Preview", "cmdView", parent);
+  view = DialogButton("Preview", "previewButton", parent);
   view->setToolTip("Preview Currently selected Field's Data");
 }
 
@@ -41,14 +41,14 @@ QString FieldBinding::FixedValue(const QString& caption, const QString& table, c
   return caption.contains('{') ? LatestFixedText(table, index) : caption;
 }
 
-QString FieldBinding::FieldReference() const { return "{" + c_.cmbFields->currentText() + "}"; }
+QString FieldBinding::FieldReference() const { return "{" + c_.fieldBox->currentText() + "}"; }
 
-void FieldBinding::FillCombo(bool bRefresh, QString sField) {
+void FieldBinding::fillFieldBox(bool rereadColumns, QString fieldToSelect) {
   try {
-    if (sField.contains('}') && sField.contains('{')) sField = sField.mid(1, sField.size() - 2);
+    if (fieldToSelect.contains('}') && fieldToSelect.contains('{')) fieldToSelect = fieldToSelect.mid(1, fieldToSelect.size() - 2);
     QStringList names;
     for (;;) {
-      if (ReadColumnNames(names, bRefresh, quietWhenHidden_ && !c_.dialog->isVisible()) == 1) {
+      if (ReadColumnNames(names, rereadColumns, quietWhenHidden_ && !c_.dialog->isVisible()) == 1) {
         fillFinished_ = true;
         break;
       }
@@ -58,28 +58,28 @@ void FieldBinding::FillCombo(bool bRefresh, QString sField) {
       }
       fillFinished_ = false;
     }
-    c_.cmbFields->clear();
-    const int match = static_cast<int>(names.indexOf(sField));
-    c_.cmbFields->addItems(names);
-    SetListIndex(c_.cmbFields, match);
+    c_.fieldBox->clear();
+    const int match = static_cast<int>(names.indexOf(fieldToSelect));
+    c_.fieldBox->addItems(names);
+    SetListIndex(c_.fieldBox, match);
     if (match >= 0) fieldChosen_();
   } catch (...) {
-    ReportError("FillCombo", module_);
+    ReportError("fillFieldBox", module_);
   }
 }
 
 void FieldBinding::showFieldControls(bool field) {
-  c_.lblValue->setVisible(!field);
-  c_.lblField->setVisible(field);
-  c_.cmbFields->setVisible(field);
-  c_.cmdRefresh->setVisible(field);
-  c_.cmdView->setVisible(field);
+  c_.valueCaption->setVisible(!field);
+  c_.fieldCaption->setVisible(field);
+  c_.fieldBox->setVisible(field);
+  c_.connectionButton->setVisible(field);
+  c_.previewButton->setVisible(field);
 }
 
 bool FieldBinding::settleFieldSource() {
-  if (c_.cmbFields->count() > 0) return true;
+  if (c_.fieldBox->count() > 0) return true;
   if (fillFinished_) {
-    SetListIndex(c_.cmbSource, 0);
+    SetListIndex(c_.sourceBox, 0);
     sourceChosen_();
   } else if (c_.dialog->isVisible()) {
     showMessageBox("This datasource does not contain any data.", MessageButtons::OK, MessageIcon::Information);
@@ -89,33 +89,33 @@ bool FieldBinding::settleFieldSource() {
 }
 
 bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
-  if (c_.cmbSource->currentIndex() != 1 || !c_.cmbFields->currentText().isEmpty()) return false;
+  if (c_.sourceBox->currentIndex() != 1 || !c_.fieldBox->currentText().isEmpty()) return false;
   showMessageBox("Please select the Data Source Field you want to use.", MessageButtons::OK, MessageIcon::Information);
   tabs->setCurrentIndex(sourceTab);
-  c_.cmbFields->setFocus();
+  c_.fieldBox->setFocus();
   return true;
 }
 
-void FieldBinding::cmdRefresh_Click(bool bRefresh) {
+void FieldBinding::editConnection(bool rereadColumns) {
   try {
     c_.dialog->setEnabled(false);
     if (OfferConnectionDialog(c_.dialog)) {
-      FillCombo(bRefresh, c_.cmbFields->currentText());
-      c_.cmbFields->setFocus();
+      fillFieldBox(rereadColumns, c_.fieldBox->currentText());
+      c_.fieldBox->setFocus();
     }
     c_.dialog->setEnabled(true);
   } catch (...) {
     c_.dialog->setEnabled(true);
-    ReportError("cmdRefresh_Click", module_);
+    ReportError("editConnection", module_);
   }
 }
 
-void FieldBinding::cmdView_Click() {
+void FieldBinding::previewColumn() {
   try {
-    if (!c_.cmbFields->currentText().isEmpty())
-      ShowColumnPreview(c_.dialog, c_.cmdView, c_.cmbFields->currentText());
+    if (!c_.fieldBox->currentText().isEmpty())
+      ShowColumnPreview(c_.dialog, c_.previewButton, c_.fieldBox->currentText());
   } catch (...) {
-    ReportError("cmdView_Click", module_);
+    ReportError("previewColumn", module_);
   }
 }
 

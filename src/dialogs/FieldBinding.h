@@ -20,12 +20,12 @@ class FieldBinding {
  public:
   struct Controls {
     QWidget* dialog = nullptr;
-    QComboBox* cmbSource = nullptr;
-    QComboBox* cmbFields = nullptr;
-    QLabel* lblValue = nullptr;
-    QLabel* lblField = nullptr;
-    QPushButton* cmdRefresh = nullptr;
-    QPushButton* cmdView = nullptr;
+    QComboBox* sourceBox = nullptr;
+    QComboBox* fieldBox = nullptr;
+    QLabel* valueCaption = nullptr;
+    QLabel* fieldCaption = nullptr;
+    QPushButton* connectionButton = nullptr;
+    QPushButton* previewButton = nullptr;
   };
 
   // quietWhenHidden: reading the columns while the dialog is still hidden
@@ -45,8 +45,8 @@ class FieldBinding {
   QString FieldReference() const;
 
   // Lists the data source's columns, offering the connection settings until
-  // they can be read or the user gives up, and selects sField when listed.
-  void FillCombo(bool bRefresh, QString sField);
+  // they can be read or the user gives up, and selects fieldToSelect when listed.
+  void fillFieldBox(bool rereadColumns, QString fieldToSelect);
   bool fillFinished() const { return fillFinished_; }
 
   // Shows the field controls (true) or the fixed-value caption (false).
@@ -62,8 +62,8 @@ class FieldBinding {
   bool fieldMissing(QTabWidget* tabs, int sourceTab);
 
   // "Connection Settings" and "Preview".
-  void cmdRefresh_Click(bool bRefresh);
-  void cmdView_Click();
+  void editConnection(bool rereadColumns);
+  void previewColumn();
 
  private:
   Controls c_;

@@ -68,56 +68,56 @@ const QStringList& FontChooser::FixedSizes() {
 }
 
 FontChooser::FontChooser(QWidget* parent, Options options) : QObject(parent), options_(std::move(options)) {
-  fraFontType_ = new QGroupBox("Font Type", parent);
-  fraFontType_->setObjectName("fraFontType");
-  auto* typeLayout = new QVBoxLayout(fraFontType_);
-  txtFontSearch_ = new QLineEdit(fraFontType_);
-  txtFontSearch_->setObjectName("txtFontSearch");
-  LimitTypedLength(txtFontSearch_, 23);
-  lstFontNames_ = new QListWidget(fraFontType_);
-  lstFontNames_->setObjectName("lstFontNames");
-  typeLayout->addWidget(txtFontSearch_);
-  typeLayout->addWidget(lstFontNames_);
+  fontFrame_ = new QGroupBox("Font Type", parent);
+  fontFrame_->setObjectName("fontFrame");
+  auto* typeLayout = new QVBoxLayout(fontFrame_);
+  fontNameBox_ = new QLineEdit(fontFrame_);
+  fontNameBox_->setObjectName("txtFontSearch");
+  LimitTypedLength(fontNameBox_, 23);
+  fontList_ = new QListWidget(fontFrame_);
+  fontList_->setObjectName("fontList");
+  typeLayout->addWidget(fontNameBox_);
+  typeLayout->addWidget(fontList_);
 
-  fraFontSize_ = new QGroupBox("Size", parent);
-  fraFontSize_->setObjectName("fraFontSize");
-  auto* sizeLayout = new QVBoxLayout(fraFontSize_);
-  txtFontSize_ = new QLineEdit(fraFontSize_);
-  txtFontSize_->setObjectName("txtFontSize");
-  LimitTypedLength(txtFontSize_, options_.sizeMaxLength);
-  lstFontSizes_ = new QListWidget(fraFontSize_);
-  lstFontSizes_->setObjectName("lstFontSizes");
-  sizeLayout->addWidget(txtFontSize_);
-  sizeLayout->addWidget(lstFontSizes_);
+  sizeFrame_ = new QGroupBox("Size", parent);
+  sizeFrame_->setObjectName("sizeFrame");
+  auto* sizeLayout = new QVBoxLayout(sizeFrame_);
+  fontSizeBox_ = new QLineEdit(sizeFrame_);
+  fontSizeBox_->setObjectName("txtFontSize");
+  LimitTypedLength(fontSizeBox_, options_.sizeMaxLength);
+  sizeList_ = new QListWidget(sizeFrame_);
+  sizeList_->setObjectName("sizeList");
+  sizeLayout->addWidget(fontSizeBox_);
+  sizeLayout->addWidget(sizeList_);
 
-  cmdRefreshFonts_ = new QPushButton("Refresh Fonts", parent);
-  cmdRefreshFonts_->setObjectName("cmdRefreshFonts");
-  cmdRefreshFonts_->setAutoDefault(false);
+  reloadFontsButton_ = new QPushButton("Refresh Fonts", parent);
+  reloadFontsButton_->setObjectName("reloadFontsButton");
+  reloadFontsButton_->setAutoDefault(false);
 
-  connect(txtFontSearch_, &QLineEdit::textChanged, this, [this] { txtFontSearch_Change(); });
-  connect(txtFontSize_, &QLineEdit::textChanged, this, [this] { txtFontSize_Change(); });
-  connect(lstFontNames_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lstFontNames_ItemClick(lstFontNames_->row(item)); });
-  connect(lstFontSizes_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { lstFontSizes_ItemClick(lstFontSizes_->row(item)); });
-  connect(cmdRefreshFonts_, &QPushButton::clicked, this, [this] { cmdRefreshFonts_Click(); });
-  txtFontSearch_->installEventFilter(this);
-  txtFontSize_->installEventFilter(this);
+  connect(fontNameBox_, &QLineEdit::textChanged, this, [this] { applyTypedFont(); });
+  connect(fontSizeBox_, &QLineEdit::textChanged, this, [this] { applyTypedSize(); });
+  connect(fontList_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { pickFont(fontList_->row(item)); });
+  connect(sizeList_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { pickSize(sizeList_->row(item)); });
+  connect(reloadFontsButton_, &QPushButton::clicked, this, [this] { reloadFonts(); });
+  fontNameBox_->installEventFilter(this);
+  fontSizeBox_->installEventFilter(this);
 }
 
 bool FontChooser::eventFilter(QObject* watched, QEvent* event) {
-  const bool search = watched == txtFontSearch_;
-  if (!search && watched != txtFontSize_) return false;
+  const bool search = watched == fontNameBox_;
+  if (!search && watched != fontSizeBox_) return false;
   switch (event->type()) {
     case QEvent::FocusIn:
-      search ? txtFontSearch_GotFocus() : txtFontSize_GotFocus();
+      search ? selectFontNameText() : selectFontSizeText();
       break;
     case QEvent::FocusOut:
-      if (search) txtFontSearch_LostFocus();
+      if (search) settleFontName();
       break;
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) search ? txtFontSearch_KeyDown(kEnter) : txtFontSize_KeyDown(kEnter);
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) search ? completeFontName(kEnter) : completeFontSize(kEnter);
       break;
     }
     default:
@@ -146,37 +146,37 @@ int FontChooser::substituteRow(const QString& name) const {
   const std::optional<QString> drawn = ResolveFontFamily(name);
   if (!drawn) return -1;
   const QString family = plainFamily(*drawn);
-  for (int r = 0; r < lstFontNames_->count(); ++r)
-    if (plainFamily(lstFontNames_->item(r)->text()).compare(family, Qt::CaseInsensitive) == 0) return r;
+  for (int r = 0; r < fontList_->count(); ++r)
+    if (plainFamily(fontList_->item(r)->text()).compare(family, Qt::CaseInsensitive) == 0) return r;
   return -1;
 }
 
 bool FontChooser::namesSelectedEntry(const QString& name) const {
-  const int row = lstFontNames_->currentRow();
+  const int row = fontList_->currentRow();
   if (row < 0 || name.trimmed().isEmpty()) return false;
   // An entry the name begins is taken in full, as the search found it.
-  for (int r = 0; r < lstFontNames_->count(); ++r)
-    if (lstFontNames_->item(r)->text().startsWith(name, Qt::CaseInsensitive)) return false;
+  for (int r = 0; r < fontList_->count(); ++r)
+    if (fontList_->item(r)->text().startsWith(name, Qt::CaseInsensitive)) return false;
   return substituteRow(name) == row;
 }
 
 QString FontChooser::selectedFontName() const {
-  QListWidgetItem* item = lstFontNames_->currentItem();
+  QListWidgetItem* item = fontList_->currentItem();
   if (!item) throw AppError(91, "Object variable or With block variable not set");
   return item->text();
 }
 
-void FontChooser::LoadFonts(const QString& sFontName, const QString& sFontSize, bool bRefill) {
+void FontChooser::LoadFonts(const QString& fontNameShown, const QString& fontSizeText, bool refillFromSystem) {
   try {
-    lstFontNames_->clear();
-    showSelection(lstFontNames_, fontSelectionShown_, true);
+    fontList_->clear();
+    showSelection(fontList_, fontSelectionShown_, true);
     Database& db = projectDatabase();
     const QString table = Database::quoteIdentifier(table::kFontNames);
     const QString column = Database::quoteIdentifier("Font Names");
     if (!db.tableExists(table::kFontNames)) throw AppError(3078, "The table 'Font Names' does not exist.");
     Recordset rs = db.query("SELECT * FROM " + table);
     QStringList names;
-    if (bRefill || rs.recordCount() == 0) {
+    if (refillFromSystem || rs.recordCount() == 0) {
       Transaction tx(db);
       db.execute("DELETE FROM " + table);
       for (const QString& name : ScreenFontNames()) {
@@ -190,30 +190,30 @@ void FontChooser::LoadFonts(const QString& sFontName, const QString& sFontSize, 
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    lstFontNames_->addItems(names);
+    fontList_->addItems(names);
 
-    txtFontSearch_->setText("");
-    txtFontSearch_->setText(sFontName);
+    fontNameBox_->setText("");
+    fontNameBox_->setText(fontNameShown);
 
-    lstFontSizes_->clear();
-    showSelection(lstFontSizes_, sizeSelectionShown_, true);
-    lstFontSizes_->addItems(FixedSizes());
-    txtFontSize_->setText("");
-    txtFontSize_->setText(sFontSize);
+    sizeList_->clear();
+    showSelection(sizeList_, sizeSelectionShown_, true);
+    sizeList_->addItems(FixedSizes());
+    fontSizeBox_->setText("");
+    fontSizeBox_->setText(fontSizeText);
   } catch (...) {
     ReportError("LoadFonts", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSearch_Change() {
+void FontChooser::applyTypedFont() {
   try {
-    if (lstFontNames_->count() == 0) throw AppError(35600, "Index out of bounds");
-    lstFontNames_->setCurrentRow(0);
-    const QString text = txtFontSearch_->text();
+    if (fontList_->count() == 0) throw AppError(35600, "Index out of bounds");
+    fontList_->setCurrentRow(0);
+    const QString text = fontNameBox_->text();
     int found = -1;
     if (!text.isEmpty()) {
-      for (int r = 0; r < lstFontNames_->count(); ++r) {
-        if (lstFontNames_->item(r)->text().startsWith(text, Qt::CaseInsensitive)) {
+      for (int r = 0; r < fontList_->count(); ++r) {
+        if (fontList_->item(r)->text().startsWith(text, Qt::CaseInsensitive)) {
           found = r;
           break;
         }
@@ -221,136 +221,136 @@ void FontChooser::txtFontSearch_Change() {
     }
     // A name the system draws with a stand-in selects that stand-in's entry
     // and stays the item's font as typed.
-    QString fontType = found >= 0 ? lstFontNames_->item(found)->text() : QString();
+    QString fontType = found >= 0 ? fontList_->item(found)->text() : QString();
     if (found < 0) {
       found = substituteRow(text);
       fontType = text;
     }
     if (found < 0) {
-      if (options_.hideSelectionWhenNoMatch) showSelection(lstFontNames_, fontSelectionShown_, false);
+      if (options_.hideSelectionWhenNoMatch) showSelection(fontList_, fontSelectionShown_, false);
       return;
     }
-    lstFontNames_->setCurrentRow(found);
-    lstFontNames_->scrollToItem(lstFontNames_->item(found));
+    fontList_->setCurrentRow(found);
+    fontList_->scrollToItem(fontList_->item(found));
     options_.setFontType(fontType);
-    if (options_.hideSelectionWhenNoMatch) showSelection(lstFontNames_, fontSelectionShown_, true);
+    if (options_.hideSelectionWhenNoMatch) showSelection(fontList_, fontSelectionShown_, true);
     if (options_.changed) options_.changed();
   } catch (...) {
-    ReportError("txtFontSearch_Change", options_.moduleName);
+    ReportError("applyTypedFont", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSearch_GotFocus() {
+void FontChooser::selectFontNameText() {
   try {
-    txtFontSearch_->selectAll();
+    fontNameBox_->selectAll();
   } catch (...) {
-    ReportError("txtFontSearch_GotFocus", options_.moduleName);
+    ReportError("selectFontNameText", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSearch_KeyDown(int keyCode) {
+void FontChooser::completeFontName(int keyCode) {
   try {
     if (keyCode != kEnter) return;
-    if (txtFontSearch_->text().trimmed().isEmpty()) return;
-    if (namesSelectedEntry(txtFontSearch_->text())) return;
-    txtFontSearch_->setText(selectedFontName());
+    if (fontNameBox_->text().trimmed().isEmpty()) return;
+    if (namesSelectedEntry(fontNameBox_->text())) return;
+    fontNameBox_->setText(selectedFontName());
   } catch (...) {
-    ReportError("txtFontSearch_KeyDown", options_.moduleName);
+    ReportError("completeFontName", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSearch_LostFocus() {
+void FontChooser::settleFontName() {
   try {
-    if (namesSelectedEntry(txtFontSearch_->text())) return;
-    txtFontSearch_->setText(selectedFontName());
+    if (namesSelectedEntry(fontNameBox_->text())) return;
+    fontNameBox_->setText(selectedFontName());
   } catch (...) {
-    ReportError("txtFontSearch_LostFocus", options_.moduleName);
+    ReportError("settleFontName", options_.moduleName);
   }
 }
 
-void FontChooser::lstFontNames_ItemClick(int row) {
+void FontChooser::pickFont(int row) {
   try {
-    QListWidgetItem* item = lstFontNames_->item(row);
+    QListWidgetItem* item = fontList_->item(row);
     if (!item) return;
     const QString name = item->text();
-    txtFontSearch_->setText(name);
-    lstFontNames_->setToolTip(name);
+    fontNameBox_->setText(name);
+    fontList_->setToolTip(name);
   } catch (...) {
-    ReportError("lstFontNames_ItemClick", options_.moduleName);
+    ReportError("pickFont", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSize_Change() {
+void FontChooser::applyTypedSize() {
   try {
-    if (leadingNumber(txtFontSize_->text()) > 100) {
+    if (leadingNumber(fontSizeBox_->text()) > 100) {
       // The change to "100" runs this rule in full.
-      txtFontSize_->setText("100");
+      fontSizeBox_->setText("100");
       return;
     }
-    const QString text = txtFontSize_->text();
-    if (lstFontSizes_->count() > 0) lstFontSizes_->setCurrentRow(0);
+    const QString text = fontSizeBox_->text();
+    if (sizeList_->count() > 0) sizeList_->setCurrentRow(0);
     int found = -1;
-    for (int r = 0; r < lstFontSizes_->count(); ++r) {
-      if (lstFontSizes_->item(r)->text().compare(text, Qt::CaseInsensitive) == 0) {
+    for (int r = 0; r < sizeList_->count(); ++r) {
+      if (sizeList_->item(r)->text().compare(text, Qt::CaseInsensitive) == 0) {
         found = r;
         break;
       }
     }
     if (!text.isEmpty() && found >= 0) {
-      lstFontSizes_->setCurrentRow(found);
-      lstFontSizes_->scrollToItem(lstFontSizes_->item(found));
-      showSelection(lstFontSizes_, sizeSelectionShown_, true);
+      sizeList_->setCurrentRow(found);
+      sizeList_->scrollToItem(sizeList_->item(found));
+      showSelection(sizeList_, sizeSelectionShown_, true);
     } else {
-      showSelection(lstFontSizes_, sizeSelectionShown_, false);
+      showSelection(sizeList_, sizeSelectionShown_, false);
     }
     double size = leadingNumber(text);
     if (size < options_.lowestSize) size = options_.lowSizeBecomes;
     options_.setFontSize(size);
     if (options_.changed) options_.changed();
   } catch (...) {
-    ReportError("txtFontSize_Change", options_.moduleName);
+    ReportError("applyTypedSize", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSize_GotFocus() {
+void FontChooser::selectFontSizeText() {
   try {
-    txtFontSize_->selectAll();
+    fontSizeBox_->selectAll();
   } catch (...) {
-    ReportError("txtFontSize_GotFocus", options_.moduleName);
+    ReportError("selectFontSizeText", options_.moduleName);
   }
 }
 
-void FontChooser::txtFontSize_KeyDown(int keyCode) {
+void FontChooser::completeFontSize(int keyCode) {
   try {
     if (keyCode != kEnter) return;
-    const QString text = txtFontSize_->text();
+    const QString text = fontSizeBox_->text();
     if (text.trimmed().isEmpty()) return;
     // A typed size that is not in the list is kept as typed.
-    for (int r = 0; r < lstFontSizes_->count(); ++r) {
-      if (lstFontSizes_->item(r)->text().compare(text, Qt::CaseInsensitive) == 0) {
-        txtFontSize_->setText(lstFontSizes_->item(r)->text());
+    for (int r = 0; r < sizeList_->count(); ++r) {
+      if (sizeList_->item(r)->text().compare(text, Qt::CaseInsensitive) == 0) {
+        fontSizeBox_->setText(sizeList_->item(r)->text());
         return;
       }
     }
   } catch (...) {
-    ReportError("txtFontSize_KeyDown", options_.moduleName);
+    ReportError("completeFontSize", options_.moduleName);
   }
 }
 
-void FontChooser::lstFontSizes_ItemClick(int row) {
+void FontChooser::pickSize(int row) {
   try {
-    QListWidgetItem* item = lstFontSizes_->item(row);
-    if (item) txtFontSize_->setText(item->text());
+    QListWidgetItem* item = sizeList_->item(row);
+    if (item) fontSizeBox_->setText(item->text());
   } catch (...) {
-    ReportError("lstFontSizes_ItemClick", options_.moduleName);
+    ReportError("pickSize", options_.moduleName);
   }
 }
 
-void FontChooser::cmdRefreshFonts_Click() {
+void FontChooser::reloadFonts() {
   try {
     LoadFonts(options_.fontType(), NumText(options_.fontSize()), true);
   } catch (...) {
-    ReportError("cmdRefreshFonts_Click", options_.moduleName);
+    ReportError("reloadFonts", options_.moduleName);
   }
 }
 

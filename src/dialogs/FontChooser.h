@@ -46,28 +46,28 @@ class FontChooser : public QObject {
   FontChooser(QWidget* parent, Options options);
 
   // Fills both lists (from the cache, or from the system when the cache is
-  // empty or `bRefill`) and shows the font and size given, which applies
+  // empty or `refillFromSystem`) and shows the font and size given, which applies
   // the search and size rules to the item.
-  void LoadFonts(const QString& sFontName, const QString& sFontSize, bool bRefill);
+  void LoadFonts(const QString& fontNameShown, const QString& fontSizeText, bool refillFromSystem);
 
-  void txtFontSearch_Change();
-  void txtFontSearch_GotFocus();
-  void txtFontSearch_KeyDown(int keyCode);
-  void txtFontSearch_LostFocus();
-  void lstFontNames_ItemClick(int row);
-  void txtFontSize_Change();
-  void txtFontSize_GotFocus();
-  void txtFontSize_KeyDown(int keyCode);
-  void lstFontSizes_ItemClick(int row);
-  void cmdRefreshFonts_Click();
+  void applyTypedFont();
+  void selectFontNameText();
+  void completeFontName(int keyCode);
+  void settleFontName();
+  void pickFont(int row);
+  void applyTypedSize();
+  void selectFontSizeText();
+  void completeFontSize(int keyCode);
+  void pickSize(int row);
+  void reloadFonts();
 
-  QGroupBox* fraFontType() const { return fraFontType_; }
-  QGroupBox* fraFontSize() const { return fraFontSize_; }
-  QLineEdit* txtFontSearch() const { return txtFontSearch_; }
-  QListWidget* lstFontNames() const { return lstFontNames_; }
-  QLineEdit* txtFontSize() const { return txtFontSize_; }
-  QListWidget* lstFontSizes() const { return lstFontSizes_; }
-  QPushButton* cmdRefreshFonts() const { return cmdRefreshFonts_; }
+  QGroupBox* fontFrame() const { return fontFrame_; }
+  QGroupBox* sizeFrame() const { return sizeFrame_; }
+  QLineEdit* fontNameBox() const { return fontNameBox_; }
+  QListWidget* fontList() const { return fontList_; }
+  QLineEdit* fontSizeBox() const { return fontSizeBox_; }
+  QListWidget* sizeList() const { return sizeList_; }
+  QPushButton* reloadFontsButton() const { return reloadFontsButton_; }
 
   // Does the list show its selection while it has no focus?
   bool fontSelectionShown() const { return fontSelectionShown_; }
@@ -89,13 +89,13 @@ class FontChooser : public QObject {
   bool namesSelectedEntry(const QString& name) const;
 
   Options options_;
-  QGroupBox* fraFontType_ = nullptr;
-  QGroupBox* fraFontSize_ = nullptr;
-  QLineEdit* txtFontSearch_ = nullptr;
-  QListWidget* lstFontNames_ = nullptr;
-  QLineEdit* txtFontSize_ = nullptr;
-  QListWidget* lstFontSizes_ = nullptr;
-  QPushButton* cmdRefreshFonts_ = nullptr;
+  QGroupBox* fontFrame_ = nullptr;
+  QGroupBox* sizeFrame_ = nullptr;
+  QLineEdit* fontNameBox_ = nullptr;
+  QListWidget* fontList_ = nullptr;
+  QLineEdit* fontSizeBox_ = nullptr;
+  QListWidget* sizeList_ = nullptr;
+  QPushButton* reloadFontsButton_ = nullptr;
   bool fontSelectionShown_ = true;
   bool sizeSelectionShown_ = true;
 };

@@ -37,10 +37,10 @@ qint32 ChooseColor(QWidget* parent, qint32 initial) {
   return static_cast<qint32>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }
 
-int ReadColumnNames(QStringList& names, bool bRefresh, bool bSilent) {
+int ReadColumnNames(QStringList& names, bool rereadColumns, bool noMessages) {
   QStringList fields;
   bool failed = false;
-  const int result = GetTableFields(fields, bRefresh, failed, bSilent);
+  const int result = GetTableFields(fields, rereadColumns, failed, noMessages);
   names.clear();
   if (result == 1)
     for (const QString& f : fields)

@@ -31,6 +31,6 @@ qint32 ChooseColor(QWidget* parent, qint32 initial);
 // The column names a property dialog offers, read through the data-source
 // field list: "Count" first, then the source columns, never an empty name.
 // Returns what the field list answered (1 when the names were read).
-int ReadColumnNames(QStringList& names, bool bRefresh, bool bSilent);
+int ReadColumnNames(QStringList& names, bool rereadColumns, bool noMessages);
 
 }  // namespace lorvane

@@ -12,8 +12,8 @@
 #include "AssembledProgram.h"
 #include "datasource/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
-#include "dialogs/frmPictureProperties.h"
-#include "dialogs/frmTextProperties.h"
+#include "dialogs/PicturePropertiesDialog.h"
+#include "dialogs/TextPropertiesDialog.h"
 #include "items/ItemFonts.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
@@ -88,22 +88,22 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   QStringList filters;
   bool typedIntoBox = false;
   program.onDialog = [&](QDialog& d) {
-    auto* picture = dynamic_cast<frmPictureProperties*>(&d);
+    auto* picture = dynamic_cast<PicturePropertiesDialog*>(&d);
     if (!picture) {  // an error report
       d.close();
       return;
     }
-    frmPictureProperties& dialog = *picture;
+    PicturePropertiesDialog& dialog = *picture;
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTest::mouseClick(dialog.txtTextFileLocation(), Qt::LeftButton);
-    typedIntoBox = test::AssembledProgram::focused() == dialog.txtTextFileLocation();
+    QTest::mouseClick(dialog.pictureFileBox(), Qt::LeftButton);
+    typedIntoBox = test::AssembledProgram::focused() == dialog.pictureFileBox();
     retype(path);
-    EXPECT_EQ(dialog.txtTextFileLocation()->text(), path);
+    EXPECT_EQ(dialog.pictureFileBox()->text(), path);
     program.recorder.fileNames = {QString()};
-    QTest::mouseClick(dialog.cmdBrowseFile(), Qt::LeftButton);
+    QTest::mouseClick(dialog.browseButton(), Qt::LeftButton);
     filters = program.recorder.fileFilters;
-    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("Edit", "Properties");
   EXPECT_TRUE(typedIntoBox);
@@ -174,20 +174,20 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   QString highlighted, boxAfterTab, previewAfterTab;
   QStringList listed;
   program.onDialog = [&](QDialog& d) {
-    auto& dialog = dynamic_cast<frmTextProperties&>(d);
+    auto& dialog = dynamic_cast<TextPropertiesDialog&>(d);
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTabBar* tabs = dialog.tabBarcode()->tabBar();
+    QTabBar* tabs = dialog.propertyTabs()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     FontChooser& fonts = *dialog.fontChooser();
-    for (int r = 0; r < fonts.lstFontNames()->count(); ++r) listed << fonts.lstFontNames()->item(r)->text();
-    QTest::mouseClick(fonts.txtFontSearch(), Qt::LeftButton);
+    for (int r = 0; r < fonts.fontList()->count(); ++r) listed << fonts.fontList()->item(r)->text();
+    QTest::mouseClick(fonts.fontNameBox(), Qt::LeftButton);
     retype("Arial");
-    highlighted = fonts.lstFontNames()->currentItem() ? fonts.lstFontNames()->currentItem()->text() : QString();
+    highlighted = fonts.fontList()->currentItem() ? fonts.fontList()->currentItem()->text() : QString();
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Tab);
-    boxAfterTab = fonts.txtFontSearch()->text();
+    boxAfterTab = fonts.fontNameBox()->text();
     previewAfterTab = program.designer()->UCTextPreview()->FontType();
-    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("Edit", "Properties");
   setScreenFontSource({});

@@ -66,7 +66,7 @@ TEST_F(MenuKeysTest, UndoAndRedoOnTheirOwnAndTheDesktopsKeys) {
   // Ctrl+P stays Properties.
   type(QKeySequence(Qt::CTRL | Qt::Key_P));
   ASSERT_FALSE(fixture.recorder.dialogs.isEmpty());
-  EXPECT_TRUE(fixture.recorder.dialogs.last().endsWith("Properties")) << fixture.recorder.dialogs.last().toStdString();
+  EXPECT_TRUE(fixture.recorder.dialogs.last().endsWith("PropertiesDialog")) << fixture.recorder.dialogs.last().toStdString();
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join('|').toStdString();
 
   // The Edit menu rewrites its captions as it opens; they keep their letter.

@@ -3,8 +3,8 @@
 #include <QComboBox>
 
 #include "DesignerFrameFixture.h"
-#include "dialogs/frmBarcodeProperties.h"
-#include "dialogs/frmLabelProperties.h"
+#include "dialogs/BarcodePropertiesDialog.h"
+#include "dialogs/LabelPropertiesDialog.h"
 #include "items/BarcodeItem.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
@@ -28,10 +28,10 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   ASSERT_NE(designer->ObjectToResize, nullptr);
 
   recorder.onDialog = [](QDialog& d) {
-    auto& b = dynamic_cast<frmBarcodeProperties&>(d);
-    b.cmbAlignment()->setCurrentIndex(2);
-    emit b.cmbAlignment()->activated(2);
-    b.cmdApply()->click();
+    auto& b = dynamic_cast<BarcodePropertiesDialog&>(d);
+    b.alignmentBox()->setCurrentIndex(2);
+    emit b.alignmentBox()->activated(2);
+    b.okButton()->click();
   };
   designer->mnuProperties_Click();
   EXPECT_EQ(lastStep(), "Barcode Properties");
@@ -41,9 +41,9 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
 
   frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
   recorder.onDialog = [](QDialog& d) {
-    auto& l = dynamic_cast<frmLabelProperties&>(d);
-    l.cmbLabelShape()->setCurrentIndex(2);
-    l.cmdApply()->click();
+    auto& l = dynamic_cast<LabelPropertiesDialog&>(d);
+    l.shapeBox()->setCurrentIndex(2);
+    l.okButton()->click();
   };
   designer->mnuProperties_Click();
   EXPECT_EQ(lastStep(), "Apply Properties");

@@ -6,7 +6,7 @@
 namespace lorvane::test {
 
 // A property dialog as the designer sees it: "Tag" holds the result and
-// LoadSettings is called by name before it is shown.
+// loadItemSettings is called by name before it is shown.
 class FakeDialog : public QDialog {
   Q_OBJECT
  public:
@@ -14,7 +14,7 @@ class FakeDialog : public QDialog {
     setProperty("Tag", QString());
     resize(400, 300);
   }
-  Q_INVOKABLE void LoadSettings() {
+  Q_INVOKABLE void loadItemSettings() {
     ++loads;
     if (onLoad) onLoad();
   }

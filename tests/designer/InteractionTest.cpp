@@ -264,8 +264,8 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   };
   const int afterText = static_cast<int>(descriptions().size());
   designer->picChoose_MouseDown(9, 2);
-  EXPECT_EQ(shown.back(), "frmLabelProperties");
-  EXPECT_EQ(loads, 2);  // the label's dialog has no LoadSettings
+  EXPECT_EQ(shown.back(), "LabelPropertiesDialog");
+  EXPECT_EQ(loads, 2);  // the label's dialog has no loadItemSettings
   EXPECT_EQ(descriptions().size(), afterText);
   // Placed next to the handle, inside the screen's margins.
   const QPointF at = designer->lastDialogPlace();

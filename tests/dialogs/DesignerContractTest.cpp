@@ -3,10 +3,10 @@
 #include <QPushButton>
 
 #include "DialogFixture.h"
-#include "dialogs/frmBarcodeProperties.h"
-#include "dialogs/frmLabelProperties.h"
-#include "dialogs/frmPictureProperties.h"
-#include "dialogs/frmTextProperties.h"
+#include "dialogs/BarcodePropertiesDialog.h"
+#include "dialogs/LabelPropertiesDialog.h"
+#include "dialogs/PicturePropertiesDialog.h"
+#include "dialogs/TextPropertiesDialog.h"
 #include "items/BarcodeItem.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
@@ -18,7 +18,7 @@ namespace {
 
 using DesignerContractTest = test::DialogFixture;
 
-// The designer fills a dialog by calling LoadSettings by name and reads
+// The designer fills a dialog by calling loadItemSettings by name and reads
 // the result through the Tag property; Esc hides without a result.
 TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
   BarcodeItem barcode;
@@ -27,25 +27,25 @@ TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
   TextItem text;
   PictureItem picture;
   picture.setPictureLocation("/nowhere/a.gif");
-  frmBarcodeProperties bd(barcode);
-  frmTextProperties td(text);
-  frmPictureProperties pd(picture);
+  BarcodePropertiesDialog bd(barcode);
+  TextPropertiesDialog td(text);
+  PicturePropertiesDialog pd(picture);
   for (QDialog* d : std::initializer_list<QDialog*>{&bd, &td, &pd}) {
-    EXPECT_TRUE(QMetaObject::invokeMethod(d, "LoadSettings", Qt::DirectConnection)) << d->objectName().toStdString();
+    EXPECT_TRUE(QMetaObject::invokeMethod(d, "loadItemSettings", Qt::DirectConnection)) << d->objectName().toStdString();
     EXPECT_EQ(d->property("Tag").toString(), "") << d->objectName().toStdString();
     d->reject();
     EXPECT_EQ(d->property("Tag").toString(), "");
-    d->findChild<QPushButton*>("cmdApply")->click();
+    d->findChild<QPushButton*>("okButton")->click();
     EXPECT_EQ(d->property("Tag").toString(), "1") << d->objectName().toStdString();
   }
-  EXPECT_EQ(pd.txtTextFileLocation()->text(), "/nowhere/a.gif");
+  EXPECT_EQ(pd.pictureFileBox()->text(), "/nowhere/a.gif");
 
   LabelSurface label;
   label.setLabelShape(1);
   label.setPrintUnitQTYValue("2");
-  frmLabelProperties ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
+  LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
   EXPECT_EQ(ld.property("Tag").toString(), "");
-  ld.cmdApply()->click();
+  ld.okButton()->click();
   EXPECT_EQ(ld.property("Tag").toString(), "1");
   EXPECT_TRUE(reports.isEmpty());
 }

@@ -7,8 +7,8 @@
 #include "DialogFixture.h"
 #include "datasource/DataImport.h"
 #include "platform/Settings.h"
-#include "dialogs/frmBarcodeProperties.h"
-#include "dialogs/frmTextProperties.h"
+#include "dialogs/BarcodePropertiesDialog.h"
+#include "dialogs/TextPropertiesDialog.h"
 #include "items/BarcodeItem.h"
 #include "items/TextItem.h"
 
@@ -63,25 +63,25 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   sampleData();
   barcode.setSourceType(1);
   barcode.setTrueCaption("{Name}", "Name");
-  frmBarcodeProperties bd(barcode);
-  bd.LoadSettings();
-  EXPECT_EQ(entries(bd.cmbFields()), QStringList({"Count", "Name", "Code"}));
-  EXPECT_EQ(bd.cmbFields()->currentText(), "Name");
+  BarcodePropertiesDialog bd(barcode);
+  bd.loadItemSettings();
+  EXPECT_EQ(entries(bd.fieldBox()), QStringList({"Count", "Name", "Code"}));
+  EXPECT_EQ(bd.fieldBox()->currentText(), "Name");
   EXPECT_EQ(barcode.TrueCaption(), "Bartholomew");
   EXPECT_EQ(barcode.Caption(), "{Name}");
   EXPECT_EQ(barcode.SourceType(), 1);
-  EXPECT_TRUE(bd.txtValue()->isHidden());
-  EXPECT_FALSE(bd.cmbFields()->isHidden());
+  EXPECT_TRUE(bd.valueBox()->isHidden());
+  EXPECT_FALSE(bd.fieldBox()->isHidden());
 
   text.setSourceType(1);
   text.TrueCaption("{Code}", "Code");
-  frmTextProperties td(text);
-  td.LoadSettings();
-  EXPECT_EQ(td.cmbFields()->currentText(), "Code");
+  TextPropertiesDialog td(text);
+  td.loadItemSettings();
+  EXPECT_EQ(td.fieldBox()->currentText(), "Code");
   EXPECT_EQ(text.ResolvedText(), "123");
-  EXPECT_FALSE(td.txtDecimalPlaces()->isHidden());
+  EXPECT_FALSE(td.decimalPlacesBox()->isHidden());
 
-  choose(td.cmbFields(), "Count");
+  choose(td.fieldBox(), "Count");
   EXPECT_EQ(text.Caption(), "{Count}");
   EXPECT_EQ(connectionOffers, 0);
   EXPECT_TRUE(recorder.messages.empty());
@@ -90,22 +90,22 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
 
 TEST_F(FieldBindingTest, SwitchingToDataKeepsTheValueUntilAColumnIsChosen) {
   sampleData();
-  frmBarcodeProperties d(barcode);
-  d.LoadSettings();
-  choose(d.cmbSource(), "Get from Data Source");
+  BarcodePropertiesDialog d(barcode);
+  d.loadItemSettings();
+  choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(barcode.SourceType(), 1);
   EXPECT_EQ(barcode.Caption(), "FIXED");
-  EXPECT_EQ(d.cmbFields()->currentIndex(), -1);
+  EXPECT_EQ(d.fieldBox()->currentIndex(), -1);
 
-  d.cmdApply()->click();
+  d.okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
-  EXPECT_EQ(d.tabBarcode()->currentIndex(), frmBarcodeProperties::SourceTab);
+  EXPECT_EQ(d.propertyTabs()->currentIndex(), BarcodePropertiesDialog::SourceTab);
   EXPECT_EQ(d.Tag(), "");
 
-  choose(d.cmbFields(), "Code");
+  choose(d.fieldBox(), "Code");
   EXPECT_EQ(barcode.Caption(), "{Code}");
   EXPECT_EQ(barcode.TrueCaption(), "123");
-  d.cmdApply()->click();
+  d.okButton()->click();
   EXPECT_EQ(d.Tag(), "1");
 }
 
@@ -115,32 +115,32 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   storedVersions("TextProperties");
   barcode.setSourceType(1);
   barcode.setTrueCaption("{Name}", "Name");
-  frmBarcodeProperties bd(barcode);
-  bd.LoadSettings();
-  choose(bd.cmbSource(), "Fixed Text Value");
-  EXPECT_EQ(bd.txtValue()->text(), "Latest fixed");
+  BarcodePropertiesDialog bd(barcode);
+  bd.loadItemSettings();
+  choose(bd.sourceBox(), "Fixed Text Value");
+  EXPECT_EQ(bd.valueBox()->text(), "Latest fixed");
   EXPECT_EQ(barcode.Caption(), "Latest fixed");
   EXPECT_EQ(barcode.SourceType(), 0);
 
   text.setSourceType(1);
   text.TrueCaption("{Name}", "Name");
   text.setTag("8");  // no stored fixed value for this item
-  frmTextProperties td(text);
-  td.LoadSettings();
-  choose(td.cmbSource(), "Fixed Text Value");
+  TextPropertiesDialog td(text);
+  td.loadItemSettings();
+  choose(td.sourceBox(), "Fixed Text Value");
   EXPECT_EQ(text.Caption(), "New Text");
-  EXPECT_TRUE(td.cmbFields()->isHidden());
-  EXPECT_TRUE(td.txtDecimalPlaces()->isHidden());
+  EXPECT_TRUE(td.fieldBox()->isHidden());
+  EXPECT_TRUE(td.decimalPlacesBox()->isHidden());
 }
 
 TEST_F(FieldBindingTest, WithoutDataTheConnectionIsOfferedUntilCancelled) {
   int answers = 0;
   onConnection = [&] { return ++answers < 2; };  // accepted once (still no data), then cancelled
-  frmTextProperties d(text);
-  d.LoadSettings();
-  choose(d.cmbSource(), "Get from Data Source");
+  TextPropertiesDialog d(text);
+  d.loadItemSettings();
+  choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(connectionOffers, 2);
-  EXPECT_EQ(d.cmbSource()->currentIndex(), 0);
+  EXPECT_EQ(d.sourceBox()->currentIndex(), 0);
   EXPECT_EQ(text.SourceType(), 0);
   EXPECT_EQ(text.Caption(), "Fixed text");
   EXPECT_TRUE(reports.isEmpty());
@@ -148,13 +148,13 @@ TEST_F(FieldBindingTest, WithoutDataTheConnectionIsOfferedUntilCancelled) {
 
 TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
   sampleData();
-  frmTextProperties d(text);
-  d.LoadSettings();
-  choose(d.cmbSource(), "Get from Data Source");
+  TextPropertiesDialog d(text);
+  d.loadItemSettings();
+  choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(text.SourceType(), 1);
-  d.cmdApply()->click();
+  d.okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
-  EXPECT_EQ(d.tabBarcode()->currentIndex(), frmTextProperties::SourceTab);
+  EXPECT_EQ(d.propertyTabs()->currentIndex(), TextPropertiesDialog::SourceTab);
   EXPECT_EQ(d.Tag(), "");
   EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
 }
@@ -165,11 +165,11 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
   row.DataSource = "/nowhere/rows.txt";
   row.AutoRefresh = 0;
   WriteDBConnection(project.db, row);
-  frmBarcodeProperties d(barcode);
-  d.LoadSettings();
+  BarcodePropertiesDialog d(barcode);
+  d.loadItemSettings();
   d.show();
-  choose(d.cmbSource(), "Get from Data Source");
-  EXPECT_EQ(d.cmbSource()->currentIndex(), 0);
+  choose(d.sourceBox(), "Get from Data Source");
+  EXPECT_EQ(d.sourceBox()->currentIndex(), 0);
   EXPECT_EQ(barcode.SourceType(), 0);
   EXPECT_EQ(connectionOffers, 0);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
@@ -177,38 +177,38 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
 
 TEST_F(FieldBindingTest, TwoDimensionalCodesEditInTheMultilineBox) {
   barcode.setTrueCaption("line one<CR>line two", "x");
-  frmBarcodeProperties d(barcode);
-  d.LoadSettings();
-  EXPECT_EQ(d.txtValue()->text(), "line one<CR>line two");
+  BarcodePropertiesDialog d(barcode);
+  d.loadItemSettings();
+  EXPECT_EQ(d.valueBox()->text(), "line one<CR>line two");
   EXPECT_EQ(barcode.TrueCaption(), "line one\r\nline two");
-  choose(d.cmbFormat(), "QR Code");
-  EXPECT_FALSE(d.txtMultiline()->isHidden());
-  EXPECT_TRUE(d.txtValue()->isHidden());
-  EXPECT_EQ(d.txtMultiline()->toPlainText(), "line one<CR>line two");
-  d.txtMultiline()->setPlainText("a\nb");
+  choose(d.symbologyBox(), "QR Code");
+  EXPECT_FALSE(d.multilineValueBox()->isHidden());
+  EXPECT_TRUE(d.valueBox()->isHidden());
+  EXPECT_EQ(d.multilineValueBox()->toPlainText(), "line one<CR>line two");
+  d.multilineValueBox()->setPlainText("a\nb");
   EXPECT_EQ(barcode.TrueCaption(), "a\r\nb");
   EXPECT_EQ(barcode.Caption(), "a<CR>b");
 }
 
 TEST_F(FieldBindingTest, PreviewNeedsAColumnAndConnectionSettingsRefills) {
   sampleData();
-  frmBarcodeProperties d(barcode);
-  d.LoadSettings();
-  choose(d.cmbSource(), "Get from Data Source");
-  d.cmdView()->click();
+  BarcodePropertiesDialog d(barcode);
+  d.loadItemSettings();
+  choose(d.sourceBox(), "Get from Data Source");
+  d.previewButton()->click();
   EXPECT_TRUE(previewed.isEmpty());
-  choose(d.cmbFields(), "Name");
-  d.cmdView()->click();
+  choose(d.fieldBox(), "Name");
+  d.previewButton()->click();
   EXPECT_EQ(previewed, QStringList({"Name"}));
 
   onConnection = [this] {
     project.db.execute(R"(ALTER TABLE "DataSource" ADD COLUMN "Extra" TEXT)");
     return true;
   };
-  d.cmdRefresh()->click();
+  d.connectionButton()->click();
   EXPECT_TRUE(d.isEnabled());
-  EXPECT_EQ(d.cmbFields()->currentText(), "Name");
-  EXPECT_TRUE(entries(d.cmbFields()).contains("Extra"));
+  EXPECT_EQ(d.fieldBox()->currentText(), "Name");
+  EXPECT_TRUE(entries(d.fieldBox()).contains("Extra"));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class FontChooserTest : public test::DialogFixture {
  protected:
   std::unique_ptr<FontChooser> make(bool barcodeRules = false) {
     FontChooser::Options o;
-    o.moduleName = "frmTextProperties";
+    o.moduleName = "TextPropertiesDialog";
     o.sizeMaxLength = barcodeRules ? 5 : 23;
     o.lowestSize = barcodeRules ? 7 : 1;
     o.lowSizeBecomes = barcodeRules ? 8 : 1;
@@ -44,23 +44,23 @@ TEST_F(FontChooserTest, AnEmptyCacheIsFilledOnceFromTheScreenFonts) {
   auto chooser = make();
   chooser->LoadFonts("Courier New", "12", false);
   const QStringList expected = {"Arial", "arial black", "Courier New", "DejaVu Sans", "Liberation Serif"};
-  EXPECT_EQ(listed(chooser->lstFontNames()), expected);
+  EXPECT_EQ(listed(chooser->fontList()), expected);
   EXPECT_EQ(cachedFonts(), QStringList({"Arial", "Courier New", "DejaVu Sans", "Liberation Serif", "arial black"}));
 
   // The next opening reads the cache and does not ask the system.
   screenFonts = {"Something Else"};
   chooser->LoadFonts("Courier New", "12", false);
-  EXPECT_EQ(listed(chooser->lstFontNames()), expected);
+  EXPECT_EQ(listed(chooser->fontList()), expected);
 
   // Refresh refills the cache and keeps the font when it is still there.
   screenFonts = {"Courier New", "Noto Sans"};
   fontType = "Courier New";
   fontSize = 12;
-  chooser->cmdRefreshFonts()->click();
-  EXPECT_EQ(listed(chooser->lstFontNames()), QStringList({"Courier New", "Noto Sans"}));
+  chooser->reloadFontsButton()->click();
+  EXPECT_EQ(listed(chooser->fontList()), QStringList({"Courier New", "Noto Sans"}));
   EXPECT_EQ(cachedFonts(), QStringList({"Courier New", "Noto Sans"}));
-  EXPECT_EQ(chooser->lstFontNames()->currentItem()->text(), "Courier New");
-  EXPECT_EQ(chooser->txtFontSize()->text(), "12");
+  EXPECT_EQ(chooser->fontList()->currentItem()->text(), "Courier New");
+  EXPECT_EQ(chooser->fontSizeBox()->text(), "12");
   EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -82,18 +82,18 @@ TEST_F(FontChooserTest, OpeningMatchesTheFontByItsBeginning) {
     chooser->LoadFonts(c.stored, "12", false);
     EXPECT_EQ(fontType, c.after) << c.stored;
     if (c.selectionShown)
-      EXPECT_EQ(chooser->lstFontNames()->currentItem()->text(), c.after);
+      EXPECT_EQ(chooser->fontList()->currentItem()->text(), c.after);
     else
-      EXPECT_EQ(chooser->lstFontNames()->currentRow(), 0);
+      EXPECT_EQ(chooser->fontList()->currentRow(), 0);
     EXPECT_EQ(chooser->fontSelectionShown(), c.selectionShown) << c.stored;
   }
 
   // Leaving the search box applies the selected (here the first) font.
   fontType = "Wingdings";
   chooser->LoadFonts("Wingdings", "12", false);
-  chooser->txtFontSearch_LostFocus();
+  chooser->settleFontName();
   EXPECT_EQ(fontType, "Arial");
-  EXPECT_EQ(chooser->txtFontSearch()->text(), "Arial");
+  EXPECT_EQ(chooser->fontNameBox()->text(), "Arial");
 }
 
 TEST_F(FontChooserTest, ALongFontNameIsMatchedWhole) {
@@ -103,29 +103,29 @@ TEST_F(FontChooserTest, ALongFontNameIsMatchedWhole) {
   fontType = "Noto Sans Mono CJK SC Bold";
   chooser->LoadFonts(fontType, "12", false);
   EXPECT_EQ(fontType, "Noto Sans Mono CJK SC Bold");
-  EXPECT_EQ(chooser->txtFontSearch()->text(), "Noto Sans Mono CJK SC Bold");
+  EXPECT_EQ(chooser->fontNameBox()->text(), "Noto Sans Mono CJK SC Bold");
 }
 
 TEST_F(FontChooserTest, TypingSearchesAndEnterCompletes) {
   auto chooser = make(true);
   chooser->LoadFonts("Arial", "12", false);
-  chooser->txtFontSearch()->setText("DEJ");
+  chooser->fontNameBox()->setText("DEJ");
   EXPECT_EQ(fontType, "DejaVu Sans");
-  EXPECT_EQ(chooser->txtFontSearch()->text(), "DEJ");
-  chooser->txtFontSearch_KeyDown(13);
-  EXPECT_EQ(chooser->txtFontSearch()->text(), "DejaVu Sans");
+  EXPECT_EQ(chooser->fontNameBox()->text(), "DEJ");
+  chooser->completeFontName(13);
+  EXPECT_EQ(chooser->fontNameBox()->text(), "DejaVu Sans");
 
   // Barcode rules keep the first entry highlighted when nothing matches.
-  chooser->txtFontSearch()->setText("zzz");
+  chooser->fontNameBox()->setText("zzz");
   EXPECT_EQ(fontType, "DejaVu Sans");
   EXPECT_TRUE(chooser->fontSelectionShown());
-  chooser->txtFontSearch()->setText("");
-  chooser->txtFontSearch_LostFocus();
+  chooser->fontNameBox()->setText("");
+  chooser->settleFontName();
   EXPECT_EQ(fontType, "Arial");
 
-  chooser->lstFontNames_ItemClick(4);
+  chooser->pickFont(4);
   EXPECT_EQ(fontType, "Liberation Serif");
-  EXPECT_EQ(chooser->lstFontNames()->toolTip(), "Liberation Serif");
+  EXPECT_EQ(chooser->fontList()->toolTip(), "Liberation Serif");
 }
 
 TEST_F(FontChooserTest, SizeRules) {
@@ -145,8 +145,8 @@ TEST_F(FontChooserTest, SizeRules) {
     QWidget parent;
     auto chooser = make(c.barcode);
     chooser->LoadFonts("Arial", "10", false);
-    chooser->txtFontSize()->setText(c.typed);
-    EXPECT_EQ(chooser->txtFontSize()->text(), c.box) << c.typed << " " << c.barcode;
+    chooser->fontSizeBox()->setText(c.typed);
+    EXPECT_EQ(chooser->fontSizeBox()->text(), c.box) << c.typed << " " << c.barcode;
     EXPECT_EQ(fontSize, c.size) << c.typed << " " << c.barcode;
     EXPECT_EQ(chooser->sizeSelectionShown(), c.listShown) << c.typed << " " << c.barcode;
   }
@@ -156,16 +156,16 @@ TEST_F(FontChooserTest, SizeRules) {
 TEST_F(FontChooserTest, SizeEnterKeepsATypedSizeAndPickingFillsTheBox) {
   auto chooser = make();
   chooser->LoadFonts("Arial", "120", false);
-  EXPECT_EQ(chooser->txtFontSize()->text(), "100");
+  EXPECT_EQ(chooser->fontSizeBox()->text(), "100");
   EXPECT_EQ(fontSize, 100);
 
-  chooser->txtFontSize()->setText("13");
-  chooser->txtFontSize_KeyDown(13);
-  EXPECT_EQ(chooser->txtFontSize()->text(), "13");
+  chooser->fontSizeBox()->setText("13");
+  chooser->completeFontSize(13);
+  EXPECT_EQ(chooser->fontSizeBox()->text(), "13");
   EXPECT_EQ(fontSize, 13);
 
-  chooser->lstFontSizes_ItemClick(5);
-  EXPECT_EQ(chooser->txtFontSize()->text(), "14");
+  chooser->pickSize(5);
+  EXPECT_EQ(chooser->fontSizeBox()->text(), "14");
   EXPECT_EQ(fontSize, 14);
 }
 
@@ -173,8 +173,8 @@ TEST_F(FontChooserTest, AProjectWithoutTheCacheTableIsReported) {
   project.db.execute(R"(DROP TABLE "Font Names")");
   auto chooser = make();
   chooser->LoadFonts("Arial", "12", false);
-  EXPECT_EQ(chooser->lstFontNames()->count(), 0);
-  EXPECT_EQ(chooser->lstFontSizes()->count(), 0);
+  EXPECT_EQ(chooser->fontList()->count(), 0);
+  EXPECT_EQ(chooser->sizeList()->count(), 0);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("LoadFonts"));
 }

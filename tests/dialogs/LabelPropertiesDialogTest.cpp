@@ -1,4 +1,4 @@
-#include "dialogs/frmLabelProperties.h"
+#include "dialogs/LabelPropertiesDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,12 +24,12 @@ class LabelDialogTest : public test::DialogFixture {
     label.setLabelShape(2);
     mask.setLabelShape(2);
   }
-  std::unique_ptr<frmLabelProperties> open() {
+  std::unique_ptr<LabelPropertiesDialog> open() {
     auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
         label, &mask, [this](LabelSurface& item, int locked, const QString& description) {
           recorded << QString("%1 %2 %3").arg(&item == &label ? "label" : "other").arg(locked).arg(description);
         });
-    return std::make_unique<frmLabelProperties>(std::move(target));
+    return std::make_unique<LabelPropertiesDialog>(std::move(target));
   }
   LabelSurface label;
   LabelOutline mask;
@@ -43,16 +43,16 @@ TEST_F(LabelDialogTest, TheOptionCaptionFollowsTheNumber) {
     const char* caption;
   } cases[] = {{"1", kCopy}, {"2", kCopies}, {"01", kCopies}, {"", kCopies}, {"1", kCopy}};
   for (const auto& c : cases) {
-    d->txtNumberofCopies()->setText(c.typed);
-    EXPECT_EQ(d->optXCopies()->text(), c.caption) << c.typed;
+    d->copiesBox()->setText(c.typed);
+    EXPECT_EQ(d->fixedCopiesButton()->text(), c.caption) << c.typed;
   }
-  d->txtNumberofCopies()->setText("");
-  d->txtNumberofCopies_LostFocus();
-  EXPECT_EQ(d->txtNumberofCopies()->text(), "1");
+  d->copiesBox()->setText("");
+  d->settleCopiesText();
+  EXPECT_EQ(d->copiesBox()->text(), "1");
 
   // A stored number longer than can be typed comes back whole.
   label.setPrintUnitQTYValue("12345");
-  EXPECT_EQ(open()->txtNumberofCopies()->text(), "12345");
+  EXPECT_EQ(open()->copiesBox()->text(), "12345");
 }
 
 TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
@@ -64,9 +64,9 @@ TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
     recorded.clear();
     recorder.messages.clear();
     auto d = open();
-    d->cmbLabelShape()->setCurrentIndex(3);
-    d->txtNumberofCopies()->setText(c.typed);
-    d->cmdApply()->click();
+    d->shapeBox()->setCurrentIndex(3);
+    d->copiesBox()->setText(c.typed);
+    d->okButton()->click();
     if (!c.stored) {
       EXPECT_EQ(recorder.lastText(), "Please enter a valid \"Number of Copies\" value") << c.typed;
       EXPECT_TRUE(recorded.isEmpty());
@@ -86,9 +86,9 @@ TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
 
 TEST_F(LabelDialogTest, CancelWritesNothing) {
   auto d = open();
-  d->txtNumberofCopies()->setText("5");
-  d->cmbLabelShape()->setCurrentIndex(2);
-  d->cmdCancel()->click();
+  d->copiesBox()->setText("5");
+  d->shapeBox()->setCurrentIndex(2);
+  d->cancelButton()->click();
   EXPECT_EQ(label.PrintUnitQTYValue(), "1");
   EXPECT_EQ(label.LabelShape(), 2);
   EXPECT_TRUE(recorded.isEmpty());
@@ -99,16 +99,16 @@ TEST_F(LabelDialogTest, CopiesFromAColumn) {
   label.setPrintUnitQTYType(1);
   label.setPrintUnitQTYValue("Qty");
   auto d = open();
-  EXPECT_TRUE(d->optGetFromDataSource()->isChecked());
-  EXPECT_EQ(d->txtNumberofCopies()->text(), "1");
-  EXPECT_FALSE(d->txtNumberofCopies()->isEnabled());
-  EXPECT_EQ(d->optXCopies()->text(), kCopy);
-  EXPECT_TRUE(d->cmbFields()->isEnabled());
-  EXPECT_EQ(d->cmbFields()->currentText(), "Qty");
-  EXPECT_EQ(d->cmbLabelShape()->currentText(), "Sharp Corners");
+  EXPECT_TRUE(d->columnCopiesButton()->isChecked());
+  EXPECT_EQ(d->copiesBox()->text(), "1");
+  EXPECT_FALSE(d->copiesBox()->isEnabled());
+  EXPECT_EQ(d->fixedCopiesButton()->text(), kCopy);
+  EXPECT_TRUE(d->fieldBox()->isEnabled());
+  EXPECT_EQ(d->fieldBox()->currentText(), "Qty");
+  EXPECT_EQ(d->shapeBox()->currentText(), "Sharp Corners");
 
-  d->cmbFields()->setCurrentIndex(2);
-  d->cmdApply()->click();
+  d->fieldBox()->setCurrentIndex(2);
+  d->okButton()->click();
   EXPECT_EQ(label.PrintUnitQTYType(), 1);
   EXPECT_EQ(label.PrintUnitQTYValue(), "Name");
   EXPECT_EQ(recorded.size(), 1);
@@ -118,19 +118,19 @@ TEST_F(LabelDialogTest, AColumnThatIsGoneOrNoDataAsksForOne) {
   label.setPrintUnitQTYType(1);
   label.setPrintUnitQTYValue("Gone");
   auto d = open();
-  EXPECT_EQ(d->cmbFields()->count(), 0);
+  EXPECT_EQ(d->fieldBox()->count(), 0);
   EXPECT_EQ(connectionOffers, 0);
-  d->cmdApply()->click();
+  d->okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select a Field to Use for the Number of Copies");
   EXPECT_TRUE(recorded.isEmpty());
 
   // Back to a fixed number; without a shape OK asks for one.
   label.setLabelShape(0);
   auto e = open();
-  e->optXCopies()->setChecked(true);
-  EXPECT_FALSE(e->cmbFields()->isEnabled());
-  EXPECT_EQ(e->txtNumberofCopies()->text(), "1");
-  e->cmdApply()->click();
+  e->fixedCopiesButton()->setChecked(true);
+  EXPECT_FALSE(e->fieldBox()->isEnabled());
+  EXPECT_EQ(e->copiesBox()->text(), "1");
+  e->okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select a Label Shape.");
   EXPECT_TRUE(recorded.isEmpty());
 }

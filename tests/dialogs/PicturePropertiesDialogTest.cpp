@@ -1,4 +1,4 @@
-#include "dialogs/frmPictureProperties.h"
+#include "dialogs/PicturePropertiesDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +33,14 @@ class PictureDialogTest : public test::DialogFixture {
 
 TEST_F(PictureDialogTest, TheBoxAndThePreviewCopyNeverDiffer) {
   preview.setPictureLocation("/nowhere/old.bmp");
-  frmPictureProperties d(preview);
+  PicturePropertiesDialog d(preview);
   EXPECT_EQ(d.Tag(), "");
-  d.LoadSettings();
-  EXPECT_EQ(d.txtTextFileLocation()->text(), "/nowhere/old.bmp");
-  d.txtTextFileLocation()->setText("/nowhere/new.txt");
+  d.loadItemSettings();
+  EXPECT_EQ(d.pictureFileBox()->text(), "/nowhere/old.bmp");
+  d.pictureFileBox()->setText("/nowhere/new.txt");
   EXPECT_EQ(preview.PictureLocation(), "/nowhere/new.txt");
   EXPECT_TRUE(preview.showsPlaceholder());
-  d.cmdApply()->click();
+  d.okButton()->click();
   EXPECT_EQ(d.Tag(), "1");
   EXPECT_TRUE(d.isHidden());
 }
@@ -50,23 +50,23 @@ TEST_F(PictureDialogTest, BrowseNotesLargePicturesAndRemembersTheFolder) {
     qint64 bytes;
     bool note;
   } cases[] = {{200000, false}, {200001, true}};
-  frmPictureProperties d(preview);
-  d.LoadSettings();
+  PicturePropertiesDialog d(preview);
+  d.loadItemSettings();
   for (const auto& c : cases) {
     const QString path = fileOfSize(QString("p%1.bmp").arg(c.bytes), c.bytes);
     recorder.fileNames.push_back(path);
-    d.cmdBrowseFile()->click();
-    EXPECT_EQ(d.txtTextFileLocation()->text(), path);
+    d.browseButton()->click();
+    EXPECT_EQ(d.pictureFileBox()->text(), path);
     EXPECT_EQ(preview.PictureLocation(), path);
-    EXPECT_EQ(d.lblNote()->text(), c.note ? kNote : "") << c.bytes;
+    EXPECT_EQ(d.noteLabel()->text(), c.note ? kNote : "") << c.bytes;
     EXPECT_EQ(GetSetting("Dir", "Default"), QDir(folder.path()).absolutePath() + "/");
   }
 
   // Cancelled: the path stays, the note goes.
   recorder.fileNames.push_back("");
-  d.cmdBrowseFile()->click();
-  EXPECT_TRUE(d.txtTextFileLocation()->text().endsWith("p200001.bmp"));
-  EXPECT_EQ(d.lblNote()->text(), "");
+  d.browseButton()->click();
+  EXPECT_TRUE(d.pictureFileBox()->text().endsWith("p200001.bmp"));
+  EXPECT_EQ(d.noteLabel()->text(), "");
   EXPECT_TRUE(reports.isEmpty());
 }
 

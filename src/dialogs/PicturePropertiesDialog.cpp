@@ -1,4 +1,4 @@
-#include "dialogs/frmPictureProperties.h"
+#include "dialogs/PicturePropertiesDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ namespace lorvane {
 
 namespace {
 
-const char* const kModule = "frmPictureProperties";
+const char* const kModule = "PicturePropertiesDialog";
 
 // One entry whose description is its own pattern list: the classic picture
 // kinds, then whatever else the image reader of this system reads (PNG
@@ -43,7 +43,7 @@ QString pictureFilter() {
 
 }  // namespace
 
-frmPictureProperties::frmPictureProperties(PictureItem& preview, QWidget* parent)
+PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* parent)
     : QDialog(parent), preview_(preview) {
   setObjectName(kModule);
   SetUpPropertyDialog(*this, "Picture Properties", 6600, 2400);
@@ -52,79 +52,79 @@ frmPictureProperties::frmPictureProperties(PictureItem& preview, QWidget* parent
   auto* tabs = new QTabWidget(this);
   auto* general = new QWidget;
   auto* grid = new QGridLayout(general);
-  grid->addWidget(Named(new QLabel("File Location :", general), "lblFields0"), 0, 0);
-  txtTextFileLocation_ = Named(new QLineEdit(general), "txtTextFileLocation");
-  grid->addWidget(txtTextFileLocation_, 0, 1);
-  cmdBrowseFile_ = DialogButton("Browse", "cmdBrowseFile", general);
-  cmdBrowseFile_->setToolTip("Browse for Picture");
-  grid->addWidget(cmdBrowseFile_, 0, 2);
-  lblNote_ = Named(new QLabel(general), "lblNote");
-  lblNote_->setWordWrap(true);
-  lblNote_->setStyleSheet("color: red; background: transparent;");
-  grid->addWidget(lblNote_, 1, 0, 1, 3);
+  grid->addWidget(Named(new QLabel("File Location :", general), "pictureFileLabel"), 0, 0);
+  pictureFileBox_ = Named(new QLineEdit(general), "txtTextFileLocation");
+  grid->addWidget(pictureFileBox_, 0, 1);
+  browseButton_ = DialogButton("Browse", "browseButton", general);
+  browseButton_->setToolTip("Browse for Picture");
+  grid->addWidget(browseButton_, 0, 2);
+  noteLabel_ = Named(new QLabel(general), "noteLabel");
+  noteLabel_->setWordWrap(true);
+  noteLabel_->setStyleSheet("color: red; background: transparent;");
+  grid->addWidget(noteLabel_, 1, 0, 1, 3);
   tabs->addTab(general, "General");
   outer->addWidget(tabs);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  cmdApply_ = Named(new QPushButton("OK", this), "cmdApply");
-  cmdApply_->setDefault(true);
-  cmdCancel_ = Named(new QPushButton("Cancel", this), "cmdCancel");
-  cmdCancel_->setAutoDefault(false);
-  buttons->addWidget(cmdApply_);
-  buttons->addWidget(cmdCancel_);
+  okButton_ = Named(new QPushButton("OK", this), "okButton");
+  okButton_->setDefault(true);
+  cancelButton_ = Named(new QPushButton("Cancel", this), "cancelButton");
+  cancelButton_->setAutoDefault(false);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
   outer->addLayout(buttons);
 
-  connect(txtTextFileLocation_, &QLineEdit::textChanged, this, [this] { txtTextFileLocation_Change(); });
-  connect(cmdBrowseFile_, &QPushButton::clicked, this, [this] { cmdBrowseFile_Click(); });
-  connect(cmdApply_, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(pictureFileBox_, &QLineEdit::textChanged, this, [this] { applyPictureFile(); });
+  connect(browseButton_, &QPushButton::clicked, this, [this] { browseForPicture(); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
 
   tag_.clear();
 }
 
-void frmPictureProperties::LoadSettings() {
+void PicturePropertiesDialog::loadItemSettings() {
   try {
-    txtTextFileLocation_->setText(preview_.PictureLocation());
+    pictureFileBox_->setText(preview_.PictureLocation());
   } catch (...) {
-    ReportError("LoadSettings", kModule);
+    ReportError("loadItemSettings", kModule);
   }
 }
 
-void frmPictureProperties::txtTextFileLocation_Change() {
+void PicturePropertiesDialog::applyPictureFile() {
   try {
-    preview_.setPictureLocation(txtTextFileLocation_->text());
+    preview_.setPictureLocation(pictureFileBox_->text());
   } catch (...) {
-    ReportError("txtTextFileLocation_Change", kModule);
+    ReportError("applyPictureFile", kModule);
   }
 }
 
-void frmPictureProperties::cmdBrowseFile_Click() {
+void PicturePropertiesDialog::browseForPicture() {
   try {
     const QString folder = GetSetting("Dir", "Default", "C:");
     const QString start = FileExist(folder) ? folder : QString();
     const QString chosen = prompt().openFileName(this, QString(), start, pictureFilter());
-    lblNote_->clear();
+    noteLabel_->clear();
     if (chosen.isEmpty()) return;
-    txtTextFileLocation_->setText(chosen);
+    pictureFileBox_->setText(chosen);
     const QFileInfo file(chosen);
     if (file.size() > kLargePicture)
-      lblNote_->setText(
+      noteLabel_->setText(
           "Note: This picture is larger than 200 KB and could affect your printing speed.  To improve printing speed "
           "we suggest that you resize this picture.");
     SaveSetting("Dir", "Default", QDir::toNativeSeparators(file.absolutePath() + "/"));
   } catch (...) {
-    ReportError("cmdBrowseFile_Click", kModule);
+    ReportError("browseForPicture", kModule);
   }
 }
 
-void frmPictureProperties::cmdApply_Click() {
+void PicturePropertiesDialog::applyChanges() {
   tag_ = QStringLiteral("1");
   hide();
 }
 
-void frmPictureProperties::cmdCancel_Click() { hide(); }
+void PicturePropertiesDialog::discardChanges() { hide(); }
 
-void frmPictureProperties::reject() { cmdCancel_Click(); }
+void PicturePropertiesDialog::reject() { discardChanges(); }
 
 }  // namespace lorvane

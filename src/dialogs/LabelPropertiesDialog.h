@@ -26,7 +26,7 @@ class LabelPropertiesTarget {
   // The label and its outline take the shape.
   virtual void setLabelShape(qint32 value) = 0;
   // Records the label as one new step of the edit history.
-  virtual void UpdateObject(int iLocked, const QString& sDescription) = 0;
+  virtual void UpdateObject(int lockState, const QString& changeDescription) = 0;
 };
 
 // A label control and its outline of any kinds with the members named
@@ -34,7 +34,7 @@ class LabelPropertiesTarget {
 template <typename Label, typename Outline>
 class LabelControls : public LabelPropertiesTarget {
  public:
-  using UpdateFn = std::function<void(Label& ObjectToUpdate, int iLocked, const QString& sDescription)>;
+  using UpdateFn = std::function<void(Label& labelToRecord, int lockState, const QString& changeDescription)>;
   LabelControls(Label& label, Outline* outline, UpdateFn update)
       : label_(label), outline_(outline), update_(std::move(update)) {}
   qint32 PrintUnitQTYType() const override { return static_cast<qint32>(label_.PrintUnitQTYType()); }
@@ -46,8 +46,8 @@ class LabelControls : public LabelPropertiesTarget {
     label_.setLabelShape(value);
     if (outline_) outline_->setLabelShape(value);
   }
-  void UpdateObject(int iLocked, const QString& sDescription) override {
-    if (update_) update_(label_, iLocked, sDescription);
+  void UpdateObject(int lockState, const QString& changeDescription) override {
+    if (update_) update_(label_, lockState, changeDescription);
   }
 
  private:
@@ -62,58 +62,58 @@ class LabelControls : public LabelPropertiesTarget {
 // itself and records the change through the target's UpdateObject (with
 // -999 and "Apply Properties"). OK and Cancel hide it; the owner destroys
 // it afterwards.
-class frmLabelProperties : public QDialog {
+class LabelPropertiesDialog : public QDialog {
   Q_OBJECT
   // The designer reads the result by name after the modal display.
   Q_PROPERTY(QString Tag READ Tag)
 
  public:
-  explicit frmLabelProperties(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent = nullptr);
-  ~frmLabelProperties() override;
+  explicit LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent = nullptr);
+  ~LabelPropertiesDialog() override;
 
   // "1" after a successful OK.
   const QString& Tag() const { return tag_; }
 
-  void optXCopies_Click();
-  void optGetFromDataSource_Click();
-  void OptionClick();
-  void txtNumberofCopies_Change();
-  void txtNumberofCopies_GotFocus();
-  void txtNumberofCopies_LostFocus();
-  void cmdApply_Click();
-  void cmdCancel_Click();
-  void cmdRefresh_Click();
-  void cmdView_Click();
+  void chooseFixedCopies();
+  void chooseColumnCopies();
+  void updateCopiesControls();
+  void updateCopiesCaption();
+  void selectCopiesText();
+  void settleCopiesText();
+  void applyChanges();
+  void discardChanges();
+  void editConnection();
+  void previewColumn();
 
-  QRadioButton* optXCopies() const { return optXCopies_; }
-  QRadioButton* optGetFromDataSource() const { return optGetFromDataSource_; }
-  QLineEdit* txtNumberofCopies() const { return txtNumberofCopies_; }
-  QComboBox* cmbFields() const { return cmbFields_; }
-  QPushButton* cmdRefresh() const { return cmdRefresh_; }
-  QPushButton* cmdView() const { return cmdView_; }
-  QComboBox* cmbLabelShape() const { return cmbLabelShape_; }
-  QPushButton* cmdApply() const { return cmdApply_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QRadioButton* fixedCopiesButton() const { return fixedCopiesButton_; }
+  QRadioButton* columnCopiesButton() const { return columnCopiesButton_; }
+  QLineEdit* copiesBox() const { return copiesBox_; }
+  QComboBox* fieldBox() const { return fieldBox_; }
+  QPushButton* connectionButton() const { return connectionButton_; }
+  QPushButton* previewButton() const { return previewButton_; }
+  QComboBox* shapeBox() const { return shapeBox_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
  private:
-  void Form_Load();
-  void FillCombo(bool bRefresh, const QString& sField);
+  void initialize();
+  void fillFieldBox(bool rereadColumns, const QString& fieldToSelect);
 
   std::unique_ptr<LabelPropertiesTarget> label_;
   QString tag_;
-  QRadioButton* optXCopies_ = nullptr;
-  QRadioButton* optGetFromDataSource_ = nullptr;
-  QLineEdit* txtNumberofCopies_ = nullptr;
-  QComboBox* cmbFields_ = nullptr;
-  QPushButton* cmdRefresh_ = nullptr;
-  QPushButton* cmdView_ = nullptr;
-  QComboBox* cmbLabelShape_ = nullptr;
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QRadioButton* fixedCopiesButton_ = nullptr;
+  QRadioButton* columnCopiesButton_ = nullptr;
+  QLineEdit* copiesBox_ = nullptr;
+  QComboBox* fieldBox_ = nullptr;
+  QPushButton* connectionButton_ = nullptr;
+  QPushButton* previewButton_ = nullptr;
+  QComboBox* shapeBox_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace lorvane

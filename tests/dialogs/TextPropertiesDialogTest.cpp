@@ -1,4 +1,4 @@
-#include "dialogs/frmTextProperties.h"
+#include "dialogs/TextPropertiesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,9 +29,9 @@ class TextDialogTest : public test::DialogFixture {
     preview.setBackColor(0x00C0FFEE);
     preview.setTag("1");
   }
-  std::unique_ptr<frmTextProperties> open() {
-    auto d = std::make_unique<frmTextProperties>(preview);
-    d->LoadSettings();
+  std::unique_ptr<TextPropertiesDialog> open() {
+    auto d = std::make_unique<TextPropertiesDialog>(preview);
+    d->loadItemSettings();
     return d;
   }
   static void choose(QComboBox* list, int index) {
@@ -48,15 +48,15 @@ TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
   preview.setWhichPartToShow(3);
   preview.setItalic(true);
   auto d = open();
-  EXPECT_EQ(d->cmbAlignment()->currentText(), "Center");
-  EXPECT_TRUE(d->chkWordWrap()->isChecked());
-  EXPECT_EQ(d->txtDecimalPlaces()->text(), "2");
-  EXPECT_EQ(d->cmbWhichparttoshow()->currentText(), "Only integer");
-  EXPECT_TRUE(d->chkAppearance(1)->isChecked());
-  EXPECT_EQ(d->shpFore()->colour(), 0x00000080);
-  EXPECT_EQ(d->shpBack()->colour(), 0x00C0FFEE);
-  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
-  EXPECT_EQ(d->txtValue()->toPlainText(), "Hello");
+  EXPECT_EQ(d->alignmentBox()->currentText(), "Center");
+  EXPECT_TRUE(d->wordWrapBox()->isChecked());
+  EXPECT_EQ(d->decimalPlacesBox()->text(), "2");
+  EXPECT_EQ(d->partShownBox()->currentText(), "Only integer");
+  EXPECT_TRUE(d->styleBox(1)->isChecked());
+  EXPECT_EQ(d->foreSwatch()->colour(), 0x00000080);
+  EXPECT_EQ(d->backSwatch()->colour(), 0x00C0FFEE);
+  EXPECT_FALSE(d->transparentBox()->isChecked());
+  EXPECT_EQ(d->valueBox()->toPlainText(), "Hello");
   EXPECT_EQ(preview.Alignment(), 2);
   EXPECT_EQ(preview.WordWrap(), 1);
   EXPECT_EQ(preview.WhichPartToShow(), 3);
@@ -64,24 +64,24 @@ TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
   EXPECT_EQ(preview.Caption(), "Hello");
   EXPECT_EQ(preview.SourceType(), 0);
   // The decimal places only matter for a data column.
-  EXPECT_TRUE(d->txtDecimalPlaces()->isHidden());
+  EXPECT_TRUE(d->decimalPlacesBox()->isHidden());
   EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(TextDialogTest, LiveEdits) {
   auto d = open();
-  choose(d->cmbAlignment(), 1);
+  choose(d->alignmentBox(), 1);
   EXPECT_EQ(preview.Alignment(), 1);
-  d->chkWordWrap()->setChecked(true);
+  d->wordWrapBox()->setChecked(true);
   EXPECT_EQ(preview.WordWrap(), 1);
-  d->chkAppearance(3)->setChecked(true);
+  d->styleBox(3)->setChecked(true);
   EXPECT_TRUE(preview.Underline());
   EXPECT_FALSE(preview.Bold());
-  d->txtValue()->setPlainText("Two\nlines");
+  d->valueBox()->setPlainText("Two\nlines");
   EXPECT_EQ(preview.Caption(), "Two\r\nlines");
-  d->fontChooser()->txtFontSize()->setText("5");
+  d->fontChooser()->fontSizeBox()->setText("5");
   EXPECT_EQ(preview.FontSize(), 5);
-  d->fontChooser()->txtFontSize()->setText("0.5");
+  d->fontChooser()->fontSizeBox()->setText("0.5");
   EXPECT_EQ(preview.FontSize(), 1);
 }
 
@@ -94,51 +94,51 @@ TEST_F(TextDialogTest, DecimalPlacesShowWhichPart) {
   auto d = open();
   d->show();
   for (const auto& c : cases) {
-    d->txtDecimalPlaces()->setText(c.typed);
+    d->decimalPlacesBox()->setText(c.typed);
     EXPECT_EQ(preview.DecimalPlaces(), c.stored) << c.typed;
-    EXPECT_EQ(!d->cmbWhichparttoshow()->isHidden(), c.whichPartShown) << c.typed;
-    EXPECT_EQ(!d->lblWhichparttoshow()->isHidden(), c.whichPartShown) << c.typed;
+    EXPECT_EQ(!d->partShownBox()->isHidden(), c.whichPartShown) << c.typed;
+    EXPECT_EQ(!d->partShownCaption()->isHidden(), c.whichPartShown) << c.typed;
   }
-  choose(d->cmbWhichparttoshow(), 2);
+  choose(d->partShownBox(), 2);
   EXPECT_EQ(preview.WhichPartToShow(), 2);
 }
 
 TEST_F(TextDialogTest, TransparentItemAndItsBackColour) {
   preview.setBackColor(-1);
   auto d = open();
-  EXPECT_TRUE(d->chkUseBGColor()->isChecked());
-  EXPECT_FALSE(d->picTransparent()->isHidden());
+  EXPECT_TRUE(d->transparentBox()->isChecked());
+  EXPECT_FALSE(d->transparentPattern()->isHidden());
   EXPECT_EQ(preview.BackColor(), -1);
   // Off again: the swatch's starting colour, the window background.
-  d->lblCaption_Click(4);
-  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+  d->captionClicked(4);
+  EXPECT_FALSE(d->transparentBox()->isChecked());
   EXPECT_EQ(preview.BackColor(), WindowBackgroundColour());
-  EXPECT_TRUE(d->picTransparent()->isHidden());
+  EXPECT_TRUE(d->transparentPattern()->isHidden());
 }
 
 TEST_F(TextDialogTest, TransparencyOnAndOffBringsTheColourBack) {
   auto d = open();
-  d->chkUseBGColor()->setChecked(true);
+  d->transparentBox()->setChecked(true);
   EXPECT_EQ(preview.BackColor(), -1);
-  d->chkUseBGColor()->setChecked(false);
+  d->transparentBox()->setChecked(false);
   EXPECT_EQ(preview.BackColor(), 0x00C0FFEE);
 
   // Picking a back colour while transparent ends transparency.
-  d->chkUseBGColor()->setChecked(true);
+  d->transparentBox()->setChecked(true);
   colourChosen = 0x00112233;
-  d->cmdChangeBackColor_Click();
-  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+  d->chooseBackColour();
+  EXPECT_FALSE(d->transparentBox()->isChecked());
   EXPECT_EQ(preview.BackColor(), 0x00112233);
 
   // Cancelling the chooser also ends it, with the swatch's colour.
-  d->chkUseBGColor()->setChecked(true);
+  d->transparentBox()->setChecked(true);
   colourChosen = -1;
-  d->cmdChangeBackColor_Click();
+  d->chooseBackColour();
   EXPECT_EQ(preview.BackColor(), 0x00112233);
-  EXPECT_FALSE(d->chkUseBGColor()->isChecked());
+  EXPECT_FALSE(d->transparentBox()->isChecked());
 
   // A cancelled fore colour changes nothing.
-  d->cmdChangeForeColor_Click();
+  d->chooseForeColour();
   EXPECT_EQ(preview.ForeColor(), 0x00000080);
 }
 
@@ -147,13 +147,13 @@ TEST_F(TextDialogTest, OkWritesTheEightDefaultsCancelWritesNothing) {
   preview.setBold(true);
   {
     auto d = open();
-    d->chkAppearance(2)->setChecked(true);
-    d->cmdCancel()->click();
+    d->styleBox(2)->setChecked(true);
+    d->cancelButton()->click();
     EXPECT_EQ(d->Tag(), "");
     EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
   }
   auto d = open();
-  d->cmdApply()->click();
+  d->okButton()->click();
   EXPECT_EQ(d->Tag(), "1");
   const struct {
     const char* key;
@@ -172,24 +172,24 @@ TEST_F(TextDialogTest, OpensOnTheRememberedTab) {
   for (const auto& c : cases) {
     SaveSetting("Text", "TAB", c.stored);
     auto d = open();
-    EXPECT_EQ(d->tabBarcode()->currentIndex(), c.tab) << c.stored;
+    EXPECT_EQ(d->propertyTabs()->currentIndex(), c.tab) << c.stored;
   }
   auto d = open();
-  d->tabBarcode()->setCurrentIndex(1);
+  d->propertyTabs()->setCurrentIndex(1);
   EXPECT_EQ(GetSetting("Text", "TAB"), "1");
 }
 
 TEST_F(TextDialogTest, EnterConfirmsFromTheDecimalBoxButNotFromTheTextBox) {
   auto d = open();
-  focusOn(d->txtValue());
-  ASSERT_EQ(QApplication::focusWidget(), d->txtValue());
-  pressEnter(d->txtValue());
+  focusOn(d->valueBox());
+  ASSERT_EQ(QApplication::focusWidget(), d->valueBox());
+  pressEnter(d->valueBox());
   EXPECT_EQ(d->Tag(), "");
 
-  d->cmbSource()->setCurrentIndex(0);
-  d->txtDecimalPlaces()->show();
-  focusOn(d->txtDecimalPlaces());
-  pressEnter(d->txtDecimalPlaces());
+  d->sourceBox()->setCurrentIndex(0);
+  d->decimalPlacesBox()->show();
+  focusOn(d->decimalPlacesBox());
+  pressEnter(d->decimalPlacesBox());
   EXPECT_EQ(d->Tag(), "1");
 }
 

@@ -1,4 +1,4 @@
-#include "dialogs/frmBarcodeProperties.h"
+#include "dialogs/BarcodePropertiesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +34,9 @@ class BarcodeDialogTest : public test::DialogFixture {
     preview.setTag("1");
   }
   // A dialog loaded and filled, as the designer opens it.
-  std::unique_ptr<frmBarcodeProperties> open() {
-    auto d = std::make_unique<frmBarcodeProperties>(preview);
-    d->LoadSettings();
+  std::unique_ptr<BarcodePropertiesDialog> open() {
+    auto d = std::make_unique<BarcodePropertiesDialog>(preview);
+    d->loadItemSettings();
     return d;
   }
   static void choose(QComboBox* list, const QString& text) {
@@ -60,7 +60,7 @@ TEST_F(BarcodeDialogTest, ReselectsTheLastNameOfACode) {
   for (const auto& c : cases) {
     preview.setBarcodeType(c.stored);
     auto d = open();
-    EXPECT_EQ(d->cmbFormat()->currentText(), c.shown) << c.stored;
+    EXPECT_EQ(d->symbologyBox()->currentText(), c.shown) << c.stored;
     EXPECT_EQ(preview.BarcodeType(), c.after) << c.stored;
     EXPECT_TRUE(d->helpText().startsWith(QString(c.shown).section(' ', 0, 0).remove("2D"))) << c.stored;
   }
@@ -69,53 +69,53 @@ TEST_F(BarcodeDialogTest, ReselectsTheLastNameOfACode) {
 
 TEST_F(BarcodeDialogTest, ChoosingASymbologySetsTabReadableTextAndValueBox) {
   auto d = open();
-  choose(d->cmbFormat(), "Data Matrix");
+  choose(d->symbologyBox(), "Data Matrix");
   EXPECT_TRUE(d->twoDTabShown());
   EXPECT_FALSE(d->chkShowText()->isEnabled());
   EXPECT_EQ(preview.BarcodeType(), 30);
-  EXPECT_FALSE(d->txtMultiline()->isHidden());
-  EXPECT_TRUE(d->txtValue()->isHidden());
+  EXPECT_FALSE(d->multilineValueBox()->isHidden());
+  EXPECT_TRUE(d->valueBox()->isHidden());
 
-  choose(d->cmbFormat(), "QR Code");
+  choose(d->symbologyBox(), "QR Code");
   EXPECT_FALSE(d->twoDTabShown());
   EXPECT_FALSE(d->chkShowText()->isEnabled());
 
-  choose(d->cmbFormat(), "Code 128");
+  choose(d->symbologyBox(), "Code 128");
   EXPECT_TRUE(d->chkShowText()->isEnabled());
   EXPECT_TRUE(d->chkShowText()->isChecked());
   EXPECT_TRUE(preview.ShowText());
-  EXPECT_TRUE(d->txtMultiline()->isHidden());
-  EXPECT_FALSE(d->txtValue()->isHidden());
+  EXPECT_TRUE(d->multilineValueBox()->isHidden());
+  EXPECT_FALSE(d->valueBox()->isHidden());
   EXPECT_EQ(preview.BarcodeType(), 8);
 }
 
 TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   auto d = open();
-  choose(d->cmbOrientation(), "270 \u00B0");
+  choose(d->orientationBox(), "270 \u00B0");
   EXPECT_EQ(preview.Orientation(), 2700);
-  choose(d->cmbOrientation(), "0 \u00B0");
+  choose(d->orientationBox(), "0 \u00B0");
   EXPECT_EQ(preview.Orientation(), 0);
-  choose(d->cmbAlignment(), "Right");
+  choose(d->alignmentBox(), "Right");
   EXPECT_EQ(preview.Alignment(), 2);
-  d->chkAllowScalling()->setChecked(true);
+  d->scalingBox()->setChecked(true);
   EXPECT_TRUE(preview.AllowFullScaling());
   d->chkShowText()->setChecked(false);
   EXPECT_EQ(preview.chkShowText(), 0);
 
   preview.setBold(true);
-  d->chkAppearance(2)->setChecked(true);
+  d->styleBox(2)->setChecked(true);
   EXPECT_TRUE(preview.Strikethrough());
   EXPECT_TRUE(preview.Bold());
   EXPECT_FALSE(preview.Italic());
   EXPECT_FALSE(preview.Underline());
 
   // Typing a level is not applied; choosing one is.
-  d->cmbECLevel()->setEditText("5");
+  d->errorCorrectionBox()->setEditText("5");
   EXPECT_EQ(preview.ECLevel(), 2);
-  choose(d->cmbECLevel(), "5");
+  choose(d->errorCorrectionBox(), "5");
   EXPECT_EQ(preview.ECLevel(), 5);
-  d->cmbECLevel()->setEditText("9");
-  d->cmbECLevel_Click();
+  d->errorCorrectionBox()->setEditText("9");
+  d->applyErrorCorrection();
   EXPECT_EQ(recorder.lastText(), "Invalid Error Correction Level");
   EXPECT_EQ(preview.ECLevel(), 5);
   EXPECT_TRUE(reports.isEmpty());
@@ -127,29 +127,29 @@ TEST_F(BarcodeDialogTest, ThePreviewCopyIsRedrawnOnlyOnceTheDialogIsShown) {
   auto d = open();
   EXPECT_FALSE(preview.errorShown());
   d->show();
-  choose(d->cmbAlignment(), "Center");
+  choose(d->alignmentBox(), "Center");
   EXPECT_TRUE(preview.errorShown());
 }
 
 TEST_F(BarcodeDialogTest, AnOddOrientationIsKeptUntilOneIsChosen) {
   preview.setOrientation(450);
   auto d = open();
-  EXPECT_EQ(d->cmbOrientation()->currentIndex(), -1);
+  EXPECT_EQ(d->orientationBox()->currentIndex(), -1);
   EXPECT_EQ(preview.Orientation(), 450);
-  EXPECT_EQ(d->cmbECLevel()->currentText(), "2");
+  EXPECT_EQ(d->errorCorrectionBox()->currentText(), "2");
 }
 
 TEST_F(BarcodeDialogTest, ColoursFromTheChooser) {
   auto d = open();
-  EXPECT_EQ(d->shpFore()->colour(), 0x000000FF);
+  EXPECT_EQ(d->foreSwatch()->colour(), 0x000000FF);
   colourChosen = 0x00123456;
-  d->cmdChangeForeColor_Click();
+  d->chooseForeColour();
   EXPECT_EQ(colourOffered, 0x000000FF);
   EXPECT_EQ(preview.ForeColor(), 0x00123456);
-  EXPECT_EQ(d->shpFore()->colour(), 0x00123456);
+  EXPECT_EQ(d->foreSwatch()->colour(), 0x00123456);
 
   colourChosen = -1;  // cancelled: nothing changes
-  d->cmdChangeBackColor_Click();
+  d->chooseBackColour();
   EXPECT_EQ(preview.BackColor(), 0x00FFFFFF);
 }
 
@@ -162,14 +162,14 @@ TEST_F(BarcodeDialogTest, OpensOnTheRememberedTab) {
     SaveSetting("Bar", "TAB", c.stored);
     preview.setBarcodeType(30);  // keeps the 2D tab
     auto d = open();
-    EXPECT_EQ(d->tabBarcode()->currentIndex(), c.tab) << c.stored;
+    EXPECT_EQ(d->propertyTabs()->currentIndex(), c.tab) << c.stored;
     EXPECT_EQ(GetSetting("Bar", "TAB"), QString::number(c.tab)) << c.stored;
   }
   SaveSetting("Bar", "TAB", "2");
   preview.setBarcodeType(10);
   auto d = open();
   EXPECT_FALSE(d->twoDTabShown());
-  EXPECT_NE(d->tabBarcode()->currentIndex(), 2);
+  EXPECT_NE(d->propertyTabs()->currentIndex(), 2);
 }
 
 TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
@@ -177,12 +177,12 @@ TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
   preview.setTrueCaption("123456789012", "123456789012");
   {
     auto d = open();
-    d->cmdCancel()->click();
+    d->cancelButton()->click();
     EXPECT_EQ(d->Tag(), "");
     EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
   }
   auto d = open();
-  d->cmdApply()->click();
+  d->okButton()->click();
   EXPECT_EQ(d->Tag(), "1");
   EXPECT_EQ(GetSetting("Default Barcode", "Type"), "0");
   EXPECT_TRUE(recorder.dialogs.isEmpty());
@@ -197,27 +197,27 @@ TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
     asked = dynamic_cast<ConfirmBox&>(box).messageView()->toPlainText();
     dynamic_cast<ConfirmBox&>(box).cancelButton()->click();
   };
-  d->cmdApply()->click();
+  d->okButton()->click();
   EXPECT_TRUE(asked.contains("GTIN-13 : Must contain a 12 digit numerical value."));
   EXPECT_EQ(d->Tag(), "");
   EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
 
   recorder.onDialog = [](QDialog& box) { dynamic_cast<ConfirmBox&>(box).okButton()->click(); };
-  d->cmdApply()->click();
+  d->okButton()->click();
   EXPECT_EQ(d->Tag(), "1");
 }
 
 TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
   preview.setBarcodeType(33);
   auto d = open();
-  focusOn(d->txtMultiline());
-  ASSERT_EQ(QApplication::focusWidget(), d->txtMultiline());
-  pressEnter(d->txtMultiline());
+  focusOn(d->multilineValueBox());
+  ASSERT_EQ(QApplication::focusWidget(), d->multilineValueBox());
+  pressEnter(d->multilineValueBox());
   EXPECT_EQ(d->Tag(), "");
   EXPECT_EQ(preview.TrueCaption().count(QChar(u'\n')), 1);
 
-  focusOn(d->cmbFormat());
-  pressEnter(d->cmbFormat());
+  focusOn(d->symbologyBox());
+  pressEnter(d->symbologyBox());
   EXPECT_EQ(d->Tag(), "1");
   EXPECT_TRUE(d->isHidden());
 }
@@ -226,14 +226,14 @@ TEST_F(BarcodeDialogTest, FontSizeHasTheBarcodeLowerBound) {
   preview.setFontSize(6);
   auto d = open();
   EXPECT_EQ(preview.FontSize(), 8);
-  d->fontChooser()->txtFontSize()->setText("150");
-  EXPECT_EQ(d->fontChooser()->txtFontSize()->text(), "100");
+  d->fontChooser()->fontSizeBox()->setText("150");
+  EXPECT_EQ(d->fontChooser()->fontSizeBox()->text(), "100");
   EXPECT_EQ(preview.FontSize(), 100);
   QString typed = "123456";
   int pos = 6;
-  EXPECT_EQ(d->fontChooser()->txtFontSize()->validator()->validate(typed, pos), QValidator::Invalid);
+  EXPECT_EQ(d->fontChooser()->fontSizeBox()->validator()->validate(typed, pos), QValidator::Invalid);
   typed.chop(1);
-  EXPECT_EQ(d->fontChooser()->txtFontSize()->validator()->validate(typed, pos), QValidator::Acceptable);
+  EXPECT_EQ(d->fontChooser()->fontSizeBox()->validator()->validate(typed, pos), QValidator::Acceptable);
 }
 
 }  // namespace
