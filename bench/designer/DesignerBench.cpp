@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "designer/DesignerLinks.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/Database.h"
 #include "store/StoreDatabase.h"
 #include "support/BenchProject.h"
@@ -25,21 +25,21 @@ constexpr int kBarcodes = 50;
 
 class Frame : public lorvane::DesignerFrame {
  public:
-  QComboBox* cmbComponent() override { return &list; }
-  void ClearComponentList() override {
+  QComboBox* itemSelector() override { return &list; }
+  void clearItemSelector() override {
     list.clear();
     list.addItem(QString());
   }
-  void AddComponentEntry(const QString& text, long index) override { list.addItem(text, static_cast<qlonglong>(index)); }
+  void addItemSelectorEntry(const QString& text, long index) override { list.addItem(text, static_cast<qlonglong>(index)); }
   void setOutputCommandsEnabled(bool) override {}
-  void SetSaveButton() override {}
+  void markModified() override {}
   double chromeHeight() override { return 0; }
   double documentLeft() override { return 0; }
-  void cmdNewDocument_Click() override {}
-  void cmdOpenDocument_Click() override {}
-  void cmdSaveDocument_Click() override {}
-  void SaveAs() override {}
-  void cmdPrintPreview_Click() override {}
+  void startNewProject() override {}
+  void openProjectFile() override {}
+  void saveProjectFile() override {}
+  void saveProjectAs() override {}
+  void showPrintPreview() override {}
   QComboBox list;
 };
 
@@ -64,7 +64,7 @@ void addLabel(Database& db, int texts, int barcodes, QPoint barcodeStep) {
 class OpenDesigner : public lorvane::bench::ScratchProject {
  public:
   void open() {
-    designer = std::make_unique<lorvane::frmLabelLayout>(&frame);
+    designer = std::make_unique<lorvane::LabelDesigner>(&frame);
     designer->resize(1200, 900);
     designer->ResizeFormLayout();
     designer->CreateChoosePictureBoxesX();
@@ -72,7 +72,7 @@ class OpenDesigner : public lorvane::bench::ScratchProject {
   }
 
   Frame frame;
-  std::unique_ptr<lorvane::frmLabelLayout> designer;
+  std::unique_ptr<lorvane::LabelDesigner> designer;
 };
 
 class Crowded : public OpenDesigner {
@@ -101,11 +101,11 @@ void BM_DragStep(benchmark::State& state) {
   c.designer->HighlightSelectedComponent("Text", 50, false);
   int x = 100;
   c.designer->cursorPos = [&x] { return QPoint(x, 100); };
-  c.designer->ItemMouseDown(1, 0, 0);
-  for (int i = 0; i < 5; ++i) c.designer->ItemMouseMove(1);
+  c.designer->pressItem(1, 0, 0);
+  for (int i = 0; i < 5; ++i) c.designer->dragItem(1);
   for (auto _ : state) {
     x = x == 100 ? 104 : 100;
-    c.designer->ItemMouseMove(1);
+    c.designer->dragItem(1);
     QApplication::processEvents();
   }
 }
@@ -115,7 +115,7 @@ void BM_RecordMove(benchmark::State& state) {
   Crowded c;
   c.designer->HighlightSelectedComponent("Text", 50, false);
   for (auto _ : state) {
-    c.designer->UpdateObject(c.designer->ObjectToResize, -999, "Move Text");
+    c.designer->UpdateObject(c.designer->selectedItem, -999, "Move Text");
   }
 }
 BENCHMARK(BM_RecordMove)->Unit(benchmark::kMillisecond);
@@ -161,9 +161,9 @@ void DesignerRecord(benchmark::State& state) {
   DeepHistory h(state.range(0));
   h.selectText();
   for (auto _ : state) {
-    h.designer->UpdateObject(h.designer->ObjectToResize, -999, "Move Text");
+    h.designer->UpdateObject(h.designer->selectedItem, -999, "Move Text");
     state.PauseTiming();
-    h.designer->mnuUndo_Click();
+    h.designer->undoChange();
     h.selectText();
     state.ResumeTiming();
   }
@@ -173,9 +173,9 @@ BENCHMARK(DesignerRecord)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 void DesignerUndo(benchmark::State& state) {
   DeepHistory h(state.range(0));
   for (auto _ : state) {
-    h.designer->mnuUndo_Click();
+    h.designer->undoChange();
     state.PauseTiming();
-    h.designer->mnuRedo_Click();
+    h.designer->redoChange();
     state.ResumeTiming();
   }
 }
@@ -185,9 +185,9 @@ void DesignerRedo(benchmark::State& state) {
   DeepHistory h(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    h.designer->mnuUndo_Click();
+    h.designer->undoChange();
     state.ResumeTiming();
-    h.designer->mnuRedo_Click();
+    h.designer->redoChange();
   }
 }
 BENCHMARK(DesignerRedo)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "datasource/DataSourceDialog.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/LabelPropertiesDialog.h"
 #include "dialogs/PicturePropertiesDialog.h"
@@ -33,7 +33,7 @@ namespace {
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
   explicit LabelDesignerWindow(frmLabelFrame& frame) : frame_(frame) {
-    designer_ = new frmLabelLayout(this);
+    designer_ = new LabelDesigner(this);
     // The designer's menus stand in the main window's bar while it is shown.
     frame_.menuBar()->clear();
     for (QMenu* menu : designer_->menus()) frame_.menuBar()->addMenu(menu);
@@ -54,45 +54,45 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   void ResizeFormLayout() override { designer_->ResizeFormLayout(); }
   void CreateChoosePictureBoxesX() override { designer_->CreateChoosePictureBoxesX(); }
   void InitializeForm() override { designer_->InitializeForm(); }
-  double LabelWidth() const override { return designer_->LabelSurface()->realWidth(); }
-  double LabelHeight() const override { return designer_->LabelSurface()->realHeight(); }
+  double LabelWidth() const override { return designer_->labelSurface()->realWidth(); }
+  double LabelHeight() const override { return designer_->labelSurface()->realHeight(); }
   void setSaveEnabled(bool enabled) override { designer_->setSaveEnabled(enabled); }
   void saveTempPictures() override { designer_->saveTempPictures(); }
   void setKeyPreview(std::function<void(int keyAscii)> handler) override {
     if (!handler) {
-      designer_->Form_KeyPress = nullptr;
+      designer_->keyInterceptor = nullptr;
       return;
     }
-    designer_->Form_KeyPress = [handler = std::move(handler)](const QString& key) {
+    designer_->keyInterceptor = [handler = std::move(handler)](const QString& key) {
       for (const QChar c : key) handler(c.unicode());
       return false;  // the control with the focus still gets the key
     };
   }
 
   // DesignerFrame
-  QComboBox* cmbComponent() override { return frame_.cmbComponent(); }
-  void ClearComponentList() override { frame_.ClearComponentList(); }
-  void AddComponentEntry(const QString& text, long itemIndex) override { frame_.AddComponentEntry(text, itemIndex); }
+  QComboBox* itemSelector() override { return frame_.cmbComponent(); }
+  void clearItemSelector() override { frame_.ClearComponentList(); }
+  void addItemSelectorEntry(const QString& text, long itemIndex) override { frame_.AddComponentEntry(text, itemIndex); }
   void setOutputCommandsEnabled(bool enabled) override {
     frame_.cmdPrintPreview()->setEnabled(enabled);
     frame_.cmdSaveAsImage()->setEnabled(enabled);
   }
-  void SetSaveButton() override { frame_.SetSaveButton(); }
+  void markModified() override { frame_.SetSaveButton(); }
   double chromeHeight() override {
     return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixelY(frame_);
   }
   double documentLeft() override {
     return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).x() * TwipsPerPixelX(frame_);
   }
-  void cmdNewDocument_Click() override { frame_.cmdNewDocument_Click(); }
-  void cmdOpenDocument_Click() override { frame_.cmdOpenDocument_Click(); }
-  void cmdSaveDocument_Click() override { frame_.cmdSaveDocument_Click(); }
-  void SaveAs() override { frame_.ButtonClick(3, true, false, QString()); }
-  void cmdPrintPreview_Click() override { frame_.cmdPrintPreview()->click(); }
+  void startNewProject() override { frame_.cmdNewDocument_Click(); }
+  void openProjectFile() override { frame_.cmdOpenDocument_Click(); }
+  void saveProjectFile() override { frame_.cmdSaveDocument_Click(); }
+  void saveProjectAs() override { frame_.ButtonClick(3, true, false, QString()); }
+  void showPrintPreview() override { frame_.cmdPrintPreview()->click(); }
 
  private:
   frmLabelFrame& frame_;
-  frmLabelLayout* designer_ = nullptr;
+  LabelDesigner* designer_ = nullptr;
 };
 
 // Copies a dialog's Tag() into its "Tag" property when it is hidden, where
@@ -120,16 +120,16 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
   if (name == QLatin1String("DataSourceDialog")) return std::make_unique<DataSourceDialog>(parent);
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.
-  if (auto* designer = dynamic_cast<frmLabelLayout*>(parent)) {
-    if (name == QLatin1String("BarcodePropertiesDialog") && designer->UCBarcodePreview())
-      return std::make_unique<BarcodePropertiesDialog>(*designer->UCBarcodePreview(), parent);
-    if (name == QLatin1String("TextPropertiesDialog") && designer->UCTextPreview())
-      return std::make_unique<TextPropertiesDialog>(*designer->UCTextPreview(), parent);
-    if (name == QLatin1String("PicturePropertiesDialog") && designer->UCPicturePreview())
-      return std::make_unique<PicturePropertiesDialog>(*designer->UCPicturePreview(), parent);
-    if (name == QLatin1String("LabelPropertiesDialog") && designer->LabelSurface()) {
+  if (auto* designer = dynamic_cast<LabelDesigner*>(parent)) {
+    if (name == QLatin1String("BarcodePropertiesDialog") && designer->barcodePreview())
+      return std::make_unique<BarcodePropertiesDialog>(*designer->barcodePreview(), parent);
+    if (name == QLatin1String("TextPropertiesDialog") && designer->textPreview())
+      return std::make_unique<TextPropertiesDialog>(*designer->textPreview(), parent);
+    if (name == QLatin1String("PicturePropertiesDialog") && designer->picturePreview())
+      return std::make_unique<PicturePropertiesDialog>(*designer->picturePreview(), parent);
+    if (name == QLatin1String("LabelPropertiesDialog") && designer->labelSurface()) {
       auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
-          *designer->LabelSurface(), designer->UCLabelMask1(),
+          *designer->labelSurface(), designer->labelOutline(),
           [designer](LabelSurface& label, int iLocked, const QString& sDescription) {
             designer->UpdateObject(&label, iLocked, sDescription);
           });

@@ -10,7 +10,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "pagesetup/PageLayout.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -19,7 +19,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 const QColor kCanvasColour(216, 220, 226);
 const QColor kGridColour(241, 242, 243);
 const QColor kDimensionColour(0, 0, 136);
@@ -33,16 +33,16 @@ constexpr double kSizeBoxSmallestPoints = 4.5;
 const QSizeF kSpinSize(240, 255);
 }  // namespace
 
-void frmLabelLayout::ScrollTopLeft() {
+void LabelDesigner::scrollToTopLeft() {
   try {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
   } catch (...) {
-    ReportError(QStringLiteral("ScrollTopLeft"), QStringLiteral("modMain"));
+    ReportError(QStringLiteral("scrollToTopLeft"), QStringLiteral("modMain"));
   }
 }
 
-void frmLabelLayout::ResizeFormLayout() {
+void LabelDesigner::ResizeFormLayout() {
   try {
     const double spacing = GridSpacing(SessionState::UnitName);
     // Painted once at the end rather than for every step.
@@ -53,7 +53,7 @@ void frmLabelLayout::ResizeFormLayout() {
     canvas_->resize(pixels);
     dimensionLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     topLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
-    Form_Resize();
+    placeLabelAtOrigin();
     gridX_ = GridPositions(extent, SessionState::UnitFactor, SessionState::ZoomFactor, spacing);
     gridY_ = gridX_;
     label_->Redraw();
@@ -66,7 +66,7 @@ void frmLabelLayout::ResizeFormLayout() {
   }
 }
 
-void frmLabelLayout::paintGrid(QPainter& p, const QRect& exposed) {
+void LabelDesigner::paintGrid(QPainter& p, const QRect& exposed) {
   p.fillRect(exposed, kCanvasColour);
   p.setPen(kGridColour);
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
@@ -85,8 +85,8 @@ void frmLabelLayout::paintGrid(QPainter& p, const QRect& exposed) {
   }
 }
 
-void frmLabelLayout::paintDimensions(QPainter& p) {
-  if (!dimensionsVisible_ || !ObjectToResize) return;
+void LabelDesigner::paintDimensions(QPainter& p) {
+  if (!dimensionsVisible_ || !selectedItem) return;
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   auto px = [&](const QLineF& l) {
     return QLineF(l.x1() / tx, l.y1() / ty, l.x2() / tx, l.y2() / ty);
@@ -97,7 +97,7 @@ void frmLabelLayout::paintDimensions(QPainter& p) {
   for (int i = 11; i <= 14; ++i) p.drawLine(px(dimensions_[i]));
 }
 
-void frmLabelLayout::paintTopLayer(QPainter& p) {
+void LabelDesigner::paintTopLayer(QPainter& p) {
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   auto px = [&](const QRectF& r) { return QRectF(r.left() / tx, r.top() / ty, r.width() / tx, r.height() / ty); };
   if (outlineVisible_) {
@@ -105,7 +105,7 @@ void frmLabelLayout::paintTopLayer(QPainter& p) {
   }
 }
 
-void frmLabelLayout::refreshDimensionLayer() {
+void LabelDesigner::refreshDimensionLayer() {
   // Only where the figure was and where it is now is painted again.
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   QRectF bounds;
@@ -119,17 +119,17 @@ void frmLabelLayout::refreshDimensionLayer() {
   dimensionPixels_ = now;
 }
 
-void frmLabelLayout::placeBox(QWidget* w, QPointF at) {
-  const QSizeF size = (w == scrHorizontal_ || w == scrVertical_) ? kSpinSize : kBoxSize;
+void LabelDesigner::placeBox(QWidget* w, QPointF at) {
+  const QSizeF size = (w == widthSpinner_ || w == heightSpinner_) ? kSpinSize : kBoxSize;
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   w->setGeometry(TwipsToPixels(at.x(), tx), TwipsToPixels(at.y(), ty), TwipsToPixels(size.width(), tx),
                  TwipsToPixels(size.height(), ty));
   w->setProperty("twipsLeft", at.x());
   w->setProperty("twipsTop", at.y());
-  if (w == txtHorizontal_ || w == txtVertical_) fitSizeBoxFont(static_cast<QLineEdit*>(w));
+  if (w == widthEdit_ || w == heightEdit_) fitSizeBoxFont(static_cast<QLineEdit*>(w));
 }
 
-void frmLabelLayout::fitSizeBoxFont(QLineEdit* box) {
+void LabelDesigner::fitSizeBoxFont(QLineEdit* box) {
   // The boxes keep their small fixed width; where this system's font draws a
   // size such as "100.00 mm" wider than that, a smaller size of the font is
   // taken, so no leading digit is cut off.
@@ -148,42 +148,42 @@ void frmLabelLayout::fitSizeBoxFont(QLineEdit* box) {
   if (box->font().pointSizeF() != points) box->setFont(font);
 }
 
-void frmLabelLayout::MakeResizable(bool bEnableBoxes) {
+void LabelDesigner::showSelectionFrame(bool showSizeBoxes) {
   try {
-    if (!ObjectToResize) return;
-    const QRectF r(ObjectToResize->zoomedLeft(), ObjectToResize->zoomedTop(), ObjectToResize->zoomedWidth(),
-                   ObjectToResize->zoomedHeight());
+    if (!selectedItem) return;
+    const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
+                   selectedItem->zoomedHeight());
     dimensions_ = DimensionFigure(r);
     refreshDimensionLayer();
     const SizeBoxPlaces places = SizeBoxPlacement(r, kBoxSize, kSpinSize);
-    placeBox(txtHorizontal_, places.widthBox);
-    txtHorizontal_->show();
-    txtHorizontal_->raise();
-    placeBox(scrHorizontal_, places.widthSpin);
-    placeBox(txtVertical_, places.heightBox);
-    txtVertical_->show();
-    txtVertical_->raise();
-    placeBox(scrVertical_, places.heightSpin);
-    if (bEnableBoxes && !ObjectToResize->Locked())
-      ChangeLabelToTextBox();
-    else if (ObjectToResize->Locked())
-      ChangeTextBoxToLabel();
+    placeBox(widthEdit_, places.widthBox);
+    widthEdit_->show();
+    widthEdit_->raise();
+    placeBox(widthSpinner_, places.widthSpin);
+    placeBox(heightEdit_, places.heightBox);
+    heightEdit_->show();
+    heightEdit_->raise();
+    placeBox(heightSpinner_, places.heightSpin);
+    if (showSizeBoxes && !selectedItem->Locked())
+      unfreezeSizeBoxes();
+    else if (selectedItem->Locked())
+      freezeSizeBoxes();
   } catch (...) {
-    ReportError(QStringLiteral("MakeResizable"), kModule);
+    ReportError(QStringLiteral("showSelectionFrame"), kModule);
   }
 }
 
-void frmLabelLayout::LinesVisible(bool bVisible) {
+void LabelDesigner::LinesVisible(bool visible) {
   try {
-    dimensionsVisible_ = bVisible;
+    dimensionsVisible_ = visible;
     refreshDimensionLayer();
-    for (QLineEdit* box : {txtHorizontal_, txtVertical_}) {
-      box->setVisible(bVisible);
+    for (QLineEdit* box : {widthEdit_, heightEdit_}) {
+      box->setVisible(visible);
       box->raise();
     }
-    if (!ObjectToResize || !ObjectToResize->Locked()) {
-      for (SpinButtons* spin : {scrVertical_, scrHorizontal_}) {
-        spin->setVisible(bVisible);
+    if (!selectedItem || !selectedItem->Locked()) {
+      for (SpinButtons* spin : {heightSpinner_, widthSpinner_}) {
+        spin->setVisible(visible);
         spin->raise();
       }
     }
@@ -192,11 +192,11 @@ void frmLabelLayout::LinesVisible(bool bVisible) {
   }
 }
 
-void frmLabelLayout::ItemsBorderVisible(bool show) {
+void LabelDesigner::setItemBordersVisible(bool show) {
   try {
     for (ItemWidget* c : loadedItems()) c->setBorderShown(show);
   } catch (...) {
-    ReportError(QStringLiteral("ItemsBorderVisible"), kModule);
+    ReportError(QStringLiteral("setItemBordersVisible"), kModule);
   }
 }
 

@@ -19,13 +19,13 @@ class DesignerFrame {
 
   // The item selector: a sorted list led by a blank entry. Setting its
   // current index runs the main window's selection handler.
-  virtual QComboBox* cmbComponent() = 0;
-  virtual void ClearComponentList() = 0;
-  virtual void AddComponentEntry(const QString& text, long itemIndex) = 0;
+  virtual QComboBox* itemSelector() = 0;
+  virtual void clearItemSelector() = 0;
+  virtual void addItemSelectorEntry(const QString& text, long itemIndex) = 0;
   // "Print Preview" and "Save as Image" follow whether the label holds items.
   virtual void setOutputCommandsEnabled(bool enabled) = 0;
   // Marks the project modified.
-  virtual void SetSaveButton() = 0;
+  virtual void markModified() = 0;
   // Top and left edge of the document area on the screen, twips: below the
   // main window's caption, menus and toolbars. Property dialogs open next to
   // the selection from there.
@@ -33,11 +33,11 @@ class DesignerFrame {
   virtual double documentLeft() = 0;
 
   // The main window's commands behind the File menu.
-  virtual void cmdNewDocument_Click() = 0;
-  virtual void cmdOpenDocument_Click() = 0;
-  virtual void cmdSaveDocument_Click() = 0;
-  virtual void SaveAs() = 0;
-  virtual void cmdPrintPreview_Click() = 0;
+  virtual void startNewProject() = 0;
+  virtual void openProjectFile() = 0;
+  virtual void saveProjectFile() = 0;
+  virtual void saveProjectAs() = 0;
+  virtual void showPrintPreview() = 0;
 };
 
 // The windows the designer opens but does not own: the property dialogs,

@@ -7,7 +7,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
@@ -15,92 +15,92 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 // Smallest width and height a handle resize accepts, zoomed twips.
 constexpr double kMinimumSide = 40;
 long whole(double v) { return static_cast<long>(RoundToLong(v)); }
 }  // namespace
 
-void frmLabelLayout::ItemMouseDown(int button, int, int) {
+void LabelDesigner::pressItem(int button, int, int) {
   try {
-    bDragging = false;
-    iMoveCount = 0;
+    dragging_ = false;
+    moveCount_ = 0;
     SelectComponentInDropDown();
-    if (!ObjectToResize) return;
-    if (button == 1) ResizeShapeShadow(ObjectToResize->zoomedHeight(), ObjectToResize->zoomedWidth());
+    if (!selectedItem) return;
+    if (button == 1) resizeOutline(selectedItem->zoomedHeight(), selectedItem->zoomedWidth());
     const QPointF cursor = cursorTwips();
-    lStartLeft = whole(ObjectToResize->zoomedLeft());
-    lStartTop = whole(ObjectToResize->zoomedTop());
-    lStartMouseX = whole(cursor.x());
-    lStartMouseY = whole(cursor.y());
-    MakeResizable(false);
-    setResizeBoxesValues(false);
-    bMouseDown = true;
-    if (button == 2) ShowPopup();
+    dragStartLeft_ = whole(selectedItem->zoomedLeft());
+    dragStartTop_ = whole(selectedItem->zoomedTop());
+    dragStartMouseX_ = whole(cursor.x());
+    dragStartMouseY_ = whole(cursor.y());
+    showSelectionFrame(false);
+    fillSizeBoxes(false);
+    itemPressed_ = true;
+    if (button == 2) popUpEditMenu();
   } catch (...) {
-    ReportError(QStringLiteral("ItemMouseDown"), kModule);
+    ReportError(QStringLiteral("pressItem"), kModule);
   }
 }
 
-void frmLabelLayout::ItemMouseMove(int button) {
+void LabelDesigner::dragItem(int button) {
   try {
-    if (!ObjectToResize) return;
-    if (!bMouseDown || button != 1 || ObjectToResize->Locked()) return;
-    if (iMoveCount < 5) ++iMoveCount;
-    if (iMoveCount == 5 && !bDragging) {
-      ChangeTextBoxToLabel();
-      bDragging = true;
-      MoveShapeShadow(QStringLiteral("Move"), whole(ObjectToResize->zoomedLeft()), whole(ObjectToResize->zoomedTop()));
-      ShadowVisible(true);
+    if (!selectedItem) return;
+    if (!itemPressed_ || button != 1 || selectedItem->Locked()) return;
+    if (moveCount_ < 5) ++moveCount_;
+    if (moveCount_ == 5 && !dragging_) {
+      freezeSizeBoxes();
+      dragging_ = true;
+      moveOutline(QStringLiteral("Move"), whole(selectedItem->zoomedLeft()), whole(selectedItem->zoomedTop()));
+      setOutlineVisible(true);
       HideHighlight();
     }
-    if (!bDragging) return;
+    if (!dragging_) return;
     const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
     const double LW = label_->zoomedWidth(), LH = label_->zoomedHeight();
-    const double IW = ObjectToResize->zoomedWidth(), IH = ObjectToResize->zoomedHeight();
+    const double IW = selectedItem->zoomedWidth(), IH = selectedItem->zoomedHeight();
     const QPointF cursor = cursorTwips();
     // The item keeps its offset to the pointer and stays on the label.
-    double x = cursor.x() - static_cast<double>(lStartMouseX) + static_cast<double>(lStartLeft);
+    double x = cursor.x() - static_cast<double>(dragStartMouseX_) + static_cast<double>(dragStartLeft_);
     if (LL > x)
       x = LL;
     else if (x + IW > LL + LW)
       x = LL + LW - IW;
-    if (LL <= x && x + IW <= LL + LW) MoveShapeShadow(QStringLiteral("move"), whole(x), 0);
-    double y = cursor.y() - static_cast<double>(lStartMouseY) + static_cast<double>(lStartTop);
+    if (LL <= x && x + IW <= LL + LW) moveOutline(QStringLiteral("move"), whole(x), 0);
+    double y = cursor.y() - static_cast<double>(dragStartMouseY_) + static_cast<double>(dragStartTop_);
     if (LT > y)
       y = LT;
     else if (y + IH > LT + LH)
       y = LT + LH - IH;
-    if (LT <= y && y + IH <= LT + LH) MoveShapeShadow(QStringLiteral("move"), 0, whole(y));
-    ObjectToResize->setZoomedTop(outline_.top());
-    ObjectToResize->setZoomedLeft(outline_.left());
-    MakeResizable(false);
-    setResizeBoxesValues(false);
+    if (LT <= y && y + IH <= LT + LH) moveOutline(QStringLiteral("move"), 0, whole(y));
+    selectedItem->setZoomedTop(outline_.top());
+    selectedItem->setZoomedLeft(outline_.left());
+    showSelectionFrame(false);
+    fillSizeBoxes(false);
   } catch (...) {
-    ReportError(QStringLiteral("ItemMouseMove"), kModule);
+    ReportError(QStringLiteral("dragItem"), kModule);
   }
 }
 
-void frmLabelLayout::ItemMouseUp(int button) {
+void LabelDesigner::releaseItem(int button) {
   try {
-    if (button != 1 || !bDragging || !bMouseDown || !ObjectToResize) return;
-    scrHorizontal_->show();
-    scrVertical_->show();
+    if (button != 1 || !dragging_ || !itemPressed_ || !selectedItem) return;
+    widthSpinner_->show();
+    heightSpinner_->show();
     long l = 0, t = 0;
-    GetShapeShadowPos(l, t);
-    ObjectToResize->setZoomedTop(static_cast<double>(t));
-    ObjectToResize->setZoomedLeft(static_cast<double>(l));
+    outlinePosition(l, t);
+    selectedItem->setZoomedTop(static_cast<double>(t));
+    selectedItem->setZoomedLeft(static_cast<double>(l));
     SelectComponentInDropDown();
-    UpdateObject(ObjectToResize, -999, QStringLiteral("Move ") + getObjectName());
-    bMouseDown = false;
+    UpdateObject(selectedItem, -999, QStringLiteral("Move ") + selectionKind());
+    itemPressed_ = false;
   } catch (...) {
-    ReportError(QStringLiteral("ItemMouseUp"), kModule);
+    ReportError(QStringLiteral("releaseItem"), kModule);
   }
 }
 
-void frmLabelLayout::MoveShapeShadow(const QString& mode, long left, long top) {
+void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
   try {
-    if (!ObjectToResize) return;
+    if (!selectedItem) return;
     QRectF r = outline_;
     if (left > 0) r.moveLeft(static_cast<double>(left));
     if (top > 0) r.moveTop(static_cast<double>(top));
@@ -110,26 +110,26 @@ void frmLabelLayout::MoveShapeShadow(const QString& mode, long left, long top) {
     const double h = RoundHalfEven(a / SessionState::ZoomFactor);
     const double v = RoundHalfEven(b / SessionState::ZoomFactor);
     // The read-outs stand beside the item as it was before this step.
-    const double IL = ObjectToResize->zoomedLeft(), IT = ObjectToResize->zoomedTop();
+    const double IL = selectedItem->zoomedLeft(), IT = selectedItem->zoomedTop();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
-    txtX_->setGeometry(static_cast<int>((IL - 555 - 60) / tx), static_cast<int>(IT / ty), static_cast<int>(555 / tx),
+    xPositionBox_->setGeometry(static_cast<int>((IL - 555 - 60) / tx), static_cast<int>(IT / ty), static_cast<int>(555 / tx),
                        static_cast<int>(240 / ty));
-    txtY_->setGeometry(static_cast<int>(IL / tx), static_cast<int>((IT - 240 - 60) / ty), static_cast<int>(555 / tx),
+    yPositionBox_->setGeometry(static_cast<int>(IL / tx), static_cast<int>((IT - 240 - 60) / ty), static_cast<int>(555 / tx),
                        static_cast<int>(240 / ty));
     if (mode == QLatin1String("move")) {
-      txtX_->setText(NumText(v) + QLatin1Char(' ') + SessionState::UnitName);
-      txtY_->setText(NumText(h) + QLatin1Char(' ') + SessionState::UnitName);
-      txtX_->show();
-      txtY_->show();
+      xPositionBox_->setText(NumText(v) + QLatin1Char(' ') + SessionState::UnitName);
+      yPositionBox_->setText(NumText(h) + QLatin1Char(' ') + SessionState::UnitName);
+      xPositionBox_->show();
+      yPositionBox_->show();
     }
-    txtX_->raise();
-    txtY_->raise();
+    xPositionBox_->raise();
+    yPositionBox_->raise();
   } catch (...) {
-    ReportError(QStringLiteral("MoveShapeShadow"), kModule);
+    ReportError(QStringLiteral("moveOutline"), kModule);
   }
 }
 
-void frmLabelLayout::placeOutline(const QRectF& r) {
+void LabelDesigner::placeOutline(const QRectF& r) {
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   auto pixels = [&](const QRectF& t) {
     return QRect(static_cast<int>(t.left() / tx) - 2, static_cast<int>(t.top() / ty) - 2,
@@ -140,90 +140,90 @@ void frmLabelLayout::placeOutline(const QRectF& r) {
   if (outlineVisible_) topLayer_->update(pixels(outline_.adjusted(-15, -15, 15, 15)));
 }
 
-void frmLabelLayout::ResizeShapeShadow(double height, double width) {
+void LabelDesigner::resizeOutline(double height, double width) {
   try {
     placeOutline(QRectF(outline_.left(), outline_.top(), width, height));
   } catch (...) {
-    ReportError(QStringLiteral("ResizeShapeShadow"), kModule);
+    ReportError(QStringLiteral("resizeOutline"), kModule);
   }
 }
 
-void frmLabelLayout::GetShapeShadowPos(long& left, long& top) {
+void LabelDesigner::outlinePosition(long& left, long& top) {
   try {
     left = whole(outline_.left());
     top = whole(outline_.top());
-    ShadowVisible(false);
-    txtX_->hide();
-    txtY_->hide();
+    setOutlineVisible(false);
+    xPositionBox_->hide();
+    yPositionBox_->hide();
   } catch (...) {
-    ReportError(QStringLiteral("GetShapeShadowPos"), kModule);
+    ReportError(QStringLiteral("outlinePosition"), kModule);
   }
 }
 
-void frmLabelLayout::GetShapeShadowSize(double& width, double& height) {
+void LabelDesigner::outlineSize(double& width, double& height) {
   try {
     width = outline_.width();
     height = outline_.height();
-    ShadowVisible(false);
-    txtX_->hide();
-    txtY_->hide();
+    setOutlineVisible(false);
+    xPositionBox_->hide();
+    yPositionBox_->hide();
   } catch (...) {
-    ReportError(QStringLiteral("GetShapeShadowSize"), kModule);
+    ReportError(QStringLiteral("outlineSize"), kModule);
   }
 }
 
-void frmLabelLayout::ShadowVisible(bool visible) {
+void LabelDesigner::setOutlineVisible(bool visible) {
   try {
     if (outlineVisible_ == visible) return;
     outlineVisible_ = visible;
     topLayer_->raise();
     topLayer_->update();
   } catch (...) {
-    ReportError(QStringLiteral("ShadowVisible"), kModule);
+    ReportError(QStringLiteral("setOutlineVisible"), kModule);
   }
 }
 
-void frmLabelLayout::picChoose_MouseDown(int Index, int Button) {
+void LabelDesigner::pressHandle(int handleIndex, int button) {
   try {
-    if (!ObjectToResize) return;
-    if (Index < 9 && Button == 1 && !ObjectToResize->Locked() && iHandleMode == 0) {
-      iHandleMode = 1;
-      ChangeTextBoxToLabel();
-      placeOutline(QRectF(ObjectToResize->zoomedLeft(), ObjectToResize->zoomedTop(), ObjectToResize->zoomedWidth(),
-                          ObjectToResize->zoomedHeight()));
+    if (!selectedItem) return;
+    if (handleIndex < 9 && button == 1 && !selectedItem->Locked() && handleMode_ == 0) {
+      handleMode_ = 1;
+      freezeSizeBoxes();
+      placeOutline(QRectF(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
+                          selectedItem->zoomedHeight()));
       const QPointF cursor = cursorTwips();
-      const QRectF h = picChoose(Index)->twipsRect();
-      lHandleStartLeft = whole(h.left());
-      lHandleStartTop = whole(h.top());
-      lHandleMouseX = whole(cursor.x());
-      lHandleMouseY = whole(cursor.y());
+      const QRectF h = selectionHandle(handleIndex)->twipsRect();
+      handleStartLeft_ = whole(h.left());
+      handleStartTop_ = whole(h.top());
+      handleStartMouseX_ = whole(cursor.x());
+      handleStartMouseY_ = whole(cursor.y());
       HideHighlight();
-      ShadowVisible(true);
+      setOutlineVisible(true);
       // The pressed handle is hidden now; the canvas takes the moves and the
       // release for it.
-      canvas_->beginHandleDrag(Index);
-    } else if (Index == 9) {
-      mnuProperties_Click();
+      canvas_->beginHandleDrag(handleIndex);
+    } else if (handleIndex == 9) {
+      showProperties();
     }
   } catch (...) {
-    ReportError(QStringLiteral("picChoose_MouseDown"), kModule);
+    ReportError(QStringLiteral("pressHandle"), kModule);
   }
 }
 
-void frmLabelLayout::picChoose_MouseMove(int Index, int Button) {
+void LabelDesigner::dragHandle(int handleIndex, int button) {
   try {
-    if (iHandleMode != 1 || Index >= 9 || Button != 1 || !ObjectToResize || ObjectToResize->Locked()) return;
+    if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
     const QPoint pixel = cursorPos();
     const QPointF cursor = cursorTwips();
-    double x = static_cast<double>(lHandleStartLeft) + (cursor.x() - static_cast<double>(lHandleMouseX));
-    double y = static_cast<double>(lHandleStartTop) + (cursor.y() - static_cast<double>(lHandleMouseY));
-    if (picChoose(1)->isVisible()) HideHighlight();
-    const double s = picChoose(1)->twipsRect().width();
+    double x = static_cast<double>(handleStartLeft_) + (cursor.x() - static_cast<double>(handleStartMouseX_));
+    double y = static_cast<double>(handleStartTop_) + (cursor.y() - static_cast<double>(handleStartMouseY_));
+    if (selectionHandle(1)->isVisible()) HideHighlight();
+    const double s = selectionHandle(1)->twipsRect().width();
     const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
     const double LW = label_->zoomedWidth(), LH = label_->zoomedHeight();
-    const double minX = (Index >= 1 && Index <= 3) ? LL - s : LL;
-    const double minY = (Index == 1 || Index == 7 || Index == 8) ? LT - s : LT;
-    const bool isLabel = ObjectToResize == label_;
+    const double minX = (handleIndex >= 1 && handleIndex <= 3) ? LL - s : LL;
+    const double minY = (handleIndex == 1 || handleIndex == 7 || handleIndex == 8) ? LT - s : LT;
+    const bool isLabel = selectedItem == label_;
     // The label's far edges stay well inside the canvas; an item's inside the label.
     const double maxX = isLabel ? scaleWidth() - LL - 1460 + minX : LL + LW;
     const double maxY = isLabel ? scaleHeight() - LT - 1300 + minY : LT + LH;
@@ -237,75 +237,75 @@ void frmLabelLayout::picChoose_MouseMove(int Index, int Button) {
       y = maxY;
     auto setLeft = [&](std::initializer_list<int> which) {
       for (int i : which) {
-        const QRectF r = picChoose(i)->twipsRect();
-        picChoose(i)->setTwipsRect(QRectF(x, r.top(), r.width(), r.height()), twipsPerPixelX(), twipsPerPixelY());
+        const QRectF r = selectionHandle(i)->twipsRect();
+        selectionHandle(i)->setTwipsRect(QRectF(x, r.top(), r.width(), r.height()), twipsPerPixelX(), twipsPerPixelY());
       }
     };
     auto setTop = [&](std::initializer_list<int> which) {
       for (int i : which) {
-        const QRectF r = picChoose(i)->twipsRect();
-        picChoose(i)->setTwipsRect(QRectF(r.left(), y, r.width(), r.height()), twipsPerPixelX(), twipsPerPixelY());
+        const QRectF r = selectionHandle(i)->twipsRect();
+        selectionHandle(i)->setTwipsRect(QRectF(r.left(), y, r.width(), r.height()), twipsPerPixelX(), twipsPerPixelY());
       }
     };
-    if (!isLabel && Index >= 1 && Index <= 3) setLeft({1, 2, 3});
-    if (Index >= 5 && Index <= 7) setLeft({5, 6, 7});
-    if (Index >= 3 && Index <= 5) setTop({3, 4, 5});
-    if (!isLabel && (Index == 1 || Index == 7 || Index == 8)) setTop({1, 7, 8});
-    const QRectF h8 = picChoose(8)->twipsRect();
+    if (!isLabel && handleIndex >= 1 && handleIndex <= 3) setLeft({1, 2, 3});
+    if (handleIndex >= 5 && handleIndex <= 7) setLeft({5, 6, 7});
+    if (handleIndex >= 3 && handleIndex <= 5) setTop({3, 4, 5});
+    if (!isLabel && (handleIndex == 1 || handleIndex == 7 || handleIndex == 8)) setTop({1, 7, 8});
+    const QRectF h8 = selectionHandle(8)->twipsRect();
     const double T = h8.top() + h8.height();
-    const double L = picChoose(2)->twipsRect().left() + h8.width();
-    const double H = picChoose(4)->twipsRect().top() - T;
-    const double W = picChoose(6)->twipsRect().left() - L;
+    const double L = selectionHandle(2)->twipsRect().left() + h8.width();
+    const double H = selectionHandle(4)->twipsRect().top() - T;
+    const double W = selectionHandle(6)->twipsRect().left() - L;
     if (H >= kMinimumSide && W >= kMinimumSide) {
       placeOutline(QRectF(L, T, W, H));
-      ObjectToResize->moveAndResize(L, T, W, H);
+      selectedItem->moveAndResize(L, T, W, H);
     }
-    MakeResizable(false);
-    setResizeBoxesValues(false);
-    if (pixel.x() != lLastMouseX || pixel.y() != lLastMouseY) {
-      lLastMouseX = pixel.x();
-      lLastMouseY = pixel.y();
+    showSelectionFrame(false);
+    fillSizeBoxes(false);
+    if (pixel.x() != lastMouseX_ || pixel.y() != lastMouseY_) {
+      lastMouseX_ = pixel.x();
+      lastMouseY_ = pixel.y();
     }
   } catch (...) {
-    ReportError(QStringLiteral("picChoose_MouseMove"), kModule);
+    ReportError(QStringLiteral("dragHandle"), kModule);
   }
 }
 
-void frmLabelLayout::picChoose_MouseUp(int Index, int Button) {
+void LabelDesigner::releaseHandle(int handleIndex, int button) {
   try {
     // Letting go of the left button always gives the mouse back.
-    if (Button == 1) canvas_->endHandleDrag();
-    if (iHandleMode != 1 || Index >= 9 || Button != 1 || !ObjectToResize || ObjectToResize->Locked()) return;
-    CheckObjectMinimumZoomSize();
+    if (button == 1) canvas_->endHandleDrag();
+    if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
+    enforceMinimumSize();
     SelectComponentInDropDown();
-    MakeResizable(true);
-    setResizeBoxesValues(false);
-    bMouseDown = false;
-    iHandleMode = 0;
-    UpdateObject(ObjectToResize, -999, QStringLiteral("Resize ") + getObjectName());
+    showSelectionFrame(true);
+    fillSizeBoxes(false);
+    itemPressed_ = false;
+    handleMode_ = 0;
+    UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
   } catch (...) {
-    ReportError(QStringLiteral("picChoose_MouseUp"), kModule);
+    ReportError(QStringLiteral("releaseHandle"), kModule);
   }
 }
 
-void frmLabelLayout::CheckObjectMinimumZoomSize() {
+void LabelDesigner::enforceMinimumSize() {
   try {
     long L = 0, T = 0;
     double W = 0, H = 0;
-    GetShapeShadowPos(L, T);
-    GetShapeShadowSize(W, H);
-    if (ObjectToResize == label_) {
-      const long lowest = GetLowestZoomObject();
-      const long rightmost = GetRightestZoomObject();
+    outlinePosition(L, T);
+    outlineSize(W, H);
+    if (selectedItem == label_) {
+      const long lowest = zoomedContentBottom();
+      const long rightmost = zoomedContentRight();
       if (lowest > H) H = lowest;
       if (rightmost > W) W = rightmost;
     }
-    ObjectToResize->setZoomedLeft(static_cast<double>(L));
-    ObjectToResize->setZoomedTop(static_cast<double>(T));
-    ObjectToResize->setZoomedWidth(W);
-    ObjectToResize->setZoomedHeight(H);
+    selectedItem->setZoomedLeft(static_cast<double>(L));
+    selectedItem->setZoomedTop(static_cast<double>(T));
+    selectedItem->setZoomedWidth(W);
+    selectedItem->setZoomedHeight(H);
   } catch (...) {
-    ReportError(QStringLiteral("CheckObjectMinimumZoomSize"), kModule);
+    ReportError(QStringLiteral("enforceMinimumSize"), kModule);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
@@ -18,7 +18,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 const QChar kQuote = QLatin1Char('"');
 
 // The current snapshot's number, 0 when none is bookmarked. The current rows
@@ -35,18 +35,18 @@ bool groupExists(Database& db, long group) {
 }
 }  // namespace
 
-void frmLabelLayout::UpdateEditMenu() {
+void LabelDesigner::UpdateEditMenu() {
   try {
-    if (!ObjectToResize) {
-      for (const char* name : {"mnuBringtoFront", "mnuSendtoBack", "mnuResetSize", "mnuDelete", "mnuProperties",
-                               "mnuLockItem"})
+    if (!selectedItem) {
+      for (const char* name : {"bringToFrontAction", "sendToBackAction", "resetSizeAction", "deleteAction", "propertiesAction",
+                               "lockItemAction"})
         action(QLatin1String(name))->setEnabled(false);
-      UpdatePopupMenu(false, false, false);
+      enableEditEntries(false, false, false);
       return;
     }
     Database& db = *ProjectDatabase();
     const long group = currentGroup(db);
-    QAction* undo = action("mnuUndo");
+    QAction* undo = action("undoAction");
     if (group == 0 || !groupExists(db, group - 1)) {
       undo->setText(QStringLiteral("Can't Undo"));
       undo->setEnabled(false);
@@ -57,7 +57,7 @@ void frmLabelLayout::UpdateEditMenu() {
       undo->setText(QStringLiteral("Undo ") + kQuote + text.toString() + kQuote);
       undo->setEnabled(true);
     }
-    QAction* redo = action("mnuRedo");
+    QAction* redo = action("redoAction");
     // Redo needs the next snapshot's description as well as its rows.
     const QVariant next =
         group == 0 ? QVariant()
@@ -72,38 +72,38 @@ void frmLabelLayout::UpdateEditMenu() {
       redo->setText(QStringLiteral("Redo ") + kQuote + next.toString() + kQuote);
       redo->setEnabled(true);
     }
-    action("mnuLockItem")->setChecked(ObjectToResize->Locked());
-    const QString name = kindName(ObjectToResize);
+    action("lockItemAction")->setChecked(selectedItem->Locked());
+    const QString name = kindName(selectedItem);
     const bool isItem = name == QLatin1String("BarcodeItem") || name == QLatin1String("TextItem") ||
                         name == QLatin1String("PictureItem");
-    if (name == QLatin1String("BarcodeItem")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Width"));
-    if (name == QLatin1String("TextItem")) action("mnuResetSize")->setText(QStringLiteral("Set to Minimum Size"));
-    if (name == QLatin1String("PictureItem")) action("mnuResetSize")->setText(QStringLiteral("Set to Original Size"));
+    if (name == QLatin1String("BarcodeItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Width"));
+    if (name == QLatin1String("TextItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Size"));
+    if (name == QLatin1String("PictureItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Original Size"));
     if (isItem || name == QLatin1String("LabelSurface")) {
-      action("mnuBringtoFront")->setEnabled(isItem);
-      action("mnuSendtoBack")->setEnabled(isItem);
-      action("mnuResetSize")->setEnabled(isItem);
-      action("mnuProperties")->setEnabled(true);
-      action("mnuLockItem")->setEnabled(true);
-      UpdatePopupMenu(isItem, true, isItem);
+      action("bringToFrontAction")->setEnabled(isItem);
+      action("sendToBackAction")->setEnabled(isItem);
+      action("resetSizeAction")->setEnabled(isItem);
+      action("propertiesAction")->setEnabled(true);
+      action("lockItemAction")->setEnabled(true);
+      enableEditEntries(isItem, true, isItem);
     }
   } catch (...) {
     ReportError(QStringLiteral("UpdateEditMenu"), kModule);
   }
 }
 
-void frmLabelLayout::UpdatePopupMenu(bool bCut, bool bCopy, bool bDelete) {
+void LabelDesigner::enableEditEntries(bool canCut, bool canCopy, bool canDelete) {
   try {
-    action("mnuCut")->setEnabled(bCut);
-    action("mnuCopy")->setEnabled(bCopy);
-    action("mnuPaste")->setEnabled(CheckIfClipboardFileExists(*this));
-    action("mnuDelete")->setEnabled(bDelete);
+    action("cutAction")->setEnabled(canCut);
+    action("copyAction")->setEnabled(canCopy);
+    action("pasteAction")->setEnabled(CheckIfClipboardFileExists(*this));
+    action("deleteAction")->setEnabled(canDelete);
   } catch (...) {
-    ReportError(QStringLiteral("UpdatePopupMenu"), kModule);
+    ReportError(QStringLiteral("enableEditEntries"), kModule);
   }
 }
 
-void frmLabelLayout::moveBookmark(long group) {
+void LabelDesigner::moveBookmark(long group) {
   // Only the rows of the two snapshots change, so a step costs the same
   // with ten snapshots behind it as with ten thousand.
   if (!MoveBookmarkTo(group)) return;
@@ -112,37 +112,37 @@ void frmLabelLayout::moveBookmark(long group) {
   SelectComponentInDropDown();
 }
 
-void frmLabelLayout::mnuUndo_Click() {
-  if (bBusy) {
-    bBusy = false;
+void LabelDesigner::undoChange() {
+  if (undoBusy_) {
+    undoBusy_ = false;
     return;
   }
-  bBusy = true;
+  undoBusy_ = true;
   try {
     Database& db = *ProjectDatabase();
     const long group = currentGroup(db);
     if (group - 1 > 0 && groupExists(db, group - 1)) moveBookmark(group - 1);
   } catch (...) {
-    ReportError(QStringLiteral("mnuUndo_Click"), kModule);
+    ReportError(QStringLiteral("undoChange"), kModule);
   }
-  bBusy = false;
+  undoBusy_ = false;
 }
 
-void frmLabelLayout::mnuRedo_Click() {
+void LabelDesigner::redoChange() {
   try {
     Database& db = *ProjectDatabase();
     const long group = currentGroup(db);
     if (group > 0 && groupExists(db, group + 1)) moveBookmark(group + 1);
   } catch (...) {
-    ReportError(QStringLiteral("mnuRedo_Click"), kModule);
+    ReportError(QStringLiteral("redoChange"), kModule);
   }
 }
 
-void frmLabelLayout::mnuMain_Click() {
+void LabelDesigner::prepareEditMenu() {
   try {
     UpdateEditMenu();
   } catch (...) {
-    ReportError(QStringLiteral("mnuMain_Click"), kModule);
+    ReportError(QStringLiteral("prepareEditMenu"), kModule);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
@@ -19,7 +19,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 
 long kindCode(const QString& name) {
   if (name == QLatin1String("BarcodeItem")) return 1;
@@ -30,121 +30,121 @@ long kindCode(const QString& name) {
 }
 }  // namespace
 
-void frmLabelLayout::mnuLockItem_Click() {
+void LabelDesigner::toggleItemLock() {
   try {
-    const QString kind = getObjectName();
+    const QString kind = selectionKind();
     if (kind.isEmpty()) return;
     QString prefix;
-    if (ObjectToResize->Locked()) {
-      ObjectToResize->setLocked(false);
+    if (selectedItem->Locked()) {
+      selectedItem->setLocked(false);
       prefix = QStringLiteral("Release ");
     } else {
-      ObjectToResize->setLocked(true);
+      selectedItem->setLocked(true);
       prefix = QStringLiteral("Lock ");
     }
-    UpdateObject(ObjectToResize, ObjectToResize->Locked() ? -1 : 0, prefix + kind);
+    UpdateObject(selectedItem, selectedItem->Locked() ? -1 : 0, prefix + kind);
     SelectComponentInDropDown();
   } catch (...) {
-    ReportError(QStringLiteral("mnuLockItem_Click"), kModule);
+    ReportError(QStringLiteral("toggleItemLock"), kModule);
   }
 }
 
-void frmLabelLayout::mnuCopy_Click() {
+void LabelDesigner::copySelection() {
   try {
-    if (ObjectToResize) {
-      const QString name = kindName(ObjectToResize);
+    if (selectedItem) {
+      const QString name = kindName(selectedItem);
       if (name == QLatin1String("LabelSurface")) {
-        ItemsBorderVisible(false);
+        setItemBordersVisible(false);
         repaint();
         SaveToClipboardTextfile(*this, 4, QStringLiteral("LabelProperties"));
         label_->CopyToClipboard();
-        ItemsBorderVisible(true);
+        setItemBordersVisible(true);
       } else if (const long code = kindCode(name)) {
         static const char* tables[] = {"", "BarcodeProperties", "TextProperties", "PictureProperties"};
         SaveToClipboardTextfile(*this, static_cast<int>(code), QLatin1String(tables[code]));
-        ObjectToResize->CopyToClipboard();
+        selectedItem->CopyToClipboard();
       }
     }
     UpdateEditMenu();
   } catch (...) {
-    ReportError(QStringLiteral("mnuCopy_Click"), kModule);
+    ReportError(QStringLiteral("copySelection"), kModule);
   }
 }
 
-void frmLabelLayout::mnuCut_Click() {
+void LabelDesigner::cutSelection() {
   try {
-    if (ObjectToResize) {
-      mnuCopy_Click();
-      const QString kind = getObjectName();
+    if (selectedItem) {
+      copySelection();
+      const QString kind = selectionKind();
       if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-        DeleteEntryFromHistory(*this, ObjectToResize->ID(), QStringLiteral("Cut ") + kind);
+        DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Cut ") + kind);
       }
-      ObjectToResize = label_;
+      selectedItem = label_;
       SelectComponentInDropDown();
     }
-    if (frame_) frame_->SetSaveButton();
+    if (frame_) frame_->markModified();
   } catch (...) {
-    ReportError(QStringLiteral("mnuCut_Click"), kModule);
+    ReportError(QStringLiteral("cutSelection"), kModule);
   }
 }
 
-void frmLabelLayout::mnuDelete_Click() {
+void LabelDesigner::deleteSelection() {
   try {
-    if (!ObjectToResize) return;
-    const QString kind = getObjectName();
+    if (!selectedItem) return;
+    const QString kind = selectionKind();
     if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-      DeleteEntryFromHistory(*this, ObjectToResize->ID(), QStringLiteral("Delete ") + kind);
+      DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Delete ") + kind);
     }
-    if (frame_) frame_->SetSaveButton();
+    if (frame_) frame_->markModified();
   } catch (...) {
-    ReportError(QStringLiteral("mnuDelete_Click"), kModule);
+    ReportError(QStringLiteral("deleteSelection"), kModule);
   }
 }
 
-void frmLabelLayout::mnuPaste_Click() {
+void LabelDesigner::pasteItem() {
   try {
     DeleteHistory();
-    if (frame_) frame_->SetSaveButton();
+    if (frame_) frame_->markModified();
     PasteNewEntry(*this, ReadClipboardFile());
   } catch (...) {
-    ReportError(QStringLiteral("mnuPaste_Click"), kModule);
+    ReportError(QStringLiteral("pasteItem"), kModule);
   }
 }
 
-void frmLabelLayout::mnuBringtoFront_Click() {
+void LabelDesigner::bringToFront() {
   try {
-    if (!ObjectToResize) return;
+    if (!selectedItem) return;
     DeleteHistory();
-    if (frame_) frame_->SetSaveButton();
+    if (frame_) frame_->markModified();
     const long top = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
-    UpdateEntryToHistory(ObjectToResize->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
+    UpdateEntryToHistory(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
     LoadLayout();
   } catch (...) {
-    ReportError(QStringLiteral("mnuBringtoFront_Click"), kModule);
+    ReportError(QStringLiteral("bringToFront"), kModule);
   }
 }
 
-void frmLabelLayout::mnuSendtoBack_Click() {
+void LabelDesigner::sendToBack() {
   try {
-    if (!ObjectToResize) return;
+    if (!selectedItem) return;
     DeleteHistory();
-    if (frame_) frame_->SetSaveButton();
+    if (frame_) frame_->markModified();
     const long bottom = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
-    UpdateEntryToHistory(ObjectToResize->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
+    UpdateEntryToHistory(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
     LoadLayout();
   } catch (...) {
-    ReportError(QStringLiteral("mnuSendtoBack_Click"), kModule);
+    ReportError(QStringLiteral("sendToBack"), kModule);
   }
 }
 
-void frmLabelLayout::mnuResetSize_Click() {
+void LabelDesigner::resetItemSize() {
   try {
-    if (!ObjectToResize) return;
-    ItemWidget* item = ObjectToResize;
+    if (!selectedItem) return;
+    ItemWidget* item = selectedItem;
     item->hide();
     repaint();
     item->ResetSize();
@@ -167,7 +167,7 @@ void frmLabelLayout::mnuResetSize_Click() {
         item->setRealTop(B - item->realHeight());
       }
     }
-    UpdateObject(item, -999, action("mnuResetSize")->text());
+    UpdateObject(item, -999, action("resetSizeAction")->text());
     SelectComponentInDropDown();
     item->show();
     if (!fits) {
@@ -176,7 +176,7 @@ void frmLabelLayout::mnuResetSize_Click() {
       UpdateObjectWithoutRedo(item);
     }
   } catch (...) {
-    ReportError(QStringLiteral("mnuResetSize_Click"), kModule);
+    ReportError(QStringLiteral("resetItemSize"), kModule);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "items/BarcodeItem.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
@@ -23,7 +23,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 
 // A setting read as a number; text that is no number is a type mismatch.
 double settingNumber(const QString& section, const QString& key, const QString& fallback) {
@@ -67,7 +67,7 @@ QString tableOf(const QString& name) {
 }
 }  // namespace
 
-void frmLabelLayout::ValidateSize(double& left, double& top, double& width, double& height) {
+void LabelDesigner::clampToLabel(double& left, double& top, double& width, double& height) {
   try {
     const double W = label_->realWidth(), H = label_->realHeight();
     if (W < left + width) {
@@ -79,14 +79,14 @@ void frmLabelLayout::ValidateSize(double& left, double& top, double& width, doub
       height = H - top;
     }
   } catch (...) {
-    ReportError(QStringLiteral("ValidateSize"), kModule);
+    ReportError(QStringLiteral("clampToLabel"), kModule);
   }
 }
 
-void frmLabelLayout::InsertObject(const QString& sObject) {
+void LabelDesigner::InsertObject(const QString& kind) {
   try {
     DeleteHistory();
-    if (frame_) frame_->SetSaveButton();
+    if (frame_) frame_->markModified();
     const double W = label_->realWidth(), H = label_->realHeight();
     long type = 0;
     QString table;
@@ -99,11 +99,11 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
       width = w;
       height = h;
       left = W / 2 - w / 2;
-      ValidateSize(left, top, width, height);
+      clampToLabel(left, top, width, height);
       if (index > 32767) throw AppError(6, QStringLiteral("Overflow"));
       values = {index, left, top, width, height};
     };
-    if (sObject == QLatin1String("Barcode")) {
+    if (kind == QLatin1String("Barcode")) {
       type = 1;
       table = QStringLiteral("BarcodeProperties");
       index = ItemUpperBound(ItemKind::Barcode) + 1;
@@ -115,7 +115,7 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
       values << static_cast<qlonglong>(RoundToLong(barType)) << 0 << 0 << QStringLiteral("123456") << 13 << 8 << 2
              << 9.0 << QStringLiteral("Arial") << false << false << false << false << 0 << 16777215 << true << false
              << 0 << false;
-    } else if (sObject == QLatin1String("Text")) {
+    } else if (kind == QLatin1String("Text")) {
       type = 2;
       table = QStringLiteral("TextProperties");
       const QString font = GetSetting("Default Text", "FontType", "Arial");
@@ -132,7 +132,7 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
               << "Strikethrough" << "Underline" << "Fore Color" << "Back Color" << "Locked";
       values << 0 << 0 << QStringLiteral("New Text") << size << font << bold << italic << strike << underline
              << static_cast<qlonglong>(RoundToLong(fore)) << static_cast<qlonglong>(RoundToLong(back)) << false;
-    } else if (sObject == QLatin1String("Picture")) {
+    } else if (kind == QLatin1String("Picture")) {
       type = 3;
       table = QStringLiteral("PictureProperties");
       index = ItemUpperBound(ItemKind::Picture) + 1;
@@ -146,12 +146,12 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
       // The row and its snapshot are written together or not at all.
       WriteScope scope(*ProjectDatabase());
       const long id = insertRow(table, columns, values);
-      if (!::lorvane::AddEntryToHistory(type, id, QStringLiteral("Insert ") + sObject)) return;
+      if (!::lorvane::AddEntryToHistory(type, id, QStringLiteral("Insert ") + kind)) return;
       scope.commit();
     }
     LoadLayout();
-    ObjectToResize = element(sObject + QStringLiteral("Item"), index);
-    setResizeBoxesValues(false);
+    selectedItem = element(kind + QStringLiteral("Item"), index);
+    fillSizeBoxes(false);
     SelectComponentInDropDown();
     setFocus();
   } catch (...) {
@@ -159,12 +159,12 @@ void frmLabelLayout::InsertObject(const QString& sObject) {
   }
 }
 
-void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const QString& sDescription) {
+void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const QString& description) {
   try {
     DeleteHistory();
-    if (frame_) frame_->SetSaveButton();
-    if (!ObjectToUpdate) throw AppError(91, QStringLiteral("Object variable not set"));
-    const QString name = kindName(ObjectToUpdate);
+    if (frame_) frame_->markModified();
+    if (!updatedItem) throw AppError(91, QStringLiteral("Object variable not set"));
+    const QString name = kindName(updatedItem);
     const QString table = tableOf(name);
     if (table.isEmpty()) throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
     Database* db = ProjectDatabase();
@@ -173,13 +173,13 @@ void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const
         db->query(QStringLiteral("SELECT %1.\"ID\" FROM \"History\" INNER JOIN %1 ON \"History\".\"ID\" = %1.\"ID\" "
                                  "WHERE \"History\".\"AutoID\" = ?")
                       .arg(quoted),
-                  {static_cast<qlonglong>(ObjectToUpdate->ID())});
+                  {static_cast<qlonglong>(updatedItem->ID())});
     if (current.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
     const Recordset row = db->query(QStringLiteral("SELECT * FROM %1 WHERE \"ID\" = ?").arg(quoted),
                                     {current.at(0, "ID")});
     if (row.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
-    if (iLocked == -999) iLocked = row.at(0, "Locked").toDouble() != 0 ? -1 : 0;
-    const bool locked = iLocked != 0;
+    if (lockState == -999) lockState = row.at(0, "Locked").toDouble() != 0 ? -1 : 0;
+    const bool locked = lockState != 0;
 
     QStringList columns;
     QVariantList values;
@@ -189,7 +189,7 @@ void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const
     };
     const double labelLeft = label_->realLeft(), labelTop = label_->realTop();
     if (name == QLatin1String("BarcodeItem")) {
-      auto* c = static_cast<BarcodeItem*>(ObjectToUpdate);
+      auto* c = static_cast<BarcodeItem*>(updatedItem);
       put("Index", indexOf(c));
       put("Left", c->realLeft() - labelLeft);
       put("Top", c->realTop() - labelTop);
@@ -212,7 +212,7 @@ void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const
       put("Show Text", c->ShowText());
       put("Allow Full Scalling", c->AllowFullScaling());
     } else if (name == QLatin1String("TextItem")) {
-      auto* c = static_cast<TextItem*>(ObjectToUpdate);
+      auto* c = static_cast<TextItem*>(updatedItem);
       put("Index", indexOf(c));
       put("Decimal Places", c->DecimalPlaces());
       put("ShowOnlyDecimalPlaces", static_cast<int>(c->WhichPartToShow()));
@@ -233,7 +233,7 @@ void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const
       put("Fore Color", c->ForeColor());
       put("Back Color", c->BackColor());
     } else if (name == QLatin1String("PictureItem")) {
-      auto* c = static_cast<PictureItem*>(ObjectToUpdate);
+      auto* c = static_cast<PictureItem*>(updatedItem);
       put("Index", indexOf(c));
       put("Left", c->realLeft() - labelLeft);
       put("Top", c->realTop() - labelTop);
@@ -251,7 +251,7 @@ void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const
     {
       WriteScope scope(*db);
       const long newId = insertRow(table, columns, values);
-      if (!UpdateEntryToHistory(ObjectToUpdate->ID(), newId, 0, sDescription)) return;
+      if (!UpdateEntryToHistory(updatedItem->ID(), newId, 0, description)) return;
       scope.commit();
     }
     LoadLayout();
@@ -261,7 +261,7 @@ void frmLabelLayout::UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const
   }
 }
 
-void frmLabelLayout::UpdateObjectWithoutRedo(ItemWidget* item) {
+void LabelDesigner::UpdateObjectWithoutRedo(ItemWidget* item) {
   try {
     if (!item) return;
     Database* db = ProjectDatabase();

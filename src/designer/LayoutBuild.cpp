@@ -7,7 +7,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "items/ItemHooks.h"
 #include "items/BarcodeItem.h"
 #include "items/PictureItem.h"
@@ -21,7 +21,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 
 // A stored value read for a control member. Null is not a value any of
 // these members can take.
@@ -46,7 +46,7 @@ Recordset propertyRow(const char* table, long id) {
 }  // namespace
 
 // The drop-down text of a picture: the file name of its location.
-QString PictureEntryName(const QString& location) {
+QString pictureEntryName(const QString& location) {
   if (location.isEmpty()) return QStringLiteral("Blank");
   qsizetype cut = std::max(location.lastIndexOf(QLatin1Char('\\')), location.lastIndexOf(QLatin1Char('/')));
   if (cut < 0) cut = location.lastIndexOf(QLatin1Char(':'));
@@ -54,7 +54,7 @@ QString PictureEntryName(const QString& location) {
 }
 
 template <class T>
-T* frmLabelLayout::loadElement(std::map<int, T*>& items, int index, const char* name) {
+T* LabelDesigner::loadElement(std::map<int, T*>& items, int index, const char* name) {
   auto it = items.find(index);
   if (it != items.end()) return it->second;
   T* c = new T(canvas_);
@@ -66,17 +66,17 @@ T* frmLabelLayout::loadElement(std::map<int, T*>& items, int index, const char* 
   return c;
 }
 
-void frmLabelLayout::wireItem(ItemWidget* item) {
+void LabelDesigner::wireItem(ItemWidget* item) {
   connect(item, &ItemWidget::MouseDown, this, [this, item](int b, int, float x, float y) {
-    ObjectToResize = item;
-    ItemMouseDown(b, static_cast<int>(RoundToLong(x)), static_cast<int>(RoundToLong(y)));
+    selectedItem = item;
+    pressItem(b, static_cast<int>(RoundToLong(x)), static_cast<int>(RoundToLong(y)));
   });
-  connect(item, &ItemWidget::MouseMove, this, [this](int b, int, float, float) { ItemMouseMove(b); });
-  connect(item, &ItemWidget::MouseUp, this, [this](int b, int, float, float) { ItemMouseUp(b); });
-  connect(item, &ItemWidget::DblClick, this, [this] { mnuProperties_Click(); });
+  connect(item, &ItemWidget::MouseMove, this, [this](int b, int, float, float) { dragItem(b); });
+  connect(item, &ItemWidget::MouseUp, this, [this](int b, int, float, float) { releaseItem(b); });
+  connect(item, &ItemWidget::DblClick, this, [this] { showProperties(); });
 }
 
-bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QString& group) {
+bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("BarcodeProperties", id);
   if (rs.eof()) return true;
   BarcodeItem* c = loadElement(barcodes_, asIndex(rs.value("Index")), "BarcodeItem");
@@ -111,11 +111,11 @@ bool frmLabelLayout::buildBarcode(long id, long order, long autoId, const QStrin
   c->raise();
   c->setTag(group);
   if (!c->RefreshAndValidateBarcode()) return false;
-  if (frame_) frame_->AddComponentEntry(QStringLiteral("Barcode  - ") + shown, indexOf(c));
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + shown, indexOf(c));
   return true;
 }
 
-bool frmLabelLayout::buildText(long id, long order, long autoId, const QString& group) {
+bool LabelDesigner::buildText(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("TextProperties", id);
   if (rs.eof()) return true;
   TextItem* c = loadElement(texts_, asIndex(rs.value("Index")), "TextItem");
@@ -152,11 +152,11 @@ bool frmLabelLayout::buildText(long id, long order, long autoId, const QString& 
   c->show();
   c->raise();
   c->setTag(group);
-  if (frame_) frame_->AddComponentEntry(QStringLiteral("Text  - ") + shown, indexOf(c));
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + shown, indexOf(c));
   return true;
 }
 
-bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QString& group) {
+bool LabelDesigner::buildPicture(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("PictureProperties", id);
   if (rs.eof()) return true;
   const int index = asIndex(rs.value("Index"));
@@ -174,11 +174,11 @@ bool frmLabelLayout::buildPicture(long id, long order, long autoId, const QStrin
   c->show();
   c->raise();
   c->setTag(group);
-  if (frame_) frame_->AddComponentEntry(QStringLiteral("Picture  - ") + PictureEntryName(location), index);
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Picture  - ") + pictureEntryName(location), index);
   return true;
 }
 
-void frmLabelLayout::buildLabel(long id, long order, long autoId) {
+void LabelDesigner::buildLabel(long id, long order, long autoId) {
   Recordset rs = propertyRow("LabelProperties", id);
   if (rs.eof()) return;
   label_->hide();
@@ -192,14 +192,14 @@ void frmLabelLayout::buildLabel(long id, long order, long autoId) {
   label_->setLocked(asBool(rs.value("Locked")));
   label_->show();
   mask_->setLabelShape(static_cast<qint32>(asLong(rs.value("Label Shape"))));
-  if (frame_) frame_->AddComponentEntry(QStringLiteral("Main Label"), 0);
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Main Label"), 0);
 }
 
-long frmLabelLayout::LoadLayout() {
+long LabelDesigner::LoadLayout() {
   try {
-    QComboBox* list = frame_ ? frame_->cmbComponent() : nullptr;
+    QComboBox* list = frame_ ? frame_->itemSelector() : nullptr;
     if (list) list->setUpdatesEnabled(false);
-    if (frame_) frame_->ClearComponentList();
+    if (frame_) frame_->clearItemSelector();
     long group = 0;
     const Recordset rows = ProjectDatabase()->query(
         QStringLiteral("SELECT \"Order\", \"AutoID\", \"Group\", \"Type\", \"ID\" FROM \"History\" "
@@ -225,11 +225,11 @@ long frmLabelLayout::LoadLayout() {
           default: break;
         }
       }
-      MakeResizable(true);
-      setResizeBoxesValues(false);
+      showSelectionFrame(true);
+      fillSizeBoxes(false);
     }
-    ResizeChoosePictureBoxes();
-    setPicChooseZorder();
+    placeHandles();
+    raiseHandles();
     mask_->raise();
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
@@ -237,27 +237,27 @@ long frmLabelLayout::LoadLayout() {
     if (count == 2) SessionState::Dirty = false;
     const bool hasItems = count > 2;
     if (frame_) frame_->setOutputCommandsEnabled(hasItems);
-    action("mnuPrintPreview")->setEnabled(hasItems);
+    action("printPreviewAction")->setEnabled(hasItems);
     SelectComponentInDropDown();
     return group;
   } catch (...) {
-    if (frame_ && frame_->cmbComponent()) frame_->cmbComponent()->setUpdatesEnabled(true);
+    if (frame_ && frame_->itemSelector()) frame_->itemSelector()->setUpdatesEnabled(true);
     ReportError(QStringLiteral("LoadLayout"), kModule);
     return 0;
   }
 }
 
-QString frmLabelLayout::getObjectName() {
+QString LabelDesigner::selectionKind() {
   try {
-    if (!ObjectToResize) return QString();
-    const QString name = kindName(ObjectToResize);
+    if (!selectedItem) return QString();
+    const QString name = kindName(selectedItem);
     if (name == QLatin1String("BarcodeItem")) return QStringLiteral("Barcode");
     if (name == QLatin1String("TextItem")) return QStringLiteral("Text");
     if (name == QLatin1String("PictureItem")) return QStringLiteral("Picture");
     if (name == QLatin1String("LabelSurface")) return QStringLiteral("Label");
     return QString();
   } catch (...) {
-    ReportError(QStringLiteral("getObjectName"), kModule);
+    ReportError(QStringLiteral("selectionKind"), kModule);
     return QString();
   }
 }

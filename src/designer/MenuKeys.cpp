@@ -5,7 +5,7 @@
 #include <QList>
 #include <QMenu>
 
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 
 namespace lorvane {
 
@@ -21,39 +21,39 @@ struct MenuKey {
 };
 
 const MenuKey kMenuKeys[] = {
-    {"mnuFile", 'F'},
-    {"mnuNewProject", 'N', QKeySequence::New},
-    {"mnuOpenProject", 'O', QKeySequence::Open},
-    {"mnuSave", 'S', QKeySequence::Save},
-    {"mnuSaveAs", 'A', QKeySequence::SaveAs, "Ctrl+Shift+S"},
-    {"mnuPageLayoutPrinterSetup", 'u'},
-    {"mnuPrintPreview", 'v'},
-    {"mnuExit", 'x', QKeySequence::Quit, "Ctrl+Q"},
-    {"mnuMain", 'E'},
-    {"mnuUndo", 'U'},
-    {"mnuRedo", 'R', QKeySequence::Redo},
-    {"mnuLockItem", 'L'},
-    {"mnuResetSize", 'S'},
-    {"mnuCut", 't'},
-    {"mnuCopy", 'C'},
-    {"mnuPaste", 'P'},
-    {"mnuDelete", 'D'},
-    {"mnuUnits", 'n'},
-    {"mnuUnitsInMM", 'm'},
-    {"mnuUnitsInInch", 'I'},
-    {"mnuBringtoFront", 'B'},
-    {"mnuSendtoBack", 'k'},
-    {"mnuProperties", 'o'},
-    {"mnuTools", 'T'},
-    {"mnuDataSourceConnection", 'D'},
-    {"mnuHelp", 'H'},
-    {"mnuHelpFile", 'H', QKeySequence::HelpContents, "F1"},
-    {"mnuMainHelp", 'T'},
-    {"mnuAbout", 'A'},
+    {"fileMenu", 'F'},
+    {"newProjectAction", 'N', QKeySequence::New},
+    {"openProjectAction", 'O', QKeySequence::Open},
+    {"saveAction", 'S', QKeySequence::Save},
+    {"saveAsAction", 'A', QKeySequence::SaveAs, "Ctrl+Shift+S"},
+    {"pageSetupAction", 'u'},
+    {"printPreviewAction", 'v'},
+    {"exitAction", 'x', QKeySequence::Quit, "Ctrl+Q"},
+    {"editMenu", 'E'},
+    {"undoAction", 'U'},
+    {"redoAction", 'R', QKeySequence::Redo},
+    {"lockItemAction", 'L'},
+    {"resetSizeAction", 'S'},
+    {"cutAction", 't'},
+    {"copyAction", 'C'},
+    {"pasteAction", 'P'},
+    {"deleteAction", 'D'},
+    {"unitsMenu", 'n'},
+    {"millimetresAction", 'm'},
+    {"inchesAction", 'I'},
+    {"bringToFrontAction", 'B'},
+    {"sendToBackAction", 'k'},
+    {"propertiesAction", 'o'},
+    {"toolsMenu", 'T'},
+    {"dataSourceAction", 'D'},
+    {"helpMenu", 'H'},
+    {"helpAction", 'H', QKeySequence::HelpContents, "F1"},
+    {"tutorialAction", 'T'},
+    {"aboutAction", 'A'},
 };
 
 // The action that stands for `name`: a menu entry, or a menu's own title.
-QAction* findAction(const frmLabelLayout& designer, const QString& name) {
+QAction* findAction(const LabelDesigner& designer, const QString& name) {
   if (QAction* entry = designer.action(name)) return entry;
   for (QMenu* menu : designer.menus()) {
     if (menu->objectName() == name) return menu->menuAction();
@@ -73,14 +73,14 @@ void markLetter(QAction* action, char letter) {
   if (at >= 0) action->setText(QString(caption).insert(at, '&'));
 }
 
-void markLetters(const frmLabelLayout& designer) {
+void markLetters(const LabelDesigner& designer) {
   for (const MenuKey& key : kMenuKeys)
     if (QAction* action = findAction(designer, QString::fromLatin1(key.name))) markLetter(action, key.letter);
 }
 
 }  // namespace
 
-void GiveMenusTheirKeys(frmLabelLayout& designer) {
+void assignMenuKeys(LabelDesigner& designer) {
   markLetters(designer);
   if (!designer.property("menuKeysGiven").toBool()) {
     designer.setProperty("menuKeysGiven", true);

@@ -2,7 +2,7 @@
 
 namespace lorvane {
 
-class frmLabelLayout;
+class LabelDesigner;
 
 // Puts the access letters (Alt + the underlined letter) on the designer's
 // menus and entries, and the desktop's standard keys on the entries that
@@ -10,6 +10,6 @@ class frmLabelLayout;
 // the standard key beside its own). The captions' words stay as they are;
 // captions rewritten while the program runs get their letter again each
 // time their menu opens.
-void GiveMenusTheirKeys(frmLabelLayout& designer);
+void assignMenuKeys(LabelDesigner& designer);
 
 }  // namespace lorvane

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "designer/DesignerLinks.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
@@ -17,7 +17,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 
 std::unique_ptr<QDialog> makeDialog(const QString& name, QWidget* owner) {
   auto& create = designerDialogHooks().create;
@@ -25,7 +25,7 @@ std::unique_ptr<QDialog> makeDialog(const QString& name, QWidget* owner) {
 }
 }  // namespace
 
-void frmLabelLayout::mnuPageLayoutPrinterSetup_Click() {
+void LabelDesigner::showPageSetup() {
   try {
     std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("PageSetupDialog"), this);
     if (!dialog) return;
@@ -33,38 +33,38 @@ void frmLabelLayout::mnuPageLayoutPrinterSetup_Click() {
     ShowModal(*dialog);
     if (dialog->property("Tag").toString() == QLatin1String("1")) ResizeFormLayout();
   } catch (...) {
-    ReportError(QStringLiteral("mnuPageLayoutPrinterSetup_Click"), kModule);
+    ReportError(QStringLiteral("showPageSetup"), kModule);
   }
 }
 
-void frmLabelLayout::mnuDataSourceConnection_Click() {
+void LabelDesigner::showDataSourceDialog() {
   try {
     std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("DataSourceDialog"), this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
   } catch (...) {
-    ReportError(QStringLiteral("mnuDataSourceConnection_Click"), kModule);
+    ReportError(QStringLiteral("showDataSourceDialog"), kModule);
   }
 }
 
-void frmLabelLayout::mnuAbout_Click() {
+void LabelDesigner::showAbout() {
   try {
     std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("AboutDialog"), this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
   } catch (...) {
-    ReportError(QStringLiteral("mnuAbout_Click"), kModule);
+    ReportError(QStringLiteral("showAbout"), kModule);
   }
 }
 
-void frmLabelLayout::mnuHelpFile_Click() {
+void LabelDesigner::openHelpFile() {
   const QString help = AppPaths::helpFilePath();
   if (FileExist(help)) OpenInBrowser(QUrl::fromLocalFile(help));
 }
 
-void frmLabelLayout::mnuMainHelp_Click() {
+void LabelDesigner::openTutorial() {
   try {
     const QString tutorial = AppPaths::programFolder() + QStringLiteral("/Help.exe");
     if (FileExist(tutorial)) {
@@ -74,33 +74,33 @@ void frmLabelLayout::mnuMainHelp_Click() {
       open();
     }
   } catch (...) {
-    ReportError(QStringLiteral("mnuMainHelp_Click"), kModule);
+    ReportError(QStringLiteral("openTutorial"), kModule);
   }
 }
 
-void frmLabelLayout::mnuExit_Click() {
+void LabelDesigner::exitProgram() {
   // Nothing is asked and nothing is saved: the working copy on disk already
   // holds every edit.
   if (auto& exitNow = designerDialogHooks().exitNow) exitNow();
 }
 
-void frmLabelLayout::mnuUnitsInMM_Click() {
+void LabelDesigner::useMillimetres() {
   try {
     UpdateUnits(QStringLiteral("mm"));
     LoadLayout();
     ResizeFormLayout();
   } catch (...) {
-    ReportError(QStringLiteral("mnuUnitsInMM_Click"), kModule);
+    ReportError(QStringLiteral("useMillimetres"), kModule);
   }
 }
 
-void frmLabelLayout::mnuUnitsInInch_Click() {
+void LabelDesigner::useInches() {
   try {
     UpdateUnits(QStringLiteral("in"));
     LoadLayout();
     ResizeFormLayout();
   } catch (...) {
-    ReportError(QStringLiteral("mnuUnitsInInch_Click"), kModule);
+    ReportError(QStringLiteral("useInches"), kModule);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "items/BarcodeItem.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
@@ -21,34 +21,34 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 }
 
-void frmLabelLayout::mnuProperties_Click() {
+void LabelDesigner::showProperties() {
   try {
-    if (!ObjectToResize) return;
-    const QString name = kindName(ObjectToResize);
+    if (!selectedItem) return;
+    const QString name = kindName(selectedItem);
     if (name == QLatin1String("BarcodeItem")) {
-      barcodePreview_->setTag(QString::number(indexOf(ObjectToResize)));
-      ShowForm(QStringLiteral("BarcodePropertiesDialog"));
+      barcodePreview_->setTag(QString::number(indexOf(selectedItem)));
+      showPropertiesDialog(QStringLiteral("BarcodePropertiesDialog"));
     } else if (name == QLatin1String("TextItem")) {
-      textPreview_->setTag(QString::number(indexOf(ObjectToResize)));
-      ShowForm(QStringLiteral("TextPropertiesDialog"));
+      textPreview_->setTag(QString::number(indexOf(selectedItem)));
+      showPropertiesDialog(QStringLiteral("TextPropertiesDialog"));
     } else if (name == QLatin1String("PictureItem")) {
-      ShowForm(QStringLiteral("PicturePropertiesDialog"));
+      showPropertiesDialog(QStringLiteral("PicturePropertiesDialog"));
     } else if (name == QLatin1String("LabelSurface")) {
-      ShowForm(QStringLiteral("LabelPropertiesDialog"));
+      showPropertiesDialog(QStringLiteral("LabelPropertiesDialog"));
     }
   } catch (...) {
-    ReportError(QStringLiteral("mnuProperties_Click"), kModule);
+    ReportError(QStringLiteral("showProperties"), kModule);
   }
 }
 
-void frmLabelLayout::ShowForm(const QString& dialogName) {
+void LabelDesigner::showPropertiesDialog(const QString& dialogName) {
   try {
     auto& create = designerDialogHooks().create;
     if (!create) return;
-    const QRectF handle = picChoose(9)->twipsRect();
+    const QRectF handle = selectionHandle(9)->twipsRect();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     // Next to the properties handle, as the canvas is scrolled now.
     const double left = (frame_ ? frame_->documentLeft() : 0) - horizontalScrollBar()->value() * tx;
@@ -68,7 +68,7 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
     dialog->move(TwipsToPixels(L, tx), TwipsToPixels(T, ty));
     lastDialogPlace_ = QPointF(L, T);
 
-    ItemWidget* item = ObjectToResize;
+    ItemWidget* item = selectedItem;
     ItemWidget* preview = nullptr;
     QString description;
     if (dialogName == QLatin1String("BarcodePropertiesDialog")) {
@@ -105,10 +105,10 @@ void frmLabelLayout::ShowForm(const QString& dialogName) {
       // The label dialog writes the label and records its own step.
       ShowModal(*dialog);
     }
-    if (ObjectToResize) ObjectToResize->show();
+    if (selectedItem) selectedItem->show();
     setFocus();
   } catch (...) {
-    ReportError(QStringLiteral("ShowForm"), kModule);
+    ReportError(QStringLiteral("showPropertiesDialog"), kModule);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "items/BarcodeItem.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
@@ -20,27 +20,27 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 constexpr long kUnlockedHandle = 0xC00000;
 constexpr long kLockedHandle = 0xFFFFFF;
 constexpr long kPropertiesHandle = 0xC8D0D4;
 }  // namespace
 
-void frmLabelLayout::picBackground_MouseDown(int Button, int, double X, double Y) {
+void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
   try {
     const float ll = static_cast<float>(label_->zoomedLeft());
     const float lr = static_cast<float>(label_->zoomedLeft() + label_->zoomedWidth());
     const float lt = static_cast<float>(label_->zoomedTop());
     const float lb = static_cast<float>(label_->zoomedTop() + label_->zoomedHeight());
     if (X >= ll && X <= lr && Y >= lt && Y <= lb) {
-      ObjectToResize = label_;
-      MakeResizable(true);
+      selectedItem = label_;
+      showSelectionFrame(true);
       SelectComponentInDropDown();
-      setResizeBoxesValues(false);
-      if (Button == 2) ShowPopup();
-    } else if (frame_ && frame_->cmbComponent()) {
+      fillSizeBoxes(false);
+      if (button == 2) popUpEditMenu();
+    } else if (frame_ && frame_->itemSelector()) {
       // The blank entry: the main window's handler clears the selection.
-      QComboBox* list = frame_->cmbComponent();
+      QComboBox* list = frame_->itemSelector();
       if (list->currentIndex() == 0) {
         SetObjectToResizeToNothing();
         HideHighlight();
@@ -50,35 +50,35 @@ void frmLabelLayout::picBackground_MouseDown(int Button, int, double X, double Y
       }
     }
   } catch (...) {
-    ReportError(QStringLiteral("picBackground_MouseDown"), kModule);
+    ReportError(QStringLiteral("pressCanvas"), kModule);
   }
 }
 
-void frmLabelLayout::UCLabel_MouseDown(int Button, int Shift, double X, double Y) {
+void LabelDesigner::pressLabel(int button, int modifiers, double X, double Y) {
   try {
-    picBackground_MouseDown(Button, Shift, static_cast<float>(X + label_->zoomedLeft()),
+    pressCanvas(button, modifiers, static_cast<float>(X + label_->zoomedLeft()),
                             static_cast<float>(Y + label_->zoomedTop()));
   } catch (...) {
-    ReportError(QStringLiteral("UCLabel_MouseDown"), kModule);
+    ReportError(QStringLiteral("pressLabel"), kModule);
   }
 }
 
-void frmLabelLayout::CreateChoosePictureBoxesX() {
+void LabelDesigner::CreateChoosePictureBoxesX() {
   try {
     for (int i = 1; i <= 9; ++i) {
       if (handles_[static_cast<size_t>(i)]) continue;
       auto* h = new HandleBox(i, canvas_);
       handles_[static_cast<size_t>(i)] = h;
-      connect(h, &HandleBox::pressed, this, [this](int index, int b) { picChoose_MouseDown(index, b); });
-      connect(h, &HandleBox::moved, this, [this](int index, int b) { picChoose_MouseMove(index, b); });
-      connect(h, &HandleBox::released, this, [this](int index, int b) { picChoose_MouseUp(index, b); });
+      connect(h, &HandleBox::pressed, this, [this](int index, int b) { pressHandle(index, b); });
+      connect(h, &HandleBox::moved, this, [this](int index, int b) { dragHandle(index, b); });
+      connect(h, &HandleBox::released, this, [this](int index, int b) { releaseHandle(index, b); });
     }
   } catch (...) {
     ReportError(QStringLiteral("CreateChoosePictureBoxesX"), kModule);
   }
 }
 
-void frmLabelLayout::ResizeChoosePictureBoxes() {
+void LabelDesigner::placeHandles() {
   try {
     const double z = SessionState::ZoomFactor;
     for (int i = 1; i <= 9; ++i) {
@@ -92,16 +92,16 @@ void frmLabelLayout::ResizeChoosePictureBoxes() {
     }
     handles_[9]->setBackColor(kPropertiesHandle);
   } catch (...) {
-    ReportError(QStringLiteral("ResizeChoosePictureBoxes"), kModule);
+    ReportError(QStringLiteral("placeHandles"), kModule);
   }
 }
 
-void frmLabelLayout::HighlightItem() {
+void LabelDesigner::HighlightItem() {
   try {
-    if (!ObjectToResize || !handles_[1]) return;
+    if (!selectedItem || !handles_[1]) return;
     LinesVisible(true);
-    const QRectF r(ObjectToResize->zoomedLeft(), ObjectToResize->zoomedTop(), ObjectToResize->zoomedWidth(),
-                   ObjectToResize->zoomedHeight());
+    const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
+                   selectedItem->zoomedHeight());
     const double s = RoundHalfEven(handles_[1]->twipsRect().width());
     const auto places = HandlePlaces(r, s);
     static const Qt::CursorShape pointers[] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeHorCursor,
@@ -116,20 +116,20 @@ void frmLabelLayout::HighlightItem() {
                       twipsPerPixelX(), twipsPerPixelY());
       h->setCursor(pointers[i]);
     }
-    const long colour = ObjectToResize->Locked() ? kLockedHandle : kUnlockedHandle;
+    const long colour = selectedItem->Locked() ? kLockedHandle : kUnlockedHandle;
     for (int i = 1; i <= 8; ++i) {
       handles_[static_cast<size_t>(i)]->setBackColor(colour);
       handles_[static_cast<size_t>(i)]->show();
     }
     handles_[9]->show();
-    setPicChooseZorder();
+    raiseHandles();
     UpdateEditMenu();
   } catch (...) {
     ReportError(QStringLiteral("HighlightItem"), kModule);
   }
 }
 
-void frmLabelLayout::HideHighlight() {
+void LabelDesigner::HideHighlight() {
   try {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->hide();
@@ -138,25 +138,25 @@ void frmLabelLayout::HideHighlight() {
   }
 }
 
-void frmLabelLayout::setPicChooseZorder() {
+void LabelDesigner::raiseHandles() {
   try {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->raise();
   } catch (...) {
-    ReportError(QStringLiteral("setPicChooseZorder"), kModule);
+    ReportError(QStringLiteral("raiseHandles"), kModule);
   }
 }
 
-void frmLabelLayout::SelectComponentInDropDown() {
+void LabelDesigner::SelectComponentInDropDown() {
   try {
-    QComboBox* list = frame_ ? frame_->cmbComponent() : nullptr;
+    QComboBox* list = frame_ ? frame_->itemSelector() : nullptr;
     if (list) {
-      if (!ObjectToResize) {
+      if (!selectedItem) {
         list->setCurrentIndex(-1);
       } else {
-        const bool isLabel = kindName(ObjectToResize) == QLatin1String("LabelSurface");
-        const QString keyText = isLabel ? QStringLiteral("Main Label") : kindName(ObjectToResize);
-        const long index = isLabel ? 0 : indexOf(ObjectToResize);
+        const bool isLabel = kindName(selectedItem) == QLatin1String("LabelSurface");
+        const QString keyText = isLabel ? QStringLiteral("Main Label") : kindName(selectedItem);
+        const long index = isLabel ? 0 : indexOf(selectedItem);
         const QString key = keyText.left(3);
         for (int i = 0; i < list->count(); ++i) {
           if (list->itemData(i).toLongLong() == index && list->itemText(i).left(3) == key) {
@@ -177,43 +177,43 @@ void frmLabelLayout::SelectComponentInDropDown() {
   }
 }
 
-void frmLabelLayout::HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus) {
+void LabelDesigner::HighlightSelectedComponent(const QString& itemName, long itemIndex, bool gainsFocus) {
   try {
-    const QString key = sName.left(3);
-    const int index = static_cast<int>(lIndex);
+    const QString key = itemName.left(3);
+    const int index = static_cast<int>(itemIndex);
     if (key == QLatin1String("Bar"))
-      ObjectToResize = barcode(index);
+      selectedItem = barcode(index);
     else if (key == QLatin1String("Tex"))
-      ObjectToResize = text(index);
+      selectedItem = text(index);
     else if (key == QLatin1String("Pic"))
-      ObjectToResize = picture(index);
+      selectedItem = picture(index);
     else if (key == QLatin1String("Mai"))
-      ObjectToResize = label_;
-    setResizeBoxesValues(bNewFocus);
+      selectedItem = label_;
+    fillSizeBoxes(gainsFocus);
     HighlightItem();
   } catch (...) {
     ReportError(QStringLiteral("HighlightSelectedComponent"), kModule);
   }
 }
 
-void frmLabelLayout::SetSelectedItemsFocus() {
+void LabelDesigner::SetSelectedItemsFocus() {
   try {
-    setResizeBoxesValues(false);
+    fillSizeBoxes(false);
     SelectComponentInDropDown();
   } catch (...) {
     ReportError(QStringLiteral("SetSelectedItemsFocus"), kModule);
   }
 }
 
-void frmLabelLayout::SetObjectToResizeToNothing() { ObjectToResize = nullptr; }
+void LabelDesigner::SetObjectToResizeToNothing() { selectedItem = nullptr; }
 
-void frmLabelLayout::DeleteSelectedComponent() {
+void LabelDesigner::DeleteSelectedComponent() {
   try {
     LinesVisible(false);
     HideHighlight();
-    if (!ObjectToResize) return;
-    const QString name = kindName(ObjectToResize);
-    const int index = indexOf(ObjectToResize);
+    if (!selectedItem) return;
+    const QString name = kindName(selectedItem);
+    const int index = indexOf(selectedItem);
     if (name == QLatin1String("BarcodeItem"))
       UnloadItem(ItemKind::Barcode, index);
     else if (name == QLatin1String("TextItem"))
@@ -225,7 +225,7 @@ void frmLabelLayout::DeleteSelectedComponent() {
   }
 }
 
-void frmLabelLayout::saveTempPictures() {
+void LabelDesigner::saveTempPictures() {
   try {
     for (auto& [index, c] : pictures_)
       if (index > 0) c->SaveTempPicture();
@@ -247,7 +247,7 @@ long extent(const std::vector<ItemWidget*>& items, double labelOffset, Edge edge
 }
 }  // namespace
 
-long frmLabelLayout::GetLowestObject() {
+long LabelDesigner::GetLowestObject() {
   try {
     return extent(loadedItems(), label_->realTop(), [](const ItemWidget* c) { return c->realTop() + c->realHeight(); });
   } catch (...) {
@@ -256,17 +256,17 @@ long frmLabelLayout::GetLowestObject() {
   }
 }
 
-long frmLabelLayout::GetLowestZoomObject() {
+long LabelDesigner::zoomedContentBottom() {
   try {
     return extent(loadedItems(), label_->zoomedTop(),
                   [](const ItemWidget* c) { return c->zoomedTop() + c->zoomedHeight(); });
   } catch (...) {
-    ReportError(QStringLiteral("GetLowestZoomObject"), kModule);
+    ReportError(QStringLiteral("zoomedContentBottom"), kModule);
     return 0;
   }
 }
 
-long frmLabelLayout::GetRightestObject() {
+long LabelDesigner::GetRightestObject() {
   try {
     return extent(loadedItems(), label_->realLeft(), [](const ItemWidget* c) { return c->realLeft() + c->realWidth(); });
   } catch (...) {
@@ -275,21 +275,21 @@ long frmLabelLayout::GetRightestObject() {
   }
 }
 
-long frmLabelLayout::GetRightestZoomObject() {
+long LabelDesigner::zoomedContentRight() {
   try {
     return extent(loadedItems(), label_->zoomedLeft(),
                   [](const ItemWidget* c) { return c->zoomedLeft() + c->zoomedWidth(); });
   } catch (...) {
-    ReportError(QStringLiteral("GetRightestZoomObject"), kModule);
+    ReportError(QStringLiteral("zoomedContentRight"), kModule);
     return 0;
   }
 }
 
-void frmLabelLayout::ShowPopup() {
+void LabelDesigner::popUpEditMenu() {
   try {
-    mnuMain_->popup(QCursor::pos());
+    editMenu_->popup(QCursor::pos());
   } catch (...) {
-    ReportError(QStringLiteral("ShowPopup"), kModule);
+    ReportError(QStringLiteral("popUpEditMenu"), kModule);
   }
 }
 

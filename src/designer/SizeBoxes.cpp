@@ -12,7 +12,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
@@ -20,7 +20,7 @@
 namespace lorvane {
 
 namespace {
-const QString kModule = QStringLiteral("frmLabelLayout");
+const QString kModule = QStringLiteral("LabelDesigner");
 // Smallest size a box accepts, thousandths of the display unit.
 constexpr long kSmallest = 120;
 
@@ -28,178 +28,178 @@ long thousandths(double units) { return static_cast<long>(RoundToLong(units * 10
 QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + SessionState::UnitName; }
 }  // namespace
 
-void frmLabelLayout::setResizeBoxesValues(bool bNewFocus) {
+void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
   try {
-    if (!ObjectToResize) return;
-    const double w = RoundHalfEven(ObjectToResize->realWidth() / SessionState::UnitFactor, 3);
-    const double h = RoundHalfEven(ObjectToResize->realHeight() / SessionState::UnitFactor, 3);
-    if (thousandths(w) != scrHorizontal_->value() || bNewFocus) {
-      if (thousandths(w) == scrHorizontal_->value())
-        scrHorizontal_Change();
+    if (!selectedItem) return;
+    const double w = RoundHalfEven(selectedItem->realWidth() / SessionState::UnitFactor, 3);
+    const double h = RoundHalfEven(selectedItem->realHeight() / SessionState::UnitFactor, 3);
+    if (thousandths(w) != widthSpinner_->value() || gainsFocus) {
+      if (thousandths(w) == widthSpinner_->value())
+        followWidthSpinner();
       else
-        scrHorizontal_->setValue(thousandths(w));
+        widthSpinner_->setValue(thousandths(w));
     }
-    if (thousandths(h) != scrVertical_->value() || bNewFocus) {
-      if (thousandths(h) == scrVertical_->value())
-        scrVertical_Change();
+    if (thousandths(h) != heightSpinner_->value() || gainsFocus) {
+      if (thousandths(h) == heightSpinner_->value())
+        followHeightSpinner();
       else
-        scrVertical_->setValue(thousandths(h));
+        heightSpinner_->setValue(thousandths(h));
     }
-    const bool locked = ObjectToResize->Locked();
+    const bool locked = selectedItem->Locked();
     if (locked) {
-      txtHorizontal_->setReadOnly(true);
-      txtVertical_->setReadOnly(true);
-    } else if (txtHorizontal_->isReadOnly()) {
-      txtHorizontal_->setReadOnly(false);
-      txtVertical_->setReadOnly(false);
+      widthEdit_->setReadOnly(true);
+      heightEdit_->setReadOnly(true);
+    } else if (widthEdit_->isReadOnly()) {
+      widthEdit_->setReadOnly(false);
+      heightEdit_->setReadOnly(false);
     }
   } catch (...) {
-    ReportError(QStringLiteral("setResizeBoxesValues"), kModule);
+    ReportError(QStringLiteral("fillSizeBoxes"), kModule);
   }
 }
 
-void frmLabelLayout::scrHorizontal_Change() {
+void LabelDesigner::followWidthSpinner() {
   try {
-    RefreshHorizontal();
+    applyWidthSpinner();
   } catch (...) {
-    ReportError(QStringLiteral("scrHorizontal_Change"), kModule);
+    ReportError(QStringLiteral("followWidthSpinner"), kModule);
   }
 }
 
-void frmLabelLayout::scrVertical_Change() {
+void LabelDesigner::followHeightSpinner() {
   try {
-    RefreshVertical();
+    applyHeightSpinner();
   } catch (...) {
-    ReportError(QStringLiteral("scrVertical_Change"), kModule);
+    ReportError(QStringLiteral("followHeightSpinner"), kModule);
   }
 }
 
-void frmLabelLayout::RefreshHorizontal() {
-  if (bBusy) {
-    bBusy = false;
+void LabelDesigner::applyWidthSpinner() {
+  if (undoBusy_) {
+    undoBusy_ = false;
     return;
   }
   try {
-    bBusy = true;
-    if (!ObjectToResize) {
-      bBusy = false;
+    undoBusy_ = true;
+    if (!selectedItem) {
+      undoBusy_ = false;
       return;
     }
-    if (scrHorizontal_->value() < kSmallest) {
-      scrHorizontal_->setValue(kSmallest);
-      bBusy = false;
+    if (widthSpinner_->value() < kSmallest) {
+      widthSpinner_->setValue(kSmallest);
+      undoBusy_ = false;
       return;
     }
-    const double v = static_cast<double>(scrHorizontal_->value()) / 1000;
+    const double v = static_cast<double>(widthSpinner_->value()) / 1000;
     const double LL = label_->zoomedLeft();
     double m = 0;
-    if (ObjectToResize == label_)
+    if (selectedItem == label_)
       m = ((scaleWidth() - 1460 - LL) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     else
-      m = ((LL + label_->zoomedWidth() - ObjectToResize->zoomedLeft()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
+      m = ((LL + label_->zoomedWidth() - selectedItem->zoomedLeft()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     m = RoundHalfEven(m, 3);
     if (v > m) {
-      scrHorizontal_->setValue(thousandths(m));
-      bBusy = false;
-      UpdateObjectWithoutRedo(ObjectToResize);
+      widthSpinner_->setValue(thousandths(m));
+      undoBusy_ = false;
+      UpdateObjectWithoutRedo(selectedItem);
       return;
     }
     // A value that only shows the present size leaves it as it is, so the
     // size does not creep by fractions of a twip at every selection.
-    if (thousandths(ObjectToResize->realWidth() / SessionState::UnitFactor) != scrHorizontal_->value())
-      ObjectToResize->setRealWidth(SessionState::UnitFactor * v);
-    txtHorizontal_->setText(sizeText(v));
-    MakeResizable(false);
-    bBusy = false;
+    if (thousandths(selectedItem->realWidth() / SessionState::UnitFactor) != widthSpinner_->value())
+      selectedItem->setRealWidth(SessionState::UnitFactor * v);
+    widthEdit_->setText(sizeText(v));
+    showSelectionFrame(false);
+    undoBusy_ = false;
   } catch (...) {
-    bBusy = false;
-    ReportError(QStringLiteral("RefreshHorizontal"), kModule);
+    undoBusy_ = false;
+    ReportError(QStringLiteral("applyWidthSpinner"), kModule);
   }
 }
 
-void frmLabelLayout::RefreshVertical() {
-  if (bBusy) {
-    bBusy = false;
+void LabelDesigner::applyHeightSpinner() {
+  if (undoBusy_) {
+    undoBusy_ = false;
     return;
   }
   try {
-    bBusy = true;
-    if (!ObjectToResize) {
-      bBusy = false;
+    undoBusy_ = true;
+    if (!selectedItem) {
+      undoBusy_ = false;
       return;
     }
-    if (scrVertical_->value() < kSmallest) {
-      scrVertical_->setValue(kSmallest);
-      bBusy = false;
+    if (heightSpinner_->value() < kSmallest) {
+      heightSpinner_->setValue(kSmallest);
+      undoBusy_ = false;
       return;
     }
-    const double v = static_cast<double>(scrVertical_->value()) / 1000;
+    const double v = static_cast<double>(heightSpinner_->value()) / 1000;
     const double LT = label_->zoomedTop();
     double m = 0;
-    if (ObjectToResize == label_)
+    if (selectedItem == label_)
       m = ((scaleHeight() - 1300 - LT) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     else
-      m = ((LT + label_->zoomedHeight() - ObjectToResize->zoomedTop()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
+      m = ((LT + label_->zoomedHeight() - selectedItem->zoomedTop()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
     m = RoundHalfEven(m, 3);
     if (v > m) {
-      scrVertical_->setValue(thousandths(m));
-      bBusy = false;
-      UpdateObjectWithoutRedo(ObjectToResize);
+      heightSpinner_->setValue(thousandths(m));
+      undoBusy_ = false;
+      UpdateObjectWithoutRedo(selectedItem);
       return;
     }
-    if (thousandths(ObjectToResize->realHeight() / SessionState::UnitFactor) != scrVertical_->value())
-      ObjectToResize->setRealHeight(SessionState::UnitFactor * v);
-    txtVertical_->setText(sizeText(v));
-    MakeResizable(false);
-    bBusy = false;
+    if (thousandths(selectedItem->realHeight() / SessionState::UnitFactor) != heightSpinner_->value())
+      selectedItem->setRealHeight(SessionState::UnitFactor * v);
+    heightEdit_->setText(sizeText(v));
+    showSelectionFrame(false);
+    undoBusy_ = false;
   } catch (...) {
-    bBusy = false;
-    ReportError(QStringLiteral("RefreshVertical"), kModule);
+    undoBusy_ = false;
+    ReportError(QStringLiteral("applyHeightSpinner"), kModule);
   }
 }
 
-void frmLabelLayout::sizeBoxKey(bool horizontal) {
-  QLineEdit* box = horizontal ? txtHorizontal_ : txtVertical_;
-  SpinButtons* spin = horizontal ? scrHorizontal_ : scrVertical_;
-  if (!ObjectToResize || box->isReadOnly()) return;
+void LabelDesigner::sizeBoxKey(bool horizontal) {
+  QLineEdit* box = horizontal ? widthEdit_ : heightEdit_;
+  SpinButtons* spin = horizontal ? widthSpinner_ : heightSpinner_;
+  if (!selectedItem || box->isReadOnly()) return;
   const double typed = std::fabs(leadingNumber(box->text()));
   // A size beyond what the spinner can hold is refused.
   if (!(typed * 1000 <= 1000000000.0)) return;
   const long value = thousandths(typed);
   if (value == spin->value()) {
     if (horizontal)
-      RefreshHorizontal();
+      applyWidthSpinner();
     else
-      RefreshVertical();
+      applyHeightSpinner();
   } else {
     spin->setValue(value);
   }
   if (horizontal)
-    RefreshHorizontal();
+    applyWidthSpinner();
   else
-    RefreshVertical();
-  SaveOject();
+    applyHeightSpinner();
+  saveSelectionSize();
   box->setFocus();
   box->selectAll();
 }
 
-void frmLabelLayout::txtHorizontal_KeyDown(int KeyCode) {
+void LabelDesigner::handleWidthBoxKey(int keyCode) {
   try {
-    if (KeyCode == 13) sizeBoxKey(true);
+    if (keyCode == 13) sizeBoxKey(true);
   } catch (...) {
-    ReportError(QStringLiteral("txtHorizontal_KeyDown"), kModule);
+    ReportError(QStringLiteral("handleWidthBoxKey"), kModule);
   }
 }
 
-void frmLabelLayout::txtVertical_KeyDown(int KeyCode) {
+void LabelDesigner::handleHeightBoxKey(int keyCode) {
   try {
-    if (KeyCode == 13) sizeBoxKey(false);
+    if (keyCode == 13) sizeBoxKey(false);
   } catch (...) {
-    ReportError(QStringLiteral("txtVertical_KeyDown"), kModule);
+    ReportError(QStringLiteral("handleHeightBoxKey"), kModule);
   }
 }
 
-bool frmLabelLayout::eventFilter(QObject* watched, QEvent* event) {
+bool LabelDesigner::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -210,15 +210,15 @@ bool frmLabelLayout::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  if (event->type() == QEvent::KeyPress && Form_KeyPress) {
+  if (event->type() == QEvent::KeyPress && keyInterceptor) {
     auto* w = qobject_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
     // Keys reach the handler once, on their way to the widget with the focus.
     if (w && w == QApplication::focusWidget() && (w == this || isAncestorOf(w)) && !key->text().isEmpty()) {
-      if (Form_KeyPress(key->text())) return true;
+      if (keyInterceptor(key->text())) return true;
     }
   }
-  if ((watched == txtHorizontal_ || watched == txtVertical_) && event->type() == QEvent::FocusIn) {
+  if ((watched == widthEdit_ || watched == heightEdit_) && event->type() == QEvent::FocusIn) {
     auto* box = static_cast<QLineEdit*>(watched);
     // Typing replaces the whole size; done after the click has placed the caret.
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
@@ -226,69 +226,69 @@ bool frmLabelLayout::eventFilter(QObject* watched, QEvent* event) {
   return QScrollArea::eventFilter(watched, event);
 }
 
-void frmLabelLayout::scrHorizontal_MouseUp(int Button) {
+void LabelDesigner::releaseWidthSpinner(int button) {
   try {
-    if (Button == 1) SaveOject();
+    if (button == 1) saveSelectionSize();
   } catch (...) {
-    ReportError(QStringLiteral("scrHorizontal_MouseUp"), kModule);
+    ReportError(QStringLiteral("releaseWidthSpinner"), kModule);
   }
 }
 
-void frmLabelLayout::scrVertical_MouseUp(int Button) {
+void LabelDesigner::releaseHeightSpinner(int button) {
   try {
-    if (Button == 1) SaveOject();
+    if (button == 1) saveSelectionSize();
   } catch (...) {
-    ReportError(QStringLiteral("scrVertical_MouseUp"), kModule);
+    ReportError(QStringLiteral("releaseHeightSpinner"), kModule);
   }
 }
 
-void frmLabelLayout::SaveOject() {
+void LabelDesigner::saveSelectionSize() {
   try {
-    if (!ObjectToResize) return;
+    if (!selectedItem) return;
     const long lowest = GetLowestObject();
     const long rightmost = GetRightestObject();
-    if (ObjectToResize == label_) {
+    if (selectedItem == label_) {
       if (lowest > label_->realHeight()) label_->setRealHeight(static_cast<double>(lowest));
       if (rightmost > label_->realWidth()) label_->setRealWidth(static_cast<double>(rightmost));
     }
-    setResizeBoxesValues(false);
-    UpdateObject(ObjectToResize, -999, QStringLiteral("Resize ") + getObjectName());
+    fillSizeBoxes(false);
+    UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
     SelectComponentInDropDown();
   } catch (...) {
-    ReportError(QStringLiteral("SaveOject"), kModule);
+    ReportError(QStringLiteral("saveSelectionSize"), kModule);
   }
 }
 
-void frmLabelLayout::ChangeTextBoxToLabel() {
+void LabelDesigner::freezeSizeBoxes() {
   try {
-    scrHorizontal_->hide();
-    scrVertical_->hide();
-    for (QLineEdit* box : {txtHorizontal_, txtVertical_}) {
+    widthSpinner_->hide();
+    heightSpinner_->hide();
+    for (QLineEdit* box : {widthEdit_, heightEdit_}) {
       QPalette pal = box->palette();
       pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
       box->setPalette(pal);
       box->setEnabled(false);
     }
   } catch (...) {
-    ReportError(QStringLiteral("ChangeTextBoxToLabel"), kModule);
+    ReportError(QStringLiteral("freezeSizeBoxes"), kModule);
   }
 }
 
-void frmLabelLayout::ChangeLabelToTextBox() {
+void LabelDesigner::unfreezeSizeBoxes() {
   try {
-    scrVertical_->show();
-    scrHorizontal_->show();
-    for (QLineEdit* box : {txtVertical_, txtHorizontal_}) {
+    heightSpinner_->show();
+    widthSpinner_->show();
+    for (QLineEdit* box : {heightEdit_, widthEdit_}) {
       QPalette pal = box->palette();
       pal.setColor(QPalette::Base, Qt::white);
       box->setPalette(pal);
     }
-    scrVertical_->raise();
-    scrHorizontal_->raise();
-    txtHorizontal_->setEnabled(true);
-    txtVertical_->setEnabled(true);
+    heightSpinner_->raise();
+    widthSpinner_->raise();
+    widthEdit_->setEnabled(true);
+    heightEdit_->setEnabled(true);
   } catch (...) {
-    ReportError(QStringLiteral("ChangeLabelToTextBox"), kModule);
+    ReportError(QStringLiteral("unfreezeSizeBoxes"), kModule);
   }
 }
 

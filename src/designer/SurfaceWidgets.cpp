@@ -6,14 +6,14 @@
 #include <QPolygon>
 #include <QStyle>
 
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "items/ItemWidget.h"
 #include "platform/Twips.h"
 
 namespace lorvane {
 
-DesignCanvas::DesignCanvas(frmLabelLayout& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
-  setObjectName(QStringLiteral("picBackground"));
+DesignCanvas::DesignCanvas(LabelDesigner& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  setObjectName(QStringLiteral("designCanvas"));
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -38,21 +38,21 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
   // A release that never arrived (the pointer left the program meanwhile)
   // ends the resize as the release would have.
   if (!(event->buttons() & Qt::LeftButton)) {
-    owner_.picChoose_MouseUp(draggedHandle_, 1);
+    owner_.releaseHandle(draggedHandle_, 1);
     return;
   }
-  owner_.picChoose_MouseMove(draggedHandle_, MouseButtonCode(event->buttons()));
+  owner_.dragHandle(draggedHandle_, MouseButtonCode(event->buttons()));
 }
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (draggedHandle_) owner_.picChoose_MouseUp(draggedHandle_, MouseButtonCode(event->button()));
+  if (draggedHandle_) owner_.releaseHandle(draggedHandle_, MouseButtonCode(event->button()));
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
   // Another button pressed during a handle resize belongs to the resize.
   if (draggedHandle_) return;
   const QPointF pos = event->position();
-  owner_.picBackground_MouseDown(MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+  owner_.pressCanvas(MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
                                  pos.x() * TwipsPerPixelX(*this), pos.y() * TwipsPerPixelY(*this));
 }
 
@@ -69,7 +69,7 @@ void PaintedLayer::paintEvent(QPaintEvent* event) {
 }
 
 HandleBox::HandleBox(int index, QWidget* parent) : QWidget(parent), index_(index) {
-  setObjectName(QStringLiteral("picChoose"));
+  setObjectName(QStringLiteral("selectionHandle"));
   setProperty("Index", index);
   hide();
 }
@@ -119,7 +119,7 @@ void SpinButtons::setValue(long v) {
   v = std::clamp(v, min_, max_);
   if (v == value_) return;
   value_ = v;
-  emit Change();
+  emit valueStepped();
 }
 
 void SpinButtons::stepBy(int direction) { setValue(value_ + direction * step_); }
@@ -161,7 +161,7 @@ void SpinButtons::mouseReleaseEvent(QMouseEvent* e) {
     repeat_.stop();
     heldArrow_ = 0;
   }
-  emit MouseUp(MouseButtonCode(e->button()));
+  emit buttonReleased(MouseButtonCode(e->button()));
 }
 
 void SpinButtons::hideEvent(QHideEvent* e) {

@@ -6,16 +6,16 @@
 
 namespace lorvane {
 
-class frmLabelLayout;
+class LabelDesigner;
 
-// The canvas (picBackground): background colour and grid, painted only
+// The canvas (designCanvas): background colour and grid, painted only
 // where exposed, so thousands of grid lines cost nothing while items move.
 // While a handle resize runs, the canvas holds the mouse and passes its moves
 // and the release on to the pressed handle, which is hidden meanwhile.
 class DesignCanvas : public QWidget {
   Q_OBJECT
  public:
-  explicit DesignCanvas(frmLabelLayout& owner, QWidget* parent);
+  explicit DesignCanvas(LabelDesigner& owner, QWidget* parent);
   // Moves and the release go to handle `index` until endHandleDrag().
   void beginHandleDrag(int index);
   void endHandleDrag();
@@ -28,7 +28,7 @@ class DesignCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  frmLabelLayout& owner_;
+  LabelDesigner& owner_;
   int draggedHandle_ = 0;
 };
 
@@ -80,7 +80,7 @@ class HandleBox : public QWidget {
 
 // An up-down spinner without a partner box: a whole-number value in a
 // range, stepped by its two arrows. Setting the value from the program
-// raises Change just like a click does, when the value really changes.
+// raises valueStepped just like a click does, when the value really changes.
 class SpinButtons : public QWidget {
   Q_OBJECT
  public:
@@ -98,8 +98,8 @@ class SpinButtons : public QWidget {
   bool repeating() const { return repeat_.isActive(); }
 
  signals:
-  void Change();
-  void MouseUp(int button);
+  void valueStepped();
+  void buttonReleased(int button);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

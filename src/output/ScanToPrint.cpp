@@ -45,7 +45,7 @@ void ScanToPrint::keyTyped(int keyAscii) {
       }
     }
   } catch (...) {
-    ReportError(QStringLiteral("keyTyped"), QStringLiteral("frmLabelLayout"));
+    ReportError(QStringLiteral("keyTyped"), QStringLiteral("LabelDesigner"));
   }
   scanBusy_ = false;
 }

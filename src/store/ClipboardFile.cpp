@@ -19,7 +19,7 @@ namespace lorvane {
 
 namespace {
 
-const char* const kModule = "frmLabelLayout";
+const char* const kModule = "LabelDesigner";
 
 struct Column {
   QString name;

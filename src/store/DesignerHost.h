@@ -32,7 +32,7 @@ class DesignerHost {
   virtual void DeleteSelectedComponent() = 0;
   virtual void Repaint() = 0;
 
-  // The selected control (ObjectToResize): its ID is the History AutoID of
+  // The selected control (selectedItem): its ID is the History AutoID of
   // the entry it was built from; -1 when nothing is selected.
   virtual long SelectedControlID() = 0;
   // Makes the label the selected control.

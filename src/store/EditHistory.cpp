@@ -12,7 +12,7 @@ namespace lorvane {
 
 namespace {
 
-const char* const kModule = "frmLabelLayout";
+const char* const kModule = "LabelDesigner";
 // Property tables by item type code 1 to 4.
 const char* const kPropertyTables[] = {"BarcodeProperties", "TextProperties", "PictureProperties", "LabelProperties"};
 
@@ -243,7 +243,7 @@ bool UndoSnapshot() {
   try {
     return moveBookmark(OpenProjectDatabase(), -1) != 0;
   } catch (...) {
-    ReportError("mnuUndo_Click", kModule);
+    ReportError("undoChange", kModule);
     return false;
   }
 }
@@ -252,7 +252,7 @@ bool RedoSnapshot() {
   try {
     return moveBookmark(OpenProjectDatabase(), +1) != 0;
   } catch (...) {
-    ReportError("mnuRedo_Click", kModule);
+    ReportError("redoChange", kModule);
     return false;
   }
 }

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "designer/DesignerLinks.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "pagesetup/NewLabelGallery.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
@@ -88,9 +88,9 @@ class AssembledProgram {
   }
 
   frmLabelFrame& frame() { return *program_->mainWindow; }
-  frmLabelLayout* designer() {
+  LabelDesigner* designer() {
     DesignerWindow* d = frame().designer();
-    return d ? qobject_cast<frmLabelLayout*>(d->widget()) : nullptr;
+    return d ? qobject_cast<LabelDesigner*>(d->widget()) : nullptr;
   }
 
   // Where keys typed now go.

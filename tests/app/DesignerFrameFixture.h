@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "designer/DesignerLinks.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "pagesetup/NewLabelGallery.h"
 #include "platform/Database.h"
 #include "app/DesignerWindow.h"
@@ -52,10 +52,10 @@ class DesignerFrameFixture {
   DesignerFrameFixture& operator=(const DesignerFrameFixture&) = delete;
 
   // Opens the main window; its designer, or null when none came up.
-  frmLabelLayout* load() {
+  LabelDesigner* load() {
     frame_ = std::make_unique<frmLabelFrame>();
     frame_->MDIForm_Load();
-    return qobject_cast<frmLabelLayout*>(frame_->designer() ? frame_->designer()->widget() : nullptr);
+    return qobject_cast<LabelDesigner*>(frame_->designer() ? frame_->designer()->widget() : nullptr);
   }
 
   frmLabelFrame& frame() { return *frame_; }

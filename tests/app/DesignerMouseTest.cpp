@@ -56,7 +56,7 @@ class DesignerMouseTest : public ::testing::Test {
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     frame().cmdInsertText()->click();  // 1215 x 360 twips, selected with its handles
-    ASSERT_EQ(designer->ObjectToResize, designer->text(1));
+    ASSERT_EQ(designer->selectedItem, designer->text(1));
   }
   frmLabelFrame& frame() { return fixture.frame(); }
   Database& db() { return *ProjectDatabase(); }
@@ -75,17 +75,17 @@ class DesignerMouseTest : public ::testing::Test {
   }
   bool handlesShown() {
     for (int i = 1; i <= 9; ++i)
-      if (!designer->picChoose(i)->isVisible()) return false;
+      if (!designer->selectionHandle(i)->isVisible()) return false;
     return true;
   }
 
   test::DesignerFrameFixture fixture;
-  frmLabelLayout* designer = nullptr;
+  LabelDesigner* designer = nullptr;
 };
 
 TEST_F(DesignerMouseTest, DraggingAHandleResizesRecordsOnceAndKeepsTheSize) {
   Pointer pointer(frame());
-  const double pixel = 1440.0 / designer->picBackground()->logicalDpiX();
+  const double pixel = 1440.0 / designer->designCanvas()->logicalDpiX();
   struct Case {
     int handle;
     QPoint by;  // pixels
@@ -98,7 +98,7 @@ TEST_F(DesignerMouseTest, DraggingAHandleResizesRecordsOnceAndKeepsTheSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handle);
     const QStringList before = descriptions();
-    const QPoint start = pointer.centreOf(designer->picChoose(c.handle));
+    const QPoint start = pointer.centreOf(designer->selectionHandle(c.handle));
     pointer.press(start);
     pointer.moveTo(start + c.by);
     EXPECT_TRUE(designer->outlineVisible());
@@ -112,15 +112,15 @@ TEST_F(DesignerMouseTest, DraggingAHandleResizesRecordsOnceAndKeepsTheSize) {
     EXPECT_DOUBLE_EQ(designer->text(1)->realHeight(), storedSize().height());
     EXPECT_FALSE(designer->outlineVisible());
     EXPECT_TRUE(handlesShown());
-    EXPECT_TRUE(designer->txtHorizontal()->isEnabled());
-    EXPECT_TRUE(designer->scrHorizontal()->isVisible());
+    EXPECT_TRUE(designer->widthEdit()->isEnabled());
+    EXPECT_TRUE(designer->widthSpinner()->isVisible());
   }
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
 }
 
 TEST_F(DesignerMouseTest, DraggingAnItemMovesItAndRecordsOnce) {
   Pointer pointer(frame());
-  const double pixel = 1440.0 / designer->picBackground()->logicalDpiX();
+  const double pixel = 1440.0 / designer->designCanvas()->logicalDpiX();
   auto storedPlace = [this] {
     const Recordset rs = db().query(
         R"(SELECT "Left", "Top" FROM "TextProperties" WHERE "ID" = )"
@@ -138,12 +138,12 @@ TEST_F(DesignerMouseTest, DraggingAnItemMovesItAndRecordsOnce) {
   EXPECT_NEAR(storedPlace().x() - before.x(), 30 * pixel, 1);
   EXPECT_NEAR(storedPlace().y() - before.y(), 10 * pixel, 1);
   EXPECT_TRUE(handlesShown());
-  EXPECT_TRUE(designer->txtHorizontal()->isEnabled());
+  EXPECT_TRUE(designer->widthEdit()->isEnabled());
 }
 
 TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
   Pointer pointer(frame());
-  const QPoint start = pointer.centreOf(designer->picChoose(5));
+  const QPoint start = pointer.centreOf(designer->selectionHandle(5));
   pointer.press(start);
   pointer.moveTo(start + QPoint(20, 8));
   pointer.release();
@@ -154,9 +154,9 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
     const char* typed;
     QSizeF size;  // twips
   } cases[] = {
-      {designer->txtHorizontal(), "30", {30 * 56.7, 0}},
-      {designer->txtVertical(), "12.5", {30 * 56.7, 12.5 * 56.7}},
-      {designer->txtHorizontal(), "55.55", {55.55 * 56.7, 12.5 * 56.7}},
+      {designer->widthEdit(), "30", {30 * 56.7, 0}},
+      {designer->heightEdit(), "12.5", {30 * 56.7, 12.5 * 56.7}},
+      {designer->widthEdit(), "55.55", {55.55 * 56.7, 12.5 * 56.7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -191,7 +191,7 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
 
 TEST_F(DesignerMouseTest, HoldingASpinnerArrowRepeatsItsStepsAndRecordsOnceAtTheRelease) {
   Pointer pointer(frame());
-  SpinButtons* spin = designer->scrHorizontal();
+  SpinButtons* spin = designer->widthSpinner();
   const long start = spin->value();
   const int snapshots = static_cast<int>(descriptions().size());
   // The upper half of the spinner is its up arrow.
@@ -209,7 +209,7 @@ TEST_F(DesignerMouseTest, HoldingASpinnerArrowRepeatsItsStepsAndRecordsOnceAtThe
   EXPECT_EQ(descriptions().last(), "Resize Text");
   // Every step was applied: the item and the record have the spinner's size.
   EXPECT_NEAR(storedSize().width(), reached / 1000.0 * 56.7, 0.5);
-  EXPECT_EQ(designer->txtHorizontal()->text(), QString::number(reached / 1000.0, 'f', 2) + " mm");
+  EXPECT_EQ(designer->widthEdit()->text(), QString::number(reached / 1000.0, 'f', 2) + " mm");
   EXPECT_FALSE(spin->repeating());  // released, it steps no more
 }
 

@@ -20,9 +20,9 @@ TEST(DesignerOutput, KeysFillTheBufferAndPreviewModeComesBackToTheDesigner) {
   auto* designer = fixture.load();
   frmLabelFrame& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
-  ASSERT_TRUE(designer->Form_KeyPress);
+  ASSERT_TRUE(designer->keyInterceptor);
   // The key goes on to the control with the focus.
-  EXPECT_FALSE(designer->Form_KeyPress("7"));
+  EXPECT_FALSE(designer->keyInterceptor("7"));
   EXPECT_EQ(frame.lblBuffer()->text(), "7");
 
   frame.cmdInsertBarcode()->click();

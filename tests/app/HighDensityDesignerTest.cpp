@@ -39,7 +39,7 @@ int ratioOf(const QWidget* w) { return static_cast<int>(std::lround(w->devicePix
 TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdges) {
   test::AssembledProgram program;
   frmLabelFrame& frame = program.start();
-  frmLabelLayout* designer = program.designer();
+  LabelDesigner* designer = program.designer();
   ASSERT_NE(designer, nullptr);
 
   // A text item inserted by its toolbar button is selected with its handles.
@@ -48,12 +48,12 @@ TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdg
     if (b->Caption() == "Add Text" && b->isVisible()) addText = b;
   ASSERT_NE(addText, nullptr);
   QTest::mouseClick(addText, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return designer->picChoose(1)->isVisible(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return designer->selectionHandle(1)->isVisible(); }, 3000));
 
   const int d = ratioOf(designer);
   for (int i = 1; i <= 9; ++i) {
     SCOPED_TRACE(i);
-    HandleBox* handle = designer->picChoose(i);
+    HandleBox* handle = designer->selectionHandle(i);
     ASSERT_TRUE(handle->isVisible());
     const QImage img = shown(handle);
     ASSERT_EQ(img.size(), handle->size() * d);
@@ -64,7 +64,7 @@ TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdg
     }
   }
 
-  for (SpinButtons* spinner : {designer->scrHorizontal(), designer->scrVertical()}) {
+  for (SpinButtons* spinner : {designer->widthSpinner(), designer->heightSpinner()}) {
     ASSERT_TRUE(spinner->isVisible());
     const QImage img = shown(spinner);
     EXPECT_TRUE(ringIs(img, 0, d, spinner->palette().buttonText().color().rgb()));

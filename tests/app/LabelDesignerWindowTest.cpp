@@ -41,8 +41,8 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   EXPECT_TRUE(frame.windowTitle().endsWith(" *"));
   // Choosing the label in the selector selects it on the surface.
   frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
-  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
-  EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->LabelSurface()->realWidth());
+  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->labelSurface()->realWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   frame.MDIForm_QueryUnload();
 }
@@ -65,7 +65,7 @@ TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
   fixture.recorder.messages.clear();
   fixture.recorder.answers.push_back(MessageAnswer::No);  // do not save first
   fixture.recorder.fileNames.push_back(empty);
-  designer->action("mnuOpenProject")->trigger();
+  designer->action("openProjectAction")->trigger();
   EXPECT_EQ(fixture.recorder.texts(),
             (QStringList{"Do you Want to Save the Existing Project", "Invalid Project File"}));
   EXPECT_EQ(frame.designer() ? frame.designer()->widget() : nullptr, designer);

@@ -109,7 +109,7 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   EXPECT_TRUE(typedIntoBox);
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
   EXPECT_TRUE(program.recorder.messages.empty());
-  auto* item = dynamic_cast<PictureItem*>(program.designer()->ObjectToResize);
+  auto* item = dynamic_cast<PictureItem*>(program.designer()->selectedItem);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->PictureLocation(), path);
   ASSERT_EQ(filters.size(), 1);
@@ -186,7 +186,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
     highlighted = fonts.fontList()->currentItem() ? fonts.fontList()->currentItem()->text() : QString();
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Tab);
     boxAfterTab = fonts.fontNameBox()->text();
-    previewAfterTab = program.designer()->UCTextPreview()->FontType();
+    previewAfterTab = program.designer()->textPreview()->FontType();
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("Edit", "Properties");
@@ -196,7 +196,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   EXPECT_EQ(highlighted, drawnBy->section(" [", 0, 0));
   EXPECT_EQ(boxAfterTab, "Arial");
   EXPECT_EQ(previewAfterTab, "Arial");
-  auto* item = dynamic_cast<TextItem*>(program.designer()->ObjectToResize);
+  auto* item = dynamic_cast<TextItem*>(program.designer()->selectedItem);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->FontType(), "Arial");
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());

@@ -46,7 +46,7 @@ class MenuKeysTest : public ::testing::Test {
   bool hasBarcode() { return frame().cmbComponent()->findText("Barcode  - 123456") >= 0; }
 
   test::DesignerFrameFixture fixture;
-  frmLabelLayout* designer = nullptr;
+  LabelDesigner* designer = nullptr;
   int exits = 0;
 };
 
@@ -72,8 +72,8 @@ TEST_F(MenuKeysTest, UndoAndRedoOnTheirOwnAndTheDesktopsKeys) {
   // The Edit menu rewrites its captions as it opens; they keep their letter.
   type(QKeySequence(Qt::ALT | Qt::Key_E));
   ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-  EXPECT_EQ(designer->action("mnuUndo")->text(), "&Undo \"Insert Barcode\"");
-  EXPECT_EQ(designer->action("mnuRedo")->text(), "Can't &Redo");
+  EXPECT_EQ(designer->action("undoAction")->text(), "&Undo \"Insert Barcode\"");
+  EXPECT_EQ(designer->action("redoAction")->text(), "Can't &Redo");
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_U);
   EXPECT_FALSE(hasBarcode());
 }

@@ -25,7 +25,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   frmLabelFrame& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
   frame.cmdInsertBarcode()->click();
-  ASSERT_NE(designer->ObjectToResize, nullptr);
+  ASSERT_NE(designer->selectedItem, nullptr);
 
   recorder.onDialog = [](QDialog& d) {
     auto& b = dynamic_cast<BarcodePropertiesDialog&>(d);
@@ -33,9 +33,9 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
     emit b.alignmentBox()->activated(2);
     b.okButton()->click();
   };
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_EQ(lastStep(), "Barcode Properties");
-  auto* item = dynamic_cast<BarcodeItem*>(designer->ObjectToResize);
+  auto* item = dynamic_cast<BarcodeItem*>(designer->selectedItem);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->Alignment(), 2);
 
@@ -45,10 +45,10 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
     l.shapeBox()->setCurrentIndex(2);
     l.okButton()->click();
   };
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_EQ(lastStep(), "Apply Properties");
-  EXPECT_EQ(designer->LabelSurface()->LabelShape(), 3);
-  EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 3);
+  EXPECT_EQ(designer->labelSurface()->LabelShape(), 3);
+  EXPECT_EQ(designer->labelOutline()->LabelShape(), 3);
   frame.MDIForm_QueryUnload();
 }
 

@@ -12,7 +12,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
-#include "designer/frmLabelLayout.h"
+#include "designer/LabelDesigner.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/SessionState.h"
@@ -42,15 +42,15 @@ class FakeFrame : public DesignerFrame {
                                            true);
     }
   }
-  QComboBox* cmbComponent() override { return &list; }
-  void ClearComponentList() override {
+  QComboBox* itemSelector() override { return &list; }
+  void clearItemSelector() override {
     const bool b = list.blockSignals(true);
     list.clear();
     list.addItem(QString(), -1);
     list.setCurrentIndex(-1);
     list.blockSignals(b);
   }
-  void AddComponentEntry(const QString& text, long itemIndex) override {
+  void addItemSelectorEntry(const QString& text, long itemIndex) override {
     const bool b = list.blockSignals(true);
     int at = 1;
     while (at < list.count() && QString::compare(list.itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
@@ -58,17 +58,17 @@ class FakeFrame : public DesignerFrame {
     list.blockSignals(b);
   }
   void setOutputCommandsEnabled(bool enabled) override { outputEnabled = enabled; }
-  void SetSaveButton() override {
+  void markModified() override {
     SessionState::Dirty = true;
     ++saveMarks;
   }
   double chromeHeight() override { return 1500; }
   double documentLeft() override { return 0; }
-  void cmdNewDocument_Click() override { commands << "New"; }
-  void cmdOpenDocument_Click() override { commands << "Open"; }
-  void cmdSaveDocument_Click() override { commands << "Save"; }
-  void SaveAs() override { commands << "SaveAs"; }
-  void cmdPrintPreview_Click() override { commands << "PrintPreview"; }
+  void startNewProject() override { commands << "New"; }
+  void openProjectFile() override { commands << "Open"; }
+  void saveProjectFile() override { commands << "Save"; }
+  void saveProjectAs() override { commands << "SaveAs"; }
+  void showPrintPreview() override { commands << "PrintPreview"; }
 
   QStringList entries() const {
     QStringList out;
@@ -77,7 +77,7 @@ class FakeFrame : public DesignerFrame {
   }
 
   QComboBox list;
-  frmLabelLayout* designer = nullptr;
+  LabelDesigner* designer = nullptr;
   bool outputEnabled = false;
   int saveMarks = 0;
   QStringList commands;
@@ -90,7 +90,7 @@ struct DesignerTest : ::testing::Test {
     SessionState::UnitName = "mm";
     SessionState::UnitFactor = 56.7;
     SessionState::Dirty = false;
-    designer = std::make_unique<frmLabelLayout>(&frame);
+    designer = std::make_unique<LabelDesigner>(&frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
     designer->ResizeFormLayout();
@@ -120,7 +120,7 @@ struct DesignerTest : ::testing::Test {
   PromptRecorder prompts;
   ProjectCopy project;
   FakeFrame frame;
-  std::unique_ptr<frmLabelLayout> designer;
+  std::unique_ptr<LabelDesigner> designer;
 };
 
 }  // namespace lorvane::test

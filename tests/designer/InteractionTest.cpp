@@ -39,22 +39,22 @@ TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
   designer->InsertObject("Text");  // left 892.5, top 200 on a 3000 x 1000 label
   const int snapshots = static_cast<int>(descriptions().size());
   pointer.at = {100, 100};
-  designer->ItemMouseDown(1, 0, 0);
+  designer->pressItem(1, 0, 0);
   pointer.at = {110, 100};
-  for (int i = 0; i < 4; ++i) designer->ItemMouseMove(1);
+  for (int i = 0; i < 4; ++i) designer->dragItem(1);
   EXPECT_FALSE(designer->outlineVisible());
-  designer->ItemMouseUp(1);  // a click: nothing recorded, nothing moved
+  designer->releaseItem(1);  // a click: nothing recorded, nothing moved
   EXPECT_EQ(descriptions().size(), snapshots);
 
   pointer.at = {100, 100};
-  designer->ItemMouseDown(1, 0, 0);
+  designer->pressItem(1, 0, 0);
   pointer.at = {110, 100};
-  for (int i = 0; i < 5; ++i) designer->ItemMouseMove(1);
+  for (int i = 0; i < 5; ++i) designer->dragItem(1);
   EXPECT_TRUE(designer->outlineVisible());
-  EXPECT_FALSE(designer->picChoose(1)->isVisibleTo(designer->picBackground()));
-  EXPECT_TRUE(designer->txtX()->isVisibleTo(designer->picBackground()));
+  EXPECT_FALSE(designer->selectionHandle(1)->isVisibleTo(designer->designCanvas()));
+  EXPECT_TRUE(designer->xPositionBox()->isVisibleTo(designer->designCanvas()));
   EXPECT_EQ(designer->text(1)->zoomedLeft(), 1610);  // 1460 + 10 pixels
-  designer->ItemMouseUp(1);
+  designer->releaseItem(1);
   EXPECT_EQ(descriptions().last(), "Move Text");
   EXPECT_EQ(storedLeft("TextProperties"), 1043);
   EXPECT_FALSE(designer->outlineVisible());
@@ -66,33 +66,33 @@ TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
   } cases[] = {{{-1000, 100}, 0, 200}, {{1000, 100}, 3000 - 1215, 200}, {{100, 1000}, 1043, 1000 - 360}};
   for (const Case& c : cases) {
     pointer.at = {100, 100};
-    designer->ItemMouseDown(1, 0, 0);
+    designer->pressItem(1, 0, 0);
     pointer.at = c.to;
-    for (int i = 0; i < 5; ++i) designer->ItemMouseMove(1);
-    designer->ItemMouseUp(1);
+    for (int i = 0; i < 5; ++i) designer->dragItem(1);
+    designer->releaseItem(1);
     EXPECT_EQ(storedLeft("TextProperties"), c.left) << c.to.x();
     EXPECT_EQ(value("SELECT Top FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), c.top) << c.to.y();
-    designer->mnuUndo_Click();
+    designer->undoChange();
     designer->HighlightSelectedComponent("Text", 1, false);
   }
 }
 
 TEST_F(InteractionTest, LockedItemsAndOtherButtonsDoNotDrag) {
   designer->InsertObject("Barcode");
-  designer->mnuLockItem_Click();
+  designer->toggleItemLock();
   const int snapshots = static_cast<int>(descriptions().size());
   for (int button : {1, 2}) {
     pointer.at = {0, 0};
-    designer->ItemMouseDown(button, 0, 0);
-    designer->mnuMain()->hide();
+    designer->pressItem(button, 0, 0);
+    designer->editMenu()->hide();
     pointer.at = {50, 50};
-    for (int i = 0; i < 8; ++i) designer->ItemMouseMove(button);
-    designer->ItemMouseUp(button);
+    for (int i = 0; i < 8; ++i) designer->dragItem(button);
+    designer->releaseItem(button);
   }
   // Handles 1 to 8 of a locked item do nothing either.
-  designer->picChoose_MouseDown(5, 1);
-  designer->picChoose_MouseMove(5, 1);
-  designer->picChoose_MouseUp(5, 1);
+  designer->pressHandle(5, 1);
+  designer->dragHandle(5, 1);
+  designer->releaseHandle(5, 1);
   EXPECT_EQ(descriptions().size(), snapshots);
   EXPECT_FALSE(designer->outlineVisible());
 }
@@ -103,62 +103,62 @@ TEST_F(InteractionTest, LabelHandlesOnlyGrowRightAndDownAndKeepItsItems) {
   designer->SelectComponentInDropDown();
   pointer.at = {0, 0};
   // Handle 1 moves no edge of the label.
-  designer->picChoose_MouseDown(1, 1);
+  designer->pressHandle(1, 1);
   pointer.at = {-20, -20};
-  designer->picChoose_MouseMove(1, 1);
-  designer->picChoose_MouseUp(1, 1);
+  designer->dragHandle(1, 1);
+  designer->releaseHandle(1, 1);
   EXPECT_EQ(descriptions().last(), "Resize Label");
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 3000);
 
   // Handle 5 shrinks it, but never below its items.
   pointer.at = {0, 0};
-  designer->picChoose_MouseDown(5, 1);
+  designer->pressHandle(5, 1);
   pointer.at = {-150, -60};
-  designer->picChoose_MouseMove(5, 1);
-  EXPECT_EQ(designer->LabelSurface()->zoomedWidth(), 750);  // followed live
-  designer->picChoose_MouseUp(5, 1);
+  designer->dragHandle(5, 1);
+  EXPECT_EQ(designer->labelSurface()->zoomedWidth(), 750);  // followed live
+  designer->releaseHandle(5, 1);
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
   EXPECT_EQ(value("SELECT Height FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 560);
 
   // Growing stops 1460 twips inside the canvas's right edge.
   pointer.at = {0, 0};
-  designer->picChoose_MouseDown(6, 1);
+  designer->pressHandle(6, 1);
   pointer.at = {20000, 0};
-  designer->picChoose_MouseMove(6, 1);
-  designer->picChoose_MouseUp(6, 1);
+  designer->dragHandle(6, 1);
+  designer->releaseHandle(6, 1);
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 100000 - 1460 - 567);
 
   // Below 40 twips the last accepted rectangle stays.
   designer->InsertObject("Picture");
   pointer.at = {0, 0};
-  designer->picChoose_MouseDown(5, 1);
+  designer->pressHandle(5, 1);
   pointer.at = {-33, 0};  // 510 - 495 = 15 twips wide: refused
-  designer->picChoose_MouseMove(5, 1);
-  designer->picChoose_MouseUp(5, 1);
+  designer->dragHandle(5, 1);
+  designer->releaseHandle(5, 1);
   EXPECT_EQ(value("SELECT Width FROM PictureProperties ORDER BY ID DESC LIMIT 1").toDouble(), 510);
   EXPECT_EQ(descriptions().last(), "Resize Picture");
 }
 
 TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
-  EXPECT_EQ(designer->txtHorizontal()->text(), "52.91 mm");
-  EXPECT_EQ(designer->scrHorizontal()->value(), 52910);
-  EXPECT_EQ(designer->txtVertical()->text(), "17.64 mm");
-  EXPECT_EQ(designer->LabelSurface()->realWidth(), 3000);  // showing the size does not change it
+  EXPECT_EQ(designer->widthEdit()->text(), "52.91 mm");
+  EXPECT_EQ(designer->widthSpinner()->value(), 52910);
+  EXPECT_EQ(designer->heightEdit()->text(), "17.64 mm");
+  EXPECT_EQ(designer->labelSurface()->realWidth(), 3000);  // showing the size does not change it
 
   SessionState::UnitName = "in";
   SessionState::UnitFactor = 1440;
   designer->SetSelectedItemsFocus();
-  EXPECT_EQ(designer->txtHorizontal()->text(), "2.08 in");
-  EXPECT_EQ(designer->scrHorizontal()->value(), 2083);
+  EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
+  EXPECT_EQ(designer->widthSpinner()->value(), 2083);
   SessionState::UnitName = "mm";
   SessionState::UnitFactor = 56.7;
   designer->SetSelectedItemsFocus();
 
   // One click on the up arrow: 0.010 unit more at once, recorded on release.
-  designer->scrHorizontal()->stepBy(1);
-  EXPECT_EQ(designer->txtHorizontal()->text(), "52.92 mm");
-  EXPECT_NEAR(designer->LabelSurface()->realWidth(), 3000.564, 1e-9);
-  designer->scrHorizontal_MouseUp(1);
+  designer->widthSpinner()->stepBy(1);
+  EXPECT_EQ(designer->widthEdit()->text(), "52.92 mm");
+  EXPECT_NEAR(designer->labelSurface()->realWidth(), 3000.564, 1e-9);
+  designer->releaseWidthSpinner(1);
   EXPECT_EQ(descriptions().last(), "Resize Label");
   EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 3000.564, 1e-9);
 }
@@ -174,34 +174,34 @@ TEST_F(InteractionTest, TypedSizesAreReadByTheirLeadingNumber) {
   };
   for (const Case& c : cases) {
     const int before = static_cast<int>(descriptions().size());
-    designer->txtHorizontal()->setText(c.typed);
-    designer->txtHorizontal_KeyDown(13);
+    designer->widthEdit()->setText(c.typed);
+    designer->handleWidthBoxKey(13);
     EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), c.width, 1e-9)
         << c.typed;
-    EXPECT_EQ(designer->txtHorizontal()->text(), c.shown) << c.typed;
+    EXPECT_EQ(designer->widthEdit()->text(), c.shown) << c.typed;
     // Enter records a step also when the number did not change.
     EXPECT_EQ(descriptions().size(), before + 1) << c.typed;
   }
   // A size beyond what the spinner holds changes nothing.
   const int before = static_cast<int>(descriptions().size());
-  designer->txtHorizontal()->setText("9999999");
-  designer->txtHorizontal_KeyDown(13);
+  designer->widthEdit()->setText("9999999");
+  designer->handleWidthBoxKey(13);
   EXPECT_EQ(descriptions().size(), before);
 }
 
 TEST_F(InteractionTest, TypedItemSizeStopsAtTheLabelEdge) {
   designer->InsertObject("Text");  // 2107.5 twips of room to the label's right edge
-  designer->txtHorizontal()->setText("100");
-  designer->txtHorizontal_KeyDown(13);
+  designer->widthEdit()->setText("100");
+  designer->handleWidthBoxKey(13);
   EXPECT_NEAR(value("SELECT Width FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107.5, 0.05);
-  designer->txtVertical()->setText("100");
-  designer->txtVertical_KeyDown(13);
+  designer->heightEdit()->setText("100");
+  designer->handleHeightBoxKey(13);
   EXPECT_NEAR(value("SELECT Height FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 800, 0.05);
   // A locked item's boxes take no typing.
-  designer->mnuLockItem_Click();
+  designer->toggleItemLock();
   const int before = static_cast<int>(descriptions().size());
-  designer->txtHorizontal()->setText("10");
-  designer->txtHorizontal_KeyDown(13);
+  designer->widthEdit()->setText("10");
+  designer->handleWidthBoxKey(13);
   EXPECT_EQ(descriptions().size(), before);
 }
 
@@ -209,10 +209,10 @@ TEST_F(InteractionTest, LabelRecordedNoSmallerThanItsItems) {
   designer->InsertObject("Text");
   designer->SelectLabel();
   designer->SelectComponentInDropDown();
-  designer->txtHorizontal()->setText("10");
-  designer->txtHorizontal_KeyDown(13);
+  designer->widthEdit()->setText("10");
+  designer->handleWidthBoxKey(13);
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
-  EXPECT_EQ(designer->txtHorizontal()->text(), "37.16 mm");
+  EXPECT_EQ(designer->widthEdit()->text(), "37.16 mm");
 }
 
 TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
@@ -228,7 +228,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   };
   designer->screenTwips = [] { return QSizeF(20000, 15000); };
   designer->InsertObject("Text");
-  TextItem* preview = designer->UCTextPreview();
+  TextItem* preview = designer->textPreview();
 
   // Cancel: the item and the history stay as they were.
   prompts.onDialog = [&](QDialog& d) {
@@ -237,13 +237,13 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
     d.hide();
   };
   const int before = static_cast<int>(descriptions().size());
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(preview->Tag(), "1");
   EXPECT_EQ(designer->text(1)->Caption(), "New Text");
   EXPECT_EQ(descriptions().size(), before);
-  EXPECT_FALSE(preview->isVisibleTo(designer->picBackground()));
-  EXPECT_TRUE(designer->text(1)->isVisibleTo(designer->picBackground()));
+  EXPECT_FALSE(preview->isVisibleTo(designer->designCanvas()));
+  EXPECT_TRUE(designer->text(1)->isVisibleTo(designer->designCanvas()));
 
   // OK: copied back and recorded.
   prompts.onDialog = [&](QDialog& d) {
@@ -251,7 +251,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
     d.setProperty("Tag", "1");
     d.hide();
   };
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_EQ(descriptions().last(), "Text Properties");
   EXPECT_EQ(value("SELECT \"Display Value\" FROM TextProperties ORDER BY ID DESC LIMIT 1").toString(), "Changed");
 
@@ -263,18 +263,18 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
     d.hide();
   };
   const int afterText = static_cast<int>(descriptions().size());
-  designer->picChoose_MouseDown(9, 2);
+  designer->pressHandle(9, 2);
   EXPECT_EQ(shown.back(), "LabelPropertiesDialog");
   EXPECT_EQ(loads, 2);  // the label's dialog has no loadItemSettings
   EXPECT_EQ(descriptions().size(), afterText);
   // Placed next to the handle, inside the screen's margins.
   const QPointF at = designer->lastDialogPlace();
-  EXPECT_DOUBLE_EQ(at.x(), designer->picChoose(9)->twipsRect().left() + 60);
-  EXPECT_DOUBLE_EQ(at.y(), 1500 + designer->picChoose(9)->twipsRect().top() + 60);
+  EXPECT_DOUBLE_EQ(at.x(), designer->selectionHandle(9)->twipsRect().left() + 60);
+  EXPECT_DOUBLE_EQ(at.y(), 1500 + designer->selectionHandle(9)->twipsRect().top() + 60);
 
   designer->SetObjectToResizeToNothing();
   const auto dialogs = shown.size();
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_EQ(shown.size(), dialogs);
   designerDialogHooks() = DesignerDialogHooks{};
 }
@@ -286,15 +286,15 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
     return std::unique_ptr<QDialog>(std::move(d));
   };
   prompts.onDialog = [](QDialog& d) { d.hide(); };
-  const double handleLeft = designer->picChoose(9)->twipsRect().left();
-  const double handleTop = designer->picChoose(9)->twipsRect().top();
+  const double handleLeft = designer->selectionHandle(9)->twipsRect().left();
+  const double handleTop = designer->selectionHandle(9)->twipsRect().top();
   const double dw = 400 * 15, dh = 300 * 15;
   // Right edge: 200 twips inside. Bottom too: 800 above it and 150 further right.
   designer->screenTwips = [&] { return QSizeF(handleLeft + 60 + dw + 100, 100000); };
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_DOUBLE_EQ(designer->lastDialogPlace().x(), handleLeft + 60 + dw + 100 - dw - 200);
   designer->screenTwips = [&] { return QSizeF(handleLeft + 60 + dw + 100, 1500 + handleTop + 60 + dh); };
-  designer->mnuProperties_Click();
+  designer->showProperties();
   EXPECT_DOUBLE_EQ(designer->lastDialogPlace().x(), handleLeft + 60 + dw + 100 - dw - 200 + 150);
   EXPECT_DOUBLE_EQ(designer->lastDialogPlace().y(), 1500 + handleTop + 60 - 800);
   designerDialogHooks() = DesignerDialogHooks{};
@@ -306,7 +306,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   t->TrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
   designer->UpdateObject(t, -999, "Text Properties");
   designer->HighlightSelectedComponent("Text", 1, false);
-  designer->mnuResetSize_Click();
+  designer->resetItemSize();
   EXPECT_EQ(descriptions().last(), "Set to Minimum Size");
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.lastText(), "Could not set to Minimum Size, try to increase the label size.");
@@ -318,21 +318,21 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   t = designer->text(1);
   t->TrueCaption("Hi", "Hi");
   designer->UpdateObject(t, -999, "Text Properties");
-  designer->mnuResetSize_Click();
+  designer->resetItemSize();
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(descriptions().last(), "Set to Minimum Size");
 }
 
 TEST_F(InteractionTest, UnitEntriesRelayTheCanvas) {
-  designer->mnuUnitsInInch_Click();
+  designer->useInches();
   EXPECT_EQ(SessionState::UnitName, "in");
   EXPECT_EQ(designer->gridLineCount(), 695);
-  EXPECT_EQ(designer->txtHorizontal()->text(), "2.08 in");
-  EXPECT_TRUE(designer->action("mnuUnitsInInch")->isChecked());
-  designer->mnuUnitsInMM_Click();
+  EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
+  EXPECT_TRUE(designer->action("inchesAction")->isChecked());
+  designer->useMillimetres();
   EXPECT_EQ(designer->gridLineCount(), 882);
-  EXPECT_TRUE(designer->action("mnuUnitsInMM")->isChecked());
-  EXPECT_FALSE(designer->action("mnuUnitsInInch")->isChecked());
+  EXPECT_TRUE(designer->action("millimetresAction")->isChecked());
+  EXPECT_FALSE(designer->action("inchesAction")->isChecked());
 }
 
 TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
@@ -342,21 +342,21 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
   // Captions with their access letters marked.
   EXPECT_EQ(file, (QStringList{"&New..", "&Open..", "&Save", "Save &As..", "-", "Page Set&up", "Print Pre&view", "-",
                                "E&xit"}));
-  auto helpMenu = [](const frmLabelLayout& window) {
+  auto visibleHelpEntries = [](const LabelDesigner& window) {
     QStringList help;
     for (QAction* a : window.menus()[3]->actions())
       if (a->isVisible()) help << (a->isSeparator() ? QString("-") : a->text());
     return help;
   };
   // The build has the help page beside the program.
-  EXPECT_EQ(helpMenu(*designer), (QStringList{"&Help", "&Tutorial", "-", "&About Lorvane"}));
+  EXPECT_EQ(visibleHelpEntries(*designer), (QStringList{"&Help", "&Tutorial", "-", "&About Lorvane"}));
   // Without it, only the tutorial and the about box.
   const QString programFolder = AppPaths::programFolder();
   AppPaths::setProgramFolder(test::dataFolder());
-  const frmLabelLayout withoutHelp(&frame);
+  const LabelDesigner withoutHelp(&frame);
   AppPaths::setProgramFolder(programFolder);
-  EXPECT_EQ(helpMenu(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
-  for (const char* name : {"mnuNewProject", "mnuOpenProject", "mnuSave", "mnuSaveAs"})
+  EXPECT_EQ(visibleHelpEntries(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
+  for (const char* name : {"newProjectAction", "openProjectAction", "saveAction", "saveAsAction"})
     designer->action(name)->trigger();
   EXPECT_EQ(frame.commands, (QStringList{"New", "Open", "Save", "SaveAs"}));
 }
@@ -372,13 +372,13 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   SessionState::UnitName = "in";
   SessionState::UnitFactor = 1440;
   prompts.onDialog = [](QDialog& d) { d.hide(); };
-  designer->mnuPageLayoutPrinterSetup_Click();
+  designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 882);  // cancelled: not laid out again
   prompts.onDialog = [](QDialog& d) {
     d.setProperty("Tag", "1");
     d.hide();
   };
-  designer->mnuPageLayoutPrinterSetup_Click();
+  designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 695);
   EXPECT_EQ(made, 2);
   designerDialogHooks() = DesignerDialogHooks{};
@@ -386,23 +386,23 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
 
 TEST_F(InteractionTest, KeysReachScanToPrintBeforeTheFocusedBox) {
   QString typed;
-  designer->Form_KeyPress = [&typed](const QString& key) {
+  designer->keyInterceptor = [&typed](const QString& key) {
     typed += key;
     return key == "7";  // this one is taken
   };
   designer->show();
   designer->activateWindow();
-  designer->txtHorizontal()->setFocus();
+  designer->widthEdit()->setFocus();
   QApplication::processEvents();
   QWidget* focus = QApplication::focusWidget();
-  ASSERT_EQ(focus, designer->txtHorizontal());
-  designer->txtHorizontal()->clear();
+  ASSERT_EQ(focus, designer->widthEdit());
+  designer->widthEdit()->clear();
   for (const char* k : {"4", "7"}) {
     QKeyEvent press(QEvent::KeyPress, k[0], Qt::NoModifier, QString(k));
     QApplication::sendEvent(focus, &press);
   }
   EXPECT_EQ(typed, "47");
-  EXPECT_EQ(designer->txtHorizontal()->text(), "4");
+  EXPECT_EQ(designer->widthEdit()->text(), "4");
   designer->hide();
 }
 

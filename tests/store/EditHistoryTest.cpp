@@ -293,7 +293,7 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   EXPECT_EQ(history(), before);
   ASSERT_EQ(reports.size(), 2);
   EXPECT_TRUE(reports[0].contains("Proc : AddEntryToHistory"));
-  EXPECT_TRUE(reports[0].contains("Class : frmLabelLayout"));
+  EXPECT_TRUE(reports[0].contains("Class : LabelDesigner"));
   db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
   EXPECT_EQ(QueryEditMenu().undoCaption, "Undo \"It's \"quoted\"\"");
 }

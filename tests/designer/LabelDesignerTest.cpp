@@ -22,18 +22,18 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_EQ(descriptions(), QStringList{"Add Label"});
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
   EXPECT_EQ(frame.list.currentIndex(), 1);
-  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
-  EXPECT_EQ(designer->getObjectName(), "Label");
+  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_EQ(designer->selectionKind(), "Label");
   EXPECT_FALSE(frame.outputEnabled);
-  EXPECT_FALSE(enabled("mnuPrintPreview"));
-  EXPECT_EQ(designer->LabelSurface()->realLeft(), 567);
-  EXPECT_EQ(designer->LabelSurface()->realWidth(), 3000);
+  EXPECT_FALSE(enabled("printPreviewAction"));
+  EXPECT_EQ(designer->labelSurface()->realLeft(), 567);
+  EXPECT_EQ(designer->labelSurface()->realWidth(), 3000);
   EXPECT_FALSE(SessionState::Dirty);
   // The dotted outline lies on the label with its shape.
-  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->LabelSurface()->windowRect());
-  EXPECT_EQ(designer->UCLabelMask1()->LabelShape(), 1);
-  designer->LabelSurface()->setRealWidth(2000);
-  EXPECT_EQ(designer->UCLabelMask1()->windowRect(), designer->LabelSurface()->windowRect());
+  EXPECT_EQ(designer->labelOutline()->windowRect(), designer->labelSurface()->windowRect());
+  EXPECT_EQ(designer->labelOutline()->LabelShape(), 1);
+  designer->labelSurface()->setRealWidth(2000);
+  EXPECT_EQ(designer->labelOutline()->windowRect(), designer->labelSurface()->windowRect());
   designer->LoadLayout();
   // A second showing of the same project writes no second label.
   designer->InitializeForm();
@@ -71,7 +71,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
       {"Barcode", 2700, 0, 0, 2700, 1000, "Barcode  - 123456"},
   };
   for (const Case& c : cases) {
-    designer->LabelSurface()->setRealWidth(c.labelWidth);
+    designer->labelSurface()->setRealWidth(c.labelWidth);
     designer->InsertObject(c.kind);
     const QString table = QString("%1Properties").arg(c.kind);
     const Recordset rs = db().query(QString("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
@@ -81,7 +81,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
     EXPECT_EQ(rs.at(0, "Width").toDouble(), c.width) << c.kind;
     EXPECT_EQ(rs.at(0, "Height").toDouble(), c.height) << c.kind;
     EXPECT_EQ(descriptions().last(), QString("Insert ") + c.kind);
-    EXPECT_EQ(designer->getObjectName(), c.kind);
+    EXPECT_EQ(designer->selectionKind(), c.kind);
     EXPECT_EQ(frame.list.currentText(), c.entry);
   }
   // Each kind counts its own elements; element 0 is never an item.
@@ -93,7 +93,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
   EXPECT_EQ(bar.at(0, "Rows").toInt(), 13);
   EXPECT_EQ(bar.at(0, "Show Text").toInt(), 1);
   EXPECT_TRUE(frame.outputEnabled);
-  EXPECT_TRUE(enabled("mnuPrintPreview"));
+  EXPECT_TRUE(enabled("printPreviewAction"));
   EXPECT_TRUE(SessionState::Dirty);
 }
 
@@ -120,59 +120,59 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
   auto onlyCurrentMarked = [this](int group) {
     return count(QString("SELECT COUNT(*) FROM History WHERE (Bookmark <> 0) <> (\"Group\" = %1)").arg(group)) == 0;
   };
-  EXPECT_EQ(caption("mnuUndo"), "Can't Undo");
-  EXPECT_FALSE(enabled("mnuUndo"));
+  EXPECT_EQ(caption("undoAction"), "Can't Undo");
+  EXPECT_FALSE(enabled("undoAction"));
   designer->InsertObject("Barcode");
-  EXPECT_EQ(caption("mnuUndo"), "Undo \"Insert Barcode\"");
-  EXPECT_EQ(caption("mnuRedo"), "Can't Redo");
+  EXPECT_EQ(caption("undoAction"), "Undo \"Insert Barcode\"");
+  EXPECT_EQ(caption("redoAction"), "Can't Redo");
 
-  designer->mnuUndo_Click();
+  designer->undoChange();
   EXPECT_EQ(currentGroup(), 1);
   EXPECT_TRUE(onlyCurrentMarked(1));
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 1));
-  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
+  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
   EXPECT_EQ(frame.list.currentText(), "Main Label");
-  EXPECT_EQ(caption("mnuUndo"), "Can't Undo");
-  EXPECT_EQ(caption("mnuRedo"), "Redo \"Insert Barcode\"");
-  EXPECT_TRUE(enabled("mnuRedo"));
-  designer->mnuUndo_Click();  // nothing left to undo: no message, no change
+  EXPECT_EQ(caption("undoAction"), "Can't Undo");
+  EXPECT_EQ(caption("redoAction"), "Redo \"Insert Barcode\"");
+  EXPECT_TRUE(enabled("redoAction"));
+  designer->undoChange();  // nothing left to undo: no message, no change
   EXPECT_EQ(currentGroup(), 1);
   EXPECT_TRUE(prompts.messages.empty());
 
-  designer->mnuRedo_Click();
+  designer->redoChange();
   EXPECT_EQ(currentGroup(), 2);
   EXPECT_TRUE(onlyCurrentMarked(2));
   EXPECT_TRUE(designer->ItemLoaded(ItemKind::Barcode, 1));
 
   // A new edit after an undo drops the redo tail.
-  designer->mnuUndo_Click();
+  designer->undoChange();
   SessionState::Dirty = false;
   designer->InsertObject("Text");
   EXPECT_EQ(descriptions(), (QStringList{"Add Label", "Insert Text"}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 0);
-  EXPECT_EQ(caption("mnuRedo"), "Can't Redo");
+  EXPECT_EQ(caption("redoAction"), "Can't Redo");
 }
 
 TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
   designer->InsertObject("Text");
-  designer->mnuLockItem_Click();
-  designer->mnuLockItem_Click();
+  designer->toggleItemLock();
+  designer->toggleItemLock();
   EXPECT_EQ(descriptions().mid(2), (QStringList{"Lock Text", "Release Text"}));
   EXPECT_EQ(count("SELECT Locked FROM TextProperties ORDER BY ID DESC LIMIT 1"), 0);
   EXPECT_EQ(count("SELECT Locked FROM TextProperties ORDER BY ID DESC LIMIT 1 OFFSET 1"), 1);
-  EXPECT_FALSE(designer->ObjectToResize->Locked());
+  EXPECT_FALSE(designer->selectedItem->Locked());
 
   // The label can be locked as well; -999 keeps the stored lock.
   designer->SelectLabel();
-  designer->mnuLockItem_Click();
+  designer->toggleItemLock();
   EXPECT_EQ(descriptions().last(), "Lock Label");
-  designer->UpdateObject(designer->LabelSurface(), -999, "Apply Properties");
+  designer->UpdateObject(designer->labelSurface(), -999, "Apply Properties");
   EXPECT_EQ(count("SELECT Locked FROM LabelProperties ORDER BY ID DESC LIMIT 1"), 1);
-  EXPECT_TRUE(designer->LabelSurface()->Locked());
+  EXPECT_TRUE(designer->labelSurface()->Locked());
   // Unchanged updates still record one row and one snapshot each.
   const long rows = count("SELECT COUNT(*) FROM LabelProperties");
-  designer->UpdateObject(designer->LabelSurface(), 0, "Apply Properties");
-  designer->UpdateObject(designer->LabelSurface(), 0, "Apply Properties");
+  designer->UpdateObject(designer->labelSurface(), 0, "Apply Properties");
+  designer->UpdateObject(designer->labelSurface(), 0, "Apply Properties");
   EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), rows + 2);
 }
 
@@ -232,7 +232,7 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_EQ(t->Tag(), "2");
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 777));
   // Equal orders: the later entry lies in front.
-  const QObjectList kids = designer->picBackground()->children();
+  const QObjectList kids = designer->designCanvas()->children();
   EXPECT_LT(kids.indexOf(t), kids.indexOf(designer->picture(1)));
   EXPECT_TRUE(frame.outputEnabled);
 
@@ -253,27 +253,27 @@ TEST_F(DesignerTest, NullInAStoredColumnStopsTheBuild) {
 
 TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
   designer->InsertObject("Text");
-  EXPECT_EQ(caption("mnuResetSize"), "Set to Minimum Size");
-  for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuResetSize", "mnuBringtoFront", "mnuSendtoBack",
-                           "mnuProperties", "mnuLockItem"})
+  EXPECT_EQ(caption("resetSizeAction"), "Set to Minimum Size");
+  for (const char* name : {"cutAction", "copyAction", "deleteAction", "resetSizeAction", "bringToFrontAction", "sendToBackAction",
+                           "propertiesAction", "lockItemAction"})
     EXPECT_TRUE(enabled(name)) << name;
-  EXPECT_FALSE(enabled("mnuPaste"));  // no clipboard file
+  EXPECT_FALSE(enabled("pasteAction"));  // no clipboard file
 
   frame.list.setCurrentIndex(1);  // "Main Label"
-  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
-  for (const char* name : {"mnuCut", "mnuDelete", "mnuResetSize", "mnuBringtoFront", "mnuSendtoBack"})
+  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  for (const char* name : {"cutAction", "deleteAction", "resetSizeAction", "bringToFrontAction", "sendToBackAction"})
     EXPECT_FALSE(enabled(name)) << name;
-  for (const char* name : {"mnuCopy", "mnuProperties", "mnuLockItem"}) EXPECT_TRUE(enabled(name)) << name;
-  EXPECT_EQ(caption("mnuResetSize"), "Set to Minimum Size");
+  for (const char* name : {"copyAction", "propertiesAction", "lockItemAction"}) EXPECT_TRUE(enabled(name)) << name;
+  EXPECT_EQ(caption("resetSizeAction"), "Set to Minimum Size");
 
   // Nothing selected: the item entries go grey, Undo keeps its state.
   frame.list.setCurrentIndex(0);
-  EXPECT_EQ(designer->ObjectToResize, nullptr);
-  designer->mnuMain_Click();
-  for (const char* name : {"mnuCut", "mnuCopy", "mnuDelete", "mnuProperties", "mnuLockItem"})
+  EXPECT_EQ(designer->selectedItem, nullptr);
+  designer->prepareEditMenu();
+  for (const char* name : {"cutAction", "copyAction", "deleteAction", "propertiesAction", "lockItemAction"})
     EXPECT_FALSE(enabled(name)) << name;
-  EXPECT_EQ(caption("mnuUndo"), "Undo \"Insert Text\"");
-  EXPECT_FALSE(designer->picChoose(1)->isVisibleTo(designer->picBackground()));
+  EXPECT_EQ(caption("undoAction"), "Undo \"Insert Text\"");
+  EXPECT_FALSE(designer->selectionHandle(1)->isVisibleTo(designer->designCanvas()));
   EXPECT_FALSE(designer->dimensionsVisible());
 }
 
@@ -281,63 +281,63 @@ TEST_F(DesignerTest, StackingOrderCommands) {
   designer->InsertObject("Barcode");
   designer->InsertObject("Text");
   designer->HighlightSelectedComponent("Barcode", 1, false);
-  designer->mnuBringtoFront_Click();
-  designer->mnuBringtoFront_Click();  // already in front: still one above the top
+  designer->bringToFront();
+  designer->bringToFront();  // already in front: still one above the top
   EXPECT_EQ(descriptions().mid(3), (QStringList{"Bring to Front", "Bring to Front"}));
   EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), 5);
-  const QObjectList kids = designer->picBackground()->children();
+  const QObjectList kids = designer->designCanvas()->children();
   EXPECT_GT(kids.indexOf(designer->barcode(1)), kids.indexOf(designer->text(1)));
 
-  designer->mnuSendtoBack_Click();
-  designer->mnuSendtoBack_Click();
+  designer->sendToBack();
+  designer->sendToBack();
   EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), -1);
   // The label still lies behind every item.
-  const QObjectList after = designer->picBackground()->children();
-  EXPECT_LT(after.indexOf(designer->LabelSurface()), after.indexOf(designer->barcode(1)));
+  const QObjectList after = designer->designCanvas()->children();
+  EXPECT_LT(after.indexOf(designer->labelSurface()), after.indexOf(designer->barcode(1)));
 
   designer->SetObjectToResizeToNothing();
   const long snapshots = descriptions().size();
-  designer->mnuBringtoFront_Click();
-  designer->mnuDelete_Click();
+  designer->bringToFront();
+  designer->deleteSelection();
   EXPECT_EQ(descriptions().size(), snapshots);
 }
 
 TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
   designer->InsertObject("Picture");
   designer->InsertObject("Text");
-  designer->mnuDelete_Click();
+  designer->deleteSelection();
   EXPECT_EQ(descriptions().last(), "Delete Text");
   EXPECT_FALSE(designer->ItemLoaded(ItemKind::Text, 1));
-  EXPECT_EQ(designer->ObjectToResize, designer->LabelSurface());
+  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
   designer->HighlightSelectedComponent("Picture", 1, false);
-  designer->mnuCut_Click();
+  designer->cutSelection();
   EXPECT_EQ(descriptions().last(), "Cut Picture");
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
   // The label itself is never removed.
-  designer->mnuDelete_Click();
+  designer->deleteSelection();
   EXPECT_EQ(descriptions().last(), "Cut Picture");
   EXPECT_EQ(count("SELECT COUNT(*) FROM History WHERE Bookmark <> 0"), 1);
 }
 
 TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {
   designer->InsertObject("Picture");
-  EXPECT_FALSE(enabled("mnuPaste"));
-  EXPECT_EQ(caption("mnuPaste"), "Paste");
+  EXPECT_FALSE(enabled("pasteAction"));
+  EXPECT_EQ(caption("pasteAction"), "Paste");
   const int snapshots = static_cast<int>(descriptions().size());
-  designer->mnuCopy_Click();
+  designer->copySelection();
   EXPECT_EQ(descriptions().size(), snapshots);  // Copy records nothing
-  EXPECT_TRUE(enabled("mnuPaste"));
-  EXPECT_EQ(caption("mnuPaste"), "Paste \"Picture\"");
-  designer->mnuPaste_Click();
+  EXPECT_TRUE(enabled("pasteAction"));
+  EXPECT_EQ(caption("pasteAction"), "Paste \"Picture\"");
+  designer->pasteItem();
   EXPECT_EQ(descriptions().last(), "Paste Picture");
   EXPECT_TRUE(designer->ItemLoaded(ItemKind::Picture, 2));
-  EXPECT_EQ(designer->ObjectToResize, designer->picture(2));
+  EXPECT_EQ(designer->selectedItem, designer->picture(2));
 
   // Copy with nothing selected only refreshes the menu: the file is still there.
   designer->SetObjectToResizeToNothing();
-  designer->mnuCopy_Click();
-  EXPECT_FALSE(enabled("mnuCopy"));
-  EXPECT_TRUE(enabled("mnuPaste"));
+  designer->copySelection();
+  EXPECT_FALSE(enabled("copyAction"));
+  EXPECT_TRUE(enabled("pasteAction"));
   EXPECT_EQ(descriptions().last(), "Paste Picture");
 }
 
@@ -348,15 +348,15 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
     bool label;
   } cases[] = {{567, 567, true}, {right, bottom, true}, {right + 1, 800, false}, {800, 566, false}, {1000, 900, true}};
   for (const Case& c : cases) {
-    designer->picBackground_MouseDown(1, 0, c.x, c.y);
-    EXPECT_EQ(designer->ObjectToResize == designer->LabelSurface(), c.label) << c.x << "," << c.y;
-    EXPECT_EQ(designer->picChoose(1)->isVisibleTo(designer->picBackground()), c.label);
+    designer->pressCanvas(1, 0, c.x, c.y);
+    EXPECT_EQ(designer->selectedItem == designer->labelSurface(), c.label) << c.x << "," << c.y;
+    EXPECT_EQ(designer->selectionHandle(1)->isVisibleTo(designer->designCanvas()), c.label);
   }
-  designer->picBackground_MouseDown(1, 0, 600, 600);
+  designer->pressCanvas(1, 0, 600, 600);
   // Handle 1 stands one handle up and left of the label's corner.
-  EXPECT_EQ(designer->picChoose(1)->twipsRect(), QRectF(467, 467, 100, 100));
-  EXPECT_EQ(designer->picChoose(9)->twipsRect(), QRectF(567 + 3000 + 100, 567 + 1000 + 100, 195, 150));
-  EXPECT_EQ(designer->picChoose(1)->backColor(), 0xC00000);
+  EXPECT_EQ(designer->selectionHandle(1)->twipsRect(), QRectF(467, 467, 100, 100));
+  EXPECT_EQ(designer->selectionHandle(9)->twipsRect(), QRectF(567 + 3000 + 100, 567 + 1000 + 100, 195, 150));
+  EXPECT_EQ(designer->selectionHandle(1)->backColor(), 0xC00000);
   EXPECT_TRUE(designer->dimensionsVisible());
 }
 
@@ -364,16 +364,16 @@ TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
   SessionState::ZoomFactor = 1.5;
   designer->ResizeFormLayout();
   designer->LoadLayout();
-  EXPECT_EQ(designer->picChoose(3)->twipsRect().size(), QSizeF(150, 150));
-  EXPECT_EQ(designer->picChoose(9)->twipsRect().size(), QSizeF(292.5, 225));
+  EXPECT_EQ(designer->selectionHandle(3)->twipsRect().size(), QSizeF(150, 150));
+  EXPECT_EQ(designer->selectionHandle(9)->twipsRect().size(), QSizeF(292.5, 225));
   EXPECT_NEAR(designer->gridStep(), 113.4 * 1.5, 1e-9);
   designer->InsertObject("Text");
-  designer->mnuLockItem_Click();
-  EXPECT_EQ(designer->picChoose(1)->backColor(), 0xFFFFFF);
-  EXPECT_EQ(designer->picChoose(9)->backColor(), 0xC8D0D4);
+  designer->toggleItemLock();
+  EXPECT_EQ(designer->selectionHandle(1)->backColor(), 0xFFFFFF);
+  EXPECT_EQ(designer->selectionHandle(9)->backColor(), 0xC8D0D4);
   // Locked: read-only boxes, no spinners.
-  EXPECT_FALSE(designer->scrHorizontal()->isVisibleTo(designer->picBackground()));
-  EXPECT_FALSE(designer->txtHorizontal()->isEnabled());
+  EXPECT_FALSE(designer->widthSpinner()->isVisibleTo(designer->designCanvas()));
+  EXPECT_FALSE(designer->widthEdit()->isEnabled());
   SessionState::ZoomFactor = 1;
 }
 
@@ -386,19 +386,19 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   TextItem* t = designer->text(1);
   EXPECT_EQ(t->zoomedLeft(), (567 + 892.5) * 2);
   EXPECT_EQ(t->zoomedWidth(), 1215 * 2);
-  EXPECT_EQ(designer->LabelSurface()->zoomedLeft(), 567 * 2);
+  EXPECT_EQ(designer->labelSurface()->zoomedLeft(), 567 * 2);
   EXPECT_EQ(designer->gridLineCount(), 882);
   EXPECT_NEAR(designer->gridStep(), 226.8, 1e-9);
   // The dimension lines stand 300 twips off at every zoom.
   EXPECT_EQ(designer->dimensionLines()[1].x1(), t->zoomedLeft() + t->zoomedWidth() + 300);
   // The size boxes show the real size.
-  EXPECT_EQ(designer->txtHorizontal()->text(), "21.43 mm");
+  EXPECT_EQ(designer->widthEdit()->text(), "21.43 mm");
   // A drag at this zoom stores real twips.
   designer->cursorPos = [] { return QPoint(0, 0); };
-  designer->ItemMouseDown(1, 0, 0);
+  designer->pressItem(1, 0, 0);
   designer->cursorPos = [] { return QPoint(20, 0); };  // 300 zoomed twips = 150 real
-  for (int i = 0; i < 5; ++i) designer->ItemMouseMove(1);
-  designer->ItemMouseUp(1);
+  for (int i = 0; i < 5; ++i) designer->dragItem(1);
+  designer->releaseItem(1);
   EXPECT_EQ(value("SELECT Left FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 1042.5);
   EXPECT_EQ(descriptions().last(), "Move Text");
   SessionState::ZoomFactor = 1;
@@ -411,7 +411,7 @@ TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {
   EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
   EXPECT_EQ(designer->GetLowestObject(), 560);
   // The hidden preview copies never count.
-  designer->UCTextPreview()->setRealLeft(90000);
+  designer->textPreview()->setRealLeft(90000);
   EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
 }
 

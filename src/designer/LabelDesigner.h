@@ -41,40 +41,40 @@ class TextItem;
 //
 // Geometry on the canvas is in zoomed twips; what is stored is real twips
 // with item positions relative to the label's top-left corner.
-class frmLabelLayout : public QScrollArea, public DesignerHost {
+class LabelDesigner : public QScrollArea, public DesignerHost {
   Q_OBJECT
 
  public:
-  explicit frmLabelLayout(DesignerFrame* frame, QWidget* parent = nullptr);
-  ~frmLabelLayout() override;
+  explicit LabelDesigner(DesignerFrame* frame, QWidget* parent = nullptr);
+  ~LabelDesigner() override;
 
   // ---- the public interface ------------------------------------------------
   // The selection: nullptr (nothing), the label, or one item control.
-  ItemWidget* ObjectToResize = nullptr;
+  ItemWidget* selectedItem = nullptr;
 
   void InitializeForm() override;
-  void InsertObject(const QString& sObject);
-  void UpdateObject(ItemWidget* ObjectToUpdate, int iLocked, const QString& sDescription);
-  void AddEntryToHistory(long lObjectType, long lObjectID, const QString& sDescription);
+  void InsertObject(const QString& kind);
+  void UpdateObject(ItemWidget* updatedItem, int lockState, const QString& description);
+  void AddEntryToHistory(long itemType, long itemId, const QString& description);
   long LoadLayout() override;
-  void LinesVisible(bool bVisible);
+  void LinesVisible(bool visible);
   void CreateChoosePictureBoxesX();
   void HideHighlight();
   void DeleteHistory();
   void saveTempPictures();
-  void HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus);
+  void HighlightSelectedComponent(const QString& itemName, long itemIndex, bool gainsFocus);
   void SetSelectedItemsFocus();
   void SetObjectToResizeToNothing();
 
   // Lays the canvas out for the zoom and the display unit.
   void ResizeFormLayout();
-  void ScrollTopLeft();
+  void scrollToTopLeft();
 
   // ---- what the project store calls --------------------------------------
   long GetLowestObject() override;
   long GetRightestObject() override;
-  long GetLowestZoomObject();
-  long GetRightestZoomObject();
+  long zoomedContentBottom();
+  long zoomedContentRight();
   void UpdateEditMenu() override;
   void SelectComponentInDropDown() override;
   void DeleteSelectedComponent() override;
@@ -93,25 +93,25 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   void SetUnitsInInchChecked(bool checked) override;
 
   // ---- controls ------------------------------------------------------------
-  QWidget* picBackground() const;
-  class LabelSurface* LabelSurface() const { return label_; }
-  LabelOutline* UCLabelMask1() const { return mask_; }
+  QWidget* designCanvas() const;
+  LabelSurface* labelSurface() const { return label_; }
+  LabelOutline* labelOutline() const { return mask_; }
   BarcodeItem* barcode(int index) const;
   TextItem* text(int index) const;
   PictureItem* picture(int index) const;
-  BarcodeItem* UCBarcodePreview() const { return barcodePreview_; }
-  TextItem* UCTextPreview() const { return textPreview_; }
-  PictureItem* UCPicturePreview() const { return picturePreview_; }
-  HandleBox* picChoose(int index) const { return handles_.at(static_cast<size_t>(index)); }
-  QLineEdit* txtHorizontal() const { return txtHorizontal_; }
-  QLineEdit* txtVertical() const { return txtVertical_; }
-  SpinButtons* scrHorizontal() const { return scrHorizontal_; }
-  SpinButtons* scrVertical() const { return scrVertical_; }
-  QLineEdit* txtX() const { return txtX_; }
-  QLineEdit* txtY() const { return txtY_; }
+  BarcodeItem* barcodePreview() const { return barcodePreview_; }
+  TextItem* textPreview() const { return textPreview_; }
+  PictureItem* picturePreview() const { return picturePreview_; }
+  HandleBox* selectionHandle(int index) const { return handles_.at(static_cast<size_t>(index)); }
+  QLineEdit* widthEdit() const { return widthEdit_; }
+  QLineEdit* heightEdit() const { return heightEdit_; }
+  SpinButtons* widthSpinner() const { return widthSpinner_; }
+  SpinButtons* heightSpinner() const { return heightSpinner_; }
+  QLineEdit* xPositionBox() const { return xPositionBox_; }
+  QLineEdit* yPositionBox() const { return yPositionBox_; }
   // Menus in menu-bar order: File, Edit, Tools, Help.
   QList<QMenu*> menus() const;
-  QMenu* mnuMain() const { return mnuMain_; }
+  QMenu* editMenu() const { return editMenu_; }
   QAction* action(const QString& name) const;
 
   // Whether the dimension figure is shown, and its lines (zoomed twips).
@@ -124,54 +124,54 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   int gridLineCount() const { return static_cast<int>(gridX_.size()); }
   double gridStep() const { return gridX_.size() > 1 ? gridX_[1] - gridX_[0] : 0; }
   const std::vector<double>& gridPositions() const { return gridX_; }
-  bool busy() const { return bBusy; }
+  bool busy() const { return undoBusy_; }
 
   // ---- events of the surface (also driven by tests) ----------------------
-  void picBackground_MouseDown(int Button, int Shift, double X, double Y);
-  void UCLabel_MouseDown(int Button, int Shift, double X, double Y);
-  void ItemMouseDown(int button, int x, int y);
-  void ItemMouseMove(int button);
-  void ItemMouseUp(int button);
-  void picChoose_MouseDown(int Index, int Button);
-  void picChoose_MouseMove(int Index, int Button);
-  void picChoose_MouseUp(int Index, int Button);
-  void scrHorizontal_Change();
-  void scrVertical_Change();
-  void scrHorizontal_MouseUp(int Button);
-  void scrVertical_MouseUp(int Button);
-  void txtHorizontal_KeyDown(int KeyCode);
-  void txtVertical_KeyDown(int KeyCode);
+  void pressCanvas(int button, int modifiers, double X, double Y);
+  void pressLabel(int button, int modifiers, double X, double Y);
+  void pressItem(int button, int x, int y);
+  void dragItem(int button);
+  void releaseItem(int button);
+  void pressHandle(int handleIndex, int button);
+  void dragHandle(int handleIndex, int button);
+  void releaseHandle(int handleIndex, int button);
+  void followWidthSpinner();
+  void followHeightSpinner();
+  void releaseWidthSpinner(int button);
+  void releaseHeightSpinner(int button);
+  void handleWidthBoxKey(int keyCode);
+  void handleHeightBoxKey(int keyCode);
 
   // ---- menu commands --------------------------------------------------------
-  void mnuLockItem_Click();
-  void mnuResetSize_Click();
-  void mnuCut_Click();
-  void mnuCopy_Click();
-  void mnuPaste_Click();
-  void mnuDelete_Click();
-  void mnuBringtoFront_Click();
-  void mnuSendtoBack_Click();
-  void mnuUndo_Click();
-  void mnuRedo_Click();
-  void mnuProperties_Click();
-  void mnuMain_Click();
-  void mnuUnitsInMM_Click();
-  void mnuUnitsInInch_Click();
-  void mnuPageLayoutPrinterSetup_Click();
-  void mnuDataSourceConnection_Click();
-  void mnuAbout_Click();
-  void mnuHelpFile_Click();
-  void mnuMainHelp_Click();
-  void mnuExit_Click();
+  void toggleItemLock();
+  void resetItemSize();
+  void cutSelection();
+  void copySelection();
+  void pasteItem();
+  void deleteSelection();
+  void bringToFront();
+  void sendToBack();
+  void undoChange();
+  void redoChange();
+  void showProperties();
+  void prepareEditMenu();
+  void useMillimetres();
+  void useInches();
+  void showPageSetup();
+  void showDataSourceDialog();
+  void showAbout();
+  void openHelpFile();
+  void openTutorial();
+  void exitProgram();
   void setSaveEnabled(bool enabled);
 
   // The kind word of the selection: "Barcode", "Text", "Picture", "Label".
-  QString getObjectName();
+  QString selectionKind();
 
   // Scan-to-print: sees every key typed while the designer or one of its
   // controls has the focus, before that control does. True when it took the
   // key.
-  std::function<bool(const QString& key)> Form_KeyPress;
+  std::function<bool(const QString& key)> keyInterceptor;
 
   // Where the mouse pointer is on the screen, in pixels; tests replace it.
   std::function<QPoint()> cursorPos;
@@ -189,9 +189,9 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   friend class DesignCanvas;
   friend class PaintedLayer;
 
-  void Form_Load();
-  void Form_Activate();
-  void Form_Resize();
+  void prepareMenus();
+  void resetView();
+  void placeLabelAtOrigin();
   void buildMenus();
   void buildControls();
 
@@ -205,51 +205,51 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   void wireItem(ItemWidget* item);
 
   // Records.
-  void ValidateSize(double& left, double& top, double& width, double& height);
+  void clampToLabel(double& left, double& top, double& width, double& height);
   void UpdateObjectWithoutRedo(ItemWidget* item);
 
   // Canvas.
-  void MakeResizable(bool bEnableBoxes);
-  void ItemsBorderVisible(bool show);
+  void showSelectionFrame(bool showSizeBoxes);
+  void setItemBordersVisible(bool show);
   void paintGrid(class QPainter& p, const QRect& exposed);
   void paintDimensions(class QPainter& p);
   void paintTopLayer(class QPainter& p);
   void refreshDimensionLayer();
 
   // Selection.
-  void ResizeChoosePictureBoxes();
+  void placeHandles();
   void HighlightItem();
-  void setPicChooseZorder();
-  void ShowPopup();
+  void raiseHandles();
+  void popUpEditMenu();
 
   // Edit menu.
-  void UpdatePopupMenu(bool bCut, bool bCopy, bool bDelete);
+  void enableEditEntries(bool canCut, bool canCopy, bool canDelete);
   void moveBookmark(long group);
 
   // Dragging.
-  void MoveShapeShadow(const QString& mode, long left, long top);
-  void ResizeShapeShadow(double height, double width);
-  void GetShapeShadowPos(long& left, long& top);
-  void GetShapeShadowSize(double& width, double& height);
-  void ShadowVisible(bool visible);
-  void CheckObjectMinimumZoomSize();
+  void moveOutline(const QString& mode, long left, long top);
+  void resizeOutline(double height, double width);
+  void outlinePosition(long& left, long& top);
+  void outlineSize(double& width, double& height);
+  void setOutlineVisible(bool visible);
+  void enforceMinimumSize();
   void placeOutline(const QRectF& r);
   QPointF cursorTwips() const;
 
   // Size boxes.
-  void setResizeBoxesValues(bool bNewFocus);
-  void RefreshHorizontal();
-  void RefreshVertical();
-  void SaveOject();
-  void ChangeTextBoxToLabel();
-  void ChangeLabelToTextBox();
+  void fillSizeBoxes(bool gainsFocus);
+  void applyWidthSpinner();
+  void applyHeightSpinner();
+  void saveSelectionSize();
+  void freezeSizeBoxes();
+  void unfreezeSizeBoxes();
   void placeBox(QWidget* w, QPointF twips);
   // Makes a size box's font small enough for its whole text to show.
   static void fitSizeBoxFont(QLineEdit* box);
   void sizeBoxKey(bool horizontal);
 
   // Properties.
-  void ShowForm(const QString& dialogName);
+  void showPropertiesDialog(const QString& dialogName);
 
   // Kinds and arrays.
   static QString kindName(const ItemWidget* c);
@@ -274,18 +274,18 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   TextItem* textPreview_ = nullptr;
   PictureItem* picturePreview_ = nullptr;
   std::array<HandleBox*, 10> handles_{};
-  QLineEdit* txtHorizontal_ = nullptr;
-  QLineEdit* txtVertical_ = nullptr;
-  SpinButtons* scrHorizontal_ = nullptr;
-  SpinButtons* scrVertical_ = nullptr;
-  QLineEdit* txtX_ = nullptr;
-  QLineEdit* txtY_ = nullptr;
+  QLineEdit* widthEdit_ = nullptr;
+  QLineEdit* heightEdit_ = nullptr;
+  SpinButtons* widthSpinner_ = nullptr;
+  SpinButtons* heightSpinner_ = nullptr;
+  QLineEdit* xPositionBox_ = nullptr;
+  QLineEdit* yPositionBox_ = nullptr;
 
-  QMenu* mnuFile_ = nullptr;
-  QMenu* mnuMain_ = nullptr;
-  QMenu* mnuUnits_ = nullptr;
-  QMenu* mnuTools_ = nullptr;
-  QMenu* mnuHelp_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QMenu* unitsMenu_ = nullptr;
+  QMenu* toolsMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
   std::map<QString, QAction*> actions_;
 
   // The canvas's side in zoomed twips, as laid out.
@@ -300,19 +300,19 @@ class frmLabelLayout : public QScrollArea, public DesignerHost {
   QPointF lastDialogPlace_;
   QPoint pointer_;
 
-  bool bBusy = false;
+  bool undoBusy_ = false;
   // Item drag.
-  long lStartLeft = 0, lStartTop = 0, lStartMouseX = 0, lStartMouseY = 0;
-  bool bMouseDown = false;
-  int iMoveCount = 0;
-  bool bDragging = false;
+  long dragStartLeft_ = 0, dragStartTop_ = 0, dragStartMouseX_ = 0, dragStartMouseY_ = 0;
+  bool itemPressed_ = false;
+  int moveCount_ = 0;
+  bool dragging_ = false;
   // Handle resize.
-  long lHandleStartLeft = 0, lHandleStartTop = 0, lHandleMouseX = 0, lHandleMouseY = 0;
-  int iHandleMode = 0;
-  long lLastMouseX = 0, lLastMouseY = 0;
+  long handleStartLeft_ = 0, handleStartTop_ = 0, handleStartMouseX_ = 0, handleStartMouseY_ = 0;
+  int handleMode_ = 0;
+  long lastMouseX_ = 0, lastMouseY_ = 0;
 };
 
 // The item selector's name for a picture: its file name, "Blank" without one.
-QString PictureEntryName(const QString& location);
+QString pictureEntryName(const QString& location);
 
 }  // namespace lorvane

@@ -1,0 +1,437 @@
+#include "designer/LabelDesigner.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "designer/DesignerLinks.h"
+#include "designer/MenuKeys.h"
+#include "items/LabelSurface.h"
+#include "items/LabelOutline.h"
+#include "designer/SurfaceWidgets.h"
+#include "items/BarcodeItem.h"
+#include "items/PictureItem.h"
+#include "items/TextItem.h"
+#include "platform/AppPaths.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "base/ErrorReporter.h"
+#include "base/SessionState.h"
+#include "base/CommonUtils.h"
+#include "store/EditHistory.h"
+
+namespace lorvane {
+
+namespace {
+const QString kModule = QStringLiteral("LabelDesigner");
+// Where the label sits on the canvas, real twips: 1 cm from the corner.
+constexpr double kLabelOffset = 567;
+}  // namespace
+
+DesignerDialogHooks& designerDialogHooks() {
+  static DesignerDialogHooks hooks;
+  return hooks;
+}
+
+LabelDesigner::LabelDesigner(DesignerFrame* frame, QWidget* parent) : QScrollArea(parent), frame_(frame) {
+  setObjectName(QStringLiteral("LabelDesigner"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  setPalette(pal);
+  // Where the last mouse event found the pointer: the position that belongs
+  // to the press or move being handled, without asking the window system.
+  pointer_ = QCursor::pos();
+  cursorPos = [this] { return pointer_; };
+  screenTwips = [this] {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize s = screen ? screen->size() : QSize(1024, 768);
+    return QSizeF(s.width() * twipsPerPixelX(), s.height() * twipsPerPixelY());
+  };
+  buildControls();
+  buildMenus();
+  assignMenuKeys(*this);
+  prepareMenus();
+  setDesignerHost(this);
+  // Every event passes here first: key preview and select-all on focus.
+  qApp->installEventFilter(this);
+}
+
+LabelDesigner::~LabelDesigner() {
+  if (designerHost() == this) setDesignerHost(nullptr);
+}
+
+void LabelDesigner::buildControls() {
+  canvas_ = new DesignCanvas(*this, this);
+  setWidget(canvas_);
+
+  label_ = new lorvane::LabelSurface(canvas_);
+  label_->setObjectName(QStringLiteral("LabelSurface"));
+  connect(label_, &ItemWidget::MouseDown, this,
+          [this](int b, int s, float x, float y) { pressLabel(b, s, x, y); });
+  connect(label_, &ItemWidget::DblClick, this, [this] { showProperties(); });
+  // The dotted outline follows the label whenever its size changes.
+  connect(label_, &lorvane::LabelSurface::labelResized, this, [this] {
+    const QRectF r = label_->windowRect();
+    if (mask_) mask_->moveAndResize(r.left(), r.top(), r.width(), r.height());
+  });
+
+  dimensionLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintDimensions(p); });
+  dimensionLayer_->setObjectName(QStringLiteral("dimensionLayer"));
+
+  barcodePreview_ = new BarcodeItem(canvas_);
+  barcodePreview_->setObjectName(QStringLiteral("barcodePreview"));
+  barcodePreview_->hide();
+  textPreview_ = new TextItem(canvas_);
+  textPreview_->setObjectName(QStringLiteral("textPreview"));
+  textPreview_->hide();
+  picturePreview_ = new PictureItem(canvas_);
+  picturePreview_->setObjectName(QStringLiteral("picturePreview"));
+  picturePreview_->hide();
+
+  mask_ = new LabelOutline(canvas_);
+  mask_->setObjectName(QStringLiteral("labelOutline"));
+  topLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintTopLayer(p); });
+  topLayer_->setObjectName(QStringLiteral("topLayer"));
+
+  // Position read-outs while an item is dragged.
+  for (QLineEdit** box : {&xPositionBox_, &yPositionBox_}) {
+    *box = new QLineEdit(canvas_);
+    (*box)->setEnabled(false);
+    (*box)->setFrame(false);
+    QFont f = (*box)->font();
+    f.setPointSizeF(6.75);
+    (*box)->setFont(f);
+    QPalette tip = (*box)->palette();
+    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+    (*box)->setPalette(tip);
+    (*box)->hide();
+  }
+  xPositionBox_->setObjectName(QStringLiteral("txtX"));
+  yPositionBox_->setObjectName(QStringLiteral("txtY"));
+
+  // The size boxes.
+  for (QLineEdit** box : {&widthEdit_, &heightEdit_}) {
+    *box = new QLineEdit(QStringLiteral("0mm"), canvas_);
+    QFont f = (*box)->font();
+    f.setPointSizeF(6.75);
+    (*box)->setFont(f);
+    (*box)->hide();
+    QLineEdit* const edit = *box;
+    connect(edit, &QLineEdit::textChanged, this, [edit] { fitSizeBoxFont(edit); });
+  }
+  widthEdit_->setObjectName(QStringLiteral("txtHorizontal"));
+  heightEdit_->setObjectName(QStringLiteral("txtVertical"));
+  widthSpinner_ = new SpinButtons(canvas_);
+  widthSpinner_->setObjectName(QStringLiteral("widthSpinner"));
+  heightSpinner_ = new SpinButtons(canvas_);
+  heightSpinner_->setObjectName(QStringLiteral("heightSpinner"));
+  widthSpinner_->hide();
+  heightSpinner_->hide();
+  connect(widthSpinner_, &SpinButtons::valueStepped, this, [this] { followWidthSpinner(); });
+  connect(heightSpinner_, &SpinButtons::valueStepped, this, [this] { followHeightSpinner(); });
+  connect(widthSpinner_, &SpinButtons::buttonReleased, this, [this](int b) { releaseWidthSpinner(b); });
+  connect(heightSpinner_, &SpinButtons::buttonReleased, this, [this](int b) { releaseHeightSpinner(b); });
+  connect(widthEdit_, &QLineEdit::returnPressed, this, [this] { handleWidthBoxKey(13); });
+  connect(heightEdit_, &QLineEdit::returnPressed, this, [this] { handleHeightBoxKey(13); });
+}
+
+void LabelDesigner::buildMenus() {
+  auto add = [this](QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+                    void (LabelDesigner::*slot)()) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (slot) connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    actions_[name] = a;
+    return a;
+  };
+  fileMenu_ = new QMenu(QStringLiteral("File"), this);
+  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+  add(fileMenu_, "newProjectAction", "New..", {}, nullptr);
+  add(fileMenu_, "openProjectAction", "Open..", {}, nullptr);
+  add(fileMenu_, "saveAction", "Save", {}, nullptr);
+  add(fileMenu_, "saveAsAction", "Save As..", {}, nullptr);
+  fileMenu_->addSeparator();
+  add(fileMenu_, "pageSetupAction", "Page Setup", {}, &LabelDesigner::showPageSetup);
+  add(fileMenu_, "printPreviewAction", "Print Preview", {}, nullptr);
+  fileMenu_->addSeparator();
+  add(fileMenu_, "exitAction", "Exit", {}, &LabelDesigner::exitProgram);
+  // The main window's own commands behind File.
+  connect(action("newProjectAction"), &QAction::triggered, this, [this] {
+    if (frame_) frame_->startNewProject();
+  });
+  connect(action("openProjectAction"), &QAction::triggered, this, [this] {
+    if (frame_) frame_->openProjectFile();
+  });
+  connect(action("saveAction"), &QAction::triggered, this, [this] {
+    if (frame_) frame_->saveProjectFile();
+  });
+  connect(action("saveAsAction"), &QAction::triggered, this, [this] {
+    if (frame_) frame_->saveProjectAs();
+  });
+  connect(action("printPreviewAction"), &QAction::triggered, this, [this] {
+    if (frame_) frame_->showPrintPreview();
+  });
+
+  editMenu_ = new QMenu(QStringLiteral("Edit"), this);
+  editMenu_->setObjectName(QStringLiteral("editMenu"));
+  connect(editMenu_, &QMenu::aboutToShow, this, [this] { prepareEditMenu(); });
+  add(editMenu_, "undoAction", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &LabelDesigner::undoChange);
+  add(editMenu_, "redoAction", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), &LabelDesigner::redoChange);
+  QAction* lock =
+      add(editMenu_, "lockItemAction", "Lock Item", QKeySequence(Qt::CTRL | Qt::Key_L), &LabelDesigner::toggleItemLock);
+  lock->setCheckable(true);
+  lock->setChecked(true);
+  add(editMenu_, "resetSizeAction", "Reset Size", {}, &LabelDesigner::resetItemSize);
+  editMenu_->addSeparator();
+  add(editMenu_, "cutAction", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), &LabelDesigner::cutSelection);
+  add(editMenu_, "copyAction", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &LabelDesigner::copySelection);
+  add(editMenu_, "pasteAction", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &LabelDesigner::pasteItem);
+  editMenu_->addSeparator();
+  add(editMenu_, "deleteAction", "Delete", QKeySequence(Qt::Key_Delete), &LabelDesigner::deleteSelection);
+  editMenu_->addSeparator();
+  unitsMenu_ = editMenu_->addMenu(QStringLiteral("Units"));
+  unitsMenu_->setObjectName(QStringLiteral("unitsMenu"));
+  add(unitsMenu_, "millimetresAction", "Units in mm", {}, &LabelDesigner::useMillimetres)->setCheckable(true);
+  add(unitsMenu_, "inchesAction", "Units in Inch", {}, &LabelDesigner::useInches)->setCheckable(true);
+  add(editMenu_, "bringToFrontAction", "Bring to Front", QKeySequence(Qt::CTRL | Qt::Key_J),
+      &LabelDesigner::bringToFront);
+  add(editMenu_, "sendToBackAction", "Send to Back", QKeySequence(Qt::CTRL | Qt::Key_K),
+      &LabelDesigner::sendToBack);
+  editMenu_->addSeparator();
+  add(editMenu_, "propertiesAction", "Properties", QKeySequence(Qt::CTRL | Qt::Key_P),
+      &LabelDesigner::showProperties);
+
+  toolsMenu_ = new QMenu(QStringLiteral("Tools"), this);
+  toolsMenu_->setObjectName(QStringLiteral("toolsMenu"));
+  add(toolsMenu_, "dataSourceAction", "Data Source Connection", {},
+      &LabelDesigner::showDataSourceDialog);
+
+  helpMenu_ = new QMenu(QStringLiteral("Help"), this);
+  helpMenu_->setObjectName(QStringLiteral("helpMenu"));
+  add(helpMenu_, "helpAction", "Help", {}, &LabelDesigner::openHelpFile);
+  add(helpMenu_, "tutorialAction", "Tutorial", {}, &LabelDesigner::openTutorial);
+  helpMenu_->addSeparator();
+  add(helpMenu_, "aboutAction", "About", {}, &LabelDesigner::showAbout);
+
+  // Shortcuts work while the designer has the focus, also before the main
+  // window has put the menus into its bar.
+  for (auto& [name, a] : actions_) addAction(a);
+}
+
+QList<QMenu*> LabelDesigner::menus() const { return {fileMenu_, editMenu_, toolsMenu_, helpMenu_}; }
+
+QAction* LabelDesigner::action(const QString& name) const {
+  auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void LabelDesigner::setSaveEnabled(bool enabled) { action("saveAction")->setEnabled(enabled); }
+
+QWidget* LabelDesigner::designCanvas() const { return canvas_; }
+
+// ---- load, activation, resize ----------------------------------------------
+
+void LabelDesigner::prepareMenus() {
+  try {
+    action("helpAction")->setVisible(FileExist(AppPaths::helpFilePath()));
+    action("aboutAction")->setText(QStringLiteral("About Lorvane"));
+    assignMenuKeys(*this);
+  } catch (...) {
+    ReportError(QStringLiteral("prepareMenus"), kModule);
+  }
+}
+
+void LabelDesigner::showEvent(QShowEvent* event) {
+  QScrollArea::showEvent(event);
+  resetView();
+}
+
+void LabelDesigner::resetView() {
+  try {
+    scrollToTopLeft();
+    ResizeFormLayout();
+  } catch (...) {
+    ReportError(QStringLiteral("resetView"), kModule);
+  }
+}
+
+void LabelDesigner::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  placeLabelAtOrigin();
+}
+
+void LabelDesigner::placeLabelAtOrigin() {
+  try {
+    label_->setRealLeft(kLabelOffset);
+    label_->setRealTop(kLabelOffset);
+  } catch (...) {
+    ReportError(QStringLiteral("placeLabelAtOrigin"), kModule);
+  }
+}
+
+// ---- first label -------------------------------------------------------------
+
+void LabelDesigner::InitializeForm() {
+  try {
+    setOutlineVisible(false);
+    selectedItem = label_;
+    Database* db = ProjectDatabase();
+    const Recordset latest = db->query(
+        QStringLiteral("SELECT \"Group\", \"Type\", \"ID\" FROM \"History\" WHERE \"Group\" IN "
+                       "(SELECT MAX(\"Group\") FROM \"History\")"));
+    if (latest.recordCount() == 0) {
+      DeleteHistory();
+      // Sizes come from the last saved project: leading number, halves to even.
+      const double width = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultWidth", "3000")));
+      const double height = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultHeight", "1000")));
+      db->execute(QStringLiteral("INSERT INTO \"LabelProperties\" (\"Width\", \"Height\", \"Print Unit QTY Type\", "
+                                 "\"Print Unit QTY Value\", \"Label Shape\", \"Locked\") VALUES (?, ?, 0, '1', 1, 0)"),
+                  {width, height});
+      AddEntryToHistory(4, static_cast<long>(db->lastInsertId()), QStringLiteral("Add Label"));
+    }
+    LoadLayout();
+    SelectComponentInDropDown();
+  } catch (...) {
+    ReportError(QStringLiteral("InitializeForm"), kModule);
+  }
+}
+
+void LabelDesigner::AddEntryToHistory(long itemType, long itemId, const QString& description) {
+  ::lorvane::AddEntryToHistory(itemType, itemId, description);
+}
+
+void LabelDesigner::DeleteHistory() {
+  ::lorvane::DeleteHistory();
+}
+
+// ---- kinds, arrays and the store's view of them ----------------------------------
+
+QString LabelDesigner::kindName(const ItemWidget* c) { return c ? c->objectName() : QString(); }
+
+int LabelDesigner::indexOf(const ItemWidget* c) { return c ? c->arrayIndex() : 0; }
+
+ItemWidget* LabelDesigner::element(const QString& name, int index) const {
+  if (name == QLatin1String("BarcodeItem")) return barcode(index);
+  if (name == QLatin1String("TextItem")) return text(index);
+  if (name == QLatin1String("PictureItem")) return picture(index);
+  if (name == QLatin1String("LabelSurface")) return label_;
+  return nullptr;
+}
+
+BarcodeItem* LabelDesigner::barcode(int index) const {
+  auto it = barcodes_.find(index);
+  return it == barcodes_.end() ? nullptr : it->second;
+}
+TextItem* LabelDesigner::text(int index) const {
+  auto it = texts_.find(index);
+  return it == texts_.end() ? nullptr : it->second;
+}
+PictureItem* LabelDesigner::picture(int index) const {
+  auto it = pictures_.find(index);
+  return it == pictures_.end() ? nullptr : it->second;
+}
+
+std::vector<ItemWidget*> LabelDesigner::loadedItems() const {
+  std::vector<ItemWidget*> out;
+  for (auto& [i, c] : barcodes_) out.push_back(c);
+  for (auto& [i, c] : texts_) out.push_back(c);
+  for (auto& [i, c] : pictures_) out.push_back(c);
+  return out;
+}
+
+long LabelDesigner::SelectedControlID() { return selectedItem ? selectedItem->ID() : -1; }
+
+void LabelDesigner::SelectLabel() { selectedItem = label_; }
+
+void LabelDesigner::SelectItem(ItemKind kind, int index) {
+  switch (kind) {
+    case ItemKind::Barcode: selectedItem = barcode(index); break;
+    case ItemKind::Text: selectedItem = text(index); break;
+    case ItemKind::Picture: selectedItem = picture(index); break;
+  }
+}
+
+int LabelDesigner::ItemUpperBound(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Barcode: return barcodes_.empty() ? 0 : barcodes_.rbegin()->first;
+    case ItemKind::Text: return texts_.empty() ? 0 : texts_.rbegin()->first;
+    case ItemKind::Picture: return pictures_.empty() ? 0 : pictures_.rbegin()->first;
+  }
+  return 0;
+}
+
+bool LabelDesigner::ItemLoaded(ItemKind kind, int index) {
+  switch (kind) {
+    case ItemKind::Barcode: return barcode(index) != nullptr;
+    case ItemKind::Text: return text(index) != nullptr;
+    case ItemKind::Picture: return picture(index) != nullptr;
+  }
+  return false;
+}
+
+QString LabelDesigner::ItemTag(ItemKind kind, int index) {
+  const ItemWidget* c = nullptr;
+  switch (kind) {
+    case ItemKind::Barcode: c = barcode(index); break;
+    case ItemKind::Text: c = text(index); break;
+    case ItemKind::Picture: c = picture(index); break;
+  }
+  return c ? c->Tag() : QString();
+}
+
+void LabelDesigner::UnloadItem(ItemKind kind, int index) {
+  ItemWidget* c = nullptr;
+  switch (kind) {
+    case ItemKind::Barcode:
+      c = barcode(index);
+      barcodes_.erase(index);
+      break;
+    case ItemKind::Text:
+      c = text(index);
+      texts_.erase(index);
+      break;
+    case ItemKind::Picture:
+      c = picture(index);
+      pictures_.erase(index);
+      break;
+  }
+  if (!c) return;
+  if (selectedItem == c) selectedItem = nullptr;
+  c->hide();
+  c->deleteLater();
+}
+
+double LabelDesigner::LabelWidth() { return label_->realWidth(); }
+double LabelDesigner::LabelHeight() { return label_->realHeight(); }
+
+void LabelDesigner::SetPasteCaption(const QString& caption) { action("pasteAction")->setText(caption); }
+void LabelDesigner::SetUnitsInMMChecked(bool checked) { action("millimetresAction")->setChecked(checked); }
+void LabelDesigner::SetUnitsInInchChecked(bool checked) { action("inchesAction")->setChecked(checked); }
+
+void LabelDesigner::Repaint() { repaint(); }
+
+double LabelDesigner::twipsPerPixelX() const { return TwipsPerPixelX(*canvas_); }
+double LabelDesigner::twipsPerPixelY() const { return TwipsPerPixelY(*canvas_); }
+double LabelDesigner::scaleWidth() const { return canvasTwips_; }
+double LabelDesigner::scaleHeight() const { return canvasTwips_; }
+
+QPointF LabelDesigner::cursorTwips() const {
+  const QPoint p = cursorPos();
+  return {p.x() * twipsPerPixelX(), p.y() * twipsPerPixelY()};
+}
+
+}  // namespace lorvane
