@@ -6,7 +6,7 @@
 #include "Version.h"
 #include "app/CommandLine.h"
 #include "app/LabelDesignerWindow.h"
-#include "app/modMain.h"
+#include "app/Startup.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     return commandLine.exitCode;
   }
   lorvane::InstallLabelDesigner();
-  auto program = lorvane::Main(commandLine.project);
+  auto program = lorvane::startProgram(commandLine.project);
   if (!program) return 0;
   return app.exec();
 }

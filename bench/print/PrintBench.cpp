@@ -115,7 +115,7 @@ class Project : public bench::ScratchProject {
     connection.FirstRowFieldNames = true;
     WriteDBConnection(db, connection);
     QString message;
-    if (GetDataFromSource(QStringLiteral("frmLabelFrame"), message, true, true) != 1)
+    if (GetDataFromSource(QStringLiteral("MainWindow"), message, true, true) != 1)
       qFatal("import failed: %s", qPrintable(message));
   }
 };

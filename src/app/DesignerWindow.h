@@ -19,13 +19,13 @@ class DesignerWindow {
 
   // Adds a "Barcode", "Text" or "Picture" item with its defaults, records the
   // change and selects the new item.
-  virtual void InsertObject(const QString& sObject) = 0;
+  virtual void InsertObject(const QString& itemType) = 0;
   // Selects the item chosen in the item selector.
-  virtual void HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus) = 0;
+  virtual void HighlightSelectedComponent(const QString& itemName, long index, bool gainsFocus) = 0;
   virtual void SetObjectToResizeToNothing() = 0;
   virtual void HideHighlight() = 0;
   // Shows or hides the dimension lines and size boxes.
-  virtual void LinesVisible(bool bVisible) = 0;
+  virtual void LinesVisible(bool visible) = 0;
   // Rebuilds every item of the current snapshot at the current zoom.
   virtual void LoadLayout() = 0;
   // Size boxes and item selector follow the selection.

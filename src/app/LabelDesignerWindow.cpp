@@ -19,7 +19,7 @@
 #include "pagesetup/PageSetupDialog.h"
 #include "platform/Twips.h"
 #include "app/DesignerWindow.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "web/LaunchURL.h"
 #include "web/WebAddress.h"
 #include "web/AboutDialog.h"
@@ -32,7 +32,7 @@ namespace {
 // designer's host.
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
-  explicit LabelDesignerWindow(frmLabelFrame& frame) : frame_(frame) {
+  explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame) {
     designer_ = new LabelDesigner(this);
     // The designer's menus stand in the main window's bar while it is shown.
     frame_.menuBar()->clear();
@@ -42,13 +42,13 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
 
   // DesignerWindow
   QWidget* widget() override { return designer_; }
-  void InsertObject(const QString& sObject) override { designer_->InsertObject(sObject); }
-  void HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus) override {
-    designer_->HighlightSelectedComponent(sName, lIndex, bNewFocus);
+  void InsertObject(const QString& itemType) override { designer_->InsertObject(itemType); }
+  void HighlightSelectedComponent(const QString& itemName, long index, bool gainsFocus) override {
+    designer_->HighlightSelectedComponent(itemName, index, gainsFocus);
   }
   void SetObjectToResizeToNothing() override { designer_->SetObjectToResizeToNothing(); }
   void HideHighlight() override { designer_->HideHighlight(); }
-  void LinesVisible(bool bVisible) override { designer_->LinesVisible(bVisible); }
+  void LinesVisible(bool visible) override { designer_->LinesVisible(visible); }
   void LoadLayout() override { designer_->LoadLayout(); }
   void SetSelectedItemsFocus() override { designer_->SetSelectedItemsFocus(); }
   void ResizeFormLayout() override { designer_->ResizeFormLayout(); }
@@ -70,28 +70,28 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   }
 
   // DesignerFrame
-  QComboBox* itemSelector() override { return frame_.cmbComponent(); }
-  void clearItemSelector() override { frame_.ClearComponentList(); }
-  void addItemSelectorEntry(const QString& text, long itemIndex) override { frame_.AddComponentEntry(text, itemIndex); }
+  QComboBox* itemSelector() override { return frame_.itemSelector(); }
+  void clearItemSelector() override { frame_.clearItemSelector(); }
+  void addItemSelectorEntry(const QString& text, long itemIndex) override { frame_.addItemSelectorEntry(text, itemIndex); }
   void setOutputCommandsEnabled(bool enabled) override {
-    frame_.cmdPrintPreview()->setEnabled(enabled);
-    frame_.cmdSaveAsImage()->setEnabled(enabled);
+    frame_.printPreviewButton()->setEnabled(enabled);
+    frame_.saveAsImageButton()->setEnabled(enabled);
   }
-  void markModified() override { frame_.SetSaveButton(); }
+  void markModified() override { frame_.markModified(); }
   double chromeHeight() override {
     return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixelY(frame_);
   }
   double documentLeft() override {
     return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).x() * TwipsPerPixelX(frame_);
   }
-  void startNewProject() override { frame_.cmdNewDocument_Click(); }
-  void openProjectFile() override { frame_.cmdOpenDocument_Click(); }
-  void saveProjectFile() override { frame_.cmdSaveDocument_Click(); }
-  void saveProjectAs() override { frame_.ButtonClick(3, true, false, QString()); }
-  void showPrintPreview() override { frame_.cmdPrintPreview()->click(); }
+  void startNewProject() override { frame_.startNewProject(); }
+  void openProjectFile() override { frame_.chooseAndOpenProject(); }
+  void saveProjectFile() override { frame_.saveProject(); }
+  void saveProjectAs() override { frame_.runProjectCommand(3, true, false, QString()); }
+  void showPrintPreview() override { frame_.printPreviewButton()->click(); }
 
  private:
-  frmLabelFrame& frame_;
+  MainWindow& frame_;
   LabelDesigner* designer_ = nullptr;
 };
 
@@ -130,8 +130,8 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
     if (name == QLatin1String("LabelPropertiesDialog") && designer->labelSurface()) {
       auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
           *designer->labelSurface(), designer->labelOutline(),
-          [designer](LabelSurface& label, int iLocked, const QString& sDescription) {
-            designer->UpdateObject(&label, iLocked, sDescription);
+          [designer](LabelSurface& label, int lockState, const QString& description) {
+            designer->UpdateObject(&label, lockState, description);
           });
       return std::make_unique<LabelPropertiesDialog>(std::move(target), parent);
     }
@@ -142,8 +142,8 @@ std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent
 }  // namespace
 
 void InstallLabelDesigner() {
-  frmLabelFrame::setDesignerFactory(
-      [](frmLabelFrame& frame) -> std::unique_ptr<DesignerWindow> { return std::make_unique<LabelDesignerWindow>(frame); });
+  MainWindow::setDesignerFactory(
+      [](MainWindow& frame) -> std::unique_ptr<DesignerWindow> { return std::make_unique<LabelDesignerWindow>(frame); });
   DesignerDialogHooks& hooks = designerDialogHooks();
   hooks.create = makeDesignerDialog;
   hooks.openTutorialPage = [] { LaunchURLInNewWindow(WebServerAddress() + QStringLiteral("/tutorial/")); };

@@ -18,14 +18,14 @@
 #include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"
 #include "app/DesignerWindow.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {
 
 namespace {
 
-constexpr const char* kModule = "frmLabelFrame";
+constexpr const char* kModule = "MainWindow";
 
 // Holds the print preview inside the scroll area and takes the size the
 // preview gives itself, so the whole sheet can be scrolled to.
@@ -48,46 +48,46 @@ class PreviewHost : public QWidget {
 // Keys and clicks of the page box and of the preview toolbar.
 class PreviewToolbarInput : public QObject {
  public:
-  PreviewToolbarInput(frmLabelFrame& frame) : QObject(&frame), frame_(frame) {
-    frame.txtXOf()->installEventFilter(this);
-    frame.picToolbarPrintPreview()->installEventFilter(this);
+  PreviewToolbarInput(MainWindow& frame) : QObject(&frame), frame_(frame) {
+    frame.pageBox()->installEventFilter(this);
+    frame.printPreviewToolbar()->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == frame_.txtXOf()) {
+    if (watched == frame_.pageBox()) {
       switch (e->type()) {
         case QEvent::KeyPress: {
           const int key = static_cast<QKeyEvent*>(e)->key();
           if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            frame_.txtXOf_KeyDown(13);
+            frame_.handlePageBoxKey(13);
             return true;
           }
           break;
         }
         case QEvent::FocusIn:
           // After the click that gave the focus has placed the cursor.
-          QTimer::singleShot(0, &frame_, [frame = &frame_] { frame->txtXOf_GotFocus(); });
+          QTimer::singleShot(0, &frame_, [frame = &frame_] { frame->selectPageBoxOnFocus(); });
           break;
         case QEvent::MouseButtonRelease:
-          QTimer::singleShot(0, &frame_, [frame = &frame_] { frame->txtXOf_MouseUp(); });
+          QTimer::singleShot(0, &frame_, [frame = &frame_] { frame->selectPageBoxOnClick(); });
           break;
         default: break;
       }
-    } else if (watched == frame_.picToolbarPrintPreview() && e->type() == QEvent::KeyPress) {
+    } else if (watched == frame_.printPreviewToolbar() && e->type() == QEvent::KeyPress) {
       // Keys the toolbar's controls leave alone (Esc among them) end here.
-      frame_.PicToolbarPrintPreview_KeyDown(static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape ? 27 : 0);
+      frame_.handlePreviewToolbarKey(static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape ? 27 : 0);
     }
     return QObject::eventFilter(watched, e);
   }
 
  private:
-  frmLabelFrame& frame_;
+  MainWindow& frame_;
 };
 
 }  // namespace
 
-void frmLabelFrame::buildOutputCommands() {
+void MainWindow::buildOutputCommands() {
   // The preview shares the document area with the designer; only one of
   // them shows at a time.
   previewArea_ = new QScrollArea(documentArea_);
@@ -97,7 +97,7 @@ void frmLabelFrame::buildOutputCommands() {
   previewArea_->setWidget(previewHost_);
   documentArea_->layout()->addWidget(previewArea_);
   previewArea_->hide();
-  picToolbarPrintPreview_->setFocusPolicy(Qt::ClickFocus);
+  printPreviewToolbar_->setFocusPolicy(Qt::ClickFocus);
 
   PreviewModeHooks& h = mode_.hooks();
   h.setScanBuffer = [this](const QString& text) { setScanBuffer(text); };
@@ -113,35 +113,35 @@ void frmLabelFrame::buildOutputCommands() {
     previewArea_->setVisible(!show);
   };
   h.showDesignToolbars = [this](bool show) {
-    picMainToolbar_->setVisible(show);
-    picToolbarLayout_->setVisible(show);
+    projectToolbar_->setVisible(show);
+    designToolbar_->setVisible(show);
   };
-  h.showPreviewToolbar = [this](bool show) { picToolbarPrintPreview_->setVisible(show); };
+  h.showPreviewToolbar = [this](bool show) { printPreviewToolbar_->setVisible(show); };
   // The bar holds File, Edit, Tools and Help, the designer's while it is in.
   h.showMenus = [this](bool show) {
     for (QAction* menu : menuBar()->actions()) menu->setVisible(show);
   };
   h.documentArea = [this] { return previewHost_; };
   h.setNavigator = [this](const PageNavigator& n) {
-    txtXOf_->setText(n.pageText);
-    lblOfX_->setText(n.ofCaption);
-    lblOfX_->setProperty("Tag", n.ofTag);
-    lblOfX_->adjustSize();
-    cmdFirstPage_->setEnabled(n.firstPrevEnabled);
-    cmdPrevPage_->setEnabled(n.firstPrevEnabled);
-    cmdNextPage_->setEnabled(n.nextLastEnabled);
-    cmdLastPage_->setEnabled(n.nextLastEnabled);
+    pageBox_->setText(n.pageText);
+    pageCountLabel_->setText(n.ofCaption);
+    pageCountLabel_->setProperty("Tag", n.ofTag);
+    pageCountLabel_->adjustSize();
+    firstPageButton_->setEnabled(n.firstPrevEnabled);
+    previousPageButton_->setEnabled(n.firstPrevEnabled);
+    nextPageButton_->setEnabled(n.nextLastEnabled);
+    lastPageButton_->setEnabled(n.nextLastEnabled);
   };
-  h.focusPageBox = [this] { txtXOf_->setFocus(); };
+  h.focusPageBox = [this] { pageBox_->setFocus(); };
   h.setMainWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
   h.scrollTopLeft = [this] {
     previewArea_->horizontalScrollBar()->setValue(0);
     previewArea_->verticalScrollBar()->setValue(0);
   };
-  h.manipulationMenu = [this] { return mnuLabelManipulation_; };
+  h.manipulationMenu = [this] { return labelActionsMenu_; };
 
   ScanHooks& s = scan_.hooks();
-  s.buffer = [this] { return lblBuffer_->text(); };
+  s.buffer = [this] { return scanBufferLabel_->text(); };
   s.setBuffer = [this](const QString& text) { setScanBuffer(text); };
   // The designer's size boxes are the only controls named "txt...".
   s.sizeBoxHasFocus = [] {
@@ -149,66 +149,66 @@ void frmLabelFrame::buildOutputCommands() {
     return w && w->objectName().startsWith(QLatin1String("txt"));
   };
   // The designer enables Print Preview exactly when the label holds an item.
-  s.printPreviewEnabled = [this] { return cmdPrintPreview_->isEnabled(); };
+  s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
 
-  connect(cmdPrintPreview_, &QAbstractButton::clicked, this, [this] { mode_.enterPreview(); });
-  connect(cmdClose_, &QAbstractButton::clicked, this, [this] { mode_.leavePreview(); });
-  connect(cmdFirstPage_, &QAbstractButton::clicked, this, [this] { mode_.showFirstPage(); });
-  connect(cmdPrevPage_, &QAbstractButton::clicked, this, [this] { mode_.showPreviousPage(); });
-  connect(cmdNextPage_, &QAbstractButton::clicked, this, [this] { mode_.showNextPage(); });
-  connect(cmdLastPage_, &QAbstractButton::clicked, this, [this] { mode_.showLastPage(); });
-  connect(cmdPageLayout_, &QAbstractButton::clicked, this, [this] { mode_.showPageSetup(); });
-  connect(cmdCustomPrinting_, &QAbstractButton::clicked, this, [this] {
+  connect(printPreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.enterPreview(); });
+  connect(closePreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.leavePreview(); });
+  connect(firstPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showFirstPage(); });
+  connect(previousPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showPreviousPage(); });
+  connect(nextPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showNextPage(); });
+  connect(lastPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showLastPage(); });
+  connect(pageSetupButton_, &QAbstractButton::clicked, this, [this] { mode_.showPageSetup(); });
+  connect(customPrintingButton_, &QAbstractButton::clicked, this, [this] {
     // The menu opens under the button's container.
-    QWidget* container = cmdCustomPrinting_->parentWidget();
+    QWidget* container = customPrintingButton_->parentWidget();
     mode_.popUpManipulationMenu(container->mapToGlobal(QPoint(0, container->height())));
   });
-  connect(cmdPrint_, &QAbstractButton::clicked, this, [this] {
+  connect(printButton_, &QAbstractButton::clicked, this, [this] {
     if (SheetPreview* preview = mode_.preview()) printLabels(*preview);
   });
-  connect(cmdSaveAsImage_, &QAbstractButton::clicked, this, [this] { saveAsImage(this); });
+  connect(saveAsImageButton_, &QAbstractButton::clicked, this, [this] { saveAsImage(this); });
   new PreviewToolbarInput(*this);
 }
 
-void frmLabelFrame::connectDesigner() {
+void MainWindow::connectDesigner() {
   designer_->setKeyPreview([this](int keyAscii) { scan_.keyTyped(keyAscii); });
 }
 
-void frmLabelFrame::setScanBuffer(const QString& text) {
-  lblBuffer_->setText(text);
+void MainWindow::setScanBuffer(const QString& text) {
+  scanBufferLabel_->setText(text);
   // The buffer keeps to the toolbar's right edge as it grows.
-  MDIForm_Resize();
+  placeRightAlignedControls();
 }
 
-void frmLabelFrame::txtXOf_KeyDown(int keyCode) {
+void MainWindow::handlePageBoxKey(int keyCode) {
   try {
-    if (keyCode == 13) txtXOf_->setText(mode_.pageBoxKeyPressed(keyCode, txtXOf_->text()));
+    if (keyCode == 13) pageBox_->setText(mode_.pageBoxKeyPressed(keyCode, pageBox_->text()));
   } catch (...) {
-    ReportError("txtXOf_KeyDown", kModule);
+    ReportError("handlePageBoxKey", kModule);
   }
 }
 
-void frmLabelFrame::txtXOf_GotFocus() {
+void MainWindow::selectPageBoxOnFocus() {
   try {
-    txtXOf_->selectAll();
+    pageBox_->selectAll();
   } catch (...) {
-    ReportError("txtXOf_GotFocus", kModule);
+    ReportError("selectPageBoxOnFocus", kModule);
   }
 }
 
-void frmLabelFrame::txtXOf_MouseUp() {
+void MainWindow::selectPageBoxOnClick() {
   try {
-    txtXOf_->selectAll();
+    pageBox_->selectAll();
   } catch (...) {
-    ReportError("txtXOf_MouseUp", kModule);
+    ReportError("selectPageBoxOnClick", kModule);
   }
 }
 
-void frmLabelFrame::PicToolbarPrintPreview_KeyDown(int keyCode) {
+void MainWindow::handlePreviewToolbarKey(int keyCode) {
   try {
     mode_.toolbarKeyPressed(keyCode);
   } catch (...) {
-    ReportError("PicToolbarPrintPreview_KeyDown", kModule);
+    ReportError("handlePreviewToolbarKey", kModule);
   }
 }
 

@@ -20,7 +20,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "app/DesignerWindow.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
@@ -32,7 +32,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr const char* kModule = "frmLabelFrame";
+constexpr const char* kModule = "MainWindow";
 const QString kProjectFilter = QStringLiteral("Tri (*.tri *.Tri *.TRI)");
 
 // Hourglass while a project command works.
@@ -89,34 +89,34 @@ bool stagedCopyIsProject(const QString& staged) {
 
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
-SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs);
+SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs);
 
 }  // namespace
 
-void frmLabelFrame::MDIForm_Load() {
+void MainWindow::openStartupProject() {
   try {
-    setSaveButtonHandler() = [this] { SetSaveButton(); };
+    setSaveButtonHandler() = [this] { markModified(); };
     QString fileName = commandLine_;
     fileName.remove('"');
     if (FileExist(fileName) && QFileInfo(fileName).isFile()) {
-      ButtonClick(2, false, false, fileName);
+      runProjectCommand(2, false, false, fileName);
       // A file that would not open leaves the last run's work to go on with.
       if (ProjectDatabase()) return;
     }
     if (FileExist(AppPaths::workFile()))
-      ButtonClick(10, false, false, QString());
+      runProjectCommand(10, false, false, QString());
     else
-      ButtonClick(1, false, false, QString());
+      runProjectCommand(1, false, false, QString());
   } catch (...) {
-    ReportError("MDIForm_Load", kModule);
+    ReportError("openStartupProject", kModule);
   }
 }
 
-void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForFile, const QString& sFileName) {
+void MainWindow::runProjectCommand(int commandCode, bool saveAs, bool browseForFile, const QString& filePath) {
   BusyCursor busy;
   try {
     const QString work = AppPaths::workFile();
-    switch (iButtonIndex) {
+    switch (commandCode) {
       case 1: {
         if (!gallery_) {
           gallery_ = new NewLabelGallery(this);
@@ -139,7 +139,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         QString staged;
         if (!keepWorkingCopy_) staged = StageFileCopy(AppPaths::templateFile(), work);
         const QString previous = SessionState::ProjectFile;
-        UnloadAllForms();
+        closeOtherWindows();
         unloadDesigner();
         CloseDataBase();
         if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work)) {
@@ -150,12 +150,12 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         }
         if (!OpenProject(work)) return;
         if (stock.cols > 0) ApplyLabelStock(stock);
-        ShowProject(1);
+        showOpenedProject(1);
         return;
       }
       case 2: {
-        QString fileName = sFileName;
-        if (bBrowseForFile) {
+        QString fileName = filePath;
+        if (browseForFile) {
           fileName = prompt().openFileName(this, "Open Project", lastFolder(), kProjectFilter);
           if (!fileName.isEmpty() && !FileExist(fileName)) fileName.clear();
         }
@@ -173,7 +173,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         if (!stagedCopyIsProject(staged)) return;
         const QString previous = SessionState::ProjectFile;
         CloseDataBase();
-        UnloadAllForms();
+        closeOtherWindows();
         unloadDesigner();
         if (!CommitStagedCopy(staged, work)) {
           if (OpenProject(previous)) loadDesigner();
@@ -181,14 +181,14 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
         }
         if (OpenProject(fileName)) {
           SaveSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
-          ShowProject(0);
+          showOpenedProject(0);
         }
         return;
       }
       case 3: {
         const QString previous = SessionState::ProjectFile;
         const bool wasDirty = SessionState::Dirty;
-        switch (SaveProjectTo(*this, bSaveAs)) {
+        switch (SaveProjectTo(*this, saveAs)) {
           case SaveOutcome::Saved: OpenProject(SessionState::ProjectFile); break;
           case SaveOutcome::Cancelled:
             if (!ProjectDatabase()) OpenProject(previous);
@@ -199,7 +199,7 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
             // that the next save goes to the same file.
             OpenProject(previous.isEmpty() ? work : previous);
             // The changes are still not in any project file.
-            if (wasDirty) SetSaveButton();
+            if (wasDirty) markModified();
             break;
         }
         return;
@@ -207,13 +207,13 @@ void frmLabelFrame::ButtonClick(int iButtonIndex, bool bSaveAs, bool bBrowseForF
       case 10:
         if (OpenProject(work)) {
           ClearDataSourceOnResume();
-          ShowProject(10);
+          showOpenedProject(10);
         }
         return;
       default: return;
     }
   } catch (...) {
-    ReportError("ButtonClick", kModule);
+    ReportError("runProjectCommand", kModule);
   }
 }
 
@@ -221,14 +221,14 @@ namespace {
 
 // Asks for the target when the project has no file of its own (or for Save
 // As), then writes the working copy there.
-SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
+SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
   try {
     const QString work = AppPaths::workFile();
     const QString before = SessionState::ProjectFile;
     for (;;) {
       if (!QFileInfo(SessionState::ProjectFile).isFile()) SessionState::ProjectFile = work;
       QString target;
-      if (sameFile(SessionState::ProjectFile, work) || bSaveAs) {
+      if (sameFile(SessionState::ProjectFile, work) || saveAs) {
         QString chosen = prompt().saveFileName(&frame, "Save Project", lastFolder(), kProjectFilter);
         if (chosen.isEmpty()) {
           SessionState::ProjectFile = before;
@@ -238,7 +238,7 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
         if (!IsPathWritable(chosen)) {
           if (showMessageBox("Unable to save project to this location, do you want to select another loaction?",
                      MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
-            bSaveAs = true;
+            saveAs = true;
             continue;
           }
           SessionState::ProjectFile = before;
@@ -281,7 +281,7 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
           if (showMessageBox("Unabel to save to this location, you may not have write permission to this location, do you "
                      "want to select another location?",
                      MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
-            bSaveAs = true;
+            saveAs = true;
             continue;
           }
           return SaveOutcome::Failed;
@@ -290,7 +290,7 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
           if (showMessageBox(WriteFailureText(ENOSPC, QFileInfo(target).absolutePath()) +
                          " Do you want to select another location?",
                      MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
-            bSaveAs = true;
+            saveAs = true;
             continue;
           }
           return SaveOutcome::Failed;
@@ -308,7 +308,7 @@ SaveOutcome SaveProjectTo(frmLabelFrame& frame, bool bSaveAs) {
 
 }  // namespace
 
-void frmLabelFrame::cmdNewDocument_Click() {
+void MainWindow::startNewProject() {
   try {
     if (SessionState::Dirty) {
       const MessageAnswer answer =
@@ -320,13 +320,13 @@ void frmLabelFrame::cmdNewDocument_Click() {
         return;
       }
     }
-    ButtonClick(1, false, false, QString());
+    runProjectCommand(1, false, false, QString());
   } catch (...) {
-    ReportError("cmdNewDocument_Click", kModule);
+    ReportError("startNewProject", kModule);
   }
 }
 
-void frmLabelFrame::cmdOpenDocument_Click() {
+void MainWindow::chooseAndOpenProject() {
   try {
     if (SessionState::Dirty) {
       const MessageAnswer answer =
@@ -341,21 +341,21 @@ void frmLabelFrame::cmdOpenDocument_Click() {
         OpenProject(SessionState::ProjectFile);
       }
     }
-    ButtonClick(2, false, true, QString());
+    runProjectCommand(2, false, true, QString());
   } catch (...) {
-    ReportError("cmdOpenDocument_Click", kModule);
+    ReportError("chooseAndOpenProject", kModule);
   }
 }
 
-void frmLabelFrame::cmdSaveDocument_Click() {
+void MainWindow::saveProject() {
   try {
-    ButtonClick(3, false, false, QString());
+    runProjectCommand(3, false, false, QString());
   } catch (...) {
-    ReportError("cmdSaveDocument_Click", kModule);
+    ReportError("saveProject", kModule);
   }
 }
 
-void frmLabelFrame::ShowProject(int mode) {
+void MainWindow::showOpenedProject(int mode) {
   try {
     SessionState::Dirty = false;
     switch (mode) {
@@ -376,25 +376,25 @@ void frmLabelFrame::ShowProject(int mode) {
     AppendPageLayout();
     loadDesigner();
   } catch (...) {
-    ReportError("ShowProject", kModule);
+    ReportError("showOpenedProject", kModule);
   }
 }
 
-void frmLabelFrame::SetSaveButton() {
+void MainWindow::markModified() {
   SessionState::Dirty = true;
   setCaption(sameFile(SessionState::ProjectFile, AppPaths::workFile()) ? QString("New Project *")
                                                                    : SessionState::ProjectFile + " *");
   setSaveEnabled(true);
 }
 
-void frmLabelFrame::setSaveEnabled(bool enabled) {
-  cmdSaveDocument_->setEnabled(enabled);
+void MainWindow::setSaveEnabled(bool enabled) {
+  saveProjectButton_->setEnabled(enabled);
   if (designer_) designer_->setSaveEnabled(enabled);
 }
 
-void frmLabelFrame::setCaption(const QString& caption) { setWindowTitle(caption); }
+void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
-void frmLabelFrame::loadDesigner() {
+void MainWindow::loadDesigner() {
   unloadDesigner();
   SetUnits();
   if (designerFactory()) designer_ = designerFactory()(*this);
@@ -408,10 +408,10 @@ void frmLabelFrame::loadDesigner() {
     documentArea_->layout()->addWidget(w);
     w->show();
   }
-  designer_->setSaveEnabled(cmdSaveDocument_->isEnabled());
+  designer_->setSaveEnabled(saveProjectButton_->isEnabled());
 }
 
-void frmLabelFrame::unloadDesigner() {
+void MainWindow::unloadDesigner() {
   if (designer_ && designer_->widget() && documentArea_) {
     designer_->widget()->hide();
     documentArea_->layout()->removeWidget(designer_->widget());
@@ -419,13 +419,13 @@ void frmLabelFrame::unloadDesigner() {
   designer_.reset();
 }
 
-void frmLabelFrame::installDesigner(std::unique_ptr<DesignerWindow> designer) {
+void MainWindow::installDesigner(std::unique_ptr<DesignerWindow> designer) {
   unloadDesigner();
   designer_ = std::move(designer);
   if (designer_) connectDesigner();
 }
 
-void frmLabelFrame::UnloadAllForms() {
+void MainWindow::closeOtherWindows() {
   try {
     // Windows opened after the main window close, newest first; the gallery
     // goes with them.
@@ -440,7 +440,7 @@ void frmLabelFrame::UnloadAllForms() {
     delete gallery_;
     gallery_ = nullptr;
   } catch (...) {
-    ReportError("UnloadAllForms", kModule);
+    ReportError("closeOtherWindows", kModule);
   }
 }
 

@@ -46,7 +46,7 @@ void FillZoomCombo(QComboBox* box) {
     box->setEditText(text);
     box->blockSignals(blocked);
   } catch (...) {
-    ReportError("FillZoomCombo", "modMain");
+    ReportError("FillZoomCombo", "Startup");
   }
 }
 

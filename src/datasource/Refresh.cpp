@@ -16,14 +16,14 @@ void RefreshImport(bool force) {
     if (!message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
     if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
   } catch (...) {
-    ReportError("RefreshImport", "frmLabelFrame");
+    ReportError("RefreshImport", "MainWindow");
   }
 }
 
 void refreshImportNow() {
   SetScreenMousePointer(MousePointer::Hourglass);
   QString message;
-  GetDataFromSource("frmLabelFrame", message, true, false);
+  GetDataFromSource("MainWindow", message, true, false);
   SetScreenMousePointer(MousePointer::Default);
   if (!message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
 }

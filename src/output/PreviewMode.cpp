@@ -17,7 +17,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("frmLabelFrame");
+const QString kModule = QStringLiteral("MainWindow");
 
 template <typename F, typename... Args>
 void call(const F& f, Args&&... args) {

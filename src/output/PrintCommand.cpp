@@ -25,7 +25,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("frmLabelFrame");
+const QString kModule = QStringLiteral("MainWindow");
 
 // A document on the application's printer object.
 class PrinterJob : public PrintJob {

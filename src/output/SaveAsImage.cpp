@@ -221,7 +221,7 @@ void saveAsImage(QWidget* mainWindow) {
     }
 
     QString message;
-    GetDataFromSource(QStringLiteral("frmLabelFrame"), message, true, false);
+    GetDataFromSource(QStringLiteral("MainWindow"), message, true, false);
 
     const QString base = ImageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
@@ -283,7 +283,7 @@ void saveAsImage(QWidget* mainWindow) {
     cleanUp();
   } catch (...) {
     cleanUp();
-    ReportError(QStringLiteral("saveAsImage"), QStringLiteral("frmLabelFrame"));
+    ReportError(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
   }
 }
 

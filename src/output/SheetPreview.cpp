@@ -182,7 +182,7 @@ void SheetPreview::runPageSetup() {
       layOutSheet(0);
     }
   } catch (...) {
-    ReportError(QStringLiteral("showPageSetup"), QStringLiteral("frmLabelFrame"));
+    ReportError(QStringLiteral("showPageSetup"), QStringLiteral("MainWindow"));
   }
 }
 

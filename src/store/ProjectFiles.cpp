@@ -23,7 +23,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr const char* kModule = "frmLabelFrame";
+constexpr const char* kModule = "MainWindow";
 
 Database& projectConnection() {
   static Database db;

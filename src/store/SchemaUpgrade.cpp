@@ -15,7 +15,7 @@ namespace lorvane {
 
 namespace {
 
-const char* const kModule = "frmLabelFrame";
+const char* const kModule = "MainWindow";
 
 QString q(const QString& identifier) { return Database::quoteIdentifier(identifier); }
 

@@ -65,7 +65,7 @@ void clickTab(QTabWidget* tabs, int index) {
 TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   test::DesignerFrameFixture fixture;
   ASSERT_NE(fixture.load(), nullptr);
-  frmLabelFrame& frame = fixture.frame();
+  MainWindow& frame = fixture.frame();
   frame.show();
   QAction* connection = menuCommand(frame.menuBar(), "Data Source Connection");
   ASSERT_NE(connection, nullptr);
@@ -87,19 +87,19 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   recorder.onDialog =
       typeStatement("SELECT [Asset No], Cost FROM [Asset Items] WHERE Cost > 5000 ORDER BY Cost DESC, [Asset No]");
   connection->trigger();
-  click(frame.cmdRefresh());
+  click(frame.refreshButton());
   const QStringList expected = {"30071|6799", "30110|5999", "30055|5433", "30090|5433"};
   EXPECT_EQ(importedRows(), expected);
 
   recorder.onDialog = typeStatement("SELECT * FROM [Asset Items] WHERE Cost > [Price]");
   connection->trigger();
   recorder.messages.clear();
-  click(frame.cmdRefresh());
+  click(frame.refreshButton());
   // The import's own box, then the button's.
   const QString refused = "The statement could not be run on the Access database: no such column: Price";
   EXPECT_EQ(recorder.texts().join('\n'), "(3) - " + refused + "\n" + refused);
   EXPECT_EQ(importedRows(), expected);
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 }  // namespace

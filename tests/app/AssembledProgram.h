@@ -19,8 +19,8 @@
 #include "platform/Settings.h"
 #include "app/DesignerWindow.h"
 #include "app/LabelDesignerWindow.h"
-#include "app/frmLabelFrame.h"
-#include "app/modMain.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
@@ -28,7 +28,7 @@
 
 namespace lorvane::test {
 
-// The program as main starts it (designer installed, then Main) on an empty
+// The program as main starts it (designer installed, then startProgram) on an empty
 // data folder, never checking for updates unless a test clears that
 // setting. The "New Label" gallery takes "L7163"; every other modal dialog
 // goes to `onDialog`.
@@ -58,7 +58,7 @@ class AssembledProgram {
 
   ~AssembledProgram() {
     program_.reset();
-    frmLabelFrame::setDesignerFactory({});
+    MainWindow::setDesignerFactory({});
     designerDialogHooks() = DesignerDialogHooks{};
     CloseDataBase();
     startupHooks() = saved_;
@@ -68,11 +68,11 @@ class AssembledProgram {
   AssembledProgram& operator=(const AssembledProgram&) = delete;
 
   // Starts the program and waits until its main window is active.
-  frmLabelFrame& start() {
+  MainWindow& start() {
     InstallLabelDesigner();
-    program_ = Main(QString());
+    program_ = startProgram(QString());
     EXPECT_NE(program_, nullptr);
-    frmLabelFrame& f = *program_->mainWindow;
+    MainWindow& f = *program_->mainWindow;
     f.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
     return f;
@@ -82,12 +82,12 @@ class AssembledProgram {
   void stop() {
     if (program_ && program_->mainWindow) program_->mainWindow->close();
     program_.reset();
-    frmLabelFrame::setDesignerFactory({});
+    MainWindow::setDesignerFactory({});
     designerDialogHooks() = DesignerDialogHooks{};
     CloseDataBase();
   }
 
-  frmLabelFrame& frame() { return *program_->mainWindow; }
+  MainWindow& frame() { return *program_->mainWindow; }
   LabelDesigner* designer() {
     DesignerWindow* d = frame().designer();
     return d ? qobject_cast<LabelDesigner*>(d->widget()) : nullptr;

@@ -13,7 +13,7 @@
 #include "platform/Database.h"
 #include "app/DesignerWindow.h"
 #include "app/LabelDesignerWindow.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
@@ -43,7 +43,7 @@ class DesignerFrameFixture {
 
   ~DesignerFrameFixture() {
     frame_.reset();
-    frmLabelFrame::setDesignerFactory({});
+    MainWindow::setDesignerFactory({});
     designerDialogHooks() = DesignerDialogHooks{};
     CloseDataBase();
   }
@@ -53,17 +53,17 @@ class DesignerFrameFixture {
 
   // Opens the main window; its designer, or null when none came up.
   LabelDesigner* load() {
-    frame_ = std::make_unique<frmLabelFrame>();
-    frame_->MDIForm_Load();
+    frame_ = std::make_unique<MainWindow>();
+    frame_->openStartupProject();
     return qobject_cast<LabelDesigner*>(frame_->designer() ? frame_->designer()->widget() : nullptr);
   }
 
-  frmLabelFrame& frame() { return *frame_; }
+  MainWindow& frame() { return *frame_; }
 
   PromptRecorder recorder;
 
  private:
-  std::unique_ptr<frmLabelFrame> frame_;
+  std::unique_ptr<MainWindow> frame_;
 };
 
 }  // namespace lorvane::test

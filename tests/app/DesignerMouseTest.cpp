@@ -55,10 +55,10 @@ class DesignerMouseTest : public ::testing::Test {
     frame().resize(1100, 800);
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
-    frame().cmdInsertText()->click();  // 1215 x 360 twips, selected with its handles
+    frame().addTextButton()->click();  // 1215 x 360 twips, selected with its handles
     ASSERT_EQ(designer->selectedItem, designer->text(1));
   }
-  frmLabelFrame& frame() { return fixture.frame(); }
+  MainWindow& frame() { return fixture.frame(); }
   Database& db() { return *ProjectDatabase(); }
   QStringList descriptions() {
     QStringList out;
@@ -147,7 +147,7 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
   pointer.press(start);
   pointer.moveTo(start + QPoint(20, 8));
   pointer.release();
-  const QString bufferBefore = frame().lblBuffer()->text();
+  const QString bufferBefore = frame().scanBufferLabel()->text();
 
   struct Case {
     QLineEdit* box;
@@ -185,7 +185,7 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
     EXPECT_NEAR(end - cursorX(0), QFontMetricsF(c.box->font()).horizontalAdvance(c.box->text()), 1.5);
   }
   // None of it went to the scan buffer, and Enter started no print run.
-  EXPECT_EQ(frame().lblBuffer()->text(), bufferBefore);
+  EXPECT_EQ(frame().scanBufferLabel()->text(), bufferBefore);
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
 }
 

@@ -18,27 +18,27 @@ TEST(DesignerOutput, KeysFillTheBufferAndPreviewModeComesBackToTheDesigner) {
   test::PromptRecorder& recorder = fixture.recorder;
   SaveSetting("PageSetup", "DontShow", "1");
   auto* designer = fixture.load();
-  frmLabelFrame& frame = fixture.frame();
+  MainWindow& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
   ASSERT_TRUE(designer->keyInterceptor);
   // The key goes on to the control with the focus.
   EXPECT_FALSE(designer->keyInterceptor("7"));
-  EXPECT_EQ(frame.lblBuffer()->text(), "7");
+  EXPECT_EQ(frame.scanBufferLabel()->text(), "7");
 
-  frame.cmdInsertBarcode()->click();
-  frame.cmdPrintPreview()->click();
+  frame.addBarcodeButton()->click();
+  frame.printPreviewButton()->click();
   ASSERT_NE(frame.previewMode().preview(), nullptr);
   EXPECT_TRUE(designer->isHidden());
-  EXPECT_EQ(frame.lblBuffer()->text(), "");
-  EXPECT_EQ(frame.lblOfX()->text(), "of 1");
+  EXPECT_EQ(frame.scanBufferLabel()->text(), "");
+  EXPECT_EQ(frame.pageCountLabel()->text(), "of 1");
   EXPECT_FALSE(frame.previewMode().preview()->labelSlots()[0].picture.isNull());
 
-  frame.cmdClose()->click();
+  frame.closePreviewButton()->click();
   EXPECT_EQ(frame.previewMode().preview(), nullptr);
   EXPECT_FALSE(designer->isHidden());
-  EXPECT_TRUE(frame.cmdPrintPreview()->isEnabled());  // rebuilt with its barcode
+  EXPECT_TRUE(frame.printPreviewButton()->isEnabled());  // rebuilt with its barcode
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 }  // namespace

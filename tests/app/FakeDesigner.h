@@ -12,13 +12,13 @@ class FakeDesigner : public DesignerWindow {
  public:
   explicit FakeDesigner(QStringList* calls) : calls_(calls) {}
   QWidget* widget() override { return &widget_; }
-  void InsertObject(const QString& sObject) override { *calls_ << "InsertObject " + sObject; }
-  void HighlightSelectedComponent(const QString& sName, long lIndex, bool bNewFocus) override {
-    *calls_ << QString("HighlightSelectedComponent %1 %2 %3").arg(sName).arg(lIndex).arg(bNewFocus);
+  void InsertObject(const QString& itemType) override { *calls_ << "InsertObject " + itemType; }
+  void HighlightSelectedComponent(const QString& itemName, long index, bool gainsFocus) override {
+    *calls_ << QString("HighlightSelectedComponent %1 %2 %3").arg(itemName).arg(index).arg(gainsFocus);
   }
   void SetObjectToResizeToNothing() override { *calls_ << "SetObjectToResizeToNothing"; }
   void HideHighlight() override { *calls_ << "HideHighlight"; }
-  void LinesVisible(bool bVisible) override { *calls_ << QString("LinesVisible %1").arg(bVisible); }
+  void LinesVisible(bool visible) override { *calls_ << QString("LinesVisible %1").arg(visible); }
   void LoadLayout() override { *calls_ << "LoadLayout"; }
   void SetSelectedItemsFocus() override { *calls_ << "SetSelectedItemsFocus"; }
   void ResizeFormLayout() override { *calls_ << "ResizeFormLayout"; }

@@ -38,7 +38,7 @@ int ratioOf(const QWidget* w) { return static_cast<int>(std::lround(w->devicePix
 
 TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdges) {
   test::AssembledProgram program;
-  frmLabelFrame& frame = program.start();
+  MainWindow& frame = program.start();
   LabelDesigner* designer = program.designer();
   ASSERT_NE(designer, nullptr);
 

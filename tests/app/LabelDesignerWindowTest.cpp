@@ -23,28 +23,28 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   test::DesignerFrameFixture fixture;
   test::PromptRecorder& recorder = fixture.recorder;
   auto* designer = fixture.load();
-  frmLabelFrame& frame = fixture.frame();
+  MainWindow& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
   // The designer's menus stand in the bar.
   QStringList titles;
   for (QAction* a : frame.menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Tools", "&Help"}));
-  EXPECT_EQ(frame.cmbComponent()->currentText(), "Main Label");
-  EXPECT_FALSE(frame.cmdPrintPreview()->isEnabled());
+  EXPECT_EQ(frame.itemSelector()->currentText(), "Main Label");
+  EXPECT_FALSE(frame.printPreviewButton()->isEnabled());
 
   // The insert buttons reach the designer; the selector follows.
-  frame.cmdInsertBarcode()->click();
-  EXPECT_EQ(frame.cmbComponent()->currentText(), "Barcode  - 123456");
-  EXPECT_TRUE(frame.cmdPrintPreview()->isEnabled());
-  EXPECT_TRUE(frame.cmdSaveAsImage()->isEnabled());
-  EXPECT_TRUE(frame.cmdSaveDocument()->isEnabled());
+  frame.addBarcodeButton()->click();
+  EXPECT_EQ(frame.itemSelector()->currentText(), "Barcode  - 123456");
+  EXPECT_TRUE(frame.printPreviewButton()->isEnabled());
+  EXPECT_TRUE(frame.saveAsImageButton()->isEnabled());
+  EXPECT_TRUE(frame.saveProjectButton()->isEnabled());
   EXPECT_TRUE(frame.windowTitle().endsWith(" *"));
   // Choosing the label in the selector selects it on the surface.
-  frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
+  frame.itemSelector()->setCurrentIndex(frame.itemSelector()->findText("Main Label"));
   EXPECT_EQ(designer->selectedItem, designer->labelSurface());
   EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->labelSurface()->realWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 // File > Open on an empty ".tri": said to be no project, and the label in
@@ -53,8 +53,8 @@ TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
   test::DesignerFrameFixture fixture;
   auto* designer = fixture.load();
   ASSERT_NE(designer, nullptr);
-  frmLabelFrame& frame = fixture.frame();
-  frame.cmdInsertBarcode()->click();
+  MainWindow& frame = fixture.frame();
+  frame.addBarcodeButton()->click();
   const QString title = frame.windowTitle();
   QFile work(AppPaths::workFile());
   ASSERT_TRUE(work.open(QIODevice::ReadOnly));
@@ -69,12 +69,12 @@ TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
   EXPECT_EQ(fixture.recorder.texts(),
             (QStringList{"Do you Want to Save the Existing Project", "Invalid Project File"}));
   EXPECT_EQ(frame.designer() ? frame.designer()->widget() : nullptr, designer);
-  EXPECT_EQ(frame.cmbComponent()->findText("Barcode  - 123456") >= 0, true);
+  EXPECT_EQ(frame.itemSelector()->findText("Barcode  - 123456") >= 0, true);
   EXPECT_EQ(frame.windowTitle(), title);
   ASSERT_TRUE(work.open(QIODevice::ReadOnly));
   EXPECT_EQ(work.readAll(), before);
   ASSERT_NE(ProjectDatabase(), nullptr);
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 // The project's disk fills up while the user edits: the user is told the
@@ -82,7 +82,7 @@ TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
 TEST(LabelDesignerWindow, AFullDiskDuringAnEditIsSaidAsSuch) {
   test::DesignerFrameFixture fixture;
   ASSERT_NE(fixture.load(), nullptr);
-  frmLabelFrame& frame = fixture.frame();
+  MainWindow& frame = fixture.frame();
   QStringList reports;
   auto previous = errorReporterHooks().showReportWindow;
   errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.frameCaption; };
@@ -91,12 +91,12 @@ TEST(LabelDesignerWindow, AFullDiskDuringAnEditIsSaidAsSuch) {
   ASSERT_NE(db, nullptr);
   db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
   for (int i = 0; i < 200 && fixture.recorder.messages.empty() && reports.isEmpty(); ++i)
-    frame.cmdInsertText()->click();
+    frame.addTextButton()->click();
   errorReporterHooks().showReportWindow = previous;
   EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
   ASSERT_FALSE(fixture.recorder.messages.empty());
   for (const QString& text : fixture.recorder.texts()) EXPECT_EQ(text, DiskFullText());
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 // A project whose items carry sizes no item can take (negative, not a
@@ -105,14 +105,14 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   test::DesignerFrameFixture fixture;
   auto* designer = fixture.load();
   ASSERT_NE(designer, nullptr);
-  frmLabelFrame& frame = fixture.frame();
-  frame.cmdInsertBarcode()->click();
-  frame.cmdInsertText()->click();
+  MainWindow& frame = fixture.frame();
+  frame.addBarcodeButton()->click();
+  frame.addTextButton()->click();
   const QString path = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("bad.tri");
   fixture.recorder.fileNames.push_back(path);
-  frame.cmdSaveDocument()->click();
+  frame.saveProjectButton()->click();
   ASSERT_EQ(SessionState::ProjectFile, path);
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
   CloseDataBase();
   {
     Database db;
@@ -127,14 +127,14 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   fixture.recorder.messages.clear();
   fixture.recorder.answers.push_back(MessageAnswer::No);  // do not save the resumed work
   fixture.recorder.fileNames.push_back(path);
-  fixture.frame().cmdOpenDocument()->click();
+  fixture.frame().openProjectButton()->click();
   errorReporterHooks().showReportWindow = previous;
   ASSERT_NE(fixture.frame().designer(), nullptr);
   fixture.recorder.messages.erase(fixture.recorder.messages.begin());  // the save question
   EXPECT_EQ(SessionState::ProjectFile, path);
   EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
   EXPECT_LE(fixture.recorder.messages.size(), 1u) << fixture.recorder.texts().join("|").toStdString();
-  fixture.frame().MDIForm_QueryUnload();
+  fixture.frame().shutDown();
 }
 
 }  // namespace

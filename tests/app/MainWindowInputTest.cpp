@@ -37,8 +37,8 @@ QStringList reportWindows(const test::PromptRecorder& recorder) {
 
 TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
   test::AssembledProgram program;
-  frmLabelFrame& frame = program.start();
-  QComboBox* zoom = frame.cmbZoom();
+  MainWindow& frame = program.start();
+  QComboBox* zoom = frame.zoomBox();
   struct Case {
     const char* typed;
     const char* shown;
@@ -75,7 +75,7 @@ TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
 
 TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   test::AssembledProgram program;
-  frmLabelFrame& frame = program.start();
+  MainWindow& frame = program.start();
   // A folder whose name ends like a picture lies on the way to the file.
   const QString folder = test::dataFolder() + "/shots.bmp";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -84,7 +84,7 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   picture.fill(Qt::blue);
   ASSERT_TRUE(picture.save(path));
 
-  QTest::mouseClick(frame.cmdInsertPicture(), Qt::LeftButton);
+  QTest::mouseClick(frame.addPictureButton(), Qt::LeftButton);
   QStringList filters;
   bool typedIntoBox = false;
   program.onDialog = [&](QDialog& d) {
@@ -119,8 +119,8 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
 
 TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
   test::AssembledProgram program;
-  frmLabelFrame& frame = program.start();
-  ASSERT_FALSE(frame.cmdSaveDocument()->isEnabled());
+  MainWindow& frame = program.start();
+  ASSERT_FALSE(frame.saveProjectButton()->isEnabled());
   program.onDialog = [&](QDialog& d) {
     auto& dialog = dynamic_cast<PageSetupDialog&>(d);
     dialog.activateWindow();
@@ -133,11 +133,11 @@ TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
   };
   program.clickMenu("File", "Page Setup");
   EXPECT_EQ(frame.windowTitle(), "New Project *");
-  ASSERT_TRUE(frame.cmdSaveDocument()->isEnabled());
+  ASSERT_TRUE(frame.saveProjectButton()->isEnabled());
 
   const QString target = test::dataFolder() + "/sheet.tri";
   program.recorder.fileNames = {target};
-  QTest::mouseClick(frame.cmdSaveDocument(), Qt::LeftButton);
+  QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
   EXPECT_EQ(frame.windowTitle(), target);
   program.stop();
 
@@ -151,12 +151,12 @@ TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
 
 TEST(MainWindowInput, PageSetupLeftUnchangedKeepsTheProjectUnmodified) {
   test::AssembledProgram program;
-  frmLabelFrame& frame = program.start();
+  MainWindow& frame = program.start();
   program.onDialog = [&](QDialog& d) { QTest::mouseClick(dynamic_cast<PageSetupDialog&>(d).okButton(), Qt::LeftButton); };
   program.clickMenu("File", "Page Setup");
   EXPECT_EQ(program.recorder.dialogs.filter("PageSetupDialog").size(), 1);
   EXPECT_EQ(frame.windowTitle(), "New Project");
-  EXPECT_FALSE(frame.cmdSaveDocument()->isEnabled());
+  EXPECT_FALSE(frame.saveProjectButton()->isEnabled());
 }
 
 TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
@@ -169,8 +169,8 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
     return names;
   });
   test::AssembledProgram program;
-  frmLabelFrame& frame = program.start();
-  QTest::mouseClick(frame.cmdInsertText(), Qt::LeftButton);
+  MainWindow& frame = program.start();
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
   QString highlighted, boxAfterTab, previewAfterTab;
   QStringList listed;
   program.onDialog = [&](QDialog& d) {

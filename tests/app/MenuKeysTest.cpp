@@ -32,9 +32,9 @@ class MenuKeysTest : public ::testing::Test {
       if (qobject_cast<NewLabelGallery*>(&d)) gallery(d);
     };
   }
-  void TearDown() override { frame().MDIForm_QueryUnload(); }
+  void TearDown() override { frame().shutDown(); }
 
-  frmLabelFrame& frame() { return fixture.frame(); }
+  MainWindow& frame() { return fixture.frame(); }
 
   // A key as a person types it: to the widget with the focus.
   void type(const QKeySequence& key) {
@@ -43,7 +43,7 @@ class MenuKeysTest : public ::testing::Test {
     QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
   }
 
-  bool hasBarcode() { return frame().cmbComponent()->findText("Barcode  - 123456") >= 0; }
+  bool hasBarcode() { return frame().itemSelector()->findText("Barcode  - 123456") >= 0; }
 
   test::DesignerFrameFixture fixture;
   LabelDesigner* designer = nullptr;
@@ -51,7 +51,7 @@ class MenuKeysTest : public ::testing::Test {
 };
 
 TEST_F(MenuKeysTest, UndoAndRedoOnTheirOwnAndTheDesktopsKeys) {
-  frame().cmdInsertBarcode()->click();
+  frame().addBarcodeButton()->click();
   ASSERT_TRUE(hasBarcode());
   QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
   for (const QKeySequence& standard : QKeySequence::keyBindings(QKeySequence::Redo))
@@ -80,7 +80,7 @@ TEST_F(MenuKeysTest, UndoAndRedoOnTheirOwnAndTheDesktopsKeys) {
 
 TEST_F(MenuKeysTest, FileKeysReachTheProjectCommands) {
   test::PromptRecorder& recorder = fixture.recorder;
-  frame().cmdInsertBarcode()->click();  // modified: Save is on
+  frame().addBarcodeButton()->click();  // modified: Save is on
   struct Case {
     QKeySequence key;
     QStringList answers;  // to "Do you Want to Save the Existing Project"
@@ -131,7 +131,7 @@ TEST_F(MenuKeysTest, AccessLettersOpenTheMenusAlsoAfterANewProject) {
     }
     if (round == 0) {
       fixture.recorder.dialogs.clear();
-      frame().cmdNewDocument()->click();
+      frame().newProjectButton()->click();
       ASSERT_EQ(fixture.recorder.dialogs, QStringList{"NewLabelGallery"});
       // The desktop gives the main window back the keyboard when the
       // gallery closes.

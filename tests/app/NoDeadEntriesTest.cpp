@@ -38,7 +38,7 @@ QByteArray fileHash(const QStringList& paths) {
 class NoDeadEntries : public ::testing::Test {
  protected:
   Seen seen() {
-    frmLabelFrame& f = program.frame();
+    MainWindow& f = program.frame();
     Seen s;
     s.dialogs = program.recorder.dialogs.size();
     s.messages = static_cast<qsizetype>(program.recorder.messages.size());
@@ -47,14 +47,14 @@ class NoDeadEntries : public ::testing::Test {
     s.exits = exits;
     s.pagesOpened = browser.opened.size();
     s.title = f.windowTitle();
-    s.zoom = f.cmbZoom()->currentText();
-    s.selection = f.cmbComponent()->currentText();
-    for (int i = 0; i < f.cmbComponent()->count(); ++i) s.items << f.cmbComponent()->itemText(i);
+    s.zoom = f.zoomBox()->currentText();
+    s.selection = f.itemSelector()->currentText();
+    for (int i = 0; i < f.itemSelector()->count(); ++i) s.items << f.itemSelector()->itemText(i);
     for (QMenu* menu : f.menuBar()->findChildren<QMenu*>())
       for (QAction* a : menu->actions())
         if (a->isChecked()) s.checkedEntries << a->objectName();
-    s.saveEnabled = f.cmdSaveDocument()->isEnabled();
-    s.previewShown = f.picToolbarPrintPreview()->isVisible();
+    s.saveEnabled = f.saveProjectButton()->isEnabled();
+    s.previewShown = f.printPreviewToolbar()->isVisible();
     s.popupShown = QApplication::activePopupWidget() != nullptr;
     const QString work = AppPaths::workFile();
     s.project = fileHash({work, work + "-wal"});
@@ -64,7 +64,7 @@ class NoDeadEntries : public ::testing::Test {
 
   // Selects an item by its entry in the item selector.
   void select(const QString& kind) {
-    QComboBox* selector = program.frame().cmbComponent();
+    QComboBox* selector = program.frame().itemSelector();
     for (int i = 0; i < selector->count(); ++i)
       if (selector->itemText(i).startsWith(kind)) return selector->setCurrentIndex(i);
     FAIL() << "no " << kind.toStdString() << " item";
@@ -103,7 +103,7 @@ class NoDeadEntries : public ::testing::Test {
 // Every menu entry and every toolbar button a user can reach opens a
 // window, changes what is shown or changes the project.
 TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
-  frmLabelFrame& frame = program.start();
+  MainWindow& frame = program.start();
   // What opens the browser or ends the program is installed at start; here
   // it is counted instead.
   ASSERT_TRUE(designerDialogHooks().openTutorialPage);
@@ -119,29 +119,29 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   };
   program.onGallery = [](NewLabelGallery& g) { g.cancelButton()->click(); };
 
-  clickButton(frame.cmdInsertBarcode());
-  clickButton(frame.cmdInsertText());
-  clickButton(frame.cmdInsertPicture());
-  clickButton(frame.cmdZoomIn());
-  clickButton(frame.cmdActualSize());
-  clickButton(frame.cmdZoomIn());
-  clickButton(frame.cmdZoomOut());
+  clickButton(frame.addBarcodeButton());
+  clickButton(frame.addTextButton());
+  clickButton(frame.addPictureButton());
+  clickButton(frame.zoomInButton());
+  clickButton(frame.actualSizeButton());
+  clickButton(frame.zoomInButton());
+  clickButton(frame.zoomOutButton());
   program.recorder.fileNames = {QString()};
-  clickButton(frame.cmdSaveDocument());
+  clickButton(frame.saveProjectButton());
   program.recorder.answers = {MessageAnswer::Cancel};
-  clickButton(frame.cmdOpenDocument());
+  clickButton(frame.openProjectButton());
   program.recorder.answers = {MessageAnswer::Cancel};
-  clickButton(frame.cmdNewDocument());
+  clickButton(frame.newProjectButton());
   program.recorder.fileNames = {QString()};
-  clickButton(frame.cmdSaveAsImage());
-  clickButton(frame.cmdPrintPreview());
-  clickButton(frame.cmdPrint());
-  clickButton(frame.cmdPageLayout());
-  for (QAbstractButton* page : {frame.cmdFirstPage(), frame.cmdPrevPage(), frame.cmdNextPage(), frame.cmdLastPage()})
+  clickButton(frame.saveAsImageButton());
+  clickButton(frame.printPreviewButton());
+  clickButton(frame.printButton());
+  clickButton(frame.pageSetupButton());
+  for (QAbstractButton* page : {frame.firstPageButton(), frame.previousPageButton(), frame.nextPageButton(), frame.lastPageButton()})
     if (page->isEnabled()) clickButton(page);
-  clickButton(frame.cmdCustomPrinting());
+  clickButton(frame.customPrintingButton());
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-  clickButton(frame.cmdClose());
+  clickButton(frame.closePreviewButton());
 
   clickEntry("Edit", "undoAction");
   clickEntry("Edit", "redoAction");
@@ -167,7 +167,7 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   clickEntry("Help", "aboutAction");
   clickEntry("File", "pageSetupAction");
   clickEntry("File", "printPreviewAction");
-  clickButton(frame.cmdClose());
+  clickButton(frame.closePreviewButton());
   program.recorder.fileNames = {QString()};
   clickEntry("File", "saveAction");
   program.recorder.fileNames = {QString()};
@@ -196,12 +196,12 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   EXPECT_EQ(reachable - walked, QSet<QString>{}) << QStringList((reachable - walked).values()).join(", ").toStdString();
   QSet<QString> buttons;
   for (QAbstractButton* b : frame.findChildren<QAbstractButton*>())
-    if (b->isVisibleTo(&frame) || frame.picToolbarPrintPreview()->isAncestorOf(b)) buttons << b->objectName();
+    if (b->isVisibleTo(&frame) || frame.printPreviewToolbar()->isAncestorOf(b)) buttons << b->objectName();
   const QSet<QString> done(pressed.begin(), pressed.end());
   QSet<QString> missing = buttons - done;
   // Shown only when a data source asks for a manual refresh; its own tests cover it.
-  missing.remove("cmdRefresh");
-  for (QAbstractButton* page : {frame.cmdFirstPage(), frame.cmdPrevPage(), frame.cmdNextPage(), frame.cmdLastPage()})
+  missing.remove("refreshButton");
+  for (QAbstractButton* page : {frame.firstPageButton(), frame.previousPageButton(), frame.nextPageButton(), frame.lastPageButton()})
     missing.remove(page->objectName());
   EXPECT_TRUE(missing.isEmpty()) << QStringList(missing.values()).join(", ").toStdString();
   EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();

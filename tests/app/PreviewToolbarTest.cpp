@@ -27,7 +27,7 @@
 #include "output/SheetPreview.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 
 namespace lorvane {
 namespace {
@@ -86,8 +86,8 @@ class PreviewToolbarTest : public test::OutputFixture {
     fake = designer.get();
     frame.installDesigner(std::move(designer));
     // The designer enables the output commands once the label holds an item.
-    frame.cmdPrintPreview()->setEnabled(true);
-    frame.cmdSaveAsImage()->setEnabled(true);
+    frame.printPreviewButton()->setEnabled(true);
+    frame.saveAsImageButton()->setEnabled(true);
     frame.show();
   }
 
@@ -109,30 +109,30 @@ class PreviewToolbarTest : public test::OutputFixture {
     return true;
   }
   Mode shown() {
-    return {frame.picToolbarPrintPreview()->isVisible(), frame.picMainToolbar()->isVisible(),
-            frame.picToolbarLayout()->isVisible(), menusVisible(), frame.previewArea()->isVisible()};
+    return {frame.printPreviewToolbar()->isVisible(), frame.projectToolbar()->isVisible(),
+            frame.designToolbar()->isVisible(), menusVisible(), frame.previewArea()->isVisible()};
   }
   Navigator navigator() {
-    return {frame.txtXOf()->text(),           frame.lblOfX()->text(),           frame.lblOfX()->property("Tag").toString(),
-            frame.cmdFirstPage()->isEnabled(), frame.cmdPrevPage()->isEnabled(), frame.cmdNextPage()->isEnabled(),
-            frame.cmdLastPage()->isEnabled()};
+    return {frame.pageBox()->text(),           frame.pageCountLabel()->text(),           frame.pageCountLabel()->property("Tag").toString(),
+            frame.firstPageButton()->isEnabled(), frame.previousPageButton()->isEnabled(), frame.nextPageButton()->isEnabled(),
+            frame.lastPageButton()->isEnabled()};
   }
 
   QStringList calls;
-  frmLabelFrame frame;
+  MainWindow frame;
   test::FakeDesigner* fake = nullptr;
 };
 
 TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
-  frame.lblBuffer()->setText("12");
+  frame.scanBufferLabel()->setText("12");
   ASSERT_EQ(shown(), kDesign);
 
-  frame.cmdPrintPreview()->click();
+  frame.printPreviewButton()->click();
   SheetPreview* preview = frame.previewMode().preview();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(shown(), kPreview);
   EXPECT_EQ(recorder.texts(), QStringList());
-  EXPECT_EQ(frame.lblBuffer()->text(), "");
+  EXPECT_EQ(frame.scanBufferLabel()->text(), "");
   EXPECT_TRUE(calls.contains("saveTempPictures"));
   EXPECT_EQ(navigator(), (Navigator{"1", "of 3", "3", false, false, true, true}));
   // The whole sheet can be scrolled to.
@@ -140,7 +140,7 @@ TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
   EXPECT_EQ(frame.previewArea()->widget()->size(), preview->size());
 
   calls.clear();
-  frame.cmdClose()->click();
+  frame.closePreviewButton()->click();
   EXPECT_EQ(frame.previewMode().preview(), nullptr);
   EXPECT_EQ(shown(), kDesign);
   EXPECT_EQ(calls, QStringList{"LoadLayout"});
@@ -148,7 +148,7 @@ TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
 }
 
 TEST_F(PreviewToolbarTest, ClosingTheProgramInPreviewRemovesThePictureCopies) {
-  frame.cmdPrintPreview()->click();
+  frame.printPreviewButton()->click();
   ASSERT_TRUE(frame.previewMode().active());
   QDir().mkpath(AppPaths::tempFolder());
   const QString copy = AppPaths::tempFolder() + "/UCPicture1.tmp";
@@ -176,9 +176,9 @@ TEST_F(PreviewToolbarTest, LeavingThePreviewDoesNothingThroughALinkedTempFolder)
   }
   ASSERT_TRUE(QFile::link(mine, folder));
 
-  frame.cmdPrintPreview()->click();
+  frame.printPreviewButton()->click();
   ASSERT_TRUE(frame.previewMode().active());
-  frame.cmdClose()->click();
+  frame.closePreviewButton()->click();
   ASSERT_FALSE(frame.previewMode().active());
 
   for (const QString& name : canaries) EXPECT_TRUE(QFile::exists(mine + "/" + name)) << name.toStdString();
@@ -187,26 +187,26 @@ TEST_F(PreviewToolbarTest, LeavingThePreviewDoesNothingThroughALinkedTempFolder)
 }
 
 TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {
-  frame.cmdPrintPreview()->click();
+  frame.printPreviewButton()->click();
   ASSERT_NE(frame.previewMode().preview(), nullptr);
 
-  frame.cmdNextPage()->click();
+  frame.nextPageButton()->click();
   EXPECT_EQ(navigator(), (Navigator{"2", "of 3", "3", true, true, true, true}));
-  frame.cmdLastPage()->click();
+  frame.lastPageButton()->click();
   EXPECT_EQ(navigator(), (Navigator{"3", "of 3", "3", true, true, false, false}));
-  frame.cmdPrevPage()->click();
-  EXPECT_EQ(frame.txtXOf()->text(), "2");
-  frame.cmdFirstPage()->click();
-  EXPECT_EQ(frame.txtXOf()->text(), "1");
+  frame.previousPageButton()->click();
+  EXPECT_EQ(frame.pageBox()->text(), "2");
+  frame.firstPageButton()->click();
+  EXPECT_EQ(frame.pageBox()->text(), "1");
 
   struct Case {
     QString typed, shown;
   } cases[] = {{"999", "3"}, {"abc", "1"}, {"2", "2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    frame.txtXOf()->setText(c.typed);
-    press(frame.txtXOf(), Qt::Key_Return);
-    EXPECT_EQ(frame.txtXOf()->text(), c.shown);
+    frame.pageBox()->setText(c.typed);
+    press(frame.pageBox(), Qt::Key_Return);
+    EXPECT_EQ(frame.pageBox()->text(), c.shown);
     EXPECT_EQ(frame.previewMode().preview()->pageNumber, c.shown.toLong());
   }
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
@@ -215,10 +215,10 @@ TEST_F(PreviewToolbarTest, PageButtonsAndThePageBoxFollowTheLayout) {
 // Esc typed anywhere on the preview toolbar, the page box included, ends a
 // label-manipulation mode.
 TEST_F(PreviewToolbarTest, EscapeOnThePreviewToolbarEndsManipulation) {
-  frame.cmdPrintPreview()->click();
+  frame.printPreviewButton()->click();
   SheetPreview* preview = frame.previewMode().preview();
   ASSERT_NE(preview, nullptr);
-  for (QWidget* target : {static_cast<QWidget*>(frame.picToolbarPrintPreview()), static_cast<QWidget*>(frame.txtXOf())}) {
+  for (QWidget* target : {static_cast<QWidget*>(frame.printPreviewToolbar()), static_cast<QWidget*>(frame.pageBox())}) {
     SCOPED_TRACE(target->objectName().toStdString());
     frame.previewMode().toggleDeletionMode();
     ASSERT_EQ(preview->manipulationMode, 3);
@@ -256,10 +256,10 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
   };
 
-  frame.cmdPrint()->click();  // outside preview mode there is nothing to print
+  frame.printButton()->click();  // outside preview mode there is nothing to print
   EXPECT_TRUE(documents.empty());
-  frame.cmdPrintPreview()->click();
-  frame.cmdPrint()->click();
+  frame.printPreviewButton()->click();
+  frame.printButton()->click();
   printJobFactory() = nullptr;
   EXPECT_EQ(documents, std::vector<int>{3});
   EXPECT_EQ(recorder.dialogs.size(), 1);
@@ -292,8 +292,8 @@ TEST_F(PreviewToolbarTest, PrintedBarcodesScanAsTheirRows) {
   recorder.onDialog = [](QDialog& d) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
   };
-  clickOn(frame.cmdPrintPreview());
-  clickOn(frame.cmdPrint());
+  clickOn(frame.printPreviewButton());
+  clickOn(frame.printButton());
   pdf.stop();
 
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("run.pdf"), 300, dir.filePath("page"));
@@ -339,14 +339,14 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
       resolution->okButton()->click();
     }
   };
-  clickOn(frame.cmdPrintPreview());
+  clickOn(frame.printPreviewButton());
   const QImage shown = frame.previewMode().preview()->labelSlots().at(0).picture;
   ASSERT_FALSE(shown.isNull());
-  clickOn(frame.cmdPrint());
+  clickOn(frame.printButton());
   pdf.stop();
-  clickOn(frame.cmdClose());
+  clickOn(frame.closePreviewButton());
   recorder.fileNames.push_back(dir.filePath("label.png"));
-  clickOn(frame.cmdSaveAsImage());
+  clickOn(frame.saveAsImageButton());
 
   // Each output as the screen's pixels see it: the label, then the bars'
   // band of the barcode item (the readable text lies below it).
@@ -371,7 +371,7 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
 
 TEST_F(PreviewToolbarTest, SaveAsImageButtonAsksForTheFile) {
   // Cancelled in the save dialog: nothing is written, the window is usable.
-  frame.cmdSaveAsImage()->click();
+  frame.saveAsImageButton()->click();
   EXPECT_EQ(recorder.fileCaptions, QStringList{"Save as Image"});
   EXPECT_TRUE(frame.isEnabled());
 
@@ -379,7 +379,7 @@ TEST_F(PreviewToolbarTest, SaveAsImageButtonAsksForTheFile) {
   const QString folder = project.dir.filePath("images");
   QDir().mkpath(folder);
   recorder.fileNames.push_back(folder + "/label.gif");
-  frame.cmdSaveAsImage()->click();
+  frame.saveAsImageButton()->click();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
   EXPECT_TRUE(QFile::exists(folder + "/label1.GIF"));
   EXPECT_TRUE(frame.isEnabled());
@@ -392,10 +392,10 @@ TEST_F(PreviewToolbarTest, DesignerKeysFillTheScanBuffer) {
   ASSERT_TRUE(fake->keyPreview);
   for (QChar c : QString("123")) fake->keyPreview(c.unicode());
   fake->keyPreview(8);
-  EXPECT_EQ(frame.lblBuffer()->text(), "12");
-  frame.cmdPrintPreview()->setEnabled(false);
+  EXPECT_EQ(frame.scanBufferLabel()->text(), "12");
+  frame.printPreviewButton()->setEnabled(false);
   fake->keyPreview(13);
-  EXPECT_EQ(frame.lblBuffer()->text(), "12");
+  EXPECT_EQ(frame.scanBufferLabel()->text(), "12");
   EXPECT_TRUE(recorder.messages.empty());
 }
 

@@ -16,7 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/ProjectFiles.h"
@@ -75,7 +75,7 @@ class ProjectCommandsTest : public ::testing::Test {
     SessionState::KeepWorkingCopy = false;
     projectFileHooks().replaceFile = {};
     projectFileHooks().writeChunk = {};
-    frmLabelFrame::setDesignerFactory([this](frmLabelFrame&) {
+    MainWindow::setDesignerFactory([this](MainWindow&) {
       auto designer = std::make_unique<test::FakeDesigner>(&calls);
       designer->labelWidth = 5000;
       designer->labelHeight = 2500;
@@ -84,14 +84,14 @@ class ProjectCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseDataBase();
-    frmLabelFrame::setDesignerFactory({});
+    MainWindow::setDesignerFactory({});
     projectFileHooks().replaceFile = {};
   }
 
   // A frame started the way the program starts it.
-  std::unique_ptr<frmLabelFrame> start(const QString& commandLine = QString()) {
-    auto frame = std::make_unique<frmLabelFrame>(commandLine);
-    frame->MDIForm_Load();
+  std::unique_ptr<MainWindow> start(const QString& commandLine = QString()) {
+    auto frame = std::make_unique<MainWindow>(commandLine);
+    frame->openStartupProject();
     return frame;
   }
 
@@ -100,7 +100,7 @@ class ProjectCommandsTest : public ::testing::Test {
     recorder.onDialog = pickStock(3, "L7163");
     auto frame = start();
     recorder.fileNames.push_back(path);
-    frame->ButtonClick(3, false, false, QString());
+    frame->runProjectCommand(3, false, false, QString());
     ASSERT_EQ(SessionState::ProjectFile, path);
     CloseDataBase();
   }
@@ -121,7 +121,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_TRUE(QFile::exists(work()));
     EXPECT_EQ(frame->windowTitle(), "New Project");
     EXPECT_FALSE(SessionState::Dirty);
-    EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
+    EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
     EXPECT_EQ(SessionState::ProjectFile, work());
     EXPECT_EQ(calls, QStringList({"ResizeFormLayout", "CreateChoosePictureBoxesX", "InitializeForm"}));
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
@@ -171,7 +171,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
   EXPECT_EQ(recorder.dialogs.size(), 1);  // no gallery this time
   EXPECT_EQ(again->windowTitle(), "");
   EXPECT_TRUE(SessionState::Dirty);
-  EXPECT_TRUE(again->cmdSaveDocument()->isEnabled());
+  EXPECT_TRUE(again->saveProjectButton()->isEnabled());
   EXPECT_EQ(ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 1);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
@@ -190,13 +190,13 @@ TEST_F(ProjectCommandsTest, BlankDocumentLeavesLabelAndSheetToTheirDefaults) {
 TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
   recorder.onDialog = pickStock(2, "CIL-W106");
   auto frame = start();
-  frame->SetSaveButton();
+  frame->markModified();
   const QString before = projectContents();
   calls.clear();
   bool cancelEnabled = false;
   recorder.onDialog = pickStock(0, QString(), &cancelEnabled);
   recorder.answers.push_back(MessageAnswer::No);  // do not save first
-  frame->cmdNewDocument_Click();
+  frame->startNewProject();
   EXPECT_EQ(recorder.lastText(), "Do you Want to Save the Existing Project");
   EXPECT_TRUE(cancelEnabled);
   EXPECT_EQ(projectContents(), before);
@@ -219,19 +219,19 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   EXPECT_EQ(SessionState::ProjectFile, first);
   EXPECT_EQ(frame->windowTitle(), first);
   EXPECT_FALSE(SessionState::Dirty);
-  EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
+  EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
   EXPECT_EQ(GetSetting("Dir", "Default"), folder + "/");
 
   // A change marks it; Save writes the same file without asking.
-  frame->SetSaveButton();
+  frame->markModified();
   EXPECT_EQ(frame->windowTitle(), first + " *");
-  EXPECT_TRUE(frame->cmdSaveDocument()->isEnabled());
+  EXPECT_TRUE(frame->saveProjectButton()->isEnabled());
   ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 4)");
-  frame->cmdSaveDocument()->click();
+  frame->saveProjectButton()->click();
   EXPECT_TRUE(recorder.fileCaptions.size() == 1);  // only the first save asked
   EXPECT_EQ(frame->windowTitle(), first);
   EXPECT_FALSE(SessionState::Dirty);
-  EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
+  EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
   {
     Database saved;
     saved.open(first, Database::Mode::ReadOnly);
@@ -243,7 +243,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // Save As to a new name moves the caption there.
   const QString second = folder + "/second";
   recorder.fileNames.push_back(second);
-  frame->ButtonClick(3, true, false, QString());
+  frame->runProjectCommand(3, true, false, QString());
   EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
   EXPECT_EQ(frame->windowTitle(), second + ".tri");
   EXPECT_TRUE(QFile::exists(second + ".tri"));
@@ -251,7 +251,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // Saving over an existing file asks first; No leaves it and the name alone.
   recorder.fileNames.push_back(first);
   recorder.answers.push_back(MessageAnswer::No);
-  frame->ButtonClick(3, true, false, QString());
+  frame->runProjectCommand(3, true, false, QString());
   EXPECT_EQ(recorder.lastText(), "Do you want to overwrite this Project?");
   EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
 }
@@ -260,13 +260,13 @@ TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
   const QString path = test::dataFolder() + "/named.tri";
   makeProjectFile(path);
   auto frame = start(path);
-  frame->SetSaveButton();
+  frame->markModified();
   recorder.fileNames.push_back(QString());  // the dialog is cancelled
-  frame->ButtonClick(3, true, false, QString());
+  frame->runProjectCommand(3, true, false, QString());
   EXPECT_EQ(SessionState::ProjectFile, path);
   EXPECT_NE(ProjectDatabase(), nullptr);
   EXPECT_TRUE(SessionState::Dirty);
-  frame->SetSaveButton();
+  frame->markModified();
   EXPECT_EQ(frame->windowTitle(), path + " *");
 }
 
@@ -276,7 +276,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   const QByteArray oldFile = readAll(path);
   auto frame = start(path);
   ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
-  frame->SetSaveButton();
+  frame->markModified();
 
   // The finished copy cannot be put in place of the old file (a full disk,
   // a file in use).
@@ -285,7 +285,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
     return false;
   };
   test::LogCapture log;
-  frame->cmdSaveDocument()->click();
+  frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.lastText(), "Failed to Save Project to " + path);
   EXPECT_EQ(log.of("lorvane.store"), QStringList{"saving the project to " + path + " failed: write error"});
   EXPECT_EQ(readAll(path), oldFile);
@@ -298,7 +298,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
   projectFileHooks().replaceFile = {};
   const auto asked = recorder.fileCaptions.size();
-  frame->cmdSaveDocument()->click();
+  frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.fileCaptions.size(), asked);  // no file dialog
   EXPECT_EQ(frame->windowTitle(), path);
   EXPECT_NE(readAll(path), oldFile);
@@ -311,10 +311,10 @@ TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
   makeProjectFile(path);
   const QByteArray oldFile = readAll(path);
   auto frame = start(path);
-  frame->SetSaveButton();
+  frame->markModified();
   projectFileHooks().writeChunk = [](QFile&, const QByteArray&) { return ENOSPC; };
   recorder.answers.push_back(MessageAnswer::No);
-  frame->cmdSaveDocument()->click();
+  frame->saveProjectButton()->click();
   projectFileHooks().writeChunk = {};
   EXPECT_EQ(recorder.texts(), QStringList{"The disk holding " + test::dataFolder() +
                                           " is full. Free some space on it and try again. Do you want to select "
@@ -328,7 +328,7 @@ TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
 TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) {
   recorder.onDialog = pickStock(2, "CIL-W106");
   auto frame = start();
-  frame->SetSaveButton();
+  frame->markModified();
   // A folder that is a plain file cannot hold a project, whoever runs this.
   const QString notAFolder = test::dataFolder() + "/plain";
   QFile f(notAFolder);
@@ -336,7 +336,7 @@ TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) 
   f.close();
   recorder.fileNames.push_back(notAFolder + "/x.tri");
   recorder.answers.push_back(MessageAnswer::No);
-  frame->cmdSaveDocument()->click();
+  frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.lastText(),
             "Unable to save project to this location, do you want to select another loaction?");
   EXPECT_EQ(SessionState::ProjectFile, work());
@@ -350,7 +350,7 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   auto frame = start();
   const QString before = projectContents();
   calls.clear();
-  frame->ButtonClick(2, false, false, test::dataFolder() + "/gone.tri");
+  frame->runProjectCommand(2, false, false, test::dataFolder() + "/gone.tri");
   EXPECT_EQ(recorder.messages.size(), 1u);  // the error, reported
   EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
@@ -359,7 +359,7 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
 
   // Cancelling the open dialog changes nothing either.
   recorder.fileNames.push_back(QString());
-  frame->cmdOpenDocument_Click();
+  frame->chooseAndOpenProject();
   EXPECT_EQ(recorder.fileCaptions.size(), 1);
   EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
@@ -425,7 +425,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
     calls.clear();
     recorder.messages.clear();
     recorder.fileNames.push_back(bogus);
-    frame->cmdOpenDocument()->click();
+    frame->openProjectButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
     EXPECT_EQ(readAll(work()), before);
     EXPECT_EQ(readAll(bogus), chosen);
@@ -433,7 +433,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
     ASSERT_NE(ProjectDatabase(), nullptr);
     EXPECT_EQ(SessionState::ProjectFile, path);
     EXPECT_EQ(frame->windowTitle(), path);
-    EXPECT_FALSE(frame->cmdSaveDocument()->isEnabled());
+    EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();  // the designer stays
   }
   // A pipe of that name is not read at all (reading it would wait for ever).
@@ -441,7 +441,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   recorder.messages.clear();
   recorder.fileNames.push_back(pipe);
-  frame->cmdOpenDocument()->click();
+  frame->openProjectButton()->click();
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
   EXPECT_EQ(SessionState::ProjectFile, path);
 }
@@ -474,7 +474,7 @@ TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
   ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
   projectFileHooks().replaceFile = [](const QString&, const QString&) { return false; };
   recorder.onDialog = pickStock(3, "L7660");
-  frame->ButtonClick(1, false, false, QString());
+  frame->runProjectCommand(1, false, false, QString());
   EXPECT_EQ(recorder.lastText(), "Unable to create a new project, make sure the project file is not in use");
   ASSERT_NE(ProjectDatabase(), nullptr);
   Recordset label = ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")");
@@ -496,7 +496,7 @@ TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProjec
   auto frame = start("-x");
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT COUNT(*) FROM "DataSource")").toInt(), 0);
   recorder.onDialog = pickStock(3, "L7660");
-  frame->ButtonClick(1, false, false, QString());
+  frame->runProjectCommand(1, false, false, QString());
   Database* db = ProjectDatabase();
   ASSERT_NE(db, nullptr);
   // The old label stays beside the new one; the sheet keeps its first layout.

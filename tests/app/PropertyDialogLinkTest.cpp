@@ -22,9 +22,9 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   test::DesignerFrameFixture fixture;
   test::PromptRecorder& recorder = fixture.recorder;
   auto* designer = fixture.load();
-  frmLabelFrame& frame = fixture.frame();
+  MainWindow& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
-  frame.cmdInsertBarcode()->click();
+  frame.addBarcodeButton()->click();
   ASSERT_NE(designer->selectedItem, nullptr);
 
   recorder.onDialog = [](QDialog& d) {
@@ -39,7 +39,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->Alignment(), 2);
 
-  frame.cmbComponent()->setCurrentIndex(frame.cmbComponent()->findText("Main Label"));
+  frame.itemSelector()->setCurrentIndex(frame.itemSelector()->findText("Main Label"));
   recorder.onDialog = [](QDialog& d) {
     auto& l = dynamic_cast<LabelPropertiesDialog&>(d);
     l.shapeBox()->setCurrentIndex(2);
@@ -49,7 +49,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   EXPECT_EQ(lastStep(), "Apply Properties");
   EXPECT_EQ(designer->labelSurface()->LabelShape(), 3);
   EXPECT_EQ(designer->labelOutline()->LabelShape(), 3);
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
   test::PromptRecorder& recorder = fixture.recorder;
   SaveSetting("PageSetup", "DontShow", "1");
   ASSERT_NE(fixture.load(), nullptr);
-  frmLabelFrame& frame = fixture.frame();
+  MainWindow& frame = fixture.frame();
   Database& db = *ProjectDatabase();
 
   const QString path = test::dataFolder() + "/names.csv";
@@ -48,9 +48,9 @@ TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
   row.AutoRefresh = 0;
   WriteDBConnection(db, row);
   frame.show();
-  frame.MDIForm_Activate();
-  ASSERT_TRUE(frame.cmdRefresh()->isVisibleTo(&frame));
-  click(frame.cmdRefresh());
+  frame.updateProjectButtons();
+  ASSERT_TRUE(frame.refreshButton()->isVisibleTo(&frame));
+  click(frame.refreshButton());
   ASSERT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   const QString rows = R"(SELECT group_concat("Name" || ':' || "Remove", ',') FROM "DataSource")";
   ASSERT_EQ(db.scalar(rows).toString(), "Ada:0,Grace:0");
@@ -72,11 +72,11 @@ TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
     SCOPED_TRACE(c.what);
     recorder.messages.clear();
     writeFile(path, c.content);
-    click(frame.cmdRefresh());
+    click(frame.refreshButton());
     EXPECT_EQ(recorder.texts(), c.boxes);
     EXPECT_EQ(db.scalar(rows).toString(), "Ada:0,Grace:0");
   }
-  frame.MDIForm_QueryUnload();
+  frame.shutDown();
 }
 
 }  // namespace

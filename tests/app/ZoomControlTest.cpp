@@ -10,7 +10,7 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "app/ZoomControl.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -25,18 +25,18 @@ class ZoomTest : public ::testing::Test {
   void SetUp() override {
     test::resetDataFolder();
     SessionState::ZoomFactor = 1;
-    FillZoomCombo(frame.cmbZoom());
+    FillZoomCombo(frame.zoomBox());
     frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   }
 
   void typeAndEnter(const QString& text) {
-    frame.cmbZoom()->setEditText(text);
+    frame.zoomBox()->setEditText(text);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(frame.cmbZoom()->lineEdit(), &press);
+    QApplication::sendEvent(frame.zoomBox()->lineEdit(), &press);
   }
 
   test::PromptRecorder recorder;
-  frmLabelFrame frame;
+  MainWindow frame;
   QStringList calls;
 };
 
@@ -57,7 +57,7 @@ TEST_F(ZoomTest, TypedValuesAreClampedAndStored) {
     calls.clear();
     const long before = frame.lastZoom();
     typeAndEnter(c.typed);
-    EXPECT_EQ(frame.cmbZoom()->currentText(), c.shown);
+    EXPECT_EQ(frame.zoomBox()->currentText(), c.shown);
     EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
     EXPECT_EQ(frame.lastZoom(), c.lastZoom);
     EXPECT_EQ(calls, before == c.lastZoom ? QStringList() : kRelayout);
@@ -69,55 +69,55 @@ TEST_F(ZoomTest, TypedValuesAreClampedAndStored) {
 TEST_F(ZoomTest, ButtonsStepByTwentyWithinTheLimits) {
   struct Case {
     const char* start;
-    QAbstractButton* (frmLabelFrame::*button)() const;
+    QAbstractButton* (MainWindow::*button)() const;
     const char* shown;
   };
   const Case cases[] = {
-      {"990%", &frmLabelFrame::cmdZoomIn, "1000%"},   {"1000%", &frmLabelFrame::cmdZoomIn, "1000%"},
-      {"110%", &frmLabelFrame::cmdZoomOut, "100%"},   {"100%", &frmLabelFrame::cmdZoomOut, "100%"},
-      {"105%", &frmLabelFrame::cmdZoomIn, "125%"},    {"50", &frmLabelFrame::cmdZoomIn, "100%"},
-      {"300%", &frmLabelFrame::cmdZoomOut, "280%"},   {"abc", &frmLabelFrame::cmdZoomOut, "100%"},
-      {"640%", &frmLabelFrame::cmdActualSize, "100%"},
+      {"990%", &MainWindow::zoomInButton, "1000%"},   {"1000%", &MainWindow::zoomInButton, "1000%"},
+      {"110%", &MainWindow::zoomOutButton, "100%"},   {"100%", &MainWindow::zoomOutButton, "100%"},
+      {"105%", &MainWindow::zoomInButton, "125%"},    {"50", &MainWindow::zoomInButton, "100%"},
+      {"300%", &MainWindow::zoomOutButton, "280%"},   {"abc", &MainWindow::zoomOutButton, "100%"},
+      {"640%", &MainWindow::actualSizeButton, "100%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    frame.cmbZoom()->setEditText(c.start);
+    frame.zoomBox()->setEditText(c.start);
     (frame.*c.button)()->click();
-    EXPECT_EQ(frame.cmbZoom()->currentText(), c.shown);
+    EXPECT_EQ(frame.zoomBox()->currentText(), c.shown);
   }
 }
 
 TEST_F(ZoomTest, OnlyAChangedZoomRelaysOutAndStores) {
   // The zoom shown at start is applied once, since nothing was applied yet.
-  frame.cmbZoom()->setEditText("100%");
-  frame.cmbZoom()->setCurrentIndex(0);
-  emit frame.cmbZoom()->activated(0);
+  frame.zoomBox()->setEditText("100%");
+  frame.zoomBox()->setCurrentIndex(0);
+  emit frame.zoomBox()->activated(0);
   EXPECT_EQ(calls, kRelayout);
   EXPECT_EQ(GetSetting("Last", "ZoomFactor"), "1");
 
   calls.clear();
   DeleteSetting("Last", "ZoomFactor");
-  frame.cmdActualSize()->click();
+  frame.actualSizeButton()->click();
   EXPECT_TRUE(calls.isEmpty());
   EXPECT_EQ(GetSetting("Last", "ZoomFactor", "unset"), "unset");
 
-  frame.cmbZoom()->setEditText("990%");
-  frame.cmdZoomIn()->click();
+  frame.zoomBox()->setEditText("990%");
+  frame.zoomInButton()->click();
   calls.clear();
-  frame.cmdZoomIn()->click();  // already at the top
+  frame.zoomInButton()->click();  // already at the top
   EXPECT_TRUE(calls.isEmpty());
-  EXPECT_EQ(frame.cmbZoom()->currentText(), "1000%");
+  EXPECT_EQ(frame.zoomBox()->currentText(), "1000%");
 }
 
 TEST_F(ZoomTest, OnlyEnterAppliesTypedText) {
-  frame.cmbZoom()->setEditText("300");
+  frame.zoomBox()->setEditText("300");
   QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
-  QApplication::sendEvent(frame.cmbZoom()->lineEdit(), &key);
+  QApplication::sendEvent(frame.zoomBox()->lineEdit(), &key);
   EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, 1);
   EXPECT_TRUE(calls.isEmpty());
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
-  QApplication::sendEvent(frame.cmbZoom()->lineEdit(), &enter);
-  EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, leadingNumber(frame.cmbZoom()->currentText()) / 100);
+  QApplication::sendEvent(frame.zoomBox()->lineEdit(), &enter);
+  EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, leadingNumber(frame.zoomBox()->currentText()) / 100);
   EXPECT_EQ(calls, kRelayout);
 }
 

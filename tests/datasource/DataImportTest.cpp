@@ -210,7 +210,7 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   import(nullptr, true, false, "DataSourceDialog");
   EXPECT_EQ(statuses, (QStringList{"Reading row: 10", "Reading row: 20", "Done"}));
   statuses.clear();
-  import(nullptr, true, false, "frmLabelFrame");
+  import(nullptr, true, false, "MainWindow");
   EXPECT_TRUE(statuses.isEmpty());
   dataSourceHooks() = saved;
 }

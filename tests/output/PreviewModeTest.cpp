@@ -108,7 +108,7 @@ TEST_F(PreviewModeTest, PagingAndThePageBox) {
   // "2a" is not a number as a whole: reported, the page stays.
   mode.pageBoxKeyPressed(13, "2a");
   EXPECT_EQ(mode.preview()->pageNumber, 3);
-  EXPECT_EQ(reports, QStringList({"frmLabelFrame.pageBoxKeyPressed"}));
+  EXPECT_EQ(reports, QStringList({"MainWindow.pageBoxKeyPressed"}));
 }
 
 TEST_F(PreviewModeTest, ManipulationMenuAndEscape) {

@@ -77,7 +77,7 @@ class ErrorReportDialogTest : public ::testing::Test {
     try {
       throw AppError(9, "ignored");
     } catch (...) {
-      ReportError("cmdPrint_Click", "frmLabelFrame", description, "9", 40);
+      ReportError("cmdPrint_Click", "MainWindow", description, "9", 40);
     }
   }
 
@@ -92,7 +92,7 @@ TEST_F(ErrorReportDialogTest, ReportPostsTheSixFieldsInOrder) {
   report("Subscript out of range", [&](ErrorReportDialog& box) {
     EXPECT_EQ(box.errorGroup->title(), "Runtime Error 9");
     EXPECT_EQ(box.descriptionLabel->text(), "Subscript out of range\nDo you want to Report this Problem?");
-    EXPECT_EQ(box.ModuleName(), "frmLabelFrame");
+    EXPECT_EQ(box.ModuleName(), "MainWindow");
     EXPECT_EQ(box.detailsText, box.fullReportText);
     fullText = box.fullReportText;
     box.contactBox->setText("ann.lee@mail.test, 0123 456");
@@ -110,7 +110,7 @@ TEST_F(ErrorReportDialogTest, ReportPostsTheSixFieldsInOrder) {
   EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(r.header("Pragma"), "no-cache");
   const QByteArray expected = "Error=" + FormPost::URLEncode(fullText).toLatin1() +
-                              "&Module=frmLabelFrame&ErrorLog=&Version=3%2E10"
+                              "&Module=MainWindow&ErrorLog=&Version=3%2E10"
                               "&User=%3CBR%3Eann%2Elee%40mail%2Etest%2C%200123%20456&Type=Designer";
   EXPECT_EQ(r.body, expected);
   EXPECT_TRUE(recorder.messages.empty());

@@ -8,7 +8,7 @@ namespace lorvane {
 
 class InstanceLock;
 
-class frmLabelFrame;
+class MainWindow;
 
 // What start-up asks of the pieces around it. Each has a working default;
 // tests replace them.
@@ -25,26 +25,26 @@ struct StartupHooks {
 StartupHooks& startupHooks();
 
 // The running program: its single-instance lock and main window. Null from
-// Main when start-up ended the program.
+// startProgram when start-up ended the program.
 struct RunningProgram {
   std::unique_ptr<InstanceLock> instanceLock;
-  std::unique_ptr<frmLabelFrame> mainWindow;
+  std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();
 };
 
 // Starts the program: refuses a second instance, checks the barcode engine,
 // reads the zoom, runs the update check, opens the main window with its
 // project and shows it. `commandLine` is the arguments joined by blanks.
-std::unique_ptr<RunningProgram> Main(const QString& commandLine);
+std::unique_ptr<RunningProgram> startProgram(const QString& commandLine);
 
 // Returns only when the barcode engine is usable; otherwise it says why and
 // answers false: the program must end.
-bool CheckBarcodeControl();
+bool confirmBarcodeEngine();
 
 // The help file beside the program, empty when there is none.
-QString HelpFile();
+QString installedHelpFile();
 
 // The main window while the program runs (null before and after).
-frmLabelFrame* MainWindow();
+MainWindow* runningMainWindow();
 
 }  // namespace lorvane

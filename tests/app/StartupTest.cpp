@@ -16,8 +16,8 @@
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "app/CommandLine.h"
-#include "app/frmLabelFrame.h"
-#include "app/modMain.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "base/SessionState.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
@@ -26,7 +26,7 @@
 namespace lorvane {
 namespace {
 
-class MainTest : public ::testing::Test {
+class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
@@ -53,12 +53,12 @@ class MainTest : public ::testing::Test {
   bool takeUpdate = false;
 };
 
-TEST_F(MainTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
+TEST_F(StartupTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
   QLockFile first(test::dataFolder() + "/Lorvane.lock");
   ASSERT_TRUE(first.tryLock(0));
   SaveSetting("Last", "ZoomFactor", "2");
   const QStringList before = dataFiles();
-  EXPECT_EQ(Main(QString()), nullptr);
+  EXPECT_EQ(startProgram(QString()), nullptr);
   EXPECT_EQ(recorder.texts(),
             QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
   EXPECT_EQ(recorder.messages.front().icon, MessageIcon::Information);
@@ -70,7 +70,7 @@ TEST_F(MainTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
 
 // A lock file no running copy holds never keeps the program from starting,
 // whatever it holds or points at; what a link points at stays untouched.
-TEST_F(MainTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
+TEST_F(StartupTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
   const QString lock = test::dataFolder() + "/Lorvane.lock";
   const QString canary = test::dataFolder() + "/canary.txt";
   struct Case {
@@ -96,7 +96,7 @@ TEST_F(MainTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
     write(canary, "keep me");
     c.make();
     recorder.messages.clear();
-    auto program = Main(QString());
+    auto program = startProgram(QString());
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
     QFile kept(canary);
@@ -104,7 +104,7 @@ TEST_F(MainTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
     EXPECT_EQ(kept.readAll(), "keep me");
     EXPECT_FALSE(QFileInfo(lock).isSymLink());
     // While it runs, a second start is refused.
-    EXPECT_EQ(Main(QString()), nullptr);
+    EXPECT_EQ(startProgram(QString()), nullptr);
     EXPECT_EQ(recorder.texts(),
               QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
     program.reset();
@@ -112,12 +112,12 @@ TEST_F(MainTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
   }
 }
 
-TEST_F(MainTest, ALockThatCannotBeMadeSaysWhy) {
+TEST_F(StartupTest, ALockThatCannotBeMadeSaysWhy) {
   // A folder of the lock's name stands for a lock file the system will not
   // let us make.
   const QString lock = test::dataFolder() + "/Lorvane.lock";
   ASSERT_TRUE(QDir().mkpath(lock));
-  EXPECT_EQ(Main(QString()), nullptr);
+  EXPECT_EQ(startProgram(QString()), nullptr);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_TRUE(recorder.lastText().startsWith("Could not write to " + test::dataFolder() + ":"))
       << recorder.lastText().toStdString();
@@ -173,7 +173,7 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
   }
 }
 
-TEST_F(MainTest, AnUnusableBarcodeEngineEndsTheStart) {
+TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
   struct Case {
     int check;
     const char* message;
@@ -185,26 +185,26 @@ TEST_F(MainTest, AnUnusableBarcodeEngineEndsTheStart) {
   for (const Case& c : cases) {
     recorder.messages.clear();
     engine = c.check;
-    EXPECT_EQ(Main(QString()), nullptr);
+    EXPECT_EQ(startProgram(QString()), nullptr);
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
     EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   }
   // The lock went with the refused start: the next one runs.
   engine = 0;
   recorder.messages.clear();
-  auto program = Main(QString());
+  auto program = startProgram(QString());
   ASSERT_NE(program, nullptr);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
-TEST_F(MainTest, AnAcceptedUpdateEndsBeforeAnyWindowOpens) {
+TEST_F(StartupTest, AnAcceptedUpdateEndsBeforeAnyWindowOpens) {
   takeUpdate = true;
-  EXPECT_EQ(Main(QString()), nullptr);
+  EXPECT_EQ(startProgram(QString()), nullptr);
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
 }
 
-TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
+TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
   struct Case {
     const char* stored;
     const char* shown;
@@ -216,13 +216,13 @@ TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
     test::resetDataFolder();
     recorder.dialogs.clear();
     SaveSetting("Last", "ZoomFactor", c.stored);
-    auto program = Main(QString());
+    auto program = startProgram(QString());
     ASSERT_NE(program, nullptr);
-    frmLabelFrame* frame = program->mainWindow.get();
-    EXPECT_EQ(MainWindow(), frame);
+    MainWindow* frame = program->mainWindow.get();
+    EXPECT_EQ(runningMainWindow(), frame);
     EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
-    EXPECT_EQ(frame->cmbZoom()->count(), 46);
-    EXPECT_EQ(frame->cmbZoom()->currentText(), c.shown);
+    EXPECT_EQ(frame->zoomBox()->count(), 46);
+    EXPECT_EQ(frame->zoomBox()->currentText(), c.shown);
     EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
     EXPECT_EQ(frame->lastZoom(), 0);
     EXPECT_TRUE(frame->isVisible());
@@ -232,13 +232,13 @@ TEST_F(MainTest, StartShowsTheStoredZoomAndTheNewProject) {
   }
 }
 
-TEST_F(MainTest, OpensTheProjectNamedOnTheCommandLine) {
+TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
   QDir(test::dataFolder()).mkpath("my labels");
   const QString path = test::dataFolder() + "/my labels/shelf edge.tri";
   ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), path));
   for (const QStringList& arguments : {QStringList{"lorvane", path}, QStringList{"lorvane"} + path.split(' ')}) {
     SCOPED_TRACE(arguments.join('|').toStdString());
-    auto program = Main(ParseCommandLine(arguments).project);
+    auto program = startProgram(ParseCommandLine(arguments).project);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(SessionState::ProjectFile, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
@@ -248,17 +248,17 @@ TEST_F(MainTest, OpensTheProjectNamedOnTheCommandLine) {
   }
 }
 
-TEST_F(MainTest, TheMainWindowComesBackWhereTheUserLeftIt) {
+TEST_F(StartupTest, TheMainWindowComesBackWhereTheUserLeftIt) {
   const QRect placed(40, 50, 640, 420);
   {
-    auto program = Main(QString());
+    auto program = startProgram(QString());
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->mainWindow->isMaximized());  // the first start fills the screen
     program->mainWindow->showNormal();
     program->mainWindow->setGeometry(placed);
     CloseDataBase();
   }  // the program ends
-  auto program = Main(QString());
+  auto program = startProgram(QString());
   ASSERT_NE(program, nullptr);
   EXPECT_FALSE(program->mainWindow->isMaximized());
   EXPECT_EQ(program->mainWindow->geometry(), placed);

@@ -1,4 +1,4 @@
-#include "app/modMain.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
 #include "app/ZoomControl.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
@@ -31,8 +31,8 @@ QString& helpFile() {
   return path;
 }
 
-frmLabelFrame*& currentMainWindow() {
-  static frmLabelFrame* window = nullptr;
+MainWindow*& currentMainWindow() {
+  static MainWindow* window = nullptr;
   return window;
 }
 
@@ -50,7 +50,7 @@ int defaultEngineCheck() {
 const char* const kPlacementSection = "Window";
 const char* const kPlacementKey = "Placement";
 
-void showMainWindow(frmLabelFrame* frame) {
+void showMainWindow(MainWindow* frame) {
   const QByteArray placement = QByteArray::fromBase64(GetSetting(kPlacementSection, kPlacementKey).toLatin1());
   if (!placement.isEmpty() && frame->restoreGeometry(placement)) frame->show();
   else frame->showMaximized();
@@ -75,10 +75,10 @@ RunningProgram::~RunningProgram() {
   if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
 }
 
-QString HelpFile() { return helpFile(); }
-frmLabelFrame* MainWindow() { return currentMainWindow(); }
+QString installedHelpFile() { return helpFile(); }
+MainWindow* runningMainWindow() { return currentMainWindow(); }
 
-bool CheckBarcodeControl() {
+bool confirmBarcodeEngine() {
   const int result = startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : 0;
   if (result == 1) {
     showMessageBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
@@ -95,7 +95,7 @@ bool CheckBarcodeControl() {
   return true;
 }
 
-std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
+std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes
@@ -118,7 +118,7 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
       return nullptr;
     }
 
-    if (!CheckBarcodeControl()) return nullptr;
+    if (!confirmBarcodeEngine()) return nullptr;
 
     helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
@@ -128,25 +128,25 @@ std::unique_ptr<RunningProgram> Main(const QString& commandLine) {
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
 
-    program->mainWindow = std::make_unique<frmLabelFrame>(commandLine);
-    frmLabelFrame* frame = program->mainWindow.get();
+    program->mainWindow = std::make_unique<MainWindow>(commandLine);
+    MainWindow* frame = program->mainWindow.get();
     currentMainWindow() = frame;
     ApplyAppIcon(frame);
-    errorReporterHooks().newProjectFromGallery = [frame] { frame->ButtonClick(1, false, false, QString()); };
+    errorReporterHooks().newProjectFromGallery = [frame] { frame->runProjectCommand(1, false, false, QString()); };
     // Items show field values from the imported rows; a failed refresh before
     // output opens the connection dialog.
     InstallFirstDBEntryHook();
     installDataSourceDialogHook();
-    frame->MDIForm_Load();
+    frame->openStartupProject();
 
     QDir().mkpath(AppPaths::tempFolder());
-    FillZoomCombo(frame->cmbZoom());
+    FillZoomCombo(frame->zoomBox());
     // The box shows the stored zoom; it is applied with the first zoom change.
-    frame->cmbZoom()->setEditText(ZoomFactorText(SessionState::ZoomFactor));
+    frame->zoomBox()->setEditText(ZoomFactorText(SessionState::ZoomFactor));
     showMainWindow(frame);
-    frame->MDIForm_Activate();
+    frame->updateProjectButtons();
   } catch (...) {
-    ReportError("Main", "modMain");
+    ReportError("startProgram", "Startup");
     // A window that exists is shown, so the program never runs unseen.
     if (program->mainWindow) showMainWindow(program->mainWindow.get());
     else return nullptr;

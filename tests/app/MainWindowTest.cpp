@@ -7,7 +7,7 @@
 #include "FakeDesigner.h"
 #include "platform/Database.h"
 #include "app/ToolbarButton.h"
-#include "app/frmLabelFrame.h"
+#include "app/MainWindow.h"
 #include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -15,7 +15,7 @@
 namespace lorvane {
 namespace {
 
-class FrameTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { test::resetDataFolder(); }
   void TearDown() override { setProjectDatabase(nullptr); }
@@ -23,14 +23,14 @@ class FrameTest : public ::testing::Test {
   QStringList calls;
 };
 
-TEST_F(FrameTest, SelectorIsSortedAndDrivesTheDesignerSelection) {
-  frmLabelFrame frame;
+TEST_F(MainWindowTest, SelectorIsSortedAndDrivesTheDesignerSelection) {
+  MainWindow frame;
   frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
-  frame.ClearComponentList();
-  frame.AddComponentEntry("Text2", 2);
-  frame.AddComponentEntry("Barcode1", 1);
-  frame.AddComponentEntry("Picture1", 1);
-  QComboBox* box = frame.cmbComponent();
+  frame.clearItemSelector();
+  frame.addItemSelectorEntry("Text2", 2);
+  frame.addItemSelectorEntry("Barcode1", 1);
+  frame.addItemSelectorEntry("Picture1", 1);
+  QComboBox* box = frame.itemSelector();
   ASSERT_EQ(box->count(), 4);
   EXPECT_EQ(box->itemText(0), "");
   EXPECT_EQ(box->itemText(1), "Barcode1");
@@ -44,18 +44,18 @@ TEST_F(FrameTest, SelectorIsSortedAndDrivesTheDesignerSelection) {
   EXPECT_EQ(calls, QStringList({"SetObjectToResizeToNothing", "HideHighlight", "LinesVisible 0"}));
 }
 
-TEST_F(FrameTest, InsertButtonsAskTheDesignerForTheirItem) {
-  frmLabelFrame frame;
-  frame.cmdInsertBarcode()->click();  // no designer yet: nothing happens
+TEST_F(MainWindowTest, InsertButtonsAskTheDesignerForTheirItem) {
+  MainWindow frame;
+  frame.addBarcodeButton()->click();  // no designer yet: nothing happens
   frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
-  frame.cmdInsertBarcode()->click();
-  frame.cmdInsertText()->click();
-  frame.cmdInsertPicture()->click();
+  frame.addBarcodeButton()->click();
+  frame.addTextButton()->click();
+  frame.addPictureButton()->click();
   EXPECT_EQ(calls, QStringList({"InsertObject Barcode", "InsertObject Text", "InsertObject Picture"}));
   EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(FrameTest, RefreshDataIsOfferedForAConnectionWithoutAutomaticRefresh) {
+TEST_F(MainWindowTest, RefreshDataIsOfferedForAConnectionWithoutAutomaticRefresh) {
   struct Case {
     const char* setup;
     bool shown;
@@ -74,15 +74,15 @@ TEST_F(FrameTest, RefreshDataIsOfferedForAConnectionWithoutAutomaticRefresh) {
     db.open(test::dataFolder() + QString("/conn%1.db").arg(n++), Database::Mode::Create);
     if (*c.setup) db.execute(c.setup);
     setProjectDatabase(&db);
-    frmLabelFrame frame;
-    frame.cmdRefresh()->setVisible(!c.shown);
-    frame.MDIForm_Activate();
-    EXPECT_EQ(frame.cmdRefresh()->isVisibleTo(&frame), c.shown) << c.setup;
+    MainWindow frame;
+    frame.refreshButton()->setVisible(!c.shown);
+    frame.updateProjectButtons();
+    EXPECT_EQ(frame.refreshButton()->isVisibleTo(&frame), c.shown) << c.setup;
     setProjectDatabase(nullptr);
   }
 }
 
-TEST_F(FrameTest, KeepWorkingCopyModeRenamesTheNewButton) {
+TEST_F(MainWindowTest, KeepWorkingCopyModeRenamesTheNewButton) {
   struct Case {
     const char* commandLine;
     const char* caption;
@@ -90,21 +90,21 @@ TEST_F(FrameTest, KeepWorkingCopyModeRenamesTheNewButton) {
   const Case cases[] = {{"-X", "Change template"}, {"-x", "Change template"}, {"", "New Project"},
                         {"-X file.tri", "New Project"}};
   for (const Case& c : cases) {
-    frmLabelFrame frame(c.commandLine);
-    frame.MDIForm_Activate();
-    EXPECT_EQ(ToolbarCaption(frame.cmdNewDocument()), c.caption) << c.commandLine;
+    MainWindow frame(c.commandLine);
+    frame.updateProjectButtons();
+    EXPECT_EQ(ToolbarCaption(frame.newProjectButton()), c.caption) << c.commandLine;
   }
 }
 
-TEST_F(FrameTest, PreviewCloseButtonAndKeyBufferKeepToTheRightEdge) {
-  frmLabelFrame frame;
+TEST_F(MainWindowTest, PreviewCloseButtonAndKeyBufferKeepToTheRightEdge) {
+  MainWindow frame;
   frame.resize(1200, 700);
-  frame.MDIForm_Resize();
-  EXPECT_EQ(frame.cmdClose()->x(), frame.frameGeometry().width() - frame.cmdClose()->width() - 10);
-  frame.lblBuffer()->setText("12345");
+  frame.placeRightAlignedControls();
+  EXPECT_EQ(frame.closePreviewButton()->x(), frame.frameGeometry().width() - frame.closePreviewButton()->width() - 10);
+  frame.scanBufferLabel()->setText("12345");
   frame.resize(900, 700);
-  frame.MDIForm_Resize();
-  EXPECT_EQ(frame.lblBuffer()->x() + frame.lblBuffer()->width(), frame.width() - 4);
+  frame.placeRightAlignedControls();
+  EXPECT_EQ(frame.scanBufferLabel()->x() + frame.scanBufferLabel()->width(), frame.width() - 4);
 }
 
 }  // namespace

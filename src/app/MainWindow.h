@@ -1,0 +1,201 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "output/PreviewMode.h"
+#include "output/ScanToPrint.h"
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QWidget;
+
+namespace lorvane {
+
+class DesignerWindow;
+class NewLabelGallery;
+
+// The main window: three toolbars across the top (project, print preview,
+// designer), the zoom box and the item selector, and the designer as its one
+// document window. It also runs the project commands (new, open, save,
+// resume) and keeps its caption in step with the project.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `commandLine` is the program's arguments joined by blanks; "-X" (in any
+  // letter case) keeps working on the existing working copy.
+  explicit MainWindow(const QString& commandLine = QString(), QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Makes the designer window for a freshly opened project. Installed by the
+  // program's start; without one the document area stays empty.
+  using DesignerFactory = std::function<std::unique_ptr<DesignerWindow>(MainWindow&)>;
+  static void setDesignerFactory(DesignerFactory factory);
+
+  // Opens the project of the command line, else resumes the working copy,
+  // else asks for a new label.
+  void openStartupProject();
+  void updateProjectButtons();
+  void placeRightAlignedControls();
+  void shutDown();
+
+  // Zoom.
+  void applyZoom();
+  void handleZoomBoxKey(int keyCode);
+  void selectZoomText();
+  void zoomIn();
+  void zoomOut();
+  void zoomToActualSize();
+  long lastZoom() const { return lastZoom_; }
+
+  // Item selector and the insert buttons.
+  void selectChosenItem();
+  void insertBarcode();
+  void insertText();
+  void insertPicture();
+  // The selector is a sorted list led by a blank entry; the designer refills
+  // it whenever it rebuilds the label.
+  void clearItemSelector();
+  void addItemSelectorEntry(const QString& text, long itemIndex);
+
+  // Project commands. commandCode: 1 new, 2 open, 3 save, 10 resume.
+  void runProjectCommand(int commandCode, bool saveAs, bool browseForFile, const QString& filePath);
+  void startNewProject();
+  void chooseAndOpenProject();
+  void saveProject();
+  // mode: 0 opened from a file, 1 new, 10 resumed.
+  void showOpenedProject(int mode);
+  // Closes every window opened after the main window.
+  void closeOtherWindows();
+  // Marks the project modified: caption with " *", Save enabled.
+  void markModified();
+  void setSaveEnabled(bool enabled);
+
+  // Preview toolbar: the page box and the toolbar's own keys.
+  void handlePageBoxKey(int keyCode);
+  void selectPageBoxOnFocus();
+  void selectPageBoxOnClick();
+  void handlePreviewToolbarKey(int keyCode);
+  // Preview mode, and printing on a scan from the designer's keys.
+  PreviewMode& previewMode() { return mode_; }
+  ScanToPrint& scanToPrint() { return scan_; }
+
+  // Puts a designer window into the document area (replacing any other).
+  void installDesigner(std::unique_ptr<DesignerWindow> designer);
+
+  bool keepWorkingCopy() const { return keepWorkingCopy_; }
+  DesignerWindow* designer() const { return designer_.get(); }
+
+  // Controls, for the commands that later parts attach and for tests.
+  QComboBox* zoomBox() const { return zoomBox_; }
+  QComboBox* itemSelector() const { return itemSelector_; }
+  QAbstractButton* newProjectButton() const { return newProjectButton_; }
+  QAbstractButton* openProjectButton() const { return openProjectButton_; }
+  QAbstractButton* saveProjectButton() const { return saveProjectButton_; }
+  QAbstractButton* refreshButton() const { return refreshButton_; }
+  QAbstractButton* zoomInButton() const { return zoomInButton_; }
+  QAbstractButton* zoomOutButton() const { return zoomOutButton_; }
+  QAbstractButton* actualSizeButton() const { return actualSizeButton_; }
+  QAbstractButton* addPictureButton() const { return addPictureButton_; }
+  QAbstractButton* addTextButton() const { return addTextButton_; }
+  QAbstractButton* addBarcodeButton() const { return addBarcodeButton_; }
+  QAbstractButton* printPreviewButton() const { return printPreviewButton_; }
+  QAbstractButton* saveAsImageButton() const { return saveAsImageButton_; }
+  QAbstractButton* printButton() const { return printButton_; }
+  QAbstractButton* pageSetupButton() const { return pageSetupButton_; }
+  QAbstractButton* closePreviewButton() const { return closePreviewButton_; }
+  QAbstractButton* firstPageButton() const { return firstPageButton_; }
+  QAbstractButton* previousPageButton() const { return previousPageButton_; }
+  QAbstractButton* nextPageButton() const { return nextPageButton_; }
+  QAbstractButton* lastPageButton() const { return lastPageButton_; }
+  QAbstractButton* customPrintingButton() const { return customPrintingButton_; }
+  QLabel* scanBufferLabel() const { return scanBufferLabel_; }
+  QLineEdit* pageBox() const { return pageBox_; }
+  QLabel* pageCountLabel() const { return pageCountLabel_; }
+  QWidget* projectToolbar() const { return projectToolbar_; }
+  QWidget* printPreviewToolbar() const { return printPreviewToolbar_; }
+  QWidget* designToolbar() const { return designToolbar_; }
+  // The print preview's pop-up menu of label manipulations; empty until the
+  // preview fills it.
+  QMenu* labelActionsMenu() const { return labelActionsMenu_; }
+  // Where the designer (or the print preview) shows itself.
+  QWidget* documentArea() const { return documentArea_; }
+  // The print preview's scrolled place in the document area, shown in
+  // preview mode.
+  QScrollArea* previewArea() const { return previewArea_; }
+
+ protected:
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void buildMenus();
+  void buildMainToolbar();
+  void buildPreviewToolbar();
+  void buildLayoutToolbar();
+  void setCaption(const QString& caption);
+  void unloadDesigner();
+  void loadDesigner();
+  // Preview mode, printing, Save as Image and the scan buffer.
+  void buildOutputCommands();
+  void connectDesigner();
+  void setScanBuffer(const QString& text);
+  static DesignerFactory& designerFactory();
+
+  QString commandLine_;
+  bool keepWorkingCopy_ = false;
+  long lastZoom_ = 0;
+  std::unique_ptr<DesignerWindow> designer_;
+  // The New Label gallery; kept after a Cancel so it shows again as it was.
+  NewLabelGallery* gallery_ = nullptr;
+
+  QWidget* projectToolbar_ = nullptr;
+  QWidget* printPreviewToolbar_ = nullptr;
+  QWidget* designToolbar_ = nullptr;
+  QWidget* documentArea_ = nullptr;
+
+  QAbstractButton* newProjectButton_ = nullptr;
+  QAbstractButton* openProjectButton_ = nullptr;
+  QAbstractButton* saveProjectButton_ = nullptr;
+  QAbstractButton* refreshButton_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  QAbstractButton* zoomOutButton_ = nullptr;
+  QAbstractButton* zoomInButton_ = nullptr;
+  QAbstractButton* actualSizeButton_ = nullptr;
+
+  QAbstractButton* printButton_ = nullptr;
+  QAbstractButton* pageSetupButton_ = nullptr;
+  QAbstractButton* firstPageButton_ = nullptr;
+  QAbstractButton* previousPageButton_ = nullptr;
+  QAbstractButton* nextPageButton_ = nullptr;
+  QAbstractButton* lastPageButton_ = nullptr;
+  QLineEdit* pageBox_ = nullptr;
+  QLabel* pageCountLabel_ = nullptr;
+  QAbstractButton* customPrintingButton_ = nullptr;
+  QAbstractButton* closePreviewButton_ = nullptr;
+
+  QAbstractButton* addPictureButton_ = nullptr;
+  QAbstractButton* addTextButton_ = nullptr;
+  QAbstractButton* addBarcodeButton_ = nullptr;
+  QAbstractButton* printPreviewButton_ = nullptr;
+  QAbstractButton* saveAsImageButton_ = nullptr;
+  QComboBox* itemSelector_ = nullptr;
+  QLabel* scanBufferLabel_ = nullptr;
+  QMenu* labelActionsMenu_ = nullptr;
+  QScrollArea* previewArea_ = nullptr;
+  QWidget* previewHost_ = nullptr;
+
+  // Declared last: the preview window goes before the controls it uses.
+  PreviewMode mode_;
+  ScanToPrint scan_{mode_};
+};
+
+}  // namespace lorvane
