@@ -22,7 +22,7 @@ bool FileExist(const QString& path) {
     if (path.isEmpty()) return false;
     return QFileInfo::exists(path);
   } catch (...) {
-    ReportError("FileExist", "modMain");
+    ReportError("FileExist", "CommonUtils");
     return false;
   }
 }
@@ -33,7 +33,7 @@ bool DeleteAFile(const QString& path) {
     if (!info.isFile() && !info.isSymLink()) return false;
     return QFile::remove(path);
   } catch (...) {
-    ReportError("DeleteAFile", "modMain");
+    ReportError("DeleteAFile", "CommonUtils");
     return false;
   }
 }
@@ -68,7 +68,7 @@ bool TableExist(const QString& tableName) {
     if (!db || !db->isOpen()) throw AppError(91, "Object variable not set: no project is open.");
     return db->tableExists(tableName);
   } catch (...) {
-    ReportError("TableExist", "modMain");
+    ReportError("TableExist", "CommonUtils");
     return false;
   }
 }
@@ -95,7 +95,7 @@ bool EnterActsAsDefault(const QWidget* control) {
       return true;
     throw AppError(438, "Object doesn't support this property or method");
   } catch (...) {
-    ReportError("EnterActsAsDefault", "modMain");
+    ReportError("EnterActsAsDefault", "CommonUtils");
     return false;
   }
 }

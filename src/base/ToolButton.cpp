@@ -137,7 +137,7 @@ void ToolButton::changeEvent(QEvent* event) {
 }
 
 void ToolButton::applySavedProperties(const QVariantMap& bag) {
-  guarded("UserControl_ReadProperties", [&] {
+  guarded("applySavedProperties", [&] {
     // The flag only: the look is what it was.
     readingProperties_ = true;
     setEnabled(bag.value("Enabled", true).toBool());
@@ -158,7 +158,7 @@ QVariantMap ToolButton::savedProperties() const {
     if (!icon_.isNull()) bag.insert("Icon", icon_);
     if (!disabledIcon_.isNull()) bag.insert("DisabledIcon", disabledIcon_);
   } catch (...) {
-    ReportError("UserControl_WriteProperties", kModule);
+    ReportError("savedProperties", kModule);
   }
   return bag;
 }
@@ -181,7 +181,7 @@ void ToolButton::mousePressEvent(QMouseEvent* event) {
 void ToolButton::mouseDoubleClickEvent(QMouseEvent*) {
   // The second press of a double click: a plain left press at the origin.
   afterDoubleClick_ = true;
-  guarded("UserControl_DblClick", [&] { pressButton(1, 0, 0, 0); });
+  guarded("mouseDoubleClickEvent", [&] { pressButton(1, 0, 0, 0); });
 }
 
 void ToolButton::pressButton(int button, int shift, float x, float y) {
@@ -193,7 +193,7 @@ void ToolButton::pressButton(int button, int shift, float x, float y) {
 }
 
 void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
-  guarded("UserControl_MouseUp", [&] {
+  guarded("mouseReleaseEvent", [&] {
     state_ = Hover;
     drawHover();
     emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
@@ -203,7 +203,7 @@ void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = event->button() == Qt::LeftButton && !afterDoubleClick_ && rect().contains(event->position().toPoint());
   afterDoubleClick_ = false;
   if (!click) return;
-  guarded("UserControl_Click", [&] {
+  guarded("click", [&] {
     emit Click();
     emit clicked(false);
   });
@@ -246,7 +246,7 @@ void ToolButton::cursorLeft() {
 // ---- drawing ---------------------------------------------------------------
 
 void ToolButton::resizeEvent(QResizeEvent*) {
-  guarded("UserControl_Resize", [&] {
+  guarded("resizeEvent", [&] {
     drawNormal();
     // Placed again too: a button sized after its caption was set keeps the
     // caption and picture centred.

@@ -114,7 +114,7 @@ void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QSt
     window->move(columnPreviewPosition(buttonPos, buttonHeight, callerPos, window->frameGeometry().size(), screenSize));
     if (window->fillValues(requestedColumn)) ShowModal(*window);
   } catch (...) {
-    ReportError("previewColumnValues", "modMain");
+    ReportError("previewColumnValues", "ColumnPreview");
   }
 }
 

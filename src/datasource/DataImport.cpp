@@ -471,7 +471,7 @@ int GetDataFromSource(const QString& callerName, QString& errorMessage, bool for
     } else if (number == QString::number(kDuplicateFieldNames)) {
       showMessageBox(kDuplicateMessage, MessageButtons::OK, MessageIcon::Information);
     } else {
-      ReportError("GetDataFromSource", "modMain", description, number);
+      ReportError("GetDataFromSource", "DataImport", description, number);
     }
     return 2;
   }

@@ -795,7 +795,7 @@ QString showDataSourceDialog(QWidget* parent) {
     ShowModal(dialog);
     return dialog.Tag();
   } catch (...) {
-    ReportError("showDataSourceDialog", "modMain");
+    ReportError("showDataSourceDialog", "DataSourceDialog");
     return {};
   }
 }

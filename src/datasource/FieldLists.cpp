@@ -55,7 +55,7 @@ int GetTableFields(QStringList& fieldList, bool reimport, bool& importFailed, bo
     SetScreenMousePointer(MousePointer::Default);
     return result;
   } catch (...) {
-    ReportError("GetTableFields", "modMain");
+    ReportError("GetTableFields", "FieldLists");
     return result;
   }
 }
@@ -67,7 +67,7 @@ bool FieldExists(const QString& fieldName) {
     if (name.isEmpty()) return false;
     return !db.columnName(name, fieldName).isEmpty();
   } catch (...) {
-    ReportError("FieldExists", "modMain");
+    ReportError("FieldExists", "FieldLists");
     return false;
   }
 }
@@ -89,7 +89,7 @@ bool ValidDataExists() {
       if (db.query(sql).recordCount() > 0) return true;
     return false;
   } catch (...) {
-    ReportError("ValidDataExists", "modMain");
+    ReportError("ValidDataExists", "FieldLists");
     return false;
   }
 }

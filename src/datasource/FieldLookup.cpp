@@ -48,7 +48,7 @@ QString LookupFirstDBEntry(const QString& text) {
     const QVariant value = rs.at(0, 0);
     return value.isNull() ? QString() : value.toString();
   } catch (...) {
-    ReportError("GetFirstDBEntry", "modMain");
+    ReportError("GetFirstDBEntry", "FieldLookup");
     return {};
   }
 }

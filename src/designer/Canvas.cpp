@@ -38,7 +38,7 @@ void LabelDesigner::scrollToTopLeft() {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
   } catch (...) {
-    ReportError(QStringLiteral("scrollToTopLeft"), QStringLiteral("modMain"));
+    ReportError(QStringLiteral("scrollToTopLeft"), QStringLiteral("Canvas"));
   }
 }
 
@@ -62,7 +62,7 @@ void LabelDesigner::ResizeFormLayout() {
     setUpdatesEnabled(true);
   } catch (...) {
     setUpdatesEnabled(true);
-    ReportError(QStringLiteral("ResizeFormLayout"), QStringLiteral("modMain"));
+    ReportError(QStringLiteral("ResizeFormLayout"), QStringLiteral("Canvas"));
   }
 }
 

@@ -19,7 +19,7 @@ namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("modImageLib");
+const QString kModule = QStringLiteral("ImageWriter");
 const QString kCrLf = QStringLiteral("\r\n");
 
 void initMagick() {

@@ -56,7 +56,7 @@ void GetPrinterMargins(std::int32_t& left, std::int32_t& right, std::int32_t& to
     right = caps.physicalWidth - caps.horzRes - left;
     bottom = caps.physicalHeight - caps.vertRes - top;
   } catch (...) {
-    ReportError(QStringLiteral("GetPrinterMargins"), QStringLiteral("modMain"));
+    ReportError(QStringLiteral("GetPrinterMargins"), QStringLiteral("PrinterMetrics"));
   }
 }
 

@@ -77,7 +77,7 @@ void AppendPageLayout() {
                 {topMargin, leftMargin, static_cast<double>(CanvasExtent()), static_cast<double>(CanvasExtent()),
                  verticalSpacing, horizontalSpacing, rows, cols});
   } catch (...) {
-    ReportError("AppendPageLayout", "modMain");
+    ReportError("AppendPageLayout", "PageLayout");
   }
 }
 

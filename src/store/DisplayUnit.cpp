@@ -60,7 +60,7 @@ void SetUnits() {
       }
     }
   } catch (...) {
-    ReportError("SetUnits", "modMain");
+    ReportError("SetUnits", "DisplayUnit");
   }
 }
 
@@ -73,7 +73,7 @@ void UpdateUnits(const QString& unitName) {
     db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {unitName});
     transaction.commit();
   } catch (...) {
-    ReportError("UpdateUnits", "modMain");
+    ReportError("UpdateUnits", "DisplayUnit");
     return;
   }
   SetUnits();

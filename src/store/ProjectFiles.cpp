@@ -67,7 +67,7 @@ void SetSaveButton() {
     SessionState::Dirty = true;
     if (setSaveButtonHandler()) setSaveButtonHandler()();
   } catch (...) {
-    ReportError("SetSaveButton", "modMain");
+    ReportError("SetSaveButton", "ProjectFiles");
   }
 }
 
@@ -177,7 +177,7 @@ bool CompactDatabase(const QString& path) {
     return true;
   } catch (...) {
     QFile::remove(temp);
-    ReportError("CompactDatabase", "modMain");
+    ReportError("CompactDatabase", "ProjectFiles");
     return false;
   }
 }

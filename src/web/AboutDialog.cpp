@@ -66,7 +66,7 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
   // Enter presses the default button and Esc rejects: both only hide the box.
   connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-  // Form_Load: a failing step leaves the remaining labels empty.
+  // A failing step leaves the remaining labels empty.
   try {
     captions_[0]->setText(VersionLine());
     SetBackColour(this, ColourFromBgr(0x00DDCCC4));
@@ -74,7 +74,7 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
     captions_[6]->setText(SupportMailAddress());
     captions_[4]->setText(WebSiteText());
   } catch (...) {
-    ReportError("Form_Load", kModule);
+    ReportError("AboutDialog", kModule);
   }
   for (QLabel* label : captions_) {
     if (label) label->adjustSize();
@@ -95,7 +95,7 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     } catch (...) {
-      ReportError("lblCaption_MouseDown", kModule);
+      ReportError("openAddress", kModule);
     }
   }
   return QDialog::eventFilter(watched, event);

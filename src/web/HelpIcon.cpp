@@ -61,7 +61,7 @@ HelpIcon::HelpIcon(QWidget* parent) : QWidget(parent) {
     setMask(QRegion(0, 0, kSide, kSide, QRegion::Ellipse));
     setCursor(Qt::PointingHandCursor);
   } catch (...) {
-    ReportError("UserControl_Initialize", kModule);
+    ReportError("HelpIcon", kModule);
   }
 }
 
@@ -83,7 +83,7 @@ void HelpIcon::resizeEvent(QResizeEvent* event) {
     if (size() != QSize(kSide, kSide)) resize(kSide, kSide);
     QWidget::resizeEvent(event);
   } catch (...) {
-    ReportError("UserControl_Resize", kModule);
+    ReportError("resizeEvent", kModule);
   }
 }
 
@@ -96,7 +96,7 @@ void HelpIcon::mousePressEvent(QMouseEvent* event) {
     help.helpTextBox->setPlainText(info_);
     ShowModal(help);
   } catch (...) {
-    ReportError("UserControl_MouseDown", kModule);
+    ReportError("mousePressEvent", kModule);
   }
 }
 

@@ -17,7 +17,7 @@ void LaunchURLInNewWindow(const QString& address) {
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) return;
     OpenInBrowser(url);
   } catch (...) {
-    ReportError("LaunchURLInNewWindow", "modLaunchURL");
+    ReportError("LaunchURLInNewWindow", "LaunchURL");
   }
 }
 
@@ -25,7 +25,7 @@ void GoToAddress(const QString& page) {
   try {
     LaunchURLInNewWindow(WebPageAddress(page));
   } catch (...) {
-    ReportError("GoToAddress", "modMain");
+    ReportError("GoToAddress", "LaunchURL");
   }
 }
 
@@ -39,7 +39,7 @@ void OpenMailTo(const QString& address) {
     url.setPath(plain);
     QDesktopServices::openUrl(url);
   } catch (...) {
-    ReportError("lblCaption_MouseDown", "AboutDialog");
+    ReportError("OpenMailTo", "LaunchURL");
   }
 }
 

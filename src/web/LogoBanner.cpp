@@ -52,7 +52,7 @@ LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
     bottomShade->setPixmap(QPixmap::fromImage(BorderShade()));
     PlaceInTwips(bottomShade, -270, 1005, 6525, 210);
   } catch (...) {
-    ReportError("UserControl_Initialize", "LogoBanner");
+    ReportError("LogoBanner", "LogoBanner");
   }
 }
 

@@ -45,7 +45,7 @@ QString CheckForUpgrades() {
     if (status < 200 || status > 299 || !looksLikeVersion(answer)) return QString();
     return answer;
   } catch (...) {
-    ReportError("CheckForUpgrades", "modMain");
+    ReportError("CheckForUpgrades", "UpdateCheck");
     return QString();
   }
 }
@@ -100,7 +100,7 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(width() + grow, height());
   }
 
-  // Form_Load
+  // Setting up
   tag_.clear();
   checkChoiceBox->setCurrentIndex(0);
 }
@@ -163,7 +163,7 @@ void StartUpdateCheck(const OkCancelQuestion& ask) {
     try {
       if (OfferUpdate(CheckForUpgrades(), ask)) QCoreApplication::exit(0);
     } catch (...) {
-      ReportError("CheckForUpgrades", "modMain");
+      ReportError("CheckForUpgrades", "UpdateCheck");
     }
   });
 }

@@ -19,7 +19,7 @@ using test::ZoomScope;
 // The smallest kind: counts its resize handling.
 class PlainItem : public ItemWidget {
  public:
-  explicit PlainItem(QWidget* parent = nullptr) : ItemWidget(QStringLiteral("UCPlain"), parent) {}
+  explicit PlainItem(QWidget* parent = nullptr) : ItemWidget(QStringLiteral("PlainItem"), parent) {}
   void CopyToClipboard() override {}
   void setBorderShown(bool) override {}
   int resizes = 0;
@@ -211,7 +211,7 @@ TEST(ItemWidget, ZeroZoomIsReportedNotDividedBy) {
     ZoomScope zoom(0);
     EXPECT_EQ(item.realWidth(), 0);
   }
-  EXPECT_EQ(reports.reports, QStringList{"UCPlain.realWidth #11"});
+  EXPECT_EQ(reports.reports, QStringList{"PlainItem.realWidth #11"});
 }
 
 // Sends a mouse event at a position in twips of `target` (15 per pixel).
@@ -298,7 +298,7 @@ TEST_F(MouseRelay, AFailingOwnerIsReportedUnderTheHandlersName) {
   ReportCatcher reports;
   QObject::connect(item, &ItemWidget::MouseDown, [](int, int, float, float) { throw std::runtime_error("owner"); });
   sendMouse(item, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_EQ(reports.reports, QStringList{"UCPlain.relayMousePress #5"});
+  EXPECT_EQ(reports.reports, QStringList{"PlainItem.relayMousePress #5"});
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(PageLayoutTest, CountSettingThatIsNoNumberIsReportedAndWritesNothing) {
       EXPECT_EQ(layout().recordCount(), rowThere ? 1 : 0);
       ASSERT_EQ(reports.size(), 1);
       EXPECT_TRUE(reports[0].contains("Proc : AppendPageLayout"));
-      EXPECT_TRUE(reports[0].contains("Class : modMain"));
+      EXPECT_TRUE(reports[0].contains("Class : PageLayout"));
       DeleteSetting("Label", key);
     }
   }

@@ -77,7 +77,7 @@ class ErrorReportDialogTest : public ::testing::Test {
     try {
       throw AppError(9, "ignored");
     } catch (...) {
-      ReportError("cmdPrint_Click", "MainWindow", description, "9", 40);
+      ReportError("print", "MainWindow", description, "9", 40);
     }
   }
 
