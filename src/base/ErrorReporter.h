@@ -20,6 +20,27 @@ struct ErrorReport {
 void ReportError(const QString& procedure, const QString& module, const QString& description = QString(),
                  const QString& errorNumber = QString(), int lineNumber = 0);
 
+// Runs `body` and reports an error escaping it as raised in `procedure` of
+// `module`, which is where most event handlers end: the program goes on.
+// The second form returns the body's result, or `fallback` after a report.
+template <typename Body>
+void guarded(const QString& procedure, const QString& module, Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    ReportError(procedure, module);
+  }
+}
+template <typename Result, typename Body>
+Result guarded(const QString& procedure, const QString& module, Result fallback, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    ReportError(procedure, module);
+    return fallback;
+  }
+}
+
 // The eight-line report text for the given pieces.
 QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,
                         const QString& module, const QString& procedure);

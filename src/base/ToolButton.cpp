@@ -62,17 +62,6 @@ QRectF pixelsOf(const QRectF& twips) {
   return QRectF(twips.x() / kTwips, twips.y() / kTwips, twips.width() / kTwips, twips.height() / kTwips);
 }
 
-// Runs one routine of the button; what goes wrong is reported, not thrown
-// into the event loop.
-template <typename F>
-void guarded(const char* procedure, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(procedure, kModule);
-  }
-}
-
 }  // namespace
 
 ToolButton::ToolButton(QWidget* parent) : QAbstractButton(parent) {
@@ -95,7 +84,7 @@ QSize ToolButton::sizeHint() const {
 // ---- properties ------------------------------------------------------------
 
 void ToolButton::setCaption(const QString& newCaption) {
-  guarded("Caption", [&] {
+  guarded("Caption", kModule, [&] {
     caption_ = newCaption;
     setAccessibleName(newCaption);
     emit propertyChanged("Caption");
@@ -104,7 +93,7 @@ void ToolButton::setCaption(const QString& newCaption) {
 }
 
 void ToolButton::setIcon(const QPixmap& newPicture) {
-  guarded("Icon", [&] {
+  guarded("Icon", kModule, [&] {
     icon_ = newPicture;
     emit propertyChanged("Icon");
     layoutContents();
@@ -112,7 +101,7 @@ void ToolButton::setIcon(const QPixmap& newPicture) {
 }
 
 void ToolButton::setDisabledIcon(const QPixmap& newPicture) {
-  guarded("DisabledIcon", [&] {
+  guarded("DisabledIcon", kModule, [&] {
     disabledIcon_ = newPicture;
     emit propertyChanged("DisabledIcon");
     update();
@@ -122,7 +111,7 @@ void ToolButton::setDisabledIcon(const QPixmap& newPicture) {
 void ToolButton::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() != QEvent::EnabledChange || readingProperties_) return;
-  guarded("Enabled", [&] {
+  guarded("Enabled", kModule, [&] {
     if (isEnabled()) {
       // The look only; background and frame stay as they are.
       restoreCaptionColour();
@@ -137,7 +126,7 @@ void ToolButton::changeEvent(QEvent* event) {
 }
 
 void ToolButton::applySavedProperties(const QVariantMap& bag) {
-  guarded("applySavedProperties", [&] {
+  guarded("applySavedProperties", kModule, [&] {
     // The flag only: the look is what it was.
     readingProperties_ = true;
     setEnabled(bag.value("Enabled", true).toBool());
@@ -181,11 +170,11 @@ void ToolButton::mousePressEvent(QMouseEvent* event) {
 void ToolButton::mouseDoubleClickEvent(QMouseEvent*) {
   // The second press of a double click: a plain left press at the origin.
   afterDoubleClick_ = true;
-  guarded("mouseDoubleClickEvent", [&] { pressButton(1, 0, 0, 0); });
+  guarded("mouseDoubleClickEvent", kModule, [&] { pressButton(1, 0, 0, 0); });
 }
 
 void ToolButton::pressButton(int button, int shift, float x, float y) {
-  guarded("pressButton", [&] {
+  guarded("pressButton", kModule, [&] {
     state_ = Pressed;
     drawPressed();
     emit MouseDown(button, shift, x, y);
@@ -193,7 +182,7 @@ void ToolButton::pressButton(int button, int shift, float x, float y) {
 }
 
 void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
-  guarded("mouseReleaseEvent", [&] {
+  guarded("mouseReleaseEvent", kModule, [&] {
     state_ = Hover;
     drawHover();
     emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
@@ -203,7 +192,7 @@ void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = event->button() == Qt::LeftButton && !afterDoubleClick_ && rect().contains(event->position().toPoint());
   afterDoubleClick_ = false;
   if (!click) return;
-  guarded("click", [&] {
+  guarded("click", kModule, [&] {
     emit Click();
     emit clicked(false);
   });
@@ -212,7 +201,7 @@ void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
 // ---- cursor watch ----------------------------------------------------------
 
 void ToolButton::watchCursor() {
-  guarded("watchCursor", [&] {
+  guarded("watchCursor", kModule, [&] {
     if (!isEnabled()) {
       // Nothing to watch until the button is enabled again.
       hoverTimer_->stop();
@@ -234,7 +223,7 @@ void ToolButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
   // Where the cursor position is known only over our own windows, the watch
   // could miss a cursor that left the window over the button's edge.
-  if (isEnabled() && hoverTimer_->isActive()) guarded("watchCursor", [&] { cursorLeft(); });
+  if (isEnabled() && hoverTimer_->isActive()) guarded("watchCursor", kModule, [&] { cursorLeft(); });
 }
 
 void ToolButton::cursorLeft() {
@@ -246,7 +235,7 @@ void ToolButton::cursorLeft() {
 // ---- drawing ---------------------------------------------------------------
 
 void ToolButton::resizeEvent(QResizeEvent*) {
-  guarded("resizeEvent", [&] {
+  guarded("resizeEvent", kModule, [&] {
     drawNormal();
     // Placed again too: a button sized after its caption was set keeps the
     // caption and picture centred.
@@ -255,7 +244,7 @@ void ToolButton::resizeEvent(QResizeEvent*) {
 }
 
 void ToolButton::drawNormal() {
-  guarded("drawNormal", [&] {
+  guarded("drawNormal", kModule, [&] {
     DrawBackground();
     RemoveBorder();
     repaint();
@@ -263,15 +252,15 @@ void ToolButton::drawNormal() {
 }
 
 void ToolButton::drawHover() {
-  guarded("drawHover", [&] { DrawBorder(kHoverFill); });
+  guarded("drawHover", kModule, [&] { DrawBorder(kHoverFill); });
 }
 
 void ToolButton::drawPressed() {
-  guarded("drawPressed", [&] { DrawBorder(kPressedFill); });
+  guarded("drawPressed", kModule, [&] { DrawBorder(kPressedFill); });
 }
 
 void ToolButton::DrawBackground() {
-  guarded("DrawBackground", [&] {
+  guarded("DrawBackground", kModule, [&] {
     background_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     background_.fill(kBand);
     const double w = width() * kTwips;
@@ -307,7 +296,7 @@ void ToolButton::DrawBackground() {
 }
 
 void ToolButton::DrawBorder(const QColor& fill) {
-  guarded("DrawBorder", [&] {
+  guarded("DrawBorder", kModule, [&] {
     frameFill_ = fill;
     frameVisible_ = true;
     update();
@@ -315,28 +304,28 @@ void ToolButton::DrawBorder(const QColor& fill) {
 }
 
 void ToolButton::RemoveBorder() {
-  guarded("RemoveBorder", [&] {
+  guarded("RemoveBorder", kModule, [&] {
     frameVisible_ = false;
     update();
   });
 }
 
 void ToolButton::restoreCaptionColour() {
-  guarded("restoreCaptionColour", [&] {
+  guarded("restoreCaptionColour", kModule, [&] {
     disabledLook_ = false;
     update();
   });
 }
 
 void ToolButton::greyCaption() {
-  guarded("greyCaption", [&] {
+  guarded("greyCaption", kModule, [&] {
     disabledLook_ = true;
     update();
   });
 }
 
 void ToolButton::layoutContents() {
-  guarded("layoutContents", [&] {
+  guarded("layoutContents", kModule, [&] {
     const double w = width() * kTwips;
     const double h = height() * kTwips;
     const QSizeF picture = icon_.isNull() ? QSizeF() : icon_.deviceIndependentSize() * kTwips;
