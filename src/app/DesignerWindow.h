@@ -45,6 +45,9 @@ class DesignerWindow {
   virtual double LabelHeight() const = 0;
   // The designer's own Save command follows the main window's Save button.
   virtual void setSaveEnabled(bool enabled) = 0;
+  // Whether one of the designer's size or position boxes has the keyboard
+  // focus: keys typed there are the user's, not a scanner's.
+  virtual bool sizeBoxHasFocus() const = 0;
 
   // Writes temporary copies of the pictures of all picture items; the print
   // preview reads them while it is open.

@@ -1,10 +1,12 @@
 #include "app/LabelDesignerWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 
 #include "designer/DesignerLinks.h"
@@ -57,6 +59,11 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   double LabelWidth() const override { return designer_->labelSurface()->realWidth(); }
   double LabelHeight() const override { return designer_->labelSurface()->realHeight(); }
   void setSaveEnabled(bool enabled) override { designer_->setSaveEnabled(enabled); }
+  bool sizeBoxHasFocus() const override {
+    const QWidget* w = QApplication::focusWidget();
+    return w && (w == designer_->widthEdit() || w == designer_->heightEdit() || w == designer_->xPositionBox() ||
+                  w == designer_->yPositionBox());
+  }
   void saveTempPictures() override { designer_->saveTempPictures(); }
   void setKeyPreview(std::function<void(int keyAscii)> handler) override {
     if (!handler) {

@@ -143,11 +143,7 @@ void MainWindow::buildOutputCommands() {
   ScanHooks& s = scan_.hooks();
   s.buffer = [this] { return scanBufferLabel_->text(); };
   s.setBuffer = [this](const QString& text) { setScanBuffer(text); };
-  // The designer's size boxes are the only controls named "txt...".
-  s.sizeBoxHasFocus = [] {
-    const QWidget* w = QApplication::focusWidget();
-    return w && w->objectName().startsWith(QLatin1String("txt"));
-  };
+  s.sizeBoxHasFocus = [this] { return designer_ && designer_->sizeBoxHasFocus(); };
   // The designer enables Print Preview exactly when the label holds an item.
   s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
 

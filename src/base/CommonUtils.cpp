@@ -84,16 +84,11 @@ void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std
 
 bool EnterActsAsDefault(const QWidget* control) {
   try {
-    if (!control) return true;
-    if (!control->objectName().startsWith("txt")) return true;
-    if (qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control)) {
-      return false;  // Enter makes a new line there.
-    }
-    // Number boxes and editable lists are one-line text boxes too.
-    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
-        qobject_cast<const QComboBox*>(control))
-      return true;
-    throw AppError(438, "Object doesn't support this property or method");
+    // Enter makes a new line in an editable box of several lines; everywhere
+    // else it presses the window's default button.
+    if (const auto* lines = qobject_cast<const QPlainTextEdit*>(control)) return lines->isReadOnly();
+    if (const auto* lines = qobject_cast<const QTextEdit*>(control)) return lines->isReadOnly();
+    return true;
   } catch (...) {
     ReportError("EnterActsAsDefault", "CommonUtils");
     return false;

@@ -116,8 +116,8 @@ void LabelDesigner::buildControls() {
     (*box)->setPalette(tip);
     (*box)->hide();
   }
-  xPositionBox_->setObjectName(QStringLiteral("txtX"));
-  yPositionBox_->setObjectName(QStringLiteral("txtY"));
+  xPositionBox_->setObjectName(QStringLiteral("xPositionBox"));
+  yPositionBox_->setObjectName(QStringLiteral("yPositionBox"));
 
   // The size boxes.
   for (QLineEdit** box : {&widthEdit_, &heightEdit_}) {
@@ -129,8 +129,8 @@ void LabelDesigner::buildControls() {
     QLineEdit* const edit = *box;
     connect(edit, &QLineEdit::textChanged, this, [edit] { fitSizeBoxFont(edit); });
   }
-  widthEdit_->setObjectName(QStringLiteral("txtHorizontal"));
-  heightEdit_->setObjectName(QStringLiteral("txtVertical"));
+  widthEdit_->setObjectName(QStringLiteral("widthEdit"));
+  heightEdit_->setObjectName(QStringLiteral("heightEdit"));
   widthSpinner_ = new SpinButtons(canvas_);
   widthSpinner_->setObjectName(QStringLiteral("widthSpinner"));
   heightSpinner_ = new SpinButtons(canvas_);

@@ -27,6 +27,7 @@ class FakeDesigner : public DesignerWindow {
   double LabelWidth() const override { return labelWidth; }
   double LabelHeight() const override { return labelHeight; }
   void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
+  bool sizeBoxHasFocus() const override { return false; }
   void saveTempPictures() override { *calls_ << "saveTempPictures"; }
   void setKeyPreview(std::function<void(int)> handler) override { keyPreview = std::move(handler); }
 

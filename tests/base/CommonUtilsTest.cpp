@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -109,32 +110,26 @@ TEST(CommonUtils, TableExistIgnoresCaseAndReportsWithoutProject) {
   setProjectDatabase(nullptr);
 }
 
-TEST(CommonUtils, FormEnterPressKeepsEnterInMultiLineBoxes) {
+TEST(CommonUtils, EnterMakesANewLineOnlyInEditableBoxesOfSeveralLines) {
   test::PromptRecorder recorder;
   QLineEdit single;
-  single.setObjectName("txtValue");
   QPlainTextEdit multi;
-  multi.setObjectName("txtValue");
-  QPlainTextEdit other;
-  other.setObjectName("memo");
+  QPlainTextEdit message;
+  message.setReadOnly(true);
+  QTextEdit rich;
   QPushButton button;
-  button.setObjectName("cmdOK");
-  QPushButton oddlyNamed;
-  oddlyNamed.setObjectName("txtButton");
   QDoubleSpinBox number;
-  number.setObjectName("txtWidth");
   QComboBox list;
   list.setEditable(true);
-  list.setObjectName("txtFontSize");
   EXPECT_TRUE(EnterActsAsDefault(&number));
   EXPECT_TRUE(EnterActsAsDefault(&list));
   EXPECT_TRUE(EnterActsAsDefault(&single));
   EXPECT_FALSE(EnterActsAsDefault(&multi));
-  EXPECT_TRUE(EnterActsAsDefault(&other));
+  EXPECT_FALSE(EnterActsAsDefault(&rich));
+  EXPECT_TRUE(EnterActsAsDefault(&message));
   EXPECT_TRUE(EnterActsAsDefault(&button));
+  EXPECT_TRUE(EnterActsAsDefault(nullptr));
   EXPECT_TRUE(recorder.messages.empty());
-  EXPECT_FALSE(EnterActsAsDefault(&oddlyNamed));
-  EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
 }  // namespace
