@@ -53,6 +53,7 @@ constexpr int kTextTab = 0, kExcelTab = 1, kAccessTab = 2, kOdbcTab = 3;
 constexpr int kMaxGridRows = 60000;
 // Text files above this size are taken only after a question.
 constexpr qint64 kLargeTextFile = 500000;
+constexpr const char* kNoFile = "Please Enter a Valid File Location";
 
 // Only blanks, not tabs or line breaks.
 QString trimSpaces(const QString& s) {
@@ -83,8 +84,89 @@ QLineEdit* locationBox(QWidget* parent, const char* name) {
   return box;
 }
 
+// A caption and, right of it, the box it names.
+template <typename T>
+T* captioned(QWidget* parent, const QString& caption, double captionLeft, double captionTop, const char* name,
+             double left, double top, double width) {
+  label(parent, caption, captionLeft, captionTop);
+  auto* box = named(new T(parent), name);
+  PlaceInTwips(box, left, top, width, 330);
+  return box;
+}
+
+// The "File Location :" row: a grey location box and its "Browse" button.
+QLineEdit* fileRow(QWidget* parent, double left, double top, const char* boxName, QPushButton*& browseButton,
+                   const char* buttonName) {
+  label(parent, "File Location :", left, top + 30);
+  QLineEdit* box = locationBox(parent, boxName);
+  PlaceInTwips(box, left + 1340, top, 5500, 330);
+  browseButton = named(new QPushButton("Browse", parent), buttonName);
+  PlaceInTwips(browseButton, left + 6940, top - 15, 1200, 360);
+  return box;
+}
+
+// Two pages in a tab box; the first page shown by default.
+QTabWidget* pagedBox(QWidget* parent, const char* name, double left, double top, double width, double height,
+                     QWidget* first, const QString& firstTitle, QWidget* second, const QString& secondTitle) {
+  auto* tabs = named(new QTabWidget(parent), name);
+  PlaceInTwips(tabs, left, top, width, height);
+  tabs->addTab(first, firstTitle);
+  tabs->addTab(second, secondTitle);
+  return tabs;
+}
+
+// A page holding one multi-line box.
+QWidget* textPage(QPlainTextEdit*& box, const char* name, double width, double height) {
+  auto* page = new QWidget;
+  box = named(new QPlainTextEdit(page), name);
+  PlaceInTwips(box, 60, 60, width, height);
+  return page;
+}
+
+// A page holding the "Table :" list.
+QWidget* tablePage(QComboBox*& box, const char* name, double width) {
+  auto* page = new QWidget;
+  box = captioned<QComboBox>(page, "Table :", 120, 190, name, 1340, 160, width);
+  return page;
+}
+
 void setPlainText(QPlainTextEdit* box, const QString& text) {
   if (box->toPlainText() != text) box->setPlainText(text);
+}
+
+bool isBlank(const QString& text) { return trimSpaces(text).isEmpty(); }
+
+// Sets `errorText` when the choice is missing; true then.
+bool missing(bool isMissing, const char* message, QString& errorText) {
+  if (isMissing) errorText = message;
+  return isMissing;
+}
+
+// What a database tab reads from its "Table" and "SQL" pages: the listed
+// table of kind `tableKind`, or the SQL text.
+bool readTableSource(const DataSourceDialog::SourcePages& pages, int tableKind, const char* noTable,
+                     const char* noSql, DBConnectionRow& row, QString& errorText) {
+  if (pages.tabs->currentIndex() == 0) {
+    if (missing(isBlank(pages.tableBox->currentText()), noTable, errorText)) return false;
+    row.TableSourceType = tableKind;
+    row.TableSource = pages.tableBox->currentText();
+  } else {
+    if (missing(isBlank(pages.sqlBox->toPlainText()), noSql, errorText)) return false;
+    row.TableSourceType = 3;
+    row.TableSource = pages.sqlBox->toPlainText();
+  }
+  return true;
+}
+
+// Shows a stored table source on its page: the list from its cache
+// (`connectionType`'s) with the table chosen, or the SQL text.
+void restoreTableSource(const DataSourceDialog::SourcePages& pages, int connectionType, bool fromTable,
+                        const QString& source) {
+  pages.tabs->setCurrentIndex(fromTable ? 0 : 1);
+  if (fromTable)
+    RestoreSourceList(connectionType, pages.tableBox, source);
+  else
+    setPlainText(pages.sqlBox, source);
 }
 
 // The sequence-file dialog stays loaded between uses, so its boxes keep
@@ -179,12 +261,8 @@ DataSourceDialog::~DataSourceDialog() { dataSourceHooks().connectionStatus = nul
 void DataSourceDialog::buildTextTab(QWidget* page) {
   browseFrame_ = named(new QFrame(page), "browseFrame");
   PlaceInTwips(browseFrame_, 60, 100, 8300, 500);
-  label(browseFrame_, "File Location :", 60, 90);
-  textFileBox_ = locationBox(browseFrame_, "txtTextFileLocation");
-  PlaceInTwips(textFileBox_, 1400, 60, 5500, 330);
-  browseTextFileButton_ = named(new QPushButton("Browse", browseFrame_), "browseTextFileButton");
+  textFileBox_ = fileRow(browseFrame_, 60, 60, "txtTextFileLocation", browseTextFileButton_, "browseTextFileButton");
   browseTextFileButton_->setToolTip("Browse for a Textfile");
-  PlaceInTwips(browseTextFileButton_, 7000, 45, 1200, 360);
 
   auto* frame = new QGroupBox("Choose Delimiter that Separates your Fields", page);
   PlaceInTwips(frame, 120, 700, 8200, 1000);
@@ -207,76 +285,39 @@ void DataSourceDialog::buildTextTab(QWidget* page) {
 }
 
 void DataSourceDialog::buildExcelTab(QWidget* page) {
-  label(page, "File Location :", 120, 190);
-  workbookFileBox_ = locationBox(page, "txtExcelFileLocation");
-  PlaceInTwips(workbookFileBox_, 1460, 160, 5500, 330);
-  browseWorkbookButton_ = named(new QPushButton("Browse", page), "browseWorkbookButton");
-  PlaceInTwips(browseWorkbookButton_, 7060, 145, 1200, 360);
-  label(page, "Sheet :", 120, 700);
-  sheetBox_ = named(new QComboBox(page), "sheetBox");
-  PlaceInTwips(sheetBox_, 1460, 660, 4000, 330);
+  workbookFileBox_ = fileRow(page, 120, 160, "txtExcelFileLocation", browseWorkbookButton_, "browseWorkbookButton");
+  sheetBox_ = captioned<QComboBox>(page, "Sheet :", 120, 700, "sheetBox", 1460, 660, 4000);
   sheetFirstRowNamesBox_ = named(new QCheckBox("First Row Contains Field Names", page), "sheetFirstRowNamesBox");
   PlaceInTwips(sheetFirstRowNamesBox_, 1460, 1200, 4000, 300);
 }
 
 void DataSourceDialog::buildAccessTab(QWidget* page) {
-  label(page, "File Location :", 120, 190);
-  accessFileBox_ = locationBox(page, "txtDBFileLocation");
-  PlaceInTwips(accessFileBox_, 1460, 160, 5500, 330);
-  browseAccessFileButton_ = named(new QPushButton("Browse", page), "browseAccessFileButton");
-  PlaceInTwips(browseAccessFileButton_, 7060, 145, 1200, 360);
-  label(page, "Password :", 120, 640);
-  accessPasswordBox_ = named(new QLineEdit(page), "txtPassword");
+  accessFileBox_ = fileRow(page, 120, 160, "txtDBFileLocation", browseAccessFileButton_, "browseAccessFileButton");
+  accessPasswordBox_ = captioned<QLineEdit>(page, "Password :", 120, 640, "txtPassword", 1460, 610, 2500);
   accessPasswordBox_->setEchoMode(QLineEdit::Password);
-  PlaceInTwips(accessPasswordBox_, 1460, 610, 2500, 330);
   accessConnectButton_ = named(new QPushButton("Connect", page), "accessConnectButton");
   PlaceInTwips(accessConnectButton_, 4100, 595, 1200, 360);
-  accessSourceTabs_ = named(new QTabWidget(page), "accessSourceTabs");
-  PlaceInTwips(accessSourceTabs_, 120, 1050, 8200, 1900);
-  auto* tablePage = new QWidget;
-  label(tablePage, "Table :", 120, 190);
-  accessTableBox_ = named(new QComboBox(tablePage), "accessTableBox");
-  PlaceInTwips(accessTableBox_, 1340, 160, 5000, 330);
-  auto* sqlPage = new QWidget;
-  accessSqlBox_ = named(new QPlainTextEdit(sqlPage), "txtSQL");
-  PlaceInTwips(accessSqlBox_, 60, 60, 7950, 1250);
-  accessSourceTabs_->addTab(tablePage, "Table / Query");
-  accessSourceTabs_->addTab(sqlPage, "SQL");
+  accessSourceTabs_ = pagedBox(page, "accessSourceTabs", 120, 1050, 8200, 1900,
+                               tablePage(accessTableBox_, "accessTableBox", 5000), "Table / Query",
+                               textPage(accessSqlBox_, "txtSQL", 7950, 1250), "SQL");
 }
 
 void DataSourceDialog::buildOdbcTab(QWidget* page) {
-  odbcConnectionTabs_ = named(new QTabWidget(page), "odbcConnectionTabs");
-  PlaceInTwips(odbcConnectionTabs_, 120, 60, 8200, 1550);
   auto* dsnPage = new QWidget;
-  label(dsnPage, "DSN :", 120, 130);
-  dsnBox_ = named(new QLineEdit(dsnPage), "txtDSNName");
-  PlaceInTwips(dsnBox_, 1340, 100, 3000, 330);
+  dsnBox_ = captioned<QLineEdit>(dsnPage, "DSN :", 120, 130, "txtDSNName", 1340, 100, 3000);
   chooseDsnButton_ = named(new QPushButton("..", dsnPage), "chooseDsnButton");
   PlaceInTwips(chooseDsnButton_, 4400, 90, 450, 350);
-  label(dsnPage, "Username :", 120, 530);
-  dsnUserBox_ = named(new QLineEdit(dsnPage), "txtDSNUsername");
-  PlaceInTwips(dsnUserBox_, 1340, 500, 3000, 330);
-  label(dsnPage, "Password :", 120, 930);
-  dsnPasswordBox_ = named(new QLineEdit(dsnPage), "txtDSNPassword");
+  dsnUserBox_ = captioned<QLineEdit>(dsnPage, "Username :", 120, 530, "txtDSNUsername", 1340, 500, 3000);
+  dsnPasswordBox_ =
+      captioned<QLineEdit>(dsnPage, "Password :", 120, 930, "txtDSNPassword", 1340, 900, 3000);
   dsnPasswordBox_->setEchoMode(QLineEdit::Password);
-  PlaceInTwips(dsnPasswordBox_, 1340, 900, 3000, 330);
-  auto* stringPage = new QWidget;
-  connectionStringBox_ = named(new QPlainTextEdit(stringPage), "txtConnectionString");
-  PlaceInTwips(connectionStringBox_, 60, 60, 7950, 1000);
-  odbcConnectionTabs_->addTab(dsnPage, "ODBC DSN");
-  odbcConnectionTabs_->addTab(stringPage, "Custom Connection String");
+  odbcConnectionTabs_ = pagedBox(page, "odbcConnectionTabs", 120, 60, 8200, 1550, dsnPage, "ODBC DSN",
+                                 textPage(connectionStringBox_, "txtConnectionString", 7950, 1000),
+                                 "Custom Connection String");
 
-  odbcSourceTabs_ = named(new QTabWidget(page), "odbcSourceTabs");
-  PlaceInTwips(odbcSourceTabs_, 120, 1680, 6800, 1300);
-  auto* tablePage = new QWidget;
-  label(tablePage, "Table :", 120, 190);
-  odbcTableBox_ = named(new QComboBox(tablePage), "odbcTableBox");
-  PlaceInTwips(odbcTableBox_, 1340, 160, 4000, 330);
-  auto* sqlPage = new QWidget;
-  odbcSqlBox_ = named(new QPlainTextEdit(sqlPage), "txtODBCSQL");
-  PlaceInTwips(odbcSqlBox_, 60, 60, 6550, 800);
-  odbcSourceTabs_->addTab(tablePage, "Table");
-  odbcSourceTabs_->addTab(sqlPage, "SQL");
+  odbcSourceTabs_ = pagedBox(page, "odbcSourceTabs", 120, 1680, 6800, 1300,
+                             tablePage(odbcTableBox_, "odbcTableBox", 4000), "Table",
+                             textPage(odbcSqlBox_, "txtODBCSQL", 6550, 800), "SQL");
   odbcConnectButton_ = named(new QPushButton("Connect", page), "odbcConnectButton");
   PlaceInTwips(odbcConnectButton_, 7050, 1740, 1200, 360);
 }
@@ -322,15 +363,19 @@ void DataSourceDialog::connectHandlers() {
   connect(accessSourceTabs_, &QTabWidget::currentChanged, this, [this] { accessSourceTabChanged(); });
   connect(dsnBox_, &QLineEdit::textChanged, this, [this] { clearGrid(); });
   connect(connectionStringBox_, &QPlainTextEdit::textChanged, this, [this] { clearGrid(); });
-  connect(browseTextFileButton_, &QPushButton::clicked, this, [this] { browseTextFile(); });
-  connect(browseWorkbookButton_, &QPushButton::clicked, this, [this] { browseWorkbook(); });
-  connect(browseAccessFileButton_, &QPushButton::clicked, this, [this] { browseAccessFile(); });
-  connect(accessConnectButton_, &QPushButton::clicked, this, [this] { connectAccess(); });
-  connect(odbcConnectButton_, &QPushButton::clicked, this, [this] { connectOdbc(); });
-  connect(chooseDsnButton_, &QPushButton::clicked, this, [this] { chooseDsn(); });
-  connect(refreshDataButton_, &QPushButton::clicked, this, [this] { refreshData(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { confirmChoice(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
+  const std::pair<QPushButton*, void (DataSourceDialog::*)()> buttons[] = {
+      {browseTextFileButton_, &DataSourceDialog::browseTextFile},
+      {browseWorkbookButton_, &DataSourceDialog::browseWorkbook},
+      {browseAccessFileButton_, &DataSourceDialog::browseAccessFile},
+      {accessConnectButton_, &DataSourceDialog::connectAccess},
+      {odbcConnectButton_, &DataSourceDialog::connectOdbc},
+      {chooseDsnButton_, &DataSourceDialog::chooseDsn},
+      {refreshDataButton_, &DataSourceDialog::refreshData},
+      {okButton_, &DataSourceDialog::confirmChoice},
+      {cancelButton_, &DataSourceDialog::cancelDialog},
+  };
+  for (const auto& [button, handler] : buttons)
+    connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
   connect(generateSequenceAction_, &QAction::triggered, this,
           [this] { generateSequence(); });
 }
@@ -347,10 +392,7 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
     row.AutoRefresh = autoRefreshBox_->isChecked() ? 1 : 0;
     switch (type) {
       case kTextTab: {
-        if (!FileExist(textFileBox_->text())) {
-          errorText = "Please Enter a Valid File Location";
-          return false;
-        }
+        if (missing(!FileExist(textFileBox_->text()), kNoFile, errorText)) return false;
         row.DataSource = textFileBox_->text();
         const char* const fixed[] = {",", "\t", ";", " "};
         const int option = delimiterGroup_->checkedId();
@@ -359,72 +401,37 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
         break;
       }
       case kExcelTab:
-        if (!FileExist(workbookFileBox_->text())) {
-          errorText = "Please Enter a Valid File Location";
+        if (missing(!FileExist(workbookFileBox_->text()), kNoFile, errorText) ||
+            missing(sheetBox_->currentText().isEmpty(), "Please Select a Valid Sheet.", errorText))
           return false;
-        }
-        if (sheetBox_->currentText().isEmpty()) {
-          errorText = "Please Select a Valid Sheet.";
-          return false;
-        }
         row.DataSource = workbookFileBox_->text();
         row.TableSource = sheetBox_->currentText();
         row.FirstRowFieldNames = sheetFirstRowNamesBox_->isChecked();
         break;
       case kAccessTab:
-        if (!FileExist(accessFileBox_->text())) {
-          errorText = "Please Enter a Valid File Location";
+        // An Access object name never starts with a blank, so a blank name
+        // is an empty one.
+        if (missing(!FileExist(accessFileBox_->text()), kNoFile, errorText) ||
+            !readTableSource(accessPages(), accessTableBox_->currentData().toInt(),
+                             "Please Select a Valid Field or Query.", "Please enter Valid SQL", row, errorText))
           return false;
-        }
-        if (accessSourceTabs_->currentIndex() == 0) {
-          if (accessTableBox_->currentText().isEmpty()) {
-            errorText = "Please Select a Valid Field or Query.";
-            return false;
-          }
-          row.TableSourceType = accessTableBox_->currentData().toInt();
-          row.TableSource = accessTableBox_->currentText();
-        } else {
-          if (trimSpaces(accessSqlBox_->toPlainText()).isEmpty()) {
-            errorText = "Please enter Valid SQL";
-            return false;
-          }
-          row.TableSourceType = 3;
-          row.TableSource = accessSqlBox_->toPlainText();
-        }
         row.DataSource = accessFileBox_->text();
         row.Password = accessPasswordBox_->text();
         break;
       case kOdbcTab:
         if (odbcConnectionTabs_->currentIndex() == 0) {
-          if (dsnBox_->text().isEmpty()) {
-            errorText = "Please Enter a Valid DSN.";
-            return false;
-          }
+          if (missing(dsnBox_->text().isEmpty(), "Please Enter a Valid DSN.", errorText)) return false;
           row.DataSource = dsnBox_->text();
           row.Username = dsnUserBox_->text();
           row.Password = dsnPasswordBox_->text();
         } else {
-          if (trimSpaces(connectionStringBox_->toPlainText()).isEmpty()) {
-            errorText = "Please Enter a Valid Connection String.";
+          if (missing(isBlank(connectionStringBox_->toPlainText()), "Please Enter a Valid Connection String.",
+                      errorText))
             return false;
-          }
           row.ConnectionString = connectionStringBox_->toPlainText();
         }
-        if (odbcSourceTabs_->currentIndex() == 0) {
-          if (trimSpaces(odbcTableBox_->currentText()).isEmpty()) {
-            errorText = "Please Select a Valid Table";
-            return false;
-          }
-          row.TableSourceType = 1;
-          row.TableSource = odbcTableBox_->currentText();
-        } else {
-          if (trimSpaces(odbcSqlBox_->toPlainText()).isEmpty()) {
-            errorText = "Please Enter Valid SQL";
-            return false;
-          }
-          row.TableSourceType = 3;
-          row.TableSource = odbcSqlBox_->toPlainText();
-        }
+        if (!readTableSource(odbcPages(), 1, "Please Select a Valid Table", "Please Enter Valid SQL", row, errorText))
+          return false;
         break;
       default:
         return false;
@@ -488,13 +495,8 @@ void DataSourceDialog::loadConnection() {
       case kAccessTab:
         accessFileBox_->setText(row.DataSource);
         accessPasswordBox_->setText(row.Password);
-        if (row.TableSourceType == 1 || row.TableSourceType == 2) {
-          accessSourceTabs_->setCurrentIndex(0);
-          RestoreSourceList(2, accessTableBox_, row.TableSource);
-        } else if (row.TableSourceType == 3) {
-          accessSourceTabs_->setCurrentIndex(1);
-          setPlainText(accessSqlBox_, row.TableSource);
-        }
+        if (row.TableSourceType >= 1 && row.TableSourceType <= 3)
+          restoreTableSource(accessPages(), 2, row.TableSourceType != 3, row.TableSource);
         break;
       case kOdbcTab:
         if (!row.ConnectionString.isEmpty()) {
@@ -506,13 +508,7 @@ void DataSourceDialog::loadConnection() {
           dsnUserBox_->setText(row.Username);
           dsnPasswordBox_->setText(row.Password);
         }
-        if (row.TableSourceType == 1) {
-          odbcSourceTabs_->setCurrentIndex(0);
-          RestoreSourceList(3, odbcTableBox_, row.TableSource);
-        } else {
-          odbcSourceTabs_->setCurrentIndex(1);
-          setPlainText(odbcSqlBox_, row.TableSource);
-        }
+        restoreTableSource(odbcPages(), 3, row.TableSourceType == 1, row.TableSource);
         break;
       default:
         break;
@@ -647,33 +643,29 @@ void DataSourceDialog::tidyConnectionString() {
 QString DataSourceDialog::browse(const QString& filter) {
   const QString last = GetSetting("Dir", "Default", "C:");
   const QString folder = QFileInfo(last).isDir() ? last : QString();
-  return prompt().openFileName(this, QString(), folder, filter);
+  const QString path = prompt().openFileName(this, QString(), folder, filter);
+  if (!path.isEmpty())
+    SaveSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
+  return path;
 }
 
-namespace {
-void rememberFolder(const QString& path) {
-  SaveSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
+void DataSourceDialog::takeFile(QLineEdit* box, const QString& path) {
+  box->setText(path);
+  clearGrid();
 }
-}  // namespace
 
 void DataSourceDialog::browseTextFile() {
   handle("browseTextFile", [this] {
     const QString path = browse("Text (*.txt *.csv)");
-    if (path.isEmpty()) return;
-    bool taken = false;
-    if (path != textFileBox_->text()) {
-      const bool large = QFileInfo(path).size() > kLargeTextFile;
-      if (!large || showMessageBox("This is a very large file and could affect the performance of the software \r\n"
-                           "depending on your system resources, are you sure you want to continue",
-                           MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
-        textFileBox_->setText(path);
-        clearGrid();
-        autoSave();
-        taken = true;
-      }
-    }
-    rememberFolder(path);
-    if (taken) previewRefresh();
+    if (path.isEmpty() || path == textFileBox_->text()) return;
+    const bool large = QFileInfo(path).size() > kLargeTextFile;
+    if (large && showMessageBox("This is a very large file and could affect the performance of the software \r\n"
+                                "depending on your system resources, are you sure you want to continue",
+                                MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+      return;
+    takeFile(textFileBox_, path);
+    autoSave();
+    previewRefresh();
   });
 }
 
@@ -682,11 +674,9 @@ void DataSourceDialog::browseWorkbook() {
     const QString path = browse("MS Excel (*.xls *.xlsx)");
     if (path.isEmpty()) return;
     if (path != workbookFileBox_->text()) {
-      workbookFileBox_->setText(path);
-      clearGrid();
+      takeFile(workbookFileBox_, path);
       autoSave();
     }
-    rememberFolder(path);
     FillSheetNamesCombo(path, sheetBox_);
   });
 }
@@ -694,16 +684,12 @@ void DataSourceDialog::browseWorkbook() {
 void DataSourceDialog::browseAccessFile() {
   handle("browseAccessFile", [this] {
     const QString path = browse("MS Access (*.mdb *.accdb)");
-    if (path.isEmpty()) return;
-    if (path != accessFileBox_->text()) {
-      accessFileBox_->setText(path);
-      {
-        const QSignalBlocker quiet(accessTableBox_);
-        accessTableBox_->clear();
-      }
-      clearGrid();
+    if (path.isEmpty() || path == accessFileBox_->text()) return;
+    {
+      const QSignalBlocker quiet(accessTableBox_);
+      accessTableBox_->clear();
     }
-    rememberFolder(path);
+    takeFile(accessFileBox_, path);
   });
 }
 

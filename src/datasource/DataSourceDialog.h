@@ -88,6 +88,15 @@ class DataSourceDialog : public QDialog {
   QLabel* statusPanel() const { return statusPanel_; }
   QAction* generateSequenceAction() const { return generateSequenceAction_; }
 
+  // The "Table" and "SQL" pages of a database tab.
+  struct SourcePages {
+    QTabWidget* tabs;
+    QComboBox* tableBox;
+    QPlainTextEdit* sqlBox;
+  };
+  SourcePages accessPages() const { return {accessSourceTabs_, accessTableBox_, accessSqlBox_}; }
+  SourcePages odbcPages() const { return {odbcSourceTabs_, odbcTableBox_, odbcSqlBox_}; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
@@ -110,8 +119,11 @@ class DataSourceDialog : public QDialog {
   // Runs a handler, reporting an unexpected error under its name.
   template <typename F>
   void handle(const char* procedure, F&& body);
-  // The open dialog of the three "Browse" buttons; "" when cancelled.
+  // The open dialog of the three "Browse" buttons; "" when cancelled,
+  // else the file, whose folder the next dialog opens in.
   QString browse(const QString& filter);
+  // Shows a newly chosen file and empties the grid.
+  void takeFile(QLineEdit* box, const QString& path);
 
   QString tag_;
   QTabWidget* sourceTypeTabs_ = nullptr;
