@@ -31,7 +31,6 @@
 #include "datasource/SourceLists.h"
 #include "datasource/OdbcSourcePicker.h"
 #include "datasource/SequenceDialog.h"
-#include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -48,7 +47,9 @@ namespace lorvane {
 
 namespace {
 
-constexpr int kTextTab = 0, kExcelTab = 1, kAccessTab = 2, kOdbcTab = 3;
+// The source-type tabs stand in the order of ConnectionKind.
+int tabOf(ConnectionKind kind) { return static_cast<int>(kind); }
+ConnectionKind kindOfTab(int index) { return static_cast<ConnectionKind>(index); }
 // The grid shows at most this many rows; the import takes them all.
 constexpr int kMaxGridRows = 60000;
 // Text files above this size are taken only after a question.
@@ -144,7 +145,7 @@ bool missing(bool isMissing, const char* message, QString& errorText) {
 
 // What a database tab reads from its "Table" and "SQL" pages: the listed
 // table of kind `tableKind`, or the SQL text.
-bool readTableSource(const DataSourceDialog::SourcePages& pages, int tableKind, const char* noTable,
+bool readTableSource(const DataSourceDialog::SourcePages& pages, TableSourceKind tableKind, const char* noTable,
                      const char* noSql, DBConnectionRow& row, QString& errorText) {
   if (pages.tabs->currentIndex() == 0) {
     if (missing(isBlank(pages.tableBox->currentText()), noTable, errorText)) return false;
@@ -152,7 +153,7 @@ bool readTableSource(const DataSourceDialog::SourcePages& pages, int tableKind, 
     row.TableSource = pages.tableBox->currentText();
   } else {
     if (missing(isBlank(pages.sqlBox->toPlainText()), noSql, errorText)) return false;
-    row.TableSourceType = 3;
+    row.TableSourceType = TableSourceKind::Sql;
     row.TableSource = pages.sqlBox->toPlainText();
   }
   return true;
@@ -160,7 +161,7 @@ bool readTableSource(const DataSourceDialog::SourcePages& pages, int tableKind, 
 
 // Shows a stored table source on its page: the list from its cache
 // (`connectionType`'s) with the table chosen, or the SQL text.
-void restoreTableSource(const DataSourceDialog::SourcePages& pages, int connectionType, bool fromTable,
+void restoreTableSource(const DataSourceDialog::SourcePages& pages, ConnectionKind connectionType, bool fromTable,
                         const QString& source) {
   pages.tabs->setCurrentIndex(fromTable ? 0 : 1);
   if (fromTable)
@@ -214,10 +215,10 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
     pages[i] = new QWidget;
     sourceTypeTabs_->addTab(pages[i], titles[i]);
   }
-  buildTextTab(pages[kTextTab]);
-  buildExcelTab(pages[kExcelTab]);
-  buildAccessTab(pages[kAccessTab]);
-  buildOdbcTab(pages[kOdbcTab]);
+  buildTextTab(pages[tabOf(ConnectionKind::TextFile)]);
+  buildExcelTab(pages[tabOf(ConnectionKind::Workbook)]);
+  buildAccessTab(pages[tabOf(ConnectionKind::Access)]);
+  buildOdbcTab(pages[tabOf(ConnectionKind::Odbc)]);
 
   refreshDataButton_ = named(new QPushButton("Refresh Data", client), "refreshDataButton");
   refreshDataButton_->setToolTip("Preview the Refreshed data in the Grid Below");
@@ -251,7 +252,6 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 
   // Loading: the window is still hidden, so previews do nothing.
-  tag_.clear();
   loadConnection();
   clearGrid();
 }
@@ -261,7 +261,7 @@ DataSourceDialog::~DataSourceDialog() { dataSourceHooks().connectionStatus = nul
 void DataSourceDialog::buildTextTab(QWidget* page) {
   browseFrame_ = named(new QFrame(page), "browseFrame");
   PlaceInTwips(browseFrame_, 60, 100, 8300, 500);
-  textFileBox_ = fileRow(browseFrame_, 60, 60, "txtTextFileLocation", browseTextFileButton_, "browseTextFileButton");
+  textFileBox_ = fileRow(browseFrame_, 60, 60, "textFileBox", browseTextFileButton_, "browseTextFileButton");
   browseTextFileButton_->setToolTip("Browse for a Textfile");
 
   auto* frame = new QGroupBox("Choose Delimiter that Separates your Fields", page);
@@ -269,14 +269,14 @@ void DataSourceDialog::buildTextTab(QWidget* page) {
   delimiterGroup_ = new QButtonGroup(this);
   delimiterGroup_->setExclusive(true);
   const char* captions[] = {"Comma", "Tab", "Semicolon", "Space", "Other :"};
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i <= static_cast<int>(Delimiter::Other); ++i) {
     auto* option = new QPushButton(captions[i], frame);
     option->setObjectName(QString("delimiterButton%1").arg(i));
     option->setCheckable(true);
     PlaceInTwips(option, 120 + i * 1300, 400, 1200, 400);
     delimiterGroup_->addButton(option, i);
   }
-  otherDelimiterBox_ = named(new QLineEdit(frame), "txtDelimeter");
+  otherDelimiterBox_ = named(new QLineEdit(frame), "otherDelimiterBox");
   otherDelimiterBox_->setMaxLength(2);
   PlaceInTwips(otherDelimiterBox_, 6700, 430, 600, 330);
   textFirstRowNamesBox_ =
@@ -285,56 +285,52 @@ void DataSourceDialog::buildTextTab(QWidget* page) {
 }
 
 void DataSourceDialog::buildExcelTab(QWidget* page) {
-  workbookFileBox_ = fileRow(page, 120, 160, "txtExcelFileLocation", browseWorkbookButton_, "browseWorkbookButton");
+  workbookFileBox_ = fileRow(page, 120, 160, "workbookFileBox", browseWorkbookButton_, "browseWorkbookButton");
   sheetBox_ = captioned<QComboBox>(page, "Sheet :", 120, 700, "sheetBox", 1460, 660, 4000);
   sheetFirstRowNamesBox_ = named(new QCheckBox("First Row Contains Field Names", page), "sheetFirstRowNamesBox");
   PlaceInTwips(sheetFirstRowNamesBox_, 1460, 1200, 4000, 300);
 }
 
 void DataSourceDialog::buildAccessTab(QWidget* page) {
-  accessFileBox_ = fileRow(page, 120, 160, "txtDBFileLocation", browseAccessFileButton_, "browseAccessFileButton");
-  accessPasswordBox_ = captioned<QLineEdit>(page, "Password :", 120, 640, "txtPassword", 1460, 610, 2500);
+  accessFileBox_ = fileRow(page, 120, 160, "accessFileBox", browseAccessFileButton_, "browseAccessFileButton");
+  accessPasswordBox_ = captioned<QLineEdit>(page, "Password :", 120, 640, "accessPasswordBox", 1460, 610, 2500);
   accessPasswordBox_->setEchoMode(QLineEdit::Password);
   accessConnectButton_ = named(new QPushButton("Connect", page), "accessConnectButton");
   PlaceInTwips(accessConnectButton_, 4100, 595, 1200, 360);
   accessSourceTabs_ = pagedBox(page, "accessSourceTabs", 120, 1050, 8200, 1900,
                                tablePage(accessTableBox_, "accessTableBox", 5000), "Table / Query",
-                               textPage(accessSqlBox_, "txtSQL", 7950, 1250), "SQL");
+                               textPage(accessSqlBox_, "accessSqlBox", 7950, 1250), "SQL");
 }
 
 void DataSourceDialog::buildOdbcTab(QWidget* page) {
   auto* dsnPage = new QWidget;
-  dsnBox_ = captioned<QLineEdit>(dsnPage, "DSN :", 120, 130, "txtDSNName", 1340, 100, 3000);
+  dsnBox_ = captioned<QLineEdit>(dsnPage, "DSN :", 120, 130, "dsnBox", 1340, 100, 3000);
   chooseDsnButton_ = named(new QPushButton("..", dsnPage), "chooseDsnButton");
   PlaceInTwips(chooseDsnButton_, 4400, 90, 450, 350);
-  dsnUserBox_ = captioned<QLineEdit>(dsnPage, "Username :", 120, 530, "txtDSNUsername", 1340, 500, 3000);
+  dsnUserBox_ = captioned<QLineEdit>(dsnPage, "Username :", 120, 530, "dsnUserBox", 1340, 500, 3000);
   dsnPasswordBox_ =
-      captioned<QLineEdit>(dsnPage, "Password :", 120, 930, "txtDSNPassword", 1340, 900, 3000);
+      captioned<QLineEdit>(dsnPage, "Password :", 120, 930, "dsnPasswordBox", 1340, 900, 3000);
   dsnPasswordBox_->setEchoMode(QLineEdit::Password);
   odbcConnectionTabs_ = pagedBox(page, "odbcConnectionTabs", 120, 60, 8200, 1550, dsnPage, "ODBC DSN",
-                                 textPage(connectionStringBox_, "txtConnectionString", 7950, 1000),
+                                 textPage(connectionStringBox_, "connectionStringBox", 7950, 1000),
                                  "Custom Connection String");
 
   odbcSourceTabs_ = pagedBox(page, "odbcSourceTabs", 120, 1680, 6800, 1300,
                              tablePage(odbcTableBox_, "odbcTableBox", 4000), "Table",
-                             textPage(odbcSqlBox_, "txtODBCSQL", 6550, 800), "SQL");
+                             textPage(odbcSqlBox_, "odbcSqlBox", 6550, 800), "SQL");
   odbcConnectButton_ = named(new QPushButton("Connect", page), "odbcConnectButton");
   PlaceInTwips(odbcConnectButton_, 7050, 1740, 1200, 360);
 }
 
 template <typename F>
 void DataSourceDialog::handle(const char* procedure, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(procedure, "DataSourceDialog");
-  }
+  guarded(procedure, "DataSourceDialog", std::forward<F>(body));
 }
 
 void DataSourceDialog::connectHandlers() {
   connect(sourceTypeTabs_, &QTabWidget::currentChanged, this, [this] { sourceTypeChanged(); });
   connect(delimiterGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-    if (on) delimiterChosen(id);
+    if (on) delimiterChosen(static_cast<Delimiter>(id));
   });
   connect(otherDelimiterBox_, &QLineEdit::textChanged, this, [this] { otherDelimiterEdited(); });
   auto saveAndPreview = [this](const char* procedure) {
@@ -380,27 +376,32 @@ void DataSourceDialog::connectHandlers() {
           [this] { generateSequence(); });
 }
 
-QAbstractButton* DataSourceDialog::delimiterButton(int index) const { return delimiterGroup_->button(index); }
+QAbstractButton* DataSourceDialog::delimiterButton(Delimiter delimiter) const {
+  return delimiterGroup_->button(static_cast<int>(delimiter));
+}
 
 // ---- saving and loading ----------------------------------------------------
 
 bool DataSourceDialog::saveConnection(QString& errorText) {
-  try {
-    const int type = sourceTypeTabs_->currentIndex();
+  return guarded("saveConnection", "DataSourceDialog", false, [&] {
+    const ConnectionKind type = kindOfTab(sourceTypeTabs_->currentIndex());
     DBConnectionRow row;
     row.ConnectionType = type;
     row.AutoRefresh = autoRefreshBox_->isChecked() ? 1 : 0;
     switch (type) {
-      case kTextTab: {
+      case ConnectionKind::TextFile: {
         if (missing(!FileExist(textFileBox_->text()), kNoFile, errorText)) return false;
         row.DataSource = textFileBox_->text();
         const char* const fixed[] = {",", "\t", ";", " "};
         const int option = delimiterGroup_->checkedId();
-        row.Delimiter = option >= 0 && option < 4 ? QString(fixed[option]) : option == 4 ? otherDelimiterBox_->text() : "";
+        const int other = static_cast<int>(Delimiter::Other);
+        row.Delimiter = option >= 0 && option < other ? QString(fixed[option])
+                        : option == other            ? otherDelimiterBox_->text()
+                                                     : "";
         row.FirstRowFieldNames = textFirstRowNamesBox_->isChecked();
         break;
       }
-      case kExcelTab:
+      case ConnectionKind::Workbook:
         if (missing(!FileExist(workbookFileBox_->text()), kNoFile, errorText) ||
             missing(sheetBox_->currentText().isEmpty(), "Please Select a Valid Sheet.", errorText))
           return false;
@@ -408,17 +409,17 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
         row.TableSource = sheetBox_->currentText();
         row.FirstRowFieldNames = sheetFirstRowNamesBox_->isChecked();
         break;
-      case kAccessTab:
+      case ConnectionKind::Access:
         // An Access object name never starts with a blank, so a blank name
         // is an empty one.
         if (missing(!FileExist(accessFileBox_->text()), kNoFile, errorText) ||
-            !readTableSource(accessPages(), accessTableBox_->currentData().toInt(),
+            !readTableSource(accessPages(), static_cast<TableSourceKind>(accessTableBox_->currentData().toInt()),
                              "Please Select a Valid Field or Query.", "Please enter Valid SQL", row, errorText))
           return false;
         row.DataSource = accessFileBox_->text();
         row.Password = accessPasswordBox_->text();
         break;
-      case kOdbcTab:
+      case ConnectionKind::Odbc:
         if (odbcConnectionTabs_->currentIndex() == 0) {
           if (missing(dsnBox_->text().isEmpty(), "Please Enter a Valid DSN.", errorText)) return false;
           row.DataSource = dsnBox_->text();
@@ -430,20 +431,15 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
             return false;
           row.ConnectionString = connectionStringBox_->toPlainText();
         }
-        if (!readTableSource(odbcPages(), 1, "Please Select a Valid Table", "Please Enter Valid SQL", row, errorText))
+        if (!readTableSource(odbcPages(), TableSourceKind::Table, "Please Select a Valid Table", "Please Enter Valid SQL", row, errorText))
           return false;
         break;
       default:
         return false;
     }
-    Database* db = ProjectDatabase();
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-    WriteDBConnection(*db, row);
+    WriteDBConnection(openProjectDatabase(), row);
     return true;
-  } catch (...) {
-    ReportError("saveConnection", "DataSourceDialog");
-    return false;
-  }
+  });
 }
 
 void DataSourceDialog::autoSave() {
@@ -465,40 +461,39 @@ void DataSourceDialog::autoSave() {
 
 void DataSourceDialog::loadConnection() {
   handle("loadConnection", [this] {
-    Database* db = ProjectDatabase();
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-    const std::optional<DBConnectionRow> stored = ReadDBConnection(*db);
+    const std::optional<DBConnectionRow> stored = ReadDBConnection(openProjectDatabase());
     if (!stored) return;
     // Setting each control runs its handler, which may rewrite the row:
     // keep the stored values to read from.
     const DBConnectionRow row = *stored;
-    sourceTypeTabs_->setCurrentIndex(row.ConnectionType);
+    sourceTypeTabs_->setCurrentIndex(tabOf(row.ConnectionType));
     autoRefreshBox_->setChecked(row.AutoRefresh != 0);
     switch (row.ConnectionType) {
-      case kTextTab: {
+      case ConnectionKind::TextFile: {
         textFileBox_->setText(row.DataSource);
-        const int option = row.Delimiter == ","    ? 0
-                           : row.Delimiter == "\t" ? 1
-                           : row.Delimiter == ";"  ? 2
-                           : row.Delimiter == " "  ? 3
-                                                   : 4;
-        delimiterGroup_->button(option)->setChecked(true);
-        if (option == 4) otherDelimiterBox_->setText(row.Delimiter);
+        const Delimiter option = row.Delimiter == ","    ? Delimiter::Comma
+                                 : row.Delimiter == "\t" ? Delimiter::Tab
+                                 : row.Delimiter == ";"  ? Delimiter::Semicolon
+                                 : row.Delimiter == " "  ? Delimiter::Space
+                                                         : Delimiter::Other;
+        delimiterButton(option)->setChecked(true);
+        if (option == Delimiter::Other) otherDelimiterBox_->setText(row.Delimiter);
         textFirstRowNamesBox_->setChecked(row.FirstRowFieldNames);
         break;
       }
-      case kExcelTab:
+      case ConnectionKind::Workbook:
         workbookFileBox_->setText(row.DataSource);
-        RestoreSourceList(1, sheetBox_, row.TableSource);
+        RestoreSourceList(ConnectionKind::Workbook, sheetBox_, row.TableSource);
         sheetFirstRowNamesBox_->setChecked(row.FirstRowFieldNames);
         break;
-      case kAccessTab:
+      case ConnectionKind::Access:
         accessFileBox_->setText(row.DataSource);
         accessPasswordBox_->setText(row.Password);
-        if (row.TableSourceType >= 1 && row.TableSourceType <= 3)
-          restoreTableSource(accessPages(), 2, row.TableSourceType != 3, row.TableSource);
+        if (row.TableSourceType != TableSourceKind::None)
+          restoreTableSource(accessPages(), ConnectionKind::Access, row.TableSourceType != TableSourceKind::Sql,
+                             row.TableSource);
         break;
-      case kOdbcTab:
+      case ConnectionKind::Odbc:
         if (!row.ConnectionString.isEmpty()) {
           odbcConnectionTabs_->setCurrentIndex(1);
           setPlainText(connectionStringBox_, row.ConnectionString);
@@ -508,7 +503,8 @@ void DataSourceDialog::loadConnection() {
           dsnUserBox_->setText(row.Username);
           dsnPasswordBox_->setText(row.Password);
         }
-        restoreTableSource(odbcPages(), 3, row.TableSourceType == 1, row.TableSource);
+        restoreTableSource(odbcPages(), ConnectionKind::Odbc, row.TableSourceType == TableSourceKind::Table,
+                           row.TableSource);
         break;
       default:
         break;
@@ -534,7 +530,7 @@ void DataSourceDialog::showImportedRows() {
     clearGrid();
     QString message;
     Database* db = ProjectDatabase();
-    if (GetDataFromSource("DataSourceDialog", message, true, false) == 1 && db && db->tableExists(table::kDataSource)) {
+    if (importRows(ImportProgress::ConnectionStatus, message, true, false) == ImportResult::Imported && db && db->tableExists(table::kDataSource)) {
       Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
                                " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
       const int rows = rs.recordCount();
@@ -594,14 +590,14 @@ void DataSourceDialog::refreshData() {
 
 void DataSourceDialog::sourceTypeChanged() {
   handle("sourceTypeChanged", [this] {
-    browseFrame_->setVisible(sourceTypeTabs_->currentIndex() != kOdbcTab);
+    browseFrame_->setVisible(kindOfTab(sourceTypeTabs_->currentIndex()) != ConnectionKind::Odbc);
     autoSave();
   });
 }
 
-void DataSourceDialog::delimiterChosen(int index) {
-  handle("delimiterChosen", [this, index] {
-    if (index == 4 && isVisible()) otherDelimiterBox_->setFocus();
+void DataSourceDialog::delimiterChosen(Delimiter delimiter) {
+  handle("delimiterChosen", [this, delimiter] {
+    if (delimiter == Delimiter::Other && isVisible()) otherDelimiterBox_->setFocus();
     autoSave();
     previewRefresh();
   });
@@ -609,7 +605,7 @@ void DataSourceDialog::delimiterChosen(int index) {
 
 void DataSourceDialog::otherDelimiterEdited() {
   handle("otherDelimiterEdited", [this] {
-    delimiterGroup_->button(4)->setChecked(true);
+    delimiterButton(Delimiter::Other)->setChecked(true);
     autoSave();
     previewRefresh();
   });
@@ -719,7 +715,7 @@ void DataSourceDialog::chooseDsn() {
     ApplyAppIcon(&picker);
     picker.fillSourceList(dsnBox_->text());
     ShowModal(picker);
-    if (!picker.Tag().isEmpty()) dsnBox_->setText(picker.Tag());
+    if (!picker.chosenSource().isEmpty()) dsnBox_->setText(picker.chosenSource());
   });
 }
 
@@ -730,14 +726,13 @@ void DataSourceDialog::confirmChoice() {
       showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    ClearOtherSourceCaches(sourceTypeTabs_->currentIndex());
-    tag_ = QStringLiteral("1");
-    hide();
+    ClearOtherSourceCaches(kindOfTab(sourceTypeTabs_->currentIndex()));
+    done(QDialog::Accepted);
   });
 }
 
 void DataSourceDialog::cancelDialog() {
-  if (cancelButton_->isEnabled()) hide();
+  if (cancelButton_->isEnabled()) done(QDialog::Rejected);
 }
 
 void DataSourceDialog::reject() { cancelDialog(); }
@@ -746,10 +741,10 @@ void DataSourceDialog::generateSequence() {
   handle("generateSequence", [this] {
     SequenceDialog& sequence = sequenceDialog();
     ShowModal(sequence);
-    if (sequence.Tag() != QLatin1String("1")) return;
-    sourceTypeTabs_->setCurrentIndex(kTextTab);
+    if (sequence.result() != QDialog::Accepted) return;
+    sourceTypeTabs_->setCurrentIndex(tabOf(ConnectionKind::TextFile));
     textFileBox_->setText(AppPaths::sequenceFile());
-    delimiterGroup_->button(1)->setChecked(true);
+    delimiterButton(Delimiter::Tab)->setChecked(true);
     showImportedRows();
   });
 }
@@ -757,7 +752,7 @@ void DataSourceDialog::generateSequence() {
 bool DataSourceDialog::enterPressed() {
   QWidget* active = focusWidget();
   if (!EnterActsAsDefault(active)) return false;
-  if (active && active->objectName() == QLatin1String("txtPassword"))
+  if (active && active == accessPasswordBox_)
     connectAccess();
   else
     confirmChoice();
@@ -774,16 +769,13 @@ bool DataSourceDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QString showDataSourceDialog(QWidget* parent) {
-  try {
+bool showDataSourceDialog(QWidget* parent) {
+  return guarded("showDataSourceDialog", "DataSourceDialog", false, [parent] {
     DataSourceDialog dialog(parent);
     ApplyAppIcon(&dialog);
     ShowModal(dialog);
-    return dialog.Tag();
-  } catch (...) {
-    ReportError("showDataSourceDialog", "DataSourceDialog");
-    return {};
-  }
+    return dialog.result() == QDialog::Accepted;
+  });
 }
 
 void installDataSourceDialogHook() {

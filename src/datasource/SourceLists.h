@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "datasource/DataImport.h"
+
 class QComboBox;
 
 namespace lorvane {
@@ -35,13 +37,14 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox)
 // empties the table but leaves the list.
 void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* accessTableBox);
 
-// Fills `list` from the cache table of a connection type (1 workbook, 2
-// Access, 3 ODBC), with the Access entries' kind as item data, and selects
-// the last entry equal to `selected` (none when there is none).
-void RestoreSourceList(int connectionType, QComboBox* list, const QString& selected);
+// Fills `list` from the cache table of a workbook, Access or ODBC
+// connection, with the Access entries' kind (TableSourceKind's number) as
+// item data, and selects the last entry equal to `selected` (none when there
+// is none).
+void RestoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected);
 
 // Empties the caches of the source types other than `connectionType`; a
-// text file (0) keeps them all.
-void ClearOtherSourceCaches(int connectionType);
+// text file keeps them all.
+void ClearOtherSourceCaches(ConnectionKind connectionType);
 
 }  // namespace lorvane

@@ -161,7 +161,7 @@ TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
 
 TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
   DBConnectionRow row;
-  row.ConnectionType = 0;
+  row.ConnectionType = ConnectionKind::TextFile;
   row.DataSource = "/nowhere/rows.txt";
   row.AutoRefresh = 0;
   WriteDBConnection(project.db, row);
