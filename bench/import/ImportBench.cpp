@@ -49,7 +49,7 @@ void Import(benchmark::State& state) {
   row.DataSource = csv;
   row.Delimiter = ",";
   row.FirstRowFieldNames = true;
-  lorvane::WriteDBConnection(project.db, row);
+  lorvane::writeConnection(project.db, row);
   for (auto _ : state) {
     QString message;
     if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) != lorvane::ImportResult::Imported) {

@@ -113,7 +113,7 @@ class Project : public bench::ScratchProject {
     connection.DataSource = data;
     connection.Delimiter = QStringLiteral(",");
     connection.FirstRowFieldNames = true;
-    WriteDBConnection(db, connection);
+    writeConnection(db, connection);
     QString message;
     if (importRows(ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
       qFatal("import failed: %s", qPrintable(message));

@@ -136,7 +136,7 @@ void checkColumnCount(Database& db, qsizetype columns) {
                                      .arg(most));
 }
 
-// The cleaning of ValidateFieldName, with the names taken so far asked
+// The cleaning of validFieldName, with the names taken so far asked
 // through `taken`.
 QString cleanFieldName(const QString& rawName, const std::function<bool(const QString&)>& taken) {
   // Only blanks are trimmed here; tabs and other control characters go in
@@ -209,7 +209,7 @@ class DataSourceWriter {
   qint64 count() const { return count_; }
 
  private:
-  // FitFieldValue without a copy.
+  // fitFieldValue without a copy.
   static QStringView fitted(const QString& value) {
     qsizetype b = 0, e = value.size();
     while (b < e && value[b] == ' ') ++b;
@@ -226,7 +226,7 @@ class DataSourceWriter {
 
 QStringList cleanedNames(const QStringList& names) {
   QStringList cleaned;
-  for (const QString& n : names) cleaned << ValidateFieldName(n, QString());
+  for (const QString& n : names) cleaned << validFieldName(n, QString());
   return cleaned;
 }
 
@@ -245,7 +245,7 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
       message = "There are no data in the text file " + c.DataSource;
       return ImportResult::Failed;
     }
-    const QStringList fields = SplitDelimitedLine(first, c.Delimiter);
+    const QStringList fields = splitDelimitedLine(first, c.Delimiter);
     checkColumnCount(db, fields.size());
     QSet<QString> used;
     auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
@@ -268,7 +268,7 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
   TextLines lines(c.DataSource);
   QString line;
   if (c.FirstRowFieldNames) lines.next(line);
-  while (lines.next(line)) writer.add(SplitDelimitedLine(line, c.Delimiter));
+  while (lines.next(line)) writer.add(splitDelimitedLine(line, c.Delimiter));
   return ImportResult::Imported;
 }
 
@@ -355,7 +355,7 @@ DataSourceHooks& dataSourceHooks() {
   return hooks;
 }
 
-std::optional<DBConnectionRow> ReadDBConnection(Database& db) {
+std::optional<DBConnectionRow> readConnection(Database& db) {
   const QString name = db.tableName(table::kDBConnection);
   if (name.isEmpty()) return std::nullopt;
   Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(name) + " LIMIT 1");
@@ -375,7 +375,7 @@ std::optional<DBConnectionRow> ReadDBConnection(Database& db) {
   return row;
 }
 
-void WriteDBConnection(Database& db, const DBConnectionRow& row) {
+void writeConnection(Database& db, const DBConnectionRow& row) {
   ImportSavepoint step(db);
   db.execute(R"(DELETE FROM "DBConnection")");
   db.execute(R"(INSERT INTO "DBConnection" ("Connection Type", "Connection String", "Data Source", "Username",)"
@@ -386,20 +386,20 @@ void WriteDBConnection(Database& db, const DBConnectionRow& row) {
   step.commit();
 }
 
-QString ValidateFieldName(const QString& rawName, const QString& usedNames) {
+QString validFieldName(const QString& rawName, const QString& usedNames) {
   return cleanFieldName(rawName, [&usedNames](const QString& n) {
     return usedNames.contains("|" + n + "|", Qt::CaseInsensitive);
   });
 }
 
-QString FitFieldValue(const QString& rawValue) {
+QString fitFieldValue(const QString& rawValue) {
   qsizetype b = 0, e = rawValue.size();
   while (b < e && rawValue[b] == ' ') ++b;
   while (e > b && rawValue[e - 1] == ' ') --e;
   return rawValue.mid(b, e - b).left(255);
 }
 
-QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
+QStringList splitDelimitedLine(const QString& line, const QString& delimiter) {
   if (delimiter.isEmpty()) return {line};
   // Letter case only matters for a delimiter with letters in it.
   const bool letters = std::any_of(delimiter.begin(), delimiter.end(), [](QChar ch) { return ch.isLetter(); });
@@ -413,7 +413,7 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
 
-    std::optional<DBConnectionRow> row = ReadDBConnection(*db);
+    std::optional<DBConnectionRow> row = readConnection(*db);
     if (row && row->AutoRefresh == 0 && !force) return ImportResult::Imported;
     if (row && row->ConnectionType == ConnectionKind::Workbook && !FileExist(row->DataSource))
       showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,

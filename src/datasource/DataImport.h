@@ -33,9 +33,9 @@ struct DBConnectionRow {
 Database& openProjectDatabase();
 
 // The connection row, or nothing when the project has none (or no table).
-std::optional<DBConnectionRow> ReadDBConnection(Database& db);
+std::optional<DBConnectionRow> readConnection(Database& db);
 // Replaces the connection row with `row` in one step.
-void WriteDBConnection(Database& db, const DBConnectionRow& row);
+void writeConnection(Database& db, const DBConnectionRow& row);
 
 // What an import came to.
 enum class ImportResult {
@@ -58,14 +58,14 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
 // ends trimmed, cut to 58 characters, ".", "!", "`", "[", "]" and control
 // characters removed; nothing left gives "Empty" (then Empty_1, Empty_1_2,
 // ... while taken in `usedNames`, a list of "|name|" entries).
-QString ValidateFieldName(const QString& rawName, const QString& usedNames);
+QString validFieldName(const QString& rawName, const QString& usedNames);
 // A value as stored: blanks at the ends trimmed, cut to 255 characters.
-QString FitFieldValue(const QString& rawValue);
+QString fitFieldValue(const QString& rawValue);
 
 // Splits one line of a delimited text file at every occurrence of the
 // delimiter (letters matched in any case); no quoting. An empty delimiter
 // gives the whole line as one field.
-QStringList SplitDelimitedLine(const QString& line, const QString& delimiter);
+QStringList splitDelimitedLine(const QString& line, const QString& delimiter);
 
 // What the data-source subsystem needs of the windows above it.
 struct DataSourceHooks {

@@ -165,7 +165,7 @@ void restoreTableSource(const DataSourceDialog::SourcePages& pages, ConnectionKi
                         const QString& source) {
   pages.tabs->setCurrentIndex(fromTable ? 0 : 1);
   if (fromTable)
-    RestoreSourceList(connectionType, pages.tableBox, source);
+    restoreSourceList(connectionType, pages.tableBox, source);
   else
     setPlainText(pages.sqlBox, source);
 }
@@ -437,7 +437,7 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
       default:
         return false;
     }
-    WriteDBConnection(openProjectDatabase(), row);
+    writeConnection(openProjectDatabase(), row);
     return true;
   });
 }
@@ -461,7 +461,7 @@ void DataSourceDialog::autoSave() {
 
 void DataSourceDialog::loadConnection() {
   handle("loadConnection", [this] {
-    const std::optional<DBConnectionRow> stored = ReadDBConnection(openProjectDatabase());
+    const std::optional<DBConnectionRow> stored = readConnection(openProjectDatabase());
     if (!stored) return;
     // Setting each control runs its handler, which may rewrite the row:
     // keep the stored values to read from.
@@ -483,7 +483,7 @@ void DataSourceDialog::loadConnection() {
       }
       case ConnectionKind::Workbook:
         workbookFileBox_->setText(row.DataSource);
-        RestoreSourceList(ConnectionKind::Workbook, sheetBox_, row.TableSource);
+        restoreSourceList(ConnectionKind::Workbook, sheetBox_, row.TableSource);
         sheetFirstRowNamesBox_->setChecked(row.FirstRowFieldNames);
         break;
       case ConnectionKind::Access:
@@ -673,7 +673,7 @@ void DataSourceDialog::browseWorkbook() {
       takeFile(workbookFileBox_, path);
       autoSave();
     }
-    FillSheetNamesCombo(path, sheetBox_);
+    fillSheetList(path, sheetBox_);
   });
 }
 
@@ -691,7 +691,7 @@ void DataSourceDialog::browseAccessFile() {
 
 void DataSourceDialog::connectAccess() {
   handle("connectAccess", [this] {
-    FillAccessTablesAndQueriesCombo(accessFileBox_->text(), accessPasswordBox_->text(), accessTableBox_);
+    fillAccessTableList(accessFileBox_->text(), accessPasswordBox_->text(), accessTableBox_);
     autoSave();
   });
 }
@@ -704,7 +704,7 @@ void DataSourceDialog::connectOdbc() {
     tab.dsn = dsnBox_->text();
     tab.username = dsnUserBox_->text();
     tab.password = dsnPasswordBox_->text();
-    FillDSNTableNamesCombo(tab, odbcTableBox_);
+    fillOdbcTableList(tab, odbcTableBox_);
     autoSave();
   });
 }
@@ -726,7 +726,7 @@ void DataSourceDialog::confirmChoice() {
       showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    ClearOtherSourceCaches(kindOfTab(sourceTypeTabs_->currentIndex()));
+    clearOtherSourceCaches(kindOfTab(sourceTypeTabs_->currentIndex()));
     done(QDialog::Accepted);
   });
 }

@@ -66,7 +66,7 @@ QString currentNumber(QString* description) {
 
 }  // namespace
 
-void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox) {
+void fillSheetList(const QString& path, QComboBox* sheetBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase();
@@ -89,17 +89,17 @@ void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox) {
     if (isSourceError(currentNumber(&description)))
       showMessageBox(MessagePrefix(8) + description, MessageButtons::OK, MessageIcon::Information);
     else
-      ReportError("FillSheetNamesCombo", "DataSourceDialog");
+      ReportError("fillSheetList", "DataSourceDialog");
   }
 }
 
-QString OdbcTabConnectionString(const OdbcTabSettings& tab) {
+QString odbcTabConnectionString(const OdbcTabSettings& tab) {
   if (tab.customString) return tab.connectionString;
   if (tab.dsn.trimmed().isEmpty()) return {};
   return DsnConnectionString(tab.dsn, tab.username, tab.password);
 }
 
-void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
+void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase();
@@ -108,7 +108,7 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox)
       const QSignalBlocker quiet(odbcTableBox);
       odbcTableBox->clear();
     }
-    const QString connection = OdbcTabConnectionString(tab);
+    const QString connection = odbcTabConnectionString(tab);
     if (!connection.isEmpty()) {
       QStringList names;
       for (const QString& table : OdbcTableNames(connection)) names << listedName(table);
@@ -122,14 +122,14 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox)
     if (isSourceError(currentNumber(&description)))
       showMessageBox(MessagePrefix(10) + description, MessageButtons::OK, MessageIcon::Information);
     else
-      ReportError("FillDSNTableNamesCombo", "DataSourceDialog");
+      ReportError("fillOdbcTableList", "DataSourceDialog");
   }
 }
 
-void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* accessTableBox) {
+void fillAccessTableList(const QString& path, const QString& password, QComboBox* accessTableBox) {
   // The reader opens Access files read-only and needs no password.
   Q_UNUSED(password);
-  guarded("FillAccessTablesAndQueriesCombo", "DataSourceDialog", [&] {
+  guarded("fillAccessTableList", "DataSourceDialog", [&] {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase();
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
@@ -147,7 +147,7 @@ void FillAccessTablesAndQueriesCombo(const QString& path, const QString& passwor
   });
 }
 
-void RestoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected) {
+void restoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected) {
   const char* table = connectionType == ConnectionKind::Workbook ? table::kFillSheetNamesCombo
                       : connectionType == ConnectionKind::Access ? table::kFillAccessTablesAndQueriesCombo
                       : connectionType == ConnectionKind::Odbc   ? table::kFillDSNTableNamesCombo
@@ -176,7 +176,7 @@ void RestoreSourceList(ConnectionKind connectionType, QComboBox* list, const QSt
   list->setCurrentIndex(chosen);
 }
 
-void ClearOtherSourceCaches(ConnectionKind connectionType) {
+void clearOtherSourceCaches(ConnectionKind connectionType) {
   using enum ConnectionKind;
   Database& db = openProjectDatabase();
   Transaction step(db);

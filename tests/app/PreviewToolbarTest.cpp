@@ -77,7 +77,7 @@ class PreviewToolbarTest : public test::OutputFixture {
     connection.Delimiter = ",";
     connection.FirstRowFieldNames = true;
     connection.AutoRefresh = 0;
-    WriteDBConnection(db(), connection);
+    writeConnection(db(), connection);
     QString message;
     ASSERT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Imported) << message.toStdString();
     sheet(100, 100, 60, 60, 2, 2);

@@ -27,21 +27,21 @@ TEST(FieldNameTest, ColumnNamesAreCleaned) {
       {QString(70, 'x'), "", QString(58, 'x')},
       {QString(57, 'x') + ".y", "", QString(57, 'x')},  // cut first, then cleaned
   };
-  for (const Case& c : cases) EXPECT_EQ(ValidateFieldName(c.name, c.used), c.expected) << c.name.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(validFieldName(c.name, c.used), c.expected) << c.name.toStdString();
 }
 
 TEST(FieldNameTest, ValuesAreTrimmedAndCut) {
-  EXPECT_EQ(FitFieldValue("  a b  "), "a b");
-  EXPECT_EQ(FitFieldValue(QString(300, 'v')), QString(255, 'v'));
-  EXPECT_EQ(FitFieldValue("\ttab\t"), "\ttab\t");
-  EXPECT_EQ(FitFieldValue(QString()), "");
+  EXPECT_EQ(fitFieldValue("  a b  "), "a b");
+  EXPECT_EQ(fitFieldValue(QString(300, 'v')), QString(255, 'v'));
+  EXPECT_EQ(fitFieldValue("\ttab\t"), "\ttab\t");
+  EXPECT_EQ(fitFieldValue(QString()), "");
 }
 
 TEST(FieldNameTest, LinesSplitAtEveryDelimiter) {
-  EXPECT_EQ(SplitDelimitedLine(R"(a,"b,c",d)", ","), (QStringList{"a", "\"b", "c\"", "d"}));
-  EXPECT_EQ(SplitDelimitedLine("1x2X3", "x"), (QStringList{"1", "2", "3"}));
-  EXPECT_EQ(SplitDelimitedLine("a;b", ""), (QStringList{"a;b"}));
-  EXPECT_EQ(SplitDelimitedLine(",,", ","), (QStringList{"", "", ""}));
+  EXPECT_EQ(splitDelimitedLine(R"(a,"b,c",d)", ","), (QStringList{"a", "\"b", "c\"", "d"}));
+  EXPECT_EQ(splitDelimitedLine("1x2X3", "x"), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(splitDelimitedLine("a;b", ""), (QStringList{"a;b"}));
+  EXPECT_EQ(splitDelimitedLine(",,", ","), (QStringList{"", "", ""}));
 }
 
 class TextImportTest : public ImportFixture {};

@@ -26,7 +26,7 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 
 class DataSourceDialogTest : public test::ImportFixture {
  protected:
-  std::optional<DBConnectionRow> stored() { return ReadDBConnection(project.db); }
+  std::optional<DBConnectionRow> stored() { return readConnection(project.db); }
   QString writeText(const QString& name, const QByteArray& content = "Code,Qty\nA,1\nB,2\nC,3\n") {
     const QString path = file(name);
     test::WriteBytes(path, content);

@@ -31,7 +31,7 @@ class ImportFixture : public ::testing::Test {
 
   QString file(const QString& name) const { return folder.filePath(name); }
 
-  void connect(const DBConnectionRow& row) { WriteDBConnection(project.db, row); }
+  void connect(const DBConnectionRow& row) { writeConnection(project.db, row); }
   DBConnectionRow textSource(const QString& path, const QString& delimiter, bool names) {
     DBConnectionRow row;
     row.ConnectionType = ConnectionKind::TextFile;

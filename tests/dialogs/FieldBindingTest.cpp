@@ -164,7 +164,7 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
   row.ConnectionType = ConnectionKind::TextFile;
   row.DataSource = "/nowhere/rows.txt";
   row.AutoRefresh = 0;
-  WriteDBConnection(project.db, row);
+  writeConnection(project.db, row);
   BarcodePropertiesDialog d(barcode);
   d.loadItemSettings();
   d.show();

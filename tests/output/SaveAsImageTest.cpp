@@ -64,7 +64,7 @@ class SaveAsImageTest : public ::testing::Test {
     row.DataSource = file("rows.txt");
     row.Delimiter = ",";
     row.FirstRowFieldNames = names;
-    WriteDBConnection(project.db, row);
+    writeConnection(project.db, row);
     QString message;
     ASSERT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Imported) << message.toStdString();
     project.db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height") VALUES (1, 1440, 720))");
