@@ -45,14 +45,14 @@ void Import(benchmark::State& state) {
     writeCsv(csv, state.range(0));
   }
   lorvane::DBConnectionRow row;
-  row.ConnectionType = 0;
+  row.ConnectionType = lorvane::ConnectionKind::TextFile;
   row.DataSource = csv;
   row.Delimiter = ",";
   row.FirstRowFieldNames = true;
-  lorvane::WriteDBConnection(project.db, row);
+  lorvane::writeConnection(project.db, row);
   for (auto _ : state) {
     QString message;
-    if (lorvane::GetDataFromSource(QString(), message, true, false) != 1) {
+    if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) != lorvane::ImportResult::Imported) {
       state.SkipWithError(("import failed: " + message).toStdString().c_str());
       break;
     }

@@ -109,13 +109,13 @@ class Project : public bench::ScratchProject {
       for (long i = 1; i <= rows; ++i) out << QString::asprintf("C%07ld,Customer %ld\n", i, i);
     }
     DBConnectionRow connection;
-    connection.ConnectionType = 0;
+    connection.ConnectionType = ConnectionKind::TextFile;
     connection.DataSource = data;
     connection.Delimiter = QStringLiteral(",");
     connection.FirstRowFieldNames = true;
-    WriteDBConnection(db, connection);
+    writeConnection(db, connection);
     QString message;
-    if (GetDataFromSource(QStringLiteral("MainWindow"), message, true, true) != 1)
+    if (importRows(ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
       qFatal("import failed: %s", qPrintable(message));
   }
 };

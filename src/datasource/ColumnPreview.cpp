@@ -41,7 +41,7 @@ ColumnPreview::ColumnPreview(QWidget* parent) : QDialog(parent) {
 }
 
 bool ColumnPreview::fillValues(const QString& requestedColumn) {
-  try {
+  return guarded("fillValues", "ColumnPreview", true, [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const QString dataSource = db->tableName(table::kDataSource);
@@ -70,10 +70,7 @@ bool ColumnPreview::fillValues(const QString& requestedColumn) {
     }
     fitColumn();
     return true;
-  } catch (...) {
-    ReportError("fillValues", "ColumnPreview");
-    return true;
-  }
+  });
 }
 
 void ColumnPreview::dismiss() { hide(); }
@@ -103,7 +100,7 @@ QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QP
 }
 
 void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn) {
-  try {
+  guarded("previewColumnValues", "ColumnPreview", [&] {
     auto window = std::make_unique<ColumnPreview>(callerWindow);
     ApplyAppIcon(window.get());
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -113,9 +110,7 @@ void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QSt
     const int buttonHeight = callerButton ? callerButton->height() : 0;
     window->move(columnPreviewPosition(buttonPos, buttonHeight, callerPos, window->frameGeometry().size(), screenSize));
     if (window->fillValues(requestedColumn)) ShowModal(*window);
-  } catch (...) {
-    ReportError("previewColumnValues", "ColumnPreview");
-  }
+  });
 }
 
 }  // namespace lorvane

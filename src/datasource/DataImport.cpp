@@ -136,7 +136,7 @@ void checkColumnCount(Database& db, qsizetype columns) {
                                      .arg(most));
 }
 
-// The cleaning of ValidateFieldName, with the names taken so far asked
+// The cleaning of validFieldName, with the names taken so far asked
 // through `taken`.
 QString cleanFieldName(const QString& rawName, const std::function<bool(const QString&)>& taken) {
   // Only blanks are trimmed here; tabs and other control characters go in
@@ -209,7 +209,7 @@ class DataSourceWriter {
   qint64 count() const { return count_; }
 
  private:
-  // FitFieldValue without a copy.
+  // fitFieldValue without a copy.
   static QStringView fitted(const QString& value) {
     qsizetype b = 0, e = value.size();
     while (b < e && value[b] == ' ') ++b;
@@ -226,14 +226,14 @@ class DataSourceWriter {
 
 QStringList cleanedNames(const QStringList& names) {
   QStringList cleaned;
-  for (const QString& n : names) cleaned << ValidateFieldName(n, QString());
+  for (const QString& n : names) cleaned << validFieldName(n, QString());
   return cleaned;
 }
 
-int importTextFile(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
   if (!FileExist(c.DataSource)) {
     message = "Unable to Find the Text File " + c.DataSource;
-    return 2;
+    return ImportResult::Failed;
   }
   QStringList columns;
   {
@@ -243,9 +243,9 @@ int importTextFile(Database& db, const DBConnectionRow& c, QString& message, boo
       // Like a table without records, an empty file is no data: the rows
       // imported before stay.
       message = "There are no data in the text file " + c.DataSource;
-      return 2;
+      return ImportResult::Failed;
     }
-    const QStringList fields = SplitDelimitedLine(first, c.Delimiter);
+    const QStringList fields = splitDelimitedLine(first, c.Delimiter);
     checkColumnCount(db, fields.size());
     QSet<QString> used;
     auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
@@ -268,8 +268,8 @@ int importTextFile(Database& db, const DBConnectionRow& c, QString& message, boo
   TextLines lines(c.DataSource);
   QString line;
   if (c.FirstRowFieldNames) lines.next(line);
-  while (lines.next(line)) writer.add(SplitDelimitedLine(line, c.Delimiter));
-  return 1;
+  while (lines.next(line)) writer.add(splitDelimitedLine(line, c.Delimiter));
+  return ImportResult::Imported;
 }
 
 void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
@@ -282,23 +282,23 @@ void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progr
   while (records.next(values)) writer.add(values);
 }
 
-int importWorkbook(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
   if (!FileExist(c.DataSource)) {
     message = "Unable to Find the Excel File " + c.DataSource;
-    return 2;
+    return ImportResult::Failed;
   }
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
   copyRecords(db, *records, kMaxSheetColumns, 100, progress);
-  return 1;
+  return ImportResult::Imported;
 }
 
-int importAccess(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
   if (!FileExist(c.DataSource)) {
     message = "Unable to Find the Access Database " + c.DataSource;
-    return 2;
+    return ImportResult::Failed;
   }
   // Access files are read without their password: the reader opens them
   // read-only and does not ask for one.
@@ -310,12 +310,12 @@ int importAccess(Database& db, const DBConnectionRow& c, QString& message, bool 
   while (records->next(values)) writer.add(values);
   if (writer.count() == 0) {
     message = "There are no data in table \"" + c.TableSource + "\"";
-    return 2;
+    return ImportResult::Failed;
   }
-  return 1;
+  return ImportResult::Imported;
 }
 
-int importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
+ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
   QString connection;
   if (!c.ConnectionString.isEmpty()) {
     connection = c.ConnectionString;
@@ -324,7 +324,7 @@ int importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
     connection = DsnConnectionString(c.DataSource, c.Username, c.Password);
   }
   QString sql;
-  if (c.TableSourceType == 1) {
+  if (c.TableSourceType == TableSourceKind::Table) {
     sql = connection.contains("PostgreSQL", Qt::CaseInsensitive) ? "Select * from \"" + c.TableSource + "\";"
                                                                 : "Select * from [" + c.TableSource + "];";
   } else {
@@ -335,32 +335,38 @@ int importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   copyRecords(db, *records, 0, 10, progress);
-  return 1;
+  return ImportResult::Imported;
 }
 
-void showStatus(bool fromDialog, const QString& status) {
-  if (fromDialog && dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus(status);
+void showStatus(bool toDialog, const QString& status) {
+  if (toDialog && dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus(status);
 }
 
 }  // namespace
+
+Database& openProjectDatabase() {
+  Database* db = ProjectDatabase();
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return *db;
+}
 
 DataSourceHooks& dataSourceHooks() {
   static DataSourceHooks hooks;
   return hooks;
 }
 
-std::optional<DBConnectionRow> ReadDBConnection(Database& db) {
+std::optional<DBConnectionRow> readConnection(Database& db) {
   const QString name = db.tableName(table::kDBConnection);
   if (name.isEmpty()) return std::nullopt;
   Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(name) + " LIMIT 1");
   if (rs.eof()) return std::nullopt;
   DBConnectionRow row;
-  row.ConnectionType = static_cast<int>(leadingNumber(text(rs, "Connection Type")));
+  row.ConnectionType = static_cast<ConnectionKind>(leadingNumber(text(rs, "Connection Type")));
   row.ConnectionString = text(rs, "Connection String");
   row.DataSource = text(rs, "Data Source");
   row.Username = text(rs, "Username");
   row.Password = text(rs, "Password");
-  row.TableSourceType = static_cast<int>(leadingNumber(text(rs, "Table Source Type")));
+  row.TableSourceType = static_cast<TableSourceKind>(leadingNumber(text(rs, "Table Source Type")));
   row.TableSource = text(rs, "Table Source");
   row.Delimiter = text(rs, "Delimiter");
   row.FirstRowFieldNames = leadingNumber(text(rs, "First Row Field Names")) != 0;
@@ -369,31 +375,31 @@ std::optional<DBConnectionRow> ReadDBConnection(Database& db) {
   return row;
 }
 
-void WriteDBConnection(Database& db, const DBConnectionRow& row) {
+void writeConnection(Database& db, const DBConnectionRow& row) {
   ImportSavepoint step(db);
   db.execute(R"(DELETE FROM "DBConnection")");
   db.execute(R"(INSERT INTO "DBConnection" ("Connection Type", "Connection String", "Data Source", "Username",)"
              R"( "Password", "Table Source Type", "Table Source", "Delimiter", "First Row Field Names", "AutoRefresh"))"
              R"( VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-             {row.ConnectionType, row.ConnectionString, row.DataSource, row.Username, row.Password,
-              row.TableSourceType, row.TableSource, row.Delimiter, row.FirstRowFieldNames ? 1 : 0, row.AutoRefresh});
+             {static_cast<int>(row.ConnectionType), row.ConnectionString, row.DataSource, row.Username, row.Password,
+              static_cast<int>(row.TableSourceType), row.TableSource, row.Delimiter, row.FirstRowFieldNames ? 1 : 0, row.AutoRefresh});
   step.commit();
 }
 
-QString ValidateFieldName(const QString& rawName, const QString& usedNames) {
+QString validFieldName(const QString& rawName, const QString& usedNames) {
   return cleanFieldName(rawName, [&usedNames](const QString& n) {
     return usedNames.contains("|" + n + "|", Qt::CaseInsensitive);
   });
 }
 
-QString FitFieldValue(const QString& rawValue) {
+QString fitFieldValue(const QString& rawValue) {
   qsizetype b = 0, e = rawValue.size();
   while (b < e && rawValue[b] == ' ') ++b;
   while (e > b && rawValue[e - 1] == ' ') --e;
   return rawValue.mid(b, e - b).left(255);
 }
 
-QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
+QStringList splitDelimitedLine(const QString& line, const QString& delimiter) {
   if (delimiter.isEmpty()) return {line};
   // Letter case only matters for a delimiter with letters in it.
   const bool letters = std::any_of(delimiter.begin(), delimiter.end(), [](QChar ch) { return ch.isLetter(); });
@@ -401,15 +407,15 @@ QStringList SplitDelimitedLine(const QString& line, const QString& delimiter) {
   return line.split(delimiter, Qt::KeepEmptyParts, letters ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-int GetDataFromSource(const QString& callerName, QString& errorMessage, bool force, bool silent) {
-  const bool fromDialog = callerName == QLatin1String("DataSourceDialog");
+ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent) {
+  const bool toDialog = progress == ImportProgress::ConnectionStatus;
   try {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
 
-    std::optional<DBConnectionRow> row = ReadDBConnection(*db);
-    if (row && row->AutoRefresh == 0 && !force) return 1;
-    if (row && row->ConnectionType == 1 && !FileExist(row->DataSource))
+    std::optional<DBConnectionRow> row = readConnection(*db);
+    if (row && row->AutoRefresh == 0 && !force) return ImportResult::Imported;
+    if (row && row->ConnectionType == ConnectionKind::Workbook && !FileExist(row->DataSource))
       showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,
              MessageIcon::Information);
 
@@ -419,36 +425,36 @@ int GetDataFromSource(const QString& callerName, QString& errorMessage, bool for
     const QString old = db->tableName(table::kDataSource);
     if (!old.isEmpty()) db->execute("DROP TABLE " + Database::quoteIdentifier(old));
 
-    int result = 1;
+    ImportResult result = ImportResult::Imported;
     QString message;
     if (!row) {
-      result = 0;
+      result = ImportResult::NoConnection;
     } else {
       DBConnectionRow c = *row;
       if (!c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
       SetScreenMousePointer(MousePointer::Hourglass);
       switch (c.ConnectionType) {
-        case 0: result = importTextFile(*db, c, message, fromDialog); break;
-        case 1: result = importWorkbook(*db, c, message, fromDialog); break;
-        case 2: result = importAccess(*db, c, message, fromDialog); break;
-        case 3: result = importOdbc(*db, c, fromDialog); break;
+        case ConnectionKind::TextFile: result = importTextFile(*db, c, message, toDialog); break;
+        case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;
+        case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
+        case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
         default: break;
       }
       SetScreenMousePointer(MousePointer::Default);
     }
-    if (result == 2) {
+    if (result == ImportResult::Failed) {
       qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
       errorMessage = message;
     } else {
       step.commit();
     }
-    showStatus(fromDialog, QStringLiteral("Done"));
+    showStatus(toDialog, QStringLiteral("Done"));
     return result;
   } catch (...) {
-    showStatus(fromDialog, QString());
+    showStatus(toDialog, QString());
     if (silent) {
       SetScreenMousePointer(MousePointer::Default);
-      return 1;
+      return ImportResult::Imported;
     }
     QString number = QStringLiteral("5");
     QString description;
@@ -471,9 +477,9 @@ int GetDataFromSource(const QString& callerName, QString& errorMessage, bool for
     } else if (number == QString::number(kDuplicateFieldNames)) {
       showMessageBox(kDuplicateMessage, MessageButtons::OK, MessageIcon::Information);
     } else {
-      ReportError("GetDataFromSource", "DataImport", description, number);
+      ReportError("importRows", "DataImport", description, number);
     }
-    return 2;
+    return ImportResult::Failed;
   }
 }
 

@@ -9,47 +9,63 @@ namespace lorvane {
 
 class Database;
 
+// Where the rows come from; the number is what "Connection Type" stores.
+enum class ConnectionKind { TextFile = 0, Workbook = 1, Access = 2, Odbc = 3 };
+// What a database source reads; the number is what "Table Source Type"
+// stores.
+enum class TableSourceKind { None = 0, Table = 1, Query = 2, Sql = 3 };
+
 // The project's one data-source connection: the row of "DBConnection".
 struct DBConnectionRow {
-  int ConnectionType = 0;  // 0 text file, 1 workbook, 2 Access, 3 ODBC
+  ConnectionKind ConnectionType = ConnectionKind::TextFile;
   QString ConnectionString;
   QString DataSource;  // file path or DSN name
   QString Username;
   QString Password;
-  int TableSourceType = 0;  // 0 none, 1 table, 2 query, 3 SQL
+  TableSourceKind TableSourceType = TableSourceKind::None;
   QString TableSource;
   QString Delimiter;
   bool FirstRowFieldNames = false;
   int AutoRefresh = 1;
 };
 
+// The project's open database; throws error 3420 when there is none.
+Database& openProjectDatabase();
+
 // The connection row, or nothing when the project has none (or no table).
-std::optional<DBConnectionRow> ReadDBConnection(Database& db);
+std::optional<DBConnectionRow> readConnection(Database& db);
 // Replaces the connection row with `row` in one step.
-void WriteDBConnection(Database& db, const DBConnectionRow& row);
+void writeConnection(Database& db, const DBConnectionRow& row);
+
+// What an import came to.
+enum class ImportResult {
+  NoConnection = 0,  // the project has no connection row (any old rows are dropped)
+  Imported = 1,      // or skipped: the connection does not refresh by itself
+  Failed = 2,        // the previous rows stay as they were
+};
+// Where an import's progress shows.
+enum class ImportProgress { Hidden, ConnectionStatus };
 
 // Imports the rows of the project's data source into a new "DataSource"
-// table. Returns 1 when imported (or skipped because the connection does not
-// refresh by itself and `force` is false), 0 when the project has no
-// connection row (any old table is dropped), 2 when the import failed, with
-// `errorMessage` saying why. A failed import leaves the previous rows as
-// they were. `silent` keeps unexpected errors quiet (and answers 1).
-// `callerName` "DataSourceDialog" writes progress to the connection dialog's
-// status line.
-int GetDataFromSource(const QString& callerName, QString& errorMessage, bool force, bool silent);
+// table; `force` imports even when the connection does not refresh by
+// itself. A failure leaves `errorMessage` saying why. `silent` keeps
+// unexpected errors quiet (and answers Imported). With
+// ImportProgress::ConnectionStatus the progress shows on the connection
+// dialog's status line.
+ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent);
 
 // A column name from a source made fit for the project table: blanks at the
 // ends trimmed, cut to 58 characters, ".", "!", "`", "[", "]" and control
 // characters removed; nothing left gives "Empty" (then Empty_1, Empty_1_2,
 // ... while taken in `usedNames`, a list of "|name|" entries).
-QString ValidateFieldName(const QString& rawName, const QString& usedNames);
+QString validFieldName(const QString& rawName, const QString& usedNames);
 // A value as stored: blanks at the ends trimmed, cut to 255 characters.
-QString FitFieldValue(const QString& rawValue);
+QString fitFieldValue(const QString& rawValue);
 
 // Splits one line of a delimited text file at every occurrence of the
 // delimiter (letters matched in any case); no quoting. An empty delimiter
 // gives the whole line as one field.
-QStringList SplitDelimitedLine(const QString& line, const QString& delimiter);
+QStringList splitDelimitedLine(const QString& line, const QString& delimiter);
 
 // What the data-source subsystem needs of the windows above it.
 struct DataSourceHooks {

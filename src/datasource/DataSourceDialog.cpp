@@ -31,7 +31,6 @@
 #include "datasource/SourceLists.h"
 #include "datasource/OdbcSourcePicker.h"
 #include "datasource/SequenceDialog.h"
-#include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -48,11 +47,14 @@ namespace lorvane {
 
 namespace {
 
-constexpr int kTextTab = 0, kExcelTab = 1, kAccessTab = 2, kOdbcTab = 3;
+// The source-type tabs stand in the order of ConnectionKind.
+int tabOf(ConnectionKind kind) { return static_cast<int>(kind); }
+ConnectionKind kindOfTab(int index) { return static_cast<ConnectionKind>(index); }
 // The grid shows at most this many rows; the import takes them all.
 constexpr int kMaxGridRows = 60000;
 // Text files above this size are taken only after a question.
 constexpr qint64 kLargeTextFile = 500000;
+constexpr const char* kNoFile = "Please Enter a Valid File Location";
 
 // Only blanks, not tabs or line breaks.
 QString trimSpaces(const QString& s) {
@@ -83,8 +85,89 @@ QLineEdit* locationBox(QWidget* parent, const char* name) {
   return box;
 }
 
+// A caption and, right of it, the box it names.
+template <typename T>
+T* captioned(QWidget* parent, const QString& caption, double captionLeft, double captionTop, const char* name,
+             double left, double top, double width) {
+  label(parent, caption, captionLeft, captionTop);
+  auto* box = named(new T(parent), name);
+  PlaceInTwips(box, left, top, width, 330);
+  return box;
+}
+
+// The "File Location :" row: a grey location box and its "Browse" button.
+QLineEdit* fileRow(QWidget* parent, double left, double top, const char* boxName, QPushButton*& browseButton,
+                   const char* buttonName) {
+  label(parent, "File Location :", left, top + 30);
+  QLineEdit* box = locationBox(parent, boxName);
+  PlaceInTwips(box, left + 1340, top, 5500, 330);
+  browseButton = named(new QPushButton("Browse", parent), buttonName);
+  PlaceInTwips(browseButton, left + 6940, top - 15, 1200, 360);
+  return box;
+}
+
+// Two pages in a tab box; the first page shown by default.
+QTabWidget* pagedBox(QWidget* parent, const char* name, double left, double top, double width, double height,
+                     QWidget* first, const QString& firstTitle, QWidget* second, const QString& secondTitle) {
+  auto* tabs = named(new QTabWidget(parent), name);
+  PlaceInTwips(tabs, left, top, width, height);
+  tabs->addTab(first, firstTitle);
+  tabs->addTab(second, secondTitle);
+  return tabs;
+}
+
+// A page holding one multi-line box.
+QWidget* textPage(QPlainTextEdit*& box, const char* name, double width, double height) {
+  auto* page = new QWidget;
+  box = named(new QPlainTextEdit(page), name);
+  PlaceInTwips(box, 60, 60, width, height);
+  return page;
+}
+
+// A page holding the "Table :" list.
+QWidget* tablePage(QComboBox*& box, const char* name, double width) {
+  auto* page = new QWidget;
+  box = captioned<QComboBox>(page, "Table :", 120, 190, name, 1340, 160, width);
+  return page;
+}
+
 void setPlainText(QPlainTextEdit* box, const QString& text) {
   if (box->toPlainText() != text) box->setPlainText(text);
+}
+
+bool isBlank(const QString& text) { return trimSpaces(text).isEmpty(); }
+
+// Sets `errorText` when the choice is missing; true then.
+bool missing(bool isMissing, const char* message, QString& errorText) {
+  if (isMissing) errorText = message;
+  return isMissing;
+}
+
+// What a database tab reads from its "Table" and "SQL" pages: the listed
+// table of kind `tableKind`, or the SQL text.
+bool readTableSource(const DataSourceDialog::SourcePages& pages, TableSourceKind tableKind, const char* noTable,
+                     const char* noSql, DBConnectionRow& row, QString& errorText) {
+  if (pages.tabs->currentIndex() == 0) {
+    if (missing(isBlank(pages.tableBox->currentText()), noTable, errorText)) return false;
+    row.TableSourceType = tableKind;
+    row.TableSource = pages.tableBox->currentText();
+  } else {
+    if (missing(isBlank(pages.sqlBox->toPlainText()), noSql, errorText)) return false;
+    row.TableSourceType = TableSourceKind::Sql;
+    row.TableSource = pages.sqlBox->toPlainText();
+  }
+  return true;
+}
+
+// Shows a stored table source on its page: the list from its cache
+// (`connectionType`'s) with the table chosen, or the SQL text.
+void restoreTableSource(const DataSourceDialog::SourcePages& pages, ConnectionKind connectionType, bool fromTable,
+                        const QString& source) {
+  pages.tabs->setCurrentIndex(fromTable ? 0 : 1);
+  if (fromTable)
+    restoreSourceList(connectionType, pages.tableBox, source);
+  else
+    setPlainText(pages.sqlBox, source);
 }
 
 // The sequence-file dialog stays loaded between uses, so its boxes keep
@@ -132,10 +215,10 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
     pages[i] = new QWidget;
     sourceTypeTabs_->addTab(pages[i], titles[i]);
   }
-  buildTextTab(pages[kTextTab]);
-  buildExcelTab(pages[kExcelTab]);
-  buildAccessTab(pages[kAccessTab]);
-  buildOdbcTab(pages[kOdbcTab]);
+  buildTextTab(pages[tabOf(ConnectionKind::TextFile)]);
+  buildExcelTab(pages[tabOf(ConnectionKind::Workbook)]);
+  buildAccessTab(pages[tabOf(ConnectionKind::Access)]);
+  buildOdbcTab(pages[tabOf(ConnectionKind::Odbc)]);
 
   refreshDataButton_ = named(new QPushButton("Refresh Data", client), "refreshDataButton");
   refreshDataButton_->setToolTip("Preview the Refreshed data in the Grid Below");
@@ -169,7 +252,6 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 
   // Loading: the window is still hidden, so previews do nothing.
-  tag_.clear();
   loadConnection();
   clearGrid();
 }
@@ -179,26 +261,22 @@ DataSourceDialog::~DataSourceDialog() { dataSourceHooks().connectionStatus = nul
 void DataSourceDialog::buildTextTab(QWidget* page) {
   browseFrame_ = named(new QFrame(page), "browseFrame");
   PlaceInTwips(browseFrame_, 60, 100, 8300, 500);
-  label(browseFrame_, "File Location :", 60, 90);
-  textFileBox_ = locationBox(browseFrame_, "txtTextFileLocation");
-  PlaceInTwips(textFileBox_, 1400, 60, 5500, 330);
-  browseTextFileButton_ = named(new QPushButton("Browse", browseFrame_), "browseTextFileButton");
+  textFileBox_ = fileRow(browseFrame_, 60, 60, "textFileBox", browseTextFileButton_, "browseTextFileButton");
   browseTextFileButton_->setToolTip("Browse for a Textfile");
-  PlaceInTwips(browseTextFileButton_, 7000, 45, 1200, 360);
 
   auto* frame = new QGroupBox("Choose Delimiter that Separates your Fields", page);
   PlaceInTwips(frame, 120, 700, 8200, 1000);
   delimiterGroup_ = new QButtonGroup(this);
   delimiterGroup_->setExclusive(true);
   const char* captions[] = {"Comma", "Tab", "Semicolon", "Space", "Other :"};
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i <= static_cast<int>(Delimiter::Other); ++i) {
     auto* option = new QPushButton(captions[i], frame);
     option->setObjectName(QString("delimiterButton%1").arg(i));
     option->setCheckable(true);
     PlaceInTwips(option, 120 + i * 1300, 400, 1200, 400);
     delimiterGroup_->addButton(option, i);
   }
-  otherDelimiterBox_ = named(new QLineEdit(frame), "txtDelimeter");
+  otherDelimiterBox_ = named(new QLineEdit(frame), "otherDelimiterBox");
   otherDelimiterBox_->setMaxLength(2);
   PlaceInTwips(otherDelimiterBox_, 6700, 430, 600, 330);
   textFirstRowNamesBox_ =
@@ -207,93 +285,52 @@ void DataSourceDialog::buildTextTab(QWidget* page) {
 }
 
 void DataSourceDialog::buildExcelTab(QWidget* page) {
-  label(page, "File Location :", 120, 190);
-  workbookFileBox_ = locationBox(page, "txtExcelFileLocation");
-  PlaceInTwips(workbookFileBox_, 1460, 160, 5500, 330);
-  browseWorkbookButton_ = named(new QPushButton("Browse", page), "browseWorkbookButton");
-  PlaceInTwips(browseWorkbookButton_, 7060, 145, 1200, 360);
-  label(page, "Sheet :", 120, 700);
-  sheetBox_ = named(new QComboBox(page), "sheetBox");
-  PlaceInTwips(sheetBox_, 1460, 660, 4000, 330);
+  workbookFileBox_ = fileRow(page, 120, 160, "workbookFileBox", browseWorkbookButton_, "browseWorkbookButton");
+  sheetBox_ = captioned<QComboBox>(page, "Sheet :", 120, 700, "sheetBox", 1460, 660, 4000);
   sheetFirstRowNamesBox_ = named(new QCheckBox("First Row Contains Field Names", page), "sheetFirstRowNamesBox");
   PlaceInTwips(sheetFirstRowNamesBox_, 1460, 1200, 4000, 300);
 }
 
 void DataSourceDialog::buildAccessTab(QWidget* page) {
-  label(page, "File Location :", 120, 190);
-  accessFileBox_ = locationBox(page, "txtDBFileLocation");
-  PlaceInTwips(accessFileBox_, 1460, 160, 5500, 330);
-  browseAccessFileButton_ = named(new QPushButton("Browse", page), "browseAccessFileButton");
-  PlaceInTwips(browseAccessFileButton_, 7060, 145, 1200, 360);
-  label(page, "Password :", 120, 640);
-  accessPasswordBox_ = named(new QLineEdit(page), "txtPassword");
+  accessFileBox_ = fileRow(page, 120, 160, "accessFileBox", browseAccessFileButton_, "browseAccessFileButton");
+  accessPasswordBox_ = captioned<QLineEdit>(page, "Password :", 120, 640, "accessPasswordBox", 1460, 610, 2500);
   accessPasswordBox_->setEchoMode(QLineEdit::Password);
-  PlaceInTwips(accessPasswordBox_, 1460, 610, 2500, 330);
   accessConnectButton_ = named(new QPushButton("Connect", page), "accessConnectButton");
   PlaceInTwips(accessConnectButton_, 4100, 595, 1200, 360);
-  accessSourceTabs_ = named(new QTabWidget(page), "accessSourceTabs");
-  PlaceInTwips(accessSourceTabs_, 120, 1050, 8200, 1900);
-  auto* tablePage = new QWidget;
-  label(tablePage, "Table :", 120, 190);
-  accessTableBox_ = named(new QComboBox(tablePage), "accessTableBox");
-  PlaceInTwips(accessTableBox_, 1340, 160, 5000, 330);
-  auto* sqlPage = new QWidget;
-  accessSqlBox_ = named(new QPlainTextEdit(sqlPage), "txtSQL");
-  PlaceInTwips(accessSqlBox_, 60, 60, 7950, 1250);
-  accessSourceTabs_->addTab(tablePage, "Table / Query");
-  accessSourceTabs_->addTab(sqlPage, "SQL");
+  accessSourceTabs_ = pagedBox(page, "accessSourceTabs", 120, 1050, 8200, 1900,
+                               tablePage(accessTableBox_, "accessTableBox", 5000), "Table / Query",
+                               textPage(accessSqlBox_, "accessSqlBox", 7950, 1250), "SQL");
 }
 
 void DataSourceDialog::buildOdbcTab(QWidget* page) {
-  odbcConnectionTabs_ = named(new QTabWidget(page), "odbcConnectionTabs");
-  PlaceInTwips(odbcConnectionTabs_, 120, 60, 8200, 1550);
   auto* dsnPage = new QWidget;
-  label(dsnPage, "DSN :", 120, 130);
-  dsnBox_ = named(new QLineEdit(dsnPage), "txtDSNName");
-  PlaceInTwips(dsnBox_, 1340, 100, 3000, 330);
+  dsnBox_ = captioned<QLineEdit>(dsnPage, "DSN :", 120, 130, "dsnBox", 1340, 100, 3000);
   chooseDsnButton_ = named(new QPushButton("..", dsnPage), "chooseDsnButton");
   PlaceInTwips(chooseDsnButton_, 4400, 90, 450, 350);
-  label(dsnPage, "Username :", 120, 530);
-  dsnUserBox_ = named(new QLineEdit(dsnPage), "txtDSNUsername");
-  PlaceInTwips(dsnUserBox_, 1340, 500, 3000, 330);
-  label(dsnPage, "Password :", 120, 930);
-  dsnPasswordBox_ = named(new QLineEdit(dsnPage), "txtDSNPassword");
+  dsnUserBox_ = captioned<QLineEdit>(dsnPage, "Username :", 120, 530, "dsnUserBox", 1340, 500, 3000);
+  dsnPasswordBox_ =
+      captioned<QLineEdit>(dsnPage, "Password :", 120, 930, "dsnPasswordBox", 1340, 900, 3000);
   dsnPasswordBox_->setEchoMode(QLineEdit::Password);
-  PlaceInTwips(dsnPasswordBox_, 1340, 900, 3000, 330);
-  auto* stringPage = new QWidget;
-  connectionStringBox_ = named(new QPlainTextEdit(stringPage), "txtConnectionString");
-  PlaceInTwips(connectionStringBox_, 60, 60, 7950, 1000);
-  odbcConnectionTabs_->addTab(dsnPage, "ODBC DSN");
-  odbcConnectionTabs_->addTab(stringPage, "Custom Connection String");
+  odbcConnectionTabs_ = pagedBox(page, "odbcConnectionTabs", 120, 60, 8200, 1550, dsnPage, "ODBC DSN",
+                                 textPage(connectionStringBox_, "connectionStringBox", 7950, 1000),
+                                 "Custom Connection String");
 
-  odbcSourceTabs_ = named(new QTabWidget(page), "odbcSourceTabs");
-  PlaceInTwips(odbcSourceTabs_, 120, 1680, 6800, 1300);
-  auto* tablePage = new QWidget;
-  label(tablePage, "Table :", 120, 190);
-  odbcTableBox_ = named(new QComboBox(tablePage), "odbcTableBox");
-  PlaceInTwips(odbcTableBox_, 1340, 160, 4000, 330);
-  auto* sqlPage = new QWidget;
-  odbcSqlBox_ = named(new QPlainTextEdit(sqlPage), "txtODBCSQL");
-  PlaceInTwips(odbcSqlBox_, 60, 60, 6550, 800);
-  odbcSourceTabs_->addTab(tablePage, "Table");
-  odbcSourceTabs_->addTab(sqlPage, "SQL");
+  odbcSourceTabs_ = pagedBox(page, "odbcSourceTabs", 120, 1680, 6800, 1300,
+                             tablePage(odbcTableBox_, "odbcTableBox", 4000), "Table",
+                             textPage(odbcSqlBox_, "odbcSqlBox", 6550, 800), "SQL");
   odbcConnectButton_ = named(new QPushButton("Connect", page), "odbcConnectButton");
   PlaceInTwips(odbcConnectButton_, 7050, 1740, 1200, 360);
 }
 
 template <typename F>
 void DataSourceDialog::handle(const char* procedure, F&& body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(procedure, "DataSourceDialog");
-  }
+  guarded(procedure, "DataSourceDialog", std::forward<F>(body));
 }
 
 void DataSourceDialog::connectHandlers() {
   connect(sourceTypeTabs_, &QTabWidget::currentChanged, this, [this] { sourceTypeChanged(); });
   connect(delimiterGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-    if (on) delimiterChosen(id);
+    if (on) delimiterChosen(static_cast<Delimiter>(id));
   });
   connect(otherDelimiterBox_, &QLineEdit::textChanged, this, [this] { otherDelimiterEdited(); });
   auto saveAndPreview = [this](const char* procedure) {
@@ -322,121 +359,87 @@ void DataSourceDialog::connectHandlers() {
   connect(accessSourceTabs_, &QTabWidget::currentChanged, this, [this] { accessSourceTabChanged(); });
   connect(dsnBox_, &QLineEdit::textChanged, this, [this] { clearGrid(); });
   connect(connectionStringBox_, &QPlainTextEdit::textChanged, this, [this] { clearGrid(); });
-  connect(browseTextFileButton_, &QPushButton::clicked, this, [this] { browseTextFile(); });
-  connect(browseWorkbookButton_, &QPushButton::clicked, this, [this] { browseWorkbook(); });
-  connect(browseAccessFileButton_, &QPushButton::clicked, this, [this] { browseAccessFile(); });
-  connect(accessConnectButton_, &QPushButton::clicked, this, [this] { connectAccess(); });
-  connect(odbcConnectButton_, &QPushButton::clicked, this, [this] { connectOdbc(); });
-  connect(chooseDsnButton_, &QPushButton::clicked, this, [this] { chooseDsn(); });
-  connect(refreshDataButton_, &QPushButton::clicked, this, [this] { refreshData(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { confirmChoice(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
+  const std::pair<QPushButton*, void (DataSourceDialog::*)()> buttons[] = {
+      {browseTextFileButton_, &DataSourceDialog::browseTextFile},
+      {browseWorkbookButton_, &DataSourceDialog::browseWorkbook},
+      {browseAccessFileButton_, &DataSourceDialog::browseAccessFile},
+      {accessConnectButton_, &DataSourceDialog::connectAccess},
+      {odbcConnectButton_, &DataSourceDialog::connectOdbc},
+      {chooseDsnButton_, &DataSourceDialog::chooseDsn},
+      {refreshDataButton_, &DataSourceDialog::refreshData},
+      {okButton_, &DataSourceDialog::confirmChoice},
+      {cancelButton_, &DataSourceDialog::cancelDialog},
+  };
+  for (const auto& [button, handler] : buttons)
+    connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
   connect(generateSequenceAction_, &QAction::triggered, this,
           [this] { generateSequence(); });
 }
 
-QAbstractButton* DataSourceDialog::delimiterButton(int index) const { return delimiterGroup_->button(index); }
+QAbstractButton* DataSourceDialog::delimiterButton(Delimiter delimiter) const {
+  return delimiterGroup_->button(static_cast<int>(delimiter));
+}
 
 // ---- saving and loading ----------------------------------------------------
 
 bool DataSourceDialog::saveConnection(QString& errorText) {
-  try {
-    const int type = sourceTypeTabs_->currentIndex();
+  return guarded("saveConnection", "DataSourceDialog", false, [&] {
+    const ConnectionKind type = kindOfTab(sourceTypeTabs_->currentIndex());
     DBConnectionRow row;
     row.ConnectionType = type;
     row.AutoRefresh = autoRefreshBox_->isChecked() ? 1 : 0;
     switch (type) {
-      case kTextTab: {
-        if (!FileExist(textFileBox_->text())) {
-          errorText = "Please Enter a Valid File Location";
-          return false;
-        }
+      case ConnectionKind::TextFile: {
+        if (missing(!FileExist(textFileBox_->text()), kNoFile, errorText)) return false;
         row.DataSource = textFileBox_->text();
         const char* const fixed[] = {",", "\t", ";", " "};
         const int option = delimiterGroup_->checkedId();
-        row.Delimiter = option >= 0 && option < 4 ? QString(fixed[option]) : option == 4 ? otherDelimiterBox_->text() : "";
+        const int other = static_cast<int>(Delimiter::Other);
+        row.Delimiter = option >= 0 && option < other ? QString(fixed[option])
+                        : option == other            ? otherDelimiterBox_->text()
+                                                     : "";
         row.FirstRowFieldNames = textFirstRowNamesBox_->isChecked();
         break;
       }
-      case kExcelTab:
-        if (!FileExist(workbookFileBox_->text())) {
-          errorText = "Please Enter a Valid File Location";
+      case ConnectionKind::Workbook:
+        if (missing(!FileExist(workbookFileBox_->text()), kNoFile, errorText) ||
+            missing(sheetBox_->currentText().isEmpty(), "Please Select a Valid Sheet.", errorText))
           return false;
-        }
-        if (sheetBox_->currentText().isEmpty()) {
-          errorText = "Please Select a Valid Sheet.";
-          return false;
-        }
         row.DataSource = workbookFileBox_->text();
         row.TableSource = sheetBox_->currentText();
         row.FirstRowFieldNames = sheetFirstRowNamesBox_->isChecked();
         break;
-      case kAccessTab:
-        if (!FileExist(accessFileBox_->text())) {
-          errorText = "Please Enter a Valid File Location";
+      case ConnectionKind::Access:
+        // An Access object name never starts with a blank, so a blank name
+        // is an empty one.
+        if (missing(!FileExist(accessFileBox_->text()), kNoFile, errorText) ||
+            !readTableSource(accessPages(), static_cast<TableSourceKind>(accessTableBox_->currentData().toInt()),
+                             "Please Select a Valid Field or Query.", "Please enter Valid SQL", row, errorText))
           return false;
-        }
-        if (accessSourceTabs_->currentIndex() == 0) {
-          if (accessTableBox_->currentText().isEmpty()) {
-            errorText = "Please Select a Valid Field or Query.";
-            return false;
-          }
-          row.TableSourceType = accessTableBox_->currentData().toInt();
-          row.TableSource = accessTableBox_->currentText();
-        } else {
-          if (trimSpaces(accessSqlBox_->toPlainText()).isEmpty()) {
-            errorText = "Please enter Valid SQL";
-            return false;
-          }
-          row.TableSourceType = 3;
-          row.TableSource = accessSqlBox_->toPlainText();
-        }
         row.DataSource = accessFileBox_->text();
         row.Password = accessPasswordBox_->text();
         break;
-      case kOdbcTab:
+      case ConnectionKind::Odbc:
         if (odbcConnectionTabs_->currentIndex() == 0) {
-          if (dsnBox_->text().isEmpty()) {
-            errorText = "Please Enter a Valid DSN.";
-            return false;
-          }
+          if (missing(dsnBox_->text().isEmpty(), "Please Enter a Valid DSN.", errorText)) return false;
           row.DataSource = dsnBox_->text();
           row.Username = dsnUserBox_->text();
           row.Password = dsnPasswordBox_->text();
         } else {
-          if (trimSpaces(connectionStringBox_->toPlainText()).isEmpty()) {
-            errorText = "Please Enter a Valid Connection String.";
+          if (missing(isBlank(connectionStringBox_->toPlainText()), "Please Enter a Valid Connection String.",
+                      errorText))
             return false;
-          }
           row.ConnectionString = connectionStringBox_->toPlainText();
         }
-        if (odbcSourceTabs_->currentIndex() == 0) {
-          if (trimSpaces(odbcTableBox_->currentText()).isEmpty()) {
-            errorText = "Please Select a Valid Table";
-            return false;
-          }
-          row.TableSourceType = 1;
-          row.TableSource = odbcTableBox_->currentText();
-        } else {
-          if (trimSpaces(odbcSqlBox_->toPlainText()).isEmpty()) {
-            errorText = "Please Enter Valid SQL";
-            return false;
-          }
-          row.TableSourceType = 3;
-          row.TableSource = odbcSqlBox_->toPlainText();
-        }
+        if (!readTableSource(odbcPages(), TableSourceKind::Table, "Please Select a Valid Table", "Please Enter Valid SQL", row, errorText))
+          return false;
         break;
       default:
         return false;
     }
-    Database* db = ProjectDatabase();
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-    WriteDBConnection(*db, row);
+    writeConnection(openProjectDatabase(), row);
     return true;
-  } catch (...) {
-    ReportError("saveConnection", "DataSourceDialog");
-    return false;
-  }
+  });
 }
 
 void DataSourceDialog::autoSave() {
@@ -458,45 +461,39 @@ void DataSourceDialog::autoSave() {
 
 void DataSourceDialog::loadConnection() {
   handle("loadConnection", [this] {
-    Database* db = ProjectDatabase();
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-    const std::optional<DBConnectionRow> stored = ReadDBConnection(*db);
+    const std::optional<DBConnectionRow> stored = readConnection(openProjectDatabase());
     if (!stored) return;
     // Setting each control runs its handler, which may rewrite the row:
     // keep the stored values to read from.
     const DBConnectionRow row = *stored;
-    sourceTypeTabs_->setCurrentIndex(row.ConnectionType);
+    sourceTypeTabs_->setCurrentIndex(tabOf(row.ConnectionType));
     autoRefreshBox_->setChecked(row.AutoRefresh != 0);
     switch (row.ConnectionType) {
-      case kTextTab: {
+      case ConnectionKind::TextFile: {
         textFileBox_->setText(row.DataSource);
-        const int option = row.Delimiter == ","    ? 0
-                           : row.Delimiter == "\t" ? 1
-                           : row.Delimiter == ";"  ? 2
-                           : row.Delimiter == " "  ? 3
-                                                   : 4;
-        delimiterGroup_->button(option)->setChecked(true);
-        if (option == 4) otherDelimiterBox_->setText(row.Delimiter);
+        const Delimiter option = row.Delimiter == ","    ? Delimiter::Comma
+                                 : row.Delimiter == "\t" ? Delimiter::Tab
+                                 : row.Delimiter == ";"  ? Delimiter::Semicolon
+                                 : row.Delimiter == " "  ? Delimiter::Space
+                                                         : Delimiter::Other;
+        delimiterButton(option)->setChecked(true);
+        if (option == Delimiter::Other) otherDelimiterBox_->setText(row.Delimiter);
         textFirstRowNamesBox_->setChecked(row.FirstRowFieldNames);
         break;
       }
-      case kExcelTab:
+      case ConnectionKind::Workbook:
         workbookFileBox_->setText(row.DataSource);
-        RestoreSourceList(1, sheetBox_, row.TableSource);
+        restoreSourceList(ConnectionKind::Workbook, sheetBox_, row.TableSource);
         sheetFirstRowNamesBox_->setChecked(row.FirstRowFieldNames);
         break;
-      case kAccessTab:
+      case ConnectionKind::Access:
         accessFileBox_->setText(row.DataSource);
         accessPasswordBox_->setText(row.Password);
-        if (row.TableSourceType == 1 || row.TableSourceType == 2) {
-          accessSourceTabs_->setCurrentIndex(0);
-          RestoreSourceList(2, accessTableBox_, row.TableSource);
-        } else if (row.TableSourceType == 3) {
-          accessSourceTabs_->setCurrentIndex(1);
-          setPlainText(accessSqlBox_, row.TableSource);
-        }
+        if (row.TableSourceType != TableSourceKind::None)
+          restoreTableSource(accessPages(), ConnectionKind::Access, row.TableSourceType != TableSourceKind::Sql,
+                             row.TableSource);
         break;
-      case kOdbcTab:
+      case ConnectionKind::Odbc:
         if (!row.ConnectionString.isEmpty()) {
           odbcConnectionTabs_->setCurrentIndex(1);
           setPlainText(connectionStringBox_, row.ConnectionString);
@@ -506,13 +503,8 @@ void DataSourceDialog::loadConnection() {
           dsnUserBox_->setText(row.Username);
           dsnPasswordBox_->setText(row.Password);
         }
-        if (row.TableSourceType == 1) {
-          odbcSourceTabs_->setCurrentIndex(0);
-          RestoreSourceList(3, odbcTableBox_, row.TableSource);
-        } else {
-          odbcSourceTabs_->setCurrentIndex(1);
-          setPlainText(odbcSqlBox_, row.TableSource);
-        }
+        restoreTableSource(odbcPages(), ConnectionKind::Odbc, row.TableSourceType == TableSourceKind::Table,
+                           row.TableSource);
         break;
       default:
         break;
@@ -538,7 +530,7 @@ void DataSourceDialog::showImportedRows() {
     clearGrid();
     QString message;
     Database* db = ProjectDatabase();
-    if (GetDataFromSource("DataSourceDialog", message, true, false) == 1 && db && db->tableExists(table::kDataSource)) {
+    if (importRows(ImportProgress::ConnectionStatus, message, true, false) == ImportResult::Imported && db && db->tableExists(table::kDataSource)) {
       Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
                                " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
       const int rows = rs.recordCount();
@@ -598,14 +590,14 @@ void DataSourceDialog::refreshData() {
 
 void DataSourceDialog::sourceTypeChanged() {
   handle("sourceTypeChanged", [this] {
-    browseFrame_->setVisible(sourceTypeTabs_->currentIndex() != kOdbcTab);
+    browseFrame_->setVisible(kindOfTab(sourceTypeTabs_->currentIndex()) != ConnectionKind::Odbc);
     autoSave();
   });
 }
 
-void DataSourceDialog::delimiterChosen(int index) {
-  handle("delimiterChosen", [this, index] {
-    if (index == 4 && isVisible()) otherDelimiterBox_->setFocus();
+void DataSourceDialog::delimiterChosen(Delimiter delimiter) {
+  handle("delimiterChosen", [this, delimiter] {
+    if (delimiter == Delimiter::Other && isVisible()) otherDelimiterBox_->setFocus();
     autoSave();
     previewRefresh();
   });
@@ -613,7 +605,7 @@ void DataSourceDialog::delimiterChosen(int index) {
 
 void DataSourceDialog::otherDelimiterEdited() {
   handle("otherDelimiterEdited", [this] {
-    delimiterGroup_->button(4)->setChecked(true);
+    delimiterButton(Delimiter::Other)->setChecked(true);
     autoSave();
     previewRefresh();
   });
@@ -647,33 +639,29 @@ void DataSourceDialog::tidyConnectionString() {
 QString DataSourceDialog::browse(const QString& filter) {
   const QString last = GetSetting("Dir", "Default", "C:");
   const QString folder = QFileInfo(last).isDir() ? last : QString();
-  return prompt().openFileName(this, QString(), folder, filter);
+  const QString path = prompt().openFileName(this, QString(), folder, filter);
+  if (!path.isEmpty())
+    SaveSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
+  return path;
 }
 
-namespace {
-void rememberFolder(const QString& path) {
-  SaveSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
+void DataSourceDialog::takeFile(QLineEdit* box, const QString& path) {
+  box->setText(path);
+  clearGrid();
 }
-}  // namespace
 
 void DataSourceDialog::browseTextFile() {
   handle("browseTextFile", [this] {
     const QString path = browse("Text (*.txt *.csv)");
-    if (path.isEmpty()) return;
-    bool taken = false;
-    if (path != textFileBox_->text()) {
-      const bool large = QFileInfo(path).size() > kLargeTextFile;
-      if (!large || showMessageBox("This is a very large file and could affect the performance of the software \r\n"
-                           "depending on your system resources, are you sure you want to continue",
-                           MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes) {
-        textFileBox_->setText(path);
-        clearGrid();
-        autoSave();
-        taken = true;
-      }
-    }
-    rememberFolder(path);
-    if (taken) previewRefresh();
+    if (path.isEmpty() || path == textFileBox_->text()) return;
+    const bool large = QFileInfo(path).size() > kLargeTextFile;
+    if (large && showMessageBox("This is a very large file and could affect the performance of the software \r\n"
+                                "depending on your system resources, are you sure you want to continue",
+                                MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+      return;
+    takeFile(textFileBox_, path);
+    autoSave();
+    previewRefresh();
   });
 }
 
@@ -682,34 +670,28 @@ void DataSourceDialog::browseWorkbook() {
     const QString path = browse("MS Excel (*.xls *.xlsx)");
     if (path.isEmpty()) return;
     if (path != workbookFileBox_->text()) {
-      workbookFileBox_->setText(path);
-      clearGrid();
+      takeFile(workbookFileBox_, path);
       autoSave();
     }
-    rememberFolder(path);
-    FillSheetNamesCombo(path, sheetBox_);
+    fillSheetList(path, sheetBox_);
   });
 }
 
 void DataSourceDialog::browseAccessFile() {
   handle("browseAccessFile", [this] {
     const QString path = browse("MS Access (*.mdb *.accdb)");
-    if (path.isEmpty()) return;
-    if (path != accessFileBox_->text()) {
-      accessFileBox_->setText(path);
-      {
-        const QSignalBlocker quiet(accessTableBox_);
-        accessTableBox_->clear();
-      }
-      clearGrid();
+    if (path.isEmpty() || path == accessFileBox_->text()) return;
+    {
+      const QSignalBlocker quiet(accessTableBox_);
+      accessTableBox_->clear();
     }
-    rememberFolder(path);
+    takeFile(accessFileBox_, path);
   });
 }
 
 void DataSourceDialog::connectAccess() {
   handle("connectAccess", [this] {
-    FillAccessTablesAndQueriesCombo(accessFileBox_->text(), accessPasswordBox_->text(), accessTableBox_);
+    fillAccessTableList(accessFileBox_->text(), accessPasswordBox_->text(), accessTableBox_);
     autoSave();
   });
 }
@@ -722,7 +704,7 @@ void DataSourceDialog::connectOdbc() {
     tab.dsn = dsnBox_->text();
     tab.username = dsnUserBox_->text();
     tab.password = dsnPasswordBox_->text();
-    FillDSNTableNamesCombo(tab, odbcTableBox_);
+    fillOdbcTableList(tab, odbcTableBox_);
     autoSave();
   });
 }
@@ -733,7 +715,7 @@ void DataSourceDialog::chooseDsn() {
     ApplyAppIcon(&picker);
     picker.fillSourceList(dsnBox_->text());
     ShowModal(picker);
-    if (!picker.Tag().isEmpty()) dsnBox_->setText(picker.Tag());
+    if (!picker.chosenSource().isEmpty()) dsnBox_->setText(picker.chosenSource());
   });
 }
 
@@ -744,14 +726,13 @@ void DataSourceDialog::confirmChoice() {
       showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    ClearOtherSourceCaches(sourceTypeTabs_->currentIndex());
-    tag_ = QStringLiteral("1");
-    hide();
+    clearOtherSourceCaches(kindOfTab(sourceTypeTabs_->currentIndex()));
+    done(QDialog::Accepted);
   });
 }
 
 void DataSourceDialog::cancelDialog() {
-  if (cancelButton_->isEnabled()) hide();
+  if (cancelButton_->isEnabled()) done(QDialog::Rejected);
 }
 
 void DataSourceDialog::reject() { cancelDialog(); }
@@ -760,10 +741,10 @@ void DataSourceDialog::generateSequence() {
   handle("generateSequence", [this] {
     SequenceDialog& sequence = sequenceDialog();
     ShowModal(sequence);
-    if (sequence.Tag() != QLatin1String("1")) return;
-    sourceTypeTabs_->setCurrentIndex(kTextTab);
+    if (sequence.result() != QDialog::Accepted) return;
+    sourceTypeTabs_->setCurrentIndex(tabOf(ConnectionKind::TextFile));
     textFileBox_->setText(AppPaths::sequenceFile());
-    delimiterGroup_->button(1)->setChecked(true);
+    delimiterButton(Delimiter::Tab)->setChecked(true);
     showImportedRows();
   });
 }
@@ -771,7 +752,7 @@ void DataSourceDialog::generateSequence() {
 bool DataSourceDialog::enterPressed() {
   QWidget* active = focusWidget();
   if (!EnterActsAsDefault(active)) return false;
-  if (active && active->objectName() == QLatin1String("txtPassword"))
+  if (active && active == accessPasswordBox_)
     connectAccess();
   else
     confirmChoice();
@@ -788,16 +769,13 @@ bool DataSourceDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QString showDataSourceDialog(QWidget* parent) {
-  try {
+bool showDataSourceDialog(QWidget* parent) {
+  return guarded("showDataSourceDialog", "DataSourceDialog", false, [parent] {
     DataSourceDialog dialog(parent);
     ApplyAppIcon(&dialog);
     ShowModal(dialog);
-    return dialog.Tag();
-  } catch (...) {
-    ReportError("showDataSourceDialog", "DataSourceDialog");
-    return {};
-  }
+    return dialog.result() == QDialog::Accepted;
+  });
 }
 
 void installDataSourceDialogHook() {

@@ -23,15 +23,16 @@ namespace lorvane {
 // completes a valid choice replaces the connection row at once (the
 // auto-save); edits that change what would be imported also refresh the
 // preview grid, which imports the rows again. OK validates once more and
-// answers Tag() "1"; once an auto-save has happened while the window was
-// shown, Cancel is disabled and the user leaves with OK.
+// ends with QDialog::Accepted; once an auto-save has happened while the
+// window was shown, Cancel is disabled and the user leaves with OK.
 class DataSourceDialog : public QDialog {
   Q_OBJECT
  public:
+  // The delimiter buttons of the text-file tab, in their order.
+  enum class Delimiter { Comma, Tab, Semicolon, Space, Other };
+
   explicit DataSourceDialog(QWidget* parent = nullptr);
   ~DataSourceDialog() override;
-
-  const QString& Tag() const { return tag_; }
 
   // Validates the active tab and, when valid, replaces the connection row.
   bool saveConnection(QString& errorText);
@@ -56,7 +57,7 @@ class DataSourceDialog : public QDialog {
   QFrame* browseFrame() const { return browseFrame_; }
   QLineEdit* textFileBox() const { return textFileBox_; }
   QPushButton* browseTextFileButton() const { return browseTextFileButton_; }
-  QAbstractButton* delimiterButton(int index) const;
+  QAbstractButton* delimiterButton(Delimiter delimiter) const;
   QLineEdit* otherDelimiterBox() const { return otherDelimiterBox_; }
   QCheckBox* textFirstRowNamesBox() const { return textFirstRowNamesBox_; }
   QLineEdit* workbookFileBox() const { return workbookFileBox_; }
@@ -88,6 +89,15 @@ class DataSourceDialog : public QDialog {
   QLabel* statusPanel() const { return statusPanel_; }
   QAction* generateSequenceAction() const { return generateSequenceAction_; }
 
+  // The "Table" and "SQL" pages of a database tab.
+  struct SourcePages {
+    QTabWidget* tabs;
+    QComboBox* tableBox;
+    QPlainTextEdit* sqlBox;
+  };
+  SourcePages accessPages() const { return {accessSourceTabs_, accessTableBox_, accessSqlBox_}; }
+  SourcePages odbcPages() const { return {odbcSourceTabs_, odbcTableBox_, odbcSqlBox_}; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
@@ -101,7 +111,7 @@ class DataSourceDialog : public QDialog {
   void previewRefresh();
   void sourceTypeChanged();
   void accessSourceTabChanged();
-  void delimiterChosen(int index);
+  void delimiterChosen(Delimiter delimiter);
   void otherDelimiterEdited();
   void tidyConnectionString();
   // Enter: OK, the Access "Connect" in the password box, nothing in a
@@ -110,10 +120,12 @@ class DataSourceDialog : public QDialog {
   // Runs a handler, reporting an unexpected error under its name.
   template <typename F>
   void handle(const char* procedure, F&& body);
-  // The open dialog of the three "Browse" buttons; "" when cancelled.
+  // The open dialog of the three "Browse" buttons; "" when cancelled,
+  // else the file, whose folder the next dialog opens in.
   QString browse(const QString& filter);
+  // Shows a newly chosen file and empties the grid.
+  void takeFile(QLineEdit* box, const QString& path);
 
-  QString tag_;
   QTabWidget* sourceTypeTabs_ = nullptr;
   QFrame* browseFrame_ = nullptr;
   QLineEdit* textFileBox_ = nullptr;
@@ -152,8 +164,8 @@ class DataSourceDialog : public QDialog {
   QAction* generateSequenceAction_ = nullptr;
 };
 
-// Loads the dialog, shows it modally and answers its Tag ("1" confirmed).
-QString showDataSourceDialog(QWidget* parent = nullptr);
+// Loads the dialog, shows it modally; true when the user confirmed with OK.
+bool showDataSourceDialog(QWidget* parent = nullptr);
 
 // Lets the refresh before output open the dialog after a failed import.
 void installDataSourceDialogHook();

@@ -1,7 +1,6 @@
 #include "datasource/FieldLists.h"
 
 #include "datasource/DataImport.h"
-#include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
@@ -13,12 +12,6 @@ namespace lorvane {
 
 namespace {
 
-Database& openProject() {
-  Database* db = ProjectDatabase();
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
-}
-
 bool isFixedField(const QString& name) {
   return name.compare("Count", Qt::CaseInsensitive) == 0 || name.compare("Remove", Qt::CaseInsensitive) == 0 ||
          name.compare("Print Label", Qt::CaseInsensitive) == 0;
@@ -26,16 +19,16 @@ bool isFixedField(const QString& name) {
 
 }  // namespace
 
-int GetTableFields(QStringList& fieldList, bool reimport, bool& importFailed, bool silent) {
-  int result = 0;
+ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFailed, bool silent) {
+  ImportResult result = ImportResult::NoConnection;
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProject();
+    Database& db = openProjectDatabase();
     if (!db.tableExists(table::kDataSource)) reimport = true;
     if (reimport) {
       QString message;
-      result = GetDataFromSource(QString(), message, false, silent);
-      if (result != 1) {
+      result = importRows(ImportProgress::Hidden, message, false, silent);
+      if (result != ImportResult::Imported) {
         if (!message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
         importFailed = true;
         SetScreenMousePointer(MousePointer::Default);
@@ -50,31 +43,28 @@ int GetTableFields(QStringList& fieldList, bool reimport, bool& importFailed, bo
         if (!isFixedField(c)) fields << c;
       while (fields.size() < columns.size() + 1) fields << QString("");
       fieldList = fields;
-      result = 1;
+      result = ImportResult::Imported;
     }
     SetScreenMousePointer(MousePointer::Default);
     return result;
   } catch (...) {
-    ReportError("GetTableFields", "FieldLists");
+    ReportError("readFieldList", "FieldLists");
     return result;
   }
 }
 
 bool FieldExists(const QString& fieldName) {
-  try {
-    Database& db = openProject();
+  return guarded("FieldExists", "FieldLists", false, [&] {
+    Database& db = openProjectDatabase();
     const QString name = db.tableName(table::kDataSource);
     if (name.isEmpty()) return false;
     return !db.columnName(name, fieldName).isEmpty();
-  } catch (...) {
-    ReportError("FieldExists", "FieldLists");
-    return false;
-  }
+  });
 }
 
 bool ValidDataExists() {
-  try {
-    Database& db = openProject();
+  return guarded("ValidDataExists", "FieldLists", false, [&] {
+    Database& db = openProjectDatabase();
     if (!db.tableExists(table::kDataSource)) return false;
     const char* const queries[] = {
         R"(SELECT 1 FROM "History" INNER JOIN "BarcodeProperties" ON "History"."ID" = "BarcodeProperties"."ID")"
@@ -88,10 +78,7 @@ bool ValidDataExists() {
     for (const char* sql : queries)
       if (db.query(sql).recordCount() > 0) return true;
     return false;
-  } catch (...) {
-    ReportError("ValidDataExists", "FieldLists");
-    return false;
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "datasource/DataImport.h"
+
 namespace lorvane {
 
 // The column list of the imported rows for the property dialogs' field
@@ -11,9 +13,9 @@ namespace lorvane {
 // named). Without a "DataSource" table, or with `reimport`, the rows are
 // imported first (not forced, so a connection that does not refresh by
 // itself keeps its rows); a failed import is shown as "(1) - " & message,
-// sets `importFailed` and leaves `fieldList` alone. Returns 1 when the list was
-// read, otherwise the import's result.
-int GetTableFields(QStringList& fieldList, bool reimport, bool& importFailed, bool silent);
+// sets `importFailed` and leaves `fieldList` alone. Returns Imported when the
+// list was read, otherwise the import's result.
+ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFailed, bool silent);
 
 // True when "DataSource" exists and has a field of that name, case
 // ignored; "Count", "Remove" and "Print Label" count.

@@ -29,7 +29,7 @@ class WaitCursor {
 }  // namespace
 
 QString LookupFirstDBEntry(const QString& text) {
-  try {
+  return guarded("GetFirstDBEntry", "FieldLookup", QString(), [&] {
     WaitCursor wait;
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
@@ -47,10 +47,7 @@ QString LookupFirstDBEntry(const QString& text) {
     if (rs.recordCount() == 0) return name;
     const QVariant value = rs.at(0, 0);
     return value.isNull() ? QString() : value.toString();
-  } catch (...) {
-    ReportError("GetFirstDBEntry", "FieldLookup");
-    return {};
-  }
+  });
 }
 
 void InstallFirstDBEntryHook() { itemHooks().firstDBEntry = LookupFirstDBEntry; }

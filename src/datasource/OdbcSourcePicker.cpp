@@ -76,12 +76,12 @@ OdbcSourcePicker::OdbcSourcePicker(QWidget* parent) : QDialog(parent) {
 }
 
 void OdbcSourcePicker::fillSourceList(const QString& nameToSelect) {
-  try {
+  guarded("fillSourceList", "OdbcSourcePicker", [&] {
     QString select = nameToSelect;
     if (!select.isEmpty())
-      tag_ = select;
+      chosenSource_ = select;
     else
-      select = tag_;
+      select = chosenSource_;
     sourceList_->clear();
     sourceList_->setColumnCount(2);
     sourceList_->setHeaderLabels({"DSN Name", "DSN Driver"});
@@ -95,20 +95,16 @@ void OdbcSourcePicker::fillSourceList(const QString& nameToSelect) {
     }
     sourceList_->setCurrentItem(chosen);
     if (chosen) chosen->setSelected(true);
-  } catch (...) {
-    ReportError("fillSourceList", "OdbcSourcePicker");
-  }
+  });
 }
 
 void OdbcSourcePicker::confirmChoice() {
-  try {
+  guarded("confirmChoice", "OdbcSourcePicker", [&] {
     QTreeWidgetItem* item = sourceList_->currentItem();
     if (sourceList_->topLevelItemCount() == 0 || !item || !item->isSelected()) return;
-    tag_ = item->text(0);
+    chosenSource_ = item->text(0);
     hide();
-  } catch (...) {
-    ReportError("confirmChoice", "OdbcSourcePicker");
-  }
+  });
 }
 
 void OdbcSourcePicker::cancelDialog() { hide(); }
@@ -116,21 +112,17 @@ void OdbcSourcePicker::cancelDialog() { hide(); }
 void OdbcSourcePicker::reject() { cancelDialog(); }
 
 void OdbcSourcePicker::startOdbcAdministrator() {
-  try {
+  guarded("startOdbcAdministrator", "OdbcSourcePicker", [&] {
     for (const char* program : kAdministrators)
       if (programStarter()(QString::fromLatin1(program))) return;
     throw AppError(errnum::kFileNotFound, "No ODBC data source administrator could be started.");
-  } catch (...) {
-    ReportError("startOdbcAdministrator", "OdbcSourcePicker");
-  }
+  });
 }
 
 void OdbcSourcePicker::refreshSourceList() {
-  try {
+  guarded("refreshSourceList", "OdbcSourcePicker", [&] {
     fillSourceList(QString());
-  } catch (...) {
-    ReportError("refreshSourceList", "OdbcSourcePicker");
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -11,15 +11,14 @@ class QTreeWidget;
 namespace lorvane {
 
 // The ODBC data-source picker. The caller loads it, calls fillSourceList with the
-// name to preselect, shows it through ShowModal and reads Tag(): the chosen
-// name after OK, or what fillSourceList stored after Cancel.
+// name to preselect, shows it through ShowModal and reads chosenSource(): the
+// chosen name after OK, or what fillSourceList stored after Cancel.
 class OdbcSourcePicker : public QDialog {
   Q_OBJECT
  public:
   explicit OdbcSourcePicker(QWidget* parent = nullptr);
 
-  const QString& Tag() const { return tag_; }
-  void setTag(const QString& tag) { tag_ = tag; }
+  const QString& chosenSource() const { return chosenSource_; }
 
   QTreeWidget* sourceList() const { return sourceList_; }
   QPushButton* okButton() const { return okButton_; }
@@ -28,10 +27,10 @@ class OdbcSourcePicker : public QDialog {
   QAction* refreshListAction() const { return refreshListAction_; }
 
   // Lists the data sources and preselects `nameToSelect` (case counts), or
-  // when it is empty the name held in the Tag; a non-empty name is kept in
-  // the Tag.
+  // when it is empty the name held in chosenSource(); a non-empty name is
+  // kept there.
   void fillSourceList(const QString& nameToSelect);
-  // OK and a double click: the selected name becomes the Tag and the window
+  // OK and a double click: the selected name becomes chosenSource() and the window
   // hides; nothing happens without a selection.
   void confirmChoice();
   void cancelDialog();
@@ -47,7 +46,7 @@ class OdbcSourcePicker : public QDialog {
   void reject() override;
 
  private:
-  QString tag_;
+  QString chosenSource_;
   QTreeWidget* sourceList_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;

@@ -9,21 +9,19 @@
 namespace lorvane {
 
 void RefreshImport(bool force) {
-  try {
+  guarded("RefreshImport", "MainWindow", [&] {
     if (!ValidDataExists()) return;
     QString message;
-    if (GetDataFromSource(QString(), message, force, false) == 1) return;
+    if (importRows(ImportProgress::Hidden, message, force, false) == ImportResult::Imported) return;
     if (!message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
     if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
-  } catch (...) {
-    ReportError("RefreshImport", "MainWindow");
-  }
+  });
 }
 
 void refreshImportNow() {
   SetScreenMousePointer(MousePointer::Hourglass);
   QString message;
-  GetDataFromSource("MainWindow", message, true, false);
+  importRows(ImportProgress::Hidden, message, true, false);
   SetScreenMousePointer(MousePointer::Default);
   if (!message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
 }

@@ -149,7 +149,7 @@ SequenceDialog::SequenceDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void SequenceDialog::restoreSettings() {
-  tag_.clear();
+  setResult(QDialog::Rejected);
   suffixStartBox_->setText(GetSetting(kSection, "Suf", kSuffix));
   prefixStartBox_->setText(GetSetting(kSection, "Pre", kPrefix));
   startBox_->setText(GetSetting(kSection, "From", "001"));
@@ -231,8 +231,7 @@ void SequenceDialog::generateFile() {
     }
     if (!file->finish()) throw AppError(errnum::kPathNotFound, "Path/File access error: " + AppPaths::sequenceFile());
     SetScreenMousePointer(MousePointer::Default);
-    tag_ = QStringLiteral("1");
-    hide();
+    done(QDialog::Accepted);
   } catch (...) {
     running_ = false;
     if (file) file->finish();
@@ -243,8 +242,7 @@ void SequenceDialog::generateFile() {
 
 void SequenceDialog::cancelDialog() {
   cancelled_ = true;
-  tag_.clear();
-  hide();
+  done(QDialog::Rejected);
 }
 
 void SequenceDialog::reject() { cancelDialog(); }

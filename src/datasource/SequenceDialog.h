@@ -14,13 +14,12 @@ namespace lorvane {
 // and suffix. When start and end are written with the same number of
 // characters the numbers get leading zeros to that width. The boxes are
 // remembered in the settings ("Sequence" / "Pre", "Suf", "From", "To").
-// The answer is Tag(): "1" once a file was written to its end.
+// The answer is result(): QDialog::Accepted once a file was written to its
+// end.
 class SequenceDialog : public QDialog {
   Q_OBJECT
  public:
   explicit SequenceDialog(QWidget* parent = nullptr);
-
-  const QString& Tag() const { return tag_; }
 
   QLineEdit* startBox() const { return startBox_; }
   QLineEdit* endBox() const { return endBox_; }
@@ -49,7 +48,6 @@ class SequenceDialog : public QDialog {
   void prefixFromChanged();
   void suffixFromChanged();
 
-  QString tag_;
   bool cancelled_ = false;
   bool running_ = false;
   QLineEdit* startBox_ = nullptr;

@@ -19,12 +19,6 @@ namespace lorvane {
 
 namespace {
 
-Database& openProject() {
-  Database* db = ProjectDatabase();
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
-}
-
 void emptyCache(Database& db, const char* table) { db.execute("DELETE FROM " + Database::quoteIdentifier(table)); }
 
 // Adds the entries to the cache table and the list, in one step. The list
@@ -72,10 +66,10 @@ QString currentNumber(QString* description) {
 
 }  // namespace
 
-void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox) {
+void fillSheetList(const QString& path, QComboBox* sheetBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProject();
+    Database& db = openProjectDatabase();
     emptyCache(db, table::kFillSheetNamesCombo);
     if (sheetBox) {
       const QSignalBlocker quiet(sheetBox);
@@ -95,26 +89,26 @@ void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox) {
     if (isSourceError(currentNumber(&description)))
       showMessageBox(MessagePrefix(8) + description, MessageButtons::OK, MessageIcon::Information);
     else
-      ReportError("FillSheetNamesCombo", "DataSourceDialog");
+      ReportError("fillSheetList", "DataSourceDialog");
   }
 }
 
-QString OdbcTabConnectionString(const OdbcTabSettings& tab) {
+QString odbcTabConnectionString(const OdbcTabSettings& tab) {
   if (tab.customString) return tab.connectionString;
   if (tab.dsn.trimmed().isEmpty()) return {};
   return DsnConnectionString(tab.dsn, tab.username, tab.password);
 }
 
-void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
+void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProject();
+    Database& db = openProjectDatabase();
     emptyCache(db, table::kFillDSNTableNamesCombo);
     if (odbcTableBox) {
       const QSignalBlocker quiet(odbcTableBox);
       odbcTableBox->clear();
     }
-    const QString connection = OdbcTabConnectionString(tab);
+    const QString connection = odbcTabConnectionString(tab);
     if (!connection.isEmpty()) {
       QStringList names;
       for (const QString& table : OdbcTableNames(connection)) names << listedName(table);
@@ -128,16 +122,16 @@ void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox)
     if (isSourceError(currentNumber(&description)))
       showMessageBox(MessagePrefix(10) + description, MessageButtons::OK, MessageIcon::Information);
     else
-      ReportError("FillDSNTableNamesCombo", "DataSourceDialog");
+      ReportError("fillOdbcTableList", "DataSourceDialog");
   }
 }
 
-void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* accessTableBox) {
+void fillAccessTableList(const QString& path, const QString& password, QComboBox* accessTableBox) {
   // The reader opens Access files read-only and needs no password.
   Q_UNUSED(password);
-  try {
+  guarded("fillAccessTableList", "DataSourceDialog", [&] {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProject();
+    Database& db = openProjectDatabase();
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (FileExist(path)) {
       AccessDatabase access(path);
@@ -150,18 +144,16 @@ void FillAccessTablesAndQueriesCombo(const QString& path, const QString& passwor
       if (accessTableBox) accessTableBox->setFocus();
     }
     SetScreenMousePointer(MousePointer::Default);
-  } catch (...) {
-    ReportError("FillAccessTablesAndQueriesCombo", "DataSourceDialog");
-  }
+  });
 }
 
-void RestoreSourceList(int connectionType, QComboBox* list, const QString& selected) {
-  const char* table = connectionType == 1   ? table::kFillSheetNamesCombo
-                      : connectionType == 2 ? table::kFillAccessTablesAndQueriesCombo
-                      : connectionType == 3 ? table::kFillDSNTableNamesCombo
-                                            : nullptr;
+void restoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected) {
+  const char* table = connectionType == ConnectionKind::Workbook ? table::kFillSheetNamesCombo
+                      : connectionType == ConnectionKind::Access ? table::kFillAccessTablesAndQueriesCombo
+                      : connectionType == ConnectionKind::Odbc   ? table::kFillDSNTableNamesCombo
+                                                                 : nullptr;
   if (!table || !list) return;
-  Database& db = openProject();
+  Database& db = openProjectDatabase();
   {
     const QSignalBlocker quiet(list);
     list->clear();
@@ -172,7 +164,7 @@ void RestoreSourceList(int connectionType, QComboBox* list, const QString& selec
     const QSignalBlocker quiet(list);
     for (; !rs.eof(); rs.moveNext()) {
       const QString name = rs.value(QString::fromLatin1(table)).toString();
-      if (connectionType == 2)
+      if (connectionType == ConnectionKind::Access)
         list->addItem(name, rs.value("ItemData").toInt());
       else
         list->addItem(name);
@@ -184,12 +176,13 @@ void RestoreSourceList(int connectionType, QComboBox* list, const QString& selec
   list->setCurrentIndex(chosen);
 }
 
-void ClearOtherSourceCaches(int connectionType) {
-  Database& db = openProject();
+void clearOtherSourceCaches(ConnectionKind connectionType) {
+  using enum ConnectionKind;
+  Database& db = openProjectDatabase();
   Transaction step(db);
-  if (connectionType == 1 || connectionType == 3) emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
-  if (connectionType == 1 || connectionType == 2) emptyCache(db, table::kFillDSNTableNamesCombo);
-  if (connectionType == 2 || connectionType == 3) emptyCache(db, table::kFillSheetNamesCombo);
+  if (connectionType == Workbook || connectionType == Odbc) emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
+  if (connectionType == Workbook || connectionType == Access) emptyCache(db, table::kFillDSNTableNamesCombo);
+  if (connectionType == Access || connectionType == Odbc) emptyCache(db, table::kFillSheetNamesCombo);
   step.commit();
 }
 

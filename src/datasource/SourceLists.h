@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "datasource/DataImport.h"
+
 class QComboBox;
 
 namespace lorvane {
@@ -13,7 +15,7 @@ namespace lorvane {
 
 // The worksheets of the workbook at `path`. A missing file empties the list
 // and its table quietly; a file that cannot be read shows "(8) - " and why.
-void FillSheetNamesCombo(const QString& path, QComboBox* sheetBox);
+void fillSheetList(const QString& path, QComboBox* sheetBox);
 
 // What the ODBC tab of the connection dialog holds.
 struct OdbcTabSettings {
@@ -25,23 +27,24 @@ struct OdbcTabSettings {
 };
 // The connection string those settings give: the custom string unchanged,
 // else a DSN string when the DSN name is not blank, else "".
-QString OdbcTabConnectionString(const OdbcTabSettings& tab);
+QString odbcTabConnectionString(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
 // connection string; "(10) - " and why when the source cannot be read.
-void FillDSNTableNamesCombo(const OdbcTabSettings& tab, QComboBox* odbcTableBox);
+void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox);
 
 // The tables (item data 1) and then the queries (item data 2) of the Access
 // database at `path`, without the engine's own objects. A missing file
 // empties the table but leaves the list.
-void FillAccessTablesAndQueriesCombo(const QString& path, const QString& password, QComboBox* accessTableBox);
+void fillAccessTableList(const QString& path, const QString& password, QComboBox* accessTableBox);
 
-// Fills `list` from the cache table of a connection type (1 workbook, 2
-// Access, 3 ODBC), with the Access entries' kind as item data, and selects
-// the last entry equal to `selected` (none when there is none).
-void RestoreSourceList(int connectionType, QComboBox* list, const QString& selected);
+// Fills `list` from the cache table of a workbook, Access or ODBC
+// connection, with the Access entries' kind (TableSourceKind's number) as
+// item data, and selects the last entry equal to `selected` (none when there
+// is none).
+void restoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected);
 
 // Empties the caches of the source types other than `connectionType`; a
-// text file (0) keeps them all.
-void ClearOtherSourceCaches(int connectionType);
+// text file keeps them all.
+void clearOtherSourceCaches(ConnectionKind connectionType);
 
 }  // namespace lorvane

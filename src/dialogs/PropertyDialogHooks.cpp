@@ -18,7 +18,7 @@ PropertyDialogHooks& propertyDialogHooks() {
 bool OfferConnectionDialog(QWidget* parent) {
   auto& hook = propertyDialogHooks().showConnectionDialog;
   if (hook) return hook(parent);
-  return showDataSourceDialog(parent) == QLatin1String("1");
+  return showDataSourceDialog(parent);
 }
 
 void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
@@ -40,12 +40,12 @@ qint32 ChooseColor(QWidget* parent, qint32 initial) {
 int ReadColumnNames(QStringList& names, bool rereadColumns, bool noMessages) {
   QStringList fields;
   bool failed = false;
-  const int result = GetTableFields(fields, rereadColumns, failed, noMessages);
+  const ImportResult result = readFieldList(fields, rereadColumns, failed, noMessages);
   names.clear();
-  if (result == 1)
+  if (result == ImportResult::Imported)
     for (const QString& f : fields)
       if (!f.isEmpty()) names << f;
-  return result;
+  return static_cast<int>(result);
 }
 
 }  // namespace lorvane

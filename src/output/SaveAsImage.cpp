@@ -221,7 +221,7 @@ void saveAsImage(QWidget* mainWindow) {
     }
 
     QString message;
-    GetDataFromSource(QStringLiteral("MainWindow"), message, true, false);
+    importRows(ImportProgress::Hidden, message, true, false);
 
     const QString base = ImageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");

@@ -77,9 +77,9 @@ class PreviewToolbarTest : public test::OutputFixture {
     connection.Delimiter = ",";
     connection.FirstRowFieldNames = true;
     connection.AutoRefresh = 0;
-    WriteDBConnection(db(), connection);
+    writeConnection(db(), connection);
     QString message;
-    ASSERT_EQ(GetDataFromSource(QString(), message, true, false), 1) << message.toStdString();
+    ASSERT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Imported) << message.toStdString();
     sheet(100, 100, 60, 60, 2, 2);
 
     auto designer = std::make_unique<test::FakeDesigner>(&calls);

@@ -46,7 +46,7 @@ TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
   row.Delimiter = ",";
   row.FirstRowFieldNames = true;
   row.AutoRefresh = 0;
-  WriteDBConnection(db, row);
+  writeConnection(db, row);
   frame.show();
   frame.updateProjectButtons();
   ASSERT_TRUE(frame.refreshButton()->isVisibleTo(&frame));

@@ -27,21 +27,21 @@ TEST(FieldNameTest, ColumnNamesAreCleaned) {
       {QString(70, 'x'), "", QString(58, 'x')},
       {QString(57, 'x') + ".y", "", QString(57, 'x')},  // cut first, then cleaned
   };
-  for (const Case& c : cases) EXPECT_EQ(ValidateFieldName(c.name, c.used), c.expected) << c.name.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(validFieldName(c.name, c.used), c.expected) << c.name.toStdString();
 }
 
 TEST(FieldNameTest, ValuesAreTrimmedAndCut) {
-  EXPECT_EQ(FitFieldValue("  a b  "), "a b");
-  EXPECT_EQ(FitFieldValue(QString(300, 'v')), QString(255, 'v'));
-  EXPECT_EQ(FitFieldValue("\ttab\t"), "\ttab\t");
-  EXPECT_EQ(FitFieldValue(QString()), "");
+  EXPECT_EQ(fitFieldValue("  a b  "), "a b");
+  EXPECT_EQ(fitFieldValue(QString(300, 'v')), QString(255, 'v'));
+  EXPECT_EQ(fitFieldValue("\ttab\t"), "\ttab\t");
+  EXPECT_EQ(fitFieldValue(QString()), "");
 }
 
 TEST(FieldNameTest, LinesSplitAtEveryDelimiter) {
-  EXPECT_EQ(SplitDelimitedLine(R"(a,"b,c",d)", ","), (QStringList{"a", "\"b", "c\"", "d"}));
-  EXPECT_EQ(SplitDelimitedLine("1x2X3", "x"), (QStringList{"1", "2", "3"}));
-  EXPECT_EQ(SplitDelimitedLine("a;b", ""), (QStringList{"a;b"}));
-  EXPECT_EQ(SplitDelimitedLine(",,", ","), (QStringList{"", "", ""}));
+  EXPECT_EQ(splitDelimitedLine(R"(a,"b,c",d)", ","), (QStringList{"a", "\"b", "c\"", "d"}));
+  EXPECT_EQ(splitDelimitedLine("1x2X3", "x"), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(splitDelimitedLine("a;b", ""), (QStringList{"a;b"}));
+  EXPECT_EQ(splitDelimitedLine(",,", ","), (QStringList{"", "", ""}));
 }
 
 class TextImportTest : public ImportFixture {};
@@ -207,10 +207,10 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   QStringList statuses;
   const DataSourceHooks saved = dataSourceHooks();
   dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
-  import(nullptr, true, false, "DataSourceDialog");
+  import(nullptr, true, false, ImportProgress::ConnectionStatus);
   EXPECT_EQ(statuses, (QStringList{"Reading row: 10", "Reading row: 20", "Done"}));
   statuses.clear();
-  import(nullptr, true, false, "MainWindow");
+  import(nullptr, true, false, ImportProgress::Hidden);
   EXPECT_TRUE(statuses.isEmpty());
   dataSourceHooks() = saved;
 }
@@ -224,14 +224,14 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   project.db.execute(R"(DROP TABLE "DataSource")");
   project.db.execute(R"(CREATE VIEW "DataSource" AS SELECT 1 AS "Count")");
   QString message = "unchanged";
-  EXPECT_EQ(GetDataFromSource("", message, true, true), 1);
+  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Imported);
   EXPECT_EQ(message, "unchanged");
   EXPECT_TRUE(reports.isEmpty());
   test::LogCapture log;
-  EXPECT_EQ(GetDataFromSource("", message, true, false), 2);
+  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Failed);
   EXPECT_NE(message, "unchanged");
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : GetDataFromSource"));
+  EXPECT_TRUE(reports[0].contains("Proc : importRows"));
   const QStringList logged = log.of("lorvane.datasource");
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
@@ -251,7 +251,7 @@ TEST_F(TextImportTest, AFullDiskIsSaidAsSuch) {
   // The database may grow no further: the same error as a full disk.
   project.db.execute("PRAGMA max_page_count = " + project.db.scalar("PRAGMA page_count").toString());
   QString message;
-  EXPECT_EQ(GetDataFromSource("", message, true, false), 2);
+  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Failed);
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(recorder.texts(), QStringList{DiskFullText()});
   EXPECT_EQ(project.db.scalar(R"(SELECT "a" FROM "DataSource")").toString(), "old");

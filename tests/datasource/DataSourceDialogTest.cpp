@@ -26,7 +26,7 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 
 class DataSourceDialogTest : public test::ImportFixture {
  protected:
-  std::optional<DBConnectionRow> stored() { return ReadDBConnection(project.db); }
+  std::optional<DBConnectionRow> stored() { return readConnection(project.db); }
   QString writeText(const QString& name, const QByteArray& content = "Code,Qty\nA,1\nB,2\nC,3\n") {
     const QString path = file(name);
     test::WriteBytes(path, content);
@@ -41,12 +41,13 @@ class DataSourceDialogTest : public test::ImportFixture {
 TEST_F(DataSourceDialogTest, WithoutARowOpensEmptyAndOkSaysWhatIsMissing) {
   DataSourceDialog dialog;
   EXPECT_EQ(dialog.sourceTypeTabs()->currentIndex(), 0);
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(dialog.delimiterButton(i)->isChecked());
+  for (int i = 0; i <= static_cast<int>(DataSourceDialog::Delimiter::Other); ++i)
+    EXPECT_FALSE(dialog.delimiterButton(static_cast<DataSourceDialog::Delimiter>(i))->isChecked());
   EXPECT_FALSE(dialog.refreshDataButton()->isEnabled());
   EXPECT_TRUE(dialog.dataGrid()->isHidden());
   dialog.okButton()->click();
   EXPECT_EQ(recorder.texts(), QStringList{"(7) - Please Enter a Valid File Location"});
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_FALSE(stored());
 }
 
@@ -127,7 +128,7 @@ TEST_F(DataSourceDialogTest, TextFileChosenBeforeADelimiterReopensOnOther) {
     EXPECT_EQ(GetSetting("Dir", "Default"), QFileInfo(path).absolutePath() + "/");
   }
   DataSourceDialog again;
-  EXPECT_TRUE(again.delimiterButton(4)->isChecked());
+  EXPECT_TRUE(again.delimiterButton(DataSourceDialog::Delimiter::Other)->isChecked());
   EXPECT_EQ(again.otherDelimiterBox()->text(), "");
   EXPECT_EQ(again.textFileBox()->text(), path);
 }
@@ -140,7 +141,7 @@ TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
   std::vector<std::function<void(DataSourceDialog&)>> setUps = {
       [&](DataSourceDialog& d) {
         d.textFileBox()->setText(text);
-        d.delimiterButton(2)->setChecked(true);
+        d.delimiterButton(DataSourceDialog::Delimiter::Semicolon)->setChecked(true);
         d.textFirstRowNamesBox()->setChecked(true);
         d.autoRefreshBox()->setChecked(true);
       },
@@ -186,7 +187,7 @@ TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
       DataSourceDialog dialog;
       setUps[i](dialog);
       dialog.okButton()->click();
-      EXPECT_EQ(dialog.Tag(), "1");
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     ASSERT_TRUE(stored());
     const DBConnectionRow before = *stored();
@@ -214,11 +215,11 @@ TEST_F(DataSourceDialogTest, StoredValuesAreWhatTheTabsHold) {
   dialog.accessFileBox()->setText(kAccessFolder + "ASampleDatabase.accdb");
   dialog.accessConnectButton()->click();
   dialog.accessTableBox()->setCurrentIndex(dialog.accessTableBox()->findText("qryCostsSummedByOwner"));
-  EXPECT_EQ(stored()->TableSourceType, 2);
+  EXPECT_EQ(stored()->TableSourceType, TableSourceKind::Query);
   EXPECT_EQ(stored()->TableSource, "qryCostsSummedByOwner");
   dialog.accessSourceTabs()->setCurrentIndex(1);
   dialog.accessSqlBox()->setPlainText(" SELECT *\nFROM DateTest ");
-  EXPECT_EQ(stored()->TableSourceType, 3);
+  EXPECT_EQ(stored()->TableSourceType, TableSourceKind::Sql);
   EXPECT_EQ(stored()->TableSource, " SELECT *\nFROM DateTest ");  // as typed
 
   // Back to "Table / Query" with SQL present: asks, and No keeps the text.
@@ -226,7 +227,7 @@ TEST_F(DataSourceDialogTest, StoredValuesAreWhatTheTabsHold) {
   dialog.accessSourceTabs()->setCurrentIndex(0);
   EXPECT_EQ(recorder.lastText(), "Do you want to clear the SQL Text?");
   EXPECT_FALSE(dialog.accessSqlBox()->toPlainText().isEmpty());
-  EXPECT_EQ(stored()->TableSourceType, 2);
+  EXPECT_EQ(stored()->TableSourceType, TableSourceKind::Query);
   dialog.accessSourceTabs()->setCurrentIndex(1);
   recorder.answers.push_back(MessageAnswer::Yes);
   dialog.accessSourceTabs()->setCurrentIndex(0);
@@ -277,7 +278,7 @@ TEST_F(DataSourceDialogTest, AnAutoSaveWhileShownLocksCancel) {
   dialog.show();
   EXPECT_TRUE(dialog.cancelButton()->isEnabled());
   dialog.textFileBox()->setText(path);
-  dialog.delimiterButton(0)->setChecked(true);
+  dialog.delimiterButton(DataSourceDialog::Delimiter::Comma)->setChecked(true);
   EXPECT_FALSE(dialog.cancelButton()->isEnabled());
   press(&dialog, Qt::Key_Escape);
   EXPECT_TRUE(dialog.isVisible());
@@ -336,7 +337,7 @@ TEST_F(DataSourceDialogTest, OkKeepsOnlyTheChosenSourcesList) {
   dialog.accessConnectButton()->click();
   dialog.accessTableBox()->setCurrentIndex(0);
   dialog.okButton()->click();
-  EXPECT_EQ(dialog.Tag(), "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "FillSheetNamesCombo")").toInt(), 0);
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "FillDSNTableNamesCombo")").toInt(), 0);
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "FillAccessTablesAndQueriesCombo")").toInt(), 1);

@@ -37,7 +37,7 @@ TEST_F(FieldListsTest, ColumnListNamesCountAndSourceColumns) {
   importColumns();
   QStringList fields;
   bool failed = false;
-  EXPECT_EQ(GetTableFields(fields, false, failed, false), 1);
+  EXPECT_EQ(readFieldList(fields, false, failed, false), ImportResult::Imported);
   EXPECT_EQ(fields, (QStringList{"Count", "a", "b", "", "", ""}));
   EXPECT_FALSE(failed);
 }
@@ -48,10 +48,10 @@ TEST_F(FieldListsTest, RefreshFollowsTheConnection) {
   test::WriteBytes(file("s.csv"), "x\n1\n");
   QStringList fields;
   bool failed = false;
-  EXPECT_EQ(GetTableFields(fields, true, failed, false), 1);  // no import: it does not refresh by itself
+  EXPECT_EQ(readFieldList(fields, true, failed, false), ImportResult::Imported);  // no import: it does not refresh by itself
   EXPECT_EQ(fields.mid(0, 3), (QStringList{"Count", "a", "b"}));
   project.db.execute(R"(UPDATE "DBConnection" SET "AutoRefresh" = 1)");
-  EXPECT_EQ(GetTableFields(fields, true, failed, false), 1);
+  EXPECT_EQ(readFieldList(fields, true, failed, false), ImportResult::Imported);
   EXPECT_EQ(fields, (QStringList{"Count", "x", "", "", ""}));
 }
 
@@ -59,13 +59,13 @@ TEST_F(FieldListsTest, FailedImportLeavesTheListAlone) {
   QStringList fields = {"kept"};
   bool failed = false;
   // No connection row: result 0, no message.
-  EXPECT_EQ(GetTableFields(fields, true, failed, false), 0);
+  EXPECT_EQ(readFieldList(fields, true, failed, false), ImportResult::NoConnection);
   EXPECT_TRUE(failed);
   EXPECT_TRUE(recorder.messages.empty());
   // A missing file: the import's message with the field list's prefix.
   connect(textSource(file("gone.csv"), ",", true));
   failed = false;
-  EXPECT_EQ(GetTableFields(fields, false, failed, false), 2);
+  EXPECT_EQ(readFieldList(fields, false, failed, false), ImportResult::Failed);
   EXPECT_TRUE(failed);
   EXPECT_EQ(recorder.texts(), QStringList{"(1) - Unable to Find the Text File " + file("gone.csv")});
   EXPECT_EQ(fields, QStringList{"kept"});

@@ -31,28 +31,31 @@ class ImportFixture : public ::testing::Test {
 
   QString file(const QString& name) const { return folder.filePath(name); }
 
-  void connect(const DBConnectionRow& row) { WriteDBConnection(project.db, row); }
+  void connect(const DBConnectionRow& row) { writeConnection(project.db, row); }
   DBConnectionRow textSource(const QString& path, const QString& delimiter, bool names) {
     DBConnectionRow row;
-    row.ConnectionType = 0;
+    row.ConnectionType = ConnectionKind::TextFile;
     row.DataSource = path;
     row.Delimiter = delimiter;
     row.FirstRowFieldNames = names;
     return row;
   }
-  // An Access file's table or query (type 1), or a statement (type 3).
+  // An Access file's table or query (type 1), or a statement (type 3): the
+  // numbers the project stores.
   DBConnectionRow accessSource(const QString& path, int type, const QString& source) {
     DBConnectionRow row;
-    row.ConnectionType = 2;
+    row.ConnectionType = ConnectionKind::Access;
     row.DataSource = path;
-    row.TableSourceType = type;
+    row.TableSourceType = static_cast<TableSourceKind>(type);
     row.TableSource = source;
     return row;
   }
 
-  int import(QString* message = nullptr, bool force = true, bool silent = false, const QString& caller = {}) {
+  // ImportResult's number.
+  int import(QString* message = nullptr, bool force = true, bool silent = false,
+             ImportProgress progress = ImportProgress::Hidden) {
     QString m;
-    const int result = GetDataFromSource(caller, m, force, silent);
+    const int result = static_cast<int>(importRows(progress, m, force, silent));
     if (message) *message = m;
     return result;
   }

@@ -69,7 +69,7 @@ TEST_F(SequenceDialogTest, WritesOneLinePerNumber) {
     dialog.prefixStartBox()->setText(c.prefix);
     dialog.suffixStartBox()->setText(c.suffix);
     dialog.okButton()->click();
-    EXPECT_EQ(dialog.Tag(), "1");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QStringList l = lines();
     ASSERT_EQ(l.size(), c.count);
     EXPECT_EQ(l.first(), c.first);
@@ -121,7 +121,7 @@ TEST_F(SequenceDialogTest, CancelStopsAPaddedRun) {
   // The click arrives while the run lets events through after its first line.
   QMetaObject::invokeMethod(dialog.cancelButton(), &QPushButton::click, Qt::QueuedConnection);
   dialog.generateFile();
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(lines(), QStringList{"001"});
   EXPECT_FALSE(dialog.isVisible());
 }
@@ -135,7 +135,7 @@ TEST_F(SequenceDialogTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
   dialog.show();
   dialog.endBox()->setText("99999999999");
   dialog.okButton()->click();
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(lines().isEmpty());
   ASSERT_EQ(reports.size(), 1);
@@ -157,7 +157,7 @@ TEST_F(SequenceDialogTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
   dialog.startBox()->setText("1");
   dialog.endBox()->setText("3");
   dialog.okButton()->click();
-  EXPECT_EQ(dialog.Tag(), "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(lines(), (QStringList{"1", "2", "3"}));
   EXPECT_FALSE(QFileInfo(AppPaths::sequenceFile()).isSymLink());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -20,7 +20,7 @@ class WorkbookImportTest : public ImportFixture {
  protected:
   DBConnectionRow sheetSource(const QString& path, const QString& sheet, bool names) {
     DBConnectionRow row;
-    row.ConnectionType = 1;
+    row.ConnectionType = ConnectionKind::Workbook;
     row.DataSource = path;
     row.TableSource = sheet;
     row.FirstRowFieldNames = names;
@@ -377,11 +377,11 @@ class OdbcImportTest : public ImportFixture {
   }
   DBConnectionRow odbcSource(int type, const QString& source) {
     DBConnectionRow row;
-    row.ConnectionType = 3;
+    row.ConnectionType = ConnectionKind::Odbc;
     row.DataSource = "LorvaneParts";
     row.Username = "me";
     row.Password = "s3cret";
-    row.TableSourceType = type;
+    row.TableSourceType = static_cast<TableSourceKind>(type);
     row.TableSource = source;
     return row;
   }

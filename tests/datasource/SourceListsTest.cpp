@@ -35,13 +35,13 @@ TEST_F(SourceListsTest, SheetsAreListedAsTheImportFindsThem) {
   test::WriteXlsx(path, {{"Data", {{test::InlineCell("h")}, {test::InlineCell("v")}}},
                          {"It's", {}},
                          {"a\"b", {{test::InlineCell("q")}, {test::InlineCell("w")}}}});
-  FillSheetNamesCombo(path, &list);
+  fillSheetList(path, &list);
   const QStringList expected = {"Data", "Its", "a\"\"b"};
   EXPECT_EQ(items(list), expected);
   EXPECT_EQ(cache(table::kFillSheetNamesCombo), expected);
   // A listed name imports its sheet.
   DBConnectionRow row;
-  row.ConnectionType = 1;
+  row.ConnectionType = ConnectionKind::Workbook;
   row.DataSource = path;
   row.TableSource = "a\"\"b";
   row.FirstRowFieldNames = true;
@@ -50,19 +50,19 @@ TEST_F(SourceListsTest, SheetsAreListedAsTheImportFindsThem) {
   EXPECT_EQ(rows(), QStringList{"w"});
 
   // A file that is gone empties list and cache quietly.
-  FillSheetNamesCombo(file("gone.xlsx"), &list);
+  fillSheetList(file("gone.xlsx"), &list);
   EXPECT_EQ(list.count(), 0);
   EXPECT_TRUE(cache(table::kFillSheetNamesCombo).isEmpty());
   EXPECT_TRUE(recorder.messages.empty());
 
   const QString notBook = file("notes.xls");
   test::WriteBytes(notBook, "plain text");
-  FillSheetNamesCombo(notBook, &list);
+  fillSheetList(notBook, &list);
   EXPECT_EQ(recorder.texts(), QStringList{"(8) - The file " + notBook + " is not a workbook that can be read."});
 }
 
 TEST_F(SourceListsTest, AccessListsTablesThenQueries) {
-  FillAccessTablesAndQueriesCombo(kAccessFolder + "ASampleDatabase.accdb", "", &list);
+  fillAccessTableList(kAccessFolder + "ASampleDatabase.accdb", "", &list);
   const QStringList expected = {"Asset Items", "qryComputerHardwareInOwnerOrder", "qryCostsSummedByOwner",
                                 "qryGSTCalculations"};
   EXPECT_EQ(items(list), expected);
@@ -73,15 +73,15 @@ TEST_F(SourceListsTest, AccessListsTablesThenQueries) {
   // Reopening the dialog restores entries with their kind and selects the
   // stored source.
   QComboBox restored;
-  RestoreSourceList(2, &restored, "qryCostsSummedByOwner");
+  restoreSourceList(ConnectionKind::Access, &restored, "qryCostsSummedByOwner");
   EXPECT_EQ(items(restored), expected);
   EXPECT_EQ(restored.currentIndex(), 2);
   EXPECT_EQ(restored.currentData().toInt(), 2);
-  RestoreSourceList(2, &restored, "not there");
+  restoreSourceList(ConnectionKind::Access, &restored, "not there");
   EXPECT_EQ(restored.currentIndex(), -1);
 
   // A missing file empties the cache but leaves the list.
-  FillAccessTablesAndQueriesCombo(file("gone.accdb"), "", &list);
+  fillAccessTableList(file("gone.accdb"), "", &list);
   EXPECT_EQ(list.count(), 4);
   EXPECT_TRUE(cache(table::kFillAccessTablesAndQueriesCombo).isEmpty());
   EXPECT_TRUE(recorder.messages.empty());
@@ -92,18 +92,18 @@ TEST_F(SourceListsTest, OdbcTablesNeedASource) {
   test::SetUpOdbcSource(folder.path());
   OdbcTabSettings tab;
   tab.dsn = "   ";
-  FillDSNTableNamesCombo(tab, &list);
+  fillOdbcTableList(tab, &list);
   EXPECT_EQ(list.count(), 0);
   EXPECT_TRUE(recorder.messages.empty());
 
   tab.dsn = "LorvaneParts";
-  FillDSNTableNamesCombo(tab, &list);
+  fillOdbcTableList(tab, &list);
   EXPECT_EQ(items(list), QStringList{"Parts"});
   EXPECT_EQ(cache(table::kFillDSNTableNamesCombo), QStringList{"Parts"});
 
   tab.customString = true;
   tab.connectionString = "DSN=NoSuchSource;PWD=hidden;";
-  FillDSNTableNamesCombo(tab, &list);
+  fillOdbcTableList(tab, &list);
   EXPECT_EQ(list.count(), 0);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_TRUE(recorder.lastText().startsWith("(10) - "));
@@ -112,19 +112,21 @@ TEST_F(SourceListsTest, OdbcTablesNeedASource) {
 
 TEST_F(SourceListsTest, ChosenSourceKeepsOnlyItsCache) {
   struct Case {
-    int type;
+    ConnectionKind type;
     bool sheets, access, odbc;  // kept
   };
-  const Case cases[] = {{0, true, true, true}, {1, true, false, false}, {2, false, true, false},
-                        {3, false, false, true}};
+  const Case cases[] = {{ConnectionKind::TextFile, true, true, true},
+                        {ConnectionKind::Workbook, true, false, false},
+                        {ConnectionKind::Access, false, true, false},
+                        {ConnectionKind::Odbc, false, false, true}};
   for (const Case& c : cases) {
     project.db.execute(R"(INSERT INTO "FillSheetNamesCombo" VALUES ('s'))");
     project.db.execute(R"(INSERT INTO "FillAccessTablesAndQueriesCombo" VALUES ('a', 1))");
     project.db.execute(R"(INSERT INTO "FillDSNTableNamesCombo" VALUES ('o'))");
-    ClearOtherSourceCaches(c.type);
-    EXPECT_EQ(!cache(table::kFillSheetNamesCombo).isEmpty(), c.sheets) << c.type;
-    EXPECT_EQ(!cache(table::kFillAccessTablesAndQueriesCombo).isEmpty(), c.access) << c.type;
-    EXPECT_EQ(!cache(table::kFillDSNTableNamesCombo).isEmpty(), c.odbc) << c.type;
+    clearOtherSourceCaches(c.type);
+    EXPECT_EQ(!cache(table::kFillSheetNamesCombo).isEmpty(), c.sheets) << static_cast<int>(c.type);
+    EXPECT_EQ(!cache(table::kFillAccessTablesAndQueriesCombo).isEmpty(), c.access) << static_cast<int>(c.type);
+    EXPECT_EQ(!cache(table::kFillDSNTableNamesCombo).isEmpty(), c.odbc) << static_cast<int>(c.type);
     for (const char* t : {table::kFillSheetNamesCombo, table::kFillAccessTablesAndQueriesCombo,
                           table::kFillDSNTableNamesCombo})
       project.db.execute("DELETE FROM " + Database::quoteIdentifier(t));
@@ -152,19 +154,19 @@ TEST_F(DsnPickerTest, PreselectsTheNamedSourceExactly) {
     ASSERT_EQ(p.sourceList()->topLevelItemCount(), 1);
     EXPECT_EQ(p.sourceList()->topLevelItem(0)->text(1), "SQLite3");
     EXPECT_EQ(p.sourceList()->topLevelItem(0)->isSelected(), c.selected) << c.name.toStdString();
-    EXPECT_EQ(p.Tag(), c.name);
+    EXPECT_EQ(p.chosenSource(), c.name);
   }
 }
 
 TEST_F(DsnPickerTest, OkTakesTheSelectionCancelKeepsTheTag) {
   picker.fillSourceList("Typed");
   picker.okButton()->click();  // nothing selected: nothing happens
-  EXPECT_EQ(picker.Tag(), "Typed");
+  EXPECT_EQ(picker.chosenSource(), "Typed");
   picker.cancelButton()->click();
-  EXPECT_EQ(picker.Tag(), "Typed");
+  EXPECT_EQ(picker.chosenSource(), "Typed");
   picker.sourceList()->setCurrentItem(picker.sourceList()->topLevelItem(0));
   picker.okButton()->click();
-  EXPECT_EQ(picker.Tag(), "LorvaneParts");
+  EXPECT_EQ(picker.chosenSource(), "LorvaneParts");
 }
 
 TEST_F(DsnPickerTest, RefreshTriesTheHeldNameAgain) {

@@ -161,10 +161,10 @@ TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
 
 TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
   DBConnectionRow row;
-  row.ConnectionType = 0;
+  row.ConnectionType = ConnectionKind::TextFile;
   row.DataSource = "/nowhere/rows.txt";
   row.AutoRefresh = 0;
-  WriteDBConnection(project.db, row);
+  writeConnection(project.db, row);
   BarcodePropertiesDialog d(barcode);
   d.loadItemSettings();
   d.show();

@@ -60,13 +60,13 @@ class SaveAsImageTest : public ::testing::Test {
     f.write(content);
     f.close();
     DBConnectionRow row;
-    row.ConnectionType = 0;
+    row.ConnectionType = ConnectionKind::TextFile;
     row.DataSource = file("rows.txt");
     row.Delimiter = ",";
     row.FirstRowFieldNames = names;
-    WriteDBConnection(project.db, row);
+    writeConnection(project.db, row);
     QString message;
-    ASSERT_EQ(GetDataFromSource("", message, true, true), 1) << message.toStdString();
+    ASSERT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Imported) << message.toStdString();
     project.db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height") VALUES (1, 1440, 720))");
     project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 4, 1, 1))");
     project.db.execute(R"(INSERT INTO "TextProperties" ("ID", "Source Type") VALUES (2, ?))", {bound ? 1 : 0});
