@@ -209,7 +209,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
       put("Underline", c->Underline());
       put("Fore Color", static_cast<qlonglong>(c->ForeColor()));
       put("Back Color", static_cast<qlonglong>(c->BackColor()));
-      put("Show Text", c->ShowText());
+      put("Show Text", c->showsReadableText());
       put("Allow Full Scalling", c->AllowFullScaling());
     } else if (name == QLatin1String("TextItem")) {
       auto* c = static_cast<TextItem*>(updatedItem);

@@ -37,11 +37,11 @@ class LabelSurface : public ItemWidget {
   void CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineColour, qint32 lineStyle);
   // End points of an inner line, zoomed twips on the label.
   void DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2);
-  void LinesVisible(bool linesShown);
+  void setLinesShown(bool linesShown);
   // Only the figure's border colour: the figure has no border line, so the
   // label looks the same either way.
   void setBorderShown(bool showBorder) override;
-  void Redraw();
+  void redraw();
 
   // The figure drawn now, and the figure's border colour.
   qint32 figure() const { return figure_; }

@@ -74,8 +74,8 @@ NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
 QTreeWidget* NewLabelGallery::list(int tab) const { return tab >= 0 && tab < 4 ? lists_[tab] : nullptr; }
 
 void NewLabelGallery::fillStockLists() {
-  try {
-    tag_.clear();
+  guarded("fillStockLists", kModule, [&] {
+    setResult(QDialog::Rejected);
 
     QTreeWidget* custom = lists_[0];
     custom->clear();
@@ -94,9 +94,7 @@ void NewLabelGallery::fillStockLists() {
       if (item->text(0) == QLatin1String(StocksOf(StockTab::Tower).back().name)) lists_[2]->setCurrentItem(item);
     }
     buildStockList(lists_[3], 3);
-  } catch (...) {
-    ReportError("fillStockLists", kModule);
-  }
+  });
 }
 
 void NewLabelGallery::buildStockList(QTreeWidget* list, int tab) {
@@ -153,7 +151,7 @@ void NewLabelGallery::chooseEntry(QTreeWidget* list, int position) {
 }
 
 void NewLabelGallery::restoreLastChoice() {
-  try {
+  guarded("restoreLastChoice", kModule, [&] {
     stockTabs_->setTabVisible(0, true);
     stockTabs_->setTabVisible(1, false);
     stockTabs_->setTabVisible(2, true);
@@ -169,33 +167,27 @@ void NewLabelGallery::restoreLastChoice() {
 
     const int position = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedItem", "1"))));
     chooseEntry(lists_[tab], position);
-  } catch (...) {
-    ReportError("restoreLastChoice", kModule);
-  }
+  });
 }
 
 void NewLabelGallery::confirmChoice() {
-  try {
+  guarded("confirmChoice", kModule, [&] {
     const int tab = SelectedTab();
     SaveSetting("Templates", "LastSelectedTab", QString::number(tab));
     QTreeWidget* current = list(tab);
     QTreeWidgetItem* item = SelectedItem();
     const int position = (current && item) ? current->indexOfTopLevelItem(item) + 1 : 1;
     SaveSetting("Templates", "LastSelectedItem", QString::number(position));
-    tag_ = "1";
     QDialog::accept();
-  } catch (...) {
-    ReportError("confirmChoice", kModule);
-  }
+  });
 }
 
 void NewLabelGallery::cancelChoice() {
-  tag_.clear();
   QDialog::reject();
 }
 
 void NewLabelGallery::focusCurrentList() {
-  try {
+  guarded("focusCurrentList", kModule, [&] {
     QTreeWidget* current = list(stockTabs_->currentIndex());
     if (!current) return;
     // A list seen for the first time offers its first entry, so that OK
@@ -206,9 +198,7 @@ void NewLabelGallery::focusCurrentList() {
       item->setSelected(true);
     }
     current->setFocus();
-  } catch (...) {
-    ReportError("focusCurrentList", kModule);
-  }
+  });
 }
 
 bool NewLabelGallery::event(QEvent* e) {

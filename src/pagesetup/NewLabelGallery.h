@@ -13,14 +13,13 @@ namespace lorvane {
 
 // The "New Label" gallery: a modal window that lists the built-in label
 // stocks on tabs and answers with the chosen one. The caller may disable
-// Cancel before showing it, shows it through ShowModal, then reads Tag()
-// ("1" confirmed, "" cancelled), SelectedTab() and SelectedValues().
+// Cancel before showing it, shows it through ShowModal, then reads result()
+// (Accepted when confirmed), SelectedTab() and SelectedValues().
 class NewLabelGallery : public QDialog {
   Q_OBJECT
  public:
   explicit NewLabelGallery(QWidget* parent = nullptr);
 
-  const QString& Tag() const { return tag_; }
   QPushButton* okButton() const { return okButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
   QTabWidget* stockTabs() const { return stockTabs_; }
@@ -54,7 +53,6 @@ class NewLabelGallery : public QDialog {
   void buildStockList(QTreeWidget* list, int tab);
   void chooseEntry(QTreeWidget* list, int position);
 
-  QString tag_;
   QTabWidget* stockTabs_ = nullptr;
   QTreeWidget* lists_[4] = {};
   QPushButton* okButton_ = nullptr;

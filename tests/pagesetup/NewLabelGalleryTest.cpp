@@ -57,7 +57,7 @@ class GalleryTest : public ::testing::Test {
 TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
   NewLabelGallery gallery;
   EXPECT_EQ(gallery.windowTitle(), "New Label");
-  EXPECT_EQ(gallery.Tag(), "");
+  EXPECT_EQ(gallery.result(), QDialog::Rejected);
   run(gallery, [](NewLabelGallery& g) {
     EXPECT_EQ(g.SelectedTab(), 0);
     EXPECT_EQ(chosen(g.list(0)), "New Document");
@@ -66,7 +66,7 @@ TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
     EXPECT_TRUE(g.stockTabs()->isTabVisible(3));
     g.okButton()->click();
   });
-  EXPECT_EQ(gallery.Tag(), "1");
+  EXPECT_EQ(gallery.result(), QDialog::Accepted);
   EXPECT_FALSE(gallery.isVisible());
   EXPECT_EQ(gallery.SelectedTab(), 0);
   EXPECT_EQ(gallery.SelectedValues(), QStringList(10, "0"));
@@ -114,7 +114,7 @@ TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
       choose(g, c.tab, c.name);
       g.confirmChoice();
     });
-    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(gallery.result(), QDialog::Accepted);
     EXPECT_EQ(gallery.SelectedTab(), c.tab);
     EXPECT_EQ(gallery.SelectedValues(), c.values) << c.name;
   }
@@ -131,7 +131,7 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
       // A double click on the empty part of the list confirms its chosen entry.
       doubleClick(g.list(2)->viewport(), QPoint(5, g.list(2)->viewport()->height() - 2));
     });
-    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(gallery.result(), QDialog::Accepted);
     EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
   }
   NewLabelGallery gallery;
@@ -139,7 +139,7 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
     choose(g, 3, "L7660");
     pressKey(&g, Qt::Key_Escape);
   });
-  EXPECT_EQ(gallery.Tag(), "");
+  EXPECT_EQ(gallery.result(), QDialog::Rejected);
   EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "2");
   EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
 }
@@ -155,7 +155,7 @@ TEST_F(GalleryTest, WithCancelDisabledOnlyAConfirmationEndsIt) {
     pressKey(g.list(0), Qt::Key_Return);  // Enter presses OK
     EXPECT_FALSE(g.isVisible());
   });
-  EXPECT_EQ(gallery.Tag(), "1");
+  EXPECT_EQ(gallery.result(), QDialog::Accepted);
 }
 
 TEST_F(GalleryTest, AStoredChoiceThatNoLongerFitsFallsBackToAValidOne) {
@@ -180,7 +180,7 @@ TEST_F(GalleryTest, AStoredChoiceThatNoLongerFitsFallsBackToAValidOne) {
       EXPECT_EQ(chosen(g.list(c.expectedTab)), c.expectedEntry) << c.tab;
       g.confirmChoice();
     });
-    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(gallery.result(), QDialog::Accepted);
   }
 }
 
