@@ -243,7 +243,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
     } else {
       put("Width", label_->realWidth());
       put("Height", label_->realHeight());
-      put("Print Unit QTY Type", static_cast<qlonglong>(label_->PrintUnitQTYType()));
+      put("Print Unit QTY Type", static_cast<qlonglong>(label_->copiesSource()));
       put("Print Unit QTY Value", label_->PrintUnitQTYValue());
       put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
     }

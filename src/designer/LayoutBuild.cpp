@@ -186,7 +186,7 @@ void LabelDesigner::buildLabel(long id, long order, long autoId) {
   label_->setRealHeight(asDouble(rs.value("Height")));
   label_->setID(static_cast<qint32>(autoId));
   label_->setOrder(static_cast<qint32>(order));
-  label_->setPrintUnitQTYType(asLong(rs.value("Print Unit QTY Type")));
+  label_->setCopiesSource(static_cast<CopiesSource>(asLong(rs.value("Print Unit QTY Type"))));
   label_->setPrintUnitQTYValue(asText(rs.value("Print Unit QTY Value")));
   label_->setLabelShape(asLong(rs.value("Label Shape")));
   label_->setLocked(asBool(rs.value("Locked")));
