@@ -208,7 +208,7 @@ void ItemWidget::mousePressEvent(QMouseEvent* event) {
 void ItemWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   const int button = MouseButtonCode(event->buttons());
-  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != 1) return;
+  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != MouseButtonCode(Qt::LeftButton)) return;
   raiseMouse(MouseKind::Move, button, MouseShiftCode(event->modifiers()), toTwips(event->position()),
              QStringLiteral("relayMouseMove"));
   if (repaintContainerOnMove_ && parentWidget()) parentWidget()->update();
