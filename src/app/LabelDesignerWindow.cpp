@@ -102,25 +102,25 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   LabelDesigner* designer_ = nullptr;
 };
 
-// Copies a dialog's Tag() into its "Tag" property when it is hidden, where
-// the designer reads the result.
-template <class Dialog>
+// Copies a dialog's result into its "Tag" property when it is hidden, where
+// the designer reads it: "1" when accepted, "" otherwise.
 class TagWatcher : public QObject {
  public:
-  explicit TagWatcher(Dialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+  explicit TagWatcher(QDialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide) dialog_->setProperty("Tag", dialog_->Tag());
+    if (e->type() == QEvent::Hide)
+      dialog_->setProperty("Tag", dialog_->result() == QDialog::Accepted ? QStringLiteral("1") : QString());
     return false;
   }
 
  private:
-  Dialog* dialog_;
+  QDialog* dialog_;
 };
 
 std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent) {
   if (name == QLatin1String("PageSetupDialog")) {
     auto dialog = std::make_unique<PageSetupDialog>(parent);
-    new TagWatcher<PageSetupDialog>(dialog.get());
+    new TagWatcher(dialog.get());
     return dialog;
   }
   if (name == QLatin1String("AboutDialog")) return std::make_unique<AboutDialog>(parent);

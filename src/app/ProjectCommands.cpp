@@ -128,7 +128,7 @@ void MainWindow::runProjectCommand(int commandCode, bool saveAs, bool browseForF
         QApplication::restoreOverrideCursor();
         ShowModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (g.Tag() != "1") {
+        if (g.result() != QDialog::Accepted) {
           OpenProject(SessionState::ProjectFile);
           return;
         }

@@ -56,8 +56,8 @@ void LabelDesigner::ResizeFormLayout() {
     placeLabelAtOrigin();
     gridX_ = GridPositions(extent, SessionState::UnitFactor, SessionState::ZoomFactor, spacing);
     gridY_ = gridX_;
-    label_->Redraw();
-    mask_->Redraw();
+    label_->redraw();
+    mask_->redraw();
     canvas_->update();
     setUpdatesEnabled(true);
   } catch (...) {

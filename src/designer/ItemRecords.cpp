@@ -209,7 +209,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
       put("Underline", c->Underline());
       put("Fore Color", static_cast<qlonglong>(c->ForeColor()));
       put("Back Color", static_cast<qlonglong>(c->BackColor()));
-      put("Show Text", c->ShowText());
+      put("Show Text", c->showsReadableText());
       put("Allow Full Scalling", c->AllowFullScaling());
     } else if (name == QLatin1String("TextItem")) {
       auto* c = static_cast<TextItem*>(updatedItem);
@@ -243,7 +243,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
     } else {
       put("Width", label_->realWidth());
       put("Height", label_->realHeight());
-      put("Print Unit QTY Type", static_cast<qlonglong>(label_->PrintUnitQTYType()));
+      put("Print Unit QTY Type", static_cast<qlonglong>(label_->copiesSource()));
       put("Print Unit QTY Value", label_->PrintUnitQTYValue());
       put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
     }

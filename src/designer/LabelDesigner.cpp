@@ -137,12 +137,11 @@ void LabelDesigner::buildControls() {
   heightSpinner_->setObjectName(QStringLiteral("heightSpinner"));
   widthSpinner_->hide();
   heightSpinner_->hide();
-  connect(widthSpinner_, &SpinButtons::valueStepped, this, [this] { followWidthSpinner(); });
-  connect(heightSpinner_, &SpinButtons::valueStepped, this, [this] { followHeightSpinner(); });
-  connect(widthSpinner_, &SpinButtons::buttonReleased, this, [this](int b) { releaseWidthSpinner(b); });
-  connect(heightSpinner_, &SpinButtons::buttonReleased, this, [this](int b) { releaseHeightSpinner(b); });
-  connect(widthEdit_, &QLineEdit::returnPressed, this, [this] { handleWidthBoxKey(13); });
-  connect(heightEdit_, &QLineEdit::returnPressed, this, [this] { handleHeightBoxKey(13); });
+  for (const Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+    connect(sizeSpinner(axis), &SpinButtons::valueStepped, this, [this, axis] { followSizeSpinner(axis); });
+    connect(sizeSpinner(axis), &SpinButtons::buttonReleased, this, [this, axis](int b) { releaseSizeSpinner(axis, b); });
+    connect(sizeBox(axis), &QLineEdit::returnPressed, this, [this, axis] { handleSizeBoxKey(axis, Qt::Key_Return); });
+  }
 }
 
 void LabelDesigner::buildMenus() {

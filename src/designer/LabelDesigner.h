@@ -135,12 +135,11 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   void pressHandle(int handleIndex, int button);
   void dragHandle(int handleIndex, int button);
   void releaseHandle(int handleIndex, int button);
-  void followWidthSpinner();
-  void followHeightSpinner();
-  void releaseWidthSpinner(int button);
-  void releaseHeightSpinner(int button);
-  void handleWidthBoxKey(int keyCode);
-  void handleHeightBoxKey(int keyCode);
+  // The size boxes: Horizontal is the width box and its spinner, Vertical the height box.
+  enum class Axis { Horizontal, Vertical };
+  void followSizeSpinner(Axis axis);
+  void releaseSizeSpinner(Axis axis, int button);
+  void handleSizeBoxKey(Axis axis, int key);
 
   // ---- menu commands --------------------------------------------------------
   void toggleItemLock();
@@ -238,15 +237,17 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
 
   // Size boxes.
   void fillSizeBoxes(bool gainsFocus);
-  void applyWidthSpinner();
-  void applyHeightSpinner();
+  void applySizeSpinner(Axis axis);
   void saveSelectionSize();
   void freezeSizeBoxes();
   void unfreezeSizeBoxes();
   void placeBox(QWidget* w, QPointF twips);
   // Makes a size box's font small enough for its whole text to show.
   static void fitSizeBoxFont(QLineEdit* box);
-  void sizeBoxKey(bool horizontal);
+  // Applies the size typed in the box and records it.
+  void applyTypedSize(Axis axis);
+  QLineEdit* sizeBox(Axis axis) const { return axis == Axis::Horizontal ? widthEdit_ : heightEdit_; }
+  SpinButtons* sizeSpinner(Axis axis) const { return axis == Axis::Horizontal ? widthSpinner_ : heightSpinner_; }
 
   // Properties.
   void showPropertiesDialog(const QString& dialogName);

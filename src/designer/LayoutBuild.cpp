@@ -100,7 +100,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   c->setUnderline(asBool(rs.value("Underline")));
   c->setForeColor(asLong(rs.value("Fore Color")));
   c->setBackColor(asLong(rs.value("Back Color")));
-  c->setShowText(asBool(rs.value("Show Text")));
+  c->setShowsReadableText(asBool(rs.value("Show Text")));
   c->setAllowFullScaling(asBool(rs.value("Allow Full Scalling")));
   c->setOrientation(asLong(rs.value("Orientation")));
   c->setLocked(asBool(rs.value("Locked")));
@@ -128,7 +128,7 @@ bool LabelDesigner::buildText(long id, long order, long autoId, const QString& g
   c->setRealHeight(asDouble(rs.value("Height")));
   c->setAlignment(static_cast<qint32>(asLong(rs.value("Alignment"))));
   c->setSourceType(static_cast<qint32>(asLong(rs.value("Source Type"))));
-  c->TrueCaption(stored, shown);
+  c->setTrueCaption(stored, shown);
   // Older files may hold Null in the last three columns.
   const QVariant places = rs.value("Decimal Places");
   c->setDecimalPlaces(places.isNull() ? QString() : places.toString());
@@ -186,7 +186,7 @@ void LabelDesigner::buildLabel(long id, long order, long autoId) {
   label_->setRealHeight(asDouble(rs.value("Height")));
   label_->setID(static_cast<qint32>(autoId));
   label_->setOrder(static_cast<qint32>(order));
-  label_->setPrintUnitQTYType(asLong(rs.value("Print Unit QTY Type")));
+  label_->setCopiesSource(static_cast<CopiesSource>(asLong(rs.value("Print Unit QTY Type"))));
   label_->setPrintUnitQTYValue(asText(rs.value("Print Unit QTY Value")));
   label_->setLabelShape(asLong(rs.value("Label Shape")));
   label_->setLocked(asBool(rs.value("Locked")));

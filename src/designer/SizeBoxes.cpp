@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
@@ -26,24 +27,38 @@ constexpr long kSmallest = 120;
 
 long thousandths(double units) { return static_cast<long>(RoundToLong(units * 1000)); }
 QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + SessionState::UnitName; }
+
+using Axis = LabelDesigner::Axis;
+double realSize(const ItemWidget& item, Axis axis) {
+  return axis == Axis::Horizontal ? item.realWidth() : item.realHeight();
+}
+void setRealSize(ItemWidget& item, Axis axis, double twips) {
+  if (axis == Axis::Horizontal)
+    item.setRealWidth(twips);
+  else
+    item.setRealHeight(twips);
+}
+double zoomedStart(const ItemWidget& item, Axis axis) {
+  return axis == Axis::Horizontal ? item.zoomedLeft() : item.zoomedTop();
+}
+double zoomedSize(const ItemWidget& item, Axis axis) {
+  return axis == Axis::Horizontal ? item.zoomedWidth() : item.zoomedHeight();
+}
 }  // namespace
 
 void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
-  try {
+  guarded(QStringLiteral("fillSizeBoxes"), kModule, [&] {
     if (!selectedItem) return;
-    const double w = RoundHalfEven(selectedItem->realWidth() / SessionState::UnitFactor, 3);
-    const double h = RoundHalfEven(selectedItem->realHeight() / SessionState::UnitFactor, 3);
-    if (thousandths(w) != widthSpinner_->value() || gainsFocus) {
-      if (thousandths(w) == widthSpinner_->value())
-        followWidthSpinner();
-      else
-        widthSpinner_->setValue(thousandths(w));
-    }
-    if (thousandths(h) != heightSpinner_->value() || gainsFocus) {
-      if (thousandths(h) == heightSpinner_->value())
-        followHeightSpinner();
-      else
-        heightSpinner_->setValue(thousandths(h));
+    // Both sizes are read before either box applies its value.
+    const long sizes[] = {thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Horizontal) / SessionState::UnitFactor, 3)),
+                          thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Vertical) / SessionState::UnitFactor, 3))};
+    for (const Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+      SpinButtons* spinner = sizeSpinner(axis);
+      const long size = sizes[axis == Axis::Horizontal ? 0 : 1];
+      if (size != spinner->value())
+        spinner->setValue(size);
+      else if (gainsFocus)
+        followSizeSpinner(axis);
     }
     const bool locked = selectedItem->Locked();
     if (locked) {
@@ -53,150 +68,77 @@ void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
       widthEdit_->setReadOnly(false);
       heightEdit_->setReadOnly(false);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("fillSizeBoxes"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::followWidthSpinner() {
-  try {
-    applyWidthSpinner();
-  } catch (...) {
-    ReportError(QStringLiteral("followWidthSpinner"), kModule);
-  }
+void LabelDesigner::followSizeSpinner(Axis axis) {
+  guarded(QStringLiteral("followSizeSpinner"), kModule, [&] { applySizeSpinner(axis); });
 }
 
-void LabelDesigner::followHeightSpinner() {
-  try {
-    applyHeightSpinner();
-  } catch (...) {
-    ReportError(QStringLiteral("followHeightSpinner"), kModule);
-  }
-}
-
-void LabelDesigner::applyWidthSpinner() {
+void LabelDesigner::applySizeSpinner(Axis axis) {
+  // An undo reloading the layout moves the spinners to the sizes it loads:
+  // the first such move is not applied as a resize of its own.
   if (undoBusy_) {
     undoBusy_ = false;
     return;
   }
-  try {
-    undoBusy_ = true;
-    if (!selectedItem) {
-      undoBusy_ = false;
+  guarded(QStringLiteral("applySizeSpinner"), kModule, [&] {
+    if (!selectedItem) return;
+    SpinButtons* spinner = sizeSpinner(axis);
+    // Values set here are shown by the spinner, not applied once more.
+    const auto showOnSpinner = [spinner](long value) {
+      const QSignalBlocker blocker(spinner);
+      spinner->setValue(value);
+    };
+    if (spinner->value() < kSmallest) {
+      showOnSpinner(kSmallest);
       return;
     }
-    if (widthSpinner_->value() < kSmallest) {
-      widthSpinner_->setValue(kSmallest);
-      undoBusy_ = false;
-      return;
-    }
-    const double v = static_cast<double>(widthSpinner_->value()) / 1000;
-    const double LL = label_->zoomedLeft();
-    double m = 0;
+    const double v = static_cast<double>(spinner->value()) / 1000;
+    const bool horizontal = axis == Axis::Horizontal;
+    const double labelStart = horizontal ? label_->zoomedLeft() : label_->zoomedTop();
+    double room = 0;
     if (selectedItem == label_)
-      m = ((scaleWidth() - 1460 - LL) / SessionState::ZoomFactor) / SessionState::UnitFactor;
+      room = horizontal ? scaleWidth() - 1460 - labelStart : scaleHeight() - 1300 - labelStart;
     else
-      m = ((LL + label_->zoomedWidth() - selectedItem->zoomedLeft()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
-    m = RoundHalfEven(m, 3);
-    if (v > m) {
-      widthSpinner_->setValue(thousandths(m));
-      undoBusy_ = false;
+      room = labelStart + zoomedSize(*label_, axis) - zoomedStart(*selectedItem, axis);
+    const double largest = RoundHalfEven((room / SessionState::ZoomFactor) / SessionState::UnitFactor, 3);
+    if (v > largest) {
+      showOnSpinner(thousandths(largest));
       UpdateObjectWithoutRedo(selectedItem);
       return;
     }
     // A value that only shows the present size leaves it as it is, so the
     // size does not creep by fractions of a twip at every selection.
-    if (thousandths(selectedItem->realWidth() / SessionState::UnitFactor) != widthSpinner_->value())
-      selectedItem->setRealWidth(SessionState::UnitFactor * v);
-    widthEdit_->setText(sizeText(v));
+    if (thousandths(realSize(*selectedItem, axis) / SessionState::UnitFactor) != spinner->value())
+      setRealSize(*selectedItem, axis, SessionState::UnitFactor * v);
+    sizeBox(axis)->setText(sizeText(v));
     showSelectionFrame(false);
-    undoBusy_ = false;
-  } catch (...) {
-    undoBusy_ = false;
-    ReportError(QStringLiteral("applyWidthSpinner"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::applyHeightSpinner() {
-  if (undoBusy_) {
-    undoBusy_ = false;
-    return;
-  }
-  try {
-    undoBusy_ = true;
-    if (!selectedItem) {
-      undoBusy_ = false;
-      return;
-    }
-    if (heightSpinner_->value() < kSmallest) {
-      heightSpinner_->setValue(kSmallest);
-      undoBusy_ = false;
-      return;
-    }
-    const double v = static_cast<double>(heightSpinner_->value()) / 1000;
-    const double LT = label_->zoomedTop();
-    double m = 0;
-    if (selectedItem == label_)
-      m = ((scaleHeight() - 1300 - LT) / SessionState::ZoomFactor) / SessionState::UnitFactor;
-    else
-      m = ((LT + label_->zoomedHeight() - selectedItem->zoomedTop()) / SessionState::ZoomFactor) / SessionState::UnitFactor;
-    m = RoundHalfEven(m, 3);
-    if (v > m) {
-      heightSpinner_->setValue(thousandths(m));
-      undoBusy_ = false;
-      UpdateObjectWithoutRedo(selectedItem);
-      return;
-    }
-    if (thousandths(selectedItem->realHeight() / SessionState::UnitFactor) != heightSpinner_->value())
-      selectedItem->setRealHeight(SessionState::UnitFactor * v);
-    heightEdit_->setText(sizeText(v));
-    showSelectionFrame(false);
-    undoBusy_ = false;
-  } catch (...) {
-    undoBusy_ = false;
-    ReportError(QStringLiteral("applyHeightSpinner"), kModule);
-  }
-}
-
-void LabelDesigner::sizeBoxKey(bool horizontal) {
-  QLineEdit* box = horizontal ? widthEdit_ : heightEdit_;
-  SpinButtons* spin = horizontal ? widthSpinner_ : heightSpinner_;
+void LabelDesigner::applyTypedSize(Axis axis) {
+  QLineEdit* box = sizeBox(axis);
+  SpinButtons* spinner = sizeSpinner(axis);
   if (!selectedItem || box->isReadOnly()) return;
   const double typed = std::fabs(leadingNumber(box->text()));
   // A size beyond what the spinner can hold is refused.
   if (!(typed * 1000 <= 1000000000.0)) return;
   const long value = thousandths(typed);
-  if (value == spin->value()) {
-    if (horizontal)
-      applyWidthSpinner();
-    else
-      applyHeightSpinner();
-  } else {
-    spin->setValue(value);
-  }
-  if (horizontal)
-    applyWidthSpinner();
+  if (value == spinner->value())
+    applySizeSpinner(axis);
   else
-    applyHeightSpinner();
+    spinner->setValue(value);
+  applySizeSpinner(axis);
   saveSelectionSize();
   box->setFocus();
   box->selectAll();
 }
 
-void LabelDesigner::handleWidthBoxKey(int keyCode) {
-  try {
-    if (keyCode == 13) sizeBoxKey(true);
-  } catch (...) {
-    ReportError(QStringLiteral("handleWidthBoxKey"), kModule);
-  }
-}
-
-void LabelDesigner::handleHeightBoxKey(int keyCode) {
-  try {
-    if (keyCode == 13) sizeBoxKey(false);
-  } catch (...) {
-    ReportError(QStringLiteral("handleHeightBoxKey"), kModule);
-  }
+void LabelDesigner::handleSizeBoxKey(Axis axis, int key) {
+  guarded(QStringLiteral("handleSizeBoxKey"), kModule, [&] {
+    if (key == Qt::Key_Return) applyTypedSize(axis);
+  });
 }
 
 bool LabelDesigner::eventFilter(QObject* watched, QEvent* event) {
@@ -226,24 +168,15 @@ bool LabelDesigner::eventFilter(QObject* watched, QEvent* event) {
   return QScrollArea::eventFilter(watched, event);
 }
 
-void LabelDesigner::releaseWidthSpinner(int button) {
-  try {
-    if (button == 1) saveSelectionSize();
-  } catch (...) {
-    ReportError(QStringLiteral("releaseWidthSpinner"), kModule);
-  }
-}
-
-void LabelDesigner::releaseHeightSpinner(int button) {
-  try {
-    if (button == 1) saveSelectionSize();
-  } catch (...) {
-    ReportError(QStringLiteral("releaseHeightSpinner"), kModule);
-  }
+void LabelDesigner::releaseSizeSpinner(Axis, int button) {
+  guarded(QStringLiteral("releaseSizeSpinner"), kModule, [&] {
+    // Letting go of the left button records the size the spinner reached.
+    if (button == MouseButtonCode(Qt::LeftButton)) saveSelectionSize();
+  });
 }
 
 void LabelDesigner::saveSelectionSize() {
-  try {
+  guarded(QStringLiteral("saveSelectionSize"), kModule, [&] {
     if (!selectedItem) return;
     const long lowest = GetLowestObject();
     const long rightmost = GetRightestObject();
@@ -254,13 +187,11 @@ void LabelDesigner::saveSelectionSize() {
     fillSizeBoxes(false);
     UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
     SelectComponentInDropDown();
-  } catch (...) {
-    ReportError(QStringLiteral("saveSelectionSize"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::freezeSizeBoxes() {
-  try {
+  guarded(QStringLiteral("freezeSizeBoxes"), kModule, [&] {
     widthSpinner_->hide();
     heightSpinner_->hide();
     for (QLineEdit* box : {widthEdit_, heightEdit_}) {
@@ -269,13 +200,11 @@ void LabelDesigner::freezeSizeBoxes() {
       box->setPalette(pal);
       box->setEnabled(false);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("freezeSizeBoxes"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::unfreezeSizeBoxes() {
-  try {
+  guarded(QStringLiteral("unfreezeSizeBoxes"), kModule, [&] {
     heightSpinner_->show();
     widthSpinner_->show();
     for (QLineEdit* box : {heightEdit_, widthEdit_}) {
@@ -287,9 +216,7 @@ void LabelDesigner::unfreezeSizeBoxes() {
     widthSpinner_->raise();
     widthEdit_->setEnabled(true);
     heightEdit_->setEnabled(true);
-  } catch (...) {
-    ReportError(QStringLiteral("unfreezeSizeBoxes"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

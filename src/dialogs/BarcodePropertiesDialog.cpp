@@ -247,7 +247,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
     SetListIndex(symbologyBox_, answer);
     applySymbology();
 
-    readableTextBox_->setChecked(preview_.chkShowText() != 0);
+    readableTextBox_->setChecked(preview_.showsReadableText());
     scalingBox_->setChecked(preview_.AllowFullScaling());
     SetListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
     applyAlignment();
@@ -307,7 +307,7 @@ bool BarcodePropertiesDialog::confirmBarcodeValue() {
 
 void BarcodePropertiesDialog::applyReadableText() {
   try {
-    preview_.setChkShowText(readableTextBox_->isChecked() ? 1 : 0);
+    preview_.setShowsReadableText(readableTextBox_->isChecked());
     refreshWhenVisible();
   } catch (...) {
     ReportError("applyReadableText", kModule);

@@ -37,10 +37,10 @@ class LabelControls : public LabelPropertiesTarget {
   using UpdateFn = std::function<void(Label& labelToRecord, int lockState, const QString& changeDescription)>;
   LabelControls(Label& label, Outline* outline, UpdateFn update)
       : label_(label), outline_(outline), update_(std::move(update)) {}
-  qint32 PrintUnitQTYType() const override { return static_cast<qint32>(label_.PrintUnitQTYType()); }
+  qint32 PrintUnitQTYType() const override { return static_cast<qint32>(label_.copiesSource()); }
   QString PrintUnitQTYValue() const override { return label_.PrintUnitQTYValue(); }
   qint32 LabelShape() const override { return static_cast<qint32>(label_.LabelShape()); }
-  void setPrintUnitQTYType(qint32 value) override { label_.setPrintUnitQTYType(value); }
+  void setPrintUnitQTYType(qint32 value) override { label_.setCopiesSource(static_cast<decltype(label_.copiesSource())>(value)); }
   void setPrintUnitQTYValue(const QString& value) override { label_.setPrintUnitQTYValue(value); }
   void setLabelShape(qint32 value) override {
     label_.setLabelShape(value);

@@ -428,7 +428,7 @@ void TextPropertiesDialog::applyFieldChoice() {
   try {
     preview_.setSourceType(1);
     const QString reference = binding_->FieldReference();
-    preview_.TrueCaption(reference, LookupFirstDBEntry(reference));
+    preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
   } catch (...) {
     ReportError("applyFieldChoice", kModule);
   }
@@ -442,7 +442,7 @@ void TextPropertiesDialog::applyValue() {
       return;
     }
     const QString text = CrLfLineBreaks(valueBox_->toPlainText());
-    preview_.TrueCaption(text, text);
+    preview_.setTrueCaption(text, text);
   } catch (...) {
     ReportError("applyValue", kModule);
   }

@@ -130,21 +130,16 @@ void BarcodeItem::setECLevel(long value) {
 }
 
 double BarcodeItem::FontSize() const {
-  try {
+  return guarded(QStringLiteral("FontSize"), kModule, 0.0, [&] {
     return fontSize_ / CurrentZoom();
-  } catch (...) {
-    ReportError(QStringLiteral("FontSize"), kModule);
-    return 0;
-  }
+  });
 }
 
 void BarcodeItem::setFontSize(double value) {
-  try {
+  guarded(QStringLiteral("FontSize"), kModule, [&] {
     fontSize_ = value * CurrentZoom();
     if (fontSize_ > 0) engine_.Font().setPointSizeF(fontSize_);
-  } catch (...) {
-    ReportError(QStringLiteral("FontSize"), kModule);
-  }
+  });
 }
 
 void BarcodeItem::setFontZoomSize(double value) {
@@ -153,7 +148,7 @@ void BarcodeItem::setFontZoomSize(double value) {
 }
 
 void BarcodeItem::setFontType(const QString& value) {
-  try {
+  guarded(QStringLiteral("FontType"), kModule, [&] {
     fontType_ = value;
     QFont& font = engine_.Font();
     font.setFamily(value);
@@ -161,9 +156,7 @@ void BarcodeItem::setFontType(const QString& value) {
     font.setItalic(italic_);
     // A fresh item has no size yet: nothing to send again.
     if (fontSize_ / CurrentZoom() > 0) setFontSize(FontSize());
-  } catch (...) {
-    ReportError(QStringLiteral("FontType"), kModule);
-  }
+  });
 }
 
 void BarcodeItem::setBold(bool value) {
@@ -196,12 +189,10 @@ void BarcodeItem::setBackColor(long value) {
   engine_.setBackColor(value);
 }
 
-void BarcodeItem::setShowText(bool value) {
+void BarcodeItem::setShowsReadableText(bool value) {
   showText_ = value;
   engine_.setShowReadableText(value);
 }
-
-void BarcodeItem::setChkShowText(int value) { setShowText(value != 0); }
 
 void BarcodeItem::setAllowFullScaling(bool value) {
   allowFullScaling_ = value;
@@ -216,24 +207,18 @@ void BarcodeItem::setTrueCaption(const QString& storedValue, const QString& barc
 QString BarcodeItem::Caption() const { return getCharacters(displayText_).left(255); }
 
 QString BarcodeItem::setCharacters(const QString& text) const {
-  try {
+  return guarded(QStringLiteral("setCharacters"), kModule, QString(), [&] {
     static const QRegularExpression marker(QStringLiteral("<CR>"), QRegularExpression::CaseInsensitiveOption);
     QString result = text;
     return result.replace(marker, QStringLiteral("\r\n"));
-  } catch (...) {
-    ReportError(QStringLiteral("setCharacters"), kModule);
-    return QString();
-  }
+  });
 }
 
 QString BarcodeItem::getCharacters(const QString& text) const {
-  try {
+  return guarded(QStringLiteral("getCharacters"), kModule, QString(), [&] {
     QString result = text;
     return result.replace(QStringLiteral("\r\n"), QStringLiteral("<CR>"));
-  } catch (...) {
-    ReportError(QStringLiteral("getCharacters"), kModule);
-    return QString();
-  }
+  });
 }
 
 // --- geometry ------------------------------------------------------------
@@ -242,20 +227,16 @@ void BarcodeItem::realSizeSet() { layOutForRealSize(); }
 void BarcodeItem::zoomedSizeSet() { layOutForZoomedSize(); }
 
 void BarcodeItem::layOutForRealSize() {
-  try {
+  guarded(QStringLiteral("layOutForRealSize"), kModule, [&] {
     const double z = CurrentZoom();
     layOutEngine(15 * z, z);
-  } catch (...) {
-    ReportError(QStringLiteral("layOutForRealSize"), kModule);
-  }
+  });
 }
 
 void BarcodeItem::layOutForZoomedSize() {
-  try {
+  guarded(QStringLiteral("layOutForZoomedSize"), kModule, [&] {
     layOutEngine(15, 1);
-  } catch (...) {
-    ReportError(QStringLiteral("layOutForZoomedSize"), kModule);
-  }
+  });
 }
 
 // The engine sits `inset` inside the item on every side, but is never less
@@ -300,7 +281,7 @@ long BarcodeItem::GetBarcodeMinPixels() {
 }
 
 void BarcodeItem::checkIfValid() {
-  try {
+  guarded(QStringLiteral("checkIfValid"), kModule, [&] {
     if (SessionState::ZoomFactor == 0) SessionState::ZoomFactor = 1;
     engine_.setText(trueCaption_);
     const double minimum = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels());
@@ -322,9 +303,7 @@ void BarcodeItem::checkIfValid() {
     } else {
       hideError();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("checkIfValid"), kModule);
-  }
+  });
 }
 
 void BarcodeItem::hideError() {
@@ -335,7 +314,7 @@ void BarcodeItem::hideError() {
 }
 
 void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
-  try {
+  guarded(QStringLiteral("showErrorOverlay"), kModule, [&] {
     const double z = CurrentZoom();
     helpIcon_->setInfo(errorMessage_);
     helpRect_ = QRectF(15 * z, 15 * z, kHelpIconTwips, kHelpIconTwips);
@@ -360,21 +339,16 @@ void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
     errorLabel_->setText(caption);
     placeElement(errorLabel_, captionRect_);
     helpIcon_->raise();
-  } catch (...) {
-    ReportError(QStringLiteral("showErrorOverlay"), kModule);
-  }
+  });
 }
 
 QString BarcodeItem::errorCaption() const { return errorShown_ ? errorLabel_->text() : QString(); }
 
 bool BarcodeItem::RefreshAndValidateBarcode() {
-  try {
+  return guarded(QStringLiteral("RefreshAndValidateBarcode"), kModule, false, [&] {
     checkIfValid();
     return RedrawBarcode();
-  } catch (...) {
-    ReportError(QStringLiteral("RefreshAndValidateBarcode"), kModule);
-    return false;
-  }
+  });
 }
 
 // --- painting ------------------------------------------------------------
@@ -384,7 +358,7 @@ void BarcodeItem::PaintBarcode(QPainter& painter, int x, int y, int width, int h
 }
 
 bool BarcodeItem::RedrawBarcode() {
-  try {
+  return guarded(QStringLiteral("RedrawBarcode"), kModule, false, [&] {
     engine_.Refresh();
     // Drawn at the screen's own pixel density, so bars stay sharp on a
     // high-density screen; painting on it still counts in widget pixels.
@@ -403,10 +377,7 @@ bool BarcodeItem::RedrawBarcode() {
     painter.end();
     update();
     return true;
-  } catch (...) {
-    ReportError(QStringLiteral("RedrawBarcode"), kModule);
-    return false;
-  }
+  });
 }
 
 void BarcodeItem::paintEvent(QPaintEvent*) {
@@ -433,22 +404,19 @@ void BarcodeItem::paintEvent(QPaintEvent*) {
 
 bool BarcodeItem::paintOnto(QPaintDevice& destination, double xTwips, double yTwips, double twipsPerPixelX,
                                 double twipsPerPixelY, qint32 leftPrinterMargin, qint32 topPrinterMargin) {
-  try {
+  return guarded(QStringLiteral("paintOnto"), kModule, false, [&] {
     if (engine_.Text().isEmpty()) return true;
     QPainter painter(&destination);
     // Another painter is already at work on the target (a printer page).
     if (!painter.isActive()) throw AppError(errnum::kGeneric, QStringLiteral("The drawing target cannot be painted on"));
     return paintOnto(painter, xTwips, yTwips, twipsPerPixelX, twipsPerPixelY, leftPrinterMargin,
                            topPrinterMargin);
-  } catch (...) {
-    ReportError(QStringLiteral("paintOnto"), kModule);
-    return false;
-  }
+  });
 }
 
 bool BarcodeItem::paintOnto(QPainter& destination, double xTwips, double yTwips, double twipsPerPixelX,
                                 double twipsPerPixelY, qint32 leftPrinterMargin, qint32 topPrinterMargin) {
-  try {
+  return guarded(QStringLiteral("paintOnto"), kModule, false, [&] {
     if (engine_.Text().isEmpty()) return true;
     double leftMargin = 0;
     double topMargin = 0;
@@ -468,14 +436,11 @@ bool BarcodeItem::paintOnto(QPainter& destination, double xTwips, double yTwips,
                  ToPixels(yTwips / twipsPerPixelY - topMargin, 1), ToPixels(engineRect_.width(), twipsPerPixelX),
                  ToPixels(engineRect_.height(), twipsPerPixelY));
     return true;
-  } catch (...) {
-    ReportError(QStringLiteral("paintOnto"), kModule);
-    return false;
-  }
+  });
 }
 
 void BarcodeItem::CopyToClipboard() {
-  try {
+  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     const double tx = screenTwipsPerPixelX();
@@ -488,9 +453,7 @@ void BarcodeItem::CopyToClipboard() {
     data->setImageData(picSave);
     data->setText(engine_.Text());
     clipboard->setMimeData(data);
-  } catch (...) {
-    ReportError(QStringLiteral("CopyToClipboard"), kModule);
-  }
+  });
 }
 
 void BarcodeItem::setBorderShown(bool showBorder) {
@@ -501,7 +464,7 @@ void BarcodeItem::setBorderShown(bool showBorder) {
 // --- sizes and copies -----------------------------------------------------
 
 void BarcodeItem::ResetSize() {
-  try {
+  guarded(QStringLiteral("ResetSize"), kModule, [&] {
     const long n = GetBarcodeMinPixels();
     if (n < 2) return;
     const double length = static_cast<double>(n + 1) * screenTwipsPerPixelX() + 30;
@@ -510,23 +473,18 @@ void BarcodeItem::ResetSize() {
     } else {
       setRealHeight(length);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("ResetSize"), kModule);
-  }
+  });
 }
 
 qint32 BarcodeItem::GetMinWidth() {
-  try {
+  return guarded(QStringLiteral("GetMinWidth"), kModule, 0, [&] {
     const double twips = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels()) + 30 * CurrentZoom();
     return static_cast<qint32>(RoundHalfEven(twips));
-  } catch (...) {
-    ReportError(QStringLiteral("GetMinWidth"), kModule);
-    return 0;
-  }
+  });
 }
 
 void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
-  try {
+  guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
     other.setBarcodeType(BarcodeType());
     other.setAlignment(Alignment());
     other.setSourceType(SourceType());
@@ -541,7 +499,7 @@ void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
     other.setUnderline(Underline());
     other.setForeColor(ForeColor());
     other.setBackColor(BackColor());
-    other.setShowText(ShowText());
+    other.setShowsReadableText(showsReadableText());
     other.setAllowFullScaling(AllowFullScaling());
     other.setOrientation(Orientation());
     other.setRealWidth(realWidth());
@@ -551,9 +509,7 @@ void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
     other.raise();
     other.RefreshAndValidateBarcode();
     other.show();
-  } catch (...) {
-    ReportError(QStringLiteral("copyBarcodeInto"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -67,11 +67,9 @@ class BarcodeItem : public ItemWidget {
   void setForeColor(long value);
   long BackColor() const { return backColor_; }
   void setBackColor(long value);
-  bool ShowText() const { return showText_; }
-  void setShowText(bool value);
-  // The dialog's check box: 1 when the readable text is shown, else 0.
-  int chkShowText() const { return showText_ ? 1 : 0; }
-  void setChkShowText(int value);
+  // Whether the symbol's readable text is drawn with it.
+  bool showsReadableText() const { return showText_; }
+  void setShowsReadableText(bool value);
   bool AllowFullScaling() const { return allowFullScaling_; }
   void setAllowFullScaling(bool value);
 

@@ -69,16 +69,13 @@ double NearestValidLength(double twips, bool isSize) {
 }
 
 double ItemWidget::realGet(double value, const char* name) const {
-  try {
+  return guarded(QString::fromLatin1(name), module_, 0.0, [&] {
     return value / zoom();
-  } catch (...) {
-    ReportError(QString::fromLatin1(name), module_);
-    return 0;
-  }
+  });
 }
 
 void ItemWidget::setReal(Side side, double value, const char* name) {
-  try {
+  guarded(QString::fromLatin1(name), module_, [&] {
     const bool isSize = side == Side::Width || side == Side::Height;
     double s = value * zoom();
     if (isSize) s = realSizeRule(s);
@@ -93,13 +90,11 @@ void ItemWidget::setReal(Side side, double value, const char* name) {
     }
     applyWindowRect(r);
     if (isSize) realSizeSet();
-  } catch (...) {
-    ReportError(QString::fromLatin1(name), module_);
-  }
+  });
 }
 
 void ItemWidget::setZoomed(Side side, double value, const char* name) {
-  try {
+  guarded(QString::fromLatin1(name), module_, [&] {
     const bool isSize = side == Side::Width || side == Side::Height;
     // A size that is negative or not a number becomes 120 zoomed twips.
     if (isSize && !(value >= 0)) value = 120;
@@ -114,9 +109,7 @@ void ItemWidget::setZoomed(Side side, double value, const char* name) {
     }
     applyWindowRect(r);
     if (isSize) zoomedSizeSet();
-  } catch (...) {
-    ReportError(QString::fromLatin1(name), module_);
-  }
+  });
 }
 
 double ItemWidget::realWidth() const { return realGet(storedWidth_, "realWidth"); }
@@ -137,16 +130,14 @@ double ItemWidget::zoomedTop() const { return storedTop_; }
 void ItemWidget::setZoomedTop(double value) { setZoomed(Side::Top, value, "zoomedTop"); }
 
 void ItemWidget::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
-  try {
+  guarded(QStringLiteral("moveAndResize"), module_, [&] {
     newLeft = NearestValidLength(newLeft, false);
     newTop = NearestValidLength(newTop, false);
     newWidth = NearestValidLength(newWidth, true);
     newHeight = NearestValidLength(newHeight, true);
     applyWindowRect(QRectF(newLeft, newTop, newWidth, newHeight));
     storeRect(newLeft, newTop, newWidth, newHeight);
-  } catch (...) {
-    ReportError(QStringLiteral("moveAndResize"), module_);
-  }
+  });
 }
 
 void ItemWidget::storeRect(double left, double top, double width, double height) {
@@ -166,11 +157,9 @@ void ItemWidget::applyWindowRect(const QRectF& given) {
   setGeometry(TwipsToPixels(rect.left(), tx), TwipsToPixels(rect.top(), ty), TwipsToPixels(rect.width(), tx),
               TwipsToPixels(rect.height(), ty));
   if (!resized) return;
-  try {
+  guarded(QStringLiteral("resizeWindow"), module_, [&] {
     windowResized();
-  } catch (...) {
-    ReportError(QStringLiteral("resizeWindow"), module_);
-  }
+  });
 }
 
 void ItemWidget::setMoveRelay(MoveRelay relay, bool repaintContainer) {
@@ -193,7 +182,7 @@ QPointF ItemWidget::toTwips(QPointF pixels) const {
 }
 
 void ItemWidget::raiseMouse(MouseKind kind, int button, int shift, QPointF posTwips, const QString& handler) {
-  try {
+  guarded(handler, module_, [&] {
     const float x = static_cast<float>(posTwips.x());
     const float y = static_cast<float>(posTwips.y());
     switch (kind) {
@@ -201,17 +190,13 @@ void ItemWidget::raiseMouse(MouseKind kind, int button, int shift, QPointF posTw
       case MouseKind::Move: emit MouseMove(button, shift, x, y); break;
       case MouseKind::Up: emit MouseUp(button, shift, x, y); break;
     }
-  } catch (...) {
-    ReportError(handler, module_);
-  }
+  });
 }
 
 void ItemWidget::raiseDblClick(const QString& handler) {
-  try {
+  guarded(handler, module_, [&] {
     emit DblClick();
-  } catch (...) {
-    ReportError(handler, module_);
-  }
+  });
 }
 
 void ItemWidget::mousePressEvent(QMouseEvent* event) {
@@ -223,7 +208,7 @@ void ItemWidget::mousePressEvent(QMouseEvent* event) {
 void ItemWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   const int button = MouseButtonCode(event->buttons());
-  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != 1) return;
+  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != MouseButtonCode(Qt::LeftButton)) return;
   raiseMouse(MouseKind::Move, button, MouseShiftCode(event->modifiers()), toTwips(event->position()),
              QStringLiteral("relayMouseMove"));
   if (repaintContainerOnMove_ && parentWidget()) parentWidget()->update();

@@ -32,55 +32,47 @@ void LabelOutline::applyWindowRect(const QRectF& given) {
 }
 
 void LabelOutline::setRealWidth(double value) {
-  try {
+  guarded(QStringLiteral("realWidth"), kModule, [&] {
     value = NearestValidLength(value, true);
     width_ = value;
     QRectF r = window_;
     r.setWidth(value);
     applyWindowRect(r);
-  } catch (...) {
-    ReportError(QStringLiteral("realWidth"), kModule);
-  }
+  });
 }
 
 void LabelOutline::setRealHeight(double value) {
-  try {
+  guarded(QStringLiteral("realHeight"), kModule, [&] {
     value = NearestValidLength(value, true);
     height_ = value;
     QRectF r = window_;
     r.setHeight(value);
     applyWindowRect(r);
-  } catch (...) {
-    ReportError(QStringLiteral("realHeight"), kModule);
-  }
+  });
 }
 
 void LabelOutline::setRealLeft(double value) {
-  try {
+  guarded(QStringLiteral("realLeft"), kModule, [&] {
     value = NearestValidLength(value, false);
     left_ = value;
     QRectF r = window_;
     r.moveLeft(value);
     applyWindowRect(r);
-  } catch (...) {
-    ReportError(QStringLiteral("realLeft"), kModule);
-  }
+  });
 }
 
 void LabelOutline::setRealTop(double value) {
-  try {
+  guarded(QStringLiteral("realTop"), kModule, [&] {
     value = NearestValidLength(value, false);
     top_ = value;
     QRectF r = window_;
     r.moveTop(value);
     applyWindowRect(r);
-  } catch (...) {
-    ReportError(QStringLiteral("realTop"), kModule);
-  }
+  });
 }
 
 void LabelOutline::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
-  try {
+  guarded(QStringLiteral("moveAndResize"), kModule, [&] {
     newLeft = NearestValidLength(newLeft, false);
     newTop = NearestValidLength(newTop, false);
     newWidth = NearestValidLength(newWidth, true);
@@ -90,36 +82,28 @@ void LabelOutline::moveAndResize(double newLeft, double newTop, double newWidth,
     top_ = newTop;
     width_ = newWidth;
     height_ = newHeight;
-  } catch (...) {
-    ReportError(QStringLiteral("moveAndResize"), kModule);
-  }
+  });
 }
 
 void LabelOutline::setLabelShape(qint32 value) {
-  try {
+  guarded(QStringLiteral("LabelShape"), kModule, [&] {
     labelShape_ = value;
     if (IsLabelFigure(value)) figure_ = value;
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("LabelShape"), kModule);
-  }
+  });
 }
 
-void LabelOutline::Redraw() {
-  try {
+void LabelOutline::redraw() {
+  guarded(QStringLiteral("redraw"), kModule, [&] {
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("Redraw"), kModule);
-  }
+  });
 }
 
 void LabelOutline::setBorderColor(qint32 value) {
-  try {
+  guarded(QStringLiteral("BorderColor"), kModule, [&] {
     borderColor_ = value;
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("BorderColor"), kModule);
-  }
+  });
 }
 
 void LabelOutline::paintEvent(QPaintEvent*) {

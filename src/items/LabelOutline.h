@@ -31,7 +31,7 @@ class LabelOutline : public QWidget {
   // stored and leaves the outline as it was.
   qint32 LabelShape() const { return labelShape_; }
   void setLabelShape(qint32 value);
-  void Redraw();
+  void redraw();
   // &H00BBGGRR; grey (&H00808080) until written.
   qint32 BorderColor() const { return borderColor_; }
   void setBorderColor(qint32 value);

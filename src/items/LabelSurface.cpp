@@ -20,14 +20,12 @@ const QString kModule = QStringLiteral("LabelSurface");
 LabelSurface::LabelSurface(QWidget* parent) : ItemWidget(kModule, parent) { setMoveRelay(MoveRelay::AnyButton, false); }
 
 void LabelSurface::setLabelShape(qint32 Value) {
-  try {
+  guarded(QStringLiteral("LabelShape"), kModule, [&] {
     labelShape_ = Value;
     if (IsLabelFigure(Value)) figure_ = Value;
     updateMask();
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("LabelShape"), kModule);
-  }
+  });
 }
 
 void LabelSurface::windowResized() {
@@ -76,7 +74,7 @@ void LabelSurface::paintEvent(QPaintEvent*) {
 }
 
 void LabelSurface::CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineColour, qint32 lineStyle) {
-  try {
+  guarded(QStringLiteral("CreateLines"), kModule, [&] {
     if (firstLine < 1) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
     for (qint32 index = firstLine; index < firstLine + lineCount; ++index) {
       if (static_cast<size_t>(index) >= lines_.size()) lines_.resize(static_cast<size_t>(index) + 1);
@@ -89,50 +87,40 @@ void LabelSurface::CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineCo
     }
     updateMask();
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("CreateLines"), kModule);
-  }
+  });
 }
 
 void LabelSurface::DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2) {
-  try {
+  guarded(QStringLiteral("DrawLine"), kModule, [&] {
     if (Index < 1 || static_cast<size_t>(Index) >= lines_.size() || !lines_[static_cast<size_t>(Index)].created)
       throw AppError(errnum::kControlNotLoaded,
                      QStringLiteral("Control array element '%1' doesn't exist").arg(Index));
     lines_[static_cast<size_t>(Index)].twips = QLine(x1, y1, x2, y2);
     updateMask();
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("DrawLine"), kModule);
-  }
+  });
 }
 
-void LabelSurface::LinesVisible(bool linesShown) {
-  try {
+void LabelSurface::setLinesShown(bool linesShown) {
+  guarded(QStringLiteral("setLinesShown"), kModule, [&] {
     for (size_t i = 1; i < lines_.size(); ++i) {
       if (lines_[i].created) lines_[i].visible = linesShown;
     }
     updateMask();
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("LinesVisible"), kModule);
-  }
+  });
 }
 
 void LabelSurface::setBorderShown(bool showBorder) {
-  try {
+  guarded(QStringLiteral("setBorderShown"), kModule, [&] {
     borderColour_ = showBorder ? QColor(Qt::black) : QColor(Qt::white);
-  } catch (...) {
-    ReportError(QStringLiteral("setBorderShown"), kModule);
-  }
+  });
 }
 
-void LabelSurface::Redraw() {
-  try {
+void LabelSurface::redraw() {
+  guarded(QStringLiteral("redraw"), kModule, [&] {
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("Redraw"), kModule);
-  }
+  });
 }
 
 QImage LabelSurface::labelImage() {
@@ -154,14 +142,12 @@ QImage LabelSurface::labelImage() {
 }
 
 void LabelSurface::CopyToClipboard() {
-  try {
+  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
     const QImage image = labelImage();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     if (!image.isNull()) clipboard->setImage(image);
-  } catch (...) {
-    ReportError(QStringLiteral("CopyToClipboard"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -13,16 +13,20 @@ namespace lorvane {
 // oval) on which the items lie, with the copies-per-label settings and the
 // part of the designer's dimension lines that falls on the label. Outside
 // the figure the canvas beneath shows and takes the clicks.
+// Where the count of copies of each label comes from. The numbers are the
+// ones the project file stores.
+enum class CopiesSource : qint32 { FixedCount = 0, DataColumn = 1 };
+
 class LabelSurface : public ItemWidget {
   Q_OBJECT
 
  public:
   explicit LabelSurface(QWidget* parent = nullptr);
 
-  // Copies per label: 0 the fixed number in PrintUnitQTYValue, 1 the number
+  // Copies per label: the fixed number in PrintUnitQTYValue, or the number
   // read from the data column named there.
-  qint32 PrintUnitQTYType() const { return printUnitQTYType_; }
-  void setPrintUnitQTYType(qint32 Value) { printUnitQTYType_ = Value; }
+  CopiesSource copiesSource() const { return copiesSource_; }
+  void setCopiesSource(CopiesSource source) { copiesSource_ = source; }
   QString PrintUnitQTYValue() const { return printUnitQTYValue_; }
   void setPrintUnitQTYValue(const QString& Value) { printUnitQTYValue_ = Value; }
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
@@ -37,11 +41,11 @@ class LabelSurface : public ItemWidget {
   void CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineColour, qint32 lineStyle);
   // End points of an inner line, zoomed twips on the label.
   void DrawLine(qint16 Index, qint32 x1, qint32 y1, qint32 x2, qint32 y2);
-  void LinesVisible(bool linesShown);
+  void setLinesShown(bool linesShown);
   // Only the figure's border colour: the figure has no border line, so the
   // label looks the same either way.
   void setBorderShown(bool showBorder) override;
-  void Redraw();
+  void redraw();
 
   // The figure drawn now, and the figure's border colour.
   qint32 figure() const { return figure_; }
@@ -70,7 +74,7 @@ class LabelSurface : public ItemWidget {
   void updateMask();
   QLine linePixels(const InnerLine& line) const;
 
-  qint32 printUnitQTYType_ = 0;
+  CopiesSource copiesSource_ = CopiesSource::FixedCount;
   QString printUnitQTYValue_;
   qint32 labelShape_ = 0;
   qint32 figure_ = 1;

@@ -216,7 +216,7 @@ void PictureItem::loadFile(const QString& path) {
 }
 
 void PictureItem::setPictureLocation(const QString& Value) {
-  try {
+  guarded(QStringLiteral("PictureLocation"), kModule, [&] {
     location_ = Value;
     if (!acceptedPicturePath(Value)) {
       usePlaceholder();
@@ -238,9 +238,7 @@ void PictureItem::setPictureLocation(const QString& Value) {
       redrawSurface();
     }
     if (!SessionState::PictureRenderFailed) redrawSurface();
-  } catch (...) {
-    ReportError(QStringLiteral("PictureLocation"), kModule);
-  }
+  });
 }
 
 void PictureItem::resizeSurface() {
@@ -325,7 +323,7 @@ void PictureItem::paintEvent(QPaintEvent*) {
 }
 
 void PictureItem::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
-  try {
+  guarded(QStringLiteral("moveAndResize"), kModule, [&] {
     newLeft = NearestValidLength(newLeft, false);
     newTop = NearestValidLength(newTop, false);
     newWidth = NearestValidLength(newWidth, true);
@@ -333,23 +331,19 @@ void PictureItem::moveAndResize(double newLeft, double newTop, double newWidth, 
     storeRect(newLeft, newTop, newWidth, newHeight);
     drawStretched(QRectF(15, 15, newWidth - 30, newHeight - 30));
     applyWindowRect(QRectF(newLeft, newTop, newWidth, newHeight));
-  } catch (...) {
-    ReportError(QStringLiteral("moveAndResize"), kModule);
-  }
+  });
 }
 
 void PictureItem::ResetSize() {
-  try {
+  guarded(QStringLiteral("ResetSize"), kModule, [&] {
     setRealWidth(natural_.width() + 30);
     setRealHeight(natural_.height() + 30);
-  } catch (...) {
-    ReportError(QStringLiteral("ResetSize"), kModule);
-  }
+  });
 }
 
 bool PictureItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, qint32 leftPrinterMargin,
                                 qint32 topPrinterMargin) {
-  try {
+  return guarded(QStringLiteral("paintOnto"), kModule, false, [&] {
     const QPaintDevice* device = destination.device();
     if (!device) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
     const double tx = TwipsPerPixelX(*device);
@@ -362,10 +356,7 @@ bool PictureItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, qint32 le
     // An item narrower than its inset has nothing to show.
     DrawPictureItem(destination, picture_, QRectF(x - marginX, y - marginY, w, h));
     return true;
-  } catch (...) {
-    ReportError(QStringLiteral("paintOnto"), kModule);
-    return false;
-  }
+  });
 }
 
 QImage PictureItem::savedPicture() const {
@@ -387,28 +378,24 @@ QImage PictureItem::savedPicture() const {
 }
 
 void PictureItem::CopyToClipboard() {
-  try {
+  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     const QImage image = savedPicture();
     if (!image.isNull()) clipboard->setImage(image);
     setPictureLocation(location_);
-  } catch (...) {
-    ReportError(QStringLiteral("CopyToClipboard"), kModule);
-  }
+  });
 }
 
 void PictureItem::setBorderShown(bool showBorder) {
-  try {
+  guarded(QStringLiteral("setBorderShown"), kModule, [&] {
     borderVisible_ = showBorder;
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("setBorderShown"), kModule);
-  }
+  });
 }
 
 void PictureItem::copyInto(PictureItem& other) {
-  try {
+  guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setPictureLocation(location_);
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
@@ -416,9 +403,7 @@ void PictureItem::copyInto(PictureItem& other) {
     other.setRealLeft(realLeft());
     other.raise();
     other.show();
-  } catch (...) {
-    ReportError(QStringLiteral("copyInto"), kModule);
-  }
+  });
 }
 
 QString PictureItem::TempPicturePath(int index) {
@@ -426,7 +411,7 @@ QString PictureItem::TempPicturePath(int index) {
 }
 
 void PictureItem::SaveTempPicture() {
-  try {
+  guarded(QStringLiteral("SaveTempPicture"), kModule, [&] {
     if (arrayIndex() < 0) throw AppError(343, QStringLiteral("Object not an array"));
     const QString folder = AppPaths::tempFolder();
     // A folder of that name that is a link is replaced by a folder of our
@@ -442,9 +427,7 @@ void PictureItem::SaveTempPicture() {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
       throw AppError(75, QStringLiteral("Path/File access error"));
-  } catch (...) {
-    ReportError(QStringLiteral("SaveTempPicture"), kModule);
-  }
+  });
 }
 
 void PictureItem::DeleteTempPictures() {

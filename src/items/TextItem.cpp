@@ -46,12 +46,10 @@ QString TextItem::FormatDisplayText(const QString& text) const {
 
 template <typename F>
 void TextItem::setAndRedraw(const char* name, F&& store) {
-  try {
+  guarded(QString::fromLatin1(name), kModule, [&] {
     store();
     redrawText();
-  } catch (...) {
-    ReportError(QString::fromLatin1(name), kModule);
-  }
+  });
 }
 
 void TextItem::setAlignment(qint32 Value) {
@@ -66,7 +64,7 @@ void TextItem::setDecimalPlaces(const QString& places) {
 void TextItem::setWordWrap(qint16 value) {
   setAndRedraw("WordWrap", [&] { wordWrap_ = value; });
 }
-void TextItem::TrueCaption(const QString& storedValue, const QString& textValue) {
+void TextItem::setTrueCaption(const QString& storedValue, const QString& textValue) {
   setAndRedraw("TrueCaption", [&] {
     caption_ = storedValue;
     resolvedText_ = textValue;
@@ -74,12 +72,9 @@ void TextItem::TrueCaption(const QString& storedValue, const QString& textValue)
 }
 
 double TextItem::FontSize() const {
-  try {
+  return guarded(QStringLiteral("FontSize"), kModule, 0.0, [&] {
     return fontZoomSize_ / zoom();
-  } catch (...) {
-    ReportError(QStringLiteral("FontSize"), kModule);
-    return 0;
-  }
+  });
 }
 void TextItem::setFontSize(double Value) {
   setAndRedraw("FontSize", [&] { fontZoomSize_ = Value * zoom(); });
@@ -222,13 +217,11 @@ void TextItem::paintEvent(QPaintEvent*) {
 void TextItem::windowResized() { redrawText(); }
 
 void TextItem::setBorderShown(bool showBorder) {
-  try {
+  guarded(QStringLiteral("setBorderShown"), kModule, [&] {
     borderVisible_ = showBorder;
     updateMask();
     update();
-  } catch (...) {
-    ReportError(QStringLiteral("setBorderShown"), kModule);
-  }
+  });
 }
 
 bool TextItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, double twipsPerPixelX, double twipsPerPixelY,
@@ -267,7 +260,7 @@ bool TextItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, double twips
 }
 
 void TextItem::GetMinSize(double& width, double& height) {
-  try {
+  guarded(QStringLiteral("GetMinSize"), kModule, [&] {
     double widest = 0;
     double total = 0;
     if (!resolvedText_.isEmpty()) {
@@ -283,13 +276,11 @@ void TextItem::GetMinSize(double& width, double& height) {
     const double z = zoom();
     width = widest / z;
     height = total / z;
-  } catch (...) {
-    ReportError(QStringLiteral("GetMinSize"), kModule);
-  }
+  });
 }
 
 void TextItem::ResetSize() {
-  try {
+  guarded(QStringLiteral("ResetSize"), kModule, [&] {
     // Pending resizes and repaints of the item come first.
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     double width = 0, height = 0;
@@ -297,29 +288,25 @@ void TextItem::ResetSize() {
     const double z = zoom();
     setRealWidth(z * 30 + width);
     setRealHeight(z * 30 + height);
-  } catch (...) {
-    ReportError(QStringLiteral("ResetSize"), kModule);
-  }
+  });
 }
 
 void TextItem::CopyToClipboard() {
-  try {
+  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     auto* data = new QMimeData;
     if (!image_.isNull()) data->setImageData(image_);
     data->setText(caption_);
     clipboard->setMimeData(data);
-  } catch (...) {
-    ReportError(QStringLiteral("CopyToClipboard"), kModule);
-  }
+  });
 }
 
 void TextItem::copyInto(TextItem& other) {
-  try {
+  guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setAlignment(alignment_);
     other.setSourceType(sourceType_);
-    other.TrueCaption(caption_, GetFirstDBEntry(caption_));
+    other.setTrueCaption(caption_, GetFirstDBEntry(caption_));
     other.setDecimalPlaces(decimalPlaces_);
     other.setWordWrap(wordWrap_);
     other.setWhichPartToShow(whichPartToShow_);
@@ -338,9 +325,7 @@ void TextItem::copyInto(TextItem& other) {
     other.raise();
     other.show();
     hide();
-  } catch (...) {
-    ReportError(QStringLiteral("copyInto"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

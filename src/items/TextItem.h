@@ -44,7 +44,7 @@ class TextItem : public ItemWidget {
   void setWordWrap(qint16 value);
 
   // The stored value (fixed text or "{column}") and the text it stands for.
-  void TrueCaption(const QString& storedValue, const QString& textValue);
+  void setTrueCaption(const QString& storedValue, const QString& textValue);
   QString Caption() const { return caption_; }
   QString ResolvedText() const { return resolvedText_; }
 

@@ -71,13 +71,16 @@ NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
   fillStockLists();
 }
 
-QTreeWidget* NewLabelGallery::list(int tab) const { return tab >= 0 && tab < 4 ? lists_[tab] : nullptr; }
+QTreeWidget* NewLabelGallery::list(StockTab tab) const {
+  const int index = static_cast<int>(tab);
+  return index >= 0 && index < 4 ? lists_[index] : nullptr;
+}
 
 void NewLabelGallery::fillStockLists() {
-  try {
-    tag_.clear();
+  guarded("fillStockLists", kModule, [&] {
+    setResult(QDialog::Rejected);
 
-    QTreeWidget* custom = lists_[0];
+    QTreeWidget* custom = list(StockTab::Custom);
     custom->clear();
     custom->setColumnCount(1);
     custom->setHeaderLabels({""});
@@ -87,19 +90,18 @@ void NewLabelGallery::fillStockLists() {
     blank->setIcon(0, QPixmap::fromImage(DrawBlankDocument()));
     blank->setData(0, kCatalogueNumberRole, 1);
 
-    buildStockList(lists_[2], 2);
+    QTreeWidget* tower = list(StockTab::Tower);
+    buildStockList(tower, StockTab::Tower);
     // The Tower list starts on the last stock it was given.
-    for (int i = 0; i < lists_[2]->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = lists_[2]->topLevelItem(i);
-      if (item->text(0) == QLatin1String(StocksOf(StockTab::Tower).back().name)) lists_[2]->setCurrentItem(item);
+    for (int i = 0; i < tower->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = tower->topLevelItem(i);
+      if (item->text(0) == QLatin1String(StocksOf(StockTab::Tower).back().name)) tower->setCurrentItem(item);
     }
-    buildStockList(lists_[3], 3);
-  } catch (...) {
-    ReportError("fillStockLists", kModule);
-  }
+    buildStockList(list(StockTab::Redfern), StockTab::Redfern);
+  });
 }
 
-void NewLabelGallery::buildStockList(QTreeWidget* list, int tab) {
+void NewLabelGallery::buildStockList(QTreeWidget* list, StockTab tab) {
   list->clear();
   const QStringList headers = StockColumnHeaders();
   list->setColumnCount(static_cast<int>(headers.size()));
@@ -115,7 +117,7 @@ void NewLabelGallery::buildStockList(QTreeWidget* list, int tab) {
   for (int c = 3; c < headers.size(); ++c) list->setColumnHidden(c, true);
 
   // Entries go in name order; each keeps the picture of its catalogue place.
-  for (const LabelStock* stock : SortedStocksOf(static_cast<StockTab>(tab))) {
+  for (const LabelStock* stock : SortedStocksOf(tab)) {
     QStringList texts{QString::fromLatin1(stock->name)};
     texts << stock->texts();
     auto* item = new QTreeWidgetItem(list, texts);
@@ -126,10 +128,10 @@ void NewLabelGallery::buildStockList(QTreeWidget* list, int tab) {
   }
 }
 
-int NewLabelGallery::SelectedTab() const { return stockTabs_->currentIndex(); }
+StockTab NewLabelGallery::selectedTab() const { return static_cast<StockTab>(stockTabs_->currentIndex()); }
 
 QTreeWidgetItem* NewLabelGallery::SelectedItem() const {
-  QTreeWidget* current = list(SelectedTab());
+  QTreeWidget* current = list(selectedTab());
   if (!current) return nullptr;
   const QList<QTreeWidgetItem*> selected = current->selectedItems();
   return selected.isEmpty() ? nullptr : selected.first();
@@ -137,8 +139,8 @@ QTreeWidgetItem* NewLabelGallery::SelectedItem() const {
 
 QStringList NewLabelGallery::SelectedValues() const {
   QStringList values;
-  const int tab = SelectedTab();
-  QTreeWidgetItem* item = (tab == 2 || tab == 3) ? SelectedItem() : nullptr;
+  const StockTab tab = selectedTab();
+  QTreeWidgetItem* item = (tab == StockTab::Tower || tab == StockTab::Redfern) ? SelectedItem() : nullptr;
   for (int i = 1; i <= 10; ++i) values << (item ? item->text(i) : QStringLiteral("0"));
   return values;
 }
@@ -153,7 +155,7 @@ void NewLabelGallery::chooseEntry(QTreeWidget* list, int position) {
 }
 
 void NewLabelGallery::restoreLastChoice() {
-  try {
+  guarded("restoreLastChoice", kModule, [&] {
     stockTabs_->setTabVisible(0, true);
     stockTabs_->setTabVisible(1, false);
     stockTabs_->setTabVisible(2, true);
@@ -168,35 +170,29 @@ void NewLabelGallery::restoreLastChoice() {
       focusCurrentList();
 
     const int position = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedItem", "1"))));
-    chooseEntry(lists_[tab], position);
-  } catch (...) {
-    ReportError("restoreLastChoice", kModule);
-  }
+    chooseEntry(list(static_cast<StockTab>(tab)), position);
+  });
 }
 
 void NewLabelGallery::confirmChoice() {
-  try {
-    const int tab = SelectedTab();
-    SaveSetting("Templates", "LastSelectedTab", QString::number(tab));
+  guarded("confirmChoice", kModule, [&] {
+    const StockTab tab = selectedTab();
+    SaveSetting("Templates", "LastSelectedTab", QString::number(static_cast<int>(tab)));
     QTreeWidget* current = list(tab);
     QTreeWidgetItem* item = SelectedItem();
     const int position = (current && item) ? current->indexOfTopLevelItem(item) + 1 : 1;
     SaveSetting("Templates", "LastSelectedItem", QString::number(position));
-    tag_ = "1";
     QDialog::accept();
-  } catch (...) {
-    ReportError("confirmChoice", kModule);
-  }
+  });
 }
 
 void NewLabelGallery::cancelChoice() {
-  tag_.clear();
   QDialog::reject();
 }
 
 void NewLabelGallery::focusCurrentList() {
-  try {
-    QTreeWidget* current = list(stockTabs_->currentIndex());
+  guarded("focusCurrentList", kModule, [&] {
+    QTreeWidget* current = list(selectedTab());
     if (!current) return;
     // A list seen for the first time offers its first entry, so that OK
     // always has a stock to hand over.
@@ -206,9 +202,7 @@ void NewLabelGallery::focusCurrentList() {
       item->setSelected(true);
     }
     current->setFocus();
-  } catch (...) {
-    ReportError("focusCurrentList", kModule);
-  }
+  });
 }
 
 bool NewLabelGallery::event(QEvent* e) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "pagesetup/LabelStockCatalogue.h"
+
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -13,22 +15,21 @@ namespace lorvane {
 
 // The "New Label" gallery: a modal window that lists the built-in label
 // stocks on tabs and answers with the chosen one. The caller may disable
-// Cancel before showing it, shows it through ShowModal, then reads Tag()
-// ("1" confirmed, "" cancelled), SelectedTab() and SelectedValues().
+// Cancel before showing it, shows it through ShowModal, then reads result()
+// (Accepted when confirmed), selectedTab() and SelectedValues().
 class NewLabelGallery : public QDialog {
   Q_OBJECT
  public:
   explicit NewLabelGallery(QWidget* parent = nullptr);
 
-  const QString& Tag() const { return tag_; }
   QPushButton* okButton() const { return okButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
   QTabWidget* stockTabs() const { return stockTabs_; }
-  // The list of a tab: 0 custom, 1 Marlow (never shown), 2 Tower, 3 Redfern.
-  QTreeWidget* list(int tab) const;
+  // The list of a tab (Marlow's is never shown).
+  QTreeWidget* list(StockTab tab) const;
 
-  // Index of the current tab (0, 2 or 3).
-  int SelectedTab() const;
+  // The current tab: Custom, Tower or Redfern.
+  StockTab selectedTab() const;
   // The chosen entry of the current tab's list, or null.
   QTreeWidgetItem* SelectedItem() const;
   // The ten value texts of the chosen entry; ten "0" on the custom tab.
@@ -51,10 +52,9 @@ class NewLabelGallery : public QDialog {
 
  private:
   void fillStockLists();
-  void buildStockList(QTreeWidget* list, int tab);
+  void buildStockList(QTreeWidget* list, StockTab tab);
   void chooseEntry(QTreeWidget* list, int position);
 
-  QString tag_;
   QTabWidget* stockTabs_ = nullptr;
   QTreeWidget* lists_[4] = {};
   QPushButton* okButton_ = nullptr;

@@ -41,7 +41,7 @@ double fittingCount(double margin, double spacing, double size) {
 }  // namespace
 
 void AppendPageLayout() {
-  try {
+  guarded("AppendPageLayout", "PageLayout", [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
 
@@ -76,9 +76,7 @@ void AppendPageLayout() {
                 R"( "Cols") VALUES (?, ?, 1, 9000000, 256, ?, ?, 0, ?, ?, ?, ?))",
                 {topMargin, leftMargin, static_cast<double>(CanvasExtent()), static_cast<double>(CanvasExtent()),
                  verticalSpacing, horizontalSpacing, rows, cols});
-  } catch (...) {
-    ReportError("AppendPageLayout", "PageLayout");
-  }
+  });
 }
 
 }  // namespace lorvane

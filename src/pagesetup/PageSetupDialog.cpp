@@ -207,16 +207,14 @@ QWidget* PageSetupDialog::shape(const QString& name) const {
 }
 
 void PageSetupDialog::startEditing() {
-  try {
-    tag_.clear();
+  guarded("startEditing", kModule, [&] {
+    setResult(QDialog::Rejected);
     fillBoxes();
-  } catch (...) {
-    ReportError("startEditing", kModule);
-  }
+  });
 }
 
 void PageSetupDialog::fillBoxes() {
-  try {
+  guarded("fillBoxes", kModule, [&] {
     const long long dontShow = RoundToLong(leadingNumber(GetSetting(kSection, kDontShow, "0")));
     dontShowBox_->setChecked(dontShow != 0);
 
@@ -240,9 +238,7 @@ void PageSetupDialog::fillBoxes() {
     boxes_[Cols]->setText(NumText(laterColumn("Cols")));
 
     orientationBox_->setCurrentIndex(orientation == 0 || orientation == 1 ? static_cast<int>(orientation) : -1);
-  } catch (...) {
-    ReportError("fillBoxes", kModule);
-  }
+  });
 }
 
 void PageSetupDialog::storeDontShowChoice() {
@@ -251,7 +247,7 @@ void PageSetupDialog::storeDontShowChoice() {
 }
 
 void PageSetupDialog::applyChanges() {
-  try {
+  guarded("applyChanges", kModule, [&] {
     for (int b = 0; b < BoxCount; ++b) {
       const double value = leadingNumber(boxes_[b]->text());
       if (value >= 0 && value <= kBoxes[b].upperBound) continue;
@@ -263,11 +259,8 @@ void PageSetupDialog::applyChanges() {
       return;
     }
     saveSheet();
-    tag_ = "1";
     QDialog::accept();
-  } catch (...) {
-    ReportError("applyChanges", kModule);
-  }
+  });
 }
 
 void PageSetupDialog::discardChanges() { QDialog::reject(); }
@@ -275,7 +268,7 @@ void PageSetupDialog::discardChanges() { QDialog::reject(); }
 void PageSetupDialog::reject() { discardChanges(); }
 
 void PageSetupDialog::saveSheet() {
-  try {
+  guarded("saveSheet", kModule, [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * SessionState::UnitFactor; };
@@ -303,9 +296,7 @@ void PageSetupDialog::saveSheet() {
                  count(Rows), count(Cols)});
     transaction.commit();
     if (stored() != before) SetSaveButton();
-  } catch (...) {
-    ReportError("saveSheet", kModule);
-  }
+  });
 }
 
 void PageSetupDialog::showHighlights(Box b, bool visible) {
@@ -314,21 +305,17 @@ void PageSetupDialog::showHighlights(Box b, bool visible) {
 }
 
 void PageSetupDialog::boxGotFocus(Box b) {
-  try {
+  guarded("boxGotFocus", kModule, [&] {
     showHighlights(b, true);
     boxes_[b]->selectAll();
-  } catch (...) {
-    ReportError(QString(kBoxes[b].name) + "_GotFocus", kModule);
-  }
+  });
 }
 
 void PageSetupDialog::boxLostFocus(Box b) {
-  try {
+  guarded("boxLostFocus", kModule, [&] {
     showHighlights(b, false);
     if ((b == Rows || b == Cols) && leadingNumber(boxes_[b]->text()) == 0) boxes_[b]->setText("1");
-  } catch (...) {
-    ReportError(QString(kBoxes[b].name) + "_LostFocus", kModule);
-  }
+  });
 }
 
 bool PageSetupDialog::eventFilter(QObject* watched, QEvent* e) {
@@ -365,7 +352,7 @@ bool ShowPageSetup(QWidget* parent) {
   PageSetupDialog dialog(parent);
   ApplyAppIcon(&dialog);
   ShowModal(dialog);
-  return dialog.Tag() == "1";
+  return dialog.result() == QDialog::Accepted;
 }
 
 bool PageSetupOpensOnPreview() { return leadingNumber(GetSetting(kSection, kDontShow, "0")) == 0; }

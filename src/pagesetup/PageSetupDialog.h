@@ -28,8 +28,8 @@ class PageHighlight : public QWidget {
 // The "Page Setup" dialog: edits the sheet of the open project (the row of
 // "Page Layout"): orientation, margins, spacings and the labels down and
 // across. Lengths are shown and typed in the display unit and stored in
-// twips. Callers load it, show it through ShowModal, read Tag() ("1" after a
-// successful OK, "" otherwise) and destroy it; ShowPageSetup does all that.
+// twips. Callers load it, show it through ShowModal, read result() (Accepted
+// after a successful OK) and destroy it; ShowPageSetup does all that.
 class PageSetupDialog : public QDialog {
   Q_OBJECT
  public:
@@ -37,8 +37,6 @@ class PageSetupDialog : public QDialog {
   enum Box { TopMargin, LeftMargin, VerticalSpacing, HorizontalSpacing, Rows, Cols, BoxCount };
 
   explicit PageSetupDialog(QWidget* parent = nullptr);
-
-  const QString& Tag() const { return tag_; }
 
   QComboBox* orientationBox() const { return orientationBox_; }
   QLineEdit* box(Box b) const { return boxes_[b]; }
@@ -57,8 +55,8 @@ class PageSetupDialog : public QDialog {
 
   // Reloads the check box and the boxes from the setting and the row.
   void fillBoxes();
-  // Checks the six boxes; when all pass writes the row, answers "1" and
-  // hides the window.
+  // Checks the six boxes; when all pass writes the row and closes the
+  // window accepted.
   void applyChanges();
   void discardChanges();
   // Writes the boxes into the row, in one transaction.
@@ -79,7 +77,6 @@ class PageSetupDialog : public QDialog {
   void storeDontShowChoice();
   void showHighlights(Box b, bool visible);
 
-  QString tag_;
   QComboBox* orientationBox_ = nullptr;
   QLineEdit* boxes_[BoxCount] = {};
   QCheckBox* dontShowBox_ = nullptr;

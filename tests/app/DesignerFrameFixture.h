@@ -33,9 +33,9 @@ class DesignerFrameFixture {
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<NewLabelGallery&>(d);
       g.stockTabs()->setCurrentIndex(3);
-      const auto found = g.list(3)->findItems("L7163", Qt::MatchExactly);
+      const auto found = g.list(StockTab::Redfern)->findItems("L7163", Qt::MatchExactly);
       ASSERT_EQ(found.size(), 1);
-      g.list(3)->setCurrentItem(found.first());
+      g.list(StockTab::Redfern)->setCurrentItem(found.first());
       g.okButton()->click();
     };
     InstallLabelDesigner();

@@ -50,7 +50,7 @@ QString projectContents() {
 }
 
 // Shows the gallery's answer: a stock of a tab, or Cancel when `name` is empty.
-std::function<void(QDialog&)> pickStock(int tab, const QString& name, bool* cancelEnabled = nullptr) {
+std::function<void(QDialog&)> pickStock(StockTab tab, const QString& name, bool* cancelEnabled = nullptr) {
   return [=](QDialog& d) {
     auto& g = dynamic_cast<NewLabelGallery&>(d);
     if (cancelEnabled) *cancelEnabled = g.cancelButton()->isEnabled();
@@ -58,7 +58,7 @@ std::function<void(QDialog&)> pickStock(int tab, const QString& name, bool* canc
       g.cancelButton()->click();
       return;
     }
-    g.stockTabs()->setCurrentIndex(tab);
+    g.stockTabs()->setCurrentIndex(static_cast<int>(tab));
     const auto found = g.list(tab)->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     g.list(tab)->setCurrentItem(found.first());
@@ -97,7 +97,7 @@ class ProjectCommandsTest : public ::testing::Test {
 
   // A new project from a stock, saved as `path`; the working copy stays open.
   void makeProjectFile(const QString& path) {
-    recorder.onDialog = pickStock(3, "L7163");
+    recorder.onDialog = pickStock(StockTab::Redfern, "L7163");
     auto frame = start();
     recorder.fileNames.push_back(path);
     frame->runProjectCommand(3, false, false, QString());
@@ -113,7 +113,7 @@ class ProjectCommandsTest : public ::testing::Test {
 
 TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNextStartResumesIt) {
   bool cancelEnabled = true;
-  recorder.onDialog = pickStock(3, "L7163", &cancelEnabled);
+  recorder.onDialog = pickStock(StockTab::Redfern, "L7163", &cancelEnabled);
   {
     auto frame = start();
     EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
@@ -177,7 +177,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
 }
 
 TEST_F(ProjectCommandsTest, BlankDocumentLeavesLabelAndSheetToTheirDefaults) {
-  recorder.onDialog = pickStock(0, "New Document");
+  recorder.onDialog = pickStock(StockTab::Custom, "New Document");
   auto frame = start();
   Database* db = ProjectDatabase();
   ASSERT_NE(db, nullptr);
@@ -188,13 +188,13 @@ TEST_F(ProjectCommandsTest, BlankDocumentLeavesLabelAndSheetToTheirDefaults) {
 }
 
 TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
+  recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
   frame->markModified();
   const QString before = projectContents();
   calls.clear();
   bool cancelEnabled = false;
-  recorder.onDialog = pickStock(0, QString(), &cancelEnabled);
+  recorder.onDialog = pickStock(StockTab::Custom, QString(), &cancelEnabled);
   recorder.answers.push_back(MessageAnswer::No);  // do not save first
   frame->startNewProject();
   EXPECT_EQ(recorder.lastText(), "Do you Want to Save the Existing Project");
@@ -326,7 +326,7 @@ TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
 }
 
 TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
+  recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
   frame->markModified();
   // A folder that is a plain file cannot hold a project, whoever runs this.
@@ -346,7 +346,7 @@ TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) 
 }
 
 TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
+  recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
   const QString before = projectContents();
   calls.clear();
@@ -449,7 +449,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
 // Named on the command line, such a file says so and the last run's work is
 // resumed.
 TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingCopy) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
+  recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   start();
   const QString before = projectContents();
   CloseDataBase();
@@ -469,11 +469,11 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
 }
 
 TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
+  recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
   ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
   projectFileHooks().replaceFile = [](const QString&, const QString&) { return false; };
-  recorder.onDialog = pickStock(3, "L7660");
+  recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
   frame->runProjectCommand(1, false, false, QString());
   EXPECT_EQ(recorder.lastText(), "Unable to create a new project, make sure the project file is not in use");
   ASSERT_NE(ProjectDatabase(), nullptr);
@@ -484,7 +484,7 @@ TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
 }
 
 TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProject) {
-  recorder.onDialog = pickStock(2, "CIL-W106");
+  recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   start().reset();
   CloseDataBase();
   {
@@ -495,7 +495,7 @@ TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProjec
   }
   auto frame = start("-x");
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT COUNT(*) FROM "DataSource")").toInt(), 0);
-  recorder.onDialog = pickStock(3, "L7660");
+  recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
   frame->runProjectCommand(1, false, false, QString());
   Database* db = ProjectDatabase();
   ASSERT_NE(db, nullptr);

@@ -158,7 +158,7 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
   designer->widthSpinner()->stepBy(1);
   EXPECT_EQ(designer->widthEdit()->text(), "52.92 mm");
   EXPECT_NEAR(designer->labelSurface()->realWidth(), 3000.564, 1e-9);
-  designer->releaseWidthSpinner(1);
+  designer->releaseSizeSpinner(LabelDesigner::Axis::Horizontal, 1);
   EXPECT_EQ(descriptions().last(), "Resize Label");
   EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 3000.564, 1e-9);
 }
@@ -175,7 +175,7 @@ TEST_F(InteractionTest, TypedSizesAreReadByTheirLeadingNumber) {
   for (const Case& c : cases) {
     const int before = static_cast<int>(descriptions().size());
     designer->widthEdit()->setText(c.typed);
-    designer->handleWidthBoxKey(13);
+    designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
     EXPECT_NEAR(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), c.width, 1e-9)
         << c.typed;
     EXPECT_EQ(designer->widthEdit()->text(), c.shown) << c.typed;
@@ -185,23 +185,23 @@ TEST_F(InteractionTest, TypedSizesAreReadByTheirLeadingNumber) {
   // A size beyond what the spinner holds changes nothing.
   const int before = static_cast<int>(descriptions().size());
   designer->widthEdit()->setText("9999999");
-  designer->handleWidthBoxKey(13);
+  designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
   EXPECT_EQ(descriptions().size(), before);
 }
 
 TEST_F(InteractionTest, TypedItemSizeStopsAtTheLabelEdge) {
   designer->InsertObject("Text");  // 2107.5 twips of room to the label's right edge
   designer->widthEdit()->setText("100");
-  designer->handleWidthBoxKey(13);
+  designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
   EXPECT_NEAR(value("SELECT Width FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107.5, 0.05);
   designer->heightEdit()->setText("100");
-  designer->handleHeightBoxKey(13);
+  designer->handleSizeBoxKey(LabelDesigner::Axis::Vertical, Qt::Key_Return);
   EXPECT_NEAR(value("SELECT Height FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 800, 0.05);
   // A locked item's boxes take no typing.
   designer->toggleItemLock();
   const int before = static_cast<int>(descriptions().size());
   designer->widthEdit()->setText("10");
-  designer->handleWidthBoxKey(13);
+  designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
   EXPECT_EQ(descriptions().size(), before);
 }
 
@@ -210,7 +210,7 @@ TEST_F(InteractionTest, LabelRecordedNoSmallerThanItsItems) {
   designer->SelectLabel();
   designer->SelectComponentInDropDown();
   designer->widthEdit()->setText("10");
-  designer->handleWidthBoxKey(13);
+  designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
   EXPECT_EQ(designer->widthEdit()->text(), "37.16 mm");
 }
@@ -233,7 +233,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   // Cancel: the item and the history stay as they were.
   prompts.onDialog = [&](QDialog& d) {
     EXPECT_EQ(preview->Caption(), "New Text");
-    preview->TrueCaption("Changed", "Changed");
+    preview->setTrueCaption("Changed", "Changed");
     d.hide();
   };
   const int before = static_cast<int>(descriptions().size());
@@ -247,7 +247,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
 
   // OK: copied back and recorded.
   prompts.onDialog = [&](QDialog& d) {
-    preview->TrueCaption("Changed", "Changed");
+    preview->setTrueCaption("Changed", "Changed");
     d.setProperty("Tag", "1");
     d.hide();
   };
@@ -303,7 +303,7 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
 TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   designer->InsertObject("Text");
   TextItem* t = designer->text(1);
-  t->TrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
+  t->setTrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
   designer->UpdateObject(t, -999, "Text Properties");
   designer->HighlightSelectedComponent("Text", 1, false);
   designer->resetItemSize();
@@ -316,7 +316,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
 
   // One that fits: recorded without a message.
   t = designer->text(1);
-  t->TrueCaption("Hi", "Hi");
+  t->setTrueCaption("Hi", "Hi");
   designer->UpdateObject(t, -999, "Text Properties");
   designer->resetItemSize();
   EXPECT_EQ(prompts.messages.size(), 1u);

@@ -29,7 +29,7 @@ class BarcodeDialogTest : public test::DialogFixture {
     preview.setFontSize(10);
     preview.setForeColor(0x000000FF);
     preview.setBackColor(0x00FFFFFF);
-    preview.setShowText(true);
+    preview.setShowsReadableText(true);
     preview.setECLevel(2);
     preview.setTag("1");
   }
@@ -83,7 +83,7 @@ TEST_F(BarcodeDialogTest, ChoosingASymbologySetsTabReadableTextAndValueBox) {
   choose(d->symbologyBox(), "Code 128");
   EXPECT_TRUE(d->chkShowText()->isEnabled());
   EXPECT_TRUE(d->chkShowText()->isChecked());
-  EXPECT_TRUE(preview.ShowText());
+  EXPECT_TRUE(preview.showsReadableText());
   EXPECT_TRUE(d->multilineValueBox()->isHidden());
   EXPECT_FALSE(d->valueBox()->isHidden());
   EXPECT_EQ(preview.BarcodeType(), 8);
@@ -100,7 +100,7 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   d->scalingBox()->setChecked(true);
   EXPECT_TRUE(preview.AllowFullScaling());
   d->chkShowText()->setChecked(false);
-  EXPECT_EQ(preview.chkShowText(), 0);
+  EXPECT_FALSE(preview.showsReadableText());
 
   preview.setBold(true);
   d->styleBox(2)->setChecked(true);

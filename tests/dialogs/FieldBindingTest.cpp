@@ -26,7 +26,7 @@ class FieldBindingTest : public test::DialogFixture {
     barcode.setFontType("Arial");
     barcode.setFontSize(10);
     barcode.setTag("3");
-    text.TrueCaption("Fixed text", "Fixed text");
+    text.setTrueCaption("Fixed text", "Fixed text");
     text.setFontType("Arial");
     text.setFontSize(12);
     text.setTag("3");
@@ -74,7 +74,7 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   EXPECT_FALSE(bd.fieldBox()->isHidden());
 
   text.setSourceType(1);
-  text.TrueCaption("{Code}", "Code");
+  text.setTrueCaption("{Code}", "Code");
   TextPropertiesDialog td(text);
   td.loadItemSettings();
   EXPECT_EQ(td.fieldBox()->currentText(), "Code");
@@ -123,7 +123,7 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   EXPECT_EQ(barcode.SourceType(), 0);
 
   text.setSourceType(1);
-  text.TrueCaption("{Name}", "Name");
+  text.setTrueCaption("{Name}", "Name");
   text.setTag("8");  // no stored fixed value for this item
   TextPropertiesDialog td(text);
   td.loadItemSettings();

@@ -19,7 +19,7 @@ class LabelDialogTest : public test::DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
-    label.setPrintUnitQTYType(0);
+    label.setCopiesSource(CopiesSource::FixedCount);
     label.setPrintUnitQTYValue("1");
     label.setLabelShape(2);
     mask.setLabelShape(2);
@@ -74,7 +74,7 @@ TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
       continue;
     }
     EXPECT_TRUE(recorder.messages.empty()) << c.typed;
-    EXPECT_EQ(label.PrintUnitQTYType(), 0);
+    EXPECT_EQ(label.copiesSource(), CopiesSource::FixedCount);
     EXPECT_EQ(label.PrintUnitQTYValue(), c.stored);
     EXPECT_EQ(label.LabelShape(), 4);
     EXPECT_EQ(mask.LabelShape(), 4);
@@ -96,7 +96,7 @@ TEST_F(LabelDialogTest, CancelWritesNothing) {
 
 TEST_F(LabelDialogTest, CopiesFromAColumn) {
   importRows({"Qty", "Name"}, {{"3", "a"}});
-  label.setPrintUnitQTYType(1);
+  label.setCopiesSource(CopiesSource::DataColumn);
   label.setPrintUnitQTYValue("Qty");
   auto d = open();
   EXPECT_TRUE(d->columnCopiesButton()->isChecked());
@@ -109,13 +109,13 @@ TEST_F(LabelDialogTest, CopiesFromAColumn) {
 
   d->fieldBox()->setCurrentIndex(2);
   d->okButton()->click();
-  EXPECT_EQ(label.PrintUnitQTYType(), 1);
+  EXPECT_EQ(label.copiesSource(), CopiesSource::DataColumn);
   EXPECT_EQ(label.PrintUnitQTYValue(), "Name");
   EXPECT_EQ(recorded.size(), 1);
 }
 
 TEST_F(LabelDialogTest, AColumnThatIsGoneOrNoDataAsksForOne) {
-  label.setPrintUnitQTYType(1);
+  label.setCopiesSource(CopiesSource::DataColumn);
   label.setPrintUnitQTYValue("Gone");
   auto d = open();
   EXPECT_EQ(d->fieldBox()->count(), 0);

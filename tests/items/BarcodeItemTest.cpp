@@ -32,7 +32,7 @@ void Load(BarcodeItem& item, long type, const QString& value, double width, doub
   item.setFontType(QStringLiteral("Arial"));
   item.setFontSize(9);
   item.setBackColor(0x00FFFFFF);
-  item.setShowText(true);
+  item.setShowsReadableText(true);
   item.setOrientation(orientation);
   item.setTrueCaption(value, value);
   item.RefreshAndValidateBarcode();
@@ -114,7 +114,7 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   item.setECLevel(4);
   item.setForeColor(0x000000FF);
   item.setBackColor(0x00FF0000);
-  item.setChkShowText(5);
+  item.setShowsReadableText(true);
   item.setAllowFullScaling(true);
   BarcodeEngine& engine = item.engine();
   EXPECT_EQ(engine.Symbology(), 33);
@@ -123,11 +123,10 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   EXPECT_EQ(engine.ErrorCorrectionLevel(), 4);
   EXPECT_EQ(engine.ForeColor(), 0x000000FF);
   EXPECT_EQ(engine.BackColor(), 0x00FF0000);
-  EXPECT_TRUE(item.ShowText());
-  EXPECT_EQ(item.chkShowText(), 1);
+  EXPECT_TRUE(item.showsReadableText());
   EXPECT_TRUE(engine.ShowReadableText());
   EXPECT_EQ(engine.FullScaling(), 1);
-  item.setChkShowText(0);
+  item.setShowsReadableText(false);
   EXPECT_FALSE(engine.ShowReadableText());
   item.setAllowFullScaling(false);
   EXPECT_EQ(engine.FullScaling(), 0);

@@ -33,7 +33,7 @@ TEST(HighDensity, BarcodeBarsAreDrawnAtTheScreensDensity) {
   item.setBackColor(0x00FFFFFF);
   item.setFontType("Liberation Sans");
   item.setFontSize(9);
-  item.setShowText(true);  // its digits have edges between the screen's pixels
+  item.setShowsReadableText(true);  // its digits have edges between the screen's pixels
   item.setTrueCaption("LABEL-0042", "LABEL-0042");
   item.RefreshAndValidateBarcode();
   holder.show();
@@ -55,7 +55,7 @@ TEST(HighDensity, TextIsDrawnAtTheScreensDensity) {
   item.setRealHeight(600);
   item.setBackColor(0x00FFFFFF);
   item.setForeColor(0);
-  item.TrueCaption("Shelf 12", "Shelf 12");
+  item.setTrueCaption("Shelf 12", "Shelf 12");
   item.setBorderShown(false);
   holder.show();
   const QImage shown = item.grab().toImage();

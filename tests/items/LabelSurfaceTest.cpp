@@ -97,7 +97,7 @@ TEST(LabelSurface, DimensionLines) {
   label->show();
   label->setLabelShape(2);
   label->moveAndResize(0, 0, 3000, 3000);
-  label->LinesVisible(true);  // nothing created yet: nothing happens
+  label->setLinesShown(true);  // nothing created yet: nothing happens
   EXPECT_EQ(label->innerLines().size(), 1u);
 
   label->CreateLines(1, 4, 0x00808080, 3);
@@ -120,7 +120,7 @@ TEST(LabelSurface, DimensionLines) {
   EXPECT_EQ(drawn.height(), 1);
   EXPECT_EQ(shown.pixelColor(100, 100), QColor(0, 0, 0x88));
 
-  label->LinesVisible(false);
+  label->setLinesShown(false);
   EXPECT_TRUE(InkBounds(canvas.image().copy(0, 0, 200, 200), Qt::white).isEmpty());
   EXPECT_FALSE(label->innerLines()[0].visible);
 

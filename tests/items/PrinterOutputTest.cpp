@@ -28,7 +28,7 @@ TEST(PrinterOutput, TextAndPictureDrawOntoAPdfPage) {
   text.setFontType("Arial");
   text.setFontZoomSize(12);
   text.setBackColor(0x00FFFFFF);
-  text.TrueCaption("", "Printed label");
+  text.setTrueCaption("", "Printed label");
   PictureItem picture;
   picture.moveAndResize(0, 0, 1470, 750);
   picture.setPictureLocation(dir.filePath("blue.bmp"));

@@ -76,7 +76,7 @@ TEST_F(TextFixture, ArialIsDrawnThroughItsSubstitute) {
 
 TEST_F(TextFixture, AlignmentCodesPlaceTheText) {
   // The text alignment codes run left, right, centre; others draw left.
-  item.TrueCaption("WWW", "WWW");
+  item.setTrueCaption("WWW", "WWW");
   struct Case {
     qint32 alignment;
     const char* where;
@@ -102,7 +102,7 @@ TEST_F(TextFixture, AlignmentCodesPlaceTheText) {
 }
 
 TEST_F(TextFixture, OnlyWordWrapOneBreaksLines) {
-  item.TrueCaption("", "alpha beta gamma delta epsilon zeta eta theta");
+  item.setTrueCaption("", "alpha beta gamma delta epsilon zeta eta theta");
   item.moveAndResize(0, 0, 1500, 1500);
   const int oneLine = [&] {
     item.setWordWrap(0);
@@ -119,14 +119,14 @@ TEST_F(TextFixture, OnlyWordWrapOneBreaksLines) {
 }
 
 TEST_F(TextFixture, LineBreaksInTheValueStartNewLines) {
-  item.TrueCaption("", "A");
+  item.setTrueCaption("", "A");
   const int one = InkBounds(draw(), Qt::white).height();
-  item.TrueCaption("", "A\r\nA");
+  item.setTrueCaption("", "A\r\nA");
   EXPECT_GT(InkBounds(draw(), Qt::white).height(), one * 2);
 }
 
 TEST_F(TextFixture, GeneratePicturePutsBoxAndTextWhereTheyBelong) {
-  item.TrueCaption("", "Hg");
+  item.setTrueCaption("", "Hg");
   item.setBackColor(0x000000FF);  // red box
   item.setForeColor(0x00FF0000);  // blue text
   item.moveAndResize(0, 0, 1500, 600);
@@ -147,7 +147,7 @@ TEST_F(TextFixture, GeneratePicturePutsBoxAndTextWhereTheyBelong) {
 }
 
 TEST_F(TextFixture, SeeThroughDrawsNoBox) {
-  item.TrueCaption("", "");
+  item.setTrueCaption("", "");
   EXPECT_TRUE(InkBounds(draw(), Qt::white).isEmpty());
   item.setBackColor(0x0000FF00);
   EXPECT_FALSE(InkBounds(draw(), Qt::white).isEmpty());
@@ -155,7 +155,7 @@ TEST_F(TextFixture, SeeThroughDrawsNoBox) {
 
 TEST_F(TextFixture, GeneratePictureScalesWithTheDevice) {
   // The same item on a 300-dpi device: 4.8 twips per pixel.
-  item.TrueCaption("", "X");
+  item.setTrueCaption("", "X");
   item.setBackColor(0x00000000);
   QImage image(1000, 400, QImage::Format_RGB32);
   image.setDotsPerMeterX(11811);
@@ -178,7 +178,7 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
   container.show();
   item.show();
   item.setBorderShown(false);
-  item.TrueCaption("", "I");
+  item.setTrueCaption("", "I");
   item.setForeColor(0);
   const QColor key = ColorFromBgr(TextItem::kKeyColour);
   EXPECT_EQ(key, QColor(175, 163, 163));
@@ -213,7 +213,7 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
 }
 
 TEST_F(TextFixture, AnEmptyNameAndSizeZeroKeepThePreviousFont) {
-  item.TrueCaption("", "H");
+  item.setTrueCaption("", "H");
   item.setFontZoomSize(30);
   const int tall = InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height();
   item.setFontType("");
@@ -236,7 +236,7 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
   test::PromptRecorder prompts;
   ReportCatcher reports;
   DeleteSetting("Err", "FontType");
-  item.TrueCaption("", "Text");
+  item.setTrueCaption("", "Text");
   const QImage before = item.screenImage();
   item.setFontType("No Such Family Qx");
   EXPECT_EQ(prompts.texts(), QStringList{"Unsuported font type"});
@@ -259,16 +259,16 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
 TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   ZoomScope zoom(2);
   item.setFontSize(10);
-  item.TrueCaption("", "");
+  item.setTrueCaption("", "");
   item.ResetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 60);
   EXPECT_DOUBLE_EQ(item.realHeight(), 60);
 
   double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-  item.TrueCaption("", "3.00");
+  item.setTrueCaption("", "3.00");
   item.GetMinSize(w1, h1);
   item.setDecimalPlaces("2");
-  item.TrueCaption("", "3\r\n1.5");
+  item.setTrueCaption("", "3\r\n1.5");
   item.GetMinSize(w2, h2);
   EXPECT_GT(w1, 0);
   EXPECT_DOUBLE_EQ(w2, w1);  // "3.00" and "1.50" are as wide
@@ -277,17 +277,17 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   EXPECT_DOUBLE_EQ(item.realWidth(), 60 + w2);
   EXPECT_DOUBLE_EQ(item.realHeight(), 60 + h2);
   // "&" is measured as a character.
-  item.TrueCaption("", "A&B");
+  item.setTrueCaption("", "A&B");
   double wAmp = 0, h = 0;
   item.GetMinSize(wAmp, h);
-  item.TrueCaption("", "AB");
+  item.setTrueCaption("", "AB");
   double wPlain = 0;
   item.GetMinSize(wPlain, h);
   EXPECT_GT(wAmp, wPlain);
 }
 
 TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
-  item.TrueCaption("{Name}", "Alexandra");
+  item.setTrueCaption("{Name}", "Alexandra");
   item.CopyToClipboard();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
@@ -299,7 +299,7 @@ TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
 TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   ZoomScope zoom(2);
   itemHooks().firstDBEntry = [](const QString& v) { return v == "{Name}" ? QString("Alexandra") : v; };
-  item.TrueCaption("{Name}", "old");
+  item.setTrueCaption("{Name}", "old");
   item.setAlignment(2);
   item.setSourceType(1);
   item.setDecimalPlaces("1");

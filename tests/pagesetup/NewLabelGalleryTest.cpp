@@ -44,8 +44,8 @@ class GalleryTest : public ::testing::Test {
     return selected.isEmpty() ? QString() : selected.first()->text(0);
   }
 
-  static void choose(NewLabelGallery& g, int tab, const QString& name) {
-    g.stockTabs()->setCurrentIndex(tab);
+  static void choose(NewLabelGallery& g, StockTab tab, const QString& name) {
+    g.stockTabs()->setCurrentIndex(static_cast<int>(tab));
     const auto found = g.list(tab)->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     g.list(tab)->setCurrentItem(found.first());
@@ -57,18 +57,18 @@ class GalleryTest : public ::testing::Test {
 TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
   NewLabelGallery gallery;
   EXPECT_EQ(gallery.windowTitle(), "New Label");
-  EXPECT_EQ(gallery.Tag(), "");
+  EXPECT_EQ(gallery.result(), QDialog::Rejected);
   run(gallery, [](NewLabelGallery& g) {
-    EXPECT_EQ(g.SelectedTab(), 0);
-    EXPECT_EQ(chosen(g.list(0)), "New Document");
+    EXPECT_EQ(g.selectedTab(), StockTab::Custom);
+    EXPECT_EQ(chosen(g.list(StockTab::Custom)), "New Document");
     EXPECT_FALSE(g.stockTabs()->isTabVisible(1));  // "Marlow Templates" never shows
     EXPECT_TRUE(g.stockTabs()->isTabVisible(2));
     EXPECT_TRUE(g.stockTabs()->isTabVisible(3));
     g.okButton()->click();
   });
-  EXPECT_EQ(gallery.Tag(), "1");
+  EXPECT_EQ(gallery.result(), QDialog::Accepted);
   EXPECT_FALSE(gallery.isVisible());
-  EXPECT_EQ(gallery.SelectedTab(), 0);
+  EXPECT_EQ(gallery.selectedTab(), StockTab::Custom);
   EXPECT_EQ(gallery.SelectedValues(), QStringList(10, "0"));
   EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "0");
   EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "1");
@@ -78,7 +78,7 @@ TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
   {
     NewLabelGallery gallery;
     run(gallery, [](NewLabelGallery& g) {
-      choose(g, 3, "L7163");
+      choose(g, StockTab::Redfern, "L7163");
       g.confirmChoice();
     });
     EXPECT_EQ(gallery.SelectedValues(),
@@ -89,24 +89,24 @@ TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
 
   NewLabelGallery again;
   run(again, [](NewLabelGallery& g) {
-    EXPECT_EQ(g.SelectedTab(), 3);
-    EXPECT_EQ(chosen(g.list(3)), "L7163");
-    EXPECT_EQ(g.list(3)->currentItem()->text(0), "L7163");
+    EXPECT_EQ(g.selectedTab(), StockTab::Redfern);
+    EXPECT_EQ(chosen(g.list(StockTab::Redfern)), "L7163");
+    EXPECT_EQ(g.list(StockTab::Redfern)->currentItem()->text(0), "L7163");
     // The Tower list starts on its last stock.
     g.stockTabs()->setCurrentIndex(2);
-    EXPECT_EQ(chosen(g.list(2)), "CIL-W330");
+    EXPECT_EQ(chosen(g.list(StockTab::Tower)), "CIL-W330");
   });
 }
 
 TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
   struct Case {
-    int tab;
+    StockTab tab;
     const char* name;
     QStringList values;
   };
   const Case cases[] = {
-      {2, "CIL-W106", {"1", "1", "0", "0", "210", "296", "0", "2", "0", "0"}},
-      {3, "20 UP CIRCLES", {"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"}},
+      {StockTab::Tower, "CIL-W106", {"1", "1", "0", "0", "210", "296", "0", "2", "0", "0"}},
+      {StockTab::Redfern, "20 UP CIRCLES", {"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"}},
   };
   for (const Case& c : cases) {
     NewLabelGallery gallery;
@@ -114,8 +114,8 @@ TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
       choose(g, c.tab, c.name);
       g.confirmChoice();
     });
-    EXPECT_EQ(gallery.Tag(), "1");
-    EXPECT_EQ(gallery.SelectedTab(), c.tab);
+    EXPECT_EQ(gallery.result(), QDialog::Accepted);
+    EXPECT_EQ(gallery.selectedTab(), c.tab);
     EXPECT_EQ(gallery.SelectedValues(), c.values) << c.name;
   }
 }
@@ -126,20 +126,20 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
   {
     NewLabelGallery gallery;
     run(gallery, [](NewLabelGallery& g) {
-      EXPECT_EQ(chosen(g.list(2)), "CIL-W100");
-      choose(g, 2, "CIL-W104");
+      EXPECT_EQ(chosen(g.list(StockTab::Tower)), "CIL-W100");
+      choose(g, StockTab::Tower, "CIL-W104");
       // A double click on the empty part of the list confirms its chosen entry.
-      doubleClick(g.list(2)->viewport(), QPoint(5, g.list(2)->viewport()->height() - 2));
+      doubleClick(g.list(StockTab::Tower)->viewport(), QPoint(5, g.list(StockTab::Tower)->viewport()->height() - 2));
     });
-    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(gallery.result(), QDialog::Accepted);
     EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
   }
   NewLabelGallery gallery;
   run(gallery, [](NewLabelGallery& g) {
-    choose(g, 3, "L7660");
+    choose(g, StockTab::Redfern, "L7660");
     pressKey(&g, Qt::Key_Escape);
   });
-  EXPECT_EQ(gallery.Tag(), "");
+  EXPECT_EQ(gallery.result(), QDialog::Rejected);
   EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "2");
   EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
 }
@@ -152,35 +152,35 @@ TEST_F(GalleryTest, WithCancelDisabledOnlyAConfirmationEndsIt) {
     EXPECT_TRUE(g.isVisible());
     g.close();
     EXPECT_TRUE(g.isVisible());
-    pressKey(g.list(0), Qt::Key_Return);  // Enter presses OK
+    pressKey(g.list(StockTab::Custom), Qt::Key_Return);  // Enter presses OK
     EXPECT_FALSE(g.isVisible());
   });
-  EXPECT_EQ(gallery.Tag(), "1");
+  EXPECT_EQ(gallery.result(), QDialog::Accepted);
 }
 
 TEST_F(GalleryTest, AStoredChoiceThatNoLongerFitsFallsBackToAValidOne) {
   struct Case {
     const char* tab;
     const char* item;
-    int expectedTab;
+    StockTab expectedTab;
     const char* expectedEntry;
   };
   const Case cases[] = {
-      {"1", "1", 0, "New Document"},      // the hidden tab
-      {"7", "2", 0, "New Document"},      // no such tab
-      {"3", "99", 3, "1 UP no border"},   // beyond the list
-      {"abc", "x", 0, "New Document"},    // not numbers
+      {"1", "1", StockTab::Custom, "New Document"},      // the hidden tab
+      {"7", "2", StockTab::Custom, "New Document"},      // no such tab
+      {"3", "99", StockTab::Redfern, "1 UP no border"},   // beyond the list
+      {"abc", "x", StockTab::Custom, "New Document"},    // not numbers
   };
   for (const Case& c : cases) {
     SaveSetting("Templates", "LastSelectedTab", c.tab);
     SaveSetting("Templates", "LastSelectedItem", c.item);
     NewLabelGallery gallery;
     run(gallery, [&](NewLabelGallery& g) {
-      EXPECT_EQ(g.SelectedTab(), c.expectedTab) << c.tab;
+      EXPECT_EQ(g.selectedTab(), c.expectedTab) << c.tab;
       EXPECT_EQ(chosen(g.list(c.expectedTab)), c.expectedEntry) << c.tab;
       g.confirmChoice();
     });
-    EXPECT_EQ(gallery.Tag(), "1");
+    EXPECT_EQ(gallery.result(), QDialog::Accepted);
   }
 }
 

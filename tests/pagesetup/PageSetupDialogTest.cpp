@@ -81,7 +81,7 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   defaultRow();
   PageSetupDialog d;
   EXPECT_EQ(d.windowTitle(), "Page Setup");
-  EXPECT_EQ(d.Tag(), "");
+  EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_EQ(texts(d), (QStringList{"6.00 mm", "6.20 mm", "6.00 mm", "15.00 mm", "12", "3"}));
   EXPECT_EQ(d.orientationBox()->currentIndex(), 0);
   EXPECT_EQ(d.orientationBox()->currentText(), "Portrait");
@@ -111,7 +111,7 @@ TEST_F(PageSetupTest, OkStoresWhatTheBoxesShowAndLeavesTheRestOfTheRow) {
   PageSetupDialog d;
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
   ShowModal(d);
-  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_FALSE(d.isVisible());
   // Every length passes through its two-decimal display.
   const std::pair<const char*, double> expected[] = {
@@ -147,7 +147,7 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
     d.box(c.box)->setText(c.typed);
     d.orientationBox()->setCurrentIndex(1);
     d.applyChanges();
-    EXPECT_EQ(d.Tag(), "1");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(stored(c.column).toDouble(), c.stored);
     EXPECT_EQ(stored("Orientation").toInt(), 1);
     project.db.execute(R"(DELETE FROM "Page Layout")");
@@ -167,7 +167,7 @@ TEST_F(PageSetupTest, EnterInABoxPressesOkWithoutCorrectingTheCount) {
     QApplication::sendEvent(page.rowsBox(), &enter);
   };
   ShowModal(d);
-  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(stored("Rows").toDouble(), 0);  // the sheet engine lays out one row
 }
 
@@ -199,10 +199,10 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
     d.box(c.box)->setText(c.typed);
     d.applyChanges();
     if (QString(c.message).isEmpty()) {
-      EXPECT_EQ(d.Tag(), "1");
+      EXPECT_EQ(d.result(), QDialog::Accepted);
       EXPECT_TRUE(recorder.messages.empty());
     } else {
-      EXPECT_EQ(d.Tag(), "");
+      EXPECT_EQ(d.result(), QDialog::Rejected);
       EXPECT_TRUE(d.isVisible());
       ASSERT_EQ(recorder.messages.size(), 1u);
       EXPECT_EQ(recorder.messages[0].text, c.message);
@@ -248,7 +248,7 @@ TEST_F(PageSetupTest, CancelAndEscapeWriteNothingButTheTickedBoxStays) {
       EXPECT_FALSE(page.isVisible());
     };
     ShowModal(d);
-    EXPECT_EQ(d.Tag(), "");
+    EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(storedRow(), before);
     EXPECT_EQ(GetSetting("PageSetup", "DontShow"), escape ? "0" : "1");
     EXPECT_EQ(PageSetupOpensOnPreview(), escape);
@@ -350,7 +350,7 @@ TEST_F(PageSetupTest, NoRowReportsAndOkWritesNothing) {
   EXPECT_EQ(texts(d), QStringList(6, ""));
   EXPECT_EQ(d.orientationBox()->currentIndex(), -1);
   d.applyChanges();
-  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(project.db.scalar(R"(SELECT COUNT(*) FROM "Page Layout")").toInt(), 0);
   EXPECT_EQ(reports.size(), 1);
 }
@@ -370,7 +370,7 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
   d.applyChanges();
   ASSERT_EQ(reports.size(), 2);
   EXPECT_TRUE(reports[1].contains("Proc : saveSheet"));
-  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(project.db.scalar(R"(SELECT "Orientation" FROM "Page Layout")").toInt(), 1);
   EXPECT_DOUBLE_EQ(project.db.scalar(R"(SELECT "Top Margin" FROM "Page Layout")").toDouble(), 567);
 }
