@@ -102,14 +102,14 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   LabelDesigner* designer_ = nullptr;
 };
 
-// Copies a dialog's Tag() into its "Tag" property when it is hidden, where
-// the designer reads the result.
+// Gives a dialog that answers OK with Tag() "1" the result QDialog::Accepted
+// when it is hidden, where the designer reads the result.
 template <class Dialog>
 class TagWatcher : public QObject {
  public:
   explicit TagWatcher(Dialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide) dialog_->setProperty("Tag", dialog_->Tag());
+    if (e->type() == QEvent::Hide && dialog_->Tag() == QLatin1String("1")) dialog_->setResult(QDialog::Accepted);
     return false;
   }
 

@@ -1,14 +1,11 @@
 #include "dialogs/BarcodePropertiesDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +36,9 @@ namespace {
 
 const char* const kModule = "BarcodePropertiesDialog";
 
+// The orientations the list offers, in tenths of a degree as the item keeps them.
+constexpr long kOrientations[] = {0, 900, 1800, 2700};
+
 // A check box with its caption on the left, as the dialog shows them.
 QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
   auto* c = Named(new QCheckBox(caption, parent), name);
@@ -49,8 +49,7 @@ QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent)
-    : QDialog(parent), preview_(preview) {
-  setObjectName(kModule);
+    : PropertyDialog(kModule, parent), preview_(preview) {
   SetUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
   QFont font("MS Sans Serif");
   font.setPointSizeF(9.75);
@@ -69,7 +68,7 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   formatRow->addWidget(symbologyBox_, 1);
   formatRow->addWidget(symbologyHelp_);
   generalForm->addRow("Bar Code Type : ", formatRow);
-  readableTextBox_ = leftCheck("Show readable text :", "chkShowText", general);
+  readableTextBox_ = leftCheck("Show readable text :", "readableTextBox", general);
   readableTextBox_->setToolTip("Show or Hide the Human Readable Part of the Barcode");
   generalForm->addRow(readableTextBox_);
   scalingBox_ = leftCheck("Allow Scaling :", "scalingBox", general);
@@ -92,14 +91,14 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   sourceBox_ = FieldBinding::NewSourceList(source);
   sourceGrid->addWidget(new QLabel("Source : ", source), 0, 0);
   sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueLabel");
-  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldLabel");
+  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueCaption");
+  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldCaption");
   sourceGrid->addWidget(valueCaption_, 1, 0);
   sourceGrid->addWidget(fieldCaption_, 1, 0);
-  valueBox_ = Named(new QLineEdit(source), "txtValue");
+  valueBox_ = Named(new QLineEdit(source), "valueBox");
   valueBox_->setMaxLength(255);
   valueBox_->setToolTip("The Value of the Barcode");
-  multilineValueBox_ = Named(new QPlainTextEdit(source), "txtMultiline");
+  multilineValueBox_ = Named(new QPlainTextEdit(source), "multilineValueBox");
   multilineValueBox_->setToolTip("Fixed Text Value of the 2D Barcode");
   fieldBox_ = Named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 1, 2);
@@ -139,14 +138,7 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   fonts_ = new FontChooser(fontPage, options);
   fontGrid->addWidget(fonts_->fontFrame(), 0, 0, 2, 1);
   fontGrid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
-  auto* appearance = Named(new QGroupBox("Appearance", fontPage), "appearanceFrame");
-  auto* appearanceLayout = new QVBoxLayout(appearance);
-  const char* const styles[] = {"Bold", "Italic", "Stri&kethrough", "&Underline"};
-  for (int i = 0; i < 4; ++i) {
-    styleBoxes_[static_cast<size_t>(i)] = Named(new QCheckBox(styles[i], appearance), "styleBox");
-    appearanceLayout->addWidget(styleBoxes_[static_cast<size_t>(i)]);
-  }
-  fontGrid->addWidget(appearance, 0, 2);
+  fontGrid->addWidget(newAppearanceFrame(fontPage, [this](FontStyle style) { applyStyle(style); }), 0, 2);
   fontGrid->addWidget(fonts_->reloadFontsButton(), 1, 2);
   propertyTabs_->addTab(fontPage, "Font");
 
@@ -168,15 +160,9 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   makeSwatch("   Back Color", "backSwatch", "backColourButton", backSwatch_, backColourButton_);
   propertyTabs_->addTab(colourPage, "Color");
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  okButton_ = DialogButton("OK", "okButton", this);
-  cancelButton_ = DialogButton("Cancel", "cancelButton", this);
-  okButton_->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
-  cancelButton_->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  outer->addLayout(buttons);
+  addButtonRow(outer, EnterKey::WatchedControls);
+  okButton()->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
+  cancelButton()->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
 
   connect(symbologyBox_, &QComboBox::activated, this, [this] { applySymbology(); });
   connect(readableTextBox_, &QCheckBox::toggled, this, [this] { applyReadableText(); });
@@ -184,8 +170,6 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   connect(alignmentBox_, &QComboBox::activated, this, [this] { applyAlignment(); });
   connect(orientationBox_, &QComboBox::activated, this, [this] { applyOrientation(); });
   connect(errorCorrectionBox_, &QComboBox::activated, this, [this] { applyErrorCorrection(); });
-  for (int i = 0; i < 4; ++i)
-    connect(styleBoxes_[static_cast<size_t>(i)], &QCheckBox::toggled, this, [this, i] { applyStyle(i); });
   connect(foreColourButton_, &QToolButton::clicked, this, [this] { chooseForeColour(); });
   connect(foreSwatch_, &ColourSwatch::clicked, this, [this] { chooseForeColour(); });
   connect(backColourButton_, &QToolButton::clicked, this, [this] { chooseBackColour(); });
@@ -196,34 +180,20 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   connect(multilineValueBox_, &QPlainTextEdit::textChanged, this, [this] { applyMultilineValue(); });
   connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
   connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
-  connect(propertyTabs_, &QTabWidget::currentChanged, this, [this] { rememberCurrentTab(); });
+  rememberTabsIn(propertyTabs_, "Bar");
 
   binding_ = std::make_unique<FieldBinding>(
       FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_, previewButton_}, kModule,
       true, [this] { applySourceChoice(); }, [this] { applyFieldChoice(); });
 
-  // The dialog sees every key before its controls.
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-
+  watchEnterKey();
   initialize();
 }
 
 BarcodePropertiesDialog::~BarcodePropertiesDialog() = default;
 
 void BarcodePropertiesDialog::initialize() {
-  try {
-    tag_.clear();
-    long tab = RoundToLong(leadingNumber(GetSetting("Bar", "TAB", "0")));
-    tab = std::clamp(tab, 0L, 4L);
-    if (propertyTabs_->currentIndex() == static_cast<int>(tab))
-      rememberCurrentTab();
-    else
-      propertyTabs_->setCurrentIndex(static_cast<int>(tab));
-  } catch (...) {
-    ReportError("initialize", kModule);
-  }
+  guarded("initialize", kModule, [&] { restoreRememberedTab(ColorTab); });
 }
 
 bool BarcodePropertiesDialog::twoDTabShown() const { return propertyTabs_->isTabVisible(TwoDTab); }
@@ -252,18 +222,15 @@ void BarcodePropertiesDialog::loadItemSettings() {
     SetListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
     applyAlignment();
     fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
-    const bool styles[] = {preview_.Bold(), preview_.Italic(), preview_.Strikethrough(), preview_.Underline()};
-    for (int i = 0; i < 4; ++i) styleBoxes_[static_cast<size_t>(i)]->setChecked(styles[i]);
+    styleBox(FontStyle::Bold)->setChecked(preview_.Bold());
+    styleBox(FontStyle::Italic)->setChecked(preview_.Italic());
+    styleBox(FontStyle::Strikethrough)->setChecked(preview_.Strikethrough());
+    styleBox(FontStyle::Underline)->setChecked(preview_.Underline());
     foreSwatch_->setColour(static_cast<qint32>(preview_.ForeColor()));
     backSwatch_->setColour(static_cast<qint32>(preview_.BackColor()));
-    int orientation = -1;
-    switch (preview_.Orientation()) {
-      case 0: orientation = 0; break;
-      case 900: orientation = 1; break;
-      case 1800: orientation = 2; break;
-      case 2700: orientation = 3; break;
-      default: break;
-    }
+    const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.Orientation());
+    const int orientation =
+        listed == std::end(kOrientations) ? -1 : static_cast<int>(listed - std::begin(kOrientations));
     SetListIndex(orientationBox_, orientation);
     if (orientation >= 0) applyOrientation();
     SetListIndex(sourceBox_, static_cast<int>(preview_.SourceType()));
@@ -336,7 +303,7 @@ void BarcodePropertiesDialog::applyAlignment() {
 void BarcodePropertiesDialog::applyOrientation() {
   try {
     if (orientationBox_->currentIndex() < 0) return;
-    preview_.setOrientation(RoundToLong(leadingNumber(orientationBox_->currentText()) * 10));
+    preview_.setOrientation(kOrientations[orientationBox_->currentIndex()]);
     refreshWhenVisible();
   } catch (...) {
     ReportError("applyOrientation", kModule);
@@ -357,20 +324,11 @@ void BarcodePropertiesDialog::applyErrorCorrection() {
   }
 }
 
-void BarcodePropertiesDialog::applyStyle(int index) {
-  try {
-    const bool ticked = styleBoxes_.at(static_cast<size_t>(index))->isChecked();
-    switch (index) {
-      case 0: preview_.setBold(ticked); break;
-      case 1: preview_.setItalic(ticked); break;
-      case 2: preview_.setStrikethrough(ticked); break;
-      case 3: preview_.setUnderline(ticked); break;
-      default: return;
-    }
+void BarcodePropertiesDialog::applyStyle(FontStyle style) {
+  guarded("applyStyle", kModule, [&] {
+    applyFontStyle(preview_, style, styleBox(style)->isChecked());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyStyle", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
@@ -399,48 +357,19 @@ void BarcodePropertiesDialog::chooseBackColour() {
   }
 }
 
-void BarcodePropertiesDialog::applyChanges() {
-  try {
-    if (binding_->fieldMissing(propertyTabs_, SourceTab)) return;
-    if (!confirmBarcodeValue()) return;
-    SaveSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError("applyChanges", kModule);
-  }
-}
-
-void BarcodePropertiesDialog::discardChanges() { hide(); }
-
-void BarcodePropertiesDialog::reject() { discardChanges(); }
-
-void BarcodePropertiesDialog::rememberCurrentTab() {
-  SaveSetting("Bar", "TAB", QString::number(propertyTabs_->currentIndex()));
-}
-
-void BarcodePropertiesDialog::handleKey(int keyCode) {
-  try {
-    if (keyCode == 13 && EnterActsAsDefault(QApplication::focusWidget())) applyChanges();
-  } catch (...) {
-    ReportError("handleKey", kModule);
-  }
-}
-
-bool BarcodePropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget()) handleKey(13);
-  }
-  return QDialog::eventFilter(watched, event);
+bool BarcodePropertiesDialog::saveChanges() {
+  if (binding_->fieldMissing(propertyTabs_, SourceTab)) return false;
+  if (!confirmBarcodeValue()) return false;
+  SaveSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
+  return true;
 }
 
 // ---- Source tab ----
 
 void BarcodePropertiesDialog::applySourceChoice() {
   try {
-    const int source = sourceBox_->currentIndex();
-    if (source == 0) {
+    const auto source = static_cast<ValueSource>(sourceBox_->currentIndex());
+    if (source == ValueSource::FixedText) {
       const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
       if (CrLfLineBreaks(multilineValueBox_->toPlainText()) != CrLfLineBreaks(valueBox_->text()))
@@ -449,13 +378,13 @@ void BarcodePropertiesDialog::applySourceChoice() {
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
       binding_->showFieldControls(false);
-      preview_.setSourceType(0);
-    } else if (source == 1) {
+      preview_.setSourceType(storedValue(ValueSource::FixedText));
+    } else if (source == ValueSource::DataField) {
       binding_->fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);
       multilineValueBox_->setVisible(false);
       binding_->showFieldControls(true);
-      if (binding_->settleFieldSource()) preview_.setSourceType(1);
+      if (binding_->settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
     refreshWhenVisible();
   } catch (...) {
@@ -465,7 +394,7 @@ void BarcodePropertiesDialog::applySourceChoice() {
 
 void BarcodePropertiesDialog::applyFieldChoice() {
   try {
-    preview_.setSourceType(1);
+    preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding_->FieldReference();
     preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
     refreshWhenVisible();

@@ -79,7 +79,7 @@ void FieldBinding::showFieldControls(bool field) {
 bool FieldBinding::settleFieldSource() {
   if (c_.fieldBox->count() > 0) return true;
   if (fillFinished_) {
-    SetListIndex(c_.sourceBox, 0);
+    SetListIndex(c_.sourceBox, static_cast<int>(ValueSource::FixedText));
     sourceChosen_();
   } else if (c_.dialog->isVisible()) {
     showMessageBox("This datasource does not contain any data.", MessageButtons::OK, MessageIcon::Information);
@@ -89,7 +89,7 @@ bool FieldBinding::settleFieldSource() {
 }
 
 bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
-  if (c_.sourceBox->currentIndex() != 1 || !c_.fieldBox->currentText().isEmpty()) return false;
+  if (c_.sourceBox->currentIndex() != static_cast<int>(ValueSource::DataField) || !c_.fieldBox->currentText().isEmpty()) return false;
   showMessageBox("Please select the Data Source Field you want to use.", MessageButtons::OK, MessageIcon::Information);
   tabs->setCurrentIndex(sourceTab);
   c_.fieldBox->setFocus();

@@ -1,6 +1,5 @@
 #include "dialogs/TextPropertiesDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -8,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -40,12 +38,15 @@ namespace {
 
 const char* const kModule = "TextPropertiesDialog";
 
+// The back colour a transparent text item keeps.
+constexpr qint32 kNoBackColour = -1;
+
 QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 }  // namespace
 
-TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) : QDialog(parent), preview_(preview) {
-  setObjectName(kModule);
+TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
+    : PropertyDialog(kModule, parent), preview_(preview) {
   SetUpPropertyDialog(*this, "Text Properties", 7890, 4125);
 
   auto* outer = new QVBoxLayout(this);
@@ -70,11 +71,11 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   sourceBox_ = FieldBinding::NewSourceList(source);
   sourceGrid->addWidget(Named(new QLabel("Source : ", source), "sourceLabel"), 0, 0);
   sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueLabel");
-  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldLabel");
+  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueCaption");
+  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldCaption");
   sourceGrid->addWidget(valueCaption_, 1, 0);
   sourceGrid->addWidget(fieldCaption_, 1, 0);
-  valueBox_ = Named(new QPlainTextEdit(source), "txtValue");
+  valueBox_ = Named(new QPlainTextEdit(source), "valueBox");
   valueBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   valueBox_->setToolTip("Fixed Text Value to Display");
   fieldBox_ = Named(new QComboBox(source), "fieldBox");
@@ -83,8 +84,8 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   FieldBinding::NewFieldButtons(source, connectionButton_, previewButton_);
   sourceGrid->addWidget(connectionButton_, 2, 1);
   sourceGrid->addWidget(previewButton_, 2, 2);
-  decimalPlacesCaption_ = Named(new QLabel("Decimal places : ", source), "decimalPlacesLabel");
-  decimalPlacesBox_ = Named(new QLineEdit(source), "txtDecimalPlaces");
+  decimalPlacesCaption_ = Named(new QLabel("Decimal places : ", source), "decimalPlacesCaption");
+  decimalPlacesBox_ = Named(new QLineEdit(source), "decimalPlacesBox");
   decimalPlacesBox_->setMaxLength(2);
   decimalPlacesBox_->setAlignment(Qt::AlignRight);
   sourceGrid->addWidget(decimalPlacesCaption_, 3, 0);
@@ -114,14 +115,7 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   fonts_ = new FontChooser(fontPage, options);
   fontGrid->addWidget(fonts_->fontFrame(), 0, 0, 2, 1);
   fontGrid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
-  auto* appearance = Named(new QGroupBox("Appearance", fontPage), "appearanceFrame");
-  auto* appearanceLayout = new QVBoxLayout(appearance);
-  const char* const styles[] = {"Bold", "Italic", "Stri&kethrough", "&Underline"};
-  for (size_t i = 0; i < 4; ++i) {
-    styleBoxes_[i] = Named(new QCheckBox(styles[i], appearance), "styleBox");
-    appearanceLayout->addWidget(styleBoxes_[i]);
-  }
-  fontGrid->addWidget(appearance, 0, 2);
+  fontGrid->addWidget(newAppearanceFrame(fontPage, [this](FontStyle style) { applyStyle(style); }), 0, 2);
   fontGrid->addWidget(fonts_->reloadFontsButton(), 1, 2);
   propertyTabs_->addTab(fontPage, "Font");
 
@@ -156,7 +150,7 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   colourLayout->addWidget(backFrame);
   auto* transparentRow = new QHBoxLayout;
   transparentBox_ = Named(new QCheckBox(colourPage), "transparentBox");
-  transparentCaption_ = Named(new QLabel("Transparent", colourPage), "transparentLabel");
+  transparentCaption_ = Named(new QLabel("Transparent", colourPage), "transparentCaption");
   transparentCaption_->installEventFilter(this);
   transparentPattern_->installEventFilter(this);
   transparentRow->addWidget(transparentBox_);
@@ -164,20 +158,12 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   colourLayout->addLayout(transparentRow);
   propertyTabs_->addTab(colourPage, "Color");
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  okButton_ = DialogButton("OK", "okButton", this);
-  cancelButton_ = DialogButton("Cancel", "cancelButton", this);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  outer->addLayout(buttons);
+  addButtonRow(outer, EnterKey::WatchedControls);
 
   connect(alignmentBox_, &QComboBox::activated, this, [this] { applyAlignment(); });
   connect(wordWrapBox_, &QCheckBox::toggled, this, [this] { applyWordWrap(); });
   connect(partShownBox_, &QComboBox::activated, this, [this] { applyPartShown(); });
   connect(decimalPlacesBox_, &QLineEdit::textChanged, this, [this] { applyDecimalPlaces(); });
-  for (size_t i = 0; i < 4; ++i)
-    connect(styleBoxes_[i], &QCheckBox::toggled, this, [this, i] { applyStyle(static_cast<int>(i)); });
   connect(transparentBox_, &QCheckBox::toggled, this, [this] { applyTransparency(); });
   connect(foreColourButton_, &QToolButton::clicked, this, [this] { chooseForeColour(); });
   connect(foreSwatch_, &ColourSwatch::clicked, this, [this] { chooseForeColour(); });
@@ -188,34 +174,23 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   connect(valueBox_, &QPlainTextEdit::textChanged, this, [this] { applyValue(); });
   connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
   connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
-  connect(propertyTabs_, &QTabWidget::currentChanged, this, [this] { rememberCurrentTab(); });
+  rememberTabsIn(propertyTabs_, "Text");
 
   binding_ = std::make_unique<FieldBinding>(
       FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_, previewButton_}, kModule,
       false, [this] { applySourceChoice(); }, [this] { applyFieldChoice(); });
 
-  // The dialog sees every key before its controls.
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-
+  watchEnterKey();
   initialize();
 }
 
 TextPropertiesDialog::~TextPropertiesDialog() = default;
 
 void TextPropertiesDialog::initialize() {
-  try {
-    tag_.clear();
+  guarded("initialize", kModule, [&] {
     rememberedBack_.reset();
-    const long tab = std::clamp(static_cast<long>(RoundToLong(leadingNumber(GetSetting("Text", "TAB", "0")))), 0L, 3L);
-    if (propertyTabs_->currentIndex() == static_cast<int>(tab))
-      rememberCurrentTab();
-    else
-      propertyTabs_->setCurrentIndex(static_cast<int>(tab));
-  } catch (...) {
-    ReportError("initialize", kModule);
-  }
+    restoreRememberedTab(ColorTab);
+  });
 }
 
 void TextPropertiesDialog::loadItemSettings() {
@@ -227,10 +202,12 @@ void TextPropertiesDialog::loadItemSettings() {
     SetListIndex(alignmentBox_, preview_.Alignment());
     applyAlignment();
     fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
-    const bool styles[] = {preview_.Bold(), preview_.Italic(), preview_.Strikethrough(), preview_.Underline()};
-    for (size_t i = 0; i < 4; ++i) styleBoxes_[i]->setChecked(styles[i]);
+    styleBox(FontStyle::Bold)->setChecked(preview_.Bold());
+    styleBox(FontStyle::Italic)->setChecked(preview_.Italic());
+    styleBox(FontStyle::Strikethrough)->setChecked(preview_.Strikethrough());
+    styleBox(FontStyle::Underline)->setChecked(preview_.Underline());
     foreSwatch_->setColour(preview_.ForeColor());
-    if (preview_.BackColor() == -1) {
+    if (preview_.BackColor() == kNoBackColour) {
       transparentBox_->setChecked(true);
     } else {
       backSwatch_->setColour(preview_.BackColor());
@@ -244,19 +221,8 @@ void TextPropertiesDialog::loadItemSettings() {
   }
 }
 
-void TextPropertiesDialog::applyStyle(int index) {
-  try {
-    const bool ticked = styleBoxes_.at(static_cast<size_t>(index))->isChecked();
-    switch (index) {
-      case 0: preview_.setBold(ticked); break;
-      case 1: preview_.setItalic(ticked); break;
-      case 2: preview_.setStrikethrough(ticked); break;
-      case 3: preview_.setUnderline(ticked); break;
-      default: break;
-    }
-  } catch (...) {
-    ReportError("applyStyle", kModule);
-  }
+void TextPropertiesDialog::applyStyle(FontStyle style) {
+  guarded("applyStyle", kModule, [&] { applyFontStyle(preview_, style, styleBox(style)->isChecked()); });
 }
 
 void TextPropertiesDialog::applyWordWrap() {
@@ -308,7 +274,7 @@ void TextPropertiesDialog::applyTransparency() {
   try {
     if (transparentBox_->isChecked()) {
       rememberedBack_ = backSwatch_->colour();
-      preview_.setBackColor(-1);
+      preview_.setBackColor(kNoBackColour);
       transparentPattern_->show();
       transparentPattern_->raise();
     } else {
@@ -321,9 +287,7 @@ void TextPropertiesDialog::applyTransparency() {
   }
 }
 
-void TextPropertiesDialog::captionClicked(int index) {
-  if (index == 4) transparentBox_->setChecked(!transparentBox_->isChecked());
-}
+void TextPropertiesDialog::transparentCaptionClicked() { transparentBox_->setChecked(!transparentBox_->isChecked()); }
 
 void TextPropertiesDialog::chooseForeColour() {
   try {
@@ -347,61 +311,37 @@ void TextPropertiesDialog::chooseBackColour() {
   }
 }
 
-void TextPropertiesDialog::applyChanges() {
-  try {
-    if (binding_->fieldMissing(propertyTabs_, SourceTab)) return;
-    SaveSetting("Default Text", "FontType", preview_.FontType());
-    SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
-    SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
-    SaveSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
-    SaveSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
-    SaveSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
-    SaveSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
-    SaveSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError("applyChanges", kModule);
-  }
-}
-
-void TextPropertiesDialog::discardChanges() { hide(); }
-
-void TextPropertiesDialog::reject() { discardChanges(); }
-
-void TextPropertiesDialog::rememberCurrentTab() {
-  SaveSetting("Text", "TAB", QString::number(propertyTabs_->currentIndex()));
-}
-
-void TextPropertiesDialog::handleKey(int keyCode) {
-  try {
-    if (keyCode == 13 && EnterActsAsDefault(QApplication::focusWidget())) applyChanges();
-  } catch (...) {
-    ReportError("handleKey", kModule);
-  }
+bool TextPropertiesDialog::saveChanges() {
+  if (binding_->fieldMissing(propertyTabs_, SourceTab)) return false;
+  SaveSetting("Default Text", "FontType", preview_.FontType());
+  SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
+  SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
+  SaveSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
+  SaveSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
+  SaveSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
+  SaveSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
+  SaveSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
+  return true;
 }
 
 bool TextPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget()) handleKey(13);
-  } else if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == transparentCaption_) captionClicked(4);
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == transparentCaption_) transparentCaptionClicked();
     if (watched == transparentPattern_) chooseBackColour();
   }
   // The decimal-places box selects its whole text when entered or clicked.
   if (watched == decimalPlacesBox_ &&
       (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease))
     decimalPlacesBox_->selectAll();
-  return QDialog::eventFilter(watched, event);
+  return PropertyDialog::eventFilter(watched, event);
 }
 
 // ---- Source tab ----
 
 void TextPropertiesDialog::applySourceChoice() {
   try {
-    const int source = sourceBox_->currentIndex();
-    if (source == 0) {
+    const auto source = static_cast<ValueSource>(sourceBox_->currentIndex());
+    if (source == ValueSource::FixedText) {
       const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
       if (CrLfLineBreaks(valueBox_->toPlainText()) != CrLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
@@ -409,15 +349,15 @@ void TextPropertiesDialog::applySourceChoice() {
       decimalPlacesCaption_->setVisible(false);
       decimalPlacesBox_->setVisible(false);
       showWhichPart(false);
-      preview_.setSourceType(0);
-    } else if (source == 1) {
+      preview_.setSourceType(storedValue(ValueSource::FixedText));
+    } else if (source == ValueSource::DataField) {
       binding_->fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);
       binding_->showFieldControls(true);
       decimalPlacesCaption_->setVisible(true);
       decimalPlacesBox_->setVisible(true);
       showWhichPart(leadingNumber(decimalPlacesBox_->text()) > 0);
-      if (binding_->settleFieldSource()) preview_.setSourceType(1);
+      if (binding_->settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
   } catch (...) {
     ReportError("applySourceChoice", kModule);
@@ -426,7 +366,7 @@ void TextPropertiesDialog::applySourceChoice() {
 
 void TextPropertiesDialog::applyFieldChoice() {
   try {
-    preview_.setSourceType(1);
+    preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding_->FieldReference();
     preview_.TrueCaption(reference, LookupFirstDBEntry(reference));
   } catch (...) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
-#include <array>
 #include <memory>
 #include <optional>
+
+#include "dialogs/PropertyDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,13 +25,11 @@ class TextItem;
 // "Text Properties": edits every setting of one text item on the designer's
 // hidden preview copy, which redraws itself on each change. The designer
 // copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through ShowModal and reads Tag(): "1" after OK,
-// when it copies the preview copy back onto the item. OK also keeps the
-// font and colours as the defaults for the next new text item.
-class TextPropertiesDialog : public QDialog {
+// loadItemSettings, shows it through ShowModal and, when the result is
+// QDialog::Accepted (OK), copies the preview copy back onto the item. OK also
+// keeps the font and colours as the defaults for the next new text item.
+class TextPropertiesDialog : public PropertyDialog {
   Q_OBJECT
-  // The designer reads the result by name after the modal display.
-  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   enum Tab { GeneralTab, SourceTab, FontTab, ColorTab };
@@ -39,24 +37,20 @@ class TextPropertiesDialog : public QDialog {
   explicit TextPropertiesDialog(TextItem& preview, QWidget* parent = nullptr);
   ~TextPropertiesDialog() override;
 
-  const QString& Tag() const { return tag_; }
-
   // Fills every control from the preview copy.
   Q_INVOKABLE void loadItemSettings();
 
   // Handlers, also run when a value is set from code.
-  void applyStyle(int index);
+  void applyStyle(FontStyle style);
   void applyWordWrap();
   void applyAlignment();
   void applyPartShown();
   void applyDecimalPlaces();
   void applyTransparency();
-  void captionClicked(int index);
+  // A click on the "Transparent" caption toggles its box.
+  void transparentCaptionClicked();
   void chooseForeColour();
   void chooseBackColour();
-  void applyChanges();
-  void discardChanges();
-  void rememberCurrentTab();
   // The "Source" tab.
   void applySourceChoice();
   void applyFieldChoice();
@@ -75,27 +69,22 @@ class TextPropertiesDialog : public QDialog {
   QLineEdit* decimalPlacesBox() const { return decimalPlacesBox_; }
   QLabel* partShownCaption() const { return partShownCaption_; }
   QComboBox* partShownBox() const { return partShownBox_; }
-  QCheckBox* styleBox(int index) const { return styleBoxes_.at(static_cast<size_t>(index)); }
   FontChooser* fontChooser() const { return fonts_; }
   ColourSwatch* foreSwatch() const { return foreSwatch_; }
   ColourSwatch* backSwatch() const { return backSwatch_; }
   QLabel* transparentPattern() const { return transparentPattern_; }
   QCheckBox* transparentBox() const { return transparentBox_; }
   QLabel* transparentCaption() const { return transparentCaption_; }
-  QPushButton* okButton() const { return okButton_; }
-  QPushButton* cancelButton() const { return cancelButton_; }
 
  protected:
+  bool saveChanges() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
 
  private:
   void initialize();
-  void handleKey(int keyCode);
   void showWhichPart(bool shown);
 
   TextItem& preview_;
-  QString tag_;
   std::optional<qint32> rememberedBack_;
   std::unique_ptr<FieldBinding> binding_;
 
@@ -113,7 +102,6 @@ class TextPropertiesDialog : public QDialog {
   QLineEdit* decimalPlacesBox_ = nullptr;
   QLabel* partShownCaption_ = nullptr;
   QComboBox* partShownBox_ = nullptr;
-  std::array<QCheckBox*, 4> styleBoxes_ = {};
   FontChooser* fonts_ = nullptr;
   ColourSwatch* foreSwatch_ = nullptr;
   ColourSwatch* backSwatch_ = nullptr;
@@ -122,8 +110,6 @@ class TextPropertiesDialog : public QDialog {
   QLabel* transparentPattern_ = nullptr;
   QCheckBox* transparentBox_ = nullptr;
   QLabel* transparentCaption_ = nullptr;
-  QPushButton* okButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace lorvane
