@@ -41,7 +41,7 @@ constexpr long kOrientations[] = {0, 900, 1800, 2700};
 
 // A check box with its caption on the left, as the dialog shows them.
 QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
-  auto* c = Named(new QCheckBox(caption, parent), name);
+  auto* c = named(new QCheckBox(caption, parent), name);
   c->setLayoutDirection(Qt::RightToLeft);
   return c;
 }
@@ -50,20 +50,20 @@ QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
 
 BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent)
     : PropertyDialog(kModule, parent), preview_(preview) {
-  SetUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
+  setUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
   QFont font("MS Sans Serif");
   font.setPointSizeF(9.75);
   setFont(font);
 
   auto* outer = new QVBoxLayout(this);
-  propertyTabs_ = Named(new QTabWidget(this), "propertyTabs");
+  propertyTabs_ = named(new QTabWidget(this), "propertyTabs");
   outer->addWidget(propertyTabs_);
 
   // General
   auto* general = new QWidget;
   auto* generalForm = new QFormLayout(general);
-  symbologyBox_ = Named(new QComboBox(general), "symbologyBox");
-  symbologyHelp_ = Named(new HelpIcon(general), "symbologyHelp");
+  symbologyBox_ = named(new QComboBox(general), "symbologyBox");
+  symbologyHelp_ = named(new HelpIcon(general), "symbologyHelp");
   auto* formatRow = new QHBoxLayout;
   formatRow->addWidget(symbologyBox_, 1);
   formatRow->addWidget(symbologyHelp_);
@@ -73,38 +73,38 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   generalForm->addRow(readableTextBox_);
   scalingBox_ = leftCheck("Allow Scaling :", "scalingBox", general);
   generalForm->addRow(scalingBox_);
-  alignmentBox_ = Named(new QComboBox(general), "alignmentBox");
+  alignmentBox_ = named(new QComboBox(general), "alignmentBox");
   alignmentBox_->addItems({"Left", "Center", "Right"});
   alignmentBox_->setToolTip("Alignment of the Barcode, for Vertical Barcodes, select Left Align");
-  SetListIndex(alignmentBox_, -1);
+  setListIndex(alignmentBox_, -1);
   generalForm->addRow("Alignment : ", alignmentBox_);
-  orientationBox_ = Named(new QComboBox(general), "orientationBox");
+  orientationBox_ = named(new QComboBox(general), "orientationBox");
   orientationBox_->addItems({"0 \u00B0", "90 \u00B0", "180 \u00B0", "270 \u00B0"});
   orientationBox_->setToolTip("Degrees by which the barcode will be orientated");
-  SetListIndex(orientationBox_, -1);
+  setListIndex(orientationBox_, -1);
   generalForm->addRow("Orientation : ", orientationBox_);
   propertyTabs_->addTab(general, "General");
 
   // Source
   auto* source = new QWidget;
   auto* sourceGrid = new QGridLayout(source);
-  sourceBox_ = FieldBinding::NewSourceList(source);
+  sourceBox_ = FieldBinding::newSourceList(source);
   sourceGrid->addWidget(new QLabel("Source : ", source), 0, 0);
   sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueCaption");
-  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldCaption");
+  valueCaption_ = named(new QLabel("Text Value : ", source), "valueCaption");
+  fieldCaption_ = named(new QLabel("Data Source Field : ", source), "fieldCaption");
   sourceGrid->addWidget(valueCaption_, 1, 0);
   sourceGrid->addWidget(fieldCaption_, 1, 0);
-  valueBox_ = Named(new QLineEdit(source), "valueBox");
+  valueBox_ = named(new QLineEdit(source), "valueBox");
   valueBox_->setMaxLength(255);
   valueBox_->setToolTip("The Value of the Barcode");
-  multilineValueBox_ = Named(new QPlainTextEdit(source), "multilineValueBox");
+  multilineValueBox_ = named(new QPlainTextEdit(source), "multilineValueBox");
   multilineValueBox_->setToolTip("Fixed Text Value of the 2D Barcode");
-  fieldBox_ = Named(new QComboBox(source), "fieldBox");
+  fieldBox_ = named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 1, 2);
   sourceGrid->addWidget(multilineValueBox_, 1, 1, 2, 2);
   sourceGrid->addWidget(fieldBox_, 1, 1, 1, 2);
-  FieldBinding::NewFieldButtons(source, connectionButton_, previewButton_);
+  FieldBinding::newFieldButtons(source, connectionButton_, previewButton_);
   sourceGrid->addWidget(connectionButton_, 3, 1);
   sourceGrid->addWidget(previewButton_, 3, 2);
   propertyTabs_->addTab(source, "Source");
@@ -112,7 +112,7 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   // 2D Barcode
   twoDPage_ = new QWidget;
   auto* twoDForm = new QFormLayout(twoDPage_);
-  errorCorrectionBox_ = Named(new QComboBox(twoDPage_), "errorCorrectionBox");
+  errorCorrectionBox_ = named(new QComboBox(twoDPage_), "errorCorrectionBox");
   errorCorrectionBox_->setEditable(true);
   // A typed level is never applied, nor added to the list.
   errorCorrectionBox_->setInsertPolicy(QComboBox::NoInsert);
@@ -149,8 +149,8 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
                         ColourSwatch*& swatch, QToolButton*& change) {
     auto* frame = new QGroupBox(frameCaption, colourPage);
     auto* row = new QHBoxLayout(frame);
-    swatch = Named(new ColourSwatch(frame), swatchName);
-    change = Named(new QToolButton(frame), buttonName);
+    swatch = named(new ColourSwatch(frame), swatchName);
+    change = named(new QToolButton(frame), buttonName);
     change->setText("...");
     row->addWidget(swatch, 1);
     row->addWidget(change);
@@ -203,9 +203,9 @@ void BarcodePropertiesDialog::refreshWhenVisible() {
 }
 
 void BarcodePropertiesDialog::loadItemSettings() {
-  try {
+  guarded("loadItemSettings", kModule, [&] {
     symbologyBox_->clear();
-    for (const SymbologyEntry& e : SortedSymbologyCatalog()) symbologyBox_->addItem(e.name, QVariant::fromValue(e.code));
+    for (const SymbologyEntry& e : sortedSymbologyCatalog()) symbologyBox_->addItem(e.name, QVariant::fromValue(e.code));
     // From the end, so that a code shared by two names finds the later one.
     int answer = 0;
     for (int i = symbologyBox_->count() - 1; i >= 0; --i) {
@@ -214,14 +214,14 @@ void BarcodePropertiesDialog::loadItemSettings() {
         break;
       }
     }
-    SetListIndex(symbologyBox_, answer);
+    setListIndex(symbologyBox_, answer);
     applySymbology();
 
     readableTextBox_->setChecked(preview_.chkShowText() != 0);
     scalingBox_->setChecked(preview_.AllowFullScaling());
-    SetListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
+    setListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
     applyAlignment();
-    fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
+    fonts_->loadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
     styleBox(FontStyle::Bold)->setChecked(preview_.Bold());
     styleBox(FontStyle::Italic)->setChecked(preview_.Italic());
     styleBox(FontStyle::Strikethrough)->setChecked(preview_.Strikethrough());
@@ -231,21 +231,19 @@ void BarcodePropertiesDialog::loadItemSettings() {
     const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.Orientation());
     const int orientation =
         listed == std::end(kOrientations) ? -1 : static_cast<int>(listed - std::begin(kOrientations));
-    SetListIndex(orientationBox_, orientation);
+    setListIndex(orientationBox_, orientation);
     if (orientation >= 0) applyOrientation();
-    SetListIndex(sourceBox_, static_cast<int>(preview_.SourceType()));
+    setListIndex(sourceBox_, static_cast<int>(preview_.SourceType()));
     applySourceChoice();
     errorCorrectionBox_->setEditText(QString::number(preview_.ECLevel()));
-  } catch (...) {
-    ReportError("loadItemSettings", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applySymbology() {
-  try {
+  guarded("applySymbology", kModule, [&] {
     const int index = symbologyBox_->currentIndex();
     const QString name = symbologyBox_->itemText(index);
-    const SymbologyEntry* entry = FindSymbology(name);
+    const SymbologyEntry* entry = findSymbology(name);
     propertyTabs_->setTabVisible(TwoDTab, entry && entry->twoDTab);
     helpText_.clear();
     readableTextBox_->setEnabled(true);
@@ -257,61 +255,46 @@ void BarcodePropertiesDialog::applySymbology() {
     refreshWhenVisible();
     symbologyHelp_->setInfo(helpText_);
     applySourceChoice();
-  } catch (...) {
-    ReportError("applySymbology", kModule);
-  }
+  });
 }
 
 bool BarcodePropertiesDialog::confirmBarcodeValue() {
-  bool result = true;
-  try {
-    result = ConfirmSymbologyRule(symbologyBox_->currentText(), preview_.TrueCaption());
-  } catch (...) {
-    ReportError("confirmBarcodeValue", kModule);
-  }
-  return result;
+  return guarded("confirmBarcodeValue", kModule, true,
+                 [&] { return confirmSymbologyRule(symbologyBox_->currentText(), preview_.TrueCaption()); });
 }
 
 void BarcodePropertiesDialog::applyReadableText() {
-  try {
+  guarded("applyReadableText", kModule, [&] {
     preview_.setChkShowText(readableTextBox_->isChecked() ? 1 : 0);
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyReadableText", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyScaling() {
-  try {
+  guarded("applyScaling", kModule, [&] {
     preview_.setAllowFullScaling(scalingBox_->isChecked());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyScaling", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyAlignment() {
-  try {
+  guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() < 0) return;
     preview_.setAlignment(alignmentBox_->currentIndex());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyAlignment", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyOrientation() {
-  try {
+  guarded("applyOrientation", kModule, [&] {
     if (orientationBox_->currentIndex() < 0) return;
     preview_.setOrientation(kOrientations[orientationBox_->currentIndex()]);
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyOrientation", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyErrorCorrection() {
-  try {
+  guarded("applyErrorCorrection", kModule, [&] {
     const long long level = RoundToLong(leadingNumber(errorCorrectionBox_->currentText()));
     if (level < 0 || level > 8) {
       showMessageBox("Invalid Error Correction Level", MessageButtons::OK, MessageIcon::Information);
@@ -319,9 +302,7 @@ void BarcodePropertiesDialog::applyErrorCorrection() {
     }
     preview_.setECLevel(static_cast<long>(level));
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyErrorCorrection", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyStyle(FontStyle style) {
@@ -332,7 +313,7 @@ void BarcodePropertiesDialog::applyStyle(FontStyle style) {
 }
 
 void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
-  const qint32 colour = ChooseColor(this, swatch->colour());
+  const qint32 colour = chooseColor(this, swatch->colour());
   swatch->setColour(colour);
   if (fore)
     preview_.setForeColor(colour);
@@ -342,19 +323,11 @@ void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
 }
 
 void BarcodePropertiesDialog::chooseForeColour() {
-  try {
-    chooseColour(foreSwatch_, true);
-  } catch (...) {
-    ReportError("chooseForeColour", kModule);
-  }
+  guarded("chooseForeColour", kModule, [&] { chooseColour(foreSwatch_, true); });
 }
 
 void BarcodePropertiesDialog::chooseBackColour() {
-  try {
-    chooseColour(backSwatch_, false);
-  } catch (...) {
-    ReportError("chooseBackColour", kModule);
-  }
+  guarded("chooseBackColour", kModule, [&] { chooseColour(backSwatch_, false); });
 }
 
 bool BarcodePropertiesDialog::saveChanges() {
@@ -367,14 +340,14 @@ bool BarcodePropertiesDialog::saveChanges() {
 // ---- Source tab ----
 
 void BarcodePropertiesDialog::applySourceChoice() {
-  try {
+  guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox_->currentIndex());
     if (source == ValueSource::FixedText) {
-      const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
+      const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
-      if (CrLfLineBreaks(multilineValueBox_->toPlainText()) != CrLfLineBreaks(valueBox_->text()))
+      if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
         multilineValueBox_->setPlainText(valueBox_->text());
-      const bool multiline = UsesMultilineValue(preview_.BarcodeType());
+      const bool multiline = usesMultilineValue(preview_.BarcodeType());
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
       binding_->showFieldControls(false);
@@ -387,43 +360,35 @@ void BarcodePropertiesDialog::applySourceChoice() {
       if (binding_->settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applySourceChoice", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyFieldChoice() {
-  try {
+  guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
-    const QString reference = binding_->FieldReference();
+    const QString reference = binding_->fieldReference();
     preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyFieldChoice", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyValue() {
-  try {
+  guarded("applyValue", kModule, [&] {
     preview_.setTrueCaption(valueBox_->text(), valueBox_->text());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyValue", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyMultilineValue() {
-  try {
-    QString text = CrLfLineBreaks(multilineValueBox_->toPlainText());
+  guarded("applyMultilineValue", kModule, [&] {
+    QString text = crLfLineBreaks(multilineValueBox_->toPlainText());
     if (text.size() > 255) {
       multilineValueBox_->setPlainText(multilineValueBox_->toPlainText().left(255));
       return;
     }
     preview_.setTrueCaption(text, text);
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyMultilineValue", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::editConnection() { binding_->editConnection(false); }

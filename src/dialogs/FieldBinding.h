@@ -39,15 +39,15 @@ class FieldBinding {
                std::function<void()> sourceChosen, std::function<void()> fieldChosen);
 
   // The source list and the two field buttons, captioned as both dialogs show them.
-  static QComboBox* NewSourceList(QWidget* parent);
-  static void NewFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view);
+  static QComboBox* newSourceList(QWidget* parent);
+  static void newFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view);
 
   // The text a fixed-value item shows: a caption still naming a field falls
   // back to the last fixed text saved for the item.
-  static QString FixedValue(const QString& caption, const QString& table, const QString& index);
+  static QString fixedValue(const QString& caption, const QString& table, const QString& index);
 
   // "{field}" for the field chosen in the list.
-  QString FieldReference() const;
+  QString fieldReference() const;
 
   // Lists the data source's columns, offering the connection settings until
   // they can be read or the user gives up, and selects fieldToSelect when listed.

@@ -42,47 +42,47 @@ void setFill(QWidget* w, const QColor& colour) {
 
 LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent)
     : PropertyDialog(kModule, parent), label_(std::move(label)) {
-  SetUpPropertyDialog(*this, "Label Properties", 6600, 3600);
+  setUpPropertyDialog(*this, "Label Properties", 6600, 3600);
 
   auto* outer = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
   auto* general = new QWidget;
   auto* page = new QVBoxLayout(general);
 
-  auto* copies = Named(new QGroupBox("Print Number of Copies", general), "copiesFrame");
+  auto* copies = named(new QGroupBox("Print Number of Copies", general), "copiesFrame");
   QFont bold = copies->font();
   bold.setBold(true);
   copies->setFont(bold);
   auto* grid = new QGridLayout(copies);
-  fixedCopiesButton_ = Named(new QRadioButton(kCopies, copies), "fixedCopiesButton");
+  fixedCopiesButton_ = named(new QRadioButton(kCopies, copies), "fixedCopiesButton");
   fixedCopiesButton_->setFont(font());
   fixedCopiesButton_->setToolTip("Number of Copies to Print of Each Label");
   grid->addWidget(fixedCopiesButton_, 0, 0, 1, 3);
   // The number box lies over the gap in the option's caption.
-  copiesBox_ = Named(new QLineEdit(fixedCopiesButton_), "copiesBox");
+  copiesBox_ = named(new QLineEdit(fixedCopiesButton_), "copiesBox");
   copiesBox_->setFont(font());
-  LimitTypedLength(copiesBox_, 4);
+  limitTypedLength(copiesBox_, 4);
   copiesBox_->setAlignment(Qt::AlignRight);
   const QFontMetrics metrics(font());
   copiesBox_->setGeometry(22 + metrics.horizontalAdvance("Print "), 0,
                                   metrics.horizontalAdvance("              ") - 4, metrics.height() + 6);
-  columnCopiesButton_ = Named(new QRadioButton("Get Copies from Column in Data Source", copies),
+  columnCopiesButton_ = named(new QRadioButton("Get Copies from Column in Data Source", copies),
                                 "columnCopiesButton");
   columnCopiesButton_->setFont(font());
   columnCopiesButton_->setToolTip(
       "Number of Copies to Print of Each Label can be Specify by a Field in Your Data source");
   grid->addWidget(columnCopiesButton_, 1, 0, 1, 3);
-  auto* columnCaption = Named(new QLabel("Select a Column :", copies), "columnLabel");
+  auto* columnCaption = named(new QLabel("Select a Column :", copies), "columnLabel");
   columnCaption->setFont(font());
   grid->addWidget(columnCaption, 2, 0);
-  fieldBox_ = Named(new QComboBox(copies), "fieldBox");
+  fieldBox_ = named(new QComboBox(copies), "fieldBox");
   fieldBox_->setFont(font());
   fieldBox_->setToolTip("Selected Field to Use as the Number of Copies Field");
   grid->addWidget(fieldBox_, 2, 1, 1, 2);
-  connectionButton_ = DialogButton("Connection Settings", "connectionButton", copies);
+  connectionButton_ = dialogButton("Connection Settings", "connectionButton", copies);
   connectionButton_->setFont(font());
   connectionButton_->setToolTip("Refresh Dropdown List of Field Names from Data Source");
-  previewButton_ = DialogButton("Preview", "previewButton", copies);
+  previewButton_ = dialogButton("Preview", "previewButton", copies);
   previewButton_->setFont(font());
   previewButton_->setToolTip("Preview Data of selected Field from your Data Source");
   grid->addWidget(connectionButton_, 3, 1);
@@ -90,10 +90,10 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
   page->addWidget(copies);
 
   auto* shapeRow = new QHBoxLayout;
-  shapeRow->addWidget(Named(new QLabel("Label Shape :", general), "shapeLabel"));
-  shapeBox_ = Named(new QComboBox(general), "shapeBox");
+  shapeRow->addWidget(named(new QLabel("Label Shape :", general), "shapeLabel"));
+  shapeBox_ = named(new QComboBox(general), "shapeBox");
   shapeBox_->addItems({"Round Corners", "Sharp Corners", "Circle", "Oval"});
-  SetListIndex(shapeBox_, -1);
+  setListIndex(shapeBox_, -1);
   shapeRow->addWidget(shapeBox_, 1);
   page->addLayout(shapeRow);
   tabs->addTab(general, "General");
@@ -128,7 +128,7 @@ void LabelPropertiesDialog::initialize() {
       column = label_->PrintUnitQTYValue();
     }
     const int shape = label_->LabelShape() - kFirstShape;
-    SetListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
+    setListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
     fillFieldBox(false, column);
   });
 }
@@ -221,17 +221,17 @@ bool LabelPropertiesDialog::saveChanges() {
 void LabelPropertiesDialog::fillFieldBox(bool rereadColumns, const QString& fieldToSelect) {
   guarded("fillFieldBox", kModule, [&] {
     QStringList names;
-    ReadColumnNames(names, rereadColumns, false);
+    readColumnNames(names, rereadColumns, false);
     fieldBox_->clear();
     fieldBox_->addItems(names);
-    SetListIndex(fieldBox_, static_cast<int>(names.indexOf(fieldToSelect)));
+    setListIndex(fieldBox_, static_cast<int>(names.indexOf(fieldToSelect)));
   });
 }
 
 void LabelPropertiesDialog::editConnection() {
   try {
     setEnabled(false);
-    if (OfferConnectionDialog(this)) fillFieldBox(true, fieldBox_->currentText());
+    if (offerConnectionDialog(this)) fillFieldBox(true, fieldBox_->currentText());
     setEnabled(true);
   } catch (...) {
     setEnabled(true);
@@ -241,7 +241,7 @@ void LabelPropertiesDialog::editConnection() {
 
 void LabelPropertiesDialog::previewColumn() {
   guarded("previewColumn", kModule, [&] {
-    if (!fieldBox_->currentText().isEmpty()) ShowColumnPreview(this, previewButton_, fieldBox_->currentText());
+    if (!fieldBox_->currentText().isEmpty()) showColumnPreview(this, previewButton_, fieldBox_->currentText());
   });
 }
 

@@ -45,19 +45,19 @@ QString pictureFilter() {
 
 PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* parent)
     : PropertyDialog(kModule, parent), preview_(preview) {
-  SetUpPropertyDialog(*this, "Picture Properties", 6600, 2400);
+  setUpPropertyDialog(*this, "Picture Properties", 6600, 2400);
 
   auto* outer = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
   auto* general = new QWidget;
   auto* grid = new QGridLayout(general);
-  grid->addWidget(Named(new QLabel("File Location :", general), "pictureFileLabel"), 0, 0);
-  pictureFileBox_ = Named(new QLineEdit(general), "pictureFileBox");
+  grid->addWidget(named(new QLabel("File Location :", general), "pictureFileLabel"), 0, 0);
+  pictureFileBox_ = named(new QLineEdit(general), "pictureFileBox");
   grid->addWidget(pictureFileBox_, 0, 1);
-  browseButton_ = DialogButton("Browse", "browseButton", general);
+  browseButton_ = dialogButton("Browse", "browseButton", general);
   browseButton_->setToolTip("Browse for Picture");
   grid->addWidget(browseButton_, 0, 2);
-  noteLabel_ = Named(new QLabel(general), "noteLabel");
+  noteLabel_ = named(new QLabel(general), "noteLabel");
   noteLabel_->setWordWrap(true);
   noteLabel_->setStyleSheet("color: red; background: transparent;");
   grid->addWidget(noteLabel_, 1, 0, 1, 3);

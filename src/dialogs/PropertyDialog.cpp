@@ -26,12 +26,12 @@ void PropertyDialog::addButtonRow(QBoxLayout* outer, EnterKey enter) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   if (enter == EnterKey::DefaultButton) {
-    okButton_ = Named(new QPushButton("OK", this), "okButton");
+    okButton_ = named(new QPushButton("OK", this), "okButton");
     okButton_->setDefault(true);
   } else {
-    okButton_ = DialogButton("OK", "okButton", this);
+    okButton_ = dialogButton("OK", "okButton", this);
   }
-  cancelButton_ = DialogButton("Cancel", "cancelButton", this);
+  cancelButton_ = dialogButton("Cancel", "cancelButton", this);
   buttons->addWidget(okButton_);
   buttons->addWidget(cancelButton_);
   outer->addLayout(buttons);
@@ -62,11 +62,11 @@ void PropertyDialog::restoreRememberedTab(int lastTab) {
 void PropertyDialog::rememberCurrentTab() { SaveSetting(tabSection_, "TAB", QString::number(tabs_->currentIndex())); }
 
 QGroupBox* PropertyDialog::newAppearanceFrame(QWidget* page, std::function<void(FontStyle)> toggled) {
-  auto* appearance = Named(new QGroupBox("Appearance", page), "appearanceFrame");
+  auto* appearance = named(new QGroupBox("Appearance", page), "appearanceFrame");
   auto* layout = new QVBoxLayout(appearance);
   const char* const captions[] = {"Bold", "Italic", "Stri&kethrough", "&Underline"};
   for (size_t i = 0; i < styleBoxes_.size(); ++i) {
-    styleBoxes_[i] = Named(new QCheckBox(captions[i], appearance), "styleBox");
+    styleBoxes_[i] = named(new QCheckBox(captions[i], appearance), "styleBox");
     layout->addWidget(styleBoxes_[i]);
     const auto style = static_cast<FontStyle>(i);
     connect(styleBoxes_[i], &QCheckBox::toggled, this, [toggled, style] { toggled(style); });

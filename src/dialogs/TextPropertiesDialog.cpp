@@ -47,54 +47,54 @@ QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 
 TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
     : PropertyDialog(kModule, parent), preview_(preview) {
-  SetUpPropertyDialog(*this, "Text Properties", 7890, 4125);
+  setUpPropertyDialog(*this, "Text Properties", 7890, 4125);
 
   auto* outer = new QVBoxLayout(this);
-  propertyTabs_ = Named(new QTabWidget(this), "propertyTabs");
+  propertyTabs_ = named(new QTabWidget(this), "propertyTabs");
   outer->addWidget(propertyTabs_);
 
   // General
   auto* general = new QWidget;
   auto* generalForm = new QFormLayout(general);
-  alignmentBox_ = Named(new QComboBox(general), "alignmentBox");
+  alignmentBox_ = named(new QComboBox(general), "alignmentBox");
   alignmentBox_->addItems({"Left", "Right", "Center"});
   alignmentBox_->setToolTip("Alignment of Text");
-  SetListIndex(alignmentBox_, -1);
-  generalForm->addRow(Named(new QLabel("Alignment : ", general), "alignmentLabel"), alignmentBox_);
-  wordWrapBox_ = Named(new QCheckBox(general), "wordWrapBox");
-  generalForm->addRow(Named(new QLabel("Word wrap text : ", general), "wordWrapLabel"), wordWrapBox_);
+  setListIndex(alignmentBox_, -1);
+  generalForm->addRow(named(new QLabel("Alignment : ", general), "alignmentLabel"), alignmentBox_);
+  wordWrapBox_ = named(new QCheckBox(general), "wordWrapBox");
+  generalForm->addRow(named(new QLabel("Word wrap text : ", general), "wordWrapLabel"), wordWrapBox_);
   propertyTabs_->addTab(general, "General");
 
   // Source
   auto* source = new QWidget;
   auto* sourceGrid = new QGridLayout(source);
-  sourceBox_ = FieldBinding::NewSourceList(source);
-  sourceGrid->addWidget(Named(new QLabel("Source : ", source), "sourceLabel"), 0, 0);
+  sourceBox_ = FieldBinding::newSourceList(source);
+  sourceGrid->addWidget(named(new QLabel("Source : ", source), "sourceLabel"), 0, 0);
   sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueCaption");
-  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldCaption");
+  valueCaption_ = named(new QLabel("Text Value : ", source), "valueCaption");
+  fieldCaption_ = named(new QLabel("Data Source Field : ", source), "fieldCaption");
   sourceGrid->addWidget(valueCaption_, 1, 0);
   sourceGrid->addWidget(fieldCaption_, 1, 0);
-  valueBox_ = Named(new QPlainTextEdit(source), "valueBox");
+  valueBox_ = named(new QPlainTextEdit(source), "valueBox");
   valueBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   valueBox_->setToolTip("Fixed Text Value to Display");
-  fieldBox_ = Named(new QComboBox(source), "fieldBox");
+  fieldBox_ = named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 3, 2);
   sourceGrid->addWidget(fieldBox_, 1, 1, 1, 2);
-  FieldBinding::NewFieldButtons(source, connectionButton_, previewButton_);
+  FieldBinding::newFieldButtons(source, connectionButton_, previewButton_);
   sourceGrid->addWidget(connectionButton_, 2, 1);
   sourceGrid->addWidget(previewButton_, 2, 2);
-  decimalPlacesCaption_ = Named(new QLabel("Decimal places : ", source), "decimalPlacesCaption");
-  decimalPlacesBox_ = Named(new QLineEdit(source), "decimalPlacesBox");
+  decimalPlacesCaption_ = named(new QLabel("Decimal places : ", source), "decimalPlacesCaption");
+  decimalPlacesBox_ = named(new QLineEdit(source), "decimalPlacesBox");
   decimalPlacesBox_->setMaxLength(2);
   decimalPlacesBox_->setAlignment(Qt::AlignRight);
   sourceGrid->addWidget(decimalPlacesCaption_, 3, 0);
   sourceGrid->addWidget(decimalPlacesBox_, 3, 1);
-  partShownCaption_ = Named(new QLabel("Which part to show : ", source), "partShownCaption");
-  partShownBox_ = Named(new QComboBox(source), "partShownBox");
+  partShownCaption_ = named(new QLabel("Which part to show : ", source), "partShownCaption");
+  partShownBox_ = named(new QComboBox(source), "partShownBox");
   partShownBox_->addItems(
       {"- all -", "Only decimal places and point", "Only decimal places", "Only integer"});
-  SetListIndex(partShownBox_, -1);
+  setListIndex(partShownBox_, -1);
   sourceGrid->addWidget(partShownCaption_, 4, 0);
   sourceGrid->addWidget(partShownBox_, 4, 1, 1, 2);
   propertyTabs_->addTab(source, "Source");
@@ -122,35 +122,35 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   // Color
   auto* colourPage = new QWidget;
   auto* colourLayout = new QVBoxLayout(colourPage);
-  auto* foreFrame = Named(new QGroupBox("   Fore Color", colourPage), "foreColourFrame");
+  auto* foreFrame = named(new QGroupBox("   Fore Color", colourPage), "foreColourFrame");
   auto* foreRow = new QHBoxLayout(foreFrame);
-  foreSwatch_ = Named(new ColourSwatch(foreFrame), "foreSwatch");
-  foreColourButton_ = Named(new QToolButton(foreFrame), "foreColourButton");
+  foreSwatch_ = named(new ColourSwatch(foreFrame), "foreSwatch");
+  foreColourButton_ = named(new QToolButton(foreFrame), "foreColourButton");
   foreColourButton_->setText("...");
   foreRow->addWidget(foreSwatch_, 1);
   foreRow->addWidget(foreColourButton_);
   colourLayout->addWidget(foreFrame);
-  auto* backFrame = Named(new QGroupBox("   Back Color", colourPage), "backColourFrame");
+  auto* backFrame = named(new QGroupBox("   Back Color", colourPage), "backColourFrame");
   auto* backRow = new QHBoxLayout(backFrame);
   auto* backStack = new QWidget(backFrame);
   auto* stack = new QStackedLayout(backStack);
   stack->setStackingMode(QStackedLayout::StackAll);
-  backSwatch_ = Named(new ColourSwatch(backStack), "backSwatch");
+  backSwatch_ = named(new ColourSwatch(backStack), "backSwatch");
   backSwatch_->setColour(WindowBackgroundColour());
-  transparentPattern_ = Named(new QLabel("Transparent", backStack), "transparentPattern");
+  transparentPattern_ = named(new QLabel("Transparent", backStack), "transparentPattern");
   transparentPattern_->setAlignment(Qt::AlignCenter);
   transparentPattern_->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #ffffff, stop:1 #d0d0d0);");
   transparentPattern_->hide();
   stack->addWidget(transparentPattern_);
   stack->addWidget(backSwatch_);
-  backColourButton_ = Named(new QToolButton(backFrame), "backColourButton");
+  backColourButton_ = named(new QToolButton(backFrame), "backColourButton");
   backColourButton_->setText("...");
   backRow->addWidget(backStack, 1);
   backRow->addWidget(backColourButton_);
   colourLayout->addWidget(backFrame);
   auto* transparentRow = new QHBoxLayout;
-  transparentBox_ = Named(new QCheckBox(colourPage), "transparentBox");
-  transparentCaption_ = Named(new QLabel("Transparent", colourPage), "transparentCaption");
+  transparentBox_ = named(new QCheckBox(colourPage), "transparentBox");
+  transparentCaption_ = named(new QLabel("Transparent", colourPage), "transparentCaption");
   transparentCaption_->installEventFilter(this);
   transparentPattern_->installEventFilter(this);
   transparentRow->addWidget(transparentBox_);
@@ -194,14 +194,14 @@ void TextPropertiesDialog::initialize() {
 }
 
 void TextPropertiesDialog::loadItemSettings() {
-  try {
+  guarded("loadItemSettings", kModule, [&] {
     decimalPlacesBox_->setText(preview_.DecimalPlaces());
     wordWrapBox_->setChecked(preview_.WordWrap() == 1);
-    SetListIndex(partShownBox_, preview_.WhichPartToShow());
+    setListIndex(partShownBox_, preview_.WhichPartToShow());
     applyPartShown();
-    SetListIndex(alignmentBox_, preview_.Alignment());
+    setListIndex(alignmentBox_, preview_.Alignment());
     applyAlignment();
-    fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
+    fonts_->loadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
     styleBox(FontStyle::Bold)->setChecked(preview_.Bold());
     styleBox(FontStyle::Italic)->setChecked(preview_.Italic());
     styleBox(FontStyle::Strikethrough)->setChecked(preview_.Strikethrough());
@@ -214,11 +214,9 @@ void TextPropertiesDialog::loadItemSettings() {
       transparentBox_->setChecked(false);
     }
     applyTransparency();
-    SetListIndex(sourceBox_, preview_.SourceType());
+    setListIndex(sourceBox_, preview_.SourceType());
     applySourceChoice();
-  } catch (...) {
-    ReportError("loadItemSettings", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyStyle(FontStyle style) {
@@ -226,28 +224,20 @@ void TextPropertiesDialog::applyStyle(FontStyle style) {
 }
 
 void TextPropertiesDialog::applyWordWrap() {
-  try {
-    preview_.setWordWrap(wordWrapBox_->isChecked() ? 1 : 0);
-  } catch (...) {
-    ReportError("applyWordWrap", kModule);
-  }
+  guarded("applyWordWrap", kModule, [&] { preview_.setWordWrap(wordWrapBox_->isChecked() ? 1 : 0); });
 }
 
 void TextPropertiesDialog::applyAlignment() {
-  try {
+  guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() >= 0) preview_.setAlignment(alignmentBox_->currentIndex());
-  } catch (...) {
-    ReportError("applyAlignment", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyPartShown() {
-  try {
+  guarded("applyPartShown", kModule, [&] {
     if (partShownBox_->currentIndex() >= 0)
       preview_.setWhichPartToShow(static_cast<qint16>(partShownBox_->currentIndex()));
-  } catch (...) {
-    ReportError("applyPartShown", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::showWhichPart(bool shown) {
@@ -256,7 +246,7 @@ void TextPropertiesDialog::showWhichPart(bool shown) {
 }
 
 void TextPropertiesDialog::applyDecimalPlaces() {
-  try {
+  guarded("applyDecimalPlaces", kModule, [&] {
     const QString text = decimalPlacesBox_->text();
     if (IsNumericText(text)) {
       preview_.setDecimalPlaces(text);
@@ -265,13 +255,11 @@ void TextPropertiesDialog::applyDecimalPlaces() {
       preview_.setDecimalPlaces(QString());
       showWhichPart(false);
     }
-  } catch (...) {
-    ReportError("applyDecimalPlaces", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyTransparency() {
-  try {
+  guarded("applyTransparency", kModule, [&] {
     if (transparentBox_->isChecked()) {
       rememberedBack_ = backSwatch_->colour();
       preview_.setBackColor(kNoBackColour);
@@ -282,33 +270,27 @@ void TextPropertiesDialog::applyTransparency() {
       preview_.setBackColor(backSwatch_->colour());
       transparentPattern_->hide();
     }
-  } catch (...) {
-    ReportError("applyTransparency", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::transparentCaptionClicked() { transparentBox_->setChecked(!transparentBox_->isChecked()); }
 
 void TextPropertiesDialog::chooseForeColour() {
-  try {
-    const qint32 colour = ChooseColor(this, foreSwatch_->colour());
+  guarded("chooseForeColour", kModule, [&] {
+    const qint32 colour = chooseColor(this, foreSwatch_->colour());
     foreSwatch_->setColour(colour);
     preview_.setForeColor(colour);
-  } catch (...) {
-    ReportError("chooseForeColour", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::chooseBackColour() {
-  try {
-    const qint32 colour = ChooseColor(this, backSwatch_->colour());
+  guarded("chooseBackColour", kModule, [&] {
+    const qint32 colour = chooseColor(this, backSwatch_->colour());
     backSwatch_->setColour(colour);
     rememberedBack_ = colour;
     preview_.setBackColor(colour);
     transparentBox_->setChecked(false);
-  } catch (...) {
-    ReportError("chooseBackColour", kModule);
-  }
+  });
 }
 
 bool TextPropertiesDialog::saveChanges() {
@@ -339,11 +321,11 @@ bool TextPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
 // ---- Source tab ----
 
 void TextPropertiesDialog::applySourceChoice() {
-  try {
+  guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox_->currentIndex());
     if (source == ValueSource::FixedText) {
-      const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
-      if (CrLfLineBreaks(valueBox_->toPlainText()) != CrLfLineBreaks(value)) valueBox_->setPlainText(value);
+      const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
+      if (crLfLineBreaks(valueBox_->toPlainText()) != crLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
       binding_->showFieldControls(false);
       decimalPlacesCaption_->setVisible(false);
@@ -359,33 +341,27 @@ void TextPropertiesDialog::applySourceChoice() {
       showWhichPart(leadingNumber(decimalPlacesBox_->text()) > 0);
       if (binding_->settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
-  } catch (...) {
-    ReportError("applySourceChoice", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyFieldChoice() {
-  try {
+  guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
-    const QString reference = binding_->FieldReference();
+    const QString reference = binding_->fieldReference();
     preview_.TrueCaption(reference, LookupFirstDBEntry(reference));
-  } catch (...) {
-    ReportError("applyFieldChoice", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyValue() {
-  try {
+  guarded("applyValue", kModule, [&] {
     if (valueBox_->toPlainText().size() > 255) {
       // The box takes at most 255 characters; the shortened text comes back here.
       valueBox_->setPlainText(valueBox_->toPlainText().left(255));
       return;
     }
-    const QString text = CrLfLineBreaks(valueBox_->toPlainText());
+    const QString text = crLfLineBreaks(valueBox_->toPlainText());
     preview_.TrueCaption(text, text);
-  } catch (...) {
-    ReportError("applyValue", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::editConnection() { binding_->editConnection(true); }
