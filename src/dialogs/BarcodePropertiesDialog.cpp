@@ -49,15 +49,14 @@ QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent)
-    : PropertyDialog(kModule, parent), preview_(preview) {
+    : ItemPropertiesDialog(kModule, "Bar", false, parent), preview_(preview) {
   setUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
   QFont font("MS Sans Serif");
   font.setPointSizeF(9.75);
   setFont(font);
 
   auto* outer = new QVBoxLayout(this);
-  propertyTabs_ = named(new QTabWidget(this), "propertyTabs");
-  outer->addWidget(propertyTabs_);
+  addPropertyTabs(outer);
 
   // General
   auto* general = new QWidget;
@@ -86,27 +85,16 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   propertyTabs_->addTab(general, "General");
 
   // Source
-  auto* source = new QWidget;
-  auto* sourceGrid = new QGridLayout(source);
-  sourceBox_ = FieldBinding::newSourceList(source);
-  sourceGrid->addWidget(new QLabel("Source : ", source), 0, 0);
-  sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = named(new QLabel("Text Value : ", source), "valueCaption");
-  fieldCaption_ = named(new QLabel("Data Source Field : ", source), "fieldCaption");
-  sourceGrid->addWidget(valueCaption_, 1, 0);
-  sourceGrid->addWidget(fieldCaption_, 1, 0);
+  QGridLayout* sourceGrid = nullptr;
+  QWidget* source = newSourcePage(sourceGrid);
   valueBox_ = named(new QLineEdit(source), "valueBox");
   valueBox_->setMaxLength(255);
   valueBox_->setToolTip("The Value of the Barcode");
   multilineValueBox_ = named(new QPlainTextEdit(source), "multilineValueBox");
   multilineValueBox_->setToolTip("Fixed Text Value of the 2D Barcode");
-  fieldBox_ = named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 1, 2);
   sourceGrid->addWidget(multilineValueBox_, 1, 1, 2, 2);
-  sourceGrid->addWidget(fieldBox_, 1, 1, 1, 2);
-  FieldBinding::newFieldButtons(source, connectionButton_, previewButton_);
-  sourceGrid->addWidget(connectionButton_, 3, 1);
-  sourceGrid->addWidget(previewButton_, 3, 2);
+  addFieldControls(source, sourceGrid, 3);
   propertyTabs_->addTab(source, "Source");
 
   // 2D Barcode
@@ -122,42 +110,21 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   propertyTabs_->addTab(twoDPage_, "2D Barcode");
 
   // Font
-  auto* fontPage = new QWidget;
-  auto* fontGrid = new QGridLayout(fontPage);
   FontChooser::Options options;
-  options.moduleName = kModule;
   options.sizeMaxLength = 5;
   options.lowestSize = 7;
   options.lowSizeBecomes = 8;
   options.hideSelectionWhenNoMatch = false;
-  options.fontType = [this] { return preview_.FontType(); };
-  options.fontSize = [this] { return preview_.FontSize(); };
-  options.setFontType = [this](const QString& name) { preview_.setFontType(name); };
-  options.setFontSize = [this](double size) { preview_.setFontSize(size); };
   options.changed = [this] { refreshWhenVisible(); };
-  fonts_ = new FontChooser(fontPage, options);
-  fontGrid->addWidget(fonts_->fontFrame(), 0, 0, 2, 1);
-  fontGrid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
-  fontGrid->addWidget(newAppearanceFrame(fontPage, [this](FontStyle style) { applyStyle(style); }), 0, 2);
-  fontGrid->addWidget(fonts_->reloadFontsButton(), 1, 2);
-  propertyTabs_->addTab(fontPage, "Font");
+  addFontTab(preview_, options);
 
   // Color
   auto* colourPage = new QWidget;
   auto* colourLayout = new QVBoxLayout(colourPage);
-  auto makeSwatch = [&](const char* frameCaption, const char* swatchName, const char* buttonName,
-                        ColourSwatch*& swatch, QToolButton*& change) {
-    auto* frame = new QGroupBox(frameCaption, colourPage);
-    auto* row = new QHBoxLayout(frame);
-    swatch = named(new ColourSwatch(frame), swatchName);
-    change = named(new QToolButton(frame), buttonName);
-    change->setText("...");
-    row->addWidget(swatch, 1);
-    row->addWidget(change);
-    colourLayout->addWidget(frame);
-  };
-  makeSwatch("   Fore Color", "foreSwatch", "foreColourButton", foreSwatch_, foreColourButton_);
-  makeSwatch("   Back Color", "backSwatch", "backColourButton", backSwatch_, backColourButton_);
+  colourLayout->addWidget(newColourFrame("   Fore Color", "foreColourFrame", colourPage, "foreSwatch", foreSwatch_,
+                                         "foreColourButton", foreColourButton_));
+  colourLayout->addWidget(newColourFrame("   Back Color", "backColourFrame", colourPage, "backSwatch", backSwatch_,
+                                         "backColourButton", backColourButton_));
   propertyTabs_->addTab(colourPage, "Color");
 
   addButtonRow(outer, EnterKey::WatchedControls);
@@ -170,21 +137,9 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   connect(alignmentBox_, &QComboBox::activated, this, [this] { applyAlignment(); });
   connect(orientationBox_, &QComboBox::activated, this, [this] { applyOrientation(); });
   connect(errorCorrectionBox_, &QComboBox::activated, this, [this] { applyErrorCorrection(); });
-  connect(foreColourButton_, &QToolButton::clicked, this, [this] { chooseForeColour(); });
-  connect(foreSwatch_, &ColourSwatch::clicked, this, [this] { chooseForeColour(); });
-  connect(backColourButton_, &QToolButton::clicked, this, [this] { chooseBackColour(); });
-  connect(backSwatch_, &ColourSwatch::clicked, this, [this] { chooseBackColour(); });
-  connect(sourceBox_, &QComboBox::activated, this, [this] { applySourceChoice(); });
-  connect(fieldBox_, &QComboBox::activated, this, [this] { applyFieldChoice(); });
   connect(valueBox_, &QLineEdit::textChanged, this, [this] { applyValue(); });
   connect(multilineValueBox_, &QPlainTextEdit::textChanged, this, [this] { applyMultilineValue(); });
-  connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
-  connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  rememberTabsIn(propertyTabs_, "Bar");
-
-  binding_ = std::make_unique<FieldBinding>(
-      FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_, previewButton_}, kModule,
-      true, [this] { applySourceChoice(); }, [this] { applyFieldChoice(); });
+  bindItemControls(true);
 
   watchEnterKey();
   initialize();
@@ -221,11 +176,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
     scalingBox_->setChecked(preview_.AllowFullScaling());
     setListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
     applyAlignment();
-    fonts_->loadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
-    styleBox(FontStyle::Bold)->setChecked(preview_.Bold());
-    styleBox(FontStyle::Italic)->setChecked(preview_.Italic());
-    styleBox(FontStyle::Strikethrough)->setChecked(preview_.Strikethrough());
-    styleBox(FontStyle::Underline)->setChecked(preview_.Underline());
+    showFont(preview_);
     foreSwatch_->setColour(static_cast<qint32>(preview_.ForeColor()));
     backSwatch_->setColour(static_cast<qint32>(preview_.BackColor()));
     const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.Orientation());
@@ -233,7 +184,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
         listed == std::end(kOrientations) ? -1 : static_cast<int>(listed - std::begin(kOrientations));
     setListIndex(orientationBox_, orientation);
     if (orientation >= 0) applyOrientation();
-    setListIndex(sourceBox_, static_cast<int>(preview_.SourceType()));
+    setListIndex(sourceBox(), static_cast<int>(preview_.SourceType()));
     applySourceChoice();
     errorCorrectionBox_->setEditText(QString::number(preview_.ECLevel()));
   });
@@ -331,7 +282,7 @@ void BarcodePropertiesDialog::chooseBackColour() {
 }
 
 bool BarcodePropertiesDialog::saveChanges() {
-  if (binding_->fieldMissing(propertyTabs_, SourceTab)) return false;
+  if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
   if (!confirmBarcodeValue()) return false;
   SaveSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
   return true;
@@ -341,7 +292,7 @@ bool BarcodePropertiesDialog::saveChanges() {
 
 void BarcodePropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
-    const auto source = static_cast<ValueSource>(sourceBox_->currentIndex());
+    const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
     if (source == ValueSource::FixedText) {
       const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
@@ -350,14 +301,14 @@ void BarcodePropertiesDialog::applySourceChoice() {
       const bool multiline = usesMultilineValue(preview_.BarcodeType());
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
-      binding_->showFieldControls(false);
+      binding().showFieldControls(false);
       preview_.setSourceType(storedValue(ValueSource::FixedText));
     } else if (source == ValueSource::DataField) {
-      binding_->fillFieldBox(false, preview_.Caption());
+      binding().fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);
       multilineValueBox_->setVisible(false);
-      binding_->showFieldControls(true);
-      if (binding_->settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
+      binding().showFieldControls(true);
+      if (binding().settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
     refreshWhenVisible();
   });
@@ -366,7 +317,7 @@ void BarcodePropertiesDialog::applySourceChoice() {
 void BarcodePropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
-    const QString reference = binding_->fieldReference();
+    const QString reference = binding().fieldReference();
     preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
     refreshWhenVisible();
   });
@@ -391,8 +342,5 @@ void BarcodePropertiesDialog::applyMultilineValue() {
   });
 }
 
-void BarcodePropertiesDialog::editConnection() { binding_->editConnection(false); }
-
-void BarcodePropertiesDialog::previewColumn() { binding_->previewColumn(); }
 
 }  // namespace lorvane

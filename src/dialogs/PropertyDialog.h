@@ -71,12 +71,13 @@ class PropertyDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
-  const QString& moduleName() const { return module_; }
+  // The dialog's name in error reports (a string that lives as long as the program).
+  const char* moduleName() const { return module_; }
 
  private:
   void handleEnterKey();
 
-  QString module_;
+  const char* module_;
   bool watchingEnter_ = false;
   QTabWidget* tabs_ = nullptr;
   QString tabSection_;

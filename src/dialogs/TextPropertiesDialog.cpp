@@ -46,12 +46,11 @@ QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 }  // namespace
 
 TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
-    : PropertyDialog(kModule, parent), preview_(preview) {
+    : ItemPropertiesDialog(kModule, "Text", true, parent), preview_(preview) {
   setUpPropertyDialog(*this, "Text Properties", 7890, 4125);
 
   auto* outer = new QVBoxLayout(this);
-  propertyTabs_ = named(new QTabWidget(this), "propertyTabs");
-  outer->addWidget(propertyTabs_);
+  addPropertyTabs(outer);
 
   // General
   auto* general = new QWidget;
@@ -66,24 +65,13 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   propertyTabs_->addTab(general, "General");
 
   // Source
-  auto* source = new QWidget;
-  auto* sourceGrid = new QGridLayout(source);
-  sourceBox_ = FieldBinding::newSourceList(source);
-  sourceGrid->addWidget(named(new QLabel("Source : ", source), "sourceLabel"), 0, 0);
-  sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = named(new QLabel("Text Value : ", source), "valueCaption");
-  fieldCaption_ = named(new QLabel("Data Source Field : ", source), "fieldCaption");
-  sourceGrid->addWidget(valueCaption_, 1, 0);
-  sourceGrid->addWidget(fieldCaption_, 1, 0);
+  QGridLayout* sourceGrid = nullptr;
+  QWidget* source = newSourcePage(sourceGrid);
   valueBox_ = named(new QPlainTextEdit(source), "valueBox");
   valueBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   valueBox_->setToolTip("Fixed Text Value to Display");
-  fieldBox_ = named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 3, 2);
-  sourceGrid->addWidget(fieldBox_, 1, 1, 1, 2);
-  FieldBinding::newFieldButtons(source, connectionButton_, previewButton_);
-  sourceGrid->addWidget(connectionButton_, 2, 1);
-  sourceGrid->addWidget(previewButton_, 2, 2);
+  addFieldControls(source, sourceGrid, 2);
   decimalPlacesCaption_ = named(new QLabel("Decimal places : ", source), "decimalPlacesCaption");
   decimalPlacesBox_ = named(new QLineEdit(source), "decimalPlacesBox");
   decimalPlacesBox_->setMaxLength(2);
@@ -100,36 +88,18 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   propertyTabs_->addTab(source, "Source");
 
   // Font
-  auto* fontPage = new QWidget;
-  auto* fontGrid = new QGridLayout(fontPage);
   FontChooser::Options options;
-  options.moduleName = kModule;
   options.sizeMaxLength = 23;
   options.lowestSize = 1;
   options.lowSizeBecomes = 1;
   options.hideSelectionWhenNoMatch = true;
-  options.fontType = [this] { return preview_.FontType(); };
-  options.fontSize = [this] { return preview_.FontSize(); };
-  options.setFontType = [this](const QString& name) { preview_.setFontType(name); };
-  options.setFontSize = [this](double size) { preview_.setFontSize(size); };
-  fonts_ = new FontChooser(fontPage, options);
-  fontGrid->addWidget(fonts_->fontFrame(), 0, 0, 2, 1);
-  fontGrid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
-  fontGrid->addWidget(newAppearanceFrame(fontPage, [this](FontStyle style) { applyStyle(style); }), 0, 2);
-  fontGrid->addWidget(fonts_->reloadFontsButton(), 1, 2);
-  propertyTabs_->addTab(fontPage, "Font");
+  addFontTab(preview_, options);
 
   // Color
   auto* colourPage = new QWidget;
   auto* colourLayout = new QVBoxLayout(colourPage);
-  auto* foreFrame = named(new QGroupBox("   Fore Color", colourPage), "foreColourFrame");
-  auto* foreRow = new QHBoxLayout(foreFrame);
-  foreSwatch_ = named(new ColourSwatch(foreFrame), "foreSwatch");
-  foreColourButton_ = named(new QToolButton(foreFrame), "foreColourButton");
-  foreColourButton_->setText("...");
-  foreRow->addWidget(foreSwatch_, 1);
-  foreRow->addWidget(foreColourButton_);
-  colourLayout->addWidget(foreFrame);
+  colourLayout->addWidget(newColourFrame("   Fore Color", "foreColourFrame", colourPage, "foreSwatch", foreSwatch_,
+                                         "foreColourButton", foreColourButton_));
   auto* backFrame = named(new QGroupBox("   Back Color", colourPage), "backColourFrame");
   auto* backRow = new QHBoxLayout(backFrame);
   auto* backStack = new QWidget(backFrame);
@@ -165,20 +135,8 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   connect(partShownBox_, &QComboBox::activated, this, [this] { applyPartShown(); });
   connect(decimalPlacesBox_, &QLineEdit::textChanged, this, [this] { applyDecimalPlaces(); });
   connect(transparentBox_, &QCheckBox::toggled, this, [this] { applyTransparency(); });
-  connect(foreColourButton_, &QToolButton::clicked, this, [this] { chooseForeColour(); });
-  connect(foreSwatch_, &ColourSwatch::clicked, this, [this] { chooseForeColour(); });
-  connect(backColourButton_, &QToolButton::clicked, this, [this] { chooseBackColour(); });
-  connect(backSwatch_, &ColourSwatch::clicked, this, [this] { chooseBackColour(); });
-  connect(sourceBox_, &QComboBox::activated, this, [this] { applySourceChoice(); });
-  connect(fieldBox_, &QComboBox::activated, this, [this] { applyFieldChoice(); });
   connect(valueBox_, &QPlainTextEdit::textChanged, this, [this] { applyValue(); });
-  connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
-  connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  rememberTabsIn(propertyTabs_, "Text");
-
-  binding_ = std::make_unique<FieldBinding>(
-      FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_, previewButton_}, kModule,
-      false, [this] { applySourceChoice(); }, [this] { applyFieldChoice(); });
+  bindItemControls(false);
 
   watchEnterKey();
   initialize();
@@ -201,11 +159,7 @@ void TextPropertiesDialog::loadItemSettings() {
     applyPartShown();
     setListIndex(alignmentBox_, preview_.Alignment());
     applyAlignment();
-    fonts_->loadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
-    styleBox(FontStyle::Bold)->setChecked(preview_.Bold());
-    styleBox(FontStyle::Italic)->setChecked(preview_.Italic());
-    styleBox(FontStyle::Strikethrough)->setChecked(preview_.Strikethrough());
-    styleBox(FontStyle::Underline)->setChecked(preview_.Underline());
+    showFont(preview_);
     foreSwatch_->setColour(preview_.ForeColor());
     if (preview_.BackColor() == kNoBackColour) {
       transparentBox_->setChecked(true);
@@ -214,7 +168,7 @@ void TextPropertiesDialog::loadItemSettings() {
       transparentBox_->setChecked(false);
     }
     applyTransparency();
-    setListIndex(sourceBox_, preview_.SourceType());
+    setListIndex(sourceBox(), preview_.SourceType());
     applySourceChoice();
   });
 }
@@ -294,7 +248,7 @@ void TextPropertiesDialog::chooseBackColour() {
 }
 
 bool TextPropertiesDialog::saveChanges() {
-  if (binding_->fieldMissing(propertyTabs_, SourceTab)) return false;
+  if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
   SaveSetting("Default Text", "FontType", preview_.FontType());
   SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
   SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
@@ -322,24 +276,24 @@ bool TextPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TextPropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
-    const auto source = static_cast<ValueSource>(sourceBox_->currentIndex());
+    const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
     if (source == ValueSource::FixedText) {
       const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
       if (crLfLineBreaks(valueBox_->toPlainText()) != crLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
-      binding_->showFieldControls(false);
+      binding().showFieldControls(false);
       decimalPlacesCaption_->setVisible(false);
       decimalPlacesBox_->setVisible(false);
       showWhichPart(false);
       preview_.setSourceType(storedValue(ValueSource::FixedText));
     } else if (source == ValueSource::DataField) {
-      binding_->fillFieldBox(false, preview_.Caption());
+      binding().fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);
-      binding_->showFieldControls(true);
+      binding().showFieldControls(true);
       decimalPlacesCaption_->setVisible(true);
       decimalPlacesBox_->setVisible(true);
       showWhichPart(leadingNumber(decimalPlacesBox_->text()) > 0);
-      if (binding_->settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
+      if (binding().settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
   });
 }
@@ -347,7 +301,7 @@ void TextPropertiesDialog::applySourceChoice() {
 void TextPropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
-    const QString reference = binding_->fieldReference();
+    const QString reference = binding().fieldReference();
     preview_.TrueCaption(reference, LookupFirstDBEntry(reference));
   });
 }
@@ -364,8 +318,5 @@ void TextPropertiesDialog::applyValue() {
   });
 }
 
-void TextPropertiesDialog::editConnection() { binding_->editConnection(true); }
-
-void TextPropertiesDialog::previewColumn() { binding_->previewColumn(); }
 
 }  // namespace lorvane

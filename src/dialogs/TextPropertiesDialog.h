@@ -1,25 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <memory>
+#include <QtGlobal>
 #include <optional>
 
-#include "dialogs/PropertyDialog.h"
+#include "dialogs/ItemPropertiesDialog.h"
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
 
 namespace lorvane {
 
-class ColourSwatch;
-class FieldBinding;
-class FontChooser;
 class TextItem;
 
 // "Text Properties": edits every setting of one text item on the designer's
@@ -28,7 +19,7 @@ class TextItem;
 // loadItemSettings, shows it through ShowModal and, when the result is
 // QDialog::Accepted (OK), copies the preview copy back onto the item. OK also
 // keeps the font and colours as the defaults for the next new text item.
-class TextPropertiesDialog : public PropertyDialog {
+class TextPropertiesDialog : public ItemPropertiesDialog {
   Q_OBJECT
 
  public:
@@ -41,7 +32,7 @@ class TextPropertiesDialog : public PropertyDialog {
   Q_INVOKABLE void loadItemSettings();
 
   // Handlers, also run when a value is set from code.
-  void applyStyle(FontStyle style);
+  void applyStyle(FontStyle style) override;
   void applyWordWrap();
   void applyAlignment();
   void applyPartShown();
@@ -49,29 +40,19 @@ class TextPropertiesDialog : public PropertyDialog {
   void applyTransparency();
   // A click on the "Transparent" caption toggles its box.
   void transparentCaptionClicked();
-  void chooseForeColour();
-  void chooseBackColour();
+  void chooseForeColour() override;
+  void chooseBackColour() override;
   // The "Source" tab.
-  void applySourceChoice();
-  void applyFieldChoice();
+  void applySourceChoice() override;
+  void applyFieldChoice() override;
   void applyValue();
-  void editConnection();
-  void previewColumn();
 
-  QTabWidget* propertyTabs() const { return propertyTabs_; }
   QComboBox* alignmentBox() const { return alignmentBox_; }
   QCheckBox* wordWrapBox() const { return wordWrapBox_; }
-  QComboBox* sourceBox() const { return sourceBox_; }
   QPlainTextEdit* valueBox() const { return valueBox_; }
-  QComboBox* fieldBox() const { return fieldBox_; }
-  QPushButton* connectionButton() const { return connectionButton_; }
-  QPushButton* previewButton() const { return previewButton_; }
   QLineEdit* decimalPlacesBox() const { return decimalPlacesBox_; }
   QLabel* partShownCaption() const { return partShownCaption_; }
   QComboBox* partShownBox() const { return partShownBox_; }
-  FontChooser* fontChooser() const { return fonts_; }
-  ColourSwatch* foreSwatch() const { return foreSwatch_; }
-  ColourSwatch* backSwatch() const { return backSwatch_; }
   QLabel* transparentPattern() const { return transparentPattern_; }
   QCheckBox* transparentBox() const { return transparentBox_; }
   QLabel* transparentCaption() const { return transparentCaption_; }
@@ -86,27 +67,14 @@ class TextPropertiesDialog : public PropertyDialog {
 
   TextItem& preview_;
   std::optional<qint32> rememberedBack_;
-  std::unique_ptr<FieldBinding> binding_;
 
-  QTabWidget* propertyTabs_ = nullptr;
   QComboBox* alignmentBox_ = nullptr;
   QCheckBox* wordWrapBox_ = nullptr;
-  QComboBox* sourceBox_ = nullptr;
-  QLabel* valueCaption_ = nullptr;
-  QLabel* fieldCaption_ = nullptr;
   QPlainTextEdit* valueBox_ = nullptr;
-  QComboBox* fieldBox_ = nullptr;
-  QPushButton* connectionButton_ = nullptr;
-  QPushButton* previewButton_ = nullptr;
   QLabel* decimalPlacesCaption_ = nullptr;
   QLineEdit* decimalPlacesBox_ = nullptr;
   QLabel* partShownCaption_ = nullptr;
   QComboBox* partShownBox_ = nullptr;
-  FontChooser* fonts_ = nullptr;
-  ColourSwatch* foreSwatch_ = nullptr;
-  ColourSwatch* backSwatch_ = nullptr;
-  QToolButton* foreColourButton_ = nullptr;
-  QToolButton* backColourButton_ = nullptr;
   QLabel* transparentPattern_ = nullptr;
   QCheckBox* transparentBox_ = nullptr;
   QLabel* transparentCaption_ = nullptr;
