@@ -140,8 +140,6 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   connect(valueBox_, &QLineEdit::textChanged, this, [this] { applyValue(); });
   connect(multilineValueBox_, &QPlainTextEdit::textChanged, this, [this] { applyMultilineValue(); });
   bindItemControls(true);
-
-  watchEnterKey();
   initialize();
 }
 

@@ -89,6 +89,7 @@ void ItemPropertiesDialog::bindItemControls(bool quietWhenHidden) {
   connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
   connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
   rememberTabsIn(propertyTabs_, settingsSection_);
+  watchEnterKey();
   binding_ = std::make_unique<FieldBinding>(
       FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_,
                              previewButton_},

@@ -80,8 +80,9 @@ class ItemPropertiesDialog : public PropertyDialog {
   QGroupBox* newColourFrame(const char* caption, const char* frameName, QWidget* page, const char* swatchName,
                             ColourSwatch*& swatch, const char* buttonName, QToolButton*& button);
   // After every control is built: the tab shown is remembered from now on,
-  // the source controls work together, and the field and colour buttons run
-  // their handlers. `quietWhenHidden`: reading
+  // the source controls work together, the field and colour buttons run
+  // their handlers, and Enter on a control that lets the dialog have it
+  // presses OK. `quietWhenHidden`: reading
   // the columns while the dialog is still hidden raises no message of its own.
   void bindItemControls(bool quietWhenHidden);
 

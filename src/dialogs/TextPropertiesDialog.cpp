@@ -137,8 +137,6 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   connect(transparentBox_, &QCheckBox::toggled, this, [this] { applyTransparency(); });
   connect(valueBox_, &QPlainTextEdit::textChanged, this, [this] { applyValue(); });
   bindItemControls(false);
-
-  watchEnterKey();
   initialize();
 }
 
