@@ -102,26 +102,9 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   LabelDesigner* designer_ = nullptr;
 };
 
-// Copies a dialog's result into its "Tag" property when it is hidden, where
-// the designer reads it: "1" when accepted, "" otherwise.
-class TagWatcher : public QObject {
- public:
-  explicit TagWatcher(QDialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide)
-      dialog_->setProperty("Tag", dialog_->result() == QDialog::Accepted ? QStringLiteral("1") : QString());
-    return false;
-  }
-
- private:
-  QDialog* dialog_;
-};
-
 std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent) {
   if (name == QLatin1String("PageSetupDialog")) {
-    auto dialog = std::make_unique<PageSetupDialog>(parent);
-    new TagWatcher(dialog.get());
-    return dialog;
+    return std::make_unique<PageSetupDialog>(parent);
   }
   if (name == QLatin1String("AboutDialog")) return std::make_unique<AboutDialog>(parent);
   if (name == QLatin1String("DataSourceDialog")) return std::make_unique<DataSourceDialog>(parent);

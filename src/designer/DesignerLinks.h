@@ -42,8 +42,8 @@ class DesignerFrame {
 
 // The windows the designer opens but does not own: the property dialogs,
 // Page Setup, the connection dialog and the about box. Each is made fresh
-// for one showing. A property dialog keeps its result in its "Tag"
-// property ("1" after OK) and offers an invokable loadItemSettings(). Names:
+// for one showing. A property dialog answers OK with the result
+// QDialog::Accepted and offers an invokable loadItemSettings(). Names:
 // "BarcodePropertiesDialog", "TextPropertiesDialog", "PicturePropertiesDialog",
 // "LabelPropertiesDialog", "PageSetupDialog", "DataSourceDialog", "AboutDialog".
 struct DesignerDialogHooks {

@@ -31,7 +31,7 @@ void LabelDesigner::showPageSetup() {
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-    if (dialog->property("Tag").toString() == QLatin1String("1")) ResizeFormLayout();
+    if (dialog->result() == QDialog::Accepted) ResizeFormLayout();
   } catch (...) {
     ReportError(QStringLiteral("showPageSetup"), kModule);
   }

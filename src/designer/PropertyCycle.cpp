@@ -90,7 +90,7 @@ void LabelDesigner::showPropertiesDialog(const QString& dialogName) {
       else
         QMetaObject::invokeMethod(dialog.get(), "loadItemSettings", Qt::DirectConnection);
       ShowModal(*dialog);
-      if (dialog->property("Tag").toString() == QLatin1String("1")) {
+      if (dialog->result() == QDialog::Accepted) {
         if (preview == barcodePreview_)
           barcodePreview_->copyBarcodeInto(*static_cast<BarcodeItem*>(item));
         else if (preview == textPreview_)

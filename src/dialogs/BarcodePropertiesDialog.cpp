@@ -1,14 +1,11 @@
 #include "dialogs/BarcodePropertiesDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,9 +36,12 @@ namespace {
 
 const char* const kModule = "BarcodePropertiesDialog";
 
+// The orientations the list offers, in tenths of a degree as the item keeps them.
+constexpr long kOrientations[] = {0, 900, 1800, 2700};
+
 // A check box with its caption on the left, as the dialog shows them.
 QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
-  auto* c = Named(new QCheckBox(caption, parent), name);
+  auto* c = named(new QCheckBox(caption, parent), name);
   c->setLayoutDirection(Qt::RightToLeft);
   return c;
 }
@@ -49,71 +49,58 @@ QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent)
-    : QDialog(parent), preview_(preview) {
-  setObjectName(kModule);
-  SetUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
+    : ItemPropertiesDialog(kModule, "Bar", false, parent), preview_(preview) {
+  setUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
   QFont font("MS Sans Serif");
   font.setPointSizeF(9.75);
   setFont(font);
 
   auto* outer = new QVBoxLayout(this);
-  propertyTabs_ = Named(new QTabWidget(this), "propertyTabs");
-  outer->addWidget(propertyTabs_);
+  addPropertyTabs(outer);
 
   // General
   auto* general = new QWidget;
   auto* generalForm = new QFormLayout(general);
-  symbologyBox_ = Named(new QComboBox(general), "symbologyBox");
-  symbologyHelp_ = Named(new HelpIcon(general), "symbologyHelp");
+  symbologyBox_ = named(new QComboBox(general), "symbologyBox");
+  symbologyHelp_ = named(new HelpIcon(general), "symbologyHelp");
   auto* formatRow = new QHBoxLayout;
   formatRow->addWidget(symbologyBox_, 1);
   formatRow->addWidget(symbologyHelp_);
   generalForm->addRow("Bar Code Type : ", formatRow);
-  readableTextBox_ = leftCheck("Show readable text :", "chkShowText", general);
+  readableTextBox_ = leftCheck("Show readable text :", "readableTextBox", general);
   readableTextBox_->setToolTip("Show or Hide the Human Readable Part of the Barcode");
   generalForm->addRow(readableTextBox_);
   scalingBox_ = leftCheck("Allow Scaling :", "scalingBox", general);
   generalForm->addRow(scalingBox_);
-  alignmentBox_ = Named(new QComboBox(general), "alignmentBox");
+  alignmentBox_ = named(new QComboBox(general), "alignmentBox");
   alignmentBox_->addItems({"Left", "Center", "Right"});
   alignmentBox_->setToolTip("Alignment of the Barcode, for Vertical Barcodes, select Left Align");
-  SetListIndex(alignmentBox_, -1);
+  setListIndex(alignmentBox_, -1);
   generalForm->addRow("Alignment : ", alignmentBox_);
-  orientationBox_ = Named(new QComboBox(general), "orientationBox");
+  orientationBox_ = named(new QComboBox(general), "orientationBox");
   orientationBox_->addItems({"0 \u00B0", "90 \u00B0", "180 \u00B0", "270 \u00B0"});
   orientationBox_->setToolTip("Degrees by which the barcode will be orientated");
-  SetListIndex(orientationBox_, -1);
+  setListIndex(orientationBox_, -1);
   generalForm->addRow("Orientation : ", orientationBox_);
   propertyTabs_->addTab(general, "General");
 
   // Source
-  auto* source = new QWidget;
-  auto* sourceGrid = new QGridLayout(source);
-  sourceBox_ = FieldBinding::NewSourceList(source);
-  sourceGrid->addWidget(new QLabel("Source : ", source), 0, 0);
-  sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueLabel");
-  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldLabel");
-  sourceGrid->addWidget(valueCaption_, 1, 0);
-  sourceGrid->addWidget(fieldCaption_, 1, 0);
-  valueBox_ = Named(new QLineEdit(source), "txtValue");
+  QGridLayout* sourceGrid = nullptr;
+  QWidget* source = newSourcePage(sourceGrid);
+  valueBox_ = named(new QLineEdit(source), "valueBox");
   valueBox_->setMaxLength(255);
   valueBox_->setToolTip("The Value of the Barcode");
-  multilineValueBox_ = Named(new QPlainTextEdit(source), "txtMultiline");
+  multilineValueBox_ = named(new QPlainTextEdit(source), "multilineValueBox");
   multilineValueBox_->setToolTip("Fixed Text Value of the 2D Barcode");
-  fieldBox_ = Named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 1, 2);
   sourceGrid->addWidget(multilineValueBox_, 1, 1, 2, 2);
-  sourceGrid->addWidget(fieldBox_, 1, 1, 1, 2);
-  FieldBinding::NewFieldButtons(source, connectionButton_, previewButton_);
-  sourceGrid->addWidget(connectionButton_, 3, 1);
-  sourceGrid->addWidget(previewButton_, 3, 2);
+  addFieldControls(source, sourceGrid, 3);
   propertyTabs_->addTab(source, "Source");
 
   // 2D Barcode
   twoDPage_ = new QWidget;
   auto* twoDForm = new QFormLayout(twoDPage_);
-  errorCorrectionBox_ = Named(new QComboBox(twoDPage_), "errorCorrectionBox");
+  errorCorrectionBox_ = named(new QComboBox(twoDPage_), "errorCorrectionBox");
   errorCorrectionBox_->setEditable(true);
   // A typed level is never applied, nor added to the list.
   errorCorrectionBox_->setInsertPolicy(QComboBox::NoInsert);
@@ -123,60 +110,26 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   propertyTabs_->addTab(twoDPage_, "2D Barcode");
 
   // Font
-  auto* fontPage = new QWidget;
-  auto* fontGrid = new QGridLayout(fontPage);
   FontChooser::Options options;
-  options.moduleName = kModule;
   options.sizeMaxLength = 5;
   options.lowestSize = 7;
   options.lowSizeBecomes = 8;
   options.hideSelectionWhenNoMatch = false;
-  options.fontType = [this] { return preview_.FontType(); };
-  options.fontSize = [this] { return preview_.FontSize(); };
-  options.setFontType = [this](const QString& name) { preview_.setFontType(name); };
-  options.setFontSize = [this](double size) { preview_.setFontSize(size); };
   options.changed = [this] { refreshWhenVisible(); };
-  fonts_ = new FontChooser(fontPage, options);
-  fontGrid->addWidget(fonts_->fontFrame(), 0, 0, 2, 1);
-  fontGrid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
-  auto* appearance = Named(new QGroupBox("Appearance", fontPage), "appearanceFrame");
-  auto* appearanceLayout = new QVBoxLayout(appearance);
-  const char* const styles[] = {"Bold", "Italic", "Stri&kethrough", "&Underline"};
-  for (int i = 0; i < 4; ++i) {
-    styleBoxes_[static_cast<size_t>(i)] = Named(new QCheckBox(styles[i], appearance), "styleBox");
-    appearanceLayout->addWidget(styleBoxes_[static_cast<size_t>(i)]);
-  }
-  fontGrid->addWidget(appearance, 0, 2);
-  fontGrid->addWidget(fonts_->reloadFontsButton(), 1, 2);
-  propertyTabs_->addTab(fontPage, "Font");
+  addFontTab(preview_, options);
 
   // Color
   auto* colourPage = new QWidget;
   auto* colourLayout = new QVBoxLayout(colourPage);
-  auto makeSwatch = [&](const char* frameCaption, const char* swatchName, const char* buttonName,
-                        ColourSwatch*& swatch, QToolButton*& change) {
-    auto* frame = new QGroupBox(frameCaption, colourPage);
-    auto* row = new QHBoxLayout(frame);
-    swatch = Named(new ColourSwatch(frame), swatchName);
-    change = Named(new QToolButton(frame), buttonName);
-    change->setText("...");
-    row->addWidget(swatch, 1);
-    row->addWidget(change);
-    colourLayout->addWidget(frame);
-  };
-  makeSwatch("   Fore Color", "foreSwatch", "foreColourButton", foreSwatch_, foreColourButton_);
-  makeSwatch("   Back Color", "backSwatch", "backColourButton", backSwatch_, backColourButton_);
+  colourLayout->addWidget(newColourFrame("   Fore Color", "foreColourFrame", colourPage, "foreSwatch", foreSwatch_,
+                                         "foreColourButton", foreColourButton_));
+  colourLayout->addWidget(newColourFrame("   Back Color", "backColourFrame", colourPage, "backSwatch", backSwatch_,
+                                         "backColourButton", backColourButton_));
   propertyTabs_->addTab(colourPage, "Color");
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  okButton_ = DialogButton("OK", "okButton", this);
-  cancelButton_ = DialogButton("Cancel", "cancelButton", this);
-  okButton_->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
-  cancelButton_->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  outer->addLayout(buttons);
+  addButtonRow(outer, EnterKey::WatchedControls);
+  okButton()->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
+  cancelButton()->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
 
   connect(symbologyBox_, &QComboBox::activated, this, [this] { applySymbology(); });
   connect(readableTextBox_, &QCheckBox::toggled, this, [this] { applyReadableText(); });
@@ -184,46 +137,16 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   connect(alignmentBox_, &QComboBox::activated, this, [this] { applyAlignment(); });
   connect(orientationBox_, &QComboBox::activated, this, [this] { applyOrientation(); });
   connect(errorCorrectionBox_, &QComboBox::activated, this, [this] { applyErrorCorrection(); });
-  for (int i = 0; i < 4; ++i)
-    connect(styleBoxes_[static_cast<size_t>(i)], &QCheckBox::toggled, this, [this, i] { applyStyle(i); });
-  connect(foreColourButton_, &QToolButton::clicked, this, [this] { chooseForeColour(); });
-  connect(foreSwatch_, &ColourSwatch::clicked, this, [this] { chooseForeColour(); });
-  connect(backColourButton_, &QToolButton::clicked, this, [this] { chooseBackColour(); });
-  connect(backSwatch_, &ColourSwatch::clicked, this, [this] { chooseBackColour(); });
-  connect(sourceBox_, &QComboBox::activated, this, [this] { applySourceChoice(); });
-  connect(fieldBox_, &QComboBox::activated, this, [this] { applyFieldChoice(); });
   connect(valueBox_, &QLineEdit::textChanged, this, [this] { applyValue(); });
   connect(multilineValueBox_, &QPlainTextEdit::textChanged, this, [this] { applyMultilineValue(); });
-  connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
-  connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
-  connect(propertyTabs_, &QTabWidget::currentChanged, this, [this] { rememberCurrentTab(); });
-
-  binding_ = std::make_unique<FieldBinding>(
-      FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_, previewButton_}, kModule,
-      true, [this] { applySourceChoice(); }, [this] { applyFieldChoice(); });
-
-  // The dialog sees every key before its controls.
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-
+  bindItemControls(true);
   initialize();
 }
 
 BarcodePropertiesDialog::~BarcodePropertiesDialog() = default;
 
 void BarcodePropertiesDialog::initialize() {
-  try {
-    tag_.clear();
-    long tab = RoundToLong(leadingNumber(GetSetting("Bar", "TAB", "0")));
-    tab = std::clamp(tab, 0L, 4L);
-    if (propertyTabs_->currentIndex() == static_cast<int>(tab))
-      rememberCurrentTab();
-    else
-      propertyTabs_->setCurrentIndex(static_cast<int>(tab));
-  } catch (...) {
-    ReportError("initialize", kModule);
-  }
+  guarded("initialize", kModule, [&] { restoreRememberedTab(ColorTab); });
 }
 
 bool BarcodePropertiesDialog::twoDTabShown() const { return propertyTabs_->isTabVisible(TwoDTab); }
@@ -233,9 +156,9 @@ void BarcodePropertiesDialog::refreshWhenVisible() {
 }
 
 void BarcodePropertiesDialog::loadItemSettings() {
-  try {
+  guarded("loadItemSettings", kModule, [&] {
     symbologyBox_->clear();
-    for (const SymbologyEntry& e : SortedSymbologyCatalog()) symbologyBox_->addItem(e.name, QVariant::fromValue(e.code));
+    for (const SymbologyEntry& e : sortedSymbologyCatalog()) symbologyBox_->addItem(e.name, QVariant::fromValue(e.code));
     // From the end, so that a code shared by two names finds the later one.
     int answer = 0;
     for (int i = symbologyBox_->count() - 1; i >= 0; --i) {
@@ -244,41 +167,32 @@ void BarcodePropertiesDialog::loadItemSettings() {
         break;
       }
     }
-    SetListIndex(symbologyBox_, answer);
+    setListIndex(symbologyBox_, answer);
     applySymbology();
 
     readableTextBox_->setChecked(preview_.showsReadableText());
     scalingBox_->setChecked(preview_.AllowFullScaling());
-    SetListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
+    setListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
     applyAlignment();
-    fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
-    const bool styles[] = {preview_.Bold(), preview_.Italic(), preview_.Strikethrough(), preview_.Underline()};
-    for (int i = 0; i < 4; ++i) styleBoxes_[static_cast<size_t>(i)]->setChecked(styles[i]);
+    showFont(preview_);
     foreSwatch_->setColour(static_cast<qint32>(preview_.ForeColor()));
     backSwatch_->setColour(static_cast<qint32>(preview_.BackColor()));
-    int orientation = -1;
-    switch (preview_.Orientation()) {
-      case 0: orientation = 0; break;
-      case 900: orientation = 1; break;
-      case 1800: orientation = 2; break;
-      case 2700: orientation = 3; break;
-      default: break;
-    }
-    SetListIndex(orientationBox_, orientation);
+    const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.Orientation());
+    const int orientation =
+        listed == std::end(kOrientations) ? -1 : static_cast<int>(listed - std::begin(kOrientations));
+    setListIndex(orientationBox_, orientation);
     if (orientation >= 0) applyOrientation();
-    SetListIndex(sourceBox_, static_cast<int>(preview_.SourceType()));
+    setListIndex(sourceBox(), static_cast<int>(preview_.SourceType()));
     applySourceChoice();
     errorCorrectionBox_->setEditText(QString::number(preview_.ECLevel()));
-  } catch (...) {
-    ReportError("loadItemSettings", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applySymbology() {
-  try {
+  guarded("applySymbology", kModule, [&] {
     const int index = symbologyBox_->currentIndex();
     const QString name = symbologyBox_->itemText(index);
-    const SymbologyEntry* entry = FindSymbology(name);
+    const SymbologyEntry* entry = findSymbology(name);
     propertyTabs_->setTabVisible(TwoDTab, entry && entry->twoDTab);
     helpText_.clear();
     readableTextBox_->setEnabled(true);
@@ -290,61 +204,46 @@ void BarcodePropertiesDialog::applySymbology() {
     refreshWhenVisible();
     symbologyHelp_->setInfo(helpText_);
     applySourceChoice();
-  } catch (...) {
-    ReportError("applySymbology", kModule);
-  }
+  });
 }
 
 bool BarcodePropertiesDialog::confirmBarcodeValue() {
-  bool result = true;
-  try {
-    result = ConfirmSymbologyRule(symbologyBox_->currentText(), preview_.TrueCaption());
-  } catch (...) {
-    ReportError("confirmBarcodeValue", kModule);
-  }
-  return result;
+  return guarded("confirmBarcodeValue", kModule, true,
+                 [&] { return confirmSymbologyRule(symbologyBox_->currentText(), preview_.TrueCaption()); });
 }
 
 void BarcodePropertiesDialog::applyReadableText() {
-  try {
+  guarded("applyReadableText", kModule, [&] {
     preview_.setShowsReadableText(readableTextBox_->isChecked());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyReadableText", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyScaling() {
-  try {
+  guarded("applyScaling", kModule, [&] {
     preview_.setAllowFullScaling(scalingBox_->isChecked());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyScaling", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyAlignment() {
-  try {
+  guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() < 0) return;
     preview_.setAlignment(alignmentBox_->currentIndex());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyAlignment", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyOrientation() {
-  try {
+  guarded("applyOrientation", kModule, [&] {
     if (orientationBox_->currentIndex() < 0) return;
-    preview_.setOrientation(RoundToLong(leadingNumber(orientationBox_->currentText()) * 10));
+    preview_.setOrientation(kOrientations[orientationBox_->currentIndex()]);
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyOrientation", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyErrorCorrection() {
-  try {
+  guarded("applyErrorCorrection", kModule, [&] {
     const long long level = RoundToLong(leadingNumber(errorCorrectionBox_->currentText()));
     if (level < 0 || level > 8) {
       showMessageBox("Invalid Error Correction Level", MessageButtons::OK, MessageIcon::Information);
@@ -352,29 +251,18 @@ void BarcodePropertiesDialog::applyErrorCorrection() {
     }
     preview_.setECLevel(static_cast<long>(level));
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyErrorCorrection", kModule);
-  }
+  });
 }
 
-void BarcodePropertiesDialog::applyStyle(int index) {
-  try {
-    const bool ticked = styleBoxes_.at(static_cast<size_t>(index))->isChecked();
-    switch (index) {
-      case 0: preview_.setBold(ticked); break;
-      case 1: preview_.setItalic(ticked); break;
-      case 2: preview_.setStrikethrough(ticked); break;
-      case 3: preview_.setUnderline(ticked); break;
-      default: return;
-    }
+void BarcodePropertiesDialog::applyStyle(FontStyle style) {
+  guarded("applyStyle", kModule, [&] {
+    applyFontStyle(preview_, style, styleBox(style)->isChecked());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyStyle", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
-  const qint32 colour = ChooseColor(this, swatch->colour());
+  const qint32 colour = chooseColor(this, swatch->colour());
   swatch->setColour(colour);
   if (fore)
     preview_.setForeColor(colour);
@@ -384,121 +272,73 @@ void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
 }
 
 void BarcodePropertiesDialog::chooseForeColour() {
-  try {
-    chooseColour(foreSwatch_, true);
-  } catch (...) {
-    ReportError("chooseForeColour", kModule);
-  }
+  guarded("chooseForeColour", kModule, [&] { chooseColour(foreSwatch_, true); });
 }
 
 void BarcodePropertiesDialog::chooseBackColour() {
-  try {
-    chooseColour(backSwatch_, false);
-  } catch (...) {
-    ReportError("chooseBackColour", kModule);
-  }
+  guarded("chooseBackColour", kModule, [&] { chooseColour(backSwatch_, false); });
 }
 
-void BarcodePropertiesDialog::applyChanges() {
-  try {
-    if (binding_->fieldMissing(propertyTabs_, SourceTab)) return;
-    if (!confirmBarcodeValue()) return;
-    SaveSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError("applyChanges", kModule);
-  }
-}
-
-void BarcodePropertiesDialog::discardChanges() { hide(); }
-
-void BarcodePropertiesDialog::reject() { discardChanges(); }
-
-void BarcodePropertiesDialog::rememberCurrentTab() {
-  SaveSetting("Bar", "TAB", QString::number(propertyTabs_->currentIndex()));
-}
-
-void BarcodePropertiesDialog::handleKey(int keyCode) {
-  try {
-    if (keyCode == 13 && EnterActsAsDefault(QApplication::focusWidget())) applyChanges();
-  } catch (...) {
-    ReportError("handleKey", kModule);
-  }
-}
-
-bool BarcodePropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget()) handleKey(13);
-  }
-  return QDialog::eventFilter(watched, event);
+bool BarcodePropertiesDialog::saveChanges() {
+  if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
+  if (!confirmBarcodeValue()) return false;
+  SaveSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
+  return true;
 }
 
 // ---- Source tab ----
 
 void BarcodePropertiesDialog::applySourceChoice() {
-  try {
-    const int source = sourceBox_->currentIndex();
-    if (source == 0) {
-      const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
+  guarded("applySourceChoice", kModule, [&] {
+    const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
+    if (source == ValueSource::FixedText) {
+      const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
-      if (CrLfLineBreaks(multilineValueBox_->toPlainText()) != CrLfLineBreaks(valueBox_->text()))
+      if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
         multilineValueBox_->setPlainText(valueBox_->text());
-      const bool multiline = UsesMultilineValue(preview_.BarcodeType());
+      const bool multiline = usesMultilineValue(preview_.BarcodeType());
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
-      binding_->showFieldControls(false);
-      preview_.setSourceType(0);
-    } else if (source == 1) {
-      binding_->fillFieldBox(false, preview_.Caption());
+      binding().showFieldControls(false);
+      preview_.setSourceType(storedValue(ValueSource::FixedText));
+    } else if (source == ValueSource::DataField) {
+      binding().fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);
       multilineValueBox_->setVisible(false);
-      binding_->showFieldControls(true);
-      if (binding_->settleFieldSource()) preview_.setSourceType(1);
+      binding().showFieldControls(true);
+      if (binding().settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applySourceChoice", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyFieldChoice() {
-  try {
-    preview_.setSourceType(1);
-    const QString reference = binding_->FieldReference();
+  guarded("applyFieldChoice", kModule, [&] {
+    preview_.setSourceType(storedValue(ValueSource::DataField));
+    const QString reference = binding().fieldReference();
     preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyFieldChoice", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyValue() {
-  try {
+  guarded("applyValue", kModule, [&] {
     preview_.setTrueCaption(valueBox_->text(), valueBox_->text());
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyValue", kModule);
-  }
+  });
 }
 
 void BarcodePropertiesDialog::applyMultilineValue() {
-  try {
-    QString text = CrLfLineBreaks(multilineValueBox_->toPlainText());
+  guarded("applyMultilineValue", kModule, [&] {
+    QString text = crLfLineBreaks(multilineValueBox_->toPlainText());
     if (text.size() > 255) {
       multilineValueBox_->setPlainText(multilineValueBox_->toPlainText().left(255));
       return;
     }
     preview_.setTrueCaption(text, text);
     refreshWhenVisible();
-  } catch (...) {
-    ReportError("applyMultilineValue", kModule);
-  }
+  });
 }
 
-void BarcodePropertiesDialog::editConnection() { binding_->editConnection(false); }
-
-void BarcodePropertiesDialog::previewColumn() { binding_->previewColumn(); }
 
 }  // namespace lorvane

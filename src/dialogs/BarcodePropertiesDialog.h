@@ -1,45 +1,32 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
-#include <array>
-#include <memory>
+
+#include "dialogs/ItemPropertiesDialog.h"
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
 
 namespace lorvane {
 
-class ColourSwatch;
-class FieldBinding;
-class FontChooser;
 class BarcodeItem;
 class HelpIcon;
 
 // "Barcode Properties": edits every setting of one barcode item on the
 // designer's hidden preview copy, which shows each change live. The designer
 // copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through ShowModal and reads Tag(): "1" after OK,
-// when it copies the preview copy back onto the item. Cancel and Esc only
-// hide the dialog.
-class BarcodePropertiesDialog : public QDialog {
+// loadItemSettings, shows it through ShowModal and, when the result is
+// QDialog::Accepted (OK), copies the preview copy back onto the item. Cancel
+// and Esc only close the dialog.
+class BarcodePropertiesDialog : public ItemPropertiesDialog {
   Q_OBJECT
-  // The designer reads the result by name after the modal display.
-  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   enum Tab { GeneralTab, SourceTab, TwoDTab, FontTab, ColorTab };
 
   explicit BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent = nullptr);
   ~BarcodePropertiesDialog() override;
-
-  const QString& Tag() const { return tag_; }
 
   // Fills every control from the preview copy.
   Q_INVOKABLE void loadItemSettings();
@@ -52,61 +39,38 @@ class BarcodePropertiesDialog : public QDialog {
   void applyAlignment();
   void applyOrientation();
   void applyErrorCorrection();
-  void applyStyle(int index);
-  void chooseForeColour();
-  void chooseBackColour();
-  void applyChanges();
-  void discardChanges();
-  void rememberCurrentTab();
+  void applyStyle(FontStyle style) override;
+  void chooseForeColour() override;
+  void chooseBackColour() override;
   // The "Source" tab.
-  void applySourceChoice();
-  void applyFieldChoice();
+  void applySourceChoice() override;
+  void applyFieldChoice() override;
   void applyValue();
   void applyMultilineValue();
-  void editConnection();
-  void previewColumn();
 
-  QTabWidget* propertyTabs() const { return propertyTabs_; }
   QComboBox* symbologyBox() const { return symbologyBox_; }
   HelpIcon* symbologyHelp() const { return symbologyHelp_; }
   const QString& helpText() const { return helpText_; }
-  QCheckBox* chkShowText() const { return readableTextBox_; }
+  QCheckBox* readableTextBox() const { return readableTextBox_; }
   QCheckBox* scalingBox() const { return scalingBox_; }
   QComboBox* alignmentBox() const { return alignmentBox_; }
   QComboBox* orientationBox() const { return orientationBox_; }
   QComboBox* errorCorrectionBox() const { return errorCorrectionBox_; }
-  QCheckBox* styleBox(int index) const { return styleBoxes_.at(static_cast<size_t>(index)); }
-  FontChooser* fontChooser() const { return fonts_; }
-  ColourSwatch* foreSwatch() const { return foreSwatch_; }
-  ColourSwatch* backSwatch() const { return backSwatch_; }
-  QComboBox* sourceBox() const { return sourceBox_; }
   QLineEdit* valueBox() const { return valueBox_; }
   QPlainTextEdit* multilineValueBox() const { return multilineValueBox_; }
-  QComboBox* fieldBox() const { return fieldBox_; }
-  QPushButton* connectionButton() const { return connectionButton_; }
-  QPushButton* previewButton() const { return previewButton_; }
-  QLabel* valueCaption() const { return valueCaption_; }
-  QLabel* fieldCaption() const { return fieldCaption_; }
-  QPushButton* okButton() const { return okButton_; }
-  QPushButton* cancelButton() const { return cancelButton_; }
   bool twoDTabShown() const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
+  bool saveChanges() override;
 
  private:
   void initialize();
-  void handleKey(int keyCode);
   void refreshWhenVisible();
   void chooseColour(ColourSwatch* swatch, bool fore);
 
   BarcodeItem& preview_;
-  QString tag_;
   QString helpText_;
-  std::unique_ptr<FieldBinding> binding_;
 
-  QTabWidget* propertyTabs_ = nullptr;
   QWidget* twoDPage_ = nullptr;
   QComboBox* symbologyBox_ = nullptr;
   HelpIcon* symbologyHelp_ = nullptr;
@@ -115,22 +79,8 @@ class BarcodePropertiesDialog : public QDialog {
   QComboBox* alignmentBox_ = nullptr;
   QComboBox* orientationBox_ = nullptr;
   QComboBox* errorCorrectionBox_ = nullptr;
-  std::array<QCheckBox*, 4> styleBoxes_ = {};
-  FontChooser* fonts_ = nullptr;
-  ColourSwatch* foreSwatch_ = nullptr;
-  ColourSwatch* backSwatch_ = nullptr;
-  QToolButton* foreColourButton_ = nullptr;
-  QToolButton* backColourButton_ = nullptr;
-  QComboBox* sourceBox_ = nullptr;
   QLineEdit* valueBox_ = nullptr;
   QPlainTextEdit* multilineValueBox_ = nullptr;
-  QComboBox* fieldBox_ = nullptr;
-  QPushButton* connectionButton_ = nullptr;
-  QPushButton* previewButton_ = nullptr;
-  QLabel* valueCaption_ = nullptr;
-  QLabel* fieldCaption_ = nullptr;
-  QPushButton* okButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace lorvane

@@ -27,7 +27,7 @@ class TypedLengthValidator : public QValidator {
 
 }  // namespace
 
-void SetUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips) {
+void setUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips) {
   dialog.setWindowTitle(caption);
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   dialog.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
@@ -37,12 +37,12 @@ void SetUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTw
   dialog.setAutoFillBackground(true);
 }
 
-void SetListIndex(QComboBox* list, int index) {
+void setListIndex(QComboBox* list, int index) {
   const QSignalBlocker blocker(list);
   list->setCurrentIndex(index);
 }
 
-QString LatestFixedText(const QString& table, const QString& index) {
+QString latestFixedText(const QString& table, const QString& index) {
   Database* db = ProjectDatabase();
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
   bool whole = false;
@@ -55,19 +55,19 @@ QString LatestFixedText(const QString& table, const QString& index) {
   return rows.at(0, 0).toString();
 }
 
-QPushButton* DialogButton(const QString& caption, const char* name, QWidget* parent) {
-  auto* b = Named(new QPushButton(caption, parent), name);
+QPushButton* dialogButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* b = named(new QPushButton(caption, parent), name);
   b->setAutoDefault(false);
   b->setDefault(false);
   return b;
 }
 
-QString CrLfLineBreaks(QString text) {
+QString crLfLineBreaks(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
-void LimitTypedLength(QLineEdit* box, int maxChars) { box->setValidator(new TypedLengthValidator(maxChars, box)); }
+void limitTypedLength(QLineEdit* box, int maxChars) { box->setValidator(new TypedLengthValidator(maxChars, box)); }
 
 int TwipsToPixels(double twips) { return static_cast<int>(RoundHalfEven(twips / 15.0)); }
 

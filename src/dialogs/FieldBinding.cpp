@@ -20,39 +20,39 @@ FieldBinding::FieldBinding(const Controls& controls, const char* moduleName, boo
       sourceChosen_(std::move(sourceChosen)),
       fieldChosen_(std::move(fieldChosen)) {}
 
-QComboBox* FieldBinding::NewSourceList(QWidget* parent) {
-  auto* list = Named(new QComboBox(parent), "sourceBox");
+QComboBox* FieldBinding::newSourceList(QWidget* parent) {
+  auto* list = named(new QComboBox(parent), "sourceBox");
   list->addItems({"Fixed Text Value", "Get from Data Source"});
   list->setToolTip(
       "Fixed Text Value is Custom Text you Enter, From a Datasource is from a Textfile, Excel, Access or External "
       "Database");
-  SetListIndex(list, -1);
+  setListIndex(list, -1);
   return list;
 }
 
-void FieldBinding::NewFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view) {
-  refresh = DialogButton("Connection Settings", "connectionButton", parent);
+void FieldBinding::newFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view) {
+  refresh = dialogButton("Connection Settings", "connectionButton", parent);
   refresh->setToolTip("Refresh Existing Data source");
-  view = DialogButton("Preview", "previewButton", parent);
+  view = dialogButton("Preview", "previewButton", parent);
   view->setToolTip("Preview Currently selected Field's Data");
 }
 
-QString FieldBinding::FixedValue(const QString& caption, const QString& table, const QString& index) {
-  return caption.contains('{') ? LatestFixedText(table, index) : caption;
+QString FieldBinding::fixedValue(const QString& caption, const QString& table, const QString& index) {
+  return caption.contains('{') ? latestFixedText(table, index) : caption;
 }
 
-QString FieldBinding::FieldReference() const { return "{" + c_.fieldBox->currentText() + "}"; }
+QString FieldBinding::fieldReference() const { return "{" + c_.fieldBox->currentText() + "}"; }
 
 void FieldBinding::fillFieldBox(bool rereadColumns, QString fieldToSelect) {
-  try {
+  guarded("fillFieldBox", module_, [&] {
     if (fieldToSelect.contains('}') && fieldToSelect.contains('{')) fieldToSelect = fieldToSelect.mid(1, fieldToSelect.size() - 2);
     QStringList names;
     for (;;) {
-      if (ReadColumnNames(names, rereadColumns, quietWhenHidden_ && !c_.dialog->isVisible()) == 1) {
+      if (readColumnNames(names, rereadColumns, quietWhenHidden_ && !c_.dialog->isVisible()) == 1) {
         fillFinished_ = true;
         break;
       }
-      if (!OfferConnectionDialog(c_.dialog)) {
+      if (!offerConnectionDialog(c_.dialog)) {
         fillFinished_ = true;
         break;
       }
@@ -61,11 +61,9 @@ void FieldBinding::fillFieldBox(bool rereadColumns, QString fieldToSelect) {
     c_.fieldBox->clear();
     const int match = static_cast<int>(names.indexOf(fieldToSelect));
     c_.fieldBox->addItems(names);
-    SetListIndex(c_.fieldBox, match);
+    setListIndex(c_.fieldBox, match);
     if (match >= 0) fieldChosen_();
-  } catch (...) {
-    ReportError("fillFieldBox", module_);
-  }
+  });
 }
 
 void FieldBinding::showFieldControls(bool field) {
@@ -79,17 +77,17 @@ void FieldBinding::showFieldControls(bool field) {
 bool FieldBinding::settleFieldSource() {
   if (c_.fieldBox->count() > 0) return true;
   if (fillFinished_) {
-    SetListIndex(c_.sourceBox, 0);
+    setListIndex(c_.sourceBox, static_cast<int>(ValueSource::FixedText));
     sourceChosen_();
   } else if (c_.dialog->isVisible()) {
     showMessageBox("This datasource does not contain any data.", MessageButtons::OK, MessageIcon::Information);
-    OfferConnectionDialog(c_.dialog);
+    offerConnectionDialog(c_.dialog);
   }
   return false;
 }
 
 bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
-  if (c_.sourceBox->currentIndex() != 1 || !c_.fieldBox->currentText().isEmpty()) return false;
+  if (c_.sourceBox->currentIndex() != static_cast<int>(ValueSource::DataField) || !c_.fieldBox->currentText().isEmpty()) return false;
   showMessageBox("Please select the Data Source Field you want to use.", MessageButtons::OK, MessageIcon::Information);
   tabs->setCurrentIndex(sourceTab);
   c_.fieldBox->setFocus();
@@ -99,7 +97,7 @@ bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
 void FieldBinding::editConnection(bool rereadColumns) {
   try {
     c_.dialog->setEnabled(false);
-    if (OfferConnectionDialog(c_.dialog)) {
+    if (offerConnectionDialog(c_.dialog)) {
       fillFieldBox(rereadColumns, c_.fieldBox->currentText());
       c_.fieldBox->setFocus();
     }
@@ -111,12 +109,10 @@ void FieldBinding::editConnection(bool rereadColumns) {
 }
 
 void FieldBinding::previewColumn() {
-  try {
+  guarded("previewColumn", module_, [&] {
     if (!c_.fieldBox->currentText().isEmpty())
-      ShowColumnPreview(c_.dialog, c_.previewButton, c_.fieldBox->currentText());
-  } catch (...) {
-    ReportError("previewColumn", module_);
-  }
+      showColumnPreview(c_.dialog, c_.previewButton, c_.fieldBox->currentText());
+  });
 }
 
 }  // namespace lorvane

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace lorvane {
 
+// Where an item's value comes from: the entries of the source list, in its
+// order, and the numbers the items keep as their source type.
+enum class ValueSource { FixedText = 0, DataField = 1 };
+constexpr int storedValue(ValueSource source) { return static_cast<int>(source); }
+
 // The data-field side of an item dialog's "Source" tab: the source list
 // (a fixed text or a field of the data source), the field list, "Connection
 // Settings" and "Preview". The dialog owns the controls and says what a chosen
@@ -34,15 +39,15 @@ class FieldBinding {
                std::function<void()> sourceChosen, std::function<void()> fieldChosen);
 
   // The source list and the two field buttons, captioned as both dialogs show them.
-  static QComboBox* NewSourceList(QWidget* parent);
-  static void NewFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view);
+  static QComboBox* newSourceList(QWidget* parent);
+  static void newFieldButtons(QWidget* parent, QPushButton*& refresh, QPushButton*& view);
 
   // The text a fixed-value item shows: a caption still naming a field falls
   // back to the last fixed text saved for the item.
-  static QString FixedValue(const QString& caption, const QString& table, const QString& index);
+  static QString fixedValue(const QString& caption, const QString& table, const QString& index);
 
   // "{field}" for the field chosen in the list.
-  QString FieldReference() const;
+  QString fieldReference() const;
 
   // Lists the data source's columns, offering the connection settings until
   // they can be read or the user gives up, and selects fieldToSelect when listed.

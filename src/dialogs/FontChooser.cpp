@@ -36,8 +36,6 @@ Database& projectDatabase() {
   return *db;
 }
 
-constexpr int kEnter = 13;
-
 }  // namespace
 
 // A family as people name it: without the " [Foundry]" that the font list
@@ -49,7 +47,7 @@ QString plainFamily(const QString& name) {
   return plain.isEmpty() ? name : plain;
 }
 
-QStringList ScreenFontNames() {
+QStringList screenFontNames() {
   const QStringList listed = fontSource() ? fontSource()() : QFontDatabase::families();
   QStringList names;
   for (const QString& name : listed) {
@@ -61,7 +59,7 @@ QStringList ScreenFontNames() {
 
 void setScreenFontSource(std::function<QStringList()> source) { fontSource() = std::move(source); }
 
-const QStringList& FontChooser::FixedSizes() {
+const QStringList& FontChooser::fixedSizes() {
   static const QStringList sizes = {"8", "9", "10", "11", "12", "14", "16", "18",
                                     "20", "22", "24", "26", "28", "36", "48", "72"};
   return sizes;
@@ -72,8 +70,8 @@ FontChooser::FontChooser(QWidget* parent, Options options) : QObject(parent), op
   fontFrame_->setObjectName("fontFrame");
   auto* typeLayout = new QVBoxLayout(fontFrame_);
   fontNameBox_ = new QLineEdit(fontFrame_);
-  fontNameBox_->setObjectName("txtFontSearch");
-  LimitTypedLength(fontNameBox_, 23);
+  fontNameBox_->setObjectName("fontNameBox");
+  limitTypedLength(fontNameBox_, 23);
   fontList_ = new QListWidget(fontFrame_);
   fontList_->setObjectName("fontList");
   typeLayout->addWidget(fontNameBox_);
@@ -83,8 +81,8 @@ FontChooser::FontChooser(QWidget* parent, Options options) : QObject(parent), op
   sizeFrame_->setObjectName("sizeFrame");
   auto* sizeLayout = new QVBoxLayout(sizeFrame_);
   fontSizeBox_ = new QLineEdit(sizeFrame_);
-  fontSizeBox_->setObjectName("txtFontSize");
-  LimitTypedLength(fontSizeBox_, options_.sizeMaxLength);
+  fontSizeBox_->setObjectName("fontSizeBox");
+  limitTypedLength(fontSizeBox_, options_.sizeMaxLength);
   sizeList_ = new QListWidget(sizeFrame_);
   sizeList_->setObjectName("sizeList");
   sizeLayout->addWidget(fontSizeBox_);
@@ -117,7 +115,7 @@ bool FontChooser::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) search ? completeFontName(kEnter) : completeFontSize(kEnter);
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) search ? completeFontName() : completeFontSize();
       break;
     }
     default:
@@ -166,8 +164,8 @@ QString FontChooser::selectedFontName() const {
   return item->text();
 }
 
-void FontChooser::LoadFonts(const QString& fontNameShown, const QString& fontSizeText, bool refillFromSystem) {
-  try {
+void FontChooser::loadFonts(const QString& fontNameShown, const QString& fontSizeText, bool refillFromSystem) {
+  guarded("loadFonts", options_.moduleName, [&] {
     fontList_->clear();
     showSelection(fontList_, fontSelectionShown_, true);
     Database& db = projectDatabase();
@@ -179,7 +177,7 @@ void FontChooser::LoadFonts(const QString& fontNameShown, const QString& fontSiz
     if (refillFromSystem || rs.recordCount() == 0) {
       Transaction tx(db);
       db.execute("DELETE FROM " + table);
-      for (const QString& name : ScreenFontNames()) {
+      for (const QString& name : screenFontNames()) {
         if (name.trimmed().isEmpty()) continue;
         names << name;
         db.execute("INSERT INTO " + table + " (" + column + ") VALUES (?)", {name});
@@ -197,16 +195,14 @@ void FontChooser::LoadFonts(const QString& fontNameShown, const QString& fontSiz
 
     sizeList_->clear();
     showSelection(sizeList_, sizeSelectionShown_, true);
-    sizeList_->addItems(FixedSizes());
+    sizeList_->addItems(fixedSizes());
     fontSizeBox_->setText("");
     fontSizeBox_->setText(fontSizeText);
-  } catch (...) {
-    ReportError("LoadFonts", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::applyTypedFont() {
-  try {
+  guarded("applyTypedFont", options_.moduleName, [&] {
     if (fontList_->count() == 0) throw AppError(35600, "Index out of bounds");
     fontList_->setCurrentRow(0);
     const QString text = fontNameBox_->text();
@@ -235,53 +231,40 @@ void FontChooser::applyTypedFont() {
     options_.setFontType(fontType);
     if (options_.hideSelectionWhenNoMatch) showSelection(fontList_, fontSelectionShown_, true);
     if (options_.changed) options_.changed();
-  } catch (...) {
-    ReportError("applyTypedFont", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::selectFontNameText() {
-  try {
-    fontNameBox_->selectAll();
-  } catch (...) {
-    ReportError("selectFontNameText", options_.moduleName);
-  }
+  guarded("selectFontNameText", options_.moduleName, [&] { fontNameBox_->selectAll(); });
 }
 
-void FontChooser::completeFontName(int keyCode) {
-  try {
-    if (keyCode != kEnter) return;
+void FontChooser::completeFontName() {
+  guarded("completeFontName", options_.moduleName, [&] {
     if (fontNameBox_->text().trimmed().isEmpty()) return;
     if (namesSelectedEntry(fontNameBox_->text())) return;
     fontNameBox_->setText(selectedFontName());
-  } catch (...) {
-    ReportError("completeFontName", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::settleFontName() {
-  try {
+  guarded("settleFontName", options_.moduleName, [&] {
     if (namesSelectedEntry(fontNameBox_->text())) return;
     fontNameBox_->setText(selectedFontName());
-  } catch (...) {
-    ReportError("settleFontName", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::pickFont(int row) {
-  try {
+  guarded("pickFont", options_.moduleName, [&] {
     QListWidgetItem* item = fontList_->item(row);
     if (!item) return;
     const QString name = item->text();
     fontNameBox_->setText(name);
     fontList_->setToolTip(name);
-  } catch (...) {
-    ReportError("pickFont", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::applyTypedSize() {
-  try {
+  guarded("applyTypedSize", options_.moduleName, [&] {
     if (leadingNumber(fontSizeBox_->text()) > 100) {
       // The change to "100" runs this rule in full.
       fontSizeBox_->setText("100");
@@ -307,22 +290,15 @@ void FontChooser::applyTypedSize() {
     if (size < options_.lowestSize) size = options_.lowSizeBecomes;
     options_.setFontSize(size);
     if (options_.changed) options_.changed();
-  } catch (...) {
-    ReportError("applyTypedSize", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::selectFontSizeText() {
-  try {
-    fontSizeBox_->selectAll();
-  } catch (...) {
-    ReportError("selectFontSizeText", options_.moduleName);
-  }
+  guarded("selectFontSizeText", options_.moduleName, [&] { fontSizeBox_->selectAll(); });
 }
 
-void FontChooser::completeFontSize(int keyCode) {
-  try {
-    if (keyCode != kEnter) return;
+void FontChooser::completeFontSize() {
+  guarded("completeFontSize", options_.moduleName, [&] {
     const QString text = fontSizeBox_->text();
     if (text.trimmed().isEmpty()) return;
     // A typed size that is not in the list is kept as typed.
@@ -332,26 +308,20 @@ void FontChooser::completeFontSize(int keyCode) {
         return;
       }
     }
-  } catch (...) {
-    ReportError("completeFontSize", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::pickSize(int row) {
-  try {
+  guarded("pickSize", options_.moduleName, [&] {
     QListWidgetItem* item = sizeList_->item(row);
     if (item) fontSizeBox_->setText(item->text());
-  } catch (...) {
-    ReportError("pickSize", options_.moduleName);
-  }
+  });
 }
 
 void FontChooser::reloadFonts() {
-  try {
-    LoadFonts(options_.fontType(), NumText(options_.fontSize()), true);
-  } catch (...) {
-    ReportError("reloadFonts", options_.moduleName);
-  }
+  guarded("reloadFonts", options_.moduleName, [&] {
+    loadFonts(options_.fontType(), NumText(options_.fontSize()), true);
+  });
 }
 
 }  // namespace lorvane

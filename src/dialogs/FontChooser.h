@@ -16,7 +16,7 @@ namespace lorvane {
 // The screen fonts as the system lists them, in its order. Tests put a fixed
 // list in place with setScreenFontSource; an empty function puts the
 // system's list back.
-QStringList ScreenFontNames();
+QStringList screenFontNames();
 // A family name without the " [Foundry]" the system's list may add.
 QString plainFamily(const QString& name);
 void setScreenFontSource(std::function<QStringList()> source);
@@ -48,16 +48,18 @@ class FontChooser : public QObject {
   // Fills both lists (from the cache, or from the system when the cache is
   // empty or `refillFromSystem`) and shows the font and size given, which applies
   // the search and size rules to the item.
-  void LoadFonts(const QString& fontNameShown, const QString& fontSizeText, bool refillFromSystem);
+  void loadFonts(const QString& fontNameShown, const QString& fontSizeText, bool refillFromSystem);
 
   void applyTypedFont();
   void selectFontNameText();
-  void completeFontName(int keyCode);
+  // Enter in the search box: completes the name from the entry the search found.
+  void completeFontName();
   void settleFontName();
   void pickFont(int row);
   void applyTypedSize();
   void selectFontSizeText();
-  void completeFontSize(int keyCode);
+  // Enter in the size box.
+  void completeFontSize();
   void pickSize(int row);
   void reloadFonts();
 
@@ -73,7 +75,7 @@ class FontChooser : public QObject {
   bool fontSelectionShown() const { return fontSelectionShown_; }
   bool sizeSelectionShown() const { return sizeSelectionShown_; }
 
-  static const QStringList& FixedSizes();
+  static const QStringList& fixedSizes();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,6 +26,10 @@ namespace {
 const char* const kModule = "LabelPropertiesDialog";
 const char* const kCopies = "Print              Copies of Each Label";
 const char* const kCopy = "Print              Copy of Each Label";
+// The lock state that tells the designer to keep the one the label has in the project.
+constexpr int kKeepStoredLockState = -999;
+// The shape list shows the shapes in their stored order, from the first.
+constexpr int kFirstShape = static_cast<int>(LabelShapeKind::RoundCorners);
 
 void setFill(QWidget* w, const QColor& colour) {
   QPalette palette = w->palette();
@@ -37,49 +41,48 @@ void setFill(QWidget* w, const QColor& colour) {
 }  // namespace
 
 LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent)
-    : QDialog(parent), label_(std::move(label)) {
-  setObjectName(kModule);
-  SetUpPropertyDialog(*this, "Label Properties", 6600, 3600);
+    : PropertyDialog(kModule, parent), label_(std::move(label)) {
+  setUpPropertyDialog(*this, "Label Properties", 6600, 3600);
 
   auto* outer = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
   auto* general = new QWidget;
   auto* page = new QVBoxLayout(general);
 
-  auto* copies = Named(new QGroupBox("Print Number of Copies", general), "copiesFrame");
+  auto* copies = named(new QGroupBox("Print Number of Copies", general), "copiesFrame");
   QFont bold = copies->font();
   bold.setBold(true);
   copies->setFont(bold);
   auto* grid = new QGridLayout(copies);
-  fixedCopiesButton_ = Named(new QRadioButton(kCopies, copies), "fixedCopiesButton");
+  fixedCopiesButton_ = named(new QRadioButton(kCopies, copies), "fixedCopiesButton");
   fixedCopiesButton_->setFont(font());
   fixedCopiesButton_->setToolTip("Number of Copies to Print of Each Label");
   grid->addWidget(fixedCopiesButton_, 0, 0, 1, 3);
   // The number box lies over the gap in the option's caption.
-  copiesBox_ = Named(new QLineEdit(fixedCopiesButton_), "txtNumberofCopies");
+  copiesBox_ = named(new QLineEdit(fixedCopiesButton_), "copiesBox");
   copiesBox_->setFont(font());
-  LimitTypedLength(copiesBox_, 4);
+  limitTypedLength(copiesBox_, 4);
   copiesBox_->setAlignment(Qt::AlignRight);
   const QFontMetrics metrics(font());
   copiesBox_->setGeometry(22 + metrics.horizontalAdvance("Print "), 0,
                                   metrics.horizontalAdvance("              ") - 4, metrics.height() + 6);
-  columnCopiesButton_ = Named(new QRadioButton("Get Copies from Column in Data Source", copies),
+  columnCopiesButton_ = named(new QRadioButton("Get Copies from Column in Data Source", copies),
                                 "columnCopiesButton");
   columnCopiesButton_->setFont(font());
   columnCopiesButton_->setToolTip(
       "Number of Copies to Print of Each Label can be Specify by a Field in Your Data source");
   grid->addWidget(columnCopiesButton_, 1, 0, 1, 3);
-  auto* columnCaption = Named(new QLabel("Select a Column :", copies), "columnLabel");
+  auto* columnCaption = named(new QLabel("Select a Column :", copies), "columnLabel");
   columnCaption->setFont(font());
   grid->addWidget(columnCaption, 2, 0);
-  fieldBox_ = Named(new QComboBox(copies), "fieldBox");
+  fieldBox_ = named(new QComboBox(copies), "fieldBox");
   fieldBox_->setFont(font());
   fieldBox_->setToolTip("Selected Field to Use as the Number of Copies Field");
   grid->addWidget(fieldBox_, 2, 1, 1, 2);
-  connectionButton_ = DialogButton("Connection Settings", "connectionButton", copies);
+  connectionButton_ = dialogButton("Connection Settings", "connectionButton", copies);
   connectionButton_->setFont(font());
   connectionButton_->setToolTip("Refresh Dropdown List of Field Names from Data Source");
-  previewButton_ = DialogButton("Preview", "previewButton", copies);
+  previewButton_ = dialogButton("Preview", "previewButton", copies);
   previewButton_->setFont(font());
   previewButton_->setToolTip("Preview Data of selected Field from your Data Source");
   grid->addWidget(connectionButton_, 3, 1);
@@ -87,23 +90,16 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
   page->addWidget(copies);
 
   auto* shapeRow = new QHBoxLayout;
-  shapeRow->addWidget(Named(new QLabel("Label Shape :", general), "shapeLabel"));
-  shapeBox_ = Named(new QComboBox(general), "shapeBox");
+  shapeRow->addWidget(named(new QLabel("Label Shape :", general), "shapeLabel"));
+  shapeBox_ = named(new QComboBox(general), "shapeBox");
   shapeBox_->addItems({"Round Corners", "Sharp Corners", "Circle", "Oval"});
-  SetListIndex(shapeBox_, -1);
+  setListIndex(shapeBox_, -1);
   shapeRow->addWidget(shapeBox_, 1);
   page->addLayout(shapeRow);
   tabs->addTab(general, "General");
   outer->addWidget(tabs);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  okButton_ = Named(new QPushButton("OK", this), "okButton");
-  okButton_->setDefault(true);
-  cancelButton_ = DialogButton("Cancel", "cancelButton", this);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  outer->addLayout(buttons);
+  addButtonRow(outer, EnterKey::DefaultButton);
 
   connect(fixedCopiesButton_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) chooseFixedCopies();
@@ -115,8 +111,6 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
   copiesBox_->installEventFilter(this);
   connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
   connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
 
   initialize();
 }
@@ -124,42 +118,31 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
 LabelPropertiesDialog::~LabelPropertiesDialog() = default;
 
 void LabelPropertiesDialog::initialize() {
-  try {
-    tag_.clear();
+  guarded("initialize", kModule, [&] {
     QString column;
-    if (label_->PrintUnitQTYType() == 0) {
+    if (label_->PrintUnitQTYType() == static_cast<qint32>(CopiesSource::FixedCount)) {
       fixedCopiesButton_->setChecked(true);
       copiesBox_->setText(label_->PrintUnitQTYValue());
     } else {
       columnCopiesButton_->setChecked(true);
       column = label_->PrintUnitQTYValue();
     }
-    const int shape = label_->LabelShape() - 1;
-    SetListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
+    const int shape = label_->LabelShape() - kFirstShape;
+    setListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
     fillFieldBox(false, column);
-  } catch (...) {
-    ReportError("initialize", kModule);
-  }
+  });
 }
 
 void LabelPropertiesDialog::chooseFixedCopies() {
-  try {
-    updateCopiesControls();
-  } catch (...) {
-    ReportError("chooseFixedCopies", kModule);
-  }
+  guarded("chooseFixedCopies", kModule, [&] { updateCopiesControls(); });
 }
 
 void LabelPropertiesDialog::chooseColumnCopies() {
-  try {
-    updateCopiesControls();
-  } catch (...) {
-    ReportError("chooseColumnCopies", kModule);
-  }
+  guarded("chooseColumnCopies", kModule, [&] { updateCopiesControls(); });
 }
 
 void LabelPropertiesDialog::updateCopiesControls() {
-  try {
+  guarded("updateCopiesControls", kModule, [&] {
     const QColor buttonFace = palette().color(QPalette::Button);
     const bool fixed = fixedCopiesButton_->isChecked();
     if (fixed) {
@@ -178,33 +161,23 @@ void LabelPropertiesDialog::updateCopiesControls() {
     fieldBox_->setEnabled(!fixed);
     connectionButton_->setEnabled(!fixed);
     previewButton_->setEnabled(!fixed);
-  } catch (...) {
-    ReportError("updateCopiesControls", kModule);
-  }
+  });
 }
 
 void LabelPropertiesDialog::updateCopiesCaption() {
-  try {
+  guarded("updateCopiesCaption", kModule, [&] {
     fixedCopiesButton_->setText(copiesBox_->text() == QLatin1String("1") ? kCopy : kCopies);
-  } catch (...) {
-    ReportError("updateCopiesCaption", kModule);
-  }
+  });
 }
 
 void LabelPropertiesDialog::selectCopiesText() {
-  try {
-    copiesBox_->selectAll();
-  } catch (...) {
-    ReportError("selectCopiesText", kModule);
-  }
+  guarded("selectCopiesText", kModule, [&] { copiesBox_->selectAll(); });
 }
 
 void LabelPropertiesDialog::settleCopiesText() {
-  try {
+  guarded("settleCopiesText", kModule, [&] {
     if (!IsNumericText(copiesBox_->text())) copiesBox_->setText("1");
-  } catch (...) {
-    ReportError("settleCopiesText", kModule);
-  }
+  });
 }
 
 bool LabelPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -212,65 +185,53 @@ bool LabelPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) selectCopiesText();
     if (event->type() == QEvent::FocusOut) settleCopiesText();
   }
-  return QDialog::eventFilter(watched, event);
+  return PropertyDialog::eventFilter(watched, event);
 }
 
-void LabelPropertiesDialog::applyChanges() {
-  try {
-    const bool fixed = fixedCopiesButton_->isChecked();
-    const double copies = leadingNumber(copiesBox_->text());
-    if (fixed && !(copies > 0)) {
-      showMessageBox("Please enter a valid \"Number of Copies\" value", MessageButtons::OK, MessageIcon::Information);
-      copiesBox_->setFocus();
-      return;
-    }
-    if (!fixed && fieldBox_->currentIndex() < 0) {
-      showMessageBox("Please select a Field to Use for the Number of Copies", MessageButtons::OK, MessageIcon::Information);
-      fieldBox_->setFocus();
-      return;
-    }
-    if (shapeBox_->currentIndex() < 0) {
-      showMessageBox("Please select a Label Shape.", MessageButtons::OK, MessageIcon::Information);
-      shapeBox_->setFocus();
-      return;
-    }
-    if (fixed) {
-      label_->setPrintUnitQTYType(0);
-      label_->setPrintUnitQTYValue(NumText(copies));
-    } else {
-      label_->setPrintUnitQTYType(1);
-      label_->setPrintUnitQTYValue(fieldBox_->currentText());
-    }
-    const int shape = shapeBox_->currentIndex() + 1;
-    label_->setLabelShape(shape);
-    label_->UpdateObject(-999, "Apply Properties");
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError("applyChanges", kModule);
+bool LabelPropertiesDialog::saveChanges() {
+  const bool fixed = fixedCopiesButton_->isChecked();
+  const double copies = leadingNumber(copiesBox_->text());
+  if (fixed && !(copies > 0)) {
+    showMessageBox("Please enter a valid \"Number of Copies\" value", MessageButtons::OK, MessageIcon::Information);
+    copiesBox_->setFocus();
+    return false;
   }
+  if (!fixed && fieldBox_->currentIndex() < 0) {
+    showMessageBox("Please select a Field to Use for the Number of Copies", MessageButtons::OK, MessageIcon::Information);
+    fieldBox_->setFocus();
+    return false;
+  }
+  if (shapeBox_->currentIndex() < 0) {
+    showMessageBox("Please select a Label Shape.", MessageButtons::OK, MessageIcon::Information);
+    shapeBox_->setFocus();
+    return false;
+  }
+  if (fixed) {
+    label_->setPrintUnitQTYType(static_cast<qint32>(CopiesSource::FixedCount));
+    label_->setPrintUnitQTYValue(NumText(copies));
+  } else {
+    label_->setPrintUnitQTYType(static_cast<qint32>(CopiesSource::DataColumn));
+    label_->setPrintUnitQTYValue(fieldBox_->currentText());
+  }
+  label_->setLabelShape(shapeBox_->currentIndex() + kFirstShape);
+  label_->UpdateObject(kKeepStoredLockState, "Apply Properties");
+  return true;
 }
-
-void LabelPropertiesDialog::discardChanges() { hide(); }
-
-void LabelPropertiesDialog::reject() { discardChanges(); }
 
 void LabelPropertiesDialog::fillFieldBox(bool rereadColumns, const QString& fieldToSelect) {
-  try {
+  guarded("fillFieldBox", kModule, [&] {
     QStringList names;
-    ReadColumnNames(names, rereadColumns, false);
+    readColumnNames(names, rereadColumns, false);
     fieldBox_->clear();
     fieldBox_->addItems(names);
-    SetListIndex(fieldBox_, static_cast<int>(names.indexOf(fieldToSelect)));
-  } catch (...) {
-    ReportError("fillFieldBox", kModule);
-  }
+    setListIndex(fieldBox_, static_cast<int>(names.indexOf(fieldToSelect)));
+  });
 }
 
 void LabelPropertiesDialog::editConnection() {
   try {
     setEnabled(false);
-    if (OfferConnectionDialog(this)) fillFieldBox(true, fieldBox_->currentText());
+    if (offerConnectionDialog(this)) fillFieldBox(true, fieldBox_->currentText());
     setEnabled(true);
   } catch (...) {
     setEnabled(true);
@@ -279,11 +240,9 @@ void LabelPropertiesDialog::editConnection() {
 }
 
 void LabelPropertiesDialog::previewColumn() {
-  try {
-    if (!fieldBox_->currentText().isEmpty()) ShowColumnPreview(this, previewButton_, fieldBox_->currentText());
-  } catch (...) {
-    ReportError("previewColumn", kModule);
-  }
+  guarded("previewColumn", kModule, [&] {
+    if (!fieldBox_->currentText().isEmpty()) showColumnPreview(this, previewButton_, fieldBox_->currentText());
+  });
 }
 
 }  // namespace lorvane

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
+
+#include "dialogs/PropertyDialog.h"
+#include "items/LabelSurface.h"
 
 class QComboBox;
 class QLabel;
@@ -12,6 +14,10 @@ class QPushButton;
 class QRadioButton;
 
 namespace lorvane {
+
+// Where the number of copies of each label comes from, as the label keeps it.
+// The label's shapes, in the order of the shape list, as the label keeps them.
+enum class LabelShapeKind { RoundCorners = 1, SharpCorners = 2, Circle = 3, Oval = 4 };
 
 // The label the dialog edits: its copies settings and shape, its outline,
 // and the designer's recording of the change.
@@ -59,20 +65,15 @@ class LabelControls : public LabelPropertiesTarget {
 // "Label Properties": the number of copies of each label (a fixed number or
 // a number read from a data column) and the label's shape. It reads the
 // label when constructed and, on OK, writes the label and its outline
-// itself and records the change through the target's UpdateObject (with
-// -999 and "Apply Properties"). OK and Cancel hide it; the owner destroys
-// it afterwards.
-class LabelPropertiesDialog : public QDialog {
+// itself and records the change through the target's UpdateObject (keeping
+// the label's stored lock state, as "Apply Properties"). OK closes it as
+// QDialog::Accepted, Cancel as Rejected; the owner destroys it afterwards.
+class LabelPropertiesDialog : public PropertyDialog {
   Q_OBJECT
-  // The designer reads the result by name after the modal display.
-  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   explicit LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent = nullptr);
   ~LabelPropertiesDialog() override;
-
-  // "1" after a successful OK.
-  const QString& Tag() const { return tag_; }
 
   void chooseFixedCopies();
   void chooseColumnCopies();
@@ -80,8 +81,6 @@ class LabelPropertiesDialog : public QDialog {
   void updateCopiesCaption();
   void selectCopiesText();
   void settleCopiesText();
-  void applyChanges();
-  void discardChanges();
   void editConnection();
   void previewColumn();
 
@@ -92,19 +91,16 @@ class LabelPropertiesDialog : public QDialog {
   QPushButton* connectionButton() const { return connectionButton_; }
   QPushButton* previewButton() const { return previewButton_; }
   QComboBox* shapeBox() const { return shapeBox_; }
-  QPushButton* okButton() const { return okButton_; }
-  QPushButton* cancelButton() const { return cancelButton_; }
 
  protected:
+  bool saveChanges() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
 
  private:
   void initialize();
   void fillFieldBox(bool rereadColumns, const QString& fieldToSelect);
 
   std::unique_ptr<LabelPropertiesTarget> label_;
-  QString tag_;
   QRadioButton* fixedCopiesButton_ = nullptr;
   QRadioButton* columnCopiesButton_ = nullptr;
   QLineEdit* copiesBox_ = nullptr;
@@ -112,8 +108,6 @@ class LabelPropertiesDialog : public QDialog {
   QPushButton* connectionButton_ = nullptr;
   QPushButton* previewButton_ = nullptr;
   QComboBox* shapeBox_ = nullptr;
-  QPushButton* okButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace lorvane

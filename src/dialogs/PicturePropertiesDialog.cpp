@@ -44,63 +44,42 @@ QString pictureFilter() {
 }  // namespace
 
 PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* parent)
-    : QDialog(parent), preview_(preview) {
-  setObjectName(kModule);
-  SetUpPropertyDialog(*this, "Picture Properties", 6600, 2400);
+    : PropertyDialog(kModule, parent), preview_(preview) {
+  setUpPropertyDialog(*this, "Picture Properties", 6600, 2400);
 
   auto* outer = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
   auto* general = new QWidget;
   auto* grid = new QGridLayout(general);
-  grid->addWidget(Named(new QLabel("File Location :", general), "pictureFileLabel"), 0, 0);
-  pictureFileBox_ = Named(new QLineEdit(general), "txtTextFileLocation");
+  grid->addWidget(named(new QLabel("File Location :", general), "pictureFileLabel"), 0, 0);
+  pictureFileBox_ = named(new QLineEdit(general), "pictureFileBox");
   grid->addWidget(pictureFileBox_, 0, 1);
-  browseButton_ = DialogButton("Browse", "browseButton", general);
+  browseButton_ = dialogButton("Browse", "browseButton", general);
   browseButton_->setToolTip("Browse for Picture");
   grid->addWidget(browseButton_, 0, 2);
-  noteLabel_ = Named(new QLabel(general), "noteLabel");
+  noteLabel_ = named(new QLabel(general), "noteLabel");
   noteLabel_->setWordWrap(true);
   noteLabel_->setStyleSheet("color: red; background: transparent;");
   grid->addWidget(noteLabel_, 1, 0, 1, 3);
   tabs->addTab(general, "General");
   outer->addWidget(tabs);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  okButton_ = Named(new QPushButton("OK", this), "okButton");
-  okButton_->setDefault(true);
-  cancelButton_ = Named(new QPushButton("Cancel", this), "cancelButton");
-  cancelButton_->setAutoDefault(false);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  outer->addLayout(buttons);
+  addButtonRow(outer, EnterKey::DefaultButton);
 
   connect(pictureFileBox_, &QLineEdit::textChanged, this, [this] { applyPictureFile(); });
   connect(browseButton_, &QPushButton::clicked, this, [this] { browseForPicture(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
-
-  tag_.clear();
 }
 
 void PicturePropertiesDialog::loadItemSettings() {
-  try {
-    pictureFileBox_->setText(preview_.PictureLocation());
-  } catch (...) {
-    ReportError("loadItemSettings", kModule);
-  }
+  guarded("loadItemSettings", kModule, [&] { pictureFileBox_->setText(preview_.PictureLocation()); });
 }
 
 void PicturePropertiesDialog::applyPictureFile() {
-  try {
-    preview_.setPictureLocation(pictureFileBox_->text());
-  } catch (...) {
-    ReportError("applyPictureFile", kModule);
-  }
+  guarded("applyPictureFile", kModule, [&] { preview_.setPictureLocation(pictureFileBox_->text()); });
 }
 
 void PicturePropertiesDialog::browseForPicture() {
-  try {
+  guarded("browseForPicture", kModule, [&] {
     const QString folder = GetSetting("Dir", "Default", "C:");
     const QString start = FileExist(folder) ? folder : QString();
     const QString chosen = prompt().openFileName(this, QString(), start, pictureFilter());
@@ -113,18 +92,7 @@ void PicturePropertiesDialog::browseForPicture() {
           "Note: This picture is larger than 200 KB and could affect your printing speed.  To improve printing speed "
           "we suggest that you resize this picture.");
     SaveSetting("Dir", "Default", QDir::toNativeSeparators(file.absolutePath() + "/"));
-  } catch (...) {
-    ReportError("browseForPicture", kModule);
-  }
+  });
 }
-
-void PicturePropertiesDialog::applyChanges() {
-  tag_ = QStringLiteral("1");
-  hide();
-}
-
-void PicturePropertiesDialog::discardChanges() { hide(); }
-
-void PicturePropertiesDialog::reject() { discardChanges(); }
 
 }  // namespace lorvane

@@ -15,13 +15,13 @@ PropertyDialogHooks& propertyDialogHooks() {
   return hooks;
 }
 
-bool OfferConnectionDialog(QWidget* parent) {
+bool offerConnectionDialog(QWidget* parent) {
   auto& hook = propertyDialogHooks().showConnectionDialog;
   if (hook) return hook(parent);
   return showDataSourceDialog(parent);
 }
 
-void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
+void showColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
   auto& hook = propertyDialogHooks().showColumnPreview;
   if (hook)
     hook(dialog, button, column);
@@ -29,7 +29,7 @@ void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column) 
     previewColumnValues(dialog, button, column);
 }
 
-qint32 ChooseColor(QWidget* parent, qint32 initial) {
+qint32 chooseColor(QWidget* parent, qint32 initial) {
   auto& hook = propertyDialogHooks().chooseColor;
   if (hook) return hook(parent, initial);
   const QColor chosen = QColorDialog::getColor(ColorFromBgr(initial), parent);
@@ -37,7 +37,7 @@ qint32 ChooseColor(QWidget* parent, qint32 initial) {
   return static_cast<qint32>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }
 
-int ReadColumnNames(QStringList& names, bool rereadColumns, bool noMessages) {
+int readColumnNames(QStringList& names, bool rereadColumns, bool noMessages) {
   QStringList fields;
   bool failed = false;
   const ImportResult result = readFieldList(fields, rereadColumns, failed, noMessages);

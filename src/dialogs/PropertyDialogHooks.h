@@ -24,13 +24,13 @@ struct PropertyDialogHooks {
 PropertyDialogHooks& propertyDialogHooks();
 
 // The three hooks with their fallbacks.
-bool OfferConnectionDialog(QWidget* parent);
-void ShowColumnPreview(QWidget* dialog, QWidget* button, const QString& column);
-qint32 ChooseColor(QWidget* parent, qint32 initial);
+bool offerConnectionDialog(QWidget* parent);
+void showColumnPreview(QWidget* dialog, QWidget* button, const QString& column);
+qint32 chooseColor(QWidget* parent, qint32 initial);
 
 // The column names a property dialog offers, read through the data-source
 // field list: "Count" first, then the source columns, never an empty name.
 // Returns what the field list answered (1 when the names were read).
-int ReadColumnNames(QStringList& names, bool rereadColumns, bool noMessages);
+int readColumnNames(QStringList& names, bool rereadColumns, bool noMessages);
 
 }  // namespace lorvane

@@ -218,26 +218,26 @@ bool keeps(const Rule& rule, const QString& value) {
 
 }  // namespace
 
-const std::vector<SymbologyEntry>& SymbologyCatalog() {
+const std::vector<SymbologyEntry>& symbologyCatalog() {
   static const std::vector<SymbologyEntry> catalogue = build();
   return catalogue;
 }
 
-std::vector<SymbologyEntry> SortedSymbologyCatalog() {
-  std::vector<SymbologyEntry> sorted = SymbologyCatalog();
+std::vector<SymbologyEntry> sortedSymbologyCatalog() {
+  std::vector<SymbologyEntry> sorted = symbologyCatalog();
   std::stable_sort(sorted.begin(), sorted.end(), [](const SymbologyEntry& a, const SymbologyEntry& b) {
     return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
   });
   return sorted;
 }
 
-const SymbologyEntry* FindSymbology(const QString& name) {
-  for (const SymbologyEntry& e : SymbologyCatalog())
+const SymbologyEntry* findSymbology(const QString& name) {
+  for (const SymbologyEntry& e : symbologyCatalog())
     if (e.name == name) return &e;
   return nullptr;
 }
 
-bool UsesMultilineValue(long code) { return code == 24 || code == 30 || code == 33; }
+bool usesMultilineValue(long code) { return code == 24 || code == 30 || code == 33; }
 
 bool IsNumericText(const QString& text) {
   const QString t = text.trimmed();
@@ -278,7 +278,7 @@ QString SymbologyRuleMessage(const QString& name, const QString& value) {
   return QString();
 }
 
-bool ConfirmSymbologyRule(const QString& name, const QString& value) {
+bool confirmSymbologyRule(const QString& name, const QString& value) {
   const QString message = SymbologyRuleMessage(name, value);
   if (message.isEmpty()) return true;
   return ConfirmOKCancel("This bar code may not scan correctly or won't scan at all : \r\n" + message +

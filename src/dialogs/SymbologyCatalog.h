@@ -17,14 +17,14 @@ struct SymbologyEntry {
 };
 
 // The 32 entries in the order they are added to the list.
-const std::vector<SymbologyEntry>& SymbologyCatalog();
+const std::vector<SymbologyEntry>& symbologyCatalog();
 // The entries as the sorted list shows them: by name, case ignored.
-std::vector<SymbologyEntry> SortedSymbologyCatalog();
+std::vector<SymbologyEntry> sortedSymbologyCatalog();
 // The entry of that name, null when there is none.
-const SymbologyEntry* FindSymbology(const QString& name);
+const SymbologyEntry* findSymbology(const QString& name);
 
 // Codes whose fixed value is edited in the multi-line box.
-bool UsesMultilineValue(long code);
+bool usesMultilineValue(long code);
 
 // Does the text read as a number? Sign, digits, '.', ',' group separators,
 // an exponent and surrounding blanks; empty is not a number.
@@ -37,6 +37,6 @@ QString SymbologyRuleMessage(const QString& name, const QString& value);
 // Checks the value against the rule of `name`; a broken rule is put to the
 // user in the "Rule" OK/Cancel box. False only when the user answered
 // Cancel there.
-bool ConfirmSymbologyRule(const QString& name, const QString& value);
+bool confirmSymbologyRule(const QString& name, const QString& value);
 
 }  // namespace lorvane

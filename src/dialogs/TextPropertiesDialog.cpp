@@ -1,6 +1,5 @@
 #include "dialogs/TextPropertiesDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -8,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -40,123 +38,89 @@ namespace {
 
 const char* const kModule = "TextPropertiesDialog";
 
+// The back colour a transparent text item keeps.
+constexpr qint32 kNoBackColour = -1;
+
 QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 }  // namespace
 
-TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) : QDialog(parent), preview_(preview) {
-  setObjectName(kModule);
-  SetUpPropertyDialog(*this, "Text Properties", 7890, 4125);
+TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
+    : ItemPropertiesDialog(kModule, "Text", true, parent), preview_(preview) {
+  setUpPropertyDialog(*this, "Text Properties", 7890, 4125);
 
   auto* outer = new QVBoxLayout(this);
-  propertyTabs_ = Named(new QTabWidget(this), "propertyTabs");
-  outer->addWidget(propertyTabs_);
+  addPropertyTabs(outer);
 
   // General
   auto* general = new QWidget;
   auto* generalForm = new QFormLayout(general);
-  alignmentBox_ = Named(new QComboBox(general), "alignmentBox");
+  alignmentBox_ = named(new QComboBox(general), "alignmentBox");
   alignmentBox_->addItems({"Left", "Right", "Center"});
   alignmentBox_->setToolTip("Alignment of Text");
-  SetListIndex(alignmentBox_, -1);
-  generalForm->addRow(Named(new QLabel("Alignment : ", general), "alignmentLabel"), alignmentBox_);
-  wordWrapBox_ = Named(new QCheckBox(general), "wordWrapBox");
-  generalForm->addRow(Named(new QLabel("Word wrap text : ", general), "wordWrapLabel"), wordWrapBox_);
+  setListIndex(alignmentBox_, -1);
+  generalForm->addRow(named(new QLabel("Alignment : ", general), "alignmentLabel"), alignmentBox_);
+  wordWrapBox_ = named(new QCheckBox(general), "wordWrapBox");
+  generalForm->addRow(named(new QLabel("Word wrap text : ", general), "wordWrapLabel"), wordWrapBox_);
   propertyTabs_->addTab(general, "General");
 
   // Source
-  auto* source = new QWidget;
-  auto* sourceGrid = new QGridLayout(source);
-  sourceBox_ = FieldBinding::NewSourceList(source);
-  sourceGrid->addWidget(Named(new QLabel("Source : ", source), "sourceLabel"), 0, 0);
-  sourceGrid->addWidget(sourceBox_, 0, 1, 1, 2);
-  valueCaption_ = Named(new QLabel("Text Value : ", source), "valueLabel");
-  fieldCaption_ = Named(new QLabel("Data Source Field : ", source), "fieldLabel");
-  sourceGrid->addWidget(valueCaption_, 1, 0);
-  sourceGrid->addWidget(fieldCaption_, 1, 0);
-  valueBox_ = Named(new QPlainTextEdit(source), "txtValue");
+  QGridLayout* sourceGrid = nullptr;
+  QWidget* source = newSourcePage(sourceGrid);
+  valueBox_ = named(new QPlainTextEdit(source), "valueBox");
   valueBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   valueBox_->setToolTip("Fixed Text Value to Display");
-  fieldBox_ = Named(new QComboBox(source), "fieldBox");
   sourceGrid->addWidget(valueBox_, 1, 1, 3, 2);
-  sourceGrid->addWidget(fieldBox_, 1, 1, 1, 2);
-  FieldBinding::NewFieldButtons(source, connectionButton_, previewButton_);
-  sourceGrid->addWidget(connectionButton_, 2, 1);
-  sourceGrid->addWidget(previewButton_, 2, 2);
-  decimalPlacesCaption_ = Named(new QLabel("Decimal places : ", source), "decimalPlacesLabel");
-  decimalPlacesBox_ = Named(new QLineEdit(source), "txtDecimalPlaces");
+  addFieldControls(source, sourceGrid, 2);
+  decimalPlacesCaption_ = named(new QLabel("Decimal places : ", source), "decimalPlacesCaption");
+  decimalPlacesBox_ = named(new QLineEdit(source), "decimalPlacesBox");
   decimalPlacesBox_->setMaxLength(2);
   decimalPlacesBox_->setAlignment(Qt::AlignRight);
   sourceGrid->addWidget(decimalPlacesCaption_, 3, 0);
   sourceGrid->addWidget(decimalPlacesBox_, 3, 1);
-  partShownCaption_ = Named(new QLabel("Which part to show : ", source), "partShownCaption");
-  partShownBox_ = Named(new QComboBox(source), "partShownBox");
+  partShownCaption_ = named(new QLabel("Which part to show : ", source), "partShownCaption");
+  partShownBox_ = named(new QComboBox(source), "partShownBox");
   partShownBox_->addItems(
       {"- all -", "Only decimal places and point", "Only decimal places", "Only integer"});
-  SetListIndex(partShownBox_, -1);
+  setListIndex(partShownBox_, -1);
   sourceGrid->addWidget(partShownCaption_, 4, 0);
   sourceGrid->addWidget(partShownBox_, 4, 1, 1, 2);
   propertyTabs_->addTab(source, "Source");
 
   // Font
-  auto* fontPage = new QWidget;
-  auto* fontGrid = new QGridLayout(fontPage);
   FontChooser::Options options;
-  options.moduleName = kModule;
   options.sizeMaxLength = 23;
   options.lowestSize = 1;
   options.lowSizeBecomes = 1;
   options.hideSelectionWhenNoMatch = true;
-  options.fontType = [this] { return preview_.FontType(); };
-  options.fontSize = [this] { return preview_.FontSize(); };
-  options.setFontType = [this](const QString& name) { preview_.setFontType(name); };
-  options.setFontSize = [this](double size) { preview_.setFontSize(size); };
-  fonts_ = new FontChooser(fontPage, options);
-  fontGrid->addWidget(fonts_->fontFrame(), 0, 0, 2, 1);
-  fontGrid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
-  auto* appearance = Named(new QGroupBox("Appearance", fontPage), "appearanceFrame");
-  auto* appearanceLayout = new QVBoxLayout(appearance);
-  const char* const styles[] = {"Bold", "Italic", "Stri&kethrough", "&Underline"};
-  for (size_t i = 0; i < 4; ++i) {
-    styleBoxes_[i] = Named(new QCheckBox(styles[i], appearance), "styleBox");
-    appearanceLayout->addWidget(styleBoxes_[i]);
-  }
-  fontGrid->addWidget(appearance, 0, 2);
-  fontGrid->addWidget(fonts_->reloadFontsButton(), 1, 2);
-  propertyTabs_->addTab(fontPage, "Font");
+  addFontTab(preview_, options);
 
   // Color
   auto* colourPage = new QWidget;
   auto* colourLayout = new QVBoxLayout(colourPage);
-  auto* foreFrame = Named(new QGroupBox("   Fore Color", colourPage), "foreColourFrame");
-  auto* foreRow = new QHBoxLayout(foreFrame);
-  foreSwatch_ = Named(new ColourSwatch(foreFrame), "foreSwatch");
-  foreColourButton_ = Named(new QToolButton(foreFrame), "foreColourButton");
-  foreColourButton_->setText("...");
-  foreRow->addWidget(foreSwatch_, 1);
-  foreRow->addWidget(foreColourButton_);
-  colourLayout->addWidget(foreFrame);
-  auto* backFrame = Named(new QGroupBox("   Back Color", colourPage), "backColourFrame");
+  colourLayout->addWidget(newColourFrame("   Fore Color", "foreColourFrame", colourPage, "foreSwatch", foreSwatch_,
+                                         "foreColourButton", foreColourButton_));
+  auto* backFrame = named(new QGroupBox("   Back Color", colourPage), "backColourFrame");
   auto* backRow = new QHBoxLayout(backFrame);
   auto* backStack = new QWidget(backFrame);
   auto* stack = new QStackedLayout(backStack);
   stack->setStackingMode(QStackedLayout::StackAll);
-  backSwatch_ = Named(new ColourSwatch(backStack), "backSwatch");
+  backSwatch_ = named(new ColourSwatch(backStack), "backSwatch");
   backSwatch_->setColour(WindowBackgroundColour());
-  transparentPattern_ = Named(new QLabel("Transparent", backStack), "transparentPattern");
+  transparentPattern_ = named(new QLabel("Transparent", backStack), "transparentPattern");
   transparentPattern_->setAlignment(Qt::AlignCenter);
   transparentPattern_->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #ffffff, stop:1 #d0d0d0);");
   transparentPattern_->hide();
   stack->addWidget(transparentPattern_);
   stack->addWidget(backSwatch_);
-  backColourButton_ = Named(new QToolButton(backFrame), "backColourButton");
+  backColourButton_ = named(new QToolButton(backFrame), "backColourButton");
   backColourButton_->setText("...");
   backRow->addWidget(backStack, 1);
   backRow->addWidget(backColourButton_);
   colourLayout->addWidget(backFrame);
   auto* transparentRow = new QHBoxLayout;
-  transparentBox_ = Named(new QCheckBox(colourPage), "transparentBox");
-  transparentCaption_ = Named(new QLabel("Transparent", colourPage), "transparentLabel");
+  transparentBox_ = named(new QCheckBox(colourPage), "transparentBox");
+  transparentCaption_ = named(new QLabel("Transparent", colourPage), "transparentCaption");
   transparentCaption_->installEventFilter(this);
   transparentPattern_->installEventFilter(this);
   transparentRow->addWidget(transparentBox_);
@@ -164,124 +128,68 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent) :
   colourLayout->addLayout(transparentRow);
   propertyTabs_->addTab(colourPage, "Color");
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  okButton_ = DialogButton("OK", "okButton", this);
-  cancelButton_ = DialogButton("Cancel", "cancelButton", this);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  outer->addLayout(buttons);
+  addButtonRow(outer, EnterKey::WatchedControls);
 
   connect(alignmentBox_, &QComboBox::activated, this, [this] { applyAlignment(); });
   connect(wordWrapBox_, &QCheckBox::toggled, this, [this] { applyWordWrap(); });
   connect(partShownBox_, &QComboBox::activated, this, [this] { applyPartShown(); });
   connect(decimalPlacesBox_, &QLineEdit::textChanged, this, [this] { applyDecimalPlaces(); });
-  for (size_t i = 0; i < 4; ++i)
-    connect(styleBoxes_[i], &QCheckBox::toggled, this, [this, i] { applyStyle(static_cast<int>(i)); });
   connect(transparentBox_, &QCheckBox::toggled, this, [this] { applyTransparency(); });
-  connect(foreColourButton_, &QToolButton::clicked, this, [this] { chooseForeColour(); });
-  connect(foreSwatch_, &ColourSwatch::clicked, this, [this] { chooseForeColour(); });
-  connect(backColourButton_, &QToolButton::clicked, this, [this] { chooseBackColour(); });
-  connect(backSwatch_, &ColourSwatch::clicked, this, [this] { chooseBackColour(); });
-  connect(sourceBox_, &QComboBox::activated, this, [this] { applySourceChoice(); });
-  connect(fieldBox_, &QComboBox::activated, this, [this] { applyFieldChoice(); });
   connect(valueBox_, &QPlainTextEdit::textChanged, this, [this] { applyValue(); });
-  connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
-  connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
-  connect(okButton_, &QPushButton::clicked, this, [this] { applyChanges(); });
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { discardChanges(); });
-  connect(propertyTabs_, &QTabWidget::currentChanged, this, [this] { rememberCurrentTab(); });
-
-  binding_ = std::make_unique<FieldBinding>(
-      FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_, previewButton_}, kModule,
-      false, [this] { applySourceChoice(); }, [this] { applyFieldChoice(); });
-
-  // The dialog sees every key before its controls.
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-
+  bindItemControls(false);
   initialize();
 }
 
 TextPropertiesDialog::~TextPropertiesDialog() = default;
 
 void TextPropertiesDialog::initialize() {
-  try {
-    tag_.clear();
+  guarded("initialize", kModule, [&] {
     rememberedBack_.reset();
-    const long tab = std::clamp(static_cast<long>(RoundToLong(leadingNumber(GetSetting("Text", "TAB", "0")))), 0L, 3L);
-    if (propertyTabs_->currentIndex() == static_cast<int>(tab))
-      rememberCurrentTab();
-    else
-      propertyTabs_->setCurrentIndex(static_cast<int>(tab));
-  } catch (...) {
-    ReportError("initialize", kModule);
-  }
+    restoreRememberedTab(ColorTab);
+  });
 }
 
 void TextPropertiesDialog::loadItemSettings() {
-  try {
+  guarded("loadItemSettings", kModule, [&] {
     decimalPlacesBox_->setText(preview_.DecimalPlaces());
     wordWrapBox_->setChecked(preview_.WordWrap() == 1);
-    SetListIndex(partShownBox_, preview_.WhichPartToShow());
+    setListIndex(partShownBox_, preview_.WhichPartToShow());
     applyPartShown();
-    SetListIndex(alignmentBox_, preview_.Alignment());
+    setListIndex(alignmentBox_, preview_.Alignment());
     applyAlignment();
-    fonts_->LoadFonts(preview_.FontType(), NumText(preview_.FontSize()), false);
-    const bool styles[] = {preview_.Bold(), preview_.Italic(), preview_.Strikethrough(), preview_.Underline()};
-    for (size_t i = 0; i < 4; ++i) styleBoxes_[i]->setChecked(styles[i]);
+    showFont(preview_);
     foreSwatch_->setColour(preview_.ForeColor());
-    if (preview_.BackColor() == -1) {
+    if (preview_.BackColor() == kNoBackColour) {
       transparentBox_->setChecked(true);
     } else {
       backSwatch_->setColour(preview_.BackColor());
       transparentBox_->setChecked(false);
     }
     applyTransparency();
-    SetListIndex(sourceBox_, preview_.SourceType());
+    setListIndex(sourceBox(), preview_.SourceType());
     applySourceChoice();
-  } catch (...) {
-    ReportError("loadItemSettings", kModule);
-  }
+  });
 }
 
-void TextPropertiesDialog::applyStyle(int index) {
-  try {
-    const bool ticked = styleBoxes_.at(static_cast<size_t>(index))->isChecked();
-    switch (index) {
-      case 0: preview_.setBold(ticked); break;
-      case 1: preview_.setItalic(ticked); break;
-      case 2: preview_.setStrikethrough(ticked); break;
-      case 3: preview_.setUnderline(ticked); break;
-      default: break;
-    }
-  } catch (...) {
-    ReportError("applyStyle", kModule);
-  }
+void TextPropertiesDialog::applyStyle(FontStyle style) {
+  guarded("applyStyle", kModule, [&] { applyFontStyle(preview_, style, styleBox(style)->isChecked()); });
 }
 
 void TextPropertiesDialog::applyWordWrap() {
-  try {
-    preview_.setWordWrap(wordWrapBox_->isChecked() ? 1 : 0);
-  } catch (...) {
-    ReportError("applyWordWrap", kModule);
-  }
+  guarded("applyWordWrap", kModule, [&] { preview_.setWordWrap(wordWrapBox_->isChecked() ? 1 : 0); });
 }
 
 void TextPropertiesDialog::applyAlignment() {
-  try {
+  guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() >= 0) preview_.setAlignment(alignmentBox_->currentIndex());
-  } catch (...) {
-    ReportError("applyAlignment", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyPartShown() {
-  try {
+  guarded("applyPartShown", kModule, [&] {
     if (partShownBox_->currentIndex() >= 0)
       preview_.setWhichPartToShow(static_cast<qint16>(partShownBox_->currentIndex()));
-  } catch (...) {
-    ReportError("applyPartShown", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::showWhichPart(bool shown) {
@@ -290,7 +198,7 @@ void TextPropertiesDialog::showWhichPart(bool shown) {
 }
 
 void TextPropertiesDialog::applyDecimalPlaces() {
-  try {
+  guarded("applyDecimalPlaces", kModule, [&] {
     const QString text = decimalPlacesBox_->text();
     if (IsNumericText(text)) {
       preview_.setDecimalPlaces(text);
@@ -299,16 +207,14 @@ void TextPropertiesDialog::applyDecimalPlaces() {
       preview_.setDecimalPlaces(QString());
       showWhichPart(false);
     }
-  } catch (...) {
-    ReportError("applyDecimalPlaces", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyTransparency() {
-  try {
+  guarded("applyTransparency", kModule, [&] {
     if (transparentBox_->isChecked()) {
       rememberedBack_ = backSwatch_->colour();
-      preview_.setBackColor(-1);
+      preview_.setBackColor(kNoBackColour);
       transparentPattern_->show();
       transparentPattern_->raise();
     } else {
@@ -316,140 +222,99 @@ void TextPropertiesDialog::applyTransparency() {
       preview_.setBackColor(backSwatch_->colour());
       transparentPattern_->hide();
     }
-  } catch (...) {
-    ReportError("applyTransparency", kModule);
-  }
+  });
 }
 
-void TextPropertiesDialog::captionClicked(int index) {
-  if (index == 4) transparentBox_->setChecked(!transparentBox_->isChecked());
-}
+void TextPropertiesDialog::transparentCaptionClicked() { transparentBox_->setChecked(!transparentBox_->isChecked()); }
 
 void TextPropertiesDialog::chooseForeColour() {
-  try {
-    const qint32 colour = ChooseColor(this, foreSwatch_->colour());
+  guarded("chooseForeColour", kModule, [&] {
+    const qint32 colour = chooseColor(this, foreSwatch_->colour());
     foreSwatch_->setColour(colour);
     preview_.setForeColor(colour);
-  } catch (...) {
-    ReportError("chooseForeColour", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::chooseBackColour() {
-  try {
-    const qint32 colour = ChooseColor(this, backSwatch_->colour());
+  guarded("chooseBackColour", kModule, [&] {
+    const qint32 colour = chooseColor(this, backSwatch_->colour());
     backSwatch_->setColour(colour);
     rememberedBack_ = colour;
     preview_.setBackColor(colour);
     transparentBox_->setChecked(false);
-  } catch (...) {
-    ReportError("chooseBackColour", kModule);
-  }
+  });
 }
 
-void TextPropertiesDialog::applyChanges() {
-  try {
-    if (binding_->fieldMissing(propertyTabs_, SourceTab)) return;
-    SaveSetting("Default Text", "FontType", preview_.FontType());
-    SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
-    SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
-    SaveSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
-    SaveSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
-    SaveSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
-    SaveSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
-    SaveSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError("applyChanges", kModule);
-  }
-}
-
-void TextPropertiesDialog::discardChanges() { hide(); }
-
-void TextPropertiesDialog::reject() { discardChanges(); }
-
-void TextPropertiesDialog::rememberCurrentTab() {
-  SaveSetting("Text", "TAB", QString::number(propertyTabs_->currentIndex()));
-}
-
-void TextPropertiesDialog::handleKey(int keyCode) {
-  try {
-    if (keyCode == 13 && EnterActsAsDefault(QApplication::focusWidget())) applyChanges();
-  } catch (...) {
-    ReportError("handleKey", kModule);
-  }
+bool TextPropertiesDialog::saveChanges() {
+  if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
+  SaveSetting("Default Text", "FontType", preview_.FontType());
+  SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
+  SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
+  SaveSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
+  SaveSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
+  SaveSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
+  SaveSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
+  SaveSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
+  return true;
 }
 
 bool TextPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == QApplication::focusWidget()) handleKey(13);
-  } else if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == transparentCaption_) captionClicked(4);
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == transparentCaption_) transparentCaptionClicked();
     if (watched == transparentPattern_) chooseBackColour();
   }
   // The decimal-places box selects its whole text when entered or clicked.
   if (watched == decimalPlacesBox_ &&
       (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease))
     decimalPlacesBox_->selectAll();
-  return QDialog::eventFilter(watched, event);
+  return PropertyDialog::eventFilter(watched, event);
 }
 
 // ---- Source tab ----
 
 void TextPropertiesDialog::applySourceChoice() {
-  try {
-    const int source = sourceBox_->currentIndex();
-    if (source == 0) {
-      const QString value = FieldBinding::FixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
-      if (CrLfLineBreaks(valueBox_->toPlainText()) != CrLfLineBreaks(value)) valueBox_->setPlainText(value);
+  guarded("applySourceChoice", kModule, [&] {
+    const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
+    if (source == ValueSource::FixedText) {
+      const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
+      if (crLfLineBreaks(valueBox_->toPlainText()) != crLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
-      binding_->showFieldControls(false);
+      binding().showFieldControls(false);
       decimalPlacesCaption_->setVisible(false);
       decimalPlacesBox_->setVisible(false);
       showWhichPart(false);
-      preview_.setSourceType(0);
-    } else if (source == 1) {
-      binding_->fillFieldBox(false, preview_.Caption());
+      preview_.setSourceType(storedValue(ValueSource::FixedText));
+    } else if (source == ValueSource::DataField) {
+      binding().fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);
-      binding_->showFieldControls(true);
+      binding().showFieldControls(true);
       decimalPlacesCaption_->setVisible(true);
       decimalPlacesBox_->setVisible(true);
       showWhichPart(leadingNumber(decimalPlacesBox_->text()) > 0);
-      if (binding_->settleFieldSource()) preview_.setSourceType(1);
+      if (binding().settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
     }
-  } catch (...) {
-    ReportError("applySourceChoice", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyFieldChoice() {
-  try {
-    preview_.setSourceType(1);
-    const QString reference = binding_->FieldReference();
+  guarded("applyFieldChoice", kModule, [&] {
+    preview_.setSourceType(storedValue(ValueSource::DataField));
+    const QString reference = binding().fieldReference();
     preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
-  } catch (...) {
-    ReportError("applyFieldChoice", kModule);
-  }
+  });
 }
 
 void TextPropertiesDialog::applyValue() {
-  try {
+  guarded("applyValue", kModule, [&] {
     if (valueBox_->toPlainText().size() > 255) {
       // The box takes at most 255 characters; the shortened text comes back here.
       valueBox_->setPlainText(valueBox_->toPlainText().left(255));
       return;
     }
-    const QString text = CrLfLineBreaks(valueBox_->toPlainText());
+    const QString text = crLfLineBreaks(valueBox_->toPlainText());
     preview_.setTrueCaption(text, text);
-  } catch (...) {
-    ReportError("applyValue", kModule);
-  }
+  });
 }
 
-void TextPropertiesDialog::editConnection() { binding_->editConnection(true); }
-
-void TextPropertiesDialog::previewColumn() { binding_->previewColumn(); }
 
 }  // namespace lorvane

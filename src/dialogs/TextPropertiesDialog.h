@@ -1,37 +1,26 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
-#include <array>
-#include <memory>
+#include <QtGlobal>
 #include <optional>
 
+#include "dialogs/ItemPropertiesDialog.h"
+
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
 
 namespace lorvane {
 
-class ColourSwatch;
-class FieldBinding;
-class FontChooser;
 class TextItem;
 
 // "Text Properties": edits every setting of one text item on the designer's
 // hidden preview copy, which redraws itself on each change. The designer
 // copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through ShowModal and reads Tag(): "1" after OK,
-// when it copies the preview copy back onto the item. OK also keeps the
-// font and colours as the defaults for the next new text item.
-class TextPropertiesDialog : public QDialog {
+// loadItemSettings, shows it through ShowModal and, when the result is
+// QDialog::Accepted (OK), copies the preview copy back onto the item. OK also
+// keeps the font and colours as the defaults for the next new text item.
+class TextPropertiesDialog : public ItemPropertiesDialog {
   Q_OBJECT
-  // The designer reads the result by name after the modal display.
-  Q_PROPERTY(QString Tag READ Tag)
 
  public:
   enum Tab { GeneralTab, SourceTab, FontTab, ColorTab };
@@ -39,91 +28,56 @@ class TextPropertiesDialog : public QDialog {
   explicit TextPropertiesDialog(TextItem& preview, QWidget* parent = nullptr);
   ~TextPropertiesDialog() override;
 
-  const QString& Tag() const { return tag_; }
-
   // Fills every control from the preview copy.
   Q_INVOKABLE void loadItemSettings();
 
   // Handlers, also run when a value is set from code.
-  void applyStyle(int index);
+  void applyStyle(FontStyle style) override;
   void applyWordWrap();
   void applyAlignment();
   void applyPartShown();
   void applyDecimalPlaces();
   void applyTransparency();
-  void captionClicked(int index);
-  void chooseForeColour();
-  void chooseBackColour();
-  void applyChanges();
-  void discardChanges();
-  void rememberCurrentTab();
+  // A click on the "Transparent" caption toggles its box.
+  void transparentCaptionClicked();
+  void chooseForeColour() override;
+  void chooseBackColour() override;
   // The "Source" tab.
-  void applySourceChoice();
-  void applyFieldChoice();
+  void applySourceChoice() override;
+  void applyFieldChoice() override;
   void applyValue();
-  void editConnection();
-  void previewColumn();
 
-  QTabWidget* propertyTabs() const { return propertyTabs_; }
   QComboBox* alignmentBox() const { return alignmentBox_; }
   QCheckBox* wordWrapBox() const { return wordWrapBox_; }
-  QComboBox* sourceBox() const { return sourceBox_; }
   QPlainTextEdit* valueBox() const { return valueBox_; }
-  QComboBox* fieldBox() const { return fieldBox_; }
-  QPushButton* connectionButton() const { return connectionButton_; }
-  QPushButton* previewButton() const { return previewButton_; }
   QLineEdit* decimalPlacesBox() const { return decimalPlacesBox_; }
   QLabel* partShownCaption() const { return partShownCaption_; }
   QComboBox* partShownBox() const { return partShownBox_; }
-  QCheckBox* styleBox(int index) const { return styleBoxes_.at(static_cast<size_t>(index)); }
-  FontChooser* fontChooser() const { return fonts_; }
-  ColourSwatch* foreSwatch() const { return foreSwatch_; }
-  ColourSwatch* backSwatch() const { return backSwatch_; }
   QLabel* transparentPattern() const { return transparentPattern_; }
   QCheckBox* transparentBox() const { return transparentBox_; }
   QLabel* transparentCaption() const { return transparentCaption_; }
-  QPushButton* okButton() const { return okButton_; }
-  QPushButton* cancelButton() const { return cancelButton_; }
 
  protected:
+  bool saveChanges() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
 
  private:
   void initialize();
-  void handleKey(int keyCode);
   void showWhichPart(bool shown);
 
   TextItem& preview_;
-  QString tag_;
   std::optional<qint32> rememberedBack_;
-  std::unique_ptr<FieldBinding> binding_;
 
-  QTabWidget* propertyTabs_ = nullptr;
   QComboBox* alignmentBox_ = nullptr;
   QCheckBox* wordWrapBox_ = nullptr;
-  QComboBox* sourceBox_ = nullptr;
-  QLabel* valueCaption_ = nullptr;
-  QLabel* fieldCaption_ = nullptr;
   QPlainTextEdit* valueBox_ = nullptr;
-  QComboBox* fieldBox_ = nullptr;
-  QPushButton* connectionButton_ = nullptr;
-  QPushButton* previewButton_ = nullptr;
   QLabel* decimalPlacesCaption_ = nullptr;
   QLineEdit* decimalPlacesBox_ = nullptr;
   QLabel* partShownCaption_ = nullptr;
   QComboBox* partShownBox_ = nullptr;
-  std::array<QCheckBox*, 4> styleBoxes_ = {};
-  FontChooser* fonts_ = nullptr;
-  ColourSwatch* foreSwatch_ = nullptr;
-  ColourSwatch* backSwatch_ = nullptr;
-  QToolButton* foreColourButton_ = nullptr;
-  QToolButton* backColourButton_ = nullptr;
   QLabel* transparentPattern_ = nullptr;
   QCheckBox* transparentBox_ = nullptr;
   QLabel* transparentCaption_ = nullptr;
-  QPushButton* okButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace lorvane

@@ -5,15 +5,13 @@
 
 namespace lorvane::test {
 
-// A property dialog as the designer sees it: "Tag" holds the result and
-// loadItemSettings is called by name before it is shown.
+// A property dialog as the designer sees it: its result (QDialog::Accepted
+// after OK) is read after the modal display and loadItemSettings is called
+// by name before it is shown.
 class FakeDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit FakeDialog(QWidget* parent = nullptr) : QDialog(parent) {
-    setProperty("Tag", QString());
-    resize(400, 300);
-  }
+  explicit FakeDialog(QWidget* parent = nullptr) : QDialog(parent) { resize(400, 300); }
   Q_INVOKABLE void loadItemSettings() {
     ++loads;
     if (onLoad) onLoad();

@@ -248,8 +248,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   // OK: copied back and recorded.
   prompts.onDialog = [&](QDialog& d) {
     preview->setTrueCaption("Changed", "Changed");
-    d.setProperty("Tag", "1");
-    d.hide();
+    d.done(QDialog::Accepted);
   };
   designer->showProperties();
   EXPECT_EQ(descriptions().last(), "Text Properties");
@@ -259,8 +258,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   designer->SelectLabel();
   designer->SelectComponentInDropDown();
   prompts.onDialog = [](QDialog& d) {
-    d.setProperty("Tag", "1");
-    d.hide();
+    d.done(QDialog::Accepted);
   };
   const int afterText = static_cast<int>(descriptions().size());
   designer->pressHandle(9, 2);
@@ -375,8 +373,7 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 882);  // cancelled: not laid out again
   prompts.onDialog = [](QDialog& d) {
-    d.setProperty("Tag", "1");
-    d.hide();
+    d.done(QDialog::Accepted);
   };
   designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 695);

@@ -71,18 +71,18 @@ TEST_F(BarcodeDialogTest, ChoosingASymbologySetsTabReadableTextAndValueBox) {
   auto d = open();
   choose(d->symbologyBox(), "Data Matrix");
   EXPECT_TRUE(d->twoDTabShown());
-  EXPECT_FALSE(d->chkShowText()->isEnabled());
+  EXPECT_FALSE(d->readableTextBox()->isEnabled());
   EXPECT_EQ(preview.BarcodeType(), 30);
   EXPECT_FALSE(d->multilineValueBox()->isHidden());
   EXPECT_TRUE(d->valueBox()->isHidden());
 
   choose(d->symbologyBox(), "QR Code");
   EXPECT_FALSE(d->twoDTabShown());
-  EXPECT_FALSE(d->chkShowText()->isEnabled());
+  EXPECT_FALSE(d->readableTextBox()->isEnabled());
 
   choose(d->symbologyBox(), "Code 128");
-  EXPECT_TRUE(d->chkShowText()->isEnabled());
-  EXPECT_TRUE(d->chkShowText()->isChecked());
+  EXPECT_TRUE(d->readableTextBox()->isEnabled());
+  EXPECT_TRUE(d->readableTextBox()->isChecked());
   EXPECT_TRUE(preview.showsReadableText());
   EXPECT_TRUE(d->multilineValueBox()->isHidden());
   EXPECT_FALSE(d->valueBox()->isHidden());
@@ -99,11 +99,11 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   EXPECT_EQ(preview.Alignment(), 2);
   d->scalingBox()->setChecked(true);
   EXPECT_TRUE(preview.AllowFullScaling());
-  d->chkShowText()->setChecked(false);
+  d->readableTextBox()->setChecked(false);
   EXPECT_FALSE(preview.showsReadableText());
 
   preview.setBold(true);
-  d->styleBox(2)->setChecked(true);
+  d->styleBox(FontStyle::Strikethrough)->setChecked(true);
   EXPECT_TRUE(preview.Strikethrough());
   EXPECT_TRUE(preview.Bold());
   EXPECT_FALSE(preview.Italic());
@@ -178,12 +178,12 @@ TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
   {
     auto d = open();
     d->cancelButton()->click();
-    EXPECT_EQ(d->Tag(), "");
+    EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
   }
   auto d = open();
   d->okButton()->click();
-  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_EQ(GetSetting("Default Barcode", "Type"), "0");
   EXPECT_TRUE(recorder.dialogs.isEmpty());
 }
@@ -199,12 +199,12 @@ TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
   };
   d->okButton()->click();
   EXPECT_TRUE(asked.contains("GTIN-13 : Must contain a 12 digit numerical value."));
-  EXPECT_EQ(d->Tag(), "");
+  EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
 
   recorder.onDialog = [](QDialog& box) { dynamic_cast<ConfirmBox&>(box).okButton()->click(); };
   d->okButton()->click();
-  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
 TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
@@ -213,12 +213,12 @@ TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
   focusOn(d->multilineValueBox());
   ASSERT_EQ(QApplication::focusWidget(), d->multilineValueBox());
   pressEnter(d->multilineValueBox());
-  EXPECT_EQ(d->Tag(), "");
+  EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_EQ(preview.TrueCaption().count(QChar(u'\n')), 1);
 
   focusOn(d->symbologyBox());
   pressEnter(d->symbologyBox());
-  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_TRUE(d->isHidden());
 }
 

@@ -19,8 +19,8 @@ namespace {
 using DesignerContractTest = test::DialogFixture;
 
 // The designer fills a dialog by calling loadItemSettings by name and reads
-// the result through the Tag property; Esc hides without a result.
-TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
+// its result: Accepted after OK; Esc closes it as Rejected.
+TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   BarcodeItem barcode;
   barcode.setBarcodeType(10);
   barcode.setTrueCaption("A", "A");
@@ -32,11 +32,11 @@ TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
   PicturePropertiesDialog pd(picture);
   for (QDialog* d : std::initializer_list<QDialog*>{&bd, &td, &pd}) {
     EXPECT_TRUE(QMetaObject::invokeMethod(d, "loadItemSettings", Qt::DirectConnection)) << d->objectName().toStdString();
-    EXPECT_EQ(d->property("Tag").toString(), "") << d->objectName().toStdString();
+    EXPECT_EQ(d->result(), QDialog::Rejected) << d->objectName().toStdString();
     d->reject();
-    EXPECT_EQ(d->property("Tag").toString(), "");
+    EXPECT_EQ(d->result(), QDialog::Rejected);
     d->findChild<QPushButton*>("okButton")->click();
-    EXPECT_EQ(d->property("Tag").toString(), "1") << d->objectName().toStdString();
+    EXPECT_EQ(d->result(), QDialog::Accepted) << d->objectName().toStdString();
   }
   EXPECT_EQ(pd.pictureFileBox()->text(), "/nowhere/a.gif");
 
@@ -44,9 +44,9 @@ TEST_F(DesignerContractTest, LoadSettingsAndTagByName) {
   label.setLabelShape(1);
   label.setPrintUnitQTYValue("2");
   LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
-  EXPECT_EQ(ld.property("Tag").toString(), "");
+  EXPECT_EQ(ld.result(), QDialog::Rejected);
   ld.okButton()->click();
-  EXPECT_EQ(ld.property("Tag").toString(), "1");
+  EXPECT_EQ(ld.result(), QDialog::Accepted);
   EXPECT_TRUE(reports.isEmpty());
 }
 

@@ -100,13 +100,13 @@ TEST_F(FieldBindingTest, SwitchingToDataKeepsTheValueUntilAColumnIsChosen) {
   d.okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
   EXPECT_EQ(d.propertyTabs()->currentIndex(), BarcodePropertiesDialog::SourceTab);
-  EXPECT_EQ(d.Tag(), "");
+  EXPECT_EQ(d.result(), QDialog::Rejected);
 
   choose(d.fieldBox(), "Code");
   EXPECT_EQ(barcode.Caption(), "{Code}");
   EXPECT_EQ(barcode.TrueCaption(), "123");
   d.okButton()->click();
-  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
@@ -155,7 +155,7 @@ TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
   d.okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
   EXPECT_EQ(d.propertyTabs()->currentIndex(), TextPropertiesDialog::SourceTab);
-  EXPECT_EQ(d.Tag(), "");
+  EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
 }
 

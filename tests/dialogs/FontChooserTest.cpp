@@ -42,14 +42,14 @@ class FontChooserTest : public test::DialogFixture {
 
 TEST_F(FontChooserTest, AnEmptyCacheIsFilledOnceFromTheScreenFonts) {
   auto chooser = make();
-  chooser->LoadFonts("Courier New", "12", false);
+  chooser->loadFonts("Courier New", "12", false);
   const QStringList expected = {"Arial", "arial black", "Courier New", "DejaVu Sans", "Liberation Serif"};
   EXPECT_EQ(listed(chooser->fontList()), expected);
   EXPECT_EQ(cachedFonts(), QStringList({"Arial", "Courier New", "DejaVu Sans", "Liberation Serif", "arial black"}));
 
   // The next opening reads the cache and does not ask the system.
   screenFonts = {"Something Else"};
-  chooser->LoadFonts("Courier New", "12", false);
+  chooser->loadFonts("Courier New", "12", false);
   EXPECT_EQ(listed(chooser->fontList()), expected);
 
   // Refresh refills the cache and keeps the font when it is still there.
@@ -79,7 +79,7 @@ TEST_F(FontChooserTest, OpeningMatchesTheFontByItsBeginning) {
   auto chooser = make();
   for (const auto& c : cases) {
     fontType = c.stored;
-    chooser->LoadFonts(c.stored, "12", false);
+    chooser->loadFonts(c.stored, "12", false);
     EXPECT_EQ(fontType, c.after) << c.stored;
     if (c.selectionShown)
       EXPECT_EQ(chooser->fontList()->currentItem()->text(), c.after);
@@ -90,7 +90,7 @@ TEST_F(FontChooserTest, OpeningMatchesTheFontByItsBeginning) {
 
   // Leaving the search box applies the selected (here the first) font.
   fontType = "Wingdings";
-  chooser->LoadFonts("Wingdings", "12", false);
+  chooser->loadFonts("Wingdings", "12", false);
   chooser->settleFontName();
   EXPECT_EQ(fontType, "Arial");
   EXPECT_EQ(chooser->fontNameBox()->text(), "Arial");
@@ -101,18 +101,18 @@ TEST_F(FontChooserTest, ALongFontNameIsMatchedWhole) {
   screenFonts = {"Noto Sans Mono CJK SC Black", "Noto Sans Mono CJK SC Bold"};
   auto chooser = make();
   fontType = "Noto Sans Mono CJK SC Bold";
-  chooser->LoadFonts(fontType, "12", false);
+  chooser->loadFonts(fontType, "12", false);
   EXPECT_EQ(fontType, "Noto Sans Mono CJK SC Bold");
   EXPECT_EQ(chooser->fontNameBox()->text(), "Noto Sans Mono CJK SC Bold");
 }
 
 TEST_F(FontChooserTest, TypingSearchesAndEnterCompletes) {
   auto chooser = make(true);
-  chooser->LoadFonts("Arial", "12", false);
+  chooser->loadFonts("Arial", "12", false);
   chooser->fontNameBox()->setText("DEJ");
   EXPECT_EQ(fontType, "DejaVu Sans");
   EXPECT_EQ(chooser->fontNameBox()->text(), "DEJ");
-  chooser->completeFontName(13);
+  chooser->completeFontName();
   EXPECT_EQ(chooser->fontNameBox()->text(), "DejaVu Sans");
 
   // Barcode rules keep the first entry highlighted when nothing matches.
@@ -144,23 +144,23 @@ TEST_F(FontChooserTest, SizeRules) {
   for (const auto& c : cases) {
     QWidget parent;
     auto chooser = make(c.barcode);
-    chooser->LoadFonts("Arial", "10", false);
+    chooser->loadFonts("Arial", "10", false);
     chooser->fontSizeBox()->setText(c.typed);
     EXPECT_EQ(chooser->fontSizeBox()->text(), c.box) << c.typed << " " << c.barcode;
     EXPECT_EQ(fontSize, c.size) << c.typed << " " << c.barcode;
     EXPECT_EQ(chooser->sizeSelectionShown(), c.listShown) << c.typed << " " << c.barcode;
   }
-  EXPECT_EQ(FontChooser::FixedSizes().size(), 16);
+  EXPECT_EQ(FontChooser::fixedSizes().size(), 16);
 }
 
 TEST_F(FontChooserTest, SizeEnterKeepsATypedSizeAndPickingFillsTheBox) {
   auto chooser = make();
-  chooser->LoadFonts("Arial", "120", false);
+  chooser->loadFonts("Arial", "120", false);
   EXPECT_EQ(chooser->fontSizeBox()->text(), "100");
   EXPECT_EQ(fontSize, 100);
 
   chooser->fontSizeBox()->setText("13");
-  chooser->completeFontSize(13);
+  chooser->completeFontSize();
   EXPECT_EQ(chooser->fontSizeBox()->text(), "13");
   EXPECT_EQ(fontSize, 13);
 
@@ -172,11 +172,11 @@ TEST_F(FontChooserTest, SizeEnterKeepsATypedSizeAndPickingFillsTheBox) {
 TEST_F(FontChooserTest, AProjectWithoutTheCacheTableIsReported) {
   project.db.execute(R"(DROP TABLE "Font Names")");
   auto chooser = make();
-  chooser->LoadFonts("Arial", "12", false);
+  chooser->loadFonts("Arial", "12", false);
   EXPECT_EQ(chooser->fontList()->count(), 0);
   EXPECT_EQ(chooser->sizeList()->count(), 0);
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("LoadFonts"));
+  EXPECT_TRUE(reports[0].contains("loadFonts"));
 }
 
 }  // namespace

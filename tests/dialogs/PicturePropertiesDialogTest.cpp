@@ -34,14 +34,14 @@ class PictureDialogTest : public test::DialogFixture {
 TEST_F(PictureDialogTest, TheBoxAndThePreviewCopyNeverDiffer) {
   preview.setPictureLocation("/nowhere/old.bmp");
   PicturePropertiesDialog d(preview);
-  EXPECT_EQ(d.Tag(), "");
+  EXPECT_EQ(d.result(), QDialog::Rejected);
   d.loadItemSettings();
   EXPECT_EQ(d.pictureFileBox()->text(), "/nowhere/old.bmp");
   d.pictureFileBox()->setText("/nowhere/new.txt");
   EXPECT_EQ(preview.PictureLocation(), "/nowhere/new.txt");
   EXPECT_TRUE(preview.showsPlaceholder());
   d.okButton()->click();
-  EXPECT_EQ(d.Tag(), "1");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_TRUE(d.isHidden());
 }
 

@@ -19,7 +19,7 @@ namespace lorvane {
 namespace {
 
 TEST(SymbologyCatalog, NamesCodesAndListOrder) {
-  const auto& catalogue = SymbologyCatalog();
+  const auto& catalogue = symbologyCatalog();
   ASSERT_EQ(catalogue.size(), 32u);
 
   // Every code reaches the engine, and the shared codes are exactly these.
@@ -30,14 +30,14 @@ TEST(SymbologyCatalog, NamesCodesAndListOrder) {
     EXPECT_NE(std::find(supported.begin(), supported.end(), e.code), supported.end()) << e.name.toStdString();
   }
   EXPECT_EQ(names.size(), 32u);
-  EXPECT_EQ(FindSymbology("GTIN-13")->code, 0);
-  EXPECT_EQ(FindSymbology("GTIN-8")->code, 1);
-  EXPECT_EQ(FindSymbology("GTIN-14")->code, 29);
+  EXPECT_EQ(findSymbology("GTIN-13")->code, 0);
+  EXPECT_EQ(findSymbology("GTIN-8")->code, 1);
+  EXPECT_EQ(findSymbology("GTIN-14")->code, 29);
   for (long missing : {16, 22, 25, 31, 32})
     EXPECT_TRUE(std::none_of(catalogue.begin(), catalogue.end(), [&](const auto& e) { return e.code == missing; }));
 
   QStringList shown;
-  for (const SymbologyEntry& e : SortedSymbologyCatalog()) shown << e.name;
+  for (const SymbologyEntry& e : sortedSymbologyCatalog()) shown << e.name;
   EXPECT_EQ(shown, QStringList({"2D Barcode PDF417", "4-State", "Codabar", "Code 128", "Code 128A", "Code 128B",
                                 "Code 128C", "Code 25 Industrial", "Code 25 Interleaved", "Code 39", "Code 39Ext",
                                 "Code 93", "Data Matrix", "EAN-128/GS1-128", "EAN-13", "EAN-14", "EAN-2", "EAN-5",
@@ -47,26 +47,26 @@ TEST(SymbologyCatalog, NamesCodesAndListOrder) {
 
 TEST(SymbologyCatalog, TwoDimensionalCodesGreyTheReadableText) {
   QStringList twoDTab, noReadable;
-  for (const SymbologyEntry& e : SymbologyCatalog()) {
+  for (const SymbologyEntry& e : symbologyCatalog()) {
     if (e.twoDTab) twoDTab << e.name;
     if (!e.readableText) noReadable << e.name;
   }
   EXPECT_EQ(twoDTab, QStringList({"2D Barcode PDF417", "Data Matrix"}));
   EXPECT_EQ(noReadable, QStringList({"2D Barcode PDF417", "Data Matrix", "QR Code"}));
-  for (long code = 0; code < 40; ++code) EXPECT_EQ(UsesMultilineValue(code), code == 24 || code == 30 || code == 33);
+  for (long code = 0; code < 40; ++code) EXPECT_EQ(usesMultilineValue(code), code == 24 || code == 30 || code == 33);
 }
 
 TEST(SymbologyCatalog, HelpTexts) {
-  for (const SymbologyEntry& e : SymbologyCatalog()) {
+  for (const SymbologyEntry& e : symbologyCatalog()) {
     const bool trailingBreak = e.name == "ISSN" || e.name == "MSI Plessey";
     EXPECT_EQ(e.help.endsWith("\r\n"), trailingBreak) << e.name.toStdString();
     EXPECT_FALSE(e.help.contains(QRegularExpression("[^\r]\n"))) << e.name.toStdString();
   }
-  EXPECT_TRUE(FindSymbology("EAN-128/GS1-128")->help.startsWith("GS1-128  : \r\nPreviously referred to"));
-  EXPECT_TRUE(FindSymbology("Code 128")->help.startsWith("Code 128 : \r\n"));
-  EXPECT_TRUE(FindSymbology("Planet")->help.contains(QString::fromUtf8("customer\u2019s mail.")));
-  EXPECT_TRUE(FindSymbology("QR Code")->help.endsWith("on a white background. "));
-  EXPECT_EQ(FindSymbology("GTIN-8")->help,
+  EXPECT_TRUE(findSymbology("EAN-128/GS1-128")->help.startsWith("GS1-128  : \r\nPreviously referred to"));
+  EXPECT_TRUE(findSymbology("Code 128")->help.startsWith("Code 128 : \r\n"));
+  EXPECT_TRUE(findSymbology("Planet")->help.contains(QString::fromUtf8("customer\u2019s mail.")));
+  EXPECT_TRUE(findSymbology("QR Code")->help.endsWith("on a white background. "));
+  EXPECT_EQ(findSymbology("GTIN-8")->help,
             "GTIN-8 : Global Trade Item Number 8.\r\n"
             "Contains 7 numerical characters and 1 automatically calculated check digit.");
 }
@@ -145,17 +145,17 @@ TEST_F(RuleBoxTest, ABrokenRuleAsksAndCancelRefuses) {
     shown = box.messageView()->toPlainText();
     box.cancelButton()->click();
   };
-  EXPECT_FALSE(ConfirmSymbologyRule("UPC-A", "1"));
+  EXPECT_FALSE(confirmSymbologyRule("UPC-A", "1"));
   EXPECT_EQ(shown,
             "This bar code may not scan correctly or won't scan at all : \n"
             "UPC-A : Must contain a 11 digit numerical value.\nDo you want to continue?");
 
   recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).okButton()->click(); };
-  EXPECT_TRUE(ConfirmSymbologyRule("UPC-A", "1"));
+  EXPECT_TRUE(confirmSymbologyRule("UPC-A", "1"));
   EXPECT_EQ(recorder.dialogs.size(), 2);
 
   // A value that keeps its rule never asks.
-  EXPECT_TRUE(ConfirmSymbologyRule("UPC-A", "12345678901"));
+  EXPECT_TRUE(confirmSymbologyRule("UPC-A", "12345678901"));
   EXPECT_EQ(recorder.dialogs.size(), 2);
 }
 
@@ -165,9 +165,9 @@ TEST_F(RuleBoxTest, DontShowAgainEvenWithCancelLetsLaterFailuresPass) {
     box.dontAskAgainBox()->setChecked(true);
     box.cancelButton()->click();
   };
-  EXPECT_FALSE(ConfirmSymbologyRule("EAN-8", "x"));
+  EXPECT_FALSE(confirmSymbologyRule("EAN-8", "x"));
   EXPECT_EQ(GetSetting("Message", "Rule"), "1");
-  EXPECT_TRUE(ConfirmSymbologyRule("EAN-8", "x"));
+  EXPECT_TRUE(confirmSymbologyRule("EAN-8", "x"));
   EXPECT_EQ(recorder.dialogs.size(), 1);
 }
 

@@ -52,7 +52,7 @@ TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
   EXPECT_TRUE(d->wordWrapBox()->isChecked());
   EXPECT_EQ(d->decimalPlacesBox()->text(), "2");
   EXPECT_EQ(d->partShownBox()->currentText(), "Only integer");
-  EXPECT_TRUE(d->styleBox(1)->isChecked());
+  EXPECT_TRUE(d->styleBox(FontStyle::Italic)->isChecked());
   EXPECT_EQ(d->foreSwatch()->colour(), 0x00000080);
   EXPECT_EQ(d->backSwatch()->colour(), 0x00C0FFEE);
   EXPECT_FALSE(d->transparentBox()->isChecked());
@@ -74,7 +74,7 @@ TEST_F(TextDialogTest, LiveEdits) {
   EXPECT_EQ(preview.Alignment(), 1);
   d->wordWrapBox()->setChecked(true);
   EXPECT_EQ(preview.WordWrap(), 1);
-  d->styleBox(3)->setChecked(true);
+  d->styleBox(FontStyle::Underline)->setChecked(true);
   EXPECT_TRUE(preview.Underline());
   EXPECT_FALSE(preview.Bold());
   d->valueBox()->setPlainText("Two\nlines");
@@ -110,7 +110,7 @@ TEST_F(TextDialogTest, TransparentItemAndItsBackColour) {
   EXPECT_FALSE(d->transparentPattern()->isHidden());
   EXPECT_EQ(preview.BackColor(), -1);
   // Off again: the swatch's starting colour, the window background.
-  d->captionClicked(4);
+  d->transparentCaptionClicked();
   EXPECT_FALSE(d->transparentBox()->isChecked());
   EXPECT_EQ(preview.BackColor(), WindowBackgroundColour());
   EXPECT_TRUE(d->transparentPattern()->isHidden());
@@ -147,14 +147,14 @@ TEST_F(TextDialogTest, OkWritesTheEightDefaultsCancelWritesNothing) {
   preview.setBold(true);
   {
     auto d = open();
-    d->styleBox(2)->setChecked(true);
+    d->styleBox(FontStyle::Strikethrough)->setChecked(true);
     d->cancelButton()->click();
-    EXPECT_EQ(d->Tag(), "");
+    EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
   }
   auto d = open();
   d->okButton()->click();
-  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_EQ(d->result(), QDialog::Accepted);
   const struct {
     const char* key;
     const char* value;
@@ -184,13 +184,13 @@ TEST_F(TextDialogTest, EnterConfirmsFromTheDecimalBoxButNotFromTheTextBox) {
   focusOn(d->valueBox());
   ASSERT_EQ(QApplication::focusWidget(), d->valueBox());
   pressEnter(d->valueBox());
-  EXPECT_EQ(d->Tag(), "");
+  EXPECT_EQ(d->result(), QDialog::Rejected);
 
   d->sourceBox()->setCurrentIndex(0);
   d->decimalPlacesBox()->show();
   focusOn(d->decimalPlacesBox());
   pressEnter(d->decimalPlacesBox());
-  EXPECT_EQ(d->Tag(), "1");
+  EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
 }  // namespace
