@@ -144,7 +144,7 @@ void PrintRun(benchmark::State& state) {
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();
-  preview.layOutSheet(0);
+  preview.layOutSheet(SheetPreview::ChangedPosition::None);
   const QString pdf = project.dir.filePath("run.pdf");
   for (auto _ : state) {
     Printer().setOutputFileName(pdf);

@@ -304,46 +304,36 @@ void MainWindow::applyZoom() {
 }
 
 void MainWindow::handleZoomBoxKey(int keyCode) {
-  try {
-    if (keyCode == 13) applyZoom();
-  } catch (...) {
-    ReportError("handleZoomBoxKey", kModule);
-  }
+  guarded("handleZoomBoxKey", kModule, [&] {
+    if (keyCode == Qt::Key_Return) applyZoom();
+  });
 }
 
 void MainWindow::selectZoomText() {
-  try {
+  guarded("selectZoomText", kModule, [&] {
     zoomBox_->lineEdit()->setSelection(0, static_cast<int>(zoomBox_->lineEdit()->text().size()));
-  } catch (...) {
-    ReportError("selectZoomText", kModule);
-  }
+  });
 }
 
 void MainWindow::zoomIn() {
-  try {
+  guarded("zoomIn", kModule, [&] {
     zoomBox_->setEditText(ZoomInText(zoomBox_->currentText()));
     applyZoom();
-  } catch (...) {
-    ReportError("zoomIn", kModule);
-  }
+  });
 }
 
 void MainWindow::zoomOut() {
-  try {
+  guarded("zoomOut", kModule, [&] {
     zoomBox_->setEditText(ZoomOutText(zoomBox_->currentText()));
     applyZoom();
-  } catch (...) {
-    ReportError("zoomOut", kModule);
-  }
+  });
 }
 
 void MainWindow::zoomToActualSize() {
-  try {
+  guarded("zoomToActualSize", kModule, [&] {
     zoomBox_->setEditText("100%");
     applyZoom();
-  } catch (...) {
-    ReportError("zoomToActualSize", kModule);
-  }
+  });
 }
 
 // ---- item selector and inserts ---------------------------------------------
@@ -366,7 +356,7 @@ void MainWindow::addItemSelectorEntry(const QString& text, long itemIndex) {
 }
 
 void MainWindow::selectChosenItem() {
-  try {
+  guarded("selectChosenItem", kModule, [&] {
     if (!designer_) return;
     const int index = itemSelector_->currentIndex();
     if (index <= 0) {
@@ -377,33 +367,25 @@ void MainWindow::selectChosenItem() {
       designer_->HighlightSelectedComponent(itemSelector_->itemText(index),
                                             static_cast<long>(itemSelector_->itemData(index).toLongLong()), true);
     }
-  } catch (...) {
-    ReportError("selectChosenItem", kModule);
-  }
+  });
 }
 
 void MainWindow::insertBarcode() {
-  try {
+  guarded("insertBarcode", kModule, [&] {
     if (designer_) designer_->InsertObject("Barcode");
-  } catch (...) {
-    ReportError("insertBarcode", kModule);
-  }
+  });
 }
 
 void MainWindow::insertText() {
-  try {
+  guarded("insertText", kModule, [&] {
     if (designer_) designer_->InsertObject("Text");
-  } catch (...) {
-    ReportError("insertText", kModule);
-  }
+  });
 }
 
 void MainWindow::insertPicture() {
-  try {
+  guarded("insertPicture", kModule, [&] {
     if (designer_) designer_->InsertObject("Picture");
-  } catch (...) {
-    ReportError("insertPicture", kModule);
-  }
+  });
 }
 
 // ---- window events -----------------------------------------------------------
@@ -428,17 +410,15 @@ void MainWindow::updateProjectButtons() {
 }
 
 void MainWindow::placeRightAlignedControls() {
-  try {
+  guarded("placeRightAlignedControls", kModule, [&] {
     closePreviewButton_->move(frameGeometry().width() - closePreviewButton_->width() - px(150), closePreviewButton_->y());
     scanBufferLabel_->adjustSize();
     scanBufferLabel_->move(width() - scanBufferLabel_->width() - px(60), scanBufferLabel_->y());
-  } catch (...) {
-    ReportError("placeRightAlignedControls", kModule);
-  }
+  });
 }
 
 void MainWindow::shutDown() {
-  try {
+  guarded("shutDown", kModule, [&] {
     // Nothing is asked and nothing is saved: the working copy stays for the
     // next start. The preview's picture copies go, as Close Preview would.
     if (mode_.active()) ClearTempFolder();
@@ -448,9 +428,7 @@ void MainWindow::shutDown() {
     }
     closeOtherWindows();
     unloadDesigner();
-  } catch (...) {
-    ReportError("shutDown", kModule);
-  }
+  });
 }
 
 void MainWindow::changeEvent(QEvent* e) {
@@ -473,7 +451,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(e);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        handleZoomBoxKey(13);
+        handleZoomBoxKey(Qt::Key_Return);
         return true;
       }
     } else if (e->type() == QEvent::FocusIn) {

@@ -37,7 +37,7 @@ QStringList ZoomListEntries() {
 }
 
 void FillZoomCombo(QComboBox* box) {
-  try {
+  guarded("FillZoomCombo", "Startup", [&] {
     if (!box) return;
     const QString text = box->currentText();
     const bool blocked = box->blockSignals(true);
@@ -45,9 +45,7 @@ void FillZoomCombo(QComboBox* box) {
     box->addItems(ZoomListEntries());
     box->setEditText(text);
     box->blockSignals(blocked);
-  } catch (...) {
-    ReportError("FillZoomCombo", "Startup");
-  }
+  });
 }
 
 QString ZoomFactorText(double factor) { return NumText(factor * 100) + '%'; }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -36,8 +37,8 @@ class ProgressPopup : public QWidget {
   // clock of their own; an empty function puts the real one back.
   static void setClock(std::function<qint64()> nowMs);
 
-  // The last percentage as text; empty until the first SetProgress.
-  const QString& Tag() const { return tag_; }
+  // The last percentage; none until the first SetProgress.
+  std::optional<double> lastPercent() const { return lastPercent_; }
 
   // One animation step: the next frame, and the percentage printed on it.
   void advanceAnimation();
@@ -66,7 +67,7 @@ class ProgressPopup : public QWidget {
   class Surface;
   Surface* surfaceWidget_ = nullptr;
   QTimer* animationTimer_ = nullptr;
-  QString tag_;
+  std::optional<double> lastPercent_;
   QString printedText_;
   int column_ = 1;
   int row_ = 1;

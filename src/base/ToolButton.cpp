@@ -141,14 +141,12 @@ void ToolButton::applySavedProperties(const QVariantMap& bag) {
 
 QVariantMap ToolButton::savedProperties() const {
   QVariantMap bag;
-  try {
+  guarded("savedProperties", kModule, [&] {
     if (!isEnabled()) bag.insert("Enabled", false);
     if (caption_ != QLatin1String("Label")) bag.insert("Caption", caption_);
     if (!icon_.isNull()) bag.insert("Icon", icon_);
     if (!disabledIcon_.isNull()) bag.insert("DisabledIcon", disabledIcon_);
-  } catch (...) {
-    ReportError("savedProperties", kModule);
-  }
+  });
   return bag;
 }
 

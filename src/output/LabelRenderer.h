@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/DesignerHost.h"
+
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -99,9 +101,9 @@ class LabelRenderer {
   double screenTwipsPerPixelX() const { return screenTppX_; }
   double screenTwipsPerPixelY() const { return screenTppY_; }
 
-  // The value the barcode (type 1) or text item (type 2) of that array
-  // index showed in the last label; nothing when there is no such item.
-  std::optional<QString> drawnValue(long type, int index) const;
+  // The value the barcode or text item of that array index showed in the
+  // last label; nothing when there is no such item.
+  std::optional<QString> drawnValue(ItemKind kind, int index) const;
 
  private:
   struct Item;

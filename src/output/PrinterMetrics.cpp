@@ -49,15 +49,13 @@ std::int32_t GetPrinterDPI() {
 }
 
 void GetPrinterMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom) {
-  try {
+  guarded(QStringLiteral("GetPrinterMargins"), QStringLiteral("PrinterMetrics"), [&] {
     const PrinterDeviceCaps caps = printerSystem().currentCaps();
     left = caps.physicalOffsetX;
     top = caps.physicalOffsetY;
     right = caps.physicalWidth - caps.horzRes - left;
     bottom = caps.physicalHeight - caps.vertRes - top;
-  } catch (...) {
-    ReportError(QStringLiteral("GetPrinterMargins"), QStringLiteral("PrinterMetrics"));
-  }
+  });
 }
 
 QStringList QtPrinterSystem::printerNames() { return QPrinterInfo::availablePrinterNames(); }

@@ -85,8 +85,8 @@ std::int32_t ResolutionDialog::ScreenResolution() {
 }
 
 void ResolutionDialog::askForFile() {
-  try {
-    tag_.clear();
+  guarded(QStringLiteral("askForFile"), kModule, [&] {
+    setResult(QDialog::Rejected);
     QString name = prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList);
     if (!name.isEmpty()) {
       // A name typed without an ending takes the first type of the list.
@@ -112,23 +112,19 @@ void ResolutionDialog::askForFile() {
       resolutionBox_->addItem(text, dpi);
     }
     resolutionBox_->setCurrentIndex(marked >= 0 ? marked : 0);
-  } catch (...) {
-    ReportError(QStringLiteral("askForFile"), kModule);
-  }
+  });
 }
 
 bool ResolutionDialog::answerSettled() {
-  try {
+  return guarded(QStringLiteral("answerSettled"), kModule, false, [&] {
     if (fileType_ == kCancelled) {
       noResolutionNeeded_ = false;
-      tag_.clear();
-      hide();
+      done(QDialog::Rejected);
       return true;
     }
     if (fileType_ == QLatin1String("WMF") || fileType_ == QLatin1String("GIF")) {
       noResolutionNeeded_ = true;
-      tag_ = QStringLiteral("1");
-      hide();
+      done(QDialog::Accepted);
       return true;
     }
     noResolutionNeeded_ = false;
@@ -138,48 +134,31 @@ bool ResolutionDialog::answerSettled() {
       move(frame.topLeft());
     }
     return false;
-  } catch (...) {
-    ReportError(QStringLiteral("answerSettled"), kModule);
-    return false;
-  }
+  });
 }
 
 void ResolutionDialog::applyChoices() {
-  try {
+  guarded(QStringLiteral("applyChoices"), kModule, [&] {
     if (resolutionBox_->currentIndex() < 0) {
       showMessageBox(QStringLiteral("Please Select a valid Resolution from the dropdown List"), MessageButtons::OK,
              MessageIcon::Information);
       return;
     }
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError(QStringLiteral("applyChoices"), kModule);
-  }
+    done(QDialog::Accepted);
+  });
 }
 
-void ResolutionDialog::cancelDialog() {
-  tag_.clear();
-  hide();
-}
-
-void ResolutionDialog::reject() {
-  tag_.clear();
-  QDialog::reject();
-}
+void ResolutionDialog::cancelDialog() { done(QDialog::Rejected); }
 
 QString ResolutionDialog::FileName() const { return fileName_; }
 
 QString ResolutionDialog::FileType() const { return fileType_; }
 
 std::int32_t ResolutionDialog::Resolution() const {
-  try {
+  return guarded(QStringLiteral("Resolution"), kModule, 0, [&] {
     if (noResolutionNeeded_) return ScreenResolution();
     return resolutionBox_->currentData().toInt();
-  } catch (...) {
-    ReportError(QStringLiteral("Resolution"), kModule);
-    return 0;
-  }
+  });
 }
 
 SaveAsImageHooks& saveAsImageHooks() {
@@ -210,7 +189,7 @@ void saveAsImage(QWidget* mainWindow) {
     ResolutionDialog dialog(mainWindow);
     ApplyAppIcon(&dialog);
     if (!dialog.answerSettled()) ShowModal(dialog);
-    if (dialog.Tag().isEmpty()) return;
+    if (dialog.result() != QDialog::Accepted) return;
 
     const QString fileName = dialog.FileName();
     const std::int32_t resolution = dialog.Resolution();

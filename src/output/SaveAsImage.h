@@ -14,8 +14,7 @@ namespace lorvane {
 // The "Resolution" dialog of Save as Image. Loading it asks for the file
 // name and type in the save dialog and fills the resolution list; the list
 // is only shown for the types that carry a resolution (not WMF or GIF).
-// Answer in Tag(): "1" when a file and, where needed, a resolution were
-// chosen.
+// Accepted when a file and, where needed, a resolution were chosen.
 class ResolutionDialog : public QDialog {
   Q_OBJECT
  public:
@@ -24,7 +23,6 @@ class ResolutionDialog : public QDialog {
 
   explicit ResolutionDialog(QWidget* parent = nullptr);
 
-  const QString& Tag() const { return tag_; }
   QString FileName() const;
   // Upper-case text after the last "." of the name, at most 10 characters;
   // "-999" when the save dialog was cancelled.
@@ -46,13 +44,9 @@ class ResolutionDialog : public QDialog {
   // 1440 / the screen's twips per pixel, halves to even.
   static std::int32_t ScreenResolution();
 
- protected:
-  void reject() override;
-
  private:
   void askForFile();
 
-  QString tag_;
   QString fileName_;
   QString fileType_;
   bool noResolutionNeeded_ = false;

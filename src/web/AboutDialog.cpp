@@ -67,15 +67,13 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
   connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
   // A failing step leaves the remaining labels empty.
-  try {
+  guarded("AboutDialog", kModule, [&] {
     captions_[0]->setText(VersionLine());
     SetBackColour(this, ColourFromBgr(0x00DDCCC4));
     captions_[5]->setText(QStringLiteral("Copyright \u00A9 %1").arg(today.year(), 4, 10, QChar('0')));
     captions_[6]->setText(SupportMailAddress());
     captions_[4]->setText(WebSiteText());
-  } catch (...) {
-    ReportError("AboutDialog", kModule);
-  }
+  });
   for (QLabel* label : captions_) {
     if (label) label->adjustSize();
   }

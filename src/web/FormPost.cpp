@@ -105,16 +105,14 @@ FormPost::FormPost() { fields_.reserve(11); }
 FormPost::~FormPost() { closeConnection(); }
 
 void FormPost::addField(const QString& name, const QString& value) {
-  try {
+  guarded("addField", kModule, [&] {
     const int row = GetFieldIndex(name, true);
     if (row >= 0) fields_[static_cast<size_t>(row)].value = value;
-  } catch (...) {
-    ReportError("addField", kModule);
-  }
+  });
 }
 
 int FormPost::GetFieldIndex(const QString& name, bool add) {
-  try {
+  return guarded("GetFieldIndex", kModule, 0, [&] {
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (QString::compare(fields_[i].name, name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
@@ -122,28 +120,22 @@ int FormPost::GetFieldIndex(const QString& name, bool add) {
     if (fields_.size() == fields_.capacity()) fields_.reserve(fields_.size() + 10);
     fields_.push_back({name, QString()});
     return static_cast<int>(fields_.size() - 1);
-  } catch (...) {
-    ReportError("GetFieldIndex", kModule);
-    return 0;
-  }
+  });
 }
 
 QString FormPost::BuildRequest() const {
-  try {
+  return guarded("BuildRequest", kModule, QString(), [&] {
     QString body;
     for (const Field& f : fields_) {
       if (!body.isEmpty()) body += '&';
       body += URLEncode(f.name) + '=' + URLEncode(f.value);
     }
     return body;
-  } catch (...) {
-    ReportError("BuildRequest", kModule);
-    return QString();
-  }
+  });
 }
 
 QString FormPost::URLEncode(const QString& text) {
-  try {
+  return guarded("URLEncode", kModule, QString(), [&] {
     static const char kHex[] = "0123456789ABCDEF";
     QString out;
     out.reserve(text.size() * 3);
@@ -158,10 +150,7 @@ QString FormPost::URLEncode(const QString& text) {
       }
     }
     return out;
-  } catch (...) {
-    ReportError("URLEncode", kModule);
-    return QString();
-  }
+  });
 }
 
 void FormPost::SetTimeouts(long connectMs, long totalMs) {
@@ -170,7 +159,7 @@ void FormPost::SetTimeouts(long connectMs, long totalMs) {
 }
 
 bool FormPost::connectTo(const QString& server, const QString& userName, const QString& password) {
-  try {
+  return guarded("connectTo", kModule, false, [&] {
     closeConnection();
     // Only web addresses: the address comes from the settings file.
     const QUrl url(server.trimmed(), QUrl::StrictMode);
@@ -184,24 +173,19 @@ bool FormPost::connectTo(const QString& server, const QString& userName, const Q
     userName_ = userName;
     password_ = password;
     return true;
-  } catch (...) {
-    ReportError("connectTo", kModule);
-    return false;
-  }
+  });
 }
 
 void FormPost::closeConnection() {
-  try {
+  guarded("closeConnection", kModule, [&] {
     if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
     handle_ = nullptr;
     server_.clear();
-  } catch (...) {
-    ReportError("closeConnection", kModule);
-  }
+  });
 }
 
 QString FormPost::SendRequest(const QString& file, const QString& method, bool reload) {
-  try {
+  return guarded("SendRequest", kModule, QString(), [&] {
     lastStatus_ = 0;
     if (!handle_) return QString();
     const QString verb = method.toUpper();
@@ -281,10 +265,7 @@ QString FormPost::SendRequest(const QString& file, const QString& method, bool r
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     if (transfer.tooLong || transfer.cancelled) return QString();
     return QString::fromLocal8Bit(transfer.answer);
-  } catch (...) {
-    ReportError("SendRequest", kModule);
-    return QString();
-  }
+  });
 }
 
 }  // namespace lorvane

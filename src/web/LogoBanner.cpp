@@ -27,7 +27,7 @@ QImage LogoBanner::BorderShade() {
 }
 
 LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
-  try {
+  guarded("LogoBanner", "LogoBanner", [&] {
     SetBackColour(this, Qt::white);
     resize(ScreenPixels(6210), ScreenPixels(1200));
 
@@ -51,9 +51,7 @@ LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
     bottomShade->setScaledContents(true);
     bottomShade->setPixmap(QPixmap::fromImage(BorderShade()));
     PlaceInTwips(bottomShade, -270, 1005, 6525, 210);
-  } catch (...) {
-    ReportError("LogoBanner", "LogoBanner");
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/ConfirmBox.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -16,14 +18,12 @@ namespace lorvane {
 QString CheckForUpgrades();
 
 // "Product Updates": asks whether the program checks for updates at every
-// start. Afterwards Tag() is "0" (check), "1" (never) or "" when the window
-// was closed without OK.
+// start. Accepted by OK; checkChoiceBox then holds the choice (0 check,
+// 1 never).
 class UpdateCheckDialog : public QDialog {
   Q_OBJECT
  public:
   explicit UpdateCheckDialog(QWidget* parent = nullptr);
-
-  const QString& Tag() const { return tag_; }
 
   QLabel* questionLabel = nullptr;
   QComboBox* checkChoiceBox = nullptr;
@@ -31,16 +31,13 @@ class UpdateCheckDialog : public QDialog {
   QPushButton* okButton = nullptr;
 
   void acceptChoice();
-
- private:
-  QString tag_;
 };
 
 // The OK/Cancel box with "Don't show this message again": shows `message`
-// under `category` and returns the box's answer, "1" for OK. A suppressed
-// category answers `defaultButton` ("1" OK, "2" Cancel) without showing.
+// under `category` and returns true for OK. A suppressed category answers
+// `whenSuppressed` without showing.
 using OkCancelQuestion =
-    std::function<QString(const QString& message, const QString& category, const QString& defaultButton)>;
+    std::function<bool(const QString& message, const QString& category, ConfirmAnswer whenSuppressed)>;
 
 // The update steps of start-up: asks the preference "Check"/"Updates" on the
 // first run, checks the server when the user chose to, and offers a newer

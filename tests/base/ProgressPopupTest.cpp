@@ -87,7 +87,7 @@ TEST_F(ProgressPopupTest, ZeroTotalNeverShowsNorUnloads) {
     EXPECT_FALSE(ProgressPopup::SetProgress(done, 0, ""));
     ASSERT_NE(ProgressPopup::loaded(), nullptr);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(ProgressPopup::loaded()->Tag(), "0");
+    EXPECT_EQ(ProgressPopup::loaded()->lastPercent(), 0.0);
   }
 }
 

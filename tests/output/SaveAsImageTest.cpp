@@ -257,7 +257,7 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
   dialog.resolutionBox()->setCurrentIndex(-1);
   dialog.okButton()->click();
   EXPECT_EQ(prompts.lastText(), "Please Select a valid Resolution from the dropdown List");
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
@@ -284,7 +284,7 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
   ResolutionDialog cancelled;
   EXPECT_EQ(cancelled.FileType(), "-999");
   EXPECT_TRUE(cancelled.answerSettled());
-  EXPECT_EQ(cancelled.Tag(), "");
+  EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
 // Without a renderer of its own the command renders through the label
