@@ -51,7 +51,7 @@ class PdfPrinters : public PrinterSystem {
   QString defaultPrinterName() override { return QStringLiteral("PDF"); }
   void makeCurrent(const QString&) override {}
   QString currentName() override { return QStringLiteral("PDF"); }
-  PrinterDeviceCaps currentCaps() override { return MeasurePage(Printer()); }
+  PrinterDeviceCaps currentCaps() override { return measurePage(Printer()); }
 };
 
 // Answers as a user who agrees to everything; the resolution list of Save

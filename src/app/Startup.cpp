@@ -53,7 +53,7 @@ StartupHooks& startupHooks() {
   // The server is asked once the window is up, so a slow one holds up
   // nothing.
   static StartupHooks hooks{CheckBarcodeEngine, [] {
-                              StartUpdateCheck();
+                              startUpdateCheck();
                               return false;
                             },
                             [] { installErrorReportWindow(); }};
@@ -115,7 +115,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
     // A stored zoom the zoom box could never have written is not trusted.
-    SessionState::ZoomFactor = StoredZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+    SessionState::ZoomFactor = storedZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
 
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
@@ -132,9 +132,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     frame->openStartupProject();
 
     QDir().mkpath(AppPaths::tempFolder());
-    FillZoomCombo(frame->zoomBox());
+    fillZoomBox(frame->zoomBox());
     // The box shows the stored zoom; it is applied with the first zoom change.
-    frame->zoomBox()->setEditText(ZoomFactorText(SessionState::ZoomFactor));
+    frame->zoomBox()->setEditText(zoomFactorText(SessionState::ZoomFactor));
     showMainWindow(frame);
     frame->updateProjectButtons();
   } catch (...) {

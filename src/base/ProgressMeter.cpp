@@ -59,12 +59,12 @@ void ProgressMeter::resetImage() {
   guarded("resetImage", "ProgressMeter", [&] {
     meterImage_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     meterImage_.fill(Qt::white);
-    SetProgress(0);
+    setProgress(0);
   });
 }
 
-void ProgressMeter::SetProgress(double percentDone) {
-  guarded("SetProgress", "ProgressMeter", [&] {
+void ProgressMeter::setProgress(double percentDone) {
+  guarded("setProgress", "ProgressMeter", [&] {
     if (meterImage_.isNull()) resetImage();
     const double percent = percentDone > 100 ? 100 : std::trunc(percentDone);
     const double width = meterImage_.width() * kTwipsPerScreenPixel;

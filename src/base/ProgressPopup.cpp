@@ -29,7 +29,7 @@ constexpr int kAnimationMs = 80;
 
 int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
 
-// What outlives one window: the cancel request stays until CleanUp, and the
+// What outlives one window: the cancel request stays until endRun, and the
 // start of the run is kept between windows.
 struct RunState {
   bool cancelled = false;
@@ -238,9 +238,9 @@ ProgressPopup* progressWindow(const std::function<ProgressPopup*()>& load) {
 }
 }  // namespace
 
-bool ProgressPopup::SetProgress(double doneCount, double totalCount, const QString& statusText) {
+bool ProgressPopup::setProgress(double doneCount, double totalCount, const QString& statusText) {
   Q_UNUSED(statusText);
-  return guarded("SetProgress", "ProgressPopup", false, [&] {
+  return guarded("setProgress", "ProgressPopup", false, [&] {
     const auto load = [] { return new ProgressPopup(); };
     RunState& state = run();
     if (doneCount <= 1) {
@@ -274,8 +274,8 @@ bool ProgressPopup::SetProgress(double doneCount, double totalCount, const QStri
   });
 }
 
-void ProgressPopup::CleanUp() {
-  guarded("CleanUp", "ProgressPopup", [&] {
+void ProgressPopup::endRun() {
+  guarded("endRun", "ProgressPopup", [&] {
     run().cancelled = false;
     SetScreenMousePointer(MousePointer::Default);
     if (ProgressPopup* window = loaded()) window->unload();

@@ -101,7 +101,7 @@ void ToolButton::setIcon(const QPixmap& newPicture) {
 }
 
 void ToolButton::setDisabledIcon(const QPixmap& newPicture) {
-  guarded("DisabledIcon", kModule, [&] {
+  guarded("disabledIcon", kModule, [&] {
     disabledIcon_ = newPicture;
     emit propertyChanged("DisabledIcon");
     update();
@@ -243,22 +243,22 @@ void ToolButton::resizeEvent(QResizeEvent*) {
 
 void ToolButton::drawNormal() {
   guarded("drawNormal", kModule, [&] {
-    DrawBackground();
-    RemoveBorder();
+    drawBackground();
+    removeBorder();
     repaint();
   });
 }
 
 void ToolButton::drawHover() {
-  guarded("drawHover", kModule, [&] { DrawBorder(kHoverFill); });
+  guarded("drawHover", kModule, [&] { drawBorder(kHoverFill); });
 }
 
 void ToolButton::drawPressed() {
-  guarded("drawPressed", kModule, [&] { DrawBorder(kPressedFill); });
+  guarded("drawPressed", kModule, [&] { drawBorder(kPressedFill); });
 }
 
-void ToolButton::DrawBackground() {
-  guarded("DrawBackground", kModule, [&] {
+void ToolButton::drawBackground() {
+  guarded("drawBackground", kModule, [&] {
     background_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     background_.fill(kBand);
     const double w = width() * kTwips;
@@ -293,16 +293,16 @@ void ToolButton::DrawBackground() {
   });
 }
 
-void ToolButton::DrawBorder(const QColor& fill) {
-  guarded("DrawBorder", kModule, [&] {
+void ToolButton::drawBorder(const QColor& fill) {
+  guarded("drawBorder", kModule, [&] {
     frameFill_ = fill;
     frameVisible_ = true;
     update();
   });
 }
 
-void ToolButton::RemoveBorder() {
-  guarded("RemoveBorder", kModule, [&] {
+void ToolButton::removeBorder() {
+  guarded("removeBorder", kModule, [&] {
     frameVisible_ = false;
     update();
   });
@@ -340,7 +340,7 @@ void ToolButton::layoutContents() {
 void ToolButton::paintEvent(QPaintEvent*) {
   try {
     QPainter p(this);
-    if (background_.size() != size()) DrawBackground();
+    if (background_.size() != size()) drawBackground();
     p.drawImage(0, 0, background_);
 
     if (frameVisible_ && width() > 4 && height() > 4) {

@@ -113,7 +113,7 @@ bool writeImageFile(const QImage& picture, const QString& targetPath, const QStr
       } else {
         QByteArray bytes;
         try {
-          bytes = fileType == QLatin1String("WMF") ? BitmapMetafile(pixels, dpiX)
+          bytes = fileType == QLatin1String("WMF") ? bitmapMetafile(pixels, dpiX)
                                                     : encodeRaster(pixels, fileType, dpiX, dpiY);
         } catch (const Magick::Exception& e) {
           lastError = QString::fromLocal8Bit(e.what());

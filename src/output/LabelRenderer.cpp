@@ -67,7 +67,7 @@ QFont defaultTextFont() {
 
 }  // namespace
 
-PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter) {
+PrintTarget printTargetFor(QPrinter& printer, QPainter& painter) {
   PrintTarget target;
   target.painter = &painter;
   target.twipsPerPixelX = TwipsPerPixelX(printer);

@@ -31,7 +31,7 @@ struct PrintTarget {
 
 // A PrintTarget for a printer whose painter is active: its resolution and
 // the unprintable left and top strips of its page as set up now.
-PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter);
+PrintTarget printTargetFor(QPrinter& printer, QPainter& painter);
 
 // The rows a print run takes: marked for printing and not taken out; a
 // Remove that was never set does not take a row out.

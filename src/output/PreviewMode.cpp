@@ -26,7 +26,7 @@ void call(const F& f, Args&&... args) {
 
 }  // namespace
 
-void ClearTempFolder() {
+void clearTempFolder() {
   // Only the picture copies the preview wrote go; a folder that is a link is
   // left alone, whatever it points at.
   PictureItem::DeleteTempPictures();
@@ -86,7 +86,7 @@ void PreviewMode::leavePreview() {
     call(hooks_.showDesignToolbars, true);
     if (preview_) preview_->hide();
     call(hooks_.showDesigner, true);
-    ClearTempFolder();
+    clearTempFolder();
     if (preview_) preview_->scanFilter.clear();
     unloadPreview();
     active_ = false;

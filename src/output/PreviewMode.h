@@ -93,6 +93,6 @@ class PreviewMode {
 
 // Deletes the picture copies the preview wrote into the temporary-picture
 // folder; other files, links and what they point at stay. Failures are ignored.
-void ClearTempFolder();
+void clearTempFolder();
 
 }  // namespace lorvane

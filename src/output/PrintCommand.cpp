@@ -31,7 +31,7 @@ const QString kModule = QStringLiteral("MainWindow");
 class PrinterJob : public PrintJob {
  public:
   bool startDocument() override { return painter_.begin(&Printer()); }
-  PrintTarget target() override { return PrintTargetFor(Printer(), painter_); }
+  PrintTarget target() override { return printTargetFor(Printer(), painter_); }
   void newPage() override {
     if (!Printer().newPage()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
   }
@@ -73,7 +73,7 @@ bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* pro
 }
 
 bool askMargin(const QString& opening, double twips, const QString& advice) {
-  const QString text = opening + MarginSizeText(twips) + " " + SessionState::UnitName + ".\r\n" + advice +
+  const QString text = opening + marginSizeText(twips) + " " + SessionState::UnitName + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
   const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
@@ -92,7 +92,7 @@ bool& skipPrintDialog() {
   return dontShow;
 }
 
-QString MarginSizeText(double twips) {
+QString marginSizeText(double twips) {
   return NumText(RoundHalfEven((twips + 0.5) / SessionState::UnitFactor, 2));
 }
 
@@ -127,7 +127,7 @@ void printLabels(SheetPreview& preview) {
 
     const PrinterDeviceCaps caps = printerSystem().currentCaps();
     std::int32_t left = 0, right = 0, top = 0, bottom = 0;
-    GetPrinterMargins(left, right, top, bottom);
+    printerMargins(left, right, top, bottom);
     const double leftTwips = RoundHalfEven(left * caps.twipsPerPixelX);
     const double rightTwips = RoundHalfEven(right * caps.twipsPerPixelX);
     const double topTwips = RoundHalfEven(top * caps.twipsPerPixelY);

@@ -78,7 +78,7 @@ ResolutionDialog::ResolutionDialog(QWidget* parent)
   askForFile();
 }
 
-std::int32_t ResolutionDialog::ScreenResolution() {
+std::int32_t ResolutionDialog::screenResolution() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
   return static_cast<std::int32_t>(RoundToLong(dpi));
@@ -97,7 +97,7 @@ void ResolutionDialog::askForFile() {
       fileType_ = kCancelled;
     }
 
-    const std::int32_t screen = ScreenResolution();
+    const std::int32_t screen = screenResolution();
     const std::int32_t printer = GetPrinterDPI();
     int marked = -1;
     for (const std::int32_t dpi : kResolutions) {
@@ -150,13 +150,13 @@ void ResolutionDialog::applyChoices() {
 
 void ResolutionDialog::cancelDialog() { done(QDialog::Rejected); }
 
-QString ResolutionDialog::FileName() const { return fileName_; }
+QString ResolutionDialog::fileName() const { return fileName_; }
 
-QString ResolutionDialog::FileType() const { return fileType_; }
+QString ResolutionDialog::fileType() const { return fileType_; }
 
-std::int32_t ResolutionDialog::Resolution() const {
-  return guarded(QStringLiteral("Resolution"), kModule, 0, [&] {
-    if (noResolutionNeeded_) return ScreenResolution();
+std::int32_t ResolutionDialog::resolution() const {
+  return guarded(QStringLiteral("resolution"), kModule, 0, [&] {
+    if (noResolutionNeeded_) return screenResolution();
     return resolutionBox_->currentData().toInt();
   });
 }
@@ -166,7 +166,7 @@ SaveAsImageHooks& saveAsImageHooks() {
   return hooks;
 }
 
-QString ImageBaseName(const QString& fileName, const QString& fileType) {
+QString imageBaseName(const QString& fileName, const QString& fileType) {
   // Only the file's own name loses the ending: a folder that happens to
   // carry it stays the folder that was chosen.
   const QFileInfo info(fileName);
@@ -181,7 +181,7 @@ void saveAsImage(QWidget* mainWindow) {
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<LabelRenderer> compiler;
   auto cleanUp = [&] {
-    ProgressPopup::CleanUp();
+    ProgressPopup::endRun();
     compiler.reset();
     if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
   };
@@ -191,9 +191,9 @@ void saveAsImage(QWidget* mainWindow) {
     if (!dialog.answerSettled()) ShowModal(dialog);
     if (dialog.result() != QDialog::Accepted) return;
 
-    const QString fileName = dialog.FileName();
-    const std::int32_t resolution = dialog.Resolution();
-    const QString fileType = dialog.FileType();
+    const QString fileName = dialog.fileName();
+    const std::int32_t resolution = dialog.resolution();
+    const QString fileType = dialog.fileType();
     if (fileType.isEmpty() || fileName.isEmpty() || resolution == 0) {
       cleanUp();
       return;
@@ -202,7 +202,7 @@ void saveAsImage(QWidget* mainWindow) {
     QString message;
     GetDataFromSource(QStringLiteral("MainWindow"), message, true, false);
 
-    const QString base = ImageBaseName(fileName, fileType);
+    const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
     // The design is read once for the whole run.
     auto startCompiler = [&] {
@@ -239,7 +239,7 @@ void saveAsImage(QWidget* mainWindow) {
         }
         LabelRow row;
         for (int i = 0; i < count; ++i) {
-          if (ProgressPopup::SetProgress(i, count,
+          if (ProgressPopup::setProgress(i, count,
                                        QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
             showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
             break;

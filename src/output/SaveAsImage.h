@@ -23,12 +23,12 @@ class ResolutionDialog : public QDialog {
 
   explicit ResolutionDialog(QWidget* parent = nullptr);
 
-  QString FileName() const;
+  QString fileName() const;
   // Upper-case text after the last "." of the name, at most 10 characters;
   // "-999" when the save dialog was cancelled.
-  QString FileType() const;
+  QString fileType() const;
   // Dots per inch: the chosen entry, or the screen's for WMF and GIF.
-  std::int32_t Resolution() const;
+  std::int32_t resolution() const;
 
   QComboBox* resolutionBox() const { return resolutionBox_; }
   QPushButton* okButton() const { return okButton_; }
@@ -42,7 +42,7 @@ class ResolutionDialog : public QDialog {
   void cancelDialog();
 
   // 1440 / the screen's twips per pixel, halves to even.
-  static std::int32_t ScreenResolution();
+  static std::int32_t screenResolution();
 
  private:
   void askForFile();
@@ -69,7 +69,7 @@ SaveAsImageHooks& saveAsImageHooks();
 // The files of one export, from the chosen name and type: the base name is
 // the chosen file name with every "." & type taken out (letter case
 // ignored), kept in the chosen folder.
-QString ImageBaseName(const QString& fileName, const QString& fileType);
+QString imageBaseName(const QString& fileName, const QString& fileType);
 
 // The "Save as Image" command: one image per imported row marked for
 // printing, or one of the label without data; "Seq.txt" beside them lists

@@ -169,7 +169,7 @@ bool SheetPreview::prepareSheet() {
     }
     endManipulation();
     onFirstPage_ = true;
-    ShowHighlight();
+    showHighlight();
     return true;
   });
 }
@@ -190,7 +190,7 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
   return guarded(QStringLiteral("layOutSheet"), kModule, false, [&] {
     Database& db = openProject();
     if (db.scalar(R"(SELECT 1 FROM "Page Layout" LIMIT 1)").isNull()) AppendPageLayout();
-    HideHighlight();
+    hideHighlight();
     setGeometry(0, 0, TwipsToPixels(CanvasExtent(), tppX_), TwipsToPixels(CanvasExtent(), tppY_));
 
     Recordset row = db.query(R"(SELECT rowid AS "RowKey", * FROM "Page Layout" LIMIT 1)");
@@ -226,7 +226,7 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
     SaveSetting("Label", "Cols", NumText(colsRead));
 
     renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
-    UpdateManipulationMenus();
+    updateManipulationMenus();
     return result;
   });
 }
@@ -521,14 +521,14 @@ void SheetPreview::setMainEnabled(bool enabled) {
 
 bool SheetPreview::progress(double done, double total, const QString& status) {
   if (hooks_.progress) return hooks_.progress(done, total, status);
-  return ProgressPopup::SetProgress(done, total, status);
+  return ProgressPopup::setProgress(done, total, status);
 }
 
 void SheetPreview::progressDone() {
   if (hooks_.progressDone)
     hooks_.progressDone();
   else if (!hooks_.progress)
-    ProgressPopup::CleanUp();
+    ProgressPopup::endRun();
 }
 
 // --- manipulation ---------------------------------------------------------
@@ -547,7 +547,7 @@ void SheetPreview::endManipulation() {
     manipulationMode = Manipulation::None;
     deletionModeAction_->setChecked(false);
     setManipulationCursor(Manipulation::None);
-    HideHighlight();
+    hideHighlight();
   });
 }
 
@@ -563,26 +563,26 @@ void SheetPreview::askToResetPrintingPositions() {
   });
 }
 
-void SheetPreview::ShowHighlight() {
+void SheetPreview::showHighlight() {
   if (highlightVisible_) return;
   highlightVisible_ = true;
-  UpdateManipulationMenus();
+  updateManipulationMenus();
   update();
 }
 
-void SheetPreview::HideHighlight() {
+void SheetPreview::hideHighlight() {
   if (!highlightVisible_) return;
   highlightVisible_ = false;
   update();
 }
 
-void SheetPreview::MoveHighlight(long left, long top, long width, long height) {
+void SheetPreview::moveHighlight(long left, long top, long width, long height) {
   highlightRect_ = QRectF(left, top, width, height);
   update();
 }
 
-void SheetPreview::UpdateManipulationMenus() {
-  guarded(QStringLiteral("UpdateManipulationMenus"), kModule, [&] {
+void SheetPreview::updateManipulationMenus() {
+  guarded(QStringLiteral("updateManipulationMenus"), kModule, [&] {
     firstPositionAction_->setEnabled(onFirstPage_);
     lastPositionAction_->setEnabled(true);
     resetPositionsAction_->setEnabled(true);
@@ -594,15 +594,15 @@ void SheetPreview::slotHovered(int index) {
   guarded(QStringLiteral("slotHovered"), kModule, [&] {
     if (manipulationMode == Manipulation::None || index < 1 || index > static_cast<int>(slots_.size())) return;
     const Slot& slot = slots_[static_cast<size_t>(index - 1)];
-    MoveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
+    moveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
                   std::lround(slot.rect.width() + 30), std::lround(slot.rect.height() + 30));
     hoverCount_ = static_cast<long>(leadingNumber(slot.tag));
     hoverSlot_ = index;
-    ShowHighlight();
+    showHighlight();
   });
 }
 
-void SheetPreview::sheetHovered() { HideHighlight(); }
+void SheetPreview::sheetHovered() { hideHighlight(); }
 
 void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
   guarded(QStringLiteral("slotPressed"), kModule, [&] {

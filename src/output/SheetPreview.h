@@ -101,10 +101,10 @@ class SheetPreview : public QWidget {
   // Manipulation.
   void endManipulation();
   void askToResetPrintingPositions();
-  void ShowHighlight();
-  void HideHighlight();
-  void MoveHighlight(long left, long top, long width, long height);
-  void UpdateManipulationMenus();
+  void showHighlight();
+  void hideHighlight();
+  void moveHighlight(long left, long top, long width, long height);
+  void updateManipulationMenus();
   // The Page Setup command of the preview toolbar.
   void runPageSetup();
   // Slot events, slot numbers from 1.

@@ -19,7 +19,7 @@ namespace {
 const char* const kModule = "AboutDialog";
 }  // namespace
 
-QString AboutDialog::VersionLine() {
+QString AboutDialog::versionLine() {
   return QStringLiteral("%1 (Version : %2.%3.%4%5)")
       .arg(kAppTitle, kVersionMark)
       .arg(kVersionMajor)
@@ -68,7 +68,7 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
 
   // A failing step leaves the remaining labels empty.
   guarded("AboutDialog", kModule, [&] {
-    captions_[0]->setText(VersionLine());
+    captions_[0]->setText(versionLine());
     SetBackColour(this, ColourFromBgr(0x00DDCCC4));
     captions_[5]->setText(QStringLiteral("Copyright \u00A9 %1").arg(today.year(), 4, 10, QChar('0')));
     captions_[6]->setText(SupportMailAddress());
@@ -99,7 +99,7 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void ShowAbout(QWidget* parent) {
+void showAbout(QWidget* parent) {
   AboutDialog about(parent);
   ApplyAppIcon(&about);
   ShowModal(about);

@@ -106,13 +106,13 @@ FormPost::~FormPost() { closeConnection(); }
 
 void FormPost::addField(const QString& name, const QString& value) {
   guarded("addField", kModule, [&] {
-    const int row = GetFieldIndex(name, true);
+    const int row = fieldIndex(name, true);
     if (row >= 0) fields_[static_cast<size_t>(row)].value = value;
   });
 }
 
-int FormPost::GetFieldIndex(const QString& name, bool add) {
-  return guarded("GetFieldIndex", kModule, 0, [&] {
+int FormPost::fieldIndex(const QString& name, bool add) {
+  return guarded("fieldIndex", kModule, 0, [&] {
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (QString::compare(fields_[i].name, name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
@@ -123,19 +123,19 @@ int FormPost::GetFieldIndex(const QString& name, bool add) {
   });
 }
 
-QString FormPost::BuildRequest() const {
-  return guarded("BuildRequest", kModule, QString(), [&] {
+QString FormPost::buildRequest() const {
+  return guarded("buildRequest", kModule, QString(), [&] {
     QString body;
     for (const Field& f : fields_) {
       if (!body.isEmpty()) body += '&';
-      body += URLEncode(f.name) + '=' + URLEncode(f.value);
+      body += urlEncode(f.name) + '=' + urlEncode(f.value);
     }
     return body;
   });
 }
 
-QString FormPost::URLEncode(const QString& text) {
-  return guarded("URLEncode", kModule, QString(), [&] {
+QString FormPost::urlEncode(const QString& text) {
+  return guarded("urlEncode", kModule, QString(), [&] {
     static const char kHex[] = "0123456789ABCDEF";
     QString out;
     out.reserve(text.size() * 3);
@@ -153,7 +153,7 @@ QString FormPost::URLEncode(const QString& text) {
   });
 }
 
-void FormPost::SetTimeouts(long connectMs, long totalMs) {
+void FormPost::setTimeouts(long connectMs, long totalMs) {
   connectTimeoutMs_ = connectMs;
   totalTimeoutMs_ = totalMs;
 }
@@ -184,14 +184,14 @@ void FormPost::closeConnection() {
   });
 }
 
-QString FormPost::SendRequest(const QString& file, const QString& method, bool reload) {
-  return guarded("SendRequest", kModule, QString(), [&] {
+QString FormPost::sendRequest(const QString& file, const QString& method, bool reload) {
+  return guarded("sendRequest", kModule, QString(), [&] {
     lastStatus_ = 0;
     if (!handle_) return QString();
     const QString verb = method.toUpper();
     if (!isVerb(verb)) return QString();
 
-    const QByteArray body = BuildRequest().toLatin1();
+    const QByteArray body = buildRequest().toLatin1();
     QString object = file;
     HeaderList headers;
     // No header of our own unless asked for: no accepted types, no

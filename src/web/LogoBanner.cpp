@@ -10,7 +10,7 @@
 
 namespace lorvane {
 
-QImage LogoBanner::BorderShade() {
+QImage LogoBanner::borderShade() {
   QImage shade(2, 9, QImage::Format_RGB32);
   const QColor top(82, 113, 148);
   const QColor light(132, 158, 189);  // the row under the top one
@@ -49,7 +49,7 @@ LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
     bottomShade = new QLabel(this);
     bottomShade->setObjectName("bottomShade");
     bottomShade->setScaledContents(true);
-    bottomShade->setPixmap(QPixmap::fromImage(BorderShade()));
+    bottomShade->setPixmap(QPixmap::fromImage(borderShade()));
     PlaceInTwips(bottomShade, -270, 1005, 6525, 210);
   });
 }

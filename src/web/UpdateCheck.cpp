@@ -30,16 +30,16 @@ bool looksLikeVersion(const QString& text) {
 
 }  // namespace
 
-QString CheckForUpgrades() {
-  return guarded("CheckForUpgrades", "UpdateCheck", QString(), [&] {
+QString checkForUpgrades() {
+  return guarded("checkForUpgrades", "UpdateCheck", QString(), [&] {
     FormPost client;
     // The answer is a version number: anything longer is no answer.
-    client.SetAnswerLimit(256);
+    client.setAnswerLimit(256);
     QString answer;
     long status = 0;
     if (client.connectTo(WebServerAddress())) {
-      answer = client.SendRequest(QStringLiteral("CheckForUpgrade%1.asp").arg(kVersionMark), "POST", true);
-      status = client.LastStatus();
+      answer = client.sendRequest(QStringLiteral("CheckForUpgrade%1.asp").arg(kVersionMark), "POST", true);
+      status = client.lastStatus();
     }
     answer = answer.trimmed();
     if (status < 200 || status > 299 || !looksLikeVersion(answer)) return QString();
@@ -147,22 +147,22 @@ OkCancelQuestion okCancelBox() {
 
 }  // namespace
 
-bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
+bool runUpdateCheckAtStart(const OkCancelQuestion& ask) {
   if (!UpdatePreferenceAllowsCheck()) return false;
-  return OfferUpdate(CheckForUpgrades(), ask);
+  return OfferUpdate(checkForUpgrades(), ask);
 }
 
-void StartUpdateCheck(const OkCancelQuestion& ask) {
+void startUpdateCheck(const OkCancelQuestion& ask) {
   if (!UpdatePreferenceAllowsCheck()) return;
   QTimer::singleShot(0, QCoreApplication::instance(), [ask] {
-    guarded("CheckForUpgrades", "UpdateCheck", [&] {
-      if (OfferUpdate(CheckForUpgrades(), ask)) QCoreApplication::exit(0);
+    guarded("checkForUpgrades", "UpdateCheck", [&] {
+      if (OfferUpdate(checkForUpgrades(), ask)) QCoreApplication::exit(0);
     });
   });
 }
 
-void StartUpdateCheck() { StartUpdateCheck(okCancelBox()); }
+void startUpdateCheck() { startUpdateCheck(okCancelBox()); }
 
-bool RunUpdateCheckAtStart() { return RunUpdateCheckAtStart(okCancelBox()); }
+bool runUpdateCheckAtStart() { return runUpdateCheckAtStart(okCancelBox()); }
 
 }  // namespace lorvane

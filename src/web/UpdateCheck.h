@@ -15,7 +15,7 @@ namespace lorvane {
 // Asks the web server for the number of the latest version. "" when the
 // server cannot be reached or its answer is not a version number (digits
 // and dots) in a successful reply.
-QString CheckForUpgrades();
+QString checkForUpgrades();
 
 // "Product Updates": asks whether the program checks for updates at every
 // start. Accepted by OK; checkChoiceBox then holds the choice (0 check,
@@ -44,15 +44,15 @@ using OkCancelQuestion =
 // version through `ask`. Returns true when the user accepted the offer: the
 // download page is open and the program must end at once. Unexpected errors
 // are left to start-up's own error handling.
-bool RunUpdateCheckAtStart(const OkCancelQuestion& ask);
+bool runUpdateCheckAtStart(const OkCancelQuestion& ask);
 // The same, asking through ConfirmBox.
-bool RunUpdateCheckAtStart();
+bool runUpdateCheckAtStart();
 
 // Start-up's update steps without holding up the start: the preference is
 // asked at once (first run); the server is asked once the program's event
 // loop runs, with the window up, and a newer version is offered then.
 // Taking the offer opens the download page and ends the program.
-void StartUpdateCheck(const OkCancelQuestion& ask);
-void StartUpdateCheck();
+void startUpdateCheck(const OkCancelQuestion& ask);
+void startUpdateCheck();
 
 }  // namespace lorvane

@@ -238,7 +238,7 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
   ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), path));
   for (const QStringList& arguments : {QStringList{"lorvane", path}, QStringList{"lorvane"} + path.split(' ')}) {
     SCOPED_TRACE(arguments.join('|').toStdString());
-    auto program = startProgram(ParseCommandLine(arguments).project);
+    auto program = startProgram(parseCommandLine(arguments).project);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(SessionState::ProjectFile, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);

@@ -215,7 +215,7 @@ TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   ASSERT_TRUE(painter.begin(&printer));
   LabelRenderer compiler;
   QString message;
-  EXPECT_TRUE(compiler.drawLabelOnPage(PrintTargetFor(printer, painter), -1, message, 720, 720));
+  EXPECT_TRUE(compiler.drawLabelOnPage(printTargetFor(printer, painter), -1, message, 720, 720));
   painter.end();
   EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
   EXPECT_TRUE(reports.isEmpty());

@@ -218,7 +218,7 @@ TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
     EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
-  EXPECT_EQ(MarginSizeText(240), "4.24");
+  EXPECT_EQ(marginSizeText(240), "4.24");
 }
 
 TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {

@@ -76,7 +76,7 @@ TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
   };
   for (const auto& c : cases) {
     server.setReply(c.reply);
-    EXPECT_EQ(CheckForUpgrades(), c.latest) << c.reply.status << " " << c.reply.body.toStdString();
+    EXPECT_EQ(checkForUpgrades(), c.latest) << c.reply.status << " " << c.reply.body.toStdString();
   }
   // Each check is an empty post that asks caches for a fresh answer.
   const auto requests = server.requests();
@@ -91,13 +91,13 @@ TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
   }
 
   SaveSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
-  EXPECT_EQ(CheckForUpgrades(), "");
+  EXPECT_EQ(checkForUpgrades(), "");
   EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
   SaveSetting("Check", "Updates", "0");
-  EXPECT_TRUE(RunUpdateCheckAtStart(box(true)));
+  EXPECT_TRUE(runUpdateCheckAtStart(box(true)));
 
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], (QStringList{kOffer, "Upgrade", "Cancel"}));
@@ -114,7 +114,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
 // window up; the offer comes then, and taking it ends the program.
 TEST_F(UpdateCheckTest, StartUpAsksTheServerOnceTheProgramRuns) {
   SaveSetting("Check", "Updates", "0");
-  StartUpdateCheck(box(true));
+  startUpdateCheck(box(true));
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(asked.empty());
   QApplication::exec();  // ends when the offer is taken
@@ -134,12 +134,12 @@ TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
     box->dontAskAgainBox()->setChecked(true);
     box->okButton()->click();
   };
-  EXPECT_TRUE(RunUpdateCheckAtStart());
+  EXPECT_TRUE(runUpdateCheckAtStart());
   EXPECT_EQ(shownMessage, kOffer);
   EXPECT_EQ(browser.opened.size(), 1);
 
   // Ticked once, the offer is answered with its default, Cancel, unseen.
-  EXPECT_FALSE(RunUpdateCheckAtStart());
+  EXPECT_FALSE(runUpdateCheckAtStart());
   EXPECT_EQ(recorder.dialogs.size(), 1);
   EXPECT_EQ(browser.opened.size(), 1);
   DeleteSetting("Message", "Upgrade");
@@ -168,7 +168,7 @@ TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
     SaveSetting("Check", "Updates", c.preference);
     server.setReply(c.reply);
     asked.clear();
-    EXPECT_FALSE(RunUpdateCheckAtStart(box(c.boxOk)));
+    EXPECT_FALSE(runUpdateCheckAtStart(box(c.boxOk)));
     requestsSoFar += c.requests;
     EXPECT_EQ(server.requests().size(), requestsSoFar);
     EXPECT_EQ(asked.size(), c.offered ? 1u : 0u);
@@ -207,7 +207,7 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
       c.user(*window);
     };
     asked.clear();
-    EXPECT_FALSE(RunUpdateCheckAtStart(box(false)));
+    EXPECT_FALSE(runUpdateCheckAtStart(box(false)));
     EXPECT_EQ(GetSetting("Check", "Updates", "unset"), c.stored);
     requestsSoFar += c.requests;
     EXPECT_EQ(server.requests().size(), requestsSoFar);
@@ -216,10 +216,10 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
   EXPECT_EQ(recorder.dialogs.size(), 3);
   // The preference is asked again after the close box: it stayed empty.
   recorder.onDialog = [](QDialog& dialog) { static_cast<UpdateCheckDialog&>(dialog).okButton->click(); };
-  EXPECT_TRUE(RunUpdateCheckAtStart(box(true)));
+  EXPECT_TRUE(runUpdateCheckAtStart(box(true)));
   EXPECT_EQ(recorder.dialogs.size(), 4);
   // Once chosen, it is not asked again.
-  EXPECT_FALSE(RunUpdateCheckAtStart(box(false)));
+  EXPECT_FALSE(runUpdateCheckAtStart(box(false)));
   EXPECT_EQ(recorder.dialogs.size(), 4);
 }
 
