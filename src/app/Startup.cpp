@@ -124,7 +124,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     MainWindow* frame = program->mainWindow.get();
     currentMainWindow() = frame;
     ApplyAppIcon(frame);
-    errorReporterHooks().newProjectFromGallery = [frame] { frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString()); };
+    errorReporterHooks().newProjectFromGallery = [frame] {
+      frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
+    };
     // Items show field values from the imported rows; a failed refresh before
     // output opens the connection dialog.
     InstallFirstDBEntryHook();

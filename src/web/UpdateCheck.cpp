@@ -115,8 +115,8 @@ bool UpdatePreferenceAllowsCheck() {
     UpdateCheckDialog window;
     ShowModal(window);
     // "0" check, "1" never; "" when the window was closed without OK.
-    SaveSetting("Check", "Updates",
-                window.result() == QDialog::Accepted ? QString::number(window.checkChoiceBox->currentIndex()) : QString());
+    const bool chosen = window.result() == QDialog::Accepted;
+    SaveSetting("Check", "Updates", chosen ? QString::number(window.checkChoiceBox->currentIndex()) : QString());
     preference = GetSetting("Check", "Updates", "");
   }
   return preference == "0";

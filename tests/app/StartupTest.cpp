@@ -179,8 +179,10 @@ TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
     const char* message;
   };
   const Case cases[] = {
-      {BarcodeEngineCheck::NotCreated, "The barcode library (zint) could not be loaded, please re-install Lorvane to correct this problem"},
-      {BarcodeEngineCheck::WrongVersion, "The barcode library (zint) has an invalid version, please re-install Lorvane to correct this problem"},
+      {BarcodeEngineCheck::NotCreated,
+       "The barcode library (zint) could not be loaded, please re-install Lorvane to correct this problem"},
+      {BarcodeEngineCheck::WrongVersion,
+       "The barcode library (zint) has an invalid version, please re-install Lorvane to correct this problem"},
   };
   for (const Case& c : cases) {
     recorder.messages.clear();

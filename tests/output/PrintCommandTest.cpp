@@ -97,7 +97,8 @@ class PrintCommandTest : public test::OutputFixture {
     return *preview;
   }
   // Answers the print dialog with copies and a page range.
-  void answerDialog(const QString& copies, PrintOptionsDialog::PageRange range = PrintOptionsDialog::PageRange::AllPages, const QString& from = {}, const QString& to = {}) {
+  void answerDialog(const QString& copies, PrintOptionsDialog::PageRange range = PrintOptionsDialog::PageRange::AllPages,
+                    const QString& from = {}, const QString& to = {}) {
     recorder.onDialog = [=](QDialog& d) {
       auto& dialog = dynamic_cast<PrintOptionsDialog&>(d);
       dialog.copiesBox()->setText(copies);
