@@ -234,14 +234,14 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
 
 QStringList LabelRenderer::dataColumns() { return design(openProject()).columns; }
 
-std::optional<LabelRow> LabelRenderer::readRow(long ID) {
+std::optional<LabelRow> LabelRenderer::readRow(long count) {
   Database& db = openProject();
   Design& d = design(db);
-  if (ID == -1 || d.table.isEmpty()) return std::nullopt;
+  if (count == -1 || d.table.isEmpty()) return std::nullopt;
   QString sql = R"(SELECT "Count")";
   for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
   sql += " FROM " + Database::quoteIdentifier(d.table) + R"( WHERE "Count" = ? AND "Print Label" <> 0 LIMIT 1)";
-  const Recordset found = db.query(sql, {qlonglong(ID)});
+  const Recordset found = db.query(sql, {qlonglong(count)});
   if (found.recordCount() == 0) return std::nullopt;
   LabelRow row;
   row.count = static_cast<long>(found.at(0, 0).toLongLong());
@@ -338,22 +338,22 @@ class LabelRenderer::CallRun {
   bool own_;
 };
 
-QImage LabelRenderer::renderLabel(bool fromTempCopies, long ID, QString& missingFieldMessage, long customDpi) {
+QImage LabelRenderer::renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi) {
   CallRun call(*this);
   return guarded(QStringLiteral("renderLabel"), kModule, QImage(), [&] {
     if (!ProjectDatabase()) return renderRow(fromTempCopies, nullptr, missingFieldMessage, customDpi);
-    const std::optional<LabelRow> row = readRow(ID);
+    const std::optional<LabelRow> row = readRow(count);
     return renderRow(fromTempCopies, row ? &*row : nullptr, missingFieldMessage, customDpi);
   });
 }
 
-bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long ID, QString& missingFieldMessage, double labelLeftTwips,
+bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long count, QString& missingFieldMessage, double labelLeftTwips,
                            double labelTopTwips) {
   CallRun call(*this);
   return guarded(QStringLiteral("drawLabelOnPage"), kModule, false, [&] {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
-    const std::optional<LabelRow> row = readRow(ID);
+    const std::optional<LabelRow> row = readRow(count);
     return drawRowOnPage(target, row ? &*row : nullptr, missingFieldMessage, labelLeftTwips, labelTopTwips);
   });
 }

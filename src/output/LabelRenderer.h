@@ -66,12 +66,12 @@ class LabelRenderer {
   // when a step failed (the item has reported it). missingFieldMessage receives
   // the missing-field message while the row with Count 1 is rendered; it is
   // never cleared here.
-  QImage renderLabel(bool fromTempCopies, long ID, QString& missingFieldMessage, long customDpi);
+  QImage renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi);
 
   // Draws the label onto the printer page with its top-left corner at
   // (labelLeftTwips, labelTopTwips) twips from the paper's edges. False when a step
   // failed; what was drawn stays on the page.
-  bool drawLabelOnPage(const PrintTarget& target, long ID, QString& missingFieldMessage, double labelLeftTwips,
+  bool drawLabelOnPage(const PrintTarget& target, long count, QString& missingFieldMessage, double labelLeftTwips,
                   double labelTopTwips);
 
   // Keeps the design that the next call reads until endRun.
@@ -82,7 +82,7 @@ class LabelRenderer {
   // design shows; read with the design.
   QStringList dataColumns();
   // The row with that Count when it is marked for printing.
-  std::optional<LabelRow> readRow(long ID);
+  std::optional<LabelRow> readRow(long count);
   // The rows with these rowids, in the order given; a rowid without a row
   // is left out.
   std::vector<LabelRow> readRows(const std::vector<qint64>& rowids);
