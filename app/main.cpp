@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   // --help and --version answer before any window system is touched.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const lorvane::CommandLine early = lorvane::ParseCommandLine(arguments);
+  const lorvane::CommandLine early = lorvane::parseCommandLine(arguments);
   if (!early.answer.isEmpty() && early.exitCode == 0) {
     print(early.answer, stdout);
     return 0;
@@ -31,13 +31,13 @@ int main(int argc, char** argv) {
   qSetMessagePattern("%{time yyyy-MM-dd hh:mm:ss} %{category} %{type}: %{message}");
   QApplication app(argc, argv);
   QApplication::setApplicationName(lorvane::kAppTitle);
-  QApplication::setApplicationVersion(lorvane::VersionLine().section(' ', 1));
+  QApplication::setApplicationVersion(lorvane::versionLine().section(' ', 1));
   QApplication::setDesktopFileName("example.lorvane.Lorvane");
   QApplication::setWindowIcon(QIcon(":/lorvane.svg"));
   QApplication::setQuitOnLastWindowClosed(true);
   // The toolkit has taken its own options (-platform, -display ...) out by
   // now; what is left is ours.
-  const lorvane::CommandLine commandLine = lorvane::ParseCommandLine(QApplication::arguments());
+  const lorvane::CommandLine commandLine = lorvane::parseCommandLine(QApplication::arguments());
   if (!commandLine.answer.isEmpty()) {
     print(commandLine.answer, commandLine.exitCode == 0 ? stdout : stderr);
     return commandLine.exitCode;

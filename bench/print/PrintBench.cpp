@@ -51,7 +51,7 @@ class PdfPrinters : public PrinterSystem {
   QString defaultPrinterName() override { return QStringLiteral("PDF"); }
   void makeCurrent(const QString&) override {}
   QString currentName() override { return QStringLiteral("PDF"); }
-  PrinterDeviceCaps currentCaps() override { return MeasurePage(Printer()); }
+  PrinterDeviceCaps currentCaps() override { return measurePage(Printer()); }
 };
 
 // Answers as a user who agrees to everything; the resolution list of Save
@@ -144,7 +144,7 @@ void PrintRun(benchmark::State& state) {
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();
-  preview.layOutSheet(0);
+  preview.layOutSheet(SheetPreview::ChangedPosition::None);
   const QString pdf = project.dir.filePath("run.pdf");
   for (auto _ : state) {
     Printer().setOutputFileName(pdf);

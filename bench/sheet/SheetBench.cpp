@@ -57,7 +57,7 @@ void layOutPage(benchmark::State& state, int rows) {
   preview.prepareSheet();
   for (auto _ : state) {
     preview.pageNumber = state.range(0);
-    benchmark::DoNotOptimize(preview.layOutSheet(0));
+    benchmark::DoNotOptimize(preview.layOutSheet(lorvane::SheetPreview::ChangedPosition::None));
   }
 }
 

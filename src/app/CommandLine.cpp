@@ -7,11 +7,11 @@
 
 namespace lorvane {
 
-QString VersionLine() {
+QString versionLine() {
   return QString("%1 %2.%3.%4").arg(kAppTitle).arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
 }
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   // "-X" and "-platform" are whole words, never bundles of one-letter options.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -44,7 +44,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return result;
   }
   if (parser.isSet(version)) {
-    result.answer = VersionLine() + "\n";
+    result.answer = versionLine() + "\n";
     return result;
   }
   if (!parsed) {

@@ -19,9 +19,9 @@ struct CommandLine {
 
 // Reads `arguments` (argv, the program's own path first). Works without a
 // QCoreApplication, so --help and --version answer without a display.
-CommandLine ParseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList& arguments);
 
 // "Lorvane 3.1.0".
-QString VersionLine();
+QString versionLine();
 
 }  // namespace lorvane

@@ -94,7 +94,7 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   void startNewProject() override { frame_.startNewProject(); }
   void openProjectFile() override { frame_.chooseAndOpenProject(); }
   void saveProjectFile() override { frame_.saveProject(); }
-  void saveProjectAs() override { frame_.runProjectCommand(3, true, false, QString()); }
+  void saveProjectAs() override { frame_.runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString()); }
   void showPrintPreview() override { frame_.printPreviewButton()->click(); }
 
  private:

@@ -150,11 +150,11 @@ void MainWindow::buildMenus() {
 
 void MainWindow::buildMainToolbar() {
   QWidget* bar = projectToolbar_;
-  newProjectButton_ = MakeToolbarButton(bar, "newProjectButton", "New Project", ToolbarIcon("new"));
+  newProjectButton_ = makeToolbarButton(bar, "newProjectButton", "New Project", toolbarIcon("new"));
   place(newProjectButton_, 30, 30);
-  openProjectButton_ = MakeToolbarButton(bar, "openProjectButton", "Open Project", ToolbarIcon("open"));
+  openProjectButton_ = makeToolbarButton(bar, "openProjectButton", "Open Project", toolbarIcon("open"));
   place(openProjectButton_, 1170, 30);
-  saveProjectButton_ = MakeToolbarButton(bar, "saveProjectButton", "Save Project", ToolbarIcon("save"));
+  saveProjectButton_ = makeToolbarButton(bar, "saveProjectButton", "Save Project", toolbarIcon("save"));
   place(saveProjectButton_, 2310, 30);
 
   QLabel* zoomCaption = makeLabel(bar, "zoomBoxCaption", "Zoom :", 9.75);
@@ -178,14 +178,14 @@ void MainWindow::buildMainToolbar() {
 
   QWidget* zoomButtons = pictureContainer(bar, "zoomButtons");
   place(zoomButtons, 5970, 210, 1215, 420);
-  zoomOutButton_ = MakePictureButton(zoomButtons, "zoomOutButton", ToolbarIcon("zoomout"), "Zoom Out");
+  zoomOutButton_ = makePictureButton(zoomButtons, "zoomOutButton", toolbarIcon("zoomout"), "Zoom Out");
   place(zoomOutButton_, 0, 0, 375, 360);
-  zoomInButton_ = MakePictureButton(zoomButtons, "zoomInButton", ToolbarIcon("zoomin"), "Zoom In");
+  zoomInButton_ = makePictureButton(zoomButtons, "zoomInButton", toolbarIcon("zoomin"), "Zoom In");
   place(zoomInButton_, 390, 0, 375, 360);
-  actualSizeButton_ = MakePictureButton(zoomButtons, "actualSizeButton", ToolbarIcon("actualsize"), "Actual Size");
+  actualSizeButton_ = makePictureButton(zoomButtons, "actualSizeButton", toolbarIcon("actualsize"), "Actual Size");
   place(actualSizeButton_, 780, 0, 375, 360);
 
-  refreshButton_ = MakeToolbarButton(bar, "refreshButton", "Refresh Data", ToolbarIcon("refresh"));
+  refreshButton_ = makeToolbarButton(bar, "refreshButton", "Refresh Data", toolbarIcon("refresh"));
   place(refreshButton_, 8850, 30);
   refreshButton_->hide();
 
@@ -200,17 +200,17 @@ void MainWindow::buildMainToolbar() {
 
 void MainWindow::buildPreviewToolbar() {
   QWidget* bar = printPreviewToolbar_;
-  printButton_ = MakeToolbarButton(bar, "printButton", "Print", ToolbarIcon("print"));
+  printButton_ = makeToolbarButton(bar, "printButton", "Print", toolbarIcon("print"));
   place(printButton_, 30, 30);
-  pageSetupButton_ = MakeToolbarButton(bar, "pageSetupButton", "Page Setup", ToolbarIcon("pagesetup"));
+  pageSetupButton_ = makeToolbarButton(bar, "pageSetupButton", "Page Setup", toolbarIcon("pagesetup"));
   place(pageSetupButton_, 1170, 30);
   pageSetupButton_->setFixedSize(px(1065), px(885));
 
   QWidget* navigator = pictureContainer(bar, "pageNavigator");
   place(navigator, 2550, 180, 3675, 495);
-  firstPageButton_ = MakePictureButton(navigator, "firstPageButton", ToolbarIcon("first"), "First Page");
+  firstPageButton_ = makePictureButton(navigator, "firstPageButton", toolbarIcon("first"), "First Page");
   place(firstPageButton_, 0, 0, 375, 435);
-  previousPageButton_ = MakePictureButton(navigator, "previousPageButton", ToolbarIcon("prev"), "Previouse Page");
+  previousPageButton_ = makePictureButton(navigator, "previousPageButton", toolbarIcon("prev"), "Previouse Page");
   place(previousPageButton_, 360, 0, 375, 435);
   pageBox_ = new QLineEdit("1", navigator);
   pageBox_->setObjectName("pageBox");
@@ -219,32 +219,32 @@ void MainWindow::buildPreviewToolbar() {
   pageCountLabel_ = makeLabel(navigator, "pageCountLabel", "of 1", 9.75);
   place(pageCountLabel_, 1830, 75);
   pageCountLabel_->adjustSize();
-  nextPageButton_ = MakePictureButton(navigator, "nextPageButton", ToolbarIcon("next"), "Next Page");
+  nextPageButton_ = makePictureButton(navigator, "nextPageButton", toolbarIcon("next"), "Next Page");
   place(nextPageButton_, 2880, 0, 375, 435);
-  lastPageButton_ = MakePictureButton(navigator, "lastPageButton", ToolbarIcon("last"), "Last Page");
+  lastPageButton_ = makePictureButton(navigator, "lastPageButton", toolbarIcon("last"), "Last Page");
   place(lastPageButton_, 3240, 0, 375, 435);
 
   QWidget* custom = pictureContainer(bar, "customPrintingContainer");
   place(custom, 6660, 180, 2025, 495);
-  customPrintingButton_ = MakePictureButton(custom, "customPrintingButton", ToolbarIcon("custom"));
+  customPrintingButton_ = makePictureButton(custom, "customPrintingButton", toolbarIcon("custom"));
   place(customPrintingButton_, 0, 0, 1965, 435);
 
-  closePreviewButton_ = MakeToolbarButton(bar, "closePreviewButton", "Close Preview", ToolbarIcon("close"));
+  closePreviewButton_ = makeToolbarButton(bar, "closePreviewButton", "Close Preview", toolbarIcon("close"));
   place(closePreviewButton_, 10200, 30);
 }
 
 void MainWindow::buildLayoutToolbar() {
   QWidget* bar = designToolbar_;
-  addPictureButton_ = MakeToolbarButton(bar, "addPictureButton", "Add Picture", ToolbarIcon("picture"));
+  addPictureButton_ = makeToolbarButton(bar, "addPictureButton", "Add Picture", toolbarIcon("picture"));
   place(addPictureButton_, 30, 30);
-  addTextButton_ = MakeToolbarButton(bar, "addTextButton", "Add Text", ToolbarIcon("text"));
+  addTextButton_ = makeToolbarButton(bar, "addTextButton", "Add Text", toolbarIcon("text"));
   place(addTextButton_, 1170, 30);
-  addBarcodeButton_ = MakeToolbarButton(bar, "addBarcodeButton", "Add Barcode", ToolbarIcon("barcode"));
+  addBarcodeButton_ = makeToolbarButton(bar, "addBarcodeButton", "Add Barcode", toolbarIcon("barcode"));
   place(addBarcodeButton_, 2310, 30);
-  printPreviewButton_ = MakeToolbarButton(bar, "printPreviewButton", "Print Preview", ToolbarIcon("preview"));
+  printPreviewButton_ = makeToolbarButton(bar, "printPreviewButton", "Print Preview", toolbarIcon("preview"));
   place(printPreviewButton_, 3990, 30);
   printPreviewButton_->setEnabled(false);
-  saveAsImageButton_ = MakeToolbarButton(bar, "saveAsImageButton", "Save as Image", ToolbarIcon("image"));
+  saveAsImageButton_ = makeToolbarButton(bar, "saveAsImageButton", "Save as Image", toolbarIcon("image"));
   place(saveAsImageButton_, 5130, 30);
   saveAsImageButton_->setEnabled(false);
 
@@ -281,7 +281,7 @@ void MainWindow::applyZoom() {
   // No input may arrive while the designer is laid out again.
   setEnabled(false);
   try {
-    const ZoomApplied zoom = ClampZoom(ReadZoomText(zoomBox_->currentText()));
+    const ZoomApplied zoom = clampZoom(readZoomText(zoomBox_->currentText()));
     zoomBox_->setEditText(zoom.text);
     SessionState::ZoomFactor = zoom.factor;
     if (zoom.percent != static_cast<double>(lastZoom_)) {
@@ -304,46 +304,36 @@ void MainWindow::applyZoom() {
 }
 
 void MainWindow::handleZoomBoxKey(int keyCode) {
-  try {
-    if (keyCode == 13) applyZoom();
-  } catch (...) {
-    ReportError("handleZoomBoxKey", kModule);
-  }
+  guarded("handleZoomBoxKey", kModule, [&] {
+    if (keyCode == Qt::Key_Return) applyZoom();
+  });
 }
 
 void MainWindow::selectZoomText() {
-  try {
+  guarded("selectZoomText", kModule, [&] {
     zoomBox_->lineEdit()->setSelection(0, static_cast<int>(zoomBox_->lineEdit()->text().size()));
-  } catch (...) {
-    ReportError("selectZoomText", kModule);
-  }
+  });
 }
 
 void MainWindow::zoomIn() {
-  try {
-    zoomBox_->setEditText(ZoomInText(zoomBox_->currentText()));
+  guarded("zoomIn", kModule, [&] {
+    zoomBox_->setEditText(zoomInText(zoomBox_->currentText()));
     applyZoom();
-  } catch (...) {
-    ReportError("zoomIn", kModule);
-  }
+  });
 }
 
 void MainWindow::zoomOut() {
-  try {
-    zoomBox_->setEditText(ZoomOutText(zoomBox_->currentText()));
+  guarded("zoomOut", kModule, [&] {
+    zoomBox_->setEditText(zoomOutText(zoomBox_->currentText()));
     applyZoom();
-  } catch (...) {
-    ReportError("zoomOut", kModule);
-  }
+  });
 }
 
 void MainWindow::zoomToActualSize() {
-  try {
+  guarded("zoomToActualSize", kModule, [&] {
     zoomBox_->setEditText("100%");
     applyZoom();
-  } catch (...) {
-    ReportError("zoomToActualSize", kModule);
-  }
+  });
 }
 
 // ---- item selector and inserts ---------------------------------------------
@@ -366,7 +356,7 @@ void MainWindow::addItemSelectorEntry(const QString& text, long itemIndex) {
 }
 
 void MainWindow::selectChosenItem() {
-  try {
+  guarded("selectChosenItem", kModule, [&] {
     if (!designer_) return;
     const int index = itemSelector_->currentIndex();
     if (index <= 0) {
@@ -377,33 +367,25 @@ void MainWindow::selectChosenItem() {
       designer_->HighlightSelectedComponent(itemSelector_->itemText(index),
                                             static_cast<long>(itemSelector_->itemData(index).toLongLong()), true);
     }
-  } catch (...) {
-    ReportError("selectChosenItem", kModule);
-  }
+  });
 }
 
 void MainWindow::insertBarcode() {
-  try {
+  guarded("insertBarcode", kModule, [&] {
     if (designer_) designer_->InsertObject("Barcode");
-  } catch (...) {
-    ReportError("insertBarcode", kModule);
-  }
+  });
 }
 
 void MainWindow::insertText() {
-  try {
+  guarded("insertText", kModule, [&] {
     if (designer_) designer_->InsertObject("Text");
-  } catch (...) {
-    ReportError("insertText", kModule);
-  }
+  });
 }
 
 void MainWindow::insertPicture() {
-  try {
+  guarded("insertPicture", kModule, [&] {
     if (designer_) designer_->InsertObject("Picture");
-  } catch (...) {
-    ReportError("insertPicture", kModule);
-  }
+  });
 }
 
 // ---- window events -----------------------------------------------------------
@@ -424,33 +406,29 @@ void MainWindow::updateProjectButtons() {
     }
     refreshButton_->setVisible(show);
   }
-  if (keepWorkingCopy_) SetToolbarCaption(newProjectButton_, "Change template");
+  if (keepWorkingCopy_) setToolbarCaption(newProjectButton_, "Change template");
 }
 
 void MainWindow::placeRightAlignedControls() {
-  try {
+  guarded("placeRightAlignedControls", kModule, [&] {
     closePreviewButton_->move(frameGeometry().width() - closePreviewButton_->width() - px(150), closePreviewButton_->y());
     scanBufferLabel_->adjustSize();
     scanBufferLabel_->move(width() - scanBufferLabel_->width() - px(60), scanBufferLabel_->y());
-  } catch (...) {
-    ReportError("placeRightAlignedControls", kModule);
-  }
+  });
 }
 
 void MainWindow::shutDown() {
-  try {
+  guarded("shutDown", kModule, [&] {
     // Nothing is asked and nothing is saved: the working copy stays for the
     // next start. The preview's picture copies go, as Close Preview would.
-    if (mode_.active()) ClearTempFolder();
+    if (mode_.active()) clearTempFolder();
     if (Database* db = ProjectDatabase()) {
       setProjectDatabase(nullptr);
       db->close();
     }
     closeOtherWindows();
     unloadDesigner();
-  } catch (...) {
-    ReportError("shutDown", kModule);
-  }
+  });
 }
 
 void MainWindow::changeEvent(QEvent* e) {
@@ -473,7 +451,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(e);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        handleZoomBoxKey(13);
+        handleZoomBoxKey(Qt::Key_Return);
         return true;
       }
     } else if (e->type() == QEvent::FocusIn) {

@@ -64,13 +64,18 @@ class MainWindow : public QMainWindow {
   void clearItemSelector();
   void addItemSelectorEntry(const QString& text, long itemIndex);
 
-  // Project commands. commandCode: 1 new, 2 open, 3 save, 10 resume.
-  void runProjectCommand(int commandCode, bool saveAs, bool browseForFile, const QString& filePath);
+  // Project commands: a new project from the gallery, a project file opened
+  // (chosen by the user when browseForFile, else filePath), the project
+  // saved (always asking for the file when saveAs), or the last run's
+  // working copy resumed.
+  enum class ProjectCommand { New, Open, Save, Resume };
+  void runProjectCommand(ProjectCommand command, bool saveAs, bool browseForFile, const QString& filePath);
   void startNewProject();
   void chooseAndOpenProject();
   void saveProject();
-  // mode: 0 opened from a file, 1 new, 10 resumed.
-  void showOpenedProject(int mode);
+  // How the project now open came to be: it sets the caption and the Save button.
+  enum class OpenedProject { FromFile, New, Resumed };
+  void showOpenedProject(OpenedProject how);
   // Closes every window opened after the main window.
   void closeOtherWindows();
   // Marks the project modified: caption with " *", Save enabled.

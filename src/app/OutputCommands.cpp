@@ -60,7 +60,7 @@ class PreviewToolbarInput : public QObject {
         case QEvent::KeyPress: {
           const int key = static_cast<QKeyEvent*>(e)->key();
           if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            frame_.handlePageBoxKey(13);
+            frame_.handlePageBoxKey(Qt::Key_Return);
             return true;
           }
           break;
@@ -76,7 +76,7 @@ class PreviewToolbarInput : public QObject {
       }
     } else if (watched == frame_.printPreviewToolbar() && e->type() == QEvent::KeyPress) {
       // Keys the toolbar's controls leave alone (Esc among them) end here.
-      frame_.handlePreviewToolbarKey(static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape ? 27 : 0);
+      frame_.handlePreviewToolbarKey(static_cast<QKeyEvent*>(e)->key());
     }
     return QObject::eventFilter(watched, e);
   }
@@ -177,35 +177,27 @@ void MainWindow::setScanBuffer(const QString& text) {
 }
 
 void MainWindow::handlePageBoxKey(int keyCode) {
-  try {
-    if (keyCode == 13) pageBox_->setText(mode_.pageBoxKeyPressed(keyCode, pageBox_->text()));
-  } catch (...) {
-    ReportError("handlePageBoxKey", kModule);
-  }
+  guarded("handlePageBoxKey", kModule, [&] {
+    if (keyCode == Qt::Key_Return) pageBox_->setText(mode_.pageBoxKeyPressed(keyCode, pageBox_->text()));
+  });
 }
 
 void MainWindow::selectPageBoxOnFocus() {
-  try {
+  guarded("selectPageBoxOnFocus", kModule, [&] {
     pageBox_->selectAll();
-  } catch (...) {
-    ReportError("selectPageBoxOnFocus", kModule);
-  }
+  });
 }
 
 void MainWindow::selectPageBoxOnClick() {
-  try {
+  guarded("selectPageBoxOnClick", kModule, [&] {
     pageBox_->selectAll();
-  } catch (...) {
-    ReportError("selectPageBoxOnClick", kModule);
-  }
+  });
 }
 
 void MainWindow::handlePreviewToolbarKey(int keyCode) {
-  try {
+  guarded("handlePreviewToolbarKey", kModule, [&] {
     mode_.toolbarKeyPressed(keyCode);
-  } catch (...) {
-    ReportError("handlePreviewToolbarKey", kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -94,30 +94,28 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs);
 }  // namespace
 
 void MainWindow::openStartupProject() {
-  try {
+  guarded("openStartupProject", kModule, [&] {
     setSaveButtonHandler() = [this] { markModified(); };
     QString fileName = commandLine_;
     fileName.remove('"');
     if (FileExist(fileName) && QFileInfo(fileName).isFile()) {
-      runProjectCommand(2, false, false, fileName);
+      runProjectCommand(ProjectCommand::Open, false, false, fileName);
       // A file that would not open leaves the last run's work to go on with.
       if (ProjectDatabase()) return;
     }
     if (FileExist(AppPaths::workFile()))
-      runProjectCommand(10, false, false, QString());
+      runProjectCommand(ProjectCommand::Resume, false, false, QString());
     else
-      runProjectCommand(1, false, false, QString());
-  } catch (...) {
-    ReportError("openStartupProject", kModule);
-  }
+      runProjectCommand(ProjectCommand::New, false, false, QString());
+  });
 }
 
-void MainWindow::runProjectCommand(int commandCode, bool saveAs, bool browseForFile, const QString& filePath) {
+void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool browseForFile, const QString& filePath) {
   BusyCursor busy;
-  try {
+  guarded("runProjectCommand", kModule, [&] {
     const QString work = AppPaths::workFile();
-    switch (commandCode) {
-      case 1: {
+    switch (command) {
+      case ProjectCommand::New: {
         if (!gallery_) {
           gallery_ = new NewLabelGallery(this);
           ApplyAppIcon(gallery_);
@@ -150,10 +148,10 @@ void MainWindow::runProjectCommand(int commandCode, bool saveAs, bool browseForF
         }
         if (!OpenProject(work)) return;
         if (stock.cols > 0) ApplyLabelStock(stock);
-        showOpenedProject(1);
+        showOpenedProject(OpenedProject::New);
         return;
       }
-      case 2: {
+      case ProjectCommand::Open: {
         QString fileName = filePath;
         if (browseForFile) {
           fileName = prompt().openFileName(this, "Open Project", lastFolder(), kProjectFilter);
@@ -181,11 +179,11 @@ void MainWindow::runProjectCommand(int commandCode, bool saveAs, bool browseForF
         }
         if (OpenProject(fileName)) {
           SaveSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
-          showOpenedProject(0);
+          showOpenedProject(OpenedProject::FromFile);
         }
         return;
       }
-      case 3: {
+      case ProjectCommand::Save: {
         const QString previous = SessionState::ProjectFile;
         const bool wasDirty = SessionState::Dirty;
         switch (SaveProjectTo(*this, saveAs)) {
@@ -204,17 +202,14 @@ void MainWindow::runProjectCommand(int commandCode, bool saveAs, bool browseForF
         }
         return;
       }
-      case 10:
+      case ProjectCommand::Resume:
         if (OpenProject(work)) {
           ClearDataSourceOnResume();
-          showOpenedProject(10);
+          showOpenedProject(OpenedProject::Resumed);
         }
         return;
-      default: return;
     }
-  } catch (...) {
-    ReportError("runProjectCommand", kModule);
-  }
+  });
 }
 
 namespace {
@@ -222,7 +217,7 @@ namespace {
 // Asks for the target when the project has no file of its own (or for Save
 // As), then writes the working copy there.
 SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
-  try {
+  return guarded("SaveProject", kModule, SaveOutcome::Failed, [&] {
     const QString work = AppPaths::workFile();
     const QString before = SessionState::ProjectFile;
     for (;;) {
@@ -300,16 +295,13 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
           return SaveOutcome::Failed;
       }
     }
-  } catch (...) {
-    ReportError("SaveProject", kModule);
-    return SaveOutcome::Failed;
-  }
+  });
 }
 
 }  // namespace
 
 void MainWindow::startNewProject() {
-  try {
+  guarded("startNewProject", kModule, [&] {
     if (SessionState::Dirty) {
       const MessageAnswer answer =
           showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
@@ -320,14 +312,12 @@ void MainWindow::startNewProject() {
         return;
       }
     }
-    runProjectCommand(1, false, false, QString());
-  } catch (...) {
-    ReportError("startNewProject", kModule);
-  }
+    runProjectCommand(ProjectCommand::New, false, false, QString());
+  });
 }
 
 void MainWindow::chooseAndOpenProject() {
-  try {
+  guarded("chooseAndOpenProject", kModule, [&] {
     if (SessionState::Dirty) {
       const MessageAnswer answer =
           showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
@@ -341,33 +331,29 @@ void MainWindow::chooseAndOpenProject() {
         OpenProject(SessionState::ProjectFile);
       }
     }
-    runProjectCommand(2, false, true, QString());
-  } catch (...) {
-    ReportError("chooseAndOpenProject", kModule);
-  }
+    runProjectCommand(ProjectCommand::Open, false, true, QString());
+  });
 }
 
 void MainWindow::saveProject() {
-  try {
-    runProjectCommand(3, false, false, QString());
-  } catch (...) {
-    ReportError("saveProject", kModule);
-  }
+  guarded("saveProject", kModule, [&] {
+    runProjectCommand(ProjectCommand::Save, false, false, QString());
+  });
 }
 
-void MainWindow::showOpenedProject(int mode) {
-  try {
+void MainWindow::showOpenedProject(OpenedProject how) {
+  guarded("showOpenedProject", kModule, [&] {
     SessionState::Dirty = false;
-    switch (mode) {
-      case 1:
+    switch (how) {
+      case OpenedProject::New:
         setCaption("New Project");
         setSaveEnabled(false);
         break;
-      case 0:
+      case OpenedProject::FromFile:
         setCaption(SessionState::ProjectFile);
         setSaveEnabled(false);
         break;
-      default:
+      case OpenedProject::Resumed:
         setCaption(QString());
         setSaveEnabled(true);
         SessionState::Dirty = true;
@@ -375,9 +361,7 @@ void MainWindow::showOpenedProject(int mode) {
     }
     AppendPageLayout();
     loadDesigner();
-  } catch (...) {
-    ReportError("showOpenedProject", kModule);
-  }
+  });
 }
 
 void MainWindow::markModified() {
@@ -426,7 +410,7 @@ void MainWindow::installDesigner(std::unique_ptr<DesignerWindow> designer) {
 }
 
 void MainWindow::closeOtherWindows() {
-  try {
+  guarded("closeOtherWindows", kModule, [&] {
     // Windows opened after the main window close, newest first; the gallery
     // goes with them.
     for (int pass = 0; pass < 15; ++pass) {
@@ -439,9 +423,7 @@ void MainWindow::closeOtherWindows() {
     }
     delete gallery_;
     gallery_ = nullptr;
-  } catch (...) {
-    ReportError("closeOtherWindows", kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

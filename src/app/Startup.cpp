@@ -36,15 +36,6 @@ MainWindow*& currentMainWindow() {
   return window;
 }
 
-int defaultEngineCheck() {
-  switch (CheckBarcodeEngine()) {
-    case BarcodeEngineCheck::Ready: return 0;
-    case BarcodeEngineCheck::NotCreated: return 1;
-    case BarcodeEngineCheck::WrongVersion: return 2;
-  }
-  return 2;
-}
-
 // The main window comes back where the user left it; the first time it
 // fills the screen.
 const char* const kPlacementSection = "Window";
@@ -61,8 +52,8 @@ void showMainWindow(MainWindow* frame) {
 StartupHooks& startupHooks() {
   // The server is asked once the window is up, so a slow one holds up
   // nothing.
-  static StartupHooks hooks{defaultEngineCheck, [] {
-                              StartUpdateCheck();
+  static StartupHooks hooks{CheckBarcodeEngine, [] {
+                              startUpdateCheck();
                               return false;
                             },
                             [] { installErrorReportWindow(); }};
@@ -79,14 +70,15 @@ QString installedHelpFile() { return helpFile(); }
 MainWindow* runningMainWindow() { return currentMainWindow(); }
 
 bool confirmBarcodeEngine() {
-  const int result = startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : 0;
-  if (result == 1) {
+  const BarcodeEngineCheck result =
+      startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : BarcodeEngineCheck::Ready;
+  if (result == BarcodeEngineCheck::NotCreated) {
     showMessageBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
                " to correct this problem",
            MessageButtons::OK, MessageIcon::Information);
     return false;
   }
-  if (result != 0) {
+  if (result != BarcodeEngineCheck::Ready) {
     showMessageBox(QString("The barcode library (zint) has an invalid version, please re-install ") + "Lorvane" +
                " to correct this problem",
            MessageButtons::OK, MessageIcon::Information);
@@ -123,7 +115,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
     // A stored zoom the zoom box could never have written is not trusted.
-    SessionState::ZoomFactor = StoredZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+    SessionState::ZoomFactor = storedZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
 
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
@@ -132,7 +124,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     MainWindow* frame = program->mainWindow.get();
     currentMainWindow() = frame;
     ApplyAppIcon(frame);
-    errorReporterHooks().newProjectFromGallery = [frame] { frame->runProjectCommand(1, false, false, QString()); };
+    errorReporterHooks().newProjectFromGallery = [frame] {
+      frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
+    };
     // Items show field values from the imported rows; a failed refresh before
     // output opens the connection dialog.
     InstallFirstDBEntryHook();
@@ -140,9 +134,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     frame->openStartupProject();
 
     QDir().mkpath(AppPaths::tempFolder());
-    FillZoomCombo(frame->zoomBox());
+    fillZoomBox(frame->zoomBox());
     // The box shows the stored zoom; it is applied with the first zoom change.
-    frame->zoomBox()->setEditText(ZoomFactorText(SessionState::ZoomFactor));
+    frame->zoomBox()->setEditText(zoomFactorText(SessionState::ZoomFactor));
     showMainWindow(frame);
     frame->updateProjectButtons();
   } catch (...) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/barcode/BarcodeEngine.h"
+
 namespace lorvane {
 
 class InstanceLock;
@@ -14,8 +16,7 @@ class MainWindow;
 // tests replace them.
 struct StartupHooks {
   // Can a barcode engine be made, and does it answer the version we need?
-  // 0 ready, 1 it could not be made, 2 wrong version.
-  std::function<int()> checkBarcodeEngine;
+  std::function<BarcodeEngineCheck()> checkBarcodeEngine;
   // The update preference, check and offer; true when the user took the
   // offer and the program must end.
   std::function<bool()> runUpdateCheck;

@@ -159,9 +159,9 @@ QIcon drawIcon(const QString& name) {
 
 }  // namespace
 
-QIcon ToolbarIcon(const QString& name) { return drawIcon(name); }
+QIcon toolbarIcon(const QString& name) { return drawIcon(name); }
 
-QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
+QAbstractButton* makeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
                                    const QIcon& icon) {
   auto* button = new ToolButton(parent);
   button->setObjectName(objectName);
@@ -172,19 +172,19 @@ QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, c
   return button;
 }
 
-QString ToolbarCaption(const QAbstractButton* button) {
+QString toolbarCaption(const QAbstractButton* button) {
   if (const auto* hover = qobject_cast<const ToolButton*>(button)) return hover->Caption();
   return button ? button->text() : QString();
 }
 
-void SetToolbarCaption(QAbstractButton* button, const QString& caption) {
+void setToolbarCaption(QAbstractButton* button, const QString& caption) {
   if (auto* hover = qobject_cast<ToolButton*>(button))
     hover->setCaption(caption);
   else if (button)
     button->setText(caption);
 }
 
-QAbstractButton* MakePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,
+QAbstractButton* makePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,
                                    const QString& toolTip) {
   auto* button = new QToolButton(parent);
   button->setObjectName(objectName);

@@ -11,21 +11,21 @@ namespace lorvane {
 // Every toolbar button of the main window is made here, so the button
 // control can change without touching the window. A button is 1155 x 885
 // twips: a picture above a small caption.
-QAbstractButton* MakeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
+QAbstractButton* makeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
                                    const QIcon& icon);
 
 // The caption under a toolbar button's picture.
-QString ToolbarCaption(const QAbstractButton* button);
-void SetToolbarCaption(QAbstractButton* button, const QString& caption);
+QString toolbarCaption(const QAbstractButton* button);
+void setToolbarCaption(QAbstractButton* button, const QString& caption);
 
 // A small square button that shows only a picture (zoom and page buttons).
-QAbstractButton* MakePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,
+QAbstractButton* makePictureButton(QWidget* parent, const QString& objectName, const QIcon& icon,
                                    const QString& toolTip = QString());
 
 // Pictures of the toolbar buttons, drawn at run time: "new", "open", "save",
 // "refresh", "picture", "text", "barcode", "preview", "image", "print",
 // "pagesetup", "close", "zoomin", "zoomout", "actualsize", "first", "prev",
 // "next", "last", "custom".
-QIcon ToolbarIcon(const QString& name);
+QIcon toolbarIcon(const QString& name);
 
 }  // namespace lorvane

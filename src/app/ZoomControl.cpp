@@ -7,52 +7,50 @@
 
 namespace lorvane {
 
-double ReadZoomText(const QString& text) {
+double readZoomText(const QString& text) {
   QString t = text;
   t.remove('%');
   // Written back as text and read again, as the box shows it.
   return leadingNumber(NumText(leadingNumber(t.trimmed())));
 }
 
-ZoomApplied ClampZoom(double percent) {
+ZoomApplied clampZoom(double percent) {
   if (percent > 1000) return {1000, 10, QStringLiteral("1000%")};
   if (!(percent >= 100)) return {100, 1, QStringLiteral("100%")};
   return {percent, percent / 100, NumText(percent) + '%'};
 }
 
-QString ZoomInText(const QString& current) {
-  const double value = ReadZoomText(current);
+QString zoomInText(const QString& current) {
+  const double value = readZoomText(current);
   return value >= 100 ? NumText(value + 20) + '%' : QStringLiteral("100%");
 }
 
-QString ZoomOutText(const QString& current) {
-  const double value = ReadZoomText(current);
+QString zoomOutText(const QString& current) {
+  const double value = readZoomText(current);
   return value > 100 ? NumText(value - 20) + '%' : QStringLiteral("100%");
 }
 
-QStringList ZoomListEntries() {
+QStringList zoomListEntries() {
   QStringList entries;
   for (int percent = 100; percent <= 1000; percent += 20) entries << QString::number(percent) + '%';
   return entries;
 }
 
-void FillZoomCombo(QComboBox* box) {
-  try {
+void fillZoomBox(QComboBox* box) {
+  guarded("fillZoomBox", "Startup", [&] {
     if (!box) return;
     const QString text = box->currentText();
     const bool blocked = box->blockSignals(true);
     box->clear();
-    box->addItems(ZoomListEntries());
+    box->addItems(zoomListEntries());
     box->setEditText(text);
     box->blockSignals(blocked);
-  } catch (...) {
-    ReportError("FillZoomCombo", "Startup");
-  }
+  });
 }
 
-QString ZoomFactorText(double factor) { return NumText(factor * 100) + '%'; }
+QString zoomFactorText(double factor) { return NumText(factor * 100) + '%'; }
 
-double StoredZoomFactor(const QString& setting) {
+double storedZoomFactor(const QString& setting) {
   const double factor = leadingNumber(setting);
   return (factor >= 1 && factor <= 10) ? factor : 1.0;
 }

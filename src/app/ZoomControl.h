@@ -12,7 +12,7 @@ namespace lorvane {
 
 // Value of a zoom text: every "%" removed, blanks trimmed, the leading number
 // read (0 when there is none).
-double ReadZoomText(const QString& text);
+double readZoomText(const QString& text);
 
 // What applying a typed or chosen zoom value gives.
 struct ZoomApplied {
@@ -20,23 +20,23 @@ struct ZoomApplied {
   double factor;   // percent / 100
   QString text;    // the box text, such as "250%"
 };
-ZoomApplied ClampZoom(double percent);
+ZoomApplied clampZoom(double percent);
 
 // Box texts the zoom buttons put in before applying.
-QString ZoomInText(const QString& current);
-QString ZoomOutText(const QString& current);
+QString zoomInText(const QString& current);
+QString zoomOutText(const QString& current);
 
 // The 46 entries of the zoom list: "100%", "120%", ... "1000%".
-QStringList ZoomListEntries();
+QStringList zoomListEntries();
 // Empties the box's list and fills it with the entries.
-void FillZoomCombo(QComboBox* box);
+void fillZoomBox(QComboBox* box);
 
 // The box text for the zoom factor read at start ("150%" for 1.5), without
 // range checks.
-QString ZoomFactorText(double factor);
+QString zoomFactorText(double factor);
 
 // Zoom factor from the stored setting: its leading number; a value outside
 // 1 to 10 (or no number) is taken as 1.
-double StoredZoomFactor(const QString& setting);
+double storedZoomFactor(const QString& setting);
 
 }  // namespace lorvane

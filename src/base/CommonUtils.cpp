@@ -18,24 +18,18 @@
 namespace lorvane {
 
 bool FileExist(const QString& path) {
-  try {
+  return guarded("FileExist", "CommonUtils", false, [&] {
     if (path.isEmpty()) return false;
     return QFileInfo::exists(path);
-  } catch (...) {
-    ReportError("FileExist", "CommonUtils");
-    return false;
-  }
+  });
 }
 
 bool DeleteAFile(const QString& path) {
-  try {
+  return guarded("DeleteAFile", "CommonUtils", false, [&] {
     QFileInfo info(path);
     if (!info.isFile() && !info.isSymLink()) return false;
     return QFile::remove(path);
-  } catch (...) {
-    ReportError("DeleteAFile", "CommonUtils");
-    return false;
-  }
+  });
 }
 
 bool IsPathWritable(const QString& path) {
@@ -63,14 +57,11 @@ void AppendTextToFile(const QString& filePath, const QString& text) {
 }
 
 bool TableExist(const QString& tableName) {
-  try {
+  return guarded("TableExist", "CommonUtils", false, [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable not set: no project is open.");
     return db->tableExists(tableName);
-  } catch (...) {
-    ReportError("TableExist", "CommonUtils");
-    return false;
-  }
+  });
 }
 
 bool ControlExists(const QObject* control) { return control != nullptr; }
@@ -83,16 +74,13 @@ void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std
 }
 
 bool EnterActsAsDefault(const QWidget* control) {
-  try {
+  return guarded("EnterActsAsDefault", "CommonUtils", false, [&] {
     // Enter makes a new line in an editable box of several lines; everywhere
     // else it presses the window's default button.
     if (const auto* lines = qobject_cast<const QPlainTextEdit*>(control)) return lines->isReadOnly();
     if (const auto* lines = qobject_cast<const QTextEdit*>(control)) return lines->isReadOnly();
     return true;
-  } catch (...) {
-    ReportError("EnterActsAsDefault", "CommonUtils");
-    return false;
-  }
+  });
 }
 
 void ApplyAppIcon(QWidget* window) {

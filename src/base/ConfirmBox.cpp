@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
@@ -68,10 +67,10 @@ ConfirmBox::ConfirmBox(QWidget* parent)
   connect(cancelButton_, &QPushButton::clicked, this, [this] { decline(); });
 
   // A loaded window answers Cancel until OK is pressed.
-  tag_.clear();
+  setResult(QDialog::Rejected);
 }
 
-void ConfirmBox::SetMessage(const QString& messageText, const QString& suppressionKey, const QString& defaultButton) {
+void ConfirmBox::ask(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed) {
   // Clears an hourglass the caller left on, whether or not the box shows.
   SetScreenMousePointer(MousePointer::Default);
   QString text = messageText;
@@ -90,21 +89,16 @@ void ConfirmBox::SetMessage(const QString& messageText, const QString& suppressi
     return;
   }
 
-  const double answer = leadingNumber(defaultButton);
-  if (answer == 1)
-    tag_ = QStringLiteral("1");
-  else if (answer == 2)
-    tag_.clear();
+  setResult(whenSuppressed == ConfirmAnswer::OK ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void ConfirmBox::confirm() {
-  tag_ = QStringLiteral("1");
   saveSuppression();
-  hide();
+  done(QDialog::Accepted);
 }
 
 void ConfirmBox::decline() {
-  hide();
+  done(QDialog::Rejected);
   saveSuppression();
 }
 
@@ -124,14 +118,14 @@ void ConfirmBox::keyPressEvent(QKeyEvent* event) {
 
 void ConfirmBox::closeEvent(QCloseEvent* event) {
   // Closing from the title bar answers Cancel and saves nothing.
-  tag_.clear();
+  setResult(QDialog::Rejected);
   QDialog::closeEvent(event);
 }
 
-bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, const QString& defaultButton) {
+bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed) {
   ConfirmBox box;
-  box.SetMessage(messageText, suppressionKey, defaultButton);
-  return box.Tag() == QLatin1String("1");
+  box.ask(messageText, suppressionKey, whenSuppressed);
+  return box.result() == QDialog::Accepted;
 }
 
 }  // namespace lorvane

@@ -11,13 +11,16 @@ class QPushButton;
 
 namespace lorvane {
 
+// The answer a suppressed category gives without showing the box.
+enum class ConfirmAnswer { OK, Cancel };
+
 // The shared OK/Cancel question with "Don't show this message again". Each
 // request names a category; once the user ticked the box for a category
 // (whichever button he then pressed), later requests of that category are
 // answered with the caller's default and the window is not shown.
 //
-// Use: construct, SetMessage, read Tag ("1" = OK, anything else = Cancel),
-// destroy. ConfirmOKCancel does all of that.
+// Use: construct, ask, read result() (QDialog::Accepted = OK, Rejected =
+// Cancel or the close box), destroy. ConfirmOKCancel does all of that.
 class ConfirmBox : public QDialog {
   Q_OBJECT
 
@@ -25,14 +28,9 @@ class ConfirmBox : public QDialog {
   explicit ConfirmBox(QWidget* parent = nullptr);
 
   // messageText: lines separated by CR LF. suppressionKey: the category, also the key of
-  // the suppression setting under "Message". defaultButton: "1" (OK) or
-  // "2" (Cancel), the answer of a suppressed category; the shown window
-  // always has OK as its default button.
-  void SetMessage(const QString& messageText, const QString& suppressionKey, const QString& defaultButton);
-
-  // The answer: "1" after OK, "" after Cancel or the close box.
-  const QString& Tag() const { return tag_; }
-  void setTag(const QString& tag) { tag_ = tag; }
+  // the suppression setting under "Message". whenSuppressed: the answer of a
+  // suppressed category; the shown window always has OK as its default button.
+  void ask(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed);
 
   QPlainTextEdit* messageView() const { return messageView_; }
   QCheckBox* dontAskAgainBox() const { return dontAskAgainBox_; }
@@ -53,10 +51,9 @@ class ConfirmBox : public QDialog {
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QString category_;
-  QString tag_;
 };
 
 // Asks through a fresh ConfirmBox; true when the answer is OK.
-bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, const QString& defaultButton);
+bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed);
 
 }  // namespace lorvane

@@ -56,17 +56,15 @@ ProgressMeter::ProgressMeter(QWidget* parent) : QWidget(parent) { setObjectName(
 void ProgressMeter::resizeEvent(QResizeEvent*) { resetImage(); }
 
 void ProgressMeter::resetImage() {
-  try {
+  guarded("resetImage", "ProgressMeter", [&] {
     meterImage_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     meterImage_.fill(Qt::white);
-    SetProgress(0);
-  } catch (...) {
-    ReportError("resetImage", "ProgressMeter");
-  }
+    setProgress(0);
+  });
 }
 
-void ProgressMeter::SetProgress(double percentDone) {
-  try {
+void ProgressMeter::setProgress(double percentDone) {
+  guarded("setProgress", "ProgressMeter", [&] {
     if (meterImage_.isNull()) resetImage();
     const double percent = percentDone > 100 ? 100 : std::trunc(percentDone);
     const double width = meterImage_.width() * kTwipsPerScreenPixel;
@@ -99,9 +97,7 @@ void ProgressMeter::SetProgress(double percentDone) {
     }
     p.end();
     update();
-  } catch (...) {
-    ReportError("SetProgress", "ProgressMeter");
-  }
+  });
 }
 
 void ProgressMeter::paintEvent(QPaintEvent*) {

@@ -15,7 +15,7 @@ class ProgressMeter : public QWidget {
   explicit ProgressMeter(QWidget* parent = nullptr);
 
   // percentDone: percent done; above 100 counts as 100, the fraction is dropped.
-  void SetProgress(double percentDone);
+  void setProgress(double percentDone);
 
   const QImage& image() const { return meterImage_; }
   const QString& text() const { return text_; }

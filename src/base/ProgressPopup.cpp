@@ -29,7 +29,7 @@ constexpr int kAnimationMs = 80;
 
 int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
 
-// What outlives one window: the cancel request stays until CleanUp, and the
+// What outlives one window: the cancel request stays until endRun, and the
 // start of the run is kept between windows.
 struct RunState {
   bool cancelled = false;
@@ -148,16 +148,14 @@ ProgressPopup* ProgressPopup::loaded() { return run().window.data(); }
 void ProgressPopup::setClock(std::function<qint64()> clock) { run().clock = std::move(clock); }
 
 void ProgressPopup::startAnimation() {
-  try {
+  guarded("startAnimation", "ProgressPopup", [&] {
     column_ = 1;
     row_ = 1;
     drawFrame(1, 1);
     printCentred("Busy..", QColor(0x80, 0x80, 0x80));
     surfaceWidget_->update();
     doEvents(3);
-  } catch (...) {
-    ReportError("startAnimation", "ProgressPopup");
-  }
+  });
 }
 
 void ProgressPopup::drawFrame(int column, int row) {
@@ -201,8 +199,8 @@ void ProgressPopup::advanceAnimation() {
   } catch (...) {
   }
   try {
-    if (!tag_.isEmpty()) {
-      printCentred(NumText(RoundHalfEven(leadingNumber(tag_))) + "%", Qt::white);
+    if (lastPercent_) {
+      printCentred(NumText(RoundHalfEven(*lastPercent_)) + "%", Qt::white);
       surfaceWidget_->repaint();
     }
   } catch (...) {
@@ -240,9 +238,9 @@ ProgressPopup* progressWindow(const std::function<ProgressPopup*()>& load) {
 }
 }  // namespace
 
-bool ProgressPopup::SetProgress(double doneCount, double totalCount, const QString& statusText) {
+bool ProgressPopup::setProgress(double doneCount, double totalCount, const QString& statusText) {
   Q_UNUSED(statusText);
-  try {
+  return guarded("setProgress", "ProgressPopup", false, [&] {
     const auto load = [] { return new ProgressPopup(); };
     RunState& state = run();
     if (doneCount <= 1) {
@@ -257,7 +255,7 @@ bool ProgressPopup::SetProgress(double doneCount, double totalCount, const QStri
       const double whole = RoundHalfEven(percent);
       const double seconds = RoundHalfEven((nowMs() - state.startMs) / 1000.0, 2);
       if (whole >= 5 && whole <= 99 && seconds > 0.03) window->showWithoutModality();
-      window->tag_ = NumText(percent);
+      window->lastPercent_ = percent;
       // Lets a click or a key reach us before the next unit of work.
       doEvents(1);
     }
@@ -273,20 +271,15 @@ bool ProgressPopup::SetProgress(double doneCount, double totalCount, const QStri
     const bool cancelled = state.cancelled;
     doEvents(2);
     return cancelled;
-  } catch (...) {
-    ReportError("SetProgress", "ProgressPopup");
-    return false;
-  }
+  });
 }
 
-void ProgressPopup::CleanUp() {
-  try {
+void ProgressPopup::endRun() {
+  guarded("endRun", "ProgressPopup", [&] {
     run().cancelled = false;
     SetScreenMousePointer(MousePointer::Default);
     if (ProgressPopup* window = loaded()) window->unload();
-  } catch (...) {
-    ReportError("CleanUp", "ProgressPopup");
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -4,20 +4,21 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QTimer;
 
 namespace lorvane {
 
 // The small borderless window a long job shows while it runs: an animated
-// strip with the percentage done printed on it. A job calls SetProgress for
+// strip with the percentage done printed on it. A job calls setProgress for
 // each unit of work and stops as soon as it returns true (the user clicked
-// the window); when the job ends, finished or not, it calls CleanUp. The
+// the window); when the job ends, finished or not, it calls endRun. The
 // window loads itself hidden on the first call, shows itself once the job
 // is between 5 % and 99 % and older than 0.03 seconds, and hides and
 // unloads itself at 100 % or after a click.
 //
-// Everything runs on the user-interface thread: SetProgress lets pending
+// Everything runs on the user-interface thread: setProgress lets pending
 // events run, which is when the animation steps and clicks arrive.
 class ProgressPopup : public QWidget {
   Q_OBJECT
@@ -25,10 +26,10 @@ class ProgressPopup : public QWidget {
  public:
   // doneCount: work done; totalCount: total work; statusText: accepted, not
   // shown. True when the user cancelled the job.
-  static bool SetProgress(double doneCount, double totalCount, const QString& statusText);
+  static bool setProgress(double doneCount, double totalCount, const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer
   // back and unloads the window.
-  static void CleanUp();
+  static void endRun();
 
   // The loaded window; nullptr while none is loaded.
   static ProgressPopup* loaded();
@@ -36,8 +37,8 @@ class ProgressPopup : public QWidget {
   // clock of their own; an empty function puts the real one back.
   static void setClock(std::function<qint64()> nowMs);
 
-  // The last percentage as text; empty until the first SetProgress.
-  const QString& Tag() const { return tag_; }
+  // The last percentage; none until the first setProgress.
+  std::optional<double> lastPercent() const { return lastPercent_; }
 
   // One animation step: the next frame, and the percentage printed on it.
   void advanceAnimation();
@@ -66,7 +67,7 @@ class ProgressPopup : public QWidget {
   class Surface;
   Surface* surfaceWidget_ = nullptr;
   QTimer* animationTimer_ = nullptr;
-  QString tag_;
+  std::optional<double> lastPercent_;
   QString printedText_;
   int column_ = 1;
   int row_ = 1;

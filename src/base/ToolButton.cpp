@@ -101,7 +101,7 @@ void ToolButton::setIcon(const QPixmap& newPicture) {
 }
 
 void ToolButton::setDisabledIcon(const QPixmap& newPicture) {
-  guarded("DisabledIcon", kModule, [&] {
+  guarded("disabledIcon", kModule, [&] {
     disabledIcon_ = newPicture;
     emit propertyChanged("DisabledIcon");
     update();
@@ -141,14 +141,12 @@ void ToolButton::applySavedProperties(const QVariantMap& bag) {
 
 QVariantMap ToolButton::savedProperties() const {
   QVariantMap bag;
-  try {
+  guarded("savedProperties", kModule, [&] {
     if (!isEnabled()) bag.insert("Enabled", false);
     if (caption_ != QLatin1String("Label")) bag.insert("Caption", caption_);
     if (!icon_.isNull()) bag.insert("Icon", icon_);
     if (!disabledIcon_.isNull()) bag.insert("DisabledIcon", disabledIcon_);
-  } catch (...) {
-    ReportError("savedProperties", kModule);
-  }
+  });
   return bag;
 }
 
@@ -245,22 +243,22 @@ void ToolButton::resizeEvent(QResizeEvent*) {
 
 void ToolButton::drawNormal() {
   guarded("drawNormal", kModule, [&] {
-    DrawBackground();
-    RemoveBorder();
+    drawBackground();
+    removeBorder();
     repaint();
   });
 }
 
 void ToolButton::drawHover() {
-  guarded("drawHover", kModule, [&] { DrawBorder(kHoverFill); });
+  guarded("drawHover", kModule, [&] { drawBorder(kHoverFill); });
 }
 
 void ToolButton::drawPressed() {
-  guarded("drawPressed", kModule, [&] { DrawBorder(kPressedFill); });
+  guarded("drawPressed", kModule, [&] { drawBorder(kPressedFill); });
 }
 
-void ToolButton::DrawBackground() {
-  guarded("DrawBackground", kModule, [&] {
+void ToolButton::drawBackground() {
+  guarded("drawBackground", kModule, [&] {
     background_ = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
     background_.fill(kBand);
     const double w = width() * kTwips;
@@ -295,16 +293,16 @@ void ToolButton::DrawBackground() {
   });
 }
 
-void ToolButton::DrawBorder(const QColor& fill) {
-  guarded("DrawBorder", kModule, [&] {
+void ToolButton::drawBorder(const QColor& fill) {
+  guarded("drawBorder", kModule, [&] {
     frameFill_ = fill;
     frameVisible_ = true;
     update();
   });
 }
 
-void ToolButton::RemoveBorder() {
-  guarded("RemoveBorder", kModule, [&] {
+void ToolButton::removeBorder() {
+  guarded("removeBorder", kModule, [&] {
     frameVisible_ = false;
     update();
   });
@@ -342,7 +340,7 @@ void ToolButton::layoutContents() {
 void ToolButton::paintEvent(QPaintEvent*) {
   try {
     QPainter p(this);
-    if (background_.size() != size()) DrawBackground();
+    if (background_.size() != size()) drawBackground();
     p.drawImage(0, 0, background_);
 
     if (frameVisible_ && width() > 4 && height() > 4) {

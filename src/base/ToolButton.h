@@ -36,7 +36,7 @@ class ToolButton : public QAbstractButton {
   void setCaption(const QString& newCaption);
   QPixmap Icon() const { return icon_; }
   void setIcon(const QPixmap& newPicture);
-  QPixmap DisabledIcon() const { return disabledIcon_; }
+  QPixmap disabledIcon() const { return disabledIcon_; }
   void setDisabledIcon(const QPixmap& newPicture);
 
   // The saved settings of a button: "Enabled", "Caption", "Icon" (QPixmap)
@@ -83,9 +83,9 @@ class ToolButton : public QAbstractButton {
   void drawNormal();
   void drawHover();
   void drawPressed();
-  void DrawBackground();
-  void DrawBorder(const QColor& fill);
-  void RemoveBorder();
+  void drawBackground();
+  void drawBorder(const QColor& fill);
+  void removeBorder();
   void restoreCaptionColour();
   void greyCaption();
   void layoutContents();

@@ -283,7 +283,7 @@ bool confirmSymbologyRule(const QString& name, const QString& value) {
   if (message.isEmpty()) return true;
   return ConfirmOKCancel("This bar code may not scan correctly or won't scan at all : \r\n" + message +
                              "\r\nDo you want to continue?",
-                         "Rule", "1");
+                         "Rule", ConfirmAnswer::OK);
 }
 
 }  // namespace lorvane

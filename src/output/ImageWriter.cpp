@@ -77,7 +77,7 @@ QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32
 
 bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
                       std::int32_t dpiX, std::int32_t dpiY) {
-  try {
+  return guarded(QStringLiteral("writeImageFile"), kModule, false, [&] {
     if (picture.isNull() || picture.width() == 0) return false;
     QImage pixels = opaque(picture);
     QString lastError;
@@ -113,7 +113,7 @@ bool writeImageFile(const QImage& picture, const QString& targetPath, const QStr
       } else {
         QByteArray bytes;
         try {
-          bytes = fileType == QLatin1String("WMF") ? BitmapMetafile(pixels, dpiX)
+          bytes = fileType == QLatin1String("WMF") ? bitmapMetafile(pixels, dpiX)
                                                     : encodeRaster(pixels, fileType, dpiX, dpiY);
         } catch (const Magick::Exception& e) {
           lastError = QString::fromLocal8Bit(e.what());
@@ -127,10 +127,7 @@ bool writeImageFile(const QImage& picture, const QString& targetPath, const QStr
     if (!status) showMessageBox(QStringLiteral("Save Error: ") + lastError, MessageButtons::OK, MessageIcon::Information);
     if (opened) target.close();
     return true;
-  } catch (...) {
-    ReportError(QStringLiteral("writeImageFile"), kModule);
-    return false;
-  }
+  });
 }
 
 }  // namespace lorvane

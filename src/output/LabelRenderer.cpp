@@ -67,7 +67,7 @@ QFont defaultTextFont() {
 
 }  // namespace
 
-PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter) {
+PrintTarget printTargetFor(QPrinter& printer, QPainter& painter) {
   PrintTarget target;
   target.painter = &painter;
   target.twipsPerPixelX = TwipsPerPixelX(printer);
@@ -82,7 +82,7 @@ PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter) {
 
 // One item of the design as plain values.
 struct LabelRenderer::Item {
-  long type = 0;  // 1 barcode, 2 text, 3 picture
+  ItemKind kind = ItemKind::Barcode;
   int index = 0;
   double left = 0, top = 0, width = 0, height = 0;  // twips on the label
   // The value: as stored, or the data column a field reference names.
@@ -163,13 +163,13 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
     // A snapshot row without its record has nothing to draw.
     if (record.recordCount() == 0) continue;
     Item item;
-    item.type = type;
+    item.kind = static_cast<ItemKind>(type);
     item.index = static_cast<int>(wholeNumber(record.value("Index")));
     item.left = record.value("Left").toDouble();
     item.top = record.value("Top").toDouble();
     item.width = record.value("Width").toDouble();
     item.height = record.value("Height").toDouble();
-    if (type == 1 || type == 2) {
+    if (item.kind == ItemKind::Barcode || item.kind == ItemKind::Text) {
       item.stored = record.value("Display Value").toString();
       item.reference = wholeNumber(record.value("Source Type")) == 1;
       if (item.reference) {
@@ -185,7 +185,7 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
         }
       }
     }
-    if (type == 1) {
+    if (item.kind == ItemKind::Barcode) {
       item.engine = std::make_unique<BarcodeEngine>();
       BarcodeEngine& e = *item.engine;
       e.setAlignment(wholeNumber(record.value("Alignment")));
@@ -204,7 +204,7 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
       e.setShowReadableText(flag(record.value("Show Text")));
       e.setFullScaling(flag(record.value("Allow Full Scalling")) ? 1 : 0);
       e.setRotation(wholeNumber(record.value("Orientation")));
-    } else if (type == 2) {
+    } else if (item.kind == ItemKind::Text) {
       item.look.alignment = static_cast<qint32>(wholeNumber(record.value("Alignment")));
       item.decimalPlaces = record.value("Decimal Places").toString();
       const QString wrap = record.value("WordWrap").toString().trimmed();
@@ -234,14 +234,14 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
 
 QStringList LabelRenderer::dataColumns() { return design(openProject()).columns; }
 
-std::optional<LabelRow> LabelRenderer::readRow(long ID) {
+std::optional<LabelRow> LabelRenderer::readRow(long count) {
   Database& db = openProject();
   Design& d = design(db);
-  if (ID == -1 || d.table.isEmpty()) return std::nullopt;
+  if (count == -1 || d.table.isEmpty()) return std::nullopt;
   QString sql = R"(SELECT "Count")";
   for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
   sql += " FROM " + Database::quoteIdentifier(d.table) + R"( WHERE "Count" = ? AND "Print Label" <> 0 LIMIT 1)";
-  const Recordset found = db.query(sql, {qlonglong(ID)});
+  const Recordset found = db.query(sql, {qlonglong(count)});
   if (found.recordCount() == 0) return std::nullopt;
   LabelRow row;
   row.count = static_cast<long>(found.at(0, 0).toLongLong());
@@ -314,10 +314,10 @@ std::vector<LabelRow> LabelRenderer::readPrintableRows(qint64 offset, qint64 lim
   return rows;
 }
 
-std::optional<QString> LabelRenderer::drawnValue(long type, int index) const {
+std::optional<QString> LabelRenderer::drawnValue(ItemKind kind, int index) const {
   if (!design_) return std::nullopt;
   for (const Item& item : design_->items)
-    if (item.type == type && item.index == index) return item.drawn;
+    if (item.kind == kind && item.index == index) return item.drawn;
   return std::nullopt;
 }
 
@@ -338,34 +338,28 @@ class LabelRenderer::CallRun {
   bool own_;
 };
 
-QImage LabelRenderer::renderLabel(bool fromTempCopies, long ID, QString& missingFieldMessage, long customDpi) {
+QImage LabelRenderer::renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi) {
   CallRun call(*this);
-  try {
+  return guarded(QStringLiteral("renderLabel"), kModule, QImage(), [&] {
     if (!ProjectDatabase()) return renderRow(fromTempCopies, nullptr, missingFieldMessage, customDpi);
-    const std::optional<LabelRow> row = readRow(ID);
+    const std::optional<LabelRow> row = readRow(count);
     return renderRow(fromTempCopies, row ? &*row : nullptr, missingFieldMessage, customDpi);
-  } catch (...) {
-    ReportError(QStringLiteral("renderLabel"), kModule);
-    return {};
-  }
+  });
 }
 
-bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long ID, QString& missingFieldMessage, double labelLeftTwips,
+bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long count, QString& missingFieldMessage, double labelLeftTwips,
                            double labelTopTwips) {
   CallRun call(*this);
-  try {
+  return guarded(QStringLiteral("drawLabelOnPage"), kModule, false, [&] {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
-    const std::optional<LabelRow> row = readRow(ID);
+    const std::optional<LabelRow> row = readRow(count);
     return drawRowOnPage(target, row ? &*row : nullptr, missingFieldMessage, labelLeftTwips, labelTopTwips);
-  } catch (...) {
-    ReportError(QStringLiteral("drawLabelOnPage"), kModule);
-    return false;
-  }
+  });
 }
 
 QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi) {
-  try {
+  return guarded(QStringLiteral("renderLabel"), kModule, QImage(), [&] {
     if (customDpi == 0) customDpi = static_cast<long>(RoundToLong(kTwipsPerInch / screenTppY_));
     if (customDpi <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     Frame frame;
@@ -402,18 +396,15 @@ QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QStrin
     // The whole rectangle: the picture is not cut to the label's figure.
     DrawLabelSurface(painter, kShapeRectangle, image.rect());
     frame.painter = &painter;
-    if (!drawItems(d, frame, row, missingFieldMessage)) return {};
+    if (!drawItems(d, frame, row, missingFieldMessage)) return QImage();
     painter.end();
     return image;
-  } catch (...) {
-    ReportError(QStringLiteral("renderLabel"), kModule);
-    return {};
-  }
+  });
 }
 
 bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row, QString& missingFieldMessage, double labelLeftTwips,
                          double labelTopTwips) {
-  try {
+  return guarded(QStringLiteral("drawLabelOnPage"), kModule, false, [&] {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
     Frame frame;
@@ -426,10 +417,7 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
     frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
     frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
     return drawItems(design(openProject()), frame, row, missingFieldMessage);
-  } catch (...) {
-    ReportError(QStringLiteral("drawLabelOnPage"), kModule);
-    return false;
-  }
+  });
 }
 
 const QImage* LabelRenderer::pictureOf(Item& item, bool useTemp, bool image) {
@@ -458,7 +446,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
   auto whole = [](double v) { return static_cast<qint32>(RoundToLong(v)); };
 
   for (Item& item : d.items) {
-    if (item.type == 1 || item.type == 2) {
+    if (item.kind == ItemKind::Barcode || item.kind == ItemKind::Text) {
       // The value: a field reference takes the row's value of its column.
       QString value = item.stored;
       if (item.reference && row) {
@@ -469,14 +457,14 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
           missingFieldMessage =
               QStringLiteral("Unable to Find Field '") + item.field +
               QStringLiteral("' in your Data Source that you use in the\r\n") +
-              (item.type == 1 ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
+              (item.kind == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
                               : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
         }
       }
       item.drawn = value;
     }
 
-    if (item.type == 1) {
+    if (item.kind == ItemKind::Barcode) {
       try {
         BarcodeEngine& engine = *item.engine;
         engine.setText(barcodeText(item.drawn));
@@ -491,7 +479,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         ReportError(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
         return false;
       }
-    } else if (item.type == 2) {
+    } else if (item.kind == ItemKind::Text) {
       if (item.fontRefused) {
         TextItem::fontRefused();
         if (!frame.print) SessionState::PictureRenderFailed = false;
@@ -512,7 +500,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         if (!frame.print) SessionState::PictureRenderFailed = false;
         return false;
       }
-    } else if (item.type == 3) {
+    } else if (item.kind == ItemKind::Picture) {
       const QImage* picture = pictureOf(item, !frame.print && frame.useTempPicture, !frame.print);
       if (!picture) return false;
       try {

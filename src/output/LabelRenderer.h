@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/DesignerHost.h"
+
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -29,7 +31,7 @@ struct PrintTarget {
 
 // A PrintTarget for a printer whose painter is active: its resolution and
 // the unprintable left and top strips of its page as set up now.
-PrintTarget PrintTargetFor(QPrinter& printer, QPainter& painter);
+PrintTarget printTargetFor(QPrinter& printer, QPainter& painter);
 
 // The rows a print run takes: marked for printing and not taken out; a
 // Remove that was never set does not take a row out.
@@ -64,12 +66,12 @@ class LabelRenderer {
   // when a step failed (the item has reported it). missingFieldMessage receives
   // the missing-field message while the row with Count 1 is rendered; it is
   // never cleared here.
-  QImage renderLabel(bool fromTempCopies, long ID, QString& missingFieldMessage, long customDpi);
+  QImage renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi);
 
   // Draws the label onto the printer page with its top-left corner at
   // (labelLeftTwips, labelTopTwips) twips from the paper's edges. False when a step
   // failed; what was drawn stays on the page.
-  bool drawLabelOnPage(const PrintTarget& target, long ID, QString& missingFieldMessage, double labelLeftTwips,
+  bool drawLabelOnPage(const PrintTarget& target, long count, QString& missingFieldMessage, double labelLeftTwips,
                   double labelTopTwips);
 
   // Keeps the design that the next call reads until endRun.
@@ -80,7 +82,7 @@ class LabelRenderer {
   // design shows; read with the design.
   QStringList dataColumns();
   // The row with that Count when it is marked for printing.
-  std::optional<LabelRow> readRow(long ID);
+  std::optional<LabelRow> readRow(long count);
   // The rows with these rowids, in the order given; a rowid without a row
   // is left out.
   std::vector<LabelRow> readRows(const std::vector<qint64>& rowids);
@@ -99,9 +101,9 @@ class LabelRenderer {
   double screenTwipsPerPixelX() const { return screenTppX_; }
   double screenTwipsPerPixelY() const { return screenTppY_; }
 
-  // The value the barcode (type 1) or text item (type 2) of that array
-  // index showed in the last label; nothing when there is no such item.
-  std::optional<QString> drawnValue(long type, int index) const;
+  // The value the barcode or text item of that array index showed in the
+  // last label; nothing when there is no such item.
+  std::optional<QString> drawnValue(ItemKind kind, int index) const;
 
  private:
   struct Item;

@@ -26,7 +26,7 @@ void call(const F& f, Args&&... args) {
 
 }  // namespace
 
-void ClearTempFolder() {
+void clearTempFolder() {
   // Only the picture copies the preview wrote go; a folder that is a link is
   // left alone, whatever it points at.
   PictureItem::DeleteTempPictures();
@@ -35,7 +35,7 @@ void ClearTempFolder() {
 PreviewMode::PreviewMode() = default;
 PreviewMode::~PreviewMode() = default;
 
-SheetPreview& PreviewMode::loadPreview(const QString& scannedCode) {
+SheetPreview* PreviewMode::loadPreview(const QString& scannedCode) {
   QWidget* parent = hooks_.documentArea ? hooks_.documentArea() : nullptr;
   preview_ = std::make_unique<SheetPreview>(parent);
   preview_->hide();
@@ -48,14 +48,13 @@ SheetPreview& PreviewMode::loadPreview(const QString& scannedCode) {
   });
   ApplyAppIcon(preview_.get());
   preview_->scanFilter = scannedCode;
-  preview_->prepareSheet();
-  return *preview_;
+  return preview_->prepareSheet() ? preview_.get() : nullptr;
 }
 
 void PreviewMode::unloadPreview() { preview_.reset(); }
 
 void PreviewMode::enterPreview() {
-  try {
+  guarded(QStringLiteral("enterPreview"), kModule, [&] {
     call(hooks_.setScanBuffer, QString());
     if (hooks_.refreshImport)
       hooks_.refreshImport(false);
@@ -66,85 +65,73 @@ void PreviewMode::enterPreview() {
     // The designer toolbar goes first; the project toolbar follows once the
     // preview has agreed to open.
     active_ = true;
-    SheetPreview& preview = loadPreview();
-    if (preview.Tag() == "EXIT") {
+    SheetPreview* preview = loadPreview();
+    if (!preview) {
       leavePreview();
       return;
     }
     call(hooks_.showMenus, false);
     call(hooks_.showPreviewToolbar, true);
     call(hooks_.showDesignToolbars, false);
-    preview.show();
-    preview.repaint();
+    preview->show();
+    preview->repaint();
     layOutPage(1);
-  } catch (...) {
-    ReportError(QStringLiteral("enterPreview"), kModule);
-  }
+  });
 }
 
 void PreviewMode::leavePreview() {
-  try {
+  guarded(QStringLiteral("leavePreview"), kModule, [&] {
     call(hooks_.showMenus, true);
     call(hooks_.showPreviewToolbar, false);
     call(hooks_.showDesignToolbars, true);
     if (preview_) preview_->hide();
     call(hooks_.showDesigner, true);
-    ClearTempFolder();
+    clearTempFolder();
     if (preview_) preview_->scanFilter.clear();
     unloadPreview();
     active_ = false;
     call(hooks_.loadLayout);
-  } catch (...) {
-    ReportError(QStringLiteral("leavePreview"), kModule);
-  }
+  });
 }
 
 void PreviewMode::layOutPage(long page) {
   if (!preview_) return;
   preview_->pageNumber = page;
-  preview_->layOutSheet(0);
+  preview_->layOutSheet(SheetPreview::ChangedPosition::None);
 }
 
 void PreviewMode::showFirstPage() {
-  try {
+  guarded(QStringLiteral("showFirstPage"), kModule, [&] {
     layOutPage(1);
     call(hooks_.focusPageBox);
-  } catch (...) {
-    ReportError(QStringLiteral("showFirstPage"), kModule);
-  }
+  });
 }
 
 void PreviewMode::showPreviousPage() {
-  try {
+  guarded(QStringLiteral("showPreviousPage"), kModule, [&] {
     if (preview_) layOutPage(preview_->pageNumber - 1);
     call(hooks_.focusPageBox);
-  } catch (...) {
-    ReportError(QStringLiteral("showPreviousPage"), kModule);
-  }
+  });
 }
 
 void PreviewMode::showNextPage() {
-  try {
+  guarded(QStringLiteral("showNextPage"), kModule, [&] {
     if (preview_) layOutPage(preview_->pageNumber + 1);
     call(hooks_.focusPageBox);
-  } catch (...) {
-    ReportError(QStringLiteral("showNextPage"), kModule);
-  }
+  });
 }
 
 void PreviewMode::showLastPage() {
-  try {
+  guarded(QStringLiteral("showLastPage"), kModule, [&] {
     if (preview_) layOutPage(static_cast<long>(RoundToLong(leadingNumber(preview_->navigator().ofTag))));
     call(hooks_.focusPageBox);
-  } catch (...) {
-    ReportError(QStringLiteral("showLastPage"), kModule);
-  }
+  });
 }
 
 QString PreviewMode::pageBoxKeyPressed(int keyCode, const QString& text) {
   QString box = text;
   try {
-    if (keyCode != 13 || !preview_) return box;
+    if (keyCode != Qt::Key_Return || !preview_) return box;
     const QString pages = preview_->navigator().ofTag;
     if (leadingNumber(box) > leadingNumber(pages)) box = pages;
     if (leadingNumber(box) <= 0) box = QStringLiteral("1");
@@ -165,11 +152,9 @@ void PreviewMode::showPageSetup() {
 }
 
 void PreviewMode::popUpManipulationMenu(QPoint below) {
-  try {
+  guarded(QStringLiteral("popUpManipulationMenu"), kModule, [&] {
     if (preview_) preview_->manipulationPopup()->popup(below);
-  } catch (...) {
-    ReportError(QStringLiteral("popUpManipulationMenu"), kModule);
-  }
+  });
 }
 
 void PreviewMode::chooseFirstPosition() {
@@ -189,7 +174,7 @@ void PreviewMode::resetPrintingPositions() {
 }
 
 void PreviewMode::toolbarKeyPressed(int keyCode) {
-  if (keyCode == 27 && preview_) preview_->endManipulation();
+  if (keyCode == Qt::Key_Escape && preview_) preview_->endManipulation();
 }
 
 }  // namespace lorvane

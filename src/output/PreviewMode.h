@@ -62,7 +62,7 @@ class PreviewMode {
   void showPreviousPage();
   void showNextPage();
   void showLastPage();
-  // Enter in the page box (key code 13) with its text; returns the text
+  // Enter in the page box (Qt::Key_Return) with its text; returns the text
   // the box should show afterwards.
   QString pageBoxKeyPressed(int keyCode, const QString& text);
   void showPageSetup();
@@ -78,8 +78,9 @@ class PreviewMode {
   SheetPreview* preview() const { return preview_.get(); }
   bool active() const { return active_; }
   // Loads a preview window without entering preview mode (printing on a
-  // scan); its load steps run.
-  SheetPreview& loadPreview(const QString& scannedCode = QString());
+  // scan); its load steps run. Null when the sheet cannot be shown (the
+  // preview stays loaded until unloadPreview).
+  SheetPreview* loadPreview(const QString& scannedCode = QString());
   void unloadPreview();
 
  private:
@@ -92,6 +93,6 @@ class PreviewMode {
 
 // Deletes the picture copies the preview wrote into the temporary-picture
 // folder; other files, links and what they point at stay. Failures are ignored.
-void ClearTempFolder();
+void clearTempFolder();
 
 }  // namespace lorvane

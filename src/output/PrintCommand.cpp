@@ -31,7 +31,7 @@ const QString kModule = QStringLiteral("MainWindow");
 class PrinterJob : public PrintJob {
  public:
   bool startDocument() override { return painter_.begin(&Printer()); }
-  PrintTarget target() override { return PrintTargetFor(Printer(), painter_); }
+  PrintTarget target() override { return printTargetFor(Printer(), painter_); }
   void newPage() override {
     if (!Printer().newPage()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
   }
@@ -60,24 +60,22 @@ bool lineIsWhite(const QImage& image, bool row, int at, int count) {
 bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* procedure) {
   bool result = true;
   const bool marginShown = preview.marginVisible();
-  try {
+  guarded(QString::fromLatin1(procedure), kModule, [&] {
     preview.setMarginVisible(false);
     const double tppX = TwipsPerPixelX(preview), tppY = TwipsPerPixelY(preview);
     const int inner = static_cast<int>(RoundToLong(twips / (top ? tppY : tppX) - 1));
     const QSize size = top ? QSize(600, std::max(1, inner + 1)) : QSize(std::max(1, inner + 1), 400);
     const QImage sheet = preview.grabSheet(size);
     result = lineIsWhite(sheet, top, inner, top ? 599 : 399);
-  } catch (...) {
-    ReportError(QString::fromLatin1(procedure), kModule);
-  }
+  });
   preview.setMarginVisible(marginShown);
   return result;
 }
 
 bool askMargin(const QString& opening, double twips, const QString& advice) {
-  const QString text = opening + MarginSizeText(twips) + " " + SessionState::UnitName + ".\r\n" + advice +
+  const QString text = opening + marginSizeText(twips) + " " + SessionState::UnitName + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
-  const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), QStringLiteral("1"));
+  const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
   return ok;
 }
@@ -94,7 +92,7 @@ bool& skipPrintDialog() {
   return dontShow;
 }
 
-QString MarginSizeText(double twips) {
+QString marginSizeText(double twips) {
   return NumText(RoundHalfEven((twips + 0.5) / SessionState::UnitFactor, 2));
 }
 
@@ -113,11 +111,11 @@ void printLabels(SheetPreview& preview) {
     ApplyAppIcon(&dialog);
     dialog.fillPrinterList();
     if (skipPrintDialog())
-      dialog.setTag(QStringLiteral("1"));
+      dialog.setResult(QDialog::Accepted);
     else
       ShowModal(dialog);
     skipPrintDialog() = false;
-    if (dialog.Tag() != "1") {
+    if (dialog.result() != QDialog::Accepted) {
       SetScreenMousePointer(MousePointer::Default);
       return;
     }
@@ -129,7 +127,7 @@ void printLabels(SheetPreview& preview) {
 
     const PrinterDeviceCaps caps = printerSystem().currentCaps();
     std::int32_t left = 0, right = 0, top = 0, bottom = 0;
-    GetPrinterMargins(left, right, top, bottom);
+    printerMargins(left, right, top, bottom);
     const double leftTwips = RoundHalfEven(left * caps.twipsPerPixelX);
     const double rightTwips = RoundHalfEven(right * caps.twipsPerPixelX);
     const double topTwips = RoundHalfEven(top * caps.twipsPerPixelY);
@@ -194,7 +192,7 @@ void printLabels(SheetPreview& preview) {
     } runGuard{preview};
     preview.beginPrintRun();
     const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.copiesBox()->text())));
-    const int range = dialog.pageRange();
+    const PrintOptionsDialog::PageRange range = dialog.pageRange();
     const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
     const long to = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
     for (long copy = 1; copy <= copies; ++copy) {
@@ -211,12 +209,12 @@ void printLabels(SheetPreview& preview) {
         return preview.renderPage(page, true, 0, success);
       };
       bool cancelled = false;
-      if (range == PrintOptionsDialog::AllPages) {
+      if (range == PrintOptionsDialog::PageRange::AllPages) {
         for (long p = 1; p <= endPage && !cancelled; ++p) {
           cancelled = printPage(p);
           if (!cancelled && p < endPage) job->newPage();
         }
-      } else if (range == PrintOptionsDialog::CurrentPage) {
+      } else if (range == PrintOptionsDialog::PageRange::CurrentPage) {
         cancelled = printPage(shownPage);
       } else {
         for (long p = from; p <= to && !cancelled; ++p) {

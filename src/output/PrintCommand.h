@@ -45,6 +45,6 @@ bool isLeftMarginClean(SheetPreview& preview, double width);
 bool isTopMarginClean(SheetPreview& preview, double height);
 
 // The margin question's size: (twips + 0.5) / UnitFactor to two decimals.
-QString MarginSizeText(double twips);
+QString marginSizeText(double twips);
 
 }  // namespace lorvane

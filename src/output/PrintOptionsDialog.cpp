@@ -89,7 +89,7 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
     frameGrid->addWidget(option, i, 0);
     // Choosing by click or from code both run the page-range choice.
     connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) choosePageRange(i);
+      if (on) choosePageRange(static_cast<PageRange>(i));
     });
   }
   fromBox_ = new QLineEdit(frame);
@@ -133,20 +133,20 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
 }
 
 void PrintOptionsDialog::setUpControls() {
-  tag_.clear();
+  setResult(QDialog::Rejected);
   copiesBox_->setText("1");
-  options_[AllPages]->setChecked(true);
-  choosePageRange(AllPages);
+  pageRangeButton(PageRange::AllPages)->setChecked(true);
+  choosePageRange(PageRange::AllPages);
 }
 
-int PrintOptionsDialog::pageRange() const {
+PrintOptionsDialog::PageRange PrintOptionsDialog::pageRange() const {
   for (int i = 0; i < 3; ++i)
-    if (options_[static_cast<size_t>(i)]->isChecked()) return i;
-  return AllPages;
+    if (options_[static_cast<size_t>(i)]->isChecked()) return static_cast<PageRange>(i);
+  return PageRange::AllPages;
 }
 
 void PrintOptionsDialog::fillPrinterList() {
-  try {
+  guarded(QStringLiteral("fillPrinterList"), kModule, [&] {
     PrinterSystem& printers = printerSystem();
     const QString wanted = GetSetting(kSection, kKey, printers.currentName());
     int chosen = -1;
@@ -160,13 +160,11 @@ void PrintOptionsDialog::fillPrinterList() {
       printerBox_->setCurrentIndex(-1);
     }
     if (chosen >= 0) printerBox_->setCurrentIndex(chosen);
-  } catch (...) {
-    ReportError(QStringLiteral("fillPrinterList"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::choosePrinter() {
-  try {
+  guarded(QStringLiteral("choosePrinter"), kModule, [&] {
     const QString selected = printerBox_->currentText();
     PrinterSystem& printers = printerSystem();
     // Every printer of that name in turn: with two of one name the last
@@ -178,9 +176,7 @@ void PrintOptionsDialog::choosePrinter() {
       resolutionField_->setText(QString::number(dpi, 'g', 7) + QStringLiteral(" DPI"));
       SaveSetting(kSection, kKey, selected);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("choosePrinter"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::lockRange(bool locked) {
@@ -191,69 +187,57 @@ void PrintOptionsDialog::lockRange(bool locked) {
   }
 }
 
-void PrintOptionsDialog::choosePageRange(int index) {
-  try {
-    if (index == Pages) {
+void PrintOptionsDialog::choosePageRange(PageRange range) {
+  guarded(QStringLiteral("choosePageRange"), kModule, [&] {
+    if (range == PageRange::Pages) {
       lockRange(false);
       fromBox_->setFocus(Qt::OtherFocusReason);
     } else {
       lockRange(true);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("choosePageRange"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::copiesBoxFocused() {
-  try {
+  guarded(QStringLiteral("copiesBoxFocused"), kModule, [&] {
     copiesBox_->selectAll();
-  } catch (...) {
-    ReportError(QStringLiteral("copiesBoxFocused"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::rangeBoxGotFocus(QLineEdit* box) {
   // A click into a locked box chooses "Pages ", which unlocks both and
   // puts the focus into the From box.
-  if (!options_[Pages]->isChecked()) options_[Pages]->setChecked(true);
+  if (!pageRangeButton(PageRange::Pages)->isChecked()) pageRangeButton(PageRange::Pages)->setChecked(true);
   box->selectAll();
 }
 
 void PrintOptionsDialog::fromBoxFocused() {
-  try {
+  guarded(QStringLiteral("fromBoxFocused"), kModule, [&] {
     rangeBoxGotFocus(fromBox_);
-  } catch (...) {
-    ReportError(QStringLiteral("fromBoxFocused"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::toBoxFocused() {
-  try {
+  guarded(QStringLiteral("toBoxFocused"), kModule, [&] {
     rangeBoxGotFocus(toBox_);
-  } catch (...) {
-    ReportError(QStringLiteral("toBoxFocused"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::checkFromPage() {
-  try {
+  guarded(QStringLiteral("checkFromPage"), kModule, [&] {
     if (leadingNumber(fromBox_->text()) < 1) fromBox_->setText("1");
     if (leadingNumber(fromBox_->text()) > endPage_) fromBox_->setText(wholeNumber(endPage_));
-  } catch (...) {
-    ReportError(QStringLiteral("checkFromPage"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::checkToPage() {
-  try {
+  guarded(QStringLiteral("checkToPage"), kModule, [&] {
     if (leadingNumber(toBox_->text()) > endPage_) toBox_->setText(wholeNumber(endPage_));
-  } catch (...) {
-    ReportError(QStringLiteral("checkToPage"), kModule);
-  }
+  });
 }
 
 void PrintOptionsDialog::applyChoices() {
-  try {
+  guarded(QStringLiteral("applyChoices"), kModule, [&] {
     const double copies = leadingNumber(copiesBox_->text());
     if (copies < 1) {
       showMessageBox(QStringLiteral("Please enter a valid \"Number of copies\" value"), MessageButtons::OK, MessageIcon::Information);
@@ -267,7 +251,7 @@ void PrintOptionsDialog::applyChoices() {
       showMessageBox(QStringLiteral("Please select a Printer from the Dropdown List"), MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    if (pageRange() == Pages) {
+    if (pageRange() == PageRange::Pages) {
       if (!(leadingNumber(toBox_->text()) >= leadingNumber(fromBox_->text()) && isNumeric(fromBox_->text()) &&
             isNumeric(toBox_->text()))) {
         showMessageBox(QStringLiteral("Please select a valid Page Range"), MessageButtons::OK, MessageIcon::Information);
@@ -275,22 +259,11 @@ void PrintOptionsDialog::applyChoices() {
       }
       if (leadingNumber(toBox_->text()) > endPage_) toBox_->setText(wholeNumber(endPage_));
     }
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError(QStringLiteral("applyChoices"), kModule);
-  }
+    done(QDialog::Accepted);
+  });
 }
 
-void PrintOptionsDialog::cancelDialog() {
-  tag_.clear();
-  hide();
-}
-
-void PrintOptionsDialog::reject() {
-  tag_.clear();
-  QDialog::reject();
-}
+void PrintOptionsDialog::cancelDialog() { done(QDialog::Rejected); }
 
 bool PrintOptionsDialog::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {

@@ -16,17 +16,15 @@ namespace lorvane {
 // printer (choosing one makes it the application's current printer and
 // remembers it), the number of copies and the page range, checked against
 // the number of pages of the run. The print command fills the printer list
-// (fillPrinterList), shows the dialog, reads Tag() ("1" = print) and the
+// (fillPrinterList), shows the dialog, reads result() (Accepted = print) and the
 // controls, and destroys it.
 class PrintOptionsDialog : public QDialog {
   Q_OBJECT
  public:
-  enum PageRange { AllPages = 0, CurrentPage = 1, Pages = 2 };
+  // The page range options, in the order the dialog shows them.
+  enum class PageRange { AllPages, CurrentPage, Pages };
 
   explicit PrintOptionsDialog(QWidget* parent = nullptr);
-
-  const QString& Tag() const { return tag_; }
-  void setTag(const QString& tag) { tag_ = tag; }
 
   // The last page of the current run, the bound of the range boxes.
   std::int32_t lastPage() const { return endPage_; }
@@ -35,14 +33,14 @@ class PrintOptionsDialog : public QDialog {
   QComboBox* printerBox() const { return printerBox_; }
   QLineEdit* resolutionField() const { return resolutionField_; }
   QLineEdit* copiesBox() const { return copiesBox_; }
-  QRadioButton* pageRangeButton(int index) const { return options_[static_cast<size_t>(index)]; }
+  QRadioButton* pageRangeButton(PageRange range) const { return options_[static_cast<size_t>(range)]; }
   QLineEdit* fromBox() const { return fromBox_; }
   QLineEdit* toBox() const { return toBox_; }
   QPushButton* okButton() const { return okButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
 
   // The chosen option of the page range.
-  int pageRange() const;
+  PageRange pageRange() const;
 
   // Fills the list with the installed printers and selects the one saved as
   // the default ("Printer" / "Default", else the current printer); a saved
@@ -53,7 +51,7 @@ class PrintOptionsDialog : public QDialog {
   void choosePrinter();
   void applyChoices();
   void cancelDialog();
-  void choosePageRange(int index);
+  void choosePageRange(PageRange range);
   void copiesBoxFocused();
   void fromBoxFocused();
   void toBoxFocused();
@@ -62,14 +60,12 @@ class PrintOptionsDialog : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
-  void reject() override;
 
  private:
   void setUpControls();
   void lockRange(bool locked);
   void rangeBoxGotFocus(QLineEdit* box);
 
-  QString tag_;
   std::int32_t endPage_ = 1;
   QComboBox* printerBox_ = nullptr;
   QLineEdit* resolutionField_ = nullptr;

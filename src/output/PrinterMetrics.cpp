@@ -48,16 +48,14 @@ std::int32_t GetPrinterDPI() {
   }
 }
 
-void GetPrinterMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom) {
-  try {
+void printerMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom) {
+  guarded(QStringLiteral("printerMargins"), QStringLiteral("PrinterMetrics"), [&] {
     const PrinterDeviceCaps caps = printerSystem().currentCaps();
     left = caps.physicalOffsetX;
     top = caps.physicalOffsetY;
     right = caps.physicalWidth - caps.horzRes - left;
     bottom = caps.physicalHeight - caps.vertRes - top;
-  } catch (...) {
-    ReportError(QStringLiteral("GetPrinterMargins"), QStringLiteral("PrinterMetrics"));
-  }
+  });
 }
 
 QStringList QtPrinterSystem::printerNames() { return QPrinterInfo::availablePrinterNames(); }
@@ -83,10 +81,10 @@ PrinterDeviceCaps QtPrinterSystem::currentCaps() {
     throw AppError(errnum::kPrinterError, QStringLiteral("The printer is not installed: ") + name);
   if (printer.logicalDpiX() <= 0 || printer.logicalDpiY() <= 0)
     throw AppError(errnum::kPrinterError, QStringLiteral("The printer reports no resolution"));
-  return MeasurePage(printer);
+  return measurePage(printer);
 }
 
-PrinterDeviceCaps MeasurePage(const QPrinter& printer) {
+PrinterDeviceCaps measurePage(const QPrinter& printer) {
   const QPageLayout layout = printer.pageLayout();
   const int resolution = printer.resolution();
   const QRect full = layout.fullRectPixels(resolution);

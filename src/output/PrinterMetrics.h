@@ -42,7 +42,7 @@ class PrinterSystem {
 
 // The page of `printer` as it is set up now, measured with no questions
 // about whether the printer is real.
-PrinterDeviceCaps MeasurePage(const QPrinter& printer);
+PrinterDeviceCaps measurePage(const QPrinter& printer);
 
 // The printer system in use; the Qt one until another is installed.
 PrinterSystem& printerSystem();
@@ -62,7 +62,7 @@ std::int32_t GetPrinterDPI();
 // The widths of the unprintable strips along the paper's left, right, top
 // and bottom edges of the current printer, in printer pixels. An error is
 // reported and leaves the four values as the caller gave them.
-void GetPrinterMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom);
+void printerMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom);
 
 // The Qt printer system: QPrinterInfo for the list, Printer() for the page.
 class QtPrinterSystem : public PrinterSystem {

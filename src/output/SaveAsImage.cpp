@@ -78,15 +78,15 @@ ResolutionDialog::ResolutionDialog(QWidget* parent)
   askForFile();
 }
 
-std::int32_t ResolutionDialog::ScreenResolution() {
+std::int32_t ResolutionDialog::screenResolution() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
   return static_cast<std::int32_t>(RoundToLong(dpi));
 }
 
 void ResolutionDialog::askForFile() {
-  try {
-    tag_.clear();
+  guarded(QStringLiteral("askForFile"), kModule, [&] {
+    setResult(QDialog::Rejected);
     QString name = prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList);
     if (!name.isEmpty()) {
       // A name typed without an ending takes the first type of the list.
@@ -97,7 +97,7 @@ void ResolutionDialog::askForFile() {
       fileType_ = kCancelled;
     }
 
-    const std::int32_t screen = ScreenResolution();
+    const std::int32_t screen = screenResolution();
     const std::int32_t printer = GetPrinterDPI();
     int marked = -1;
     for (const std::int32_t dpi : kResolutions) {
@@ -112,23 +112,19 @@ void ResolutionDialog::askForFile() {
       resolutionBox_->addItem(text, dpi);
     }
     resolutionBox_->setCurrentIndex(marked >= 0 ? marked : 0);
-  } catch (...) {
-    ReportError(QStringLiteral("askForFile"), kModule);
-  }
+  });
 }
 
 bool ResolutionDialog::answerSettled() {
-  try {
+  return guarded(QStringLiteral("answerSettled"), kModule, false, [&] {
     if (fileType_ == kCancelled) {
       noResolutionNeeded_ = false;
-      tag_.clear();
-      hide();
+      done(QDialog::Rejected);
       return true;
     }
     if (fileType_ == QLatin1String("WMF") || fileType_ == QLatin1String("GIF")) {
       noResolutionNeeded_ = true;
-      tag_ = QStringLiteral("1");
-      hide();
+      done(QDialog::Accepted);
       return true;
     }
     noResolutionNeeded_ = false;
@@ -138,48 +134,31 @@ bool ResolutionDialog::answerSettled() {
       move(frame.topLeft());
     }
     return false;
-  } catch (...) {
-    ReportError(QStringLiteral("answerSettled"), kModule);
-    return false;
-  }
+  });
 }
 
 void ResolutionDialog::applyChoices() {
-  try {
+  guarded(QStringLiteral("applyChoices"), kModule, [&] {
     if (resolutionBox_->currentIndex() < 0) {
       showMessageBox(QStringLiteral("Please Select a valid Resolution from the dropdown List"), MessageButtons::OK,
              MessageIcon::Information);
       return;
     }
-    tag_ = QStringLiteral("1");
-    hide();
-  } catch (...) {
-    ReportError(QStringLiteral("applyChoices"), kModule);
-  }
+    done(QDialog::Accepted);
+  });
 }
 
-void ResolutionDialog::cancelDialog() {
-  tag_.clear();
-  hide();
-}
+void ResolutionDialog::cancelDialog() { done(QDialog::Rejected); }
 
-void ResolutionDialog::reject() {
-  tag_.clear();
-  QDialog::reject();
-}
+QString ResolutionDialog::fileName() const { return fileName_; }
 
-QString ResolutionDialog::FileName() const { return fileName_; }
+QString ResolutionDialog::fileType() const { return fileType_; }
 
-QString ResolutionDialog::FileType() const { return fileType_; }
-
-std::int32_t ResolutionDialog::Resolution() const {
-  try {
-    if (noResolutionNeeded_) return ScreenResolution();
+std::int32_t ResolutionDialog::resolution() const {
+  return guarded(QStringLiteral("resolution"), kModule, 0, [&] {
+    if (noResolutionNeeded_) return screenResolution();
     return resolutionBox_->currentData().toInt();
-  } catch (...) {
-    ReportError(QStringLiteral("Resolution"), kModule);
-    return 0;
-  }
+  });
 }
 
 SaveAsImageHooks& saveAsImageHooks() {
@@ -187,7 +166,7 @@ SaveAsImageHooks& saveAsImageHooks() {
   return hooks;
 }
 
-QString ImageBaseName(const QString& fileName, const QString& fileType) {
+QString imageBaseName(const QString& fileName, const QString& fileType) {
   // Only the file's own name loses the ending: a folder that happens to
   // carry it stays the folder that was chosen.
   const QFileInfo info(fileName);
@@ -202,7 +181,7 @@ void saveAsImage(QWidget* mainWindow) {
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<LabelRenderer> compiler;
   auto cleanUp = [&] {
-    ProgressPopup::CleanUp();
+    ProgressPopup::endRun();
     compiler.reset();
     if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
   };
@@ -210,11 +189,11 @@ void saveAsImage(QWidget* mainWindow) {
     ResolutionDialog dialog(mainWindow);
     ApplyAppIcon(&dialog);
     if (!dialog.answerSettled()) ShowModal(dialog);
-    if (dialog.Tag().isEmpty()) return;
+    if (dialog.result() != QDialog::Accepted) return;
 
-    const QString fileName = dialog.FileName();
-    const std::int32_t resolution = dialog.Resolution();
-    const QString fileType = dialog.FileType();
+    const QString fileName = dialog.fileName();
+    const std::int32_t resolution = dialog.resolution();
+    const QString fileType = dialog.fileType();
     if (fileType.isEmpty() || fileName.isEmpty() || resolution == 0) {
       cleanUp();
       return;
@@ -223,7 +202,7 @@ void saveAsImage(QWidget* mainWindow) {
     QString message;
     importRows(ImportProgress::Hidden, message, true, false);
 
-    const QString base = ImageBaseName(fileName, fileType);
+    const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
     // The design is read once for the whole run.
     auto startCompiler = [&] {
@@ -260,7 +239,7 @@ void saveAsImage(QWidget* mainWindow) {
         }
         LabelRow row;
         for (int i = 0; i < count; ++i) {
-          if (ProgressPopup::SetProgress(i, count,
+          if (ProgressPopup::setProgress(i, count,
                                        QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
             showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
             break;

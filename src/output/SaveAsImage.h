@@ -14,8 +14,7 @@ namespace lorvane {
 // The "Resolution" dialog of Save as Image. Loading it asks for the file
 // name and type in the save dialog and fills the resolution list; the list
 // is only shown for the types that carry a resolution (not WMF or GIF).
-// Answer in Tag(): "1" when a file and, where needed, a resolution were
-// chosen.
+// Accepted when a file and, where needed, a resolution were chosen.
 class ResolutionDialog : public QDialog {
   Q_OBJECT
  public:
@@ -24,13 +23,12 @@ class ResolutionDialog : public QDialog {
 
   explicit ResolutionDialog(QWidget* parent = nullptr);
 
-  const QString& Tag() const { return tag_; }
-  QString FileName() const;
+  QString fileName() const;
   // Upper-case text after the last "." of the name, at most 10 characters;
   // "-999" when the save dialog was cancelled.
-  QString FileType() const;
+  QString fileType() const;
   // Dots per inch: the chosen entry, or the screen's for WMF and GIF.
-  std::int32_t Resolution() const;
+  std::int32_t resolution() const;
 
   QComboBox* resolutionBox() const { return resolutionBox_; }
   QPushButton* okButton() const { return okButton_; }
@@ -44,15 +42,11 @@ class ResolutionDialog : public QDialog {
   void cancelDialog();
 
   // 1440 / the screen's twips per pixel, halves to even.
-  static std::int32_t ScreenResolution();
-
- protected:
-  void reject() override;
+  static std::int32_t screenResolution();
 
  private:
   void askForFile();
 
-  QString tag_;
   QString fileName_;
   QString fileType_;
   bool noResolutionNeeded_ = false;
@@ -75,7 +69,7 @@ SaveAsImageHooks& saveAsImageHooks();
 // The files of one export, from the chosen name and type: the base name is
 // the chosen file name with every "." & type taken out (letter case
 // ignored), kept in the chosen folder.
-QString ImageBaseName(const QString& fileName, const QString& fileType);
+QString imageBaseName(const QString& fileName, const QString& fileType);
 
 // The "Save as Image" command: one image per imported row marked for
 // printing, or one of the label without data; "Seq.txt" beside them lists

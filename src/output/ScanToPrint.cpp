@@ -24,7 +24,7 @@ void ScanToPrint::keyTyped(int keyAscii) {
   // Keys that arrive while a scan prints are dropped, so one scan prints at
   // a time.
   scanBusy_ = true;
-  try {
+  guarded(QStringLiteral("keyTyped"), QStringLiteral("LabelDesigner"), [&] {
     if (keyAscii != 13) {
       const QString current = buffer();
       if (keyAscii == 8) {
@@ -44,9 +44,7 @@ void ScanToPrint::keyTyped(int keyAscii) {
           ProjectDatabase()->execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
       }
     }
-  } catch (...) {
-    ReportError(QStringLiteral("keyTyped"), QStringLiteral("LabelDesigner"));
-  }
+  });
   scanBusy_ = false;
 }
 
@@ -56,15 +54,15 @@ void ScanToPrint::printScannedCode(const QString& code) {
     hooks_.refreshImport(false);
   else
     RefreshImport(false);
-  SheetPreview& preview = previewMode_.loadPreview(code);
-  // The user has just been told that the copies column is not valid.
-  if (preview.Tag() == "EXIT") {
+  SheetPreview* preview = previewMode_.loadPreview(code);
+  // Null: the user has just been told that the copies column is not valid.
+  if (!preview) {
     previewMode_.unloadPreview();
     return;
   }
-  if (preview.layOutSheet(1)) {
+  if (preview->layOutSheet(SheetPreview::ChangedPosition::First)) {
     skipPrintDialog() = true;
-    printLabels(preview);
+    printLabels(*preview);
     previewMode_.unloadPreview();
   }
 }

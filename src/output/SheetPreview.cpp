@@ -118,8 +118,8 @@ void SheetPreview::useManipulationMenu(QMenu* menu) {
 
 // --- load --------------------------------------------------------------
 
-void SheetPreview::prepareSheet() {
-  try {
+bool SheetPreview::prepareSheet() {
+  return guarded(QStringLiteral("prepareSheet"), kModule, true, [&] {
     Database& db = openProject();
     // A scanned code leaves only the rows carrying it printable.
     bool numeric = false;
@@ -128,7 +128,8 @@ void SheetPreview::prepareSheet() {
       if (!FieldExists(QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
-        return;
+        // The preview still opens, on every row.
+        return true;
       }
       if (TableExist(QStringLiteral("Datasource"))) {
         const QString column = Database::quoteIdentifier(db.columnName(table::kDataSource, QStringLiteral("Barcode")));
@@ -152,8 +153,7 @@ void SheetPreview::prepareSheet() {
         if (!columns.contains(qtyValue_, Qt::CaseSensitive)) {
           showMessageBox(QStringLiteral("Please select a valid 'number of copies' column in the label properties."),
                  MessageButtons::OK, MessageIcon::Information);
-          tag_ = QStringLiteral("EXIT");
-          return;
+          return false;
         }
       }
     }
@@ -169,31 +169,28 @@ void SheetPreview::prepareSheet() {
     }
     endManipulation();
     onFirstPage_ = true;
-    ShowHighlight();
-  } catch (...) {
-    ReportError(QStringLiteral("prepareSheet"), kModule);
-  }
+    showHighlight();
+    return true;
+  });
 }
 
 void SheetPreview::runPageSetup() {
-  try {
+  guarded(QStringLiteral("showPageSetup"), QStringLiteral("MainWindow"), [&] {
     if (ShowPageSetup(this)) {
       pageNumber = 1;
-      layOutSheet(0);
+      layOutSheet(ChangedPosition::None);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("showPageSetup"), QStringLiteral("MainWindow"));
-  }
+  });
 }
 
 // --- the sheet engine ----------------------------------------------------
 
-bool SheetPreview::layOutSheet(int changedPosition) {
+bool SheetPreview::layOutSheet(ChangedPosition changed) {
   bool result = false;
-  try {
+  return guarded(QStringLiteral("layOutSheet"), kModule, false, [&] {
     Database& db = openProject();
     if (db.scalar(R"(SELECT 1 FROM "Page Layout" LIMIT 1)").isNull()) AppendPageLayout();
-    HideHighlight();
+    hideHighlight();
     setGeometry(0, 0, TwipsToPixels(CanvasExtent(), tppX_), TwipsToPixels(CanvasExtent(), tppY_));
 
     Recordset row = db.query(R"(SELECT rowid AS "RowKey", * FROM "Page Layout" LIMIT 1)");
@@ -212,10 +209,10 @@ bool SheetPreview::layOutSheet(int changedPosition) {
     verticalSpacing_ = leadingNumber(row.value("Vertical Spacing").toString());
 
     const QVariant key = row.value("RowKey");
-    if (changedPosition == 2 && endLabel_ < startLabel_) {
+    if (changed == ChangedPosition::Last && endLabel_ < startLabel_) {
       startLabel_ = endLabel_;
       db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ? WHERE rowid = ?)", {qlonglong(startLabel_), key});
-    } else if (changedPosition == 1 && endLabel_ < startLabel_) {
+    } else if (changed == ChangedPosition::First && endLabel_ < startLabel_) {
       endLabel_ = startLabel_;
       db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ? WHERE rowid = ?)", {qlonglong(endLabel_), key});
     }
@@ -229,12 +226,9 @@ bool SheetPreview::layOutSheet(int changedPosition) {
     SaveSetting("Label", "Cols", NumText(colsRead));
 
     renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
-    UpdateManipulationMenus();
+    updateManipulationMenus();
     return result;
-  } catch (...) {
-    ReportError(QStringLiteral("layOutSheet"), kModule);
-    return false;
-  }
+  });
 }
 
 void SheetPreview::beginPrintRun() {
@@ -252,11 +246,9 @@ void SheetPreview::endPrintRun() {
   const bool own = printRun_->ownTransaction;
   printRun_.reset();
   Database* db = ProjectDatabase();
-  try {
+  guarded(QStringLiteral("endPrintRun"), kModule, [&] {
     if (own && db && db->inTransaction()) db->commit();
-  } catch (...) {
-    ReportError(QStringLiteral("endPrintRun"), kModule);
-  }
+  });
 }
 
 void SheetPreview::readPrintableRows(Database& db, Run& run) {
@@ -508,23 +500,19 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
 }
 
 void SheetPreview::clearPrintingPositions() {
-  try {
+  guarded(QStringLiteral("clearPrintingPositions"), kModule, [&] {
     Database& db = openProject();
     db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = 1, "EndLabel" = 9000000)");
     if (ValidDataExists()) db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)");
-  } catch (...) {
-    ReportError(QStringLiteral("clearPrintingPositions"), kModule);
-  }
+  });
 }
 
 void SheetPreview::dropStaleSlots(qint32 stamp) {
-  try {
+  guarded(QStringLiteral("dropStaleSlots"), kModule, [&] {
     size_t keep = slots_.size();
     while (keep > 0 && slots_[keep - 1].stamp != stamp) --keep;
     slots_.resize(keep);
-  } catch (...) {
-    ReportError(QStringLiteral("dropStaleSlots"), kModule);
-  }
+  });
 }
 
 void SheetPreview::setMainEnabled(bool enabled) {
@@ -533,157 +521,147 @@ void SheetPreview::setMainEnabled(bool enabled) {
 
 bool SheetPreview::progress(double done, double total, const QString& status) {
   if (hooks_.progress) return hooks_.progress(done, total, status);
-  return ProgressPopup::SetProgress(done, total, status);
+  return ProgressPopup::setProgress(done, total, status);
 }
 
 void SheetPreview::progressDone() {
   if (hooks_.progressDone)
     hooks_.progressDone();
   else if (!hooks_.progress)
-    ProgressPopup::CleanUp();
+    ProgressPopup::endRun();
 }
 
 // --- manipulation ---------------------------------------------------------
 
-void SheetPreview::setManipulationCursor(int mode) {
+void SheetPreview::setManipulationCursor(Manipulation mode) {
   switch (mode) {
-    case 1: setCursor(Qt::UpArrowCursor); break;
-    case 2: setCursor(Qt::CrossCursor); break;
-    case 3: setCursor(Qt::PointingHandCursor); break;
-    default: setCursor(Qt::ArrowCursor); break;
+    case Manipulation::ChooseFirstPosition: setCursor(Qt::UpArrowCursor); break;
+    case Manipulation::ChooseLastPosition: setCursor(Qt::CrossCursor); break;
+    case Manipulation::RemoveRows: setCursor(Qt::PointingHandCursor); break;
+    case Manipulation::None: setCursor(Qt::ArrowCursor); break;
   }
 }
 
 void SheetPreview::endManipulation() {
-  try {
-    manipulationMode = 0;
+  guarded(QStringLiteral("endManipulation"), kModule, [&] {
+    manipulationMode = Manipulation::None;
     deletionModeAction_->setChecked(false);
-    setManipulationCursor(0);
-    HideHighlight();
-  } catch (...) {
-    ReportError(QStringLiteral("endManipulation"), kModule);
-  }
+    setManipulationCursor(Manipulation::None);
+    hideHighlight();
+  });
 }
 
 void SheetPreview::askToResetPrintingPositions() {
-  try {
+  guarded(QStringLiteral("askToResetPrintingPositions"), kModule, [&] {
     if (showMessageBox(QStringLiteral("Do you want to Reset First and Last Label Position?"), MessageButtons::YesNo,
                MessageIcon::Question) == MessageAnswer::Yes) {
       clearPrintingPositions();
-      layOutSheet(0);
+      layOutSheet(ChangedPosition::None);
     }
     endManipulation();
     setFocus();
-  } catch (...) {
-    ReportError(QStringLiteral("askToResetPrintingPositions"), kModule);
-  }
+  });
 }
 
-void SheetPreview::ShowHighlight() {
+void SheetPreview::showHighlight() {
   if (highlightVisible_) return;
   highlightVisible_ = true;
-  UpdateManipulationMenus();
+  updateManipulationMenus();
   update();
 }
 
-void SheetPreview::HideHighlight() {
+void SheetPreview::hideHighlight() {
   if (!highlightVisible_) return;
   highlightVisible_ = false;
   update();
 }
 
-void SheetPreview::MoveHighlight(long left, long top, long width, long height) {
+void SheetPreview::moveHighlight(long left, long top, long width, long height) {
   highlightRect_ = QRectF(left, top, width, height);
   update();
 }
 
-void SheetPreview::UpdateManipulationMenus() {
-  try {
+void SheetPreview::updateManipulationMenus() {
+  guarded(QStringLiteral("updateManipulationMenus"), kModule, [&] {
     firstPositionAction_->setEnabled(onFirstPage_);
     lastPositionAction_->setEnabled(true);
     resetPositionsAction_->setEnabled(true);
     deletionModeAction_->setEnabled(hasData_);
-  } catch (...) {
-    ReportError(QStringLiteral("UpdateManipulationMenus"), kModule);
-  }
+  });
 }
 
 void SheetPreview::slotHovered(int index) {
-  try {
-    if (manipulationMode == 0 || index < 1 || index > static_cast<int>(slots_.size())) return;
+  guarded(QStringLiteral("slotHovered"), kModule, [&] {
+    if (manipulationMode == Manipulation::None || index < 1 || index > static_cast<int>(slots_.size())) return;
     const Slot& slot = slots_[static_cast<size_t>(index - 1)];
-    MoveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
+    moveHighlight(std::lround(slot.rect.left() - 15), std::lround(slot.rect.top() - 15),
                   std::lround(slot.rect.width() + 30), std::lround(slot.rect.height() + 30));
     hoverCount_ = static_cast<long>(leadingNumber(slot.tag));
     hoverSlot_ = index;
-    ShowHighlight();
-  } catch (...) {
-    ReportError(QStringLiteral("slotHovered"), kModule);
-  }
+    showHighlight();
+  });
 }
 
-void SheetPreview::sheetHovered() { HideHighlight(); }
+void SheetPreview::sheetHovered() { hideHighlight(); }
 
-void SheetPreview::slotPressed(int /*index*/, int button) {
-  try {
-    if (button != 1) {
+void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
+  guarded(QStringLiteral("slotPressed"), kModule, [&] {
+    if (button != Qt::LeftButton) {
       endManipulation();
       return;
     }
     Database& db = openProject();
     switch (manipulationMode) {
-      case 1:
+      case Manipulation::ChooseFirstPosition:
         db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ?)", {qlonglong(hoverSlot_)});
         endManipulation();
-        layOutSheet(1);
+        layOutSheet(ChangedPosition::First);
         setFocus();
         break;
-      case 2:
+      case Manipulation::ChooseLastPosition:
         db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ?)",
                    {qlonglong(hoverSlot_ + static_cast<long>(leadingNumber(highlightTag_)))});
         endManipulation();
-        layOutSheet(2);
+        layOutSheet(ChangedPosition::Last);
         setFocus();
         break;
-      case 3:
+      case Manipulation::RemoveRows:
         db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = ? AND "Print Label" <> 0)",
                    {qlonglong(hoverCount_)});
-        layOutSheet(0);
+        layOutSheet(ChangedPosition::None);
         setFocus();
         break;
-      default: break;
+      case Manipulation::None: break;
     }
-  } catch (...) {
-    ReportError(QStringLiteral("slotPressed"), kModule);
-  }
+  });
 }
 
 void SheetPreview::sheetKeyPressed(int keyCode) {
-  if (keyCode == 27) endManipulation();
+  if (keyCode == Qt::Key_Escape) endManipulation();
 }
 
 void SheetPreview::chooseFirstPosition() {
-  manipulationMode = 1;
+  manipulationMode = Manipulation::ChooseFirstPosition;
   deletionModeAction_->setChecked(false);
-  setManipulationCursor(1);
+  setManipulationCursor(Manipulation::ChooseFirstPosition);
   setFocus();
 }
 
 void SheetPreview::chooseLastPosition() {
-  manipulationMode = 2;
+  manipulationMode = Manipulation::ChooseLastPosition;
   deletionModeAction_->setChecked(false);
-  setManipulationCursor(2);
+  setManipulationCursor(Manipulation::ChooseLastPosition);
   setFocus();
 }
 
 void SheetPreview::toggleDeletionMode() {
-  if (manipulationMode == 3) {
+  if (manipulationMode == Manipulation::RemoveRows) {
     endManipulation();
     return;
   }
-  manipulationMode = 3;
+  manipulationMode = Manipulation::RemoveRows;
   deletionModeAction_->setChecked(true);
-  setManipulationCursor(3);
+  setManipulationCursor(Manipulation::RemoveRows);
   setFocus();
 }
 
@@ -761,12 +739,12 @@ void SheetPreview::mouseMoveEvent(QMouseEvent* event) {
 void SheetPreview::mousePressEvent(QMouseEvent* event) {
   const QPointF twips(event->position().x() * tppX_, event->position().y() * tppY_);
   const int k = slotAt(twips);
-  if (k > 0) slotPressed(k, MouseButtonCode(event->button()));
+  if (k > 0) slotPressed(k, event->button());
 }
 
 void SheetPreview::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    sheetKeyPressed(27);
+    sheetKeyPressed(Qt::Key_Escape);
     return;
   }
   QWidget::keyPressEvent(event);

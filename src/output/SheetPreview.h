@@ -63,8 +63,9 @@ class SheetPreview : public QWidget {
   };
 
   // Runs the load steps: scan filter, copies column, Page Setup offer,
-  // reset of the printing positions, the label's size and shape.
-  void prepareSheet();
+  // reset of the printing positions, the label's size and shape. False when
+  // the sheet cannot be shown: the user was told the copies column is not valid.
+  bool prepareSheet();
 
   // Page that the next layout shows, and the page count of the last one.
   long pageNumber = 1;
@@ -72,16 +73,16 @@ class SheetPreview : public QWidget {
   // A scanned code that restricts the run to the rows whose "Barcode"
   // column equals it; read and emptied by prepareSheet.
   QString scanFilter;
-  // The manipulation mode: 0 none, 1 first position, 2 last position,
-  // 3 deletion.
-  long manipulationMode = 0;
-  // "EXIT" after a load that found no valid copies column.
-  QString Tag() const { return tag_; }
+  // What a click on a slot does.
+  enum class Manipulation { None, ChooseFirstPosition, ChooseLastPosition, RemoveRows };
+  Manipulation manipulationMode = Manipulation::None;
 
+  // The printing position the user has just set, if any.
+  enum class ChangedPosition { None, First, Last };
   // Reads the sheet, keeps the first and last printing position in order
-  // (changedPosition 1: the first was just set, 2: the last), remembers the
-  // sheet for new projects and lays out page pageNumber on screen.
-  bool layOutSheet(int changedPosition);
+  // (the one just changed wins), remembers the sheet for new projects and
+  // lays out page pageNumber on screen.
+  bool layOutSheet(ChangedPosition changed);
   // Lays out page pageToShow and renders its labels into the slots, or
   // onto the printer page of `printTarget` when toPrinter. True only when the
   // user cancelled.
@@ -100,14 +101,14 @@ class SheetPreview : public QWidget {
   // Manipulation.
   void endManipulation();
   void askToResetPrintingPositions();
-  void ShowHighlight();
-  void HideHighlight();
-  void MoveHighlight(long left, long top, long width, long height);
-  void UpdateManipulationMenus();
+  void showHighlight();
+  void hideHighlight();
+  void moveHighlight(long left, long top, long width, long height);
+  void updateManipulationMenus();
   // The Page Setup command of the preview toolbar.
   void runPageSetup();
-  // Slot events, slot numbers from 1; button as the item events code it.
-  void slotPressed(int index, int button);
+  // Slot events, slot numbers from 1.
+  void slotPressed(int index, Qt::MouseButton button);
   void slotHovered(int index);
   void sheetHovered();
   void sheetKeyPressed(int keyCode);
@@ -167,7 +168,7 @@ class SheetPreview : public QWidget {
   bool progress(double done, double total, const QString& status);
   void progressDone();
   QRect toPixels(const QRectF& twips) const;
-  void setManipulationCursor(int mode);
+  void setManipulationCursor(Manipulation mode);
 
   struct Run;
   // Reads the printable rows of a run once: rowid, Count and copies.
@@ -176,7 +177,6 @@ class SheetPreview : public QWidget {
   PreviewHooks hooks_;
   std::unique_ptr<Run> printRun_;
   PageNavigator navigator_;
-  QString tag_;
   std::vector<Slot> slots_;
   const PrintTarget* printTarget_ = nullptr;
 

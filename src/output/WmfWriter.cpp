@@ -33,7 +33,7 @@ class LittleEndian {
 
 }  // namespace
 
-QByteArray BitmapMetafile(const QImage& image, int dpi) {
+QByteArray bitmapMetafile(const QImage& image, int dpi) {
   if (image.isNull()) throw AppError(errnum::kGeneric, QStringLiteral("There is no picture to write"));
   const int w = image.width();
   const int h = image.height();

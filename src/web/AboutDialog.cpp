@@ -19,7 +19,7 @@ namespace {
 const char* const kModule = "AboutDialog";
 }  // namespace
 
-QString AboutDialog::VersionLine() {
+QString AboutDialog::versionLine() {
   return QStringLiteral("%1 (Version : %2.%3.%4%5)")
       .arg(kAppTitle, kVersionMark)
       .arg(kVersionMajor)
@@ -67,15 +67,13 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
   connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
   // A failing step leaves the remaining labels empty.
-  try {
-    captions_[0]->setText(VersionLine());
+  guarded("AboutDialog", kModule, [&] {
+    captions_[0]->setText(versionLine());
     SetBackColour(this, ColourFromBgr(0x00DDCCC4));
     captions_[5]->setText(QStringLiteral("Copyright \u00A9 %1").arg(today.year(), 4, 10, QChar('0')));
     captions_[6]->setText(SupportMailAddress());
     captions_[4]->setText(WebSiteText());
-  } catch (...) {
-    ReportError("AboutDialog", kModule);
-  }
+  });
   for (QLabel* label : captions_) {
     if (label) label->adjustSize();
   }
@@ -101,7 +99,7 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void ShowAbout(QWidget* parent) {
+void showAbout(QWidget* parent) {
   AboutDialog about(parent);
   ApplyAppIcon(&about);
   ShowModal(about);

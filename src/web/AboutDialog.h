@@ -25,7 +25,7 @@ class AboutDialog : public QDialog {
   QPushButton* closeButton = nullptr;
 
   // The version line: "Lorvane (Version : V8.3.10)" for version 3.1.0.
-  static QString VersionLine();
+  static QString versionLine();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +35,6 @@ class AboutDialog : public QDialog {
 };
 
 // Opens the about box modally and unloads it when it is closed.
-void ShowAbout(QWidget* parent = nullptr);
+void showAbout(QWidget* parent = nullptr);
 
 }  // namespace lorvane

@@ -96,7 +96,7 @@ void ErrorReportDialog::sendReport() {
 
   FormPost client;
   // The answer is not looked at: a short one is all it takes.
-  client.SetAnswerLimit(4096);
+  client.setAnswerLimit(4096);
   client.addField("Error", MaskSecrets(fullReportText));
   client.addField("Module", moduleName_);
   client.addField("ErrorLog", "");
@@ -104,7 +104,7 @@ void ErrorReportDialog::sendReport() {
   client.addField("User", "<BR>" + contact);
   client.addField("Type", kProductWord);
   if (client.connectTo(WebServerAddress())) {
-    client.SendRequest(QStringLiteral("ReportABug%1.asp").arg(kVersionMark), "POST", true);
+    client.sendRequest(QStringLiteral("ReportABug%1.asp").arg(kVersionMark), "POST", true);
   }
   // The client may have reported an error of its own, which clears the cursor already.
   if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -105,16 +105,14 @@ FormPost::FormPost() { fields_.reserve(11); }
 FormPost::~FormPost() { closeConnection(); }
 
 void FormPost::addField(const QString& name, const QString& value) {
-  try {
-    const int row = GetFieldIndex(name, true);
+  guarded("addField", kModule, [&] {
+    const int row = fieldIndex(name, true);
     if (row >= 0) fields_[static_cast<size_t>(row)].value = value;
-  } catch (...) {
-    ReportError("addField", kModule);
-  }
+  });
 }
 
-int FormPost::GetFieldIndex(const QString& name, bool add) {
-  try {
+int FormPost::fieldIndex(const QString& name, bool add) {
+  return guarded("fieldIndex", kModule, 0, [&] {
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (QString::compare(fields_[i].name, name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
@@ -122,28 +120,22 @@ int FormPost::GetFieldIndex(const QString& name, bool add) {
     if (fields_.size() == fields_.capacity()) fields_.reserve(fields_.size() + 10);
     fields_.push_back({name, QString()});
     return static_cast<int>(fields_.size() - 1);
-  } catch (...) {
-    ReportError("GetFieldIndex", kModule);
-    return 0;
-  }
+  });
 }
 
-QString FormPost::BuildRequest() const {
-  try {
+QString FormPost::buildRequest() const {
+  return guarded("buildRequest", kModule, QString(), [&] {
     QString body;
     for (const Field& f : fields_) {
       if (!body.isEmpty()) body += '&';
-      body += URLEncode(f.name) + '=' + URLEncode(f.value);
+      body += urlEncode(f.name) + '=' + urlEncode(f.value);
     }
     return body;
-  } catch (...) {
-    ReportError("BuildRequest", kModule);
-    return QString();
-  }
+  });
 }
 
-QString FormPost::URLEncode(const QString& text) {
-  try {
+QString FormPost::urlEncode(const QString& text) {
+  return guarded("urlEncode", kModule, QString(), [&] {
     static const char kHex[] = "0123456789ABCDEF";
     QString out;
     out.reserve(text.size() * 3);
@@ -158,19 +150,16 @@ QString FormPost::URLEncode(const QString& text) {
       }
     }
     return out;
-  } catch (...) {
-    ReportError("URLEncode", kModule);
-    return QString();
-  }
+  });
 }
 
-void FormPost::SetTimeouts(long connectMs, long totalMs) {
+void FormPost::setTimeouts(long connectMs, long totalMs) {
   connectTimeoutMs_ = connectMs;
   totalTimeoutMs_ = totalMs;
 }
 
 bool FormPost::connectTo(const QString& server, const QString& userName, const QString& password) {
-  try {
+  return guarded("connectTo", kModule, false, [&] {
     closeConnection();
     // Only web addresses: the address comes from the settings file.
     const QUrl url(server.trimmed(), QUrl::StrictMode);
@@ -184,30 +173,25 @@ bool FormPost::connectTo(const QString& server, const QString& userName, const Q
     userName_ = userName;
     password_ = password;
     return true;
-  } catch (...) {
-    ReportError("connectTo", kModule);
-    return false;
-  }
+  });
 }
 
 void FormPost::closeConnection() {
-  try {
+  guarded("closeConnection", kModule, [&] {
     if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
     handle_ = nullptr;
     server_.clear();
-  } catch (...) {
-    ReportError("closeConnection", kModule);
-  }
+  });
 }
 
-QString FormPost::SendRequest(const QString& file, const QString& method, bool reload) {
-  try {
+QString FormPost::sendRequest(const QString& file, const QString& method, bool reload) {
+  return guarded("sendRequest", kModule, QString(), [&] {
     lastStatus_ = 0;
     if (!handle_) return QString();
     const QString verb = method.toUpper();
     if (!isVerb(verb)) return QString();
 
-    const QByteArray body = BuildRequest().toLatin1();
+    const QByteArray body = buildRequest().toLatin1();
     QString object = file;
     HeaderList headers;
     // No header of our own unless asked for: no accepted types, no
@@ -281,10 +265,7 @@ QString FormPost::SendRequest(const QString& file, const QString& method, bool r
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     if (transfer.tooLong || transfer.cancelled) return QString();
     return QString::fromLocal8Bit(transfer.answer);
-  } catch (...) {
-    ReportError("SendRequest", kModule);
-    return QString();
-  }
+  });
 }
 
 }  // namespace lorvane

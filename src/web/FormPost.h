@@ -6,7 +6,7 @@
 namespace lorvane {
 
 // Sends one HTML-form request to a web server and returns the body of the
-// answer as text. Fill the fields, connectTo, then SendRequest; the fields
+// answer as text. Fill the fields, connectTo, then sendRequest; the fields
 // stay until the client is released. Nothing here throws or shows a message:
 // a network failure gives false or "", anything unexpected is reported.
 class FormPost {
@@ -30,28 +30,28 @@ class FormPost {
   // asks every cache on the way for a fresh answer. The transfer runs on a
   // thread of its own; called on the window thread, the windows keep
   // painting meanwhile, and a program that is asked to end ends the request.
-  QString SendRequest(const QString& file, const QString& method, bool reload);
+  QString sendRequest(const QString& file, const QString& method, bool reload);
 
   void closeConnection();
 
   // Row of the field `name`, case ignored; with `add` a missing field is
   // appended. -1 when missing and not added.
-  int GetFieldIndex(const QString& name, bool add);
+  int fieldIndex(const QString& name, bool add);
   // name=value pairs joined by "&", each side URL-encoded.
-  QString BuildRequest() const;
+  QString buildRequest() const;
   // Letters and digits stay; every other character becomes "%" and two
   // upper-case hex digits of the low byte of its code.
-  static QString URLEncode(const QString& text);
+  static QString urlEncode(const QString& text);
 
   // HTTP status of the last answer; 0 when none arrived.
-  long LastStatus() const { return lastStatus_; }
-  bool IsOpen() const { return handle_ != nullptr; }
+  long lastStatus() const { return lastStatus_; }
+  bool isOpen() const { return handle_ != nullptr; }
 
   // How long a request may take to connect, and in all. Short by default:
   // the update check runs before any window shows.
-  void SetTimeouts(long connectMs, long totalMs);
+  void setTimeouts(long connectMs, long totalMs);
   // The longest answer taken; a longer one is cut off and the answer is "".
-  void SetAnswerLimit(qint64 bytes) { answerLimit_ = bytes; }
+  void setAnswerLimit(qint64 bytes) { answerLimit_ = bytes; }
 
  private:
   struct Field {

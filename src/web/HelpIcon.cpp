@@ -55,22 +55,18 @@ QPixmap HelpIcon::Picture() {
 }
 
 HelpIcon::HelpIcon(QWidget* parent) : QWidget(parent) {
-  try {
+  guarded("HelpIcon", kModule, [&] {
     setFixedSize(kSide, kSide);
     // Outside the circle the icon lets clicks and the background through.
     setMask(QRegion(0, 0, kSide, kSide, QRegion::Ellipse));
     setCursor(Qt::PointingHandCursor);
-  } catch (...) {
-    ReportError("HelpIcon", kModule);
-  }
+  });
 }
 
 void HelpIcon::setInfo(const QString& text) {
-  try {
+  guarded("Info", kModule, [&] {
     info_ = text;
-  } catch (...) {
-    ReportError("Info", kModule);
-  }
+  });
 }
 
 void HelpIcon::paintEvent(QPaintEvent*) {
@@ -79,25 +75,21 @@ void HelpIcon::paintEvent(QPaintEvent*) {
 }
 
 void HelpIcon::resizeEvent(QResizeEvent* event) {
-  try {
+  guarded("resizeEvent", kModule, [&] {
     if (size() != QSize(kSide, kSide)) resize(kSide, kSide);
     QWidget::resizeEvent(event);
-  } catch (...) {
-    ReportError("resizeEvent", kModule);
-  }
+  });
 }
 
 void HelpIcon::mousePressEvent(QMouseEvent* event) {
-  try {
+  guarded("mousePressEvent", kModule, [&] {
     emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
                    ScreenPixelsToTwips(event->position().x()), ScreenPixelsToTwips(event->position().y()));
     HelpDialog help(window());
     ApplyAppIcon(&help);
     help.helpTextBox->setPlainText(info_);
     ShowModal(help);
-  } catch (...) {
-    ReportError("mousePressEvent", kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -11,26 +11,22 @@
 namespace lorvane {
 
 void LaunchURLInNewWindow(const QString& address) {
-  try {
+  guarded("LaunchURLInNewWindow", "LaunchURL", [&] {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) return;
     OpenInBrowser(url);
-  } catch (...) {
-    ReportError("LaunchURLInNewWindow", "LaunchURL");
-  }
+  });
 }
 
 void GoToAddress(const QString& page) {
-  try {
+  guarded("GoToAddress", "LaunchURL", [&] {
     LaunchURLInNewWindow(WebPageAddress(page));
-  } catch (...) {
-    ReportError("GoToAddress", "LaunchURL");
-  }
+  });
 }
 
 void OpenMailTo(const QString& address) {
-  try {
+  guarded("OpenMailTo", "LaunchURL", [&] {
     // A bare address only: no header fields or further recipients.
     const QString plain = address.trimmed();
     if (plain.isEmpty() || !plain.contains('@') || plain.contains(QRegularExpression("[?&,;:\\s]"))) return;
@@ -38,9 +34,7 @@ void OpenMailTo(const QString& address) {
     url.setScheme("mailto");
     url.setPath(plain);
     QDesktopServices::openUrl(url);
-  } catch (...) {
-    ReportError("OpenMailTo", "LaunchURL");
-  }
+  });
 }
 
 }  // namespace lorvane

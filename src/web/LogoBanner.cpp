@@ -10,7 +10,7 @@
 
 namespace lorvane {
 
-QImage LogoBanner::BorderShade() {
+QImage LogoBanner::borderShade() {
   QImage shade(2, 9, QImage::Format_RGB32);
   const QColor top(82, 113, 148);
   const QColor light(132, 158, 189);  // the row under the top one
@@ -27,7 +27,7 @@ QImage LogoBanner::BorderShade() {
 }
 
 LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
-  try {
+  guarded("LogoBanner", "LogoBanner", [&] {
     SetBackColour(this, Qt::white);
     resize(ScreenPixels(6210), ScreenPixels(1200));
 
@@ -49,11 +49,9 @@ LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
     bottomShade = new QLabel(this);
     bottomShade->setObjectName("bottomShade");
     bottomShade->setScaledContents(true);
-    bottomShade->setPixmap(QPixmap::fromImage(BorderShade()));
+    bottomShade->setPixmap(QPixmap::fromImage(borderShade()));
     PlaceInTwips(bottomShade, -270, 1005, 6525, 210);
-  } catch (...) {
-    ReportError("LogoBanner", "LogoBanner");
-  }
+  });
 }
 
 }  // namespace lorvane

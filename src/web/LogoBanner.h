@@ -19,7 +19,7 @@ class LogoBanner : public QWidget {
   QLabel* bottomShade = nullptr;
 
   // The 2 x 9 pixel shade stretched along the bottom edge.
-  static QImage BorderShade();
+  static QImage borderShade();
 };
 
 }  // namespace lorvane

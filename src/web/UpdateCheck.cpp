@@ -30,24 +30,21 @@ bool looksLikeVersion(const QString& text) {
 
 }  // namespace
 
-QString CheckForUpgrades() {
-  try {
+QString checkForUpgrades() {
+  return guarded("checkForUpgrades", "UpdateCheck", QString(), [&] {
     FormPost client;
     // The answer is a version number: anything longer is no answer.
-    client.SetAnswerLimit(256);
+    client.setAnswerLimit(256);
     QString answer;
     long status = 0;
     if (client.connectTo(WebServerAddress())) {
-      answer = client.SendRequest(QStringLiteral("CheckForUpgrade%1.asp").arg(kVersionMark), "POST", true);
-      status = client.LastStatus();
+      answer = client.sendRequest(QStringLiteral("CheckForUpgrade%1.asp").arg(kVersionMark), "POST", true);
+      status = client.lastStatus();
     }
     answer = answer.trimmed();
     if (status < 200 || status > 299 || !looksLikeVersion(answer)) return QString();
     return answer;
-  } catch (...) {
-    ReportError("CheckForUpgrades", "UpdateCheck");
-    return QString();
-  }
+  });
 }
 
 UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
@@ -101,13 +98,11 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
   }
 
   // Setting up
-  tag_.clear();
   checkChoiceBox->setCurrentIndex(0);
 }
 
 void UpdateCheckDialog::acceptChoice() {
-  tag_ = QString::number(checkChoiceBox->currentIndex());
-  hide();
+  done(QDialog::Accepted);
 }
 
 namespace {
@@ -119,7 +114,9 @@ bool UpdatePreferenceAllowsCheck() {
   if (preference.isEmpty()) {
     UpdateCheckDialog window;
     ShowModal(window);
-    SaveSetting("Check", "Updates", window.Tag());
+    // "0" check, "1" never; "" when the window was closed without OK.
+    const bool chosen = window.result() == QDialog::Accepted;
+    SaveSetting("Check", "Updates", chosen ? QString::number(window.checkChoiceBox->currentIndex()) : QString());
     preference = GetSetting("Check", "Updates", "");
   }
   return preference == "0";
@@ -133,7 +130,7 @@ bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
   if (QString::compare(latest, running, Qt::CaseSensitive) <= 0) return false;
   const QString message = QStringLiteral("There is an update of %1 %2 available, do you want to download it now")
                               .arg(kAppTitle, kVersionMark);
-  if (!ask || ask(message, "Upgrade", "2") != "1") return false;
+  if (!ask || !ask(message, "Upgrade", ConfirmAnswer::Cancel)) return false;
   showMessageBox(QStringLiteral("After you have downloaded the update, install it as the download page describes, "
                         "then start %1 again.")
              .arg(kAppTitle),
@@ -143,33 +140,29 @@ bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
 }
 
 OkCancelQuestion okCancelBox() {
-  return [](const QString& message, const QString& category, const QString& defaultButton) {
-    ConfirmBox box;
-    box.SetMessage(message, category, defaultButton);
-    return box.Tag();
+  return [](const QString& message, const QString& category, ConfirmAnswer whenSuppressed) {
+    return ConfirmOKCancel(message, category, whenSuppressed);
   };
 }
 
 }  // namespace
 
-bool RunUpdateCheckAtStart(const OkCancelQuestion& ask) {
+bool runUpdateCheckAtStart(const OkCancelQuestion& ask) {
   if (!UpdatePreferenceAllowsCheck()) return false;
-  return OfferUpdate(CheckForUpgrades(), ask);
+  return OfferUpdate(checkForUpgrades(), ask);
 }
 
-void StartUpdateCheck(const OkCancelQuestion& ask) {
+void startUpdateCheck(const OkCancelQuestion& ask) {
   if (!UpdatePreferenceAllowsCheck()) return;
   QTimer::singleShot(0, QCoreApplication::instance(), [ask] {
-    try {
-      if (OfferUpdate(CheckForUpgrades(), ask)) QCoreApplication::exit(0);
-    } catch (...) {
-      ReportError("CheckForUpgrades", "UpdateCheck");
-    }
+    guarded("checkForUpgrades", "UpdateCheck", [&] {
+      if (OfferUpdate(checkForUpgrades(), ask)) QCoreApplication::exit(0);
+    });
   });
 }
 
-void StartUpdateCheck() { StartUpdateCheck(okCancelBox()); }
+void startUpdateCheck() { startUpdateCheck(okCancelBox()); }
 
-bool RunUpdateCheckAtStart() { return RunUpdateCheckAtStart(okCancelBox()); }
+bool runUpdateCheckAtStart() { return runUpdateCheckAtStart(okCancelBox()); }
 
 }  // namespace lorvane

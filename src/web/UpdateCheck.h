@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/ConfirmBox.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -13,17 +15,15 @@ namespace lorvane {
 // Asks the web server for the number of the latest version. "" when the
 // server cannot be reached or its answer is not a version number (digits
 // and dots) in a successful reply.
-QString CheckForUpgrades();
+QString checkForUpgrades();
 
 // "Product Updates": asks whether the program checks for updates at every
-// start. Afterwards Tag() is "0" (check), "1" (never) or "" when the window
-// was closed without OK.
+// start. Accepted by OK; checkChoiceBox then holds the choice (0 check,
+// 1 never).
 class UpdateCheckDialog : public QDialog {
   Q_OBJECT
  public:
   explicit UpdateCheckDialog(QWidget* parent = nullptr);
-
-  const QString& Tag() const { return tag_; }
 
   QLabel* questionLabel = nullptr;
   QComboBox* checkChoiceBox = nullptr;
@@ -31,31 +31,28 @@ class UpdateCheckDialog : public QDialog {
   QPushButton* okButton = nullptr;
 
   void acceptChoice();
-
- private:
-  QString tag_;
 };
 
 // The OK/Cancel box with "Don't show this message again": shows `message`
-// under `category` and returns the box's answer, "1" for OK. A suppressed
-// category answers `defaultButton` ("1" OK, "2" Cancel) without showing.
+// under `category` and returns true for OK. A suppressed category answers
+// `whenSuppressed` without showing.
 using OkCancelQuestion =
-    std::function<QString(const QString& message, const QString& category, const QString& defaultButton)>;
+    std::function<bool(const QString& message, const QString& category, ConfirmAnswer whenSuppressed)>;
 
 // The update steps of start-up: asks the preference "Check"/"Updates" on the
 // first run, checks the server when the user chose to, and offers a newer
 // version through `ask`. Returns true when the user accepted the offer: the
 // download page is open and the program must end at once. Unexpected errors
 // are left to start-up's own error handling.
-bool RunUpdateCheckAtStart(const OkCancelQuestion& ask);
+bool runUpdateCheckAtStart(const OkCancelQuestion& ask);
 // The same, asking through ConfirmBox.
-bool RunUpdateCheckAtStart();
+bool runUpdateCheckAtStart();
 
 // Start-up's update steps without holding up the start: the preference is
 // asked at once (first run); the server is asked once the program's event
 // loop runs, with the window up, and a newer version is offered then.
 // Taking the offer opens the download page and ends the program.
-void StartUpdateCheck(const OkCancelQuestion& ask);
-void StartUpdateCheck();
+void startUpdateCheck(const OkCancelQuestion& ask);
+void startUpdateCheck();
 
 }  // namespace lorvane

@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, KeepWorkingCopyModeRenamesTheNewButton) {
   for (const Case& c : cases) {
     MainWindow frame(c.commandLine);
     frame.updateProjectButtons();
-    EXPECT_EQ(ToolbarCaption(frame.newProjectButton()), c.caption) << c.commandLine;
+    EXPECT_EQ(toolbarCaption(frame.newProjectButton()), c.caption) << c.commandLine;
   }
 }
 

@@ -221,9 +221,9 @@ TEST_F(PreviewToolbarTest, EscapeOnThePreviewToolbarEndsManipulation) {
   for (QWidget* target : {static_cast<QWidget*>(frame.printPreviewToolbar()), static_cast<QWidget*>(frame.pageBox())}) {
     SCOPED_TRACE(target->objectName().toStdString());
     frame.previewMode().toggleDeletionMode();
-    ASSERT_EQ(preview->manipulationMode, 3);
+    ASSERT_EQ(preview->manipulationMode, SheetPreview::Manipulation::RemoveRows);
     press(target, Qt::Key_Escape);
-    EXPECT_EQ(preview->manipulationMode, 0);
+    EXPECT_EQ(preview->manipulationMode, SheetPreview::Manipulation::None);
   }
 }
 

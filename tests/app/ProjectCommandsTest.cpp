@@ -100,7 +100,7 @@ class ProjectCommandsTest : public ::testing::Test {
     recorder.onDialog = pickStock(StockTab::Redfern, "L7163");
     auto frame = start();
     recorder.fileNames.push_back(path);
-    frame->runProjectCommand(3, false, false, QString());
+    frame->runProjectCommand(MainWindow::ProjectCommand::Save, false, false, QString());
     ASSERT_EQ(SessionState::ProjectFile, path);
     CloseDataBase();
   }
@@ -243,7 +243,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // Save As to a new name moves the caption there.
   const QString second = folder + "/second";
   recorder.fileNames.push_back(second);
-  frame->runProjectCommand(3, true, false, QString());
+  frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
   EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
   EXPECT_EQ(frame->windowTitle(), second + ".tri");
   EXPECT_TRUE(QFile::exists(second + ".tri"));
@@ -251,7 +251,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // Saving over an existing file asks first; No leaves it and the name alone.
   recorder.fileNames.push_back(first);
   recorder.answers.push_back(MessageAnswer::No);
-  frame->runProjectCommand(3, true, false, QString());
+  frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
   EXPECT_EQ(recorder.lastText(), "Do you want to overwrite this Project?");
   EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
 }
@@ -262,7 +262,7 @@ TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
   auto frame = start(path);
   frame->markModified();
   recorder.fileNames.push_back(QString());  // the dialog is cancelled
-  frame->runProjectCommand(3, true, false, QString());
+  frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
   EXPECT_EQ(SessionState::ProjectFile, path);
   EXPECT_NE(ProjectDatabase(), nullptr);
   EXPECT_TRUE(SessionState::Dirty);
@@ -350,7 +350,7 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   auto frame = start();
   const QString before = projectContents();
   calls.clear();
-  frame->runProjectCommand(2, false, false, test::dataFolder() + "/gone.tri");
+  frame->runProjectCommand(MainWindow::ProjectCommand::Open, false, false, test::dataFolder() + "/gone.tri");
   EXPECT_EQ(recorder.messages.size(), 1u);  // the error, reported
   EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
@@ -474,7 +474,7 @@ TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
   ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
   projectFileHooks().replaceFile = [](const QString&, const QString&) { return false; };
   recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
-  frame->runProjectCommand(1, false, false, QString());
+  frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
   EXPECT_EQ(recorder.lastText(), "Unable to create a new project, make sure the project file is not in use");
   ASSERT_NE(ProjectDatabase(), nullptr);
   Recordset label = ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")");
@@ -496,7 +496,7 @@ TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProjec
   auto frame = start("-x");
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT COUNT(*) FROM "DataSource")").toInt(), 0);
   recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
-  frame->runProjectCommand(1, false, false, QString());
+  frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
   Database* db = ProjectDatabase();
   ASSERT_NE(db, nullptr);
   // The old label stays beside the new one; the sheet keeps its first layout.

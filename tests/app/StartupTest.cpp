@@ -49,7 +49,7 @@ class StartupTest : public ::testing::Test {
 
   test::PromptRecorder recorder;
   StartupHooks saved;
-  int engine = 0;
+  BarcodeEngineCheck engine = BarcodeEngineCheck::Ready;
   bool takeUpdate = false;
 };
 
@@ -175,12 +175,14 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
 
 TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
   struct Case {
-    int check;
+    BarcodeEngineCheck check;
     const char* message;
   };
   const Case cases[] = {
-      {1, "The barcode library (zint) could not be loaded, please re-install Lorvane to correct this problem"},
-      {2, "The barcode library (zint) has an invalid version, please re-install Lorvane to correct this problem"},
+      {BarcodeEngineCheck::NotCreated,
+       "The barcode library (zint) could not be loaded, please re-install Lorvane to correct this problem"},
+      {BarcodeEngineCheck::WrongVersion,
+       "The barcode library (zint) has an invalid version, please re-install Lorvane to correct this problem"},
   };
   for (const Case& c : cases) {
     recorder.messages.clear();
@@ -190,7 +192,7 @@ TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
     EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   }
   // The lock went with the refused start: the next one runs.
-  engine = 0;
+  engine = BarcodeEngineCheck::Ready;
   recorder.messages.clear();
   auto program = startProgram(QString());
   ASSERT_NE(program, nullptr);
@@ -238,7 +240,7 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
   ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), path));
   for (const QStringList& arguments : {QStringList{"lorvane", path}, QStringList{"lorvane"} + path.split(' ')}) {
     SCOPED_TRACE(arguments.join('|').toStdString());
-    auto program = startProgram(ParseCommandLine(arguments).project);
+    auto program = startProgram(parseCommandLine(arguments).project);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(SessionState::ProjectFile, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);

@@ -25,7 +25,7 @@ class ZoomTest : public ::testing::Test {
   void SetUp() override {
     test::resetDataFolder();
     SessionState::ZoomFactor = 1;
-    FillZoomCombo(frame.zoomBox());
+    fillZoomBox(frame.zoomBox());
     frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   }
 
@@ -122,7 +122,7 @@ TEST_F(ZoomTest, OnlyEnterAppliesTypedText) {
 }
 
 TEST(ZoomControl, ListAndStoredFactor) {
-  const QStringList list = ZoomListEntries();
+  const QStringList list = zoomListEntries();
   ASSERT_EQ(list.size(), 46);
   EXPECT_EQ(list.first(), "100%");
   EXPECT_EQ(list.at(1), "120%");
@@ -134,9 +134,9 @@ TEST(ZoomControl, ListAndStoredFactor) {
   };
   const Case cases[] = {{"1.5", 1.5}, {"10", 10}, {"1", 1}, {"0", 1}, {"abc", 1}, {"10.5", 1}, {"0.5", 1},
                         {"2x", 2},    {"", 1}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(StoredZoomFactor(c.stored), c.factor) << c.stored;
-  EXPECT_EQ(ZoomFactorText(1.5), "150%");
-  EXPECT_EQ(ZoomFactorText(1.2), "120%");
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(storedZoomFactor(c.stored), c.factor) << c.stored;
+  EXPECT_EQ(zoomFactorText(1.5), "150%");
+  EXPECT_EQ(zoomFactorText(1.2), "120%");
 }
 
 }  // namespace

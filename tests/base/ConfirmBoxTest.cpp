@@ -47,12 +47,12 @@ class ConfirmBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { test::resetDataFolder(); }
 
-  // One request the way every caller makes it; returns the Tag.
-  QString ask(const QString& category, const QString& defaultButton, UserAction action = {}) {
+  // One request the way every caller makes it; true when the answer is OK.
+  bool ask(const QString& category, ConfirmAnswer whenSuppressed, UserAction action = {}) {
     recorder.onDialog = [&](QDialog& d) { act(d, action); };
     ConfirmBox box;
-    box.SetMessage("Go on?", category, defaultButton);
-    return box.Tag();
+    box.ask("Go on?", category, whenSuppressed);
+    return box.result() == QDialog::Accepted;
   }
 
   test::PromptRecorder recorder;
@@ -61,14 +61,14 @@ class ConfirmBoxTest : public ::testing::Test {
 TEST_F(ConfirmBoxTest, AnswersOfTheShownBox) {
   struct Case {
     Press press;
-    QString tag;
+    bool accepted;
   };
   const Case cases[] = {
-      {Press::OK, "1"}, {Press::Enter, "1"}, {Press::Cancel, ""}, {Press::Esc, ""}, {Press::CloseBox, ""},
+      {Press::OK, true}, {Press::Enter, true}, {Press::Cancel, false}, {Press::Esc, false}, {Press::CloseBox, false},
   };
   for (const Case& c : cases) {
     recorder.dialogs.clear();
-    EXPECT_EQ(ask("Margin", "1", {false, c.press}), c.tag) << int(c.press);
+    EXPECT_EQ(ask("Margin", ConfirmAnswer::OK, {false, c.press}), c.accepted) << int(c.press);
     EXPECT_EQ(recorder.dialogs, QStringList{"ConfirmBox"});
     EXPECT_EQ(GetSetting("Message", "Margin"), "");
   }
@@ -77,13 +77,14 @@ TEST_F(ConfirmBoxTest, AnswersOfTheShownBox) {
 TEST_F(ConfirmBoxTest, StoredSettingAnswersWithTheCallersDefault) {
   struct Case {
     QString stored;         // "Message"/"Rule" before the request
-    QString defaultButton;  // what the caller passes
+    ConfirmAnswer whenSuppressed;  // what the caller passes
     bool shown;
-    QString tag;            // when shown, the user presses OK
+    bool accepted;  // when shown, the user presses OK
   };
   const Case cases[] = {
-      {"", "1", true, "1"},    {"", "2", true, "1"},    {"1", "1", false, "1"}, {"1", "2", false, ""},
-      {"no", "1", false, "1"}, {"0", "2", false, ""},   {"1", "7", false, ""},  {"1", "", false, ""},
+      {"", ConfirmAnswer::OK, true, true},      {"", ConfirmAnswer::Cancel, true, true},
+      {"1", ConfirmAnswer::OK, false, true},    {"1", ConfirmAnswer::Cancel, false, false},
+      {"no", ConfirmAnswer::OK, false, true},   {"0", ConfirmAnswer::Cancel, false, false},
   };
   for (const Case& c : cases) {
     if (c.stored.isEmpty())
@@ -91,36 +92,36 @@ TEST_F(ConfirmBoxTest, StoredSettingAnswersWithTheCallersDefault) {
     else
       SaveSetting("Message", "Rule", c.stored);
     recorder.dialogs.clear();
-    EXPECT_EQ(ask("Rule", c.defaultButton), c.tag) << c.stored.toStdString() << "/" << c.defaultButton.toStdString();
+    EXPECT_EQ(ask("Rule", c.whenSuppressed), c.accepted) << c.stored.toStdString() << "/" << int(c.whenSuppressed);
     EXPECT_EQ(recorder.dialogs.size(), c.shown ? 1 : 0) << c.stored.toStdString();
   }
 }
 
 TEST_F(ConfirmBoxTest, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
   // Cancel with the box ticked: later margin warnings go on printing unasked.
-  EXPECT_EQ(ask("Margin", "1", {true, Press::Cancel}), "");
+  EXPECT_FALSE(ask("Margin", ConfirmAnswer::OK, {true, Press::Cancel}));
   EXPECT_EQ(GetSetting("Message", "Margin"), "1");
-  EXPECT_EQ(ask("Margin", "1"), "1");
+  EXPECT_TRUE(ask("Margin", ConfirmAnswer::OK));
 
   // Esc is the Cancel button and saves the tick too.
-  EXPECT_EQ(ask("Rule", "1", {true, Press::Esc}), "");
+  EXPECT_FALSE(ask("Rule", ConfirmAnswer::OK, {true, Press::Esc}));
   EXPECT_EQ(GetSetting("Message", "Rule"), "1");
 
   // OK on the update offer accepts this one; later offers are declined unasked.
-  EXPECT_EQ(ask("Upgrade", "2", {true, Press::OK}), "1");
+  EXPECT_TRUE(ask("Upgrade", ConfirmAnswer::Cancel, {true, Press::OK}));
   recorder.dialogs.clear();
-  EXPECT_EQ(ask("Upgrade", "2", {false, Press::OK}), "");
+  EXPECT_FALSE(ask("Upgrade", ConfirmAnswer::Cancel, {false, Press::OK}));
   EXPECT_TRUE(recorder.dialogs.isEmpty());
 }
 
 TEST_F(ConfirmBoxTest, SuppressionIsPerCategoryAndTheCloseBoxSavesNothing) {
-  EXPECT_EQ(ask("Upgrade", "2", {true, Press::CloseBox}), "");
+  EXPECT_FALSE(ask("Upgrade", ConfirmAnswer::Cancel, {true, Press::CloseBox}));
   EXPECT_EQ(GetSetting("Message", "Upgrade"), "");
 
-  ask("Margin", "1", {true, Press::OK});
+  ask("Margin", ConfirmAnswer::OK, {true, Press::OK});
   recorder.dialogs.clear();
-  EXPECT_EQ(ask("Rule", "1", {false, Press::Cancel}), "");
-  EXPECT_EQ(ask("Upgrade", "2", {false, Press::OK}), "1");
+  EXPECT_FALSE(ask("Rule", ConfirmAnswer::OK, {false, Press::Cancel}));
+  EXPECT_TRUE(ask("Upgrade", ConfirmAnswer::Cancel, {false, Press::OK}));
   EXPECT_EQ(recorder.dialogs.size(), 2);
 }
 
@@ -138,7 +139,7 @@ TEST_F(ConfirmBoxTest, MessageKeepsItsLinesAndCannotBeEdited) {
   QString lines;
   for (int i = 1; i <= 40; ++i) lines += "Line " + QString::number(i) + "\r\n";
   ConfirmBox box;
-  box.SetMessage("Left margin\r\nis too small" + QString("\r\n") + lines, "Margin", "1");
+  box.ask("Left margin\r\nis too small" + QString("\r\n") + lines, "Margin", ConfirmAnswer::OK);
   EXPECT_TRUE(shownText.startsWith("Left margin\nis too small\nLine 1\n"));
   EXPECT_EQ(shownText.count('\n'), 42);
   EXPECT_TRUE(readOnly);
@@ -150,7 +151,7 @@ TEST_F(ConfirmBoxTest, ClearsTheHourglassEvenWhenSuppressed) {
     SaveSetting("Message", "Margin", stored);
     SetScreenMousePointer(MousePointer::Hourglass);
     SetScreenMousePointer(MousePointer::Hourglass);
-    ask("Margin", "1");
+    ask("Margin", ConfirmAnswer::OK);
     EXPECT_EQ(ScreenMousePointer(), MousePointer::Default) << stored.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
@@ -160,9 +161,9 @@ TEST(ConfirmOKCancel, TrueOnlyForOK) {
   test::resetDataFolder();
   test::PromptRecorder recorder;
   recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).okButton()->click(); };
-  EXPECT_TRUE(ConfirmOKCancel("Download now?", "Upgrade", "2"));
+  EXPECT_TRUE(ConfirmOKCancel("Download now?", "Upgrade", ConfirmAnswer::Cancel));
   recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).cancelButton()->click(); };
-  EXPECT_FALSE(ConfirmOKCancel("Download now?", "Upgrade", "2"));
+  EXPECT_FALSE(ConfirmOKCancel("Download now?", "Upgrade", ConfirmAnswer::Cancel));
 }
 
 }  // namespace

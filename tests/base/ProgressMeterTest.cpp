@@ -42,7 +42,7 @@ TEST_F(ProgressMeterTest, FilledWidthFollowsThePercent) {
       {150, "100%", 200},
   };
   for (const Case& c : cases) {
-    bar.SetProgress(c.percent);
+    bar.setProgress(c.percent);
     EXPECT_EQ(bar.text(), c.text) << c.percent;
     const QImage& image = bar.image();
     int filled = 0;
@@ -56,7 +56,7 @@ TEST_F(ProgressMeterTest, FilledWidthFollowsThePercent) {
 
 TEST_F(ProgressMeterTest, EachCharacterInTheInverseOfTheBarBeneathIt) {
   // "50%" in cells of 100 twips from 1350 twips; the fill ends at 1500.
-  bar.SetProgress(50);
+  bar.setProgress(50);
   const QImage& image = bar.image();
   EXPECT_GT(count(image, 90, 97, inverse(done)), 0);   // "5" over the done part
   EXPECT_EQ(count(image, 90, 97, inverse(open)), 0);
@@ -65,7 +65,7 @@ TEST_F(ProgressMeterTest, EachCharacterInTheInverseOfTheBarBeneathIt) {
 }
 
 TEST_F(ProgressMeterTest, ResizeRedrawsAtNought) {
-  bar.SetProgress(80);
+  bar.setProgress(80);
   bar.resize(300, 31);
   EXPECT_EQ(bar.image().width(), 300);
   EXPECT_EQ(bar.text(), "0%");

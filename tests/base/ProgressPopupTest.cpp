@@ -15,10 +15,10 @@ class ProgressPopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ProgressPopup::setClock([this] { return nowMs; });
-    ProgressPopup::CleanUp();
+    ProgressPopup::endRun();
   }
   void TearDown() override {
-    ProgressPopup::CleanUp();
+    ProgressPopup::endRun();
     ProgressPopup::setClock({});
   }
 
@@ -37,20 +37,20 @@ class ProgressPopupTest : public ::testing::Test {
 };
 
 TEST_F(ProgressPopupTest, ThreeItemsSpreadOverASecond) {
-  EXPECT_FALSE(ProgressPopup::SetProgress(1, 3, "Creating Labels"));
+  EXPECT_FALSE(ProgressPopup::setProgress(1, 3, "Creating Labels"));
   ASSERT_NE(ProgressPopup::loaded(), nullptr);
   EXPECT_FALSE(shown());  // no time has passed yet
   EXPECT_EQ(ProgressPopup::loaded()->printedText(), "Busy..");
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
 
   nowMs += 500;
-  EXPECT_FALSE(ProgressPopup::SetProgress(2, 3, "Creating Labels"));
+  EXPECT_FALSE(ProgressPopup::setProgress(2, 3, "Creating Labels"));
   EXPECT_TRUE(shown());
   ProgressPopup::loaded()->advanceAnimation();
   EXPECT_EQ(ProgressPopup::loaded()->printedText(), "67%");
 
   nowMs += 500;
-  EXPECT_FALSE(ProgressPopup::SetProgress(3, 3, "Creating Labels"));
+  EXPECT_FALSE(ProgressPopup::setProgress(3, 3, "Creating Labels"));
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
 }
@@ -71,58 +71,58 @@ TEST_F(ProgressPopupTest, ShownBetweenFiveAndNinetyNinePercentAfterThreeHundredt
       {35, 500, true},    // 0.035 s is 0.04 s
   };
   for (const Case& c : cases) {
-    ProgressPopup::CleanUp();
-    ProgressPopup::SetProgress(1, 1000, "");
+    ProgressPopup::endRun();
+    ProgressPopup::setProgress(1, 1000, "");
     nowMs += c.elapsedMs;
-    EXPECT_FALSE(ProgressPopup::SetProgress(c.done, 1000, ""));
+    EXPECT_FALSE(ProgressPopup::setProgress(c.done, 1000, ""));
     EXPECT_EQ(shown(), c.shown) << c.elapsedMs << " ms, " << c.done;
     ASSERT_NE(ProgressPopup::loaded(), nullptr);  // only 100 % unloads
   }
 }
 
 TEST_F(ProgressPopupTest, ZeroTotalNeverShowsNorUnloads) {
-  ProgressPopup::SetProgress(0, 0, "");
+  ProgressPopup::setProgress(0, 0, "");
   nowMs += 1000;
   for (double done : {5.0, 50.0, 500.0}) {
-    EXPECT_FALSE(ProgressPopup::SetProgress(done, 0, ""));
+    EXPECT_FALSE(ProgressPopup::setProgress(done, 0, ""));
     ASSERT_NE(ProgressPopup::loaded(), nullptr);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(ProgressPopup::loaded()->Tag(), "0");
+    EXPECT_EQ(ProgressPopup::loaded()->lastPercent(), 0.0);
   }
 }
 
 TEST_F(ProgressPopupTest, ClickCancelsUntilCleanUp) {
-  ProgressPopup::SetProgress(1, 10, "");
+  ProgressPopup::setProgress(1, 10, "");
   nowMs += 100;
-  ProgressPopup::SetProgress(5, 10, "");
+  ProgressPopup::setProgress(5, 10, "");
   ASSERT_TRUE(shown());
 
   click(ProgressPopup::loaded()->surfaceWidget());
-  EXPECT_TRUE(ProgressPopup::SetProgress(6, 10, ""));
+  EXPECT_TRUE(ProgressPopup::setProgress(6, 10, ""));
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
   // A job that goes on anyway keeps hearing it, even from a new run.
-  EXPECT_TRUE(ProgressPopup::SetProgress(7, 10, ""));
-  EXPECT_TRUE(ProgressPopup::SetProgress(1, 10, ""));
+  EXPECT_TRUE(ProgressPopup::setProgress(7, 10, ""));
+  EXPECT_TRUE(ProgressPopup::setProgress(1, 10, ""));
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 
-  ProgressPopup::CleanUp();
-  EXPECT_FALSE(ProgressPopup::SetProgress(1, 10, ""));
+  ProgressPopup::endRun();
+  EXPECT_FALSE(ProgressPopup::setProgress(1, 10, ""));
   EXPECT_NE(ProgressPopup::loaded(), nullptr);
 }
 
 TEST_F(ProgressPopupTest, CleanUpEndsARunAndPutsThePointerBack) {
-  ProgressPopup::SetProgress(1, 10, "");
+  ProgressPopup::setProgress(1, 10, "");
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
-  ProgressPopup::CleanUp();
+  ProgressPopup::endRun();
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
-  ProgressPopup::CleanUp();  // twice does no harm
+  ProgressPopup::endRun();  // twice does no harm
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 }
 
 TEST_F(ProgressPopupTest, AnimationRunsRowByRowAndPrintsThePercentInWhite) {
-  ProgressPopup::SetProgress(1, 3, "");
+  ProgressPopup::setProgress(1, 3, "");
   ProgressPopup* window = ProgressPopup::loaded();
   ASSERT_NE(window, nullptr);
   window->animationTimer()->stop();  // steps by hand only

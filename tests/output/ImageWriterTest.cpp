@@ -189,8 +189,8 @@ TEST(ImageWriter, WmfHoldsTheBitmapInAPlaceableMetafile) {
 }
 
 TEST(ImageWriter, AMetafileRefusesAPictureBeyondItsCoordinates) {
-  EXPECT_THROW(BitmapMetafile(QImage(40000, 1, QImage::Format_RGB32), 96), AppError);
-  EXPECT_THROW(BitmapMetafile(QImage(), 96), AppError);
+  EXPECT_THROW(bitmapMetafile(QImage(40000, 1, QImage::Format_RGB32), 96), AppError);
+  EXPECT_THROW(bitmapMetafile(QImage(), 96), AppError);
 }
 
 TEST(ImageWriter, AnEmptyPictureTouchesNoFile) {

@@ -100,7 +100,7 @@ TEST_F(LabelRendererTest, FieldReferencesResolveAgainstThePrintableRow) {
     QString message = "earlier";
     if (c.message != "earlier") message.clear();
     ASSERT_FALSE(compiler.renderLabel(false, c.id, message, 0).isNull());
-    EXPECT_EQ(compiler.drawnValue(2, item).value_or("<none>"), c.shown);
+    EXPECT_EQ(compiler.drawnValue(ItemKind::Text, item).value_or("<none>"), c.shown);
     EXPECT_EQ(message, c.message);
   }
 }
@@ -115,7 +115,7 @@ TEST_F(LabelRendererTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
   QString message;
   const QImage withValue = compiler.renderLabel(false, 1, message, 0);
   ASSERT_FALSE(withValue.isNull());
-  EXPECT_EQ(compiler.drawnValue(1, item).value_or("<none>"), "ABC123");
+  EXPECT_EQ(compiler.drawnValue(ItemKind::Barcode, item).value_or("<none>"), "ABC123");
   const QRect bars = inkOf(withValue, Qt::black);
   EXPECT_FALSE(bars.isEmpty());
   EXPECT_LE(bars.right(), (4000 + 15) / 15);
@@ -215,7 +215,7 @@ TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   ASSERT_TRUE(painter.begin(&printer));
   LabelRenderer compiler;
   QString message;
-  EXPECT_TRUE(compiler.drawLabelOnPage(PrintTargetFor(printer, painter), -1, message, 720, 720));
+  EXPECT_TRUE(compiler.drawLabelOnPage(printTargetFor(printer, painter), -1, message, 720, 720));
   painter.end();
   EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
   EXPECT_TRUE(reports.isEmpty());

@@ -102,11 +102,11 @@ TEST_F(PreviewModeTest, PagingAndThePageBox) {
   } cases[] = {{"0", "1"}, {"-3", "1"}, {"", "1"}, {"abc", "1"}, {"999", "3"}, {"2.5", "2"}, {"3", "3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    EXPECT_EQ(mode.pageBoxKeyPressed(13, c.typed), c.shown);
+    EXPECT_EQ(mode.pageBoxKeyPressed(Qt::Key_Return, c.typed), c.shown);
     EXPECT_EQ(mode.preview()->pageNumber, c.shown.toLong());
   }
   // "2a" is not a number as a whole: reported, the page stays.
-  mode.pageBoxKeyPressed(13, "2a");
+  mode.pageBoxKeyPressed(Qt::Key_Return, "2a");
   EXPECT_EQ(mode.preview()->pageNumber, 3);
   EXPECT_EQ(reports, QStringList({"MainWindow.pageBoxKeyPressed"}));
 }
@@ -115,10 +115,10 @@ TEST_F(PreviewModeTest, ManipulationMenuAndEscape) {
   mode.enterPreview();
   mode.toggleDeletionMode();
   mode.chooseFirstPosition();
-  EXPECT_EQ(mode.preview()->manipulationMode, 1);
+  EXPECT_EQ(mode.preview()->manipulationMode, SheetPreview::Manipulation::ChooseFirstPosition);
   EXPECT_FALSE(mode.preview()->deletionModeAction()->isChecked());
-  mode.toolbarKeyPressed(27);
-  EXPECT_EQ(mode.preview()->manipulationMode, 0);
+  mode.toolbarKeyPressed(Qt::Key_Escape);
+  EXPECT_EQ(mode.preview()->manipulationMode, SheetPreview::Manipulation::None);
 }
 
 // Printing on a scan: the rows holding the code are printed without the

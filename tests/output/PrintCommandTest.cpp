@@ -93,11 +93,12 @@ class PrintCommandTest : public test::OutputFixture {
     preview->hooks().progressDone = [] {};
     preview->prepareSheet();
     preview->pageNumber = page;
-    preview->layOutSheet(0);
+    preview->layOutSheet(SheetPreview::ChangedPosition::None);
     return *preview;
   }
   // Answers the print dialog with copies and a page range.
-  void answerDialog(const QString& copies, int range = 0, const QString& from = {}, const QString& to = {}) {
+  void answerDialog(const QString& copies, PrintOptionsDialog::PageRange range = PrintOptionsDialog::PageRange::AllPages,
+                    const QString& from = {}, const QString& to = {}) {
     recorder.onDialog = [=](QDialog& d) {
       auto& dialog = dynamic_cast<PrintOptionsDialog&>(d);
       dialog.copiesBox()->setText(copies);
@@ -133,15 +134,15 @@ TEST_F(PrintCommandTest, CopiesAndPageRanges) {
   struct Case {
     const char* name;
     QString copies;
-    int range;
+    PrintOptionsDialog::PageRange range;
     QString from, to;
     long shownPage;
     int documents;
     std::vector<int> labelsPerPage;
   } cases[] = {
-      {"all pages, three copies", "3", 0, "", "", 2, 3, {4, 4, 2}},
-      {"current page", "2", 1, "", "", 3, 2, {2}},
-      {"pages 2 to 3", "1", 2, "2", "3", 1, 1, {4, 2}},
+      {"all pages, three copies", "3", PrintOptionsDialog::PageRange::AllPages, "", "", 2, 3, {4, 4, 2}},
+      {"current page", "2", PrintOptionsDialog::PageRange::CurrentPage, "", "", 3, 2, {2}},
+      {"pages 2 to 3", "1", PrintOptionsDialog::PageRange::Pages, "2", "3", 1, 1, {4, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +219,7 @@ TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
     EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
-  EXPECT_EQ(MarginSizeText(240), "4.24");
+  EXPECT_EQ(marginSizeText(240), "4.24");
 }
 
 TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {

@@ -59,7 +59,7 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   dialog.fillPrinterList();
   dialog.printerBox()->setCurrentIndex(1);
   dialog.cancelButton()->click();
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(printers.currentName(), "Labels");
   EXPECT_EQ(GetSetting("Printer", "Default"), "Labels");
 }
@@ -73,10 +73,10 @@ TEST_F(PrintDialogTest, APrinterThatIsGoneLeavesNoSelectionAndOkAsksForOne) {
   EXPECT_TRUE(printers.madeCurrent.isEmpty());
   dialog.okButton()->click();
   EXPECT_EQ(prompts.texts(), QStringList{"Please select a Printer from the Dropdown List"});
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   dialog.printerBox()->setCurrentIndex(0);
   dialog.okButton()->click();
-  EXPECT_EQ(dialog.Tag(), "1");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
@@ -86,18 +86,18 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
     const char* copies;
     std::vector<MessageAnswer> answers;
     QStringList messages;
-    const char* tag;
+    bool accepted;
   } cases[] = {
-      {"1", {}, {}, "1"},
-      {"100", {}, {}, "1"},
-      {"1.4", {}, {}, "1"},
-      {"2abc", {}, {}, "1"},
-      {"101", {MessageAnswer::Yes}, {question}, "1"},
-      {"101", {MessageAnswer::No}, {question}, ""},
-      {"0.5", {}, {refused}, ""},
-      {"", {}, {refused}, ""},
-      {"abc", {}, {refused}, ""},
-      {"0", {}, {refused}, ""},
+      {"1", {}, {}, true},
+      {"100", {}, {}, true},
+      {"1.4", {}, {}, true},
+      {"2abc", {}, {}, true},
+      {"101", {MessageAnswer::Yes}, {question}, true},
+      {"101", {MessageAnswer::No}, {question}, false},
+      {"0.5", {}, {refused}, false},
+      {"", {}, {refused}, false},
+      {"abc", {}, {refused}, false},
+      {"0", {}, {refused}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copies);
@@ -108,7 +108,7 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
     dialog.copiesBox()->setText(c.copies);
     dialog.okButton()->click();
     EXPECT_EQ(prompts.texts(), c.messages);
-    EXPECT_EQ(dialog.Tag(), c.tag);
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
     if (!prompts.messages.empty()) {
       EXPECT_EQ(prompts.messages[0].icon, c.messages[0] == question ? MessageIcon::Question : MessageIcon::Information);
     }
@@ -133,11 +133,11 @@ TEST_F(PrintDialogTest, APageRangeMustBeNumericInOrderAndIsCappedAtTheLastPage) 
     PrintOptionsDialog dialog;
     dialog.setEndPage(5);
     dialog.fillPrinterList();
-    dialog.pageRangeButton(PrintOptionsDialog::Pages)->setChecked(true);
+    dialog.pageRangeButton(PrintOptionsDialog::PageRange::Pages)->setChecked(true);
     dialog.fromBox()->setText(c.from);
     dialog.toBox()->setText(c.to);
     dialog.okButton()->click();
-    EXPECT_EQ(dialog.Tag(), c.accepted ? "1" : "");
+    EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(prompts.texts(), c.accepted ? QStringList{} : QStringList{refused});
     EXPECT_EQ(dialog.toBox()->text(), c.toAfter);
   }
@@ -156,7 +156,7 @@ TEST_F(PrintDialogTest, LeavingARangeBoxClampsIt) {
     SCOPED_TRACE(std::string(c.from ? "From " : "To ") + c.typed);
     PrintOptionsDialog dialog;
     dialog.setEndPage(5);
-    dialog.pageRangeButton(PrintOptionsDialog::Pages)->setChecked(true);
+    dialog.pageRangeButton(PrintOptionsDialog::PageRange::Pages)->setChecked(true);
     QLineEdit* box = c.from ? dialog.fromBox() : dialog.toBox();
     box->setText(c.typed);
     c.from ? dialog.checkFromPage() : dialog.checkToPage();
@@ -169,16 +169,16 @@ TEST_F(PrintDialogTest, RangeBoxesAreLockedExceptForPagesAndEmptiedWhenLocked) {
   auto locked = [](QLineEdit* box) {
     return box->isReadOnly() && box->palette().color(QPalette::Base) == QColor(196, 204, 221);
   };
-  EXPECT_EQ(dialog.pageRange(), PrintOptionsDialog::AllPages);
+  EXPECT_EQ(dialog.pageRange(), PrintOptionsDialog::PageRange::AllPages);
   EXPECT_EQ(dialog.copiesBox()->text(), "1");
   EXPECT_TRUE(locked(dialog.fromBox()));
   EXPECT_TRUE(locked(dialog.toBox()));
-  dialog.pageRangeButton(PrintOptionsDialog::Pages)->setChecked(true);
+  dialog.pageRangeButton(PrintOptionsDialog::PageRange::Pages)->setChecked(true);
   EXPECT_FALSE(locked(dialog.fromBox()));
   EXPECT_EQ(dialog.toBox()->palette().color(QPalette::Base), QColor(Qt::white));
   dialog.fromBox()->setText("2");
   dialog.toBox()->setText("3");
-  dialog.pageRangeButton(PrintOptionsDialog::AllPages)->setChecked(true);
+  dialog.pageRangeButton(PrintOptionsDialog::PageRange::AllPages)->setChecked(true);
   EXPECT_TRUE(locked(dialog.fromBox()));
   EXPECT_EQ(dialog.fromBox()->text(), "");
   EXPECT_EQ(dialog.toBox()->text(), "");
@@ -192,24 +192,24 @@ TEST_F(PrintDialogTest, ClickingIntoALockedBoxChoosesPagesWithTheFocusInFrom) {
   QApplication::setActiveWindow(&dialog);
   dialog.copiesBox()->setFocus(Qt::OtherFocusReason);
   dialog.toBox()->setFocus(Qt::MouseFocusReason);
-  EXPECT_EQ(dialog.pageRange(), PrintOptionsDialog::Pages);
+  EXPECT_EQ(dialog.pageRange(), PrintOptionsDialog::PageRange::Pages);
   EXPECT_FALSE(dialog.toBox()->isReadOnly());
   EXPECT_EQ(QApplication::focusWidget(), dialog.fromBox());
   dialog.hide();
 }
 
-TEST_F(PrintDialogTest, ShownModallyTheAnswerIsTheTag) {
+TEST_F(PrintDialogTest, ShownModallyTheAnswerIsTheResult) {
   prompts.onDialog = [](QDialog& d) { static_cast<PrintOptionsDialog&>(d).okButton()->click(); };
   PrintOptionsDialog ok;
   ok.fillPrinterList();
   ShowModal(ok);
-  EXPECT_EQ(ok.Tag(), "1");
+  EXPECT_EQ(ok.result(), QDialog::Accepted);
   EXPECT_EQ(prompts.dialogs, QStringList{"PrintOptionsDialog"});
   prompts.onDialog = [](QDialog& d) { d.reject(); };  // Esc or the close box
   PrintOptionsDialog closed;
   closed.fillPrinterList();
   ShowModal(closed);
-  EXPECT_EQ(closed.Tag(), "");
+  EXPECT_EQ(closed.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class PdfJob : public PrintJob {
     printer_.setOutputFileName(path);
   }
   bool startDocument() override { return painter_.begin(&printer_); }
-  PrintTarget target() override { return PrintTargetFor(printer_, painter_); }
+  PrintTarget target() override { return printTargetFor(printer_, painter_); }
   void newPage() override { printer_.newPage(); }
   void endDocument() override { painter_.end(); }
   void killDocument() override { painter_.end(); }

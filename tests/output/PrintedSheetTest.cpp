@@ -61,7 +61,7 @@ class PrintedSheetTest : public test::OutputFixture {
     preview->hooks().progress = [](double, double, const QString&) { return false; };
     preview->hooks().progressDone = [] {};
     preview->prepareSheet();
-    preview->layOutSheet(0);
+    preview->layOutSheet(SheetPreview::ChangedPosition::None);
     return *preview;
   }
   // The label in slot s (from 1) of a page image at `dpi`.

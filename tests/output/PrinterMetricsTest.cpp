@@ -27,7 +27,7 @@ TEST(PrinterMetrics, MarginsAreTheStripsOutsideThePrintableArea) {
     printers.add("Office", c.caps);
     printers.defaultName = "Office";
     std::int32_t l = 0, r = 0, t = 0, b = 0;
-    GetPrinterMargins(l, r, t, b);
+    printerMargins(l, r, t, b);
     EXPECT_EQ(l, c.left);
     EXPECT_EQ(r, c.right);
     EXPECT_EQ(t, c.top);
@@ -58,7 +58,7 @@ TEST(PrinterMetrics, WithoutAPrinterResolutionIsZeroAndMarginsKeepTheCallersValu
   EXPECT_EQ(GetPrinterDPI(), 0);
   EXPECT_TRUE(prompts.messages.empty());
   std::int32_t l = 7, r = 8, t = 9, b = 10;
-  GetPrinterMargins(l, r, t, b);
+  printerMargins(l, r, t, b);
   EXPECT_EQ(l, 7);
   EXPECT_EQ(r, 8);
   EXPECT_EQ(t, 9);

@@ -250,14 +250,14 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
     for (int i = 0; i < 11; ++i) marks += dialog.resolutionBox()->itemText(i).contains("(Current") ? 1 : 0;
     EXPECT_EQ(marks, c.marks);
     EXPECT_FALSE(dialog.answerSettled());
-    EXPECT_EQ(dialog.Resolution(), c.printerDpi == 600 ? 600 : 96);
+    EXPECT_EQ(dialog.resolution(), c.printerDpi == 600 ? 600 : 96);
   }
   prompts.fileNames = {file("a.png")};
   ResolutionDialog dialog;
   dialog.resolutionBox()->setCurrentIndex(-1);
   dialog.okButton()->click();
   EXPECT_EQ(prompts.lastText(), "Please Select a valid Resolution from the dropdown List");
-  EXPECT_EQ(dialog.Tag(), "");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
@@ -277,14 +277,14 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
     SCOPED_TRACE(c.chosen);
     prompts.fileNames = {c.chosen};
     ResolutionDialog dialog;
-    EXPECT_EQ(dialog.FileType(), c.type);
-    EXPECT_EQ(ImageBaseName(dialog.FileName(), dialog.FileType()), c.base);
+    EXPECT_EQ(dialog.fileType(), c.type);
+    EXPECT_EQ(imageBaseName(dialog.fileName(), dialog.fileType()), c.base);
   }
   prompts.fileNames = {""};
   ResolutionDialog cancelled;
-  EXPECT_EQ(cancelled.FileType(), "-999");
+  EXPECT_EQ(cancelled.fileType(), "-999");
   EXPECT_TRUE(cancelled.answerSettled());
-  EXPECT_EQ(cancelled.Tag(), "");
+  EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
 // Without a renderer of its own the command renders through the label

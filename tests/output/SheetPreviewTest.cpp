@@ -43,9 +43,9 @@ class SheetTest : public test::OutputFixture {
     preview->prepareSheet();
     return *preview;
   }
-  bool layOut(long page, int firstLast = 0) {
+  bool layOut(long page, SheetPreview::ChangedPosition changed = SheetPreview::ChangedPosition::None) {
     preview->pageNumber = page;
-    return preview->layOutSheet(firstLast);
+    return preview->layOutSheet(changed);
   }
   // The Count each slot shows ("0" for none), slot 1 first.
   QStringList tags() const {
@@ -335,7 +335,7 @@ class ManipulationTest : public SheetTest {
     open();
   }
   long positions(const char* column) { return db().scalar(QString("SELECT \"%1\" FROM \"Page Layout\"").arg(column)).toLongLong(); }
-  void click(int slot, int button = 1) {
+  void click(int slot, Qt::MouseButton button = Qt::LeftButton) {
     preview->slotHovered(slot);
     preview->slotPressed(slot, button);
   }
@@ -346,7 +346,7 @@ TEST_F(ManipulationTest, LastPositionCountsFromThePageShown) {
   preview->chooseLastPosition();
   click(3);
   EXPECT_EQ(positions("EndLabel"), 27);
-  EXPECT_EQ(preview->manipulationMode, 0);
+  EXPECT_EQ(preview->manipulationMode, SheetPreview::Manipulation::None);
 
   // A last position below the first pulls the first down to it.
   db().execute(R"(UPDATE "Page Layout" SET "StartLabel" = 10, "EndLabel" = 9000000)");
@@ -377,11 +377,11 @@ TEST_F(ManipulationTest, DeletionModeRemovesAllCopiesOfARow) {
   EXPECT_TRUE(preview->deletionModeAction()->isChecked());
   click(4);  // the first copy of row 2
   EXPECT_EQ(tags().mid(0, 7), QStringList({"1", "1", "1", "3", "3", "3", "4"}));
-  EXPECT_EQ(preview->manipulationMode, 3);  // stays on
+  EXPECT_EQ(preview->manipulationMode, SheetPreview::Manipulation::RemoveRows);  // stays on
   EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Remove" <> 0)").toInt(), 1);
   // Choosing the item again ends the mode.
   preview->toggleDeletionMode();
-  EXPECT_EQ(preview->manipulationMode, 0);
+  EXPECT_EQ(preview->manipulationMode, SheetPreview::Manipulation::None);
   EXPECT_FALSE(preview->deletionModeAction()->isChecked());
 
   // A new load brings the row back and resets the positions.
@@ -394,15 +394,15 @@ TEST_F(ManipulationTest, DeletionModeRemovesAllCopiesOfARow) {
 TEST_F(ManipulationTest, RightClickAndEscapeEndTheMode) {
   ASSERT_TRUE(layOut(1));
   preview->chooseFirstPosition();
-  click(5, 2);
-  EXPECT_EQ(preview->manipulationMode, 0);
+  click(5, Qt::RightButton);
+  EXPECT_EQ(preview->manipulationMode, SheetPreview::Manipulation::None);
   EXPECT_EQ(positions("StartLabel"), 1);
   preview->toggleDeletionMode();
   preview->slotHovered(2);
   EXPECT_TRUE(preview->highlightVisible());
   EXPECT_EQ(preview->highlightRect(), preview->labelSlots()[1].rect.adjusted(-15, -15, 15, 15).toRect());
-  preview->sheetKeyPressed(27);
-  EXPECT_EQ(preview->manipulationMode, 0);
+  preview->sheetKeyPressed(Qt::Key_Escape);
+  EXPECT_EQ(preview->manipulationMode, SheetPreview::Manipulation::None);
   EXPECT_FALSE(preview->highlightVisible());
 }
 
@@ -435,14 +435,12 @@ TEST_F(SheetTest, LoadFiltersOnAScanAndChecksTheCopiesColumn) {
   db().execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
   preview = std::make_unique<SheetPreview>();
   preview->scanFilter = "A12";  // not a number: no filter
-  preview->prepareSheet();
+  EXPECT_TRUE(preview->prepareSheet());
   EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Print Label" <> 0)").toInt(), 3);
-  EXPECT_EQ(preview->Tag(), "");
 
   db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Type" = 1, "Print Unit QTY Value" = 'barcode')");
   preview = std::make_unique<SheetPreview>();
-  preview->prepareSheet();
-  EXPECT_EQ(preview->Tag(), "EXIT");
+  EXPECT_FALSE(preview->prepareSheet());
   EXPECT_EQ(recorder.lastText(), "Please select a valid 'number of copies' column in the label properties.");
 }
 

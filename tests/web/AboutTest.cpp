@@ -25,7 +25,7 @@ void click(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
 TEST(AboutTest, VersionLineNoticeYearAndLinks) {
   AboutDialog about(nullptr, QDate(2031, 2, 3));
   EXPECT_EQ(about.captionLabel(0)->text(), "Lorvane (Version : V8.3.10)");
-  EXPECT_EQ(AboutDialog::VersionLine(), "Lorvane (Version : V8.3.10)");
+  EXPECT_EQ(AboutDialog::versionLine(), "Lorvane (Version : V8.3.10)");
   EXPECT_TRUE(about.captionLabel(5)->text().endsWith(" 2031"));
   EXPECT_EQ(about.captionLabel(6)->text(), "support@lorvane.example");
   EXPECT_EQ(about.captionLabel(4)->text(), "www.lorvane.example");
@@ -68,7 +68,7 @@ TEST(AboutTest, EnterAndEscCloseTheBox) {
     EXPECT_EQ(dialog.objectName(), "AboutDialog");
     EXPECT_EQ(dialog.findChild<QLabel*>("captionLabel0")->text(), "Lorvane (Version : V8.3.10)");
   };
-  ShowAbout();
+  showAbout();
   EXPECT_EQ(shown, 1);
 }
 
@@ -77,7 +77,7 @@ TEST(AboutTest, BannerShowsNameMarkAndShade) {
   EXPECT_EQ(logo.titleLabel->text(), "Lorvane");
   EXPECT_EQ(logo.versionLabel->text(), "V8");
   EXPECT_EQ(logo.height(), 80);  // 1200 twips
-  const QImage shade = LogoBanner::BorderShade();
+  const QImage shade = LogoBanner::borderShade();
   ASSERT_EQ(shade.size(), QSize(2, 9));
   EXPECT_EQ(shade.pixelColor(0, 0), QColor(82, 113, 148));
   EXPECT_EQ(shade.pixelColor(1, 1), QColor(132, 158, 189));

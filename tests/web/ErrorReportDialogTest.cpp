@@ -109,7 +109,7 @@ TEST_F(ErrorReportDialogTest, ReportPostsTheSixFieldsInOrder) {
   EXPECT_EQ(r.target, "/ReportABugV8.asp");
   EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(r.header("Pragma"), "no-cache");
-  const QByteArray expected = "Error=" + FormPost::URLEncode(fullText).toLatin1() +
+  const QByteArray expected = "Error=" + FormPost::urlEncode(fullText).toLatin1() +
                               "&Module=MainWindow&ErrorLog=&Version=3%2E10"
                               "&User=%3CBR%3Eann%2Elee%40mail%2Etest%2C%200123%20456&Type=Designer";
   EXPECT_EQ(r.body, expected);

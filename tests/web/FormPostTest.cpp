@@ -31,22 +31,22 @@ TEST(FormPostTest, URLEncodeKeepsOnlyLettersAndDigits) {
       {QString(QChar(0xE9)), "%E9"},
       {QString(QChar(0x20AC)), "%AC"},  // only the low byte of a wide character goes out
   };
-  for (const auto& c : cases) EXPECT_EQ(FormPost::URLEncode(c.text), c.encoded) << c.text.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(FormPost::urlEncode(c.text), c.encoded) << c.text.toStdString();
 }
 
 TEST(FormPostTest, FieldsKeepTheirFirstPlaceAndSpelling) {
   FormPost client;
-  EXPECT_EQ(client.BuildRequest(), "");
+  EXPECT_EQ(client.buildRequest(), "");
   client.addField("Error", "a b");
   client.addField("Module", "x.y");
   client.addField("ErrorLog", "");
-  EXPECT_EQ(client.BuildRequest(), "Error=a%20b&Module=x%2Ey&ErrorLog=");
+  EXPECT_EQ(client.buildRequest(), "Error=a%20b&Module=x%2Ey&ErrorLog=");
 
   client.addField("Version", "1");
   client.addField("version", "3.10");
-  EXPECT_EQ(client.BuildRequest(), "Error=a%20b&Module=x%2Ey&ErrorLog=&Version=3%2E10");
-  EXPECT_EQ(client.GetFieldIndex("VERSION", false), 3);
-  EXPECT_EQ(client.GetFieldIndex("Missing", false), -1);
+  EXPECT_EQ(client.buildRequest(), "Error=a%20b&Module=x%2Ey&ErrorLog=&Version=3%2E10");
+  EXPECT_EQ(client.fieldIndex("VERSION", false), 3);
+  EXPECT_EQ(client.fieldIndex("Missing", false), -1);
 
   // Past the first ten rows the table grows and keeps the order.
   FormPost many;
@@ -55,8 +55,8 @@ TEST(FormPostTest, FieldsKeepTheirFirstPlaceAndSpelling) {
     many.addField("F" + QString::number(i), QString::number(i));
     expected += (i ? "&F" : "F") + QString::number(i) + "=" + QString::number(i);
   }
-  EXPECT_EQ(many.BuildRequest(), expected);
-  EXPECT_EQ(many.GetFieldIndex("f22", false), 22);
+  EXPECT_EQ(many.buildRequest(), expected);
+  EXPECT_EQ(many.fieldIndex("f22", false), 22);
 }
 
 class FormPostServerTest : public ::testing::Test {
@@ -100,8 +100,8 @@ TEST_F(FormPostServerTest, RequestsCarryTheFormAsTheVerbWants) {
     FormPost client;
     for (qsizetype i = 0; i + 1 < c.fields.size(); i += 2) client.addField(c.fields[i], c.fields[i + 1]);
     ASSERT_TRUE(client.connectTo(server.address()));
-    EXPECT_EQ(client.SendRequest("Page.asp", c.verb, c.reload), "3.10");
-    EXPECT_EQ(client.LastStatus(), 200);
+    EXPECT_EQ(client.sendRequest("Page.asp", c.verb, c.reload), "3.10");
+    EXPECT_EQ(client.lastStatus(), 200);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -133,12 +133,12 @@ TEST_F(FormPostServerTest, AnswerComesBackWholeWhateverItsStatus) {
   LocalHttpServer server({200, longAnswer});
   FormPost client;
   ASSERT_TRUE(client.connectTo(server.address() + "/"));
-  EXPECT_EQ(client.SendRequest("Big.asp", "POST", false), QString::fromLatin1(longAnswer));
+  EXPECT_EQ(client.sendRequest("Big.asp", "POST", false), QString::fromLatin1(longAnswer));
 
   // An error page is an answer like any other; its status is kept for callers that care.
   server.setReply({500, "Server Error"});
-  EXPECT_EQ(client.SendRequest("Big.asp", "POST", false), "Server Error");
-  EXPECT_EQ(client.LastStatus(), 500);
+  EXPECT_EQ(client.sendRequest("Big.asp", "POST", false), "Server Error");
+  EXPECT_EQ(client.lastStatus(), 500);
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
@@ -146,22 +146,22 @@ TEST_F(FormPostServerTest, UnreachableOrSilentServerGivesEmptyAnswer) {
   {
     FormPost client;
     ASSERT_TRUE(client.connectTo(LocalHttpServer::deadAddress()));
-    EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
-    EXPECT_EQ(client.LastStatus(), 0);
+    EXPECT_EQ(client.sendRequest("Page.asp", "POST", true), "");
+    EXPECT_EQ(client.lastStatus(), 0);
   }
   {
     LocalHttpServer server({200, "", LocalHttpServer::Behaviour::CloseWithoutAnswer});
     FormPost client;
     ASSERT_TRUE(client.connectTo(server.address()));
-    EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
-    EXPECT_EQ(client.LastStatus(), 0);
+    EXPECT_EQ(client.sendRequest("Page.asp", "POST", true), "");
+    EXPECT_EQ(client.lastStatus(), 0);
   }
   {
     LocalHttpServer server({200, "", LocalHttpServer::Behaviour::NeverAnswer});
     FormPost client;
-    client.SetTimeouts(200, 300);
+    client.setTimeouts(200, 300);
     ASSERT_TRUE(client.connectTo(server.address()));
-    EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
+    EXPECT_EQ(client.sendRequest("Page.asp", "POST", true), "");
     EXPECT_EQ(server.requests().size(), 1u);
   }
 }
@@ -180,8 +180,8 @@ TEST_F(FormPostServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopTh
     SCOPED_TRACE(c.what);
     LocalHttpServer server({200, "", c.behaviour});
     FormPost client;
-    client.SetTimeouts(1000, 1500);
-    client.SetAnswerLimit(1024);
+    client.setTimeouts(1000, 1500);
+    client.setAnswerLimit(1024);
     ASSERT_TRUE(client.connectTo(server.address()));
     int ticks = 0;
     QTimer timer;
@@ -192,7 +192,7 @@ TEST_F(FormPostServerTest, StreamingOrSilentServersNeitherFillTheMemoryNorStopTh
     // Sent from within the running program, as every request is.
     QString answer = "unchanged";
     QTimer::singleShot(0, [&] {
-      answer = client.SendRequest("Page.asp", "POST", true);
+      answer = client.sendRequest("Page.asp", "POST", true);
       QApplication::quit();
     });
     QApplication::exec();
@@ -213,7 +213,7 @@ TEST_F(FormPostServerTest, ClosingTheWindowEndsAWaitingRequest) {
   QWidget window;
   window.show();
   QString answer = "unchanged";
-  QTimer::singleShot(0, [&] { answer = client.SendRequest("Page.asp", "POST", true); });
+  QTimer::singleShot(0, [&] { answer = client.sendRequest("Page.asp", "POST", true); });
   QTimer::singleShot(200, &window, &QWidget::close);
   QElapsedTimer took;
   took.start();
@@ -228,13 +228,13 @@ TEST_F(FormPostServerTest, OnlyWebAddressesOpen) {
   client.addField("A", "1");
   for (const char* address : {"", "file:///etc/passwd", "ftp://127.0.0.1/", "127.0.0.1", "http://", "dict://x"}) {
     EXPECT_FALSE(client.connectTo(address)) << address;
-    EXPECT_FALSE(client.IsOpen());
-    EXPECT_EQ(client.SendRequest("Page.asp", "POST", true), "");
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_EQ(client.sendRequest("Page.asp", "POST", true), "");
   }
   ASSERT_TRUE(client.connectTo("https://www.lorvane.example"));
-  EXPECT_EQ(client.SendRequest("Page.asp", "PO ST\r\nX", true), "");  // not a verb: nothing is sent
+  EXPECT_EQ(client.sendRequest("Page.asp", "PO ST\r\nX", true), "");  // not a verb: nothing is sent
   client.closeConnection();
-  EXPECT_FALSE(client.IsOpen());
+  EXPECT_FALSE(client.isOpen());
 }
 
 }  // namespace

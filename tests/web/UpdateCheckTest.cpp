@@ -42,10 +42,10 @@ class UpdateCheckTest : public ::testing::Test {
   }
 
   // The OK/Cancel box, answering `answer` and keeping what it was asked.
-  OkCancelQuestion box(const QString& answer) {
-    return [this, answer](const QString& message, const QString& category, const QString& defaultButton) {
-      asked.push_back({message, category, defaultButton});
-      return answer;
+  OkCancelQuestion box(bool ok) {
+    return [this, ok](const QString& message, const QString& category, ConfirmAnswer whenSuppressed) {
+      asked.push_back({message, category, whenSuppressed == ConfirmAnswer::OK ? "OK" : "Cancel"});
+      return ok;
     };
   }
 
@@ -76,7 +76,7 @@ TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
   };
   for (const auto& c : cases) {
     server.setReply(c.reply);
-    EXPECT_EQ(CheckForUpgrades(), c.latest) << c.reply.status << " " << c.reply.body.toStdString();
+    EXPECT_EQ(checkForUpgrades(), c.latest) << c.reply.status << " " << c.reply.body.toStdString();
   }
   // Each check is an empty post that asks caches for a fresh answer.
   const auto requests = server.requests();
@@ -91,16 +91,16 @@ TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
   }
 
   SaveSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
-  EXPECT_EQ(CheckForUpgrades(), "");
+  EXPECT_EQ(checkForUpgrades(), "");
   EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
   SaveSetting("Check", "Updates", "0");
-  EXPECT_TRUE(RunUpdateCheckAtStart(box("1")));
+  EXPECT_TRUE(runUpdateCheckAtStart(box(true)));
 
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], (QStringList{kOffer, "Upgrade", "2"}));
+  EXPECT_EQ(asked[0], (QStringList{kOffer, "Upgrade", "Cancel"}));
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_EQ(recorder.lastText(), kDownloadNote);
   EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
@@ -114,7 +114,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
 // window up; the offer comes then, and taking it ends the program.
 TEST_F(UpdateCheckTest, StartUpAsksTheServerOnceTheProgramRuns) {
   SaveSetting("Check", "Updates", "0");
-  StartUpdateCheck(box("1"));
+  startUpdateCheck(box(true));
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(asked.empty());
   QApplication::exec();  // ends when the offer is taken
@@ -134,12 +134,12 @@ TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
     box->dontAskAgainBox()->setChecked(true);
     box->okButton()->click();
   };
-  EXPECT_TRUE(RunUpdateCheckAtStart());
+  EXPECT_TRUE(runUpdateCheckAtStart());
   EXPECT_EQ(shownMessage, kOffer);
   EXPECT_EQ(browser.opened.size(), 1);
 
   // Ticked once, the offer is answered with its default, Cancel, unseen.
-  EXPECT_FALSE(RunUpdateCheckAtStart());
+  EXPECT_FALSE(runUpdateCheckAtStart());
   EXPECT_EQ(recorder.dialogs.size(), 1);
   EXPECT_EQ(browser.opened.size(), 1);
   DeleteSetting("Message", "Upgrade");
@@ -149,18 +149,18 @@ TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
   const struct {
     const char* preference;
     LocalHttpServer::Reply reply;
-    QString boxAnswer;
+    bool boxOk;
     size_t requests;
     bool offered;
   } cases[] = {
-      {"0", {200, "3.9"}, "", 1, true},     // declined: start goes on
-      {"0", {200, "3.10"}, "1", 1, false},  // the running version
-      {"0", {200, "3.1"}, "1", 1, false},
-      {"0", {200, "10.0"}, "1", 1, false},  // texts, not numbers: "10.0" sorts before "3.10"
-      {"0", {200, ""}, "1", 1, false},
-      {"0", {503, "9.9"}, "1", 1, false},
-      {"1", {200, "3.9"}, "1", 0, false},  // never check
-      {"x", {200, "3.9"}, "1", 0, false},
+      {"0", {200, "3.9"}, false, 1, true},     // declined: start goes on
+      {"0", {200, "3.10"}, true, 1, false},  // the running version
+      {"0", {200, "3.1"}, true, 1, false},
+      {"0", {200, "10.0"}, true, 1, false},  // texts, not numbers: "10.0" sorts before "3.10"
+      {"0", {200, ""}, true, 1, false},
+      {"0", {503, "9.9"}, true, 1, false},
+      {"1", {200, "3.9"}, true, 0, false},  // never check
+      {"x", {200, "3.9"}, true, 0, false},
   };
   size_t requestsSoFar = 0;
   for (const auto& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
     SaveSetting("Check", "Updates", c.preference);
     server.setReply(c.reply);
     asked.clear();
-    EXPECT_FALSE(RunUpdateCheckAtStart(box(c.boxAnswer)));
+    EXPECT_FALSE(runUpdateCheckAtStart(box(c.boxOk)));
     requestsSoFar += c.requests;
     EXPECT_EQ(server.requests().size(), requestsSoFar);
     EXPECT_EQ(asked.size(), c.offered ? 1u : 0u);
@@ -202,12 +202,12 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
       auto* window = qobject_cast<UpdateCheckDialog*>(&dialog);
       ASSERT_NE(window, nullptr);
       EXPECT_EQ(window->windowTitle(), "Product Updates");
-      EXPECT_EQ(window->Tag(), "");
+      EXPECT_EQ(window->result(), QDialog::Rejected);
       EXPECT_EQ(window->checkChoiceBox->currentText(), "Automatically check for updates on startup.");
       c.user(*window);
     };
     asked.clear();
-    EXPECT_FALSE(RunUpdateCheckAtStart(box("")));
+    EXPECT_FALSE(runUpdateCheckAtStart(box(false)));
     EXPECT_EQ(GetSetting("Check", "Updates", "unset"), c.stored);
     requestsSoFar += c.requests;
     EXPECT_EQ(server.requests().size(), requestsSoFar);
@@ -216,10 +216,10 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
   EXPECT_EQ(recorder.dialogs.size(), 3);
   // The preference is asked again after the close box: it stayed empty.
   recorder.onDialog = [](QDialog& dialog) { static_cast<UpdateCheckDialog&>(dialog).okButton->click(); };
-  EXPECT_TRUE(RunUpdateCheckAtStart(box("1")));
+  EXPECT_TRUE(runUpdateCheckAtStart(box(true)));
   EXPECT_EQ(recorder.dialogs.size(), 4);
   // Once chosen, it is not asked again.
-  EXPECT_FALSE(RunUpdateCheckAtStart(box("")));
+  EXPECT_FALSE(runUpdateCheckAtStart(box(false)));
   EXPECT_EQ(recorder.dialogs.size(), 4);
 }
 
