@@ -52,7 +52,7 @@ class Project : public lorvane::bench::ScratchProject {
 void RecordEdit(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
-    lorvane::DeleteHistory();
+    lorvane::discardRedoSnapshots();
     project.db.execute(R"(INSERT INTO "BarcodeProperties" ("Index", "Left", "Top", "Width", "Height"))"
                        R"( VALUES (21, 500, 10, 2700, 905))");
     lorvane::UpdateEntryToHistory(project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0, "Move");

@@ -286,9 +286,9 @@ void MainWindow::applyZoom() {
     SessionState::ZoomFactor = zoom.factor;
     if (zoom.percent != static_cast<double>(lastZoom_)) {
       if (designer_) {
-        designer_->ResizeFormLayout();
-        designer_->LoadLayout();
-        designer_->SetSelectedItemsFocus();
+        designer_->relayout();
+        designer_->reloadItems();
+        designer_->showSelectionDetails();
       }
       SaveSetting("Last", "ZoomFactor", NumText(SessionState::ZoomFactor));
       lastZoom_ = static_cast<long>(RoundToLong(zoom.percent));
@@ -370,11 +370,11 @@ void MainWindow::selectChosenItem() {
     if (!designer_) return;
     const int index = itemSelector_->currentIndex();
     if (index <= 0) {
-      designer_->SetObjectToResizeToNothing();
-      designer_->HideHighlight();
-      designer_->LinesVisible(false);
+      designer_->clearSelection();
+      designer_->hideSelectionHandles();
+      designer_->showDimensionLines(false);
     } else {
-      designer_->HighlightSelectedComponent(itemSelector_->itemText(index),
+      designer_->selectFromItemSelector(itemSelector_->itemText(index),
                                             static_cast<long>(itemSelector_->itemData(index).toLongLong()), true);
     }
   } catch (...) {
@@ -384,7 +384,7 @@ void MainWindow::selectChosenItem() {
 
 void MainWindow::insertBarcode() {
   try {
-    if (designer_) designer_->InsertObject("Barcode");
+    if (designer_) designer_->insertItem(ItemKind::Barcode);
   } catch (...) {
     ReportError("insertBarcode", kModule);
   }
@@ -392,7 +392,7 @@ void MainWindow::insertBarcode() {
 
 void MainWindow::insertText() {
   try {
-    if (designer_) designer_->InsertObject("Text");
+    if (designer_) designer_->insertItem(ItemKind::Text);
   } catch (...) {
     ReportError("insertText", kModule);
   }
@@ -400,7 +400,7 @@ void MainWindow::insertText() {
 
 void MainWindow::insertPicture() {
   try {
-    if (designer_) designer_->InsertObject("Picture");
+    if (designer_) designer_->insertItem(ItemKind::Picture);
   } catch (...) {
     ReportError("insertPicture", kModule);
   }

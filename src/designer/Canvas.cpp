@@ -42,7 +42,7 @@ void LabelDesigner::scrollToTopLeft() {
   }
 }
 
-void LabelDesigner::ResizeFormLayout() {
+void LabelDesigner::relayout() {
   try {
     const double spacing = GridSpacing(SessionState::UnitName);
     // Painted once at the end rather than for every step.
@@ -62,7 +62,7 @@ void LabelDesigner::ResizeFormLayout() {
     setUpdatesEnabled(true);
   } catch (...) {
     setUpdatesEnabled(true);
-    ReportError(QStringLiteral("ResizeFormLayout"), QStringLiteral("Canvas"));
+    ReportError(QStringLiteral("relayout"), QStringLiteral("Canvas"));
   }
 }
 
@@ -173,7 +173,7 @@ void LabelDesigner::showSelectionFrame(bool showSizeBoxes) {
   }
 }
 
-void LabelDesigner::LinesVisible(bool visible) {
+void LabelDesigner::showDimensionLines(bool visible) {
   try {
     dimensionsVisible_ = visible;
     refreshDimensionLayer();
@@ -188,7 +188,7 @@ void LabelDesigner::LinesVisible(bool visible) {
       }
     }
   } catch (...) {
-    ReportError(QStringLiteral("LinesVisible"), kModule);
+    ReportError(QStringLiteral("showDimensionLines"), kModule);
   }
 }
 

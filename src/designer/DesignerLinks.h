@@ -41,13 +41,22 @@ class DesignerFrame {
 };
 
 // The windows the designer opens but does not own: the property dialogs,
-// Page Setup, the connection dialog and the about box. Each is made fresh
-// for one showing. A property dialog keeps its result in its "Tag"
-// property ("1" after OK) and offers an invokable loadItemSettings(). Names:
-// "BarcodePropertiesDialog", "TextPropertiesDialog", "PicturePropertiesDialog",
-// "LabelPropertiesDialog", "PageSetupDialog", "DataSourceDialog", "AboutDialog".
+// Page Setup, the connection dialog and the about box.
+enum class DesignerDialog {
+  BarcodeProperties,
+  TextProperties,
+  PictureProperties,
+  LabelProperties,
+  PageSetup,
+  DataSource,
+  About,
+};
+
+// Each dialog is made fresh for one showing. A property dialog keeps its
+// result in its "Tag" property ("1" after OK) and offers an invokable
+// loadItemSettings().
 struct DesignerDialogHooks {
-  std::function<std::unique_ptr<QDialog>(const QString& name, QWidget* designer)> create;
+  std::function<std::unique_ptr<QDialog>(DesignerDialog dialog, QWidget* designer)> create;
   // Fills a property dialog from its preview copy; unset, the dialog's
   // invokable loadItemSettings is called.
   std::function<void(QDialog& dialog)> loadSettings;

@@ -25,7 +25,7 @@ void LabelDesigner::pressItem(int button, int, int) {
   try {
     dragging_ = false;
     moveCount_ = 0;
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
     if (!selectedItem) return;
     if (button == 1) resizeOutline(selectedItem->zoomedHeight(), selectedItem->zoomedWidth());
     const QPointF cursor = cursorTwips();
@@ -52,7 +52,7 @@ void LabelDesigner::dragItem(int button) {
       dragging_ = true;
       moveOutline(QStringLiteral("Move"), whole(selectedItem->zoomedLeft()), whole(selectedItem->zoomedTop()));
       setOutlineVisible(true);
-      HideHighlight();
+      hideSelectionHandles();
     }
     if (!dragging_) return;
     const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
@@ -90,8 +90,8 @@ void LabelDesigner::releaseItem(int button) {
     outlinePosition(l, t);
     selectedItem->setZoomedTop(static_cast<double>(t));
     selectedItem->setZoomedLeft(static_cast<double>(l));
-    SelectComponentInDropDown();
-    UpdateObject(selectedItem, -999, QStringLiteral("Move ") + selectionKind());
+    showSelectionInItemSelector();
+    recordItemChange(selectedItem, -999, QStringLiteral("Move ") + selectionKind());
     itemPressed_ = false;
   } catch (...) {
     ReportError(QStringLiteral("releaseItem"), kModule);
@@ -197,7 +197,7 @@ void LabelDesigner::pressHandle(int handleIndex, int button) {
       handleStartTop_ = whole(h.top());
       handleStartMouseX_ = whole(cursor.x());
       handleStartMouseY_ = whole(cursor.y());
-      HideHighlight();
+      hideSelectionHandles();
       setOutlineVisible(true);
       // The pressed handle is hidden now; the canvas takes the moves and the
       // release for it.
@@ -217,7 +217,7 @@ void LabelDesigner::dragHandle(int handleIndex, int button) {
     const QPointF cursor = cursorTwips();
     double x = static_cast<double>(handleStartLeft_) + (cursor.x() - static_cast<double>(handleStartMouseX_));
     double y = static_cast<double>(handleStartTop_) + (cursor.y() - static_cast<double>(handleStartMouseY_));
-    if (selectionHandle(1)->isVisible()) HideHighlight();
+    if (selectionHandle(1)->isVisible()) hideSelectionHandles();
     const double s = selectionHandle(1)->twipsRect().width();
     const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
     const double LW = label_->zoomedWidth(), LH = label_->zoomedHeight();
@@ -277,12 +277,12 @@ void LabelDesigner::releaseHandle(int handleIndex, int button) {
     if (button == 1) canvas_->endHandleDrag();
     if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
     enforceMinimumSize();
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
     showSelectionFrame(true);
     fillSizeBoxes(false);
     itemPressed_ = false;
     handleMode_ = 0;
-    UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
+    recordItemChange(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
   } catch (...) {
     ReportError(QStringLiteral("releaseHandle"), kModule);
   }

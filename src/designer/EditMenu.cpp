@@ -35,7 +35,7 @@ bool groupExists(Database& db, long group) {
 }
 }  // namespace
 
-void LabelDesigner::UpdateEditMenu() {
+void LabelDesigner::refreshEditMenu() {
   try {
     if (!selectedItem) {
       for (const char* name : {"bringToFrontAction", "sendToBackAction", "resetSizeAction", "deleteAction", "propertiesAction",
@@ -73,13 +73,12 @@ void LabelDesigner::UpdateEditMenu() {
       redo->setEnabled(true);
     }
     action("lockItemAction")->setChecked(selectedItem->Locked());
-    const QString name = kindName(selectedItem);
-    const bool isItem = name == QLatin1String("BarcodeItem") || name == QLatin1String("TextItem") ||
-                        name == QLatin1String("PictureItem");
-    if (name == QLatin1String("BarcodeItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Width"));
-    if (name == QLatin1String("TextItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Size"));
-    if (name == QLatin1String("PictureItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Original Size"));
-    if (isItem || name == QLatin1String("LabelSurface")) {
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    const bool isItem = kind && *kind != ItemKind::Label;
+    if (kind == ItemKind::Barcode) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Width"));
+    if (kind == ItemKind::Text) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Size"));
+    if (kind == ItemKind::Picture) action("resetSizeAction")->setText(QStringLiteral("Set to Original Size"));
+    if (kind) {
       action("bringToFrontAction")->setEnabled(isItem);
       action("sendToBackAction")->setEnabled(isItem);
       action("resetSizeAction")->setEnabled(isItem);
@@ -88,7 +87,7 @@ void LabelDesigner::UpdateEditMenu() {
       enableEditEntries(isItem, true, isItem);
     }
   } catch (...) {
-    ReportError(QStringLiteral("UpdateEditMenu"), kModule);
+    ReportError(QStringLiteral("refreshEditMenu"), kModule);
   }
 }
 
@@ -107,9 +106,9 @@ void LabelDesigner::moveBookmark(long group) {
   // Only the rows of the two snapshots change, so a step costs the same
   // with ten snapshots behind it as with ten thousand.
   if (!MoveBookmarkTo(group)) return;
-  const long n = LoadLayout();
+  const long n = reloadItems();
   RemoveItemsInGroup(*this, n);
-  SelectComponentInDropDown();
+  showSelectionInItemSelector();
 }
 
 void LabelDesigner::undoChange() {
@@ -140,7 +139,7 @@ void LabelDesigner::redoChange() {
 
 void LabelDesigner::prepareEditMenu() {
   try {
-    UpdateEditMenu();
+    refreshEditMenu();
   } catch (...) {
     ReportError(QStringLiteral("prepareEditMenu"), kModule);
   }

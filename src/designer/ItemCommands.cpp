@@ -15,19 +15,13 @@
 #include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
+#include "store/ProjectSchema.h"
 
 namespace lorvane {
 
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
 
-long kindCode(const QString& name) {
-  if (name == QLatin1String("BarcodeItem")) return 1;
-  if (name == QLatin1String("TextItem")) return 2;
-  if (name == QLatin1String("PictureItem")) return 3;
-  if (name == QLatin1String("LabelSurface")) return 4;
-  return 0;
-}
 }  // namespace
 
 void LabelDesigner::toggleItemLock() {
@@ -42,8 +36,8 @@ void LabelDesigner::toggleItemLock() {
       selectedItem->setLocked(true);
       prefix = QStringLiteral("Lock ");
     }
-    UpdateObject(selectedItem, selectedItem->Locked() ? -1 : 0, prefix + kind);
-    SelectComponentInDropDown();
+    recordItemChange(selectedItem, selectedItem->Locked() ? -1 : 0, prefix + kind);
+    showSelectionInItemSelector();
   } catch (...) {
     ReportError(QStringLiteral("toggleItemLock"), kModule);
   }
@@ -52,20 +46,19 @@ void LabelDesigner::toggleItemLock() {
 void LabelDesigner::copySelection() {
   try {
     if (selectedItem) {
-      const QString name = kindName(selectedItem);
-      if (name == QLatin1String("LabelSurface")) {
+      const std::optional<ItemKind> kind = kindOf(selectedItem);
+      if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(*this, 4, QStringLiteral("LabelProperties"));
+        SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
         label_->CopyToClipboard();
         setItemBordersVisible(true);
-      } else if (const long code = kindCode(name)) {
-        static const char* tables[] = {"", "BarcodeProperties", "TextProperties", "PictureProperties"};
-        SaveToClipboardTextfile(*this, static_cast<int>(code), QLatin1String(tables[code]));
+      } else if (kind) {
+        SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
         selectedItem->CopyToClipboard();
       }
     }
-    UpdateEditMenu();
+    refreshEditMenu();
   } catch (...) {
     ReportError(QStringLiteral("copySelection"), kModule);
   }
@@ -75,12 +68,11 @@ void LabelDesigner::cutSelection() {
   try {
     if (selectedItem) {
       copySelection();
-      const QString kind = selectionKind();
-      if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-        DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Cut ") + kind);
-      }
+      const std::optional<ItemKind> kind = kindOf(selectedItem);
+      if (kind && *kind != ItemKind::Label)
+        DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
       selectedItem = label_;
-      SelectComponentInDropDown();
+      showSelectionInItemSelector();
     }
     if (frame_) frame_->markModified();
   } catch (...) {
@@ -91,10 +83,9 @@ void LabelDesigner::cutSelection() {
 void LabelDesigner::deleteSelection() {
   try {
     if (!selectedItem) return;
-    const QString kind = selectionKind();
-    if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-      DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Delete ") + kind);
-    }
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    if (kind && *kind != ItemKind::Label)
+      DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
     if (frame_) frame_->markModified();
   } catch (...) {
     ReportError(QStringLiteral("deleteSelection"), kModule);
@@ -103,7 +94,7 @@ void LabelDesigner::deleteSelection() {
 
 void LabelDesigner::pasteItem() {
   try {
-    DeleteHistory();
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     PasteNewEntry(*this, ReadClipboardFile());
   } catch (...) {
@@ -114,13 +105,13 @@ void LabelDesigner::pasteItem() {
 void LabelDesigner::bringToFront() {
   try {
     if (!selectedItem) return;
-    DeleteHistory();
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const long top = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
     UpdateEntryToHistory(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
-    LoadLayout();
+    reloadItems();
   } catch (...) {
     ReportError(QStringLiteral("bringToFront"), kModule);
   }
@@ -129,13 +120,13 @@ void LabelDesigner::bringToFront() {
 void LabelDesigner::sendToBack() {
   try {
     if (!selectedItem) return;
-    DeleteHistory();
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const long bottom = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
     UpdateEntryToHistory(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
-    LoadLayout();
+    reloadItems();
   } catch (...) {
     ReportError(QStringLiteral("sendToBack"), kModule);
   }
@@ -162,18 +153,18 @@ void LabelDesigner::resetItemSize() {
     if (item->realTop() + item->realHeight() > B) {
       if (B - item->realHeight() < label_->realTop()) {
         item->setRealHeight(B - item->realTop());
-        if (kindName(item) != QLatin1String("BarcodeItem")) fits = false;
+        if (kindOf(item) != ItemKind::Barcode) fits = false;
       } else {
         item->setRealTop(B - item->realHeight());
       }
     }
-    UpdateObject(item, -999, action("resetSizeAction")->text());
-    SelectComponentInDropDown();
+    recordItemChange(item, -999, action("resetSizeAction")->text());
+    showSelectionInItemSelector();
     item->show();
     if (!fits) {
       showMessageBox(QStringLiteral("Could not set to Minimum Size, try to increase the label size."), MessageButtons::OK,
              MessageIcon::Information);
-      UpdateObjectWithoutRedo(item);
+      storeSizeInPlace(item);
     }
   } catch (...) {
     ReportError(QStringLiteral("resetItemSize"), kModule);

@@ -19,19 +19,19 @@ namespace lorvane {
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
 
-std::unique_ptr<QDialog> makeDialog(const QString& name, QWidget* owner) {
+std::unique_ptr<QDialog> makeDialog(DesignerDialog which, QWidget* owner) {
   auto& create = designerDialogHooks().create;
-  return create ? create(name, owner) : nullptr;
+  return create ? create(which, owner) : nullptr;
 }
 }  // namespace
 
 void LabelDesigner::showPageSetup() {
   try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("PageSetupDialog"), this);
+    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::PageSetup, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-    if (dialog->property("Tag").toString() == QLatin1String("1")) ResizeFormLayout();
+    if (dialog->property("Tag").toString() == QLatin1String("1")) relayout();
   } catch (...) {
     ReportError(QStringLiteral("showPageSetup"), kModule);
   }
@@ -39,7 +39,7 @@ void LabelDesigner::showPageSetup() {
 
 void LabelDesigner::showDataSourceDialog() {
   try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("DataSourceDialog"), this);
+    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::DataSource, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
@@ -50,7 +50,7 @@ void LabelDesigner::showDataSourceDialog() {
 
 void LabelDesigner::showAbout() {
   try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("AboutDialog"), this);
+    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::About, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
@@ -87,8 +87,8 @@ void LabelDesigner::exitProgram() {
 void LabelDesigner::useMillimetres() {
   try {
     UpdateUnits(QStringLiteral("mm"));
-    LoadLayout();
-    ResizeFormLayout();
+    reloadItems();
+    relayout();
   } catch (...) {
     ReportError(QStringLiteral("useMillimetres"), kModule);
   }
@@ -97,8 +97,8 @@ void LabelDesigner::useMillimetres() {
 void LabelDesigner::useInches() {
   try {
     UpdateUnits(QStringLiteral("in"));
-    LoadLayout();
-    ResizeFormLayout();
+    reloadItems();
+    relayout();
   } catch (...) {
     ReportError(QStringLiteral("useInches"), kModule);
   }

@@ -35,16 +35,16 @@ void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
     if (X >= ll && X <= lr && Y >= lt && Y <= lb) {
       selectedItem = label_;
       showSelectionFrame(true);
-      SelectComponentInDropDown();
+      showSelectionInItemSelector();
       fillSizeBoxes(false);
       if (button == 2) popUpEditMenu();
     } else if (frame_ && frame_->itemSelector()) {
       // The blank entry: the main window's handler clears the selection.
       QComboBox* list = frame_->itemSelector();
       if (list->currentIndex() == 0) {
-        SetObjectToResizeToNothing();
-        HideHighlight();
-        LinesVisible(false);
+        clearSelection();
+        hideSelectionHandles();
+        showDimensionLines(false);
       } else {
         list->setCurrentIndex(0);
       }
@@ -63,7 +63,7 @@ void LabelDesigner::pressLabel(int button, int modifiers, double X, double Y) {
   }
 }
 
-void LabelDesigner::CreateChoosePictureBoxesX() {
+void LabelDesigner::createSelectionHandles() {
   try {
     for (int i = 1; i <= 9; ++i) {
       if (handles_[static_cast<size_t>(i)]) continue;
@@ -74,7 +74,7 @@ void LabelDesigner::CreateChoosePictureBoxesX() {
       connect(h, &HandleBox::released, this, [this](int index, int b) { releaseHandle(index, b); });
     }
   } catch (...) {
-    ReportError(QStringLiteral("CreateChoosePictureBoxesX"), kModule);
+    ReportError(QStringLiteral("createSelectionHandles"), kModule);
   }
 }
 
@@ -96,10 +96,10 @@ void LabelDesigner::placeHandles() {
   }
 }
 
-void LabelDesigner::HighlightItem() {
+void LabelDesigner::showSelectionHandles() {
   try {
     if (!selectedItem || !handles_[1]) return;
-    LinesVisible(true);
+    showDimensionLines(true);
     const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
                    selectedItem->zoomedHeight());
     const double s = RoundHalfEven(handles_[1]->twipsRect().width());
@@ -123,18 +123,18 @@ void LabelDesigner::HighlightItem() {
     }
     handles_[9]->show();
     raiseHandles();
-    UpdateEditMenu();
+    refreshEditMenu();
   } catch (...) {
-    ReportError(QStringLiteral("HighlightItem"), kModule);
+    ReportError(QStringLiteral("showSelectionHandles"), kModule);
   }
 }
 
-void LabelDesigner::HideHighlight() {
+void LabelDesigner::hideSelectionHandles() {
   try {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->hide();
   } catch (...) {
-    ReportError(QStringLiteral("HideHighlight"), kModule);
+    ReportError(QStringLiteral("hideSelectionHandles"), kModule);
   }
 }
 
@@ -147,15 +147,17 @@ void LabelDesigner::raiseHandles() {
   }
 }
 
-void LabelDesigner::SelectComponentInDropDown() {
+void LabelDesigner::showSelectionInItemSelector() {
   try {
     QComboBox* list = frame_ ? frame_->itemSelector() : nullptr;
     if (list) {
       if (!selectedItem) {
         list->setCurrentIndex(-1);
       } else {
-        const bool isLabel = kindName(selectedItem) == QLatin1String("LabelSurface");
-        const QString keyText = isLabel ? QStringLiteral("Main Label") : kindName(selectedItem);
+        // Entries begin with the kind's word, the label's with "Main Label".
+        const std::optional<ItemKind> kind = kindOf(selectedItem);
+        const bool isLabel = kind == ItemKind::Label;
+        const QString keyText = isLabel ? QStringLiteral("Main Label") : kind ? itemKindName(*kind) : QString();
         const long index = isLabel ? 0 : indexOf(selectedItem);
         const QString key = keyText.left(3);
         for (int i = 0; i < list->count(); ++i) {
@@ -163,7 +165,7 @@ void LabelDesigner::SelectComponentInDropDown() {
             // Choosing the entry it already shows still highlights the
             // selection: the handler is what draws the handles.
             if (list->currentIndex() == i)
-              HighlightSelectedComponent(list->itemText(i), index, true);
+              selectFromItemSelector(list->itemText(i), index, true);
             else
               list->setCurrentIndex(i);
             break;
@@ -171,13 +173,13 @@ void LabelDesigner::SelectComponentInDropDown() {
         }
       }
     }
-    UpdateEditMenu();
+    refreshEditMenu();
   } catch (...) {
-    ReportError(QStringLiteral("SelectComponentInDropDown"), kModule);
+    ReportError(QStringLiteral("showSelectionInItemSelector"), kModule);
   }
 }
 
-void LabelDesigner::HighlightSelectedComponent(const QString& itemName, long itemIndex, bool gainsFocus) {
+void LabelDesigner::selectFromItemSelector(const QString& itemName, long itemIndex, bool gainsFocus) {
   try {
     const QString key = itemName.left(3);
     const int index = static_cast<int>(itemIndex);
@@ -190,38 +192,32 @@ void LabelDesigner::HighlightSelectedComponent(const QString& itemName, long ite
     else if (key == QLatin1String("Mai"))
       selectedItem = label_;
     fillSizeBoxes(gainsFocus);
-    HighlightItem();
+    showSelectionHandles();
   } catch (...) {
-    ReportError(QStringLiteral("HighlightSelectedComponent"), kModule);
+    ReportError(QStringLiteral("selectFromItemSelector"), kModule);
   }
 }
 
-void LabelDesigner::SetSelectedItemsFocus() {
+void LabelDesigner::showSelectionDetails() {
   try {
     fillSizeBoxes(false);
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
   } catch (...) {
-    ReportError(QStringLiteral("SetSelectedItemsFocus"), kModule);
+    ReportError(QStringLiteral("showSelectionDetails"), kModule);
   }
 }
 
-void LabelDesigner::SetObjectToResizeToNothing() { selectedItem = nullptr; }
+void LabelDesigner::clearSelection() { selectedItem = nullptr; }
 
-void LabelDesigner::DeleteSelectedComponent() {
+void LabelDesigner::unloadSelectedItem() {
   try {
-    LinesVisible(false);
-    HideHighlight();
+    showDimensionLines(false);
+    hideSelectionHandles();
     if (!selectedItem) return;
-    const QString name = kindName(selectedItem);
-    const int index = indexOf(selectedItem);
-    if (name == QLatin1String("BarcodeItem"))
-      UnloadItem(ItemKind::Barcode, index);
-    else if (name == QLatin1String("TextItem"))
-      UnloadItem(ItemKind::Text, index);
-    else if (name == QLatin1String("PictureItem"))
-      UnloadItem(ItemKind::Picture, index);
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    if (kind && *kind != ItemKind::Label) unloadItem(*kind, indexOf(selectedItem));
   } catch (...) {
-    ReportError(QStringLiteral("DeleteSelectedComponent"), kModule);
+    ReportError(QStringLiteral("unloadSelectedItem"), kModule);
   }
 }
 
@@ -247,11 +243,11 @@ long extent(const std::vector<ItemWidget*>& items, double labelOffset, Edge edge
 }
 }  // namespace
 
-long LabelDesigner::GetLowestObject() {
+long LabelDesigner::itemsBottom() {
   try {
     return extent(loadedItems(), label_->realTop(), [](const ItemWidget* c) { return c->realTop() + c->realHeight(); });
   } catch (...) {
-    ReportError(QStringLiteral("GetLowestObject"), kModule);
+    ReportError(QStringLiteral("itemsBottom"), kModule);
     return 0;
   }
 }
@@ -266,11 +262,11 @@ long LabelDesigner::zoomedContentBottom() {
   }
 }
 
-long LabelDesigner::GetRightestObject() {
+long LabelDesigner::itemsRight() {
   try {
     return extent(loadedItems(), label_->realLeft(), [](const ItemWidget* c) { return c->realLeft() + c->realWidth(); });
   } catch (...) {
-    ReportError(QStringLiteral("GetRightestObject"), kModule);
+    ReportError(QStringLiteral("itemsRight"), kModule);
     return 0;
   }
 }

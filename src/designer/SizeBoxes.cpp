@@ -101,7 +101,7 @@ void LabelDesigner::applyWidthSpinner() {
     if (v > m) {
       widthSpinner_->setValue(thousandths(m));
       undoBusy_ = false;
-      UpdateObjectWithoutRedo(selectedItem);
+      storeSizeInPlace(selectedItem);
       return;
     }
     // A value that only shows the present size leaves it as it is, so the
@@ -144,7 +144,7 @@ void LabelDesigner::applyHeightSpinner() {
     if (v > m) {
       heightSpinner_->setValue(thousandths(m));
       undoBusy_ = false;
-      UpdateObjectWithoutRedo(selectedItem);
+      storeSizeInPlace(selectedItem);
       return;
     }
     if (thousandths(selectedItem->realHeight() / SessionState::UnitFactor) != heightSpinner_->value())
@@ -245,15 +245,15 @@ void LabelDesigner::releaseHeightSpinner(int button) {
 void LabelDesigner::saveSelectionSize() {
   try {
     if (!selectedItem) return;
-    const long lowest = GetLowestObject();
-    const long rightmost = GetRightestObject();
+    const long lowest = itemsBottom();
+    const long rightmost = itemsRight();
     if (selectedItem == label_) {
       if (lowest > label_->realHeight()) label_->setRealHeight(static_cast<double>(lowest));
       if (rightmost > label_->realWidth()) label_->setRealWidth(static_cast<double>(rightmost));
     }
     fillSizeBoxes(false);
-    UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
-    SelectComponentInDropDown();
+    recordItemChange(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
+    showSelectionInItemSelector();
   } catch (...) {
     ReportError(QStringLiteral("saveSelectionSize"), kModule);
   }

@@ -6,6 +6,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/DesignerHost.h"
+#include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
 namespace lorvane {
@@ -13,8 +14,6 @@ namespace lorvane {
 namespace {
 
 const char* const kModule = "LabelDesigner";
-// Property tables by item type code 1 to 4.
-const char* const kPropertyTables[] = {"BarcodeProperties", "TextProperties", "PictureProperties", "LabelProperties"};
 
 // Highest snapshot number, 0 in an empty history.
 long highestSnapshot(Database& db) { return db.scalar(R"(SELECT max("Group") FROM "History")").toLongLong(); }
@@ -63,7 +62,7 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescription) {
+bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription) {
   try {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
@@ -86,7 +85,7 @@ bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescripti
     scope.commit();
     return true;
   } catch (...) {
-    ReportError("AddEntryToHistory", kModule);
+    ReportError("addHistoryEntry", kModule);
     return false;
   }
 }
@@ -133,9 +132,9 @@ bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& ent
       describe(db, group, entryDescription);
       scope.commit();
     }
-    host.DeleteSelectedComponent();
-    host.SelectLabel();
-    host.LoadLayout();
+    host.unloadSelectedItem();
+    host.selectLabel();
+    host.reloadItems();
     return true;
   } catch (...) {
     ReportError("DeleteEntryFromHistory", kModule);
@@ -143,13 +142,14 @@ bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& ent
   }
 }
 
-bool DeleteHistory() {
+bool discardRedoSnapshots() {
   try {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
       // An empty history uses no record at all.
-      for (const char* table : kPropertyTables) db.execute("DELETE FROM " + Database::quoteIdentifier(table));
+      for (long type = 1; type <= 4; ++type)
+        db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)));
     } else {
       const QVariant current = db.scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)");
       if (!current.isNull()) {
@@ -159,7 +159,7 @@ bool DeleteHistory() {
         // a record that the current snapshot lacks is used by none below it.
         // "+" keeps the planner on the snapshot-number index.
         for (int type = 1; type <= 4; ++type) {
-          db.execute("DELETE FROM " + Database::quoteIdentifier(kPropertyTables[type - 1]) +
+          db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
                          R"( WHERE "ID" IN (SELECT "ID" FROM "History" WHERE "Group" > ? AND +"Type" = ?))"
                          R"( AND "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Group" = ? AND +"Type" = ?))",
                      {current, type, current, type});
@@ -170,7 +170,7 @@ bool DeleteHistory() {
     scope.commit();
     return true;
   } catch (...) {
-    ReportError("DeleteHistory", kModule);
+    ReportError("discardRedoSnapshots", kModule);
     return false;
   }
 }
@@ -180,7 +180,7 @@ bool DeleteUnusedRecords() {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     for (int type = 1; type <= 4; ++type)
-      db.execute("DELETE FROM " + Database::quoteIdentifier(kPropertyTables[type - 1]) +
+      db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
                      R"( WHERE "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Type" = ? AND "ID" IS NOT NULL))",
                  {type});
     scope.commit();
@@ -194,14 +194,14 @@ bool DeleteUnusedRecords() {
 void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
   try {
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
-      const int upper = host.ItemUpperBound(kind);
+      const int upper = host.itemUpperBound(kind);
       for (int index = 1; index <= upper; ++index) {
-        if (!host.ItemLoaded(kind, index)) continue;
-        if (leadingNumber(host.ItemTag(kind, index)) != static_cast<double>(groupNumber)) host.UnloadItem(kind, index);
+        if (!host.itemLoaded(kind, index)) continue;
+        if (leadingNumber(host.itemTag(kind, index)) != static_cast<double>(groupNumber)) host.unloadItem(kind, index);
       }
     }
-    host.SelectLabel();
-    host.Repaint();
+    host.selectLabel();
+    host.repaintSurface();
   } catch (...) {
     ReportError("RemoveItemsInGroup", kModule);
   }
@@ -232,7 +232,7 @@ EditMenuState QueryEditMenu() {
       state.redoCaption = "Redo \"" + next.toString() + "\"";
     }
   } catch (...) {
-    ReportError("UpdateEditMenu", kModule);
+    ReportError("refreshEditMenu", kModule);
   }
   return state;
 }
@@ -259,14 +259,14 @@ bool RedoSnapshot() {
 
 void Undo(DesignerHost& host) {
   if (!UndoSnapshot()) return;
-  RemoveItemsInGroup(host, host.LoadLayout());
-  host.SelectComponentInDropDown();
+  RemoveItemsInGroup(host, host.reloadItems());
+  host.showSelectionInItemSelector();
 }
 
 void Redo(DesignerHost& host) {
   if (!RedoSnapshot()) return;
-  RemoveItemsInGroup(host, host.LoadLayout());
-  host.SelectComponentInDropDown();
+  RemoveItemsInGroup(host, host.reloadItems());
+  host.showSelectionInItemSelector();
 }
 
 }  // namespace lorvane

@@ -13,15 +13,15 @@ class DesignerHost;
 // transaction (or inside the caller's), reports a failure under its own name
 // and returns false without having changed anything.
 //
-// A recorded edit: DeleteHistory, append the new property record, then
-// AddEntryToHistory or UpdateEntryToHistory with its ID. Run all three inside
+// A recorded edit: discardRedoSnapshots, append the new property record, then
+// addHistoryEntry or UpdateEntryToHistory with its ID. Run all three inside
 // one WriteScope (StoreDatabase.h), which they join, and commit it only when
 // each returned true: a failed edit then leaves the previous snapshot current
 // and intact, and no record without a snapshot.
 
 // New current snapshot = the highest one plus an entry for the new property
 // record on top; a label entry (type 4) replaces the old label entry.
-bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescription);
+bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription);
 
 // New current snapshot = the highest one with the entry entryId pointing at
 // record newItemId, or, when newItemId is -999, with that entry's Order set to
@@ -37,7 +37,7 @@ bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& ent
 // they used. Called before every recorded edit. Its cost does not grow with
 // the history; a record saved without any snapshot is left to
 // DeleteUnusedRecords.
-bool DeleteHistory();
+bool discardRedoSnapshots();
 
 // Removes every property record that no snapshot uses. It reads the whole
 // history: meant for an occasion such as saving, not for every edit.

@@ -34,11 +34,11 @@ class FakeFrame : public DesignerFrame {
     if (!designer) return;
     const int index = list.currentIndex();
     if (index <= 0) {
-      designer->SetObjectToResizeToNothing();
-      designer->HideHighlight();
-      designer->LinesVisible(false);
+      designer->clearSelection();
+      designer->hideSelectionHandles();
+      designer->showDimensionLines(false);
     } else {
-      designer->HighlightSelectedComponent(list.itemText(index), static_cast<long>(list.itemData(index).toLongLong()),
+      designer->selectFromItemSelector(list.itemText(index), static_cast<long>(list.itemData(index).toLongLong()),
                                            true);
     }
   }
@@ -93,9 +93,9 @@ struct DesignerTest : ::testing::Test {
     designer = std::make_unique<LabelDesigner>(&frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
-    designer->ResizeFormLayout();
-    designer->CreateChoosePictureBoxesX();
-    designer->InitializeForm();
+    designer->relayout();
+    designer->createSelectionHandles();
+    designer->resetDesigner();
   }
   void TearDown() override {
     frame.designer = nullptr;

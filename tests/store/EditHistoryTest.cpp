@@ -57,12 +57,12 @@ class EditHistoryTest : public ::testing::Test {
 
   // The calling order of one recorded edit that adds an item.
   void insertItem(const char* table, long type, const QString& description) {
-    ASSERT_TRUE(DeleteHistory());
-    ASSERT_TRUE(AddEntryToHistory(type, record(table), description));
+    ASSERT_TRUE(discardRedoSnapshots());
+    ASSERT_TRUE(addHistoryEntry(type, record(table), description));
   }
   // ... and one that changes an item.
   void changeItem(long autoID, const char* table, const QString& description) {
-    ASSERT_TRUE(DeleteHistory());
+    ASSERT_TRUE(discardRedoSnapshots());
     ASSERT_TRUE(UpdateEntryToHistory(autoID, record(table), 0, description));
   }
 
@@ -108,7 +108,7 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
     for (const QString& entry : c.orders)
       db().execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (7, ?, 1, ?, 1))",
                    {entry.section(':', 0, 0).toInt(), entry.section(':', 1).toInt()});
-    ASSERT_TRUE(AddEntryToHistory(c.type, 9, "Step"));
+    ASSERT_TRUE(addHistoryEntry(c.type, 9, "Step"));
     const long group = c.orders.isEmpty() ? 1 : 8;
     Recordset rs = db().query(R"(SELECT "Type", "Order", "Bookmark", "ID" FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
                               {static_cast<qlonglong>(group)});
@@ -199,7 +199,7 @@ TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
   // An empty history uses no record at all.
   record("BarcodeProperties");
   record("LabelProperties");
-  ASSERT_TRUE(DeleteHistory());
+  ASSERT_TRUE(discardRedoSnapshots());
   EXPECT_EQ(ids("BarcodeProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "");
 
@@ -209,7 +209,7 @@ TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
   ASSERT_TRUE(DeleteEntryFromHistory(host, autoIdOf(2), "Cut Text"));  // 3
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
   ASSERT_TRUE(UndoSnapshot());
-  ASSERT_TRUE(DeleteHistory());
+  ASSERT_TRUE(discardRedoSnapshots());
   // The cut text lives on in snapshot 2; the label record of snapshot 4 is gone.
   EXPECT_EQ(ids("TextProperties"), "1");
   EXPECT_EQ(ids("LabelProperties"), "1");
@@ -236,7 +236,7 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   host.selected = {1, 1};
   host.items = {{{1, 1}, "2"}};
   ASSERT_TRUE(DeleteEntryFromHistory(host, autoIdOf(1), "Delete Barcode"));
-  EXPECT_EQ(host.calls, (QStringList{"DeleteSelectedComponent", "SelectLabel", "LoadLayout"}));
+  EXPECT_EQ(host.calls, (QStringList{"unloadSelectedItem", "selectLabel", "reloadItems"}));
   EXPECT_TRUE(host.items.empty());
   // The redo tail went without leaving a description behind.
   EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Delete Barcode"}));
@@ -263,7 +263,7 @@ TEST_F(EditHistoryTest, UnloadObjectsKeepsOnlyTheShownSnapshot) {
     QStringList left;
     for (const auto& [key, tag] : host.items) left << QString("%1:%2").arg(key.first).arg(key.second);
     EXPECT_EQ(left, c.left) << c.group;
-    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"SelectLabel", "Repaint"}));
+    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"selectLabel", "repaintSurface"}));
   }
 }
 
@@ -274,13 +274,13 @@ TEST_F(EditHistoryTest, UndoCommandRebuildsAndUnloadsOtherSnapshots) {
   host.loadLayoutResult = [] { return CurrentSnapshot(); };
   Undo(host);
   EXPECT_EQ(host.calls,
-            (QStringList{"LoadLayout", "UnloadItem 1 1", "SelectLabel", "Repaint", "SelectComponentInDropDown"}));
+            (QStringList{"reloadItems", "unloadItem 1 1", "selectLabel", "repaintSurface", "showSelectionInItemSelector"}));
   host.calls.clear();
   Undo(host);  // nothing to undo: nothing happens
   EXPECT_TRUE(host.calls.isEmpty());
   Redo(host);
   EXPECT_EQ(CurrentSnapshot(), 2);
-  EXPECT_EQ(host.calls.first(), "LoadLayout");
+  EXPECT_EQ(host.calls.first(), "reloadItems");
 }
 
 TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
@@ -288,11 +288,11 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   insertItem("BarcodeProperties", 1, "It's \"quoted\"");
   const QStringList before = history();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
-  EXPECT_FALSE(AddEntryToHistory(2, 1, "Insert Text"));
+  EXPECT_FALSE(addHistoryEntry(2, 1, "Insert Text"));
   EXPECT_FALSE(UpdateEntryToHistory(autoIdOf(1), 5, 0, "Move"));
   EXPECT_EQ(history(), before);
   ASSERT_EQ(reports.size(), 2);
-  EXPECT_TRUE(reports[0].contains("Proc : AddEntryToHistory"));
+  EXPECT_TRUE(reports[0].contains("Proc : addHistoryEntry"));
   EXPECT_TRUE(reports[0].contains("Class : LabelDesigner"));
   db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
   EXPECT_EQ(QueryEditMenu().undoCaption, "Undo \"It's \"quoted\"\"");
@@ -308,7 +308,7 @@ TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
   db().execute(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "Group" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
   {
     WriteScope edit(db());
-    ASSERT_TRUE(DeleteHistory());
+    ASSERT_TRUE(discardRedoSnapshots());
     const long id = record("BarcodeProperties");
     EXPECT_FALSE(UpdateEntryToHistory(autoIdOf(1), id, 0, "Move"));
   }

@@ -148,11 +148,11 @@ void RecordThenGetKilled(int edits) {
     Database& db = *ProjectDatabase();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!AddEntryToHistory(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
-    AddEntryToHistory(4, static_cast<long>(db.lastInsertId()), "Resize Label");
+    addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label");
     if (!failed) kill(getpid(), SIGKILL);
     _exit(failed);
   }
