@@ -33,13 +33,8 @@ class Frame : public lorvane::DesignerFrame {
   void addItemSelectorEntry(const QString& text, long index) override { list.addItem(text, static_cast<qlonglong>(index)); }
   void setOutputCommandsEnabled(bool) override {}
   void markModified() override {}
-  double chromeHeight() override { return 0; }
-  double documentLeft() override { return 0; }
-  void startNewProject() override {}
-  void openProjectFile() override {}
-  void saveProjectFile() override {}
-  void saveProjectAs() override {}
-  void showPrintPreview() override {}
+  QPointF documentOrigin() override { return {}; }
+  void runFileCommand(lorvane::FileCommand) override {}
   QComboBox list;
 };
 

@@ -85,17 +85,19 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
     frame_.saveAsImageButton()->setEnabled(enabled);
   }
   void markModified() override { frame_.markModified(); }
-  double chromeHeight() override {
-    return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixelY(frame_);
+  QPointF documentOrigin() override {
+    const QPoint origin = frame_.documentArea()->mapToGlobal(QPoint(0, 0));
+    return {origin.x() * TwipsPerPixelX(frame_), origin.y() * TwipsPerPixelY(frame_)};
   }
-  double documentLeft() override {
-    return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).x() * TwipsPerPixelX(frame_);
+  void runFileCommand(FileCommand command) override {
+    switch (command) {
+      case FileCommand::NewProject: frame_.startNewProject(); break;
+      case FileCommand::OpenProject: frame_.chooseAndOpenProject(); break;
+      case FileCommand::SaveProject: frame_.saveProject(); break;
+      case FileCommand::SaveProjectAs: frame_.runProjectCommand(3, true, false, QString()); break;
+      case FileCommand::PrintPreview: frame_.printPreviewButton()->click(); break;
+    }
   }
-  void startNewProject() override { frame_.startNewProject(); }
-  void openProjectFile() override { frame_.chooseAndOpenProject(); }
-  void saveProjectFile() override { frame_.saveProject(); }
-  void saveProjectAs() override { frame_.runProjectCommand(3, true, false, QString()); }
-  void showPrintPreview() override { frame_.printPreviewButton()->click(); }
 
  private:
   MainWindow& frame_;

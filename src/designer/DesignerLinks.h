@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,6 +10,9 @@ class QDialog;
 class QWidget;
 
 namespace lorvane {
+
+// The main window's commands behind the designer's File menu.
+enum class FileCommand { NewProject, OpenProject, SaveProject, SaveProjectAs, PrintPreview };
 
 // What the designer needs of the main window that hosts it. The main window
 // sits above the designer, so it hands the designer an implementation of
@@ -26,18 +30,11 @@ class DesignerFrame {
   virtual void setOutputCommandsEnabled(bool enabled) = 0;
   // Marks the project modified.
   virtual void markModified() = 0;
-  // Top and left edge of the document area on the screen, twips: below the
+  // Top-left corner of the document area on the screen, twips: below the
   // main window's caption, menus and toolbars. Property dialogs open next to
   // the selection from there.
-  virtual double chromeHeight() = 0;
-  virtual double documentLeft() = 0;
-
-  // The main window's commands behind the File menu.
-  virtual void startNewProject() = 0;
-  virtual void openProjectFile() = 0;
-  virtual void saveProjectFile() = 0;
-  virtual void saveProjectAs() = 0;
-  virtual void showPrintPreview() = 0;
+  virtual QPointF documentOrigin() = 0;
+  virtual void runFileCommand(FileCommand command) = 0;
 };
 
 // The windows the designer opens but does not own: the property dialogs,

@@ -169,21 +169,16 @@ void LabelDesigner::buildMenus() {
   fileMenu_->addSeparator();
   add(fileMenu_, "exitAction", "Exit", {}, &LabelDesigner::exitProgram);
   // The main window's own commands behind File.
-  connect(action("newProjectAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->startNewProject();
-  });
-  connect(action("openProjectAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->openProjectFile();
-  });
-  connect(action("saveAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->saveProjectFile();
-  });
-  connect(action("saveAsAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->saveProjectAs();
-  });
-  connect(action("printPreviewAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->showPrintPreview();
-  });
+  const std::pair<const char*, FileCommand> fileCommands[] = {
+      {"newProjectAction", FileCommand::NewProject},     {"openProjectAction", FileCommand::OpenProject},
+      {"saveAction", FileCommand::SaveProject},          {"saveAsAction", FileCommand::SaveProjectAs},
+      {"printPreviewAction", FileCommand::PrintPreview},
+  };
+  for (const auto& [name, command] : fileCommands) {
+    connect(action(QLatin1String(name)), &QAction::triggered, this, [this, command = command] {
+      if (frame_) frame_->runFileCommand(command);
+    });
+  }
 
   editMenu_ = new QMenu(QStringLiteral("Edit"), this);
   editMenu_->setObjectName(QStringLiteral("editMenu"));

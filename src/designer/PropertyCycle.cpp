@@ -51,8 +51,9 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
     const QRectF handle = selectionHandle(9)->twipsRect();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     // Next to the properties handle, as the canvas is scrolled now.
-    const double left = (frame_ ? frame_->documentLeft() : 0) - horizontalScrollBar()->value() * tx;
-    const double top = (frame_ ? frame_->chromeHeight() : 0) - verticalScrollBar()->value() * ty;
+    const QPointF origin = frame_ ? frame_->documentOrigin() : QPointF();
+    const double left = origin.x() - horizontalScrollBar()->value() * tx;
+    const double top = origin.y() - verticalScrollBar()->value() * ty;
     double L = left + handle.left() + 60;
     double T = top + handle.top() + 60;
     std::unique_ptr<QDialog> dialog = create(which, this);
