@@ -22,7 +22,7 @@ long whole(double v) { return static_cast<long>(RoundToLong(v)); }
 }  // namespace
 
 void LabelDesigner::pressItem(int button, int, int) {
-  try {
+  guarded(QStringLiteral("pressItem"), kModule, [&] {
     dragging_ = false;
     moveCount_ = 0;
     showSelectionInItemSelector();
@@ -37,13 +37,11 @@ void LabelDesigner::pressItem(int button, int, int) {
     fillSizeBoxes(false);
     itemPressed_ = true;
     if (button == 2) popUpEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("pressItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::dragItem(int button) {
-  try {
+  guarded(QStringLiteral("dragItem"), kModule, [&] {
     if (!selectedItem) return;
     if (!itemPressed_ || button != 1 || selectedItem->Locked()) return;
     if (moveCount_ < 5) ++moveCount_;
@@ -76,13 +74,11 @@ void LabelDesigner::dragItem(int button) {
     selectedItem->setZoomedLeft(outline_.left());
     showSelectionFrame(false);
     fillSizeBoxes(false);
-  } catch (...) {
-    ReportError(QStringLiteral("dragItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::releaseItem(int button) {
-  try {
+  guarded(QStringLiteral("releaseItem"), kModule, [&] {
     if (button != 1 || !dragging_ || !itemPressed_ || !selectedItem) return;
     widthSpinner_->show();
     heightSpinner_->show();
@@ -93,13 +89,11 @@ void LabelDesigner::releaseItem(int button) {
     showSelectionInItemSelector();
     recordItemChange(selectedItem, -999, QStringLiteral("Move ") + selectionKind());
     itemPressed_ = false;
-  } catch (...) {
-    ReportError(QStringLiteral("releaseItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
-  try {
+  guarded(QStringLiteral("moveOutline"), kModule, [&] {
     if (!selectedItem) return;
     QRectF r = outline_;
     if (left > 0) r.moveLeft(static_cast<double>(left));
@@ -124,9 +118,7 @@ void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
     }
     xPositionBox_->raise();
     yPositionBox_->raise();
-  } catch (...) {
-    ReportError(QStringLiteral("moveOutline"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::placeOutline(const QRectF& r) {
@@ -141,50 +133,42 @@ void LabelDesigner::placeOutline(const QRectF& r) {
 }
 
 void LabelDesigner::resizeOutline(double height, double width) {
-  try {
+  guarded(QStringLiteral("resizeOutline"), kModule, [&] {
     placeOutline(QRectF(outline_.left(), outline_.top(), width, height));
-  } catch (...) {
-    ReportError(QStringLiteral("resizeOutline"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::outlinePosition(long& left, long& top) {
-  try {
+  guarded(QStringLiteral("outlinePosition"), kModule, [&] {
     left = whole(outline_.left());
     top = whole(outline_.top());
     setOutlineVisible(false);
     xPositionBox_->hide();
     yPositionBox_->hide();
-  } catch (...) {
-    ReportError(QStringLiteral("outlinePosition"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::outlineSize(double& width, double& height) {
-  try {
+  guarded(QStringLiteral("outlineSize"), kModule, [&] {
     width = outline_.width();
     height = outline_.height();
     setOutlineVisible(false);
     xPositionBox_->hide();
     yPositionBox_->hide();
-  } catch (...) {
-    ReportError(QStringLiteral("outlineSize"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::setOutlineVisible(bool visible) {
-  try {
+  guarded(QStringLiteral("setOutlineVisible"), kModule, [&] {
     if (outlineVisible_ == visible) return;
     outlineVisible_ = visible;
     topLayer_->raise();
     topLayer_->update();
-  } catch (...) {
-    ReportError(QStringLiteral("setOutlineVisible"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::pressHandle(int handleIndex, int button) {
-  try {
+  guarded(QStringLiteral("pressHandle"), kModule, [&] {
     if (!selectedItem) return;
     if (handleIndex < 9 && button == 1 && !selectedItem->Locked() && handleMode_ == 0) {
       handleMode_ = 1;
@@ -205,13 +189,11 @@ void LabelDesigner::pressHandle(int handleIndex, int button) {
     } else if (handleIndex == 9) {
       showProperties();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("pressHandle"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::dragHandle(int handleIndex, int button) {
-  try {
+  guarded(QStringLiteral("dragHandle"), kModule, [&] {
     if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
     const QPoint pixel = cursorPos();
     const QPointF cursor = cursorTwips();
@@ -266,13 +248,11 @@ void LabelDesigner::dragHandle(int handleIndex, int button) {
       lastMouseX_ = pixel.x();
       lastMouseY_ = pixel.y();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("dragHandle"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::releaseHandle(int handleIndex, int button) {
-  try {
+  guarded(QStringLiteral("releaseHandle"), kModule, [&] {
     // Letting go of the left button always gives the mouse back.
     if (button == 1) canvas_->endHandleDrag();
     if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
@@ -283,13 +263,11 @@ void LabelDesigner::releaseHandle(int handleIndex, int button) {
     itemPressed_ = false;
     handleMode_ = 0;
     recordItemChange(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
-  } catch (...) {
-    ReportError(QStringLiteral("releaseHandle"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::enforceMinimumSize() {
-  try {
+  guarded(QStringLiteral("enforceMinimumSize"), kModule, [&] {
     long L = 0, T = 0;
     double W = 0, H = 0;
     outlinePosition(L, T);
@@ -304,9 +282,7 @@ void LabelDesigner::enforceMinimumSize() {
     selectedItem->setZoomedTop(static_cast<double>(T));
     selectedItem->setZoomedWidth(W);
     selectedItem->setZoomedHeight(H);
-  } catch (...) {
-    ReportError(QStringLiteral("enforceMinimumSize"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -36,7 +36,7 @@ bool groupExists(Database& db, long group) {
 }  // namespace
 
 void LabelDesigner::refreshEditMenu() {
-  try {
+  guarded(QStringLiteral("refreshEditMenu"), kModule, [&] {
     if (!selectedItem) {
       for (const char* name : {"bringToFrontAction", "sendToBackAction", "resetSizeAction", "deleteAction", "propertiesAction",
                                "lockItemAction"})
@@ -86,20 +86,16 @@ void LabelDesigner::refreshEditMenu() {
       action("lockItemAction")->setEnabled(true);
       enableEditEntries(isItem, true, isItem);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("refreshEditMenu"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::enableEditEntries(bool canCut, bool canCopy, bool canDelete) {
-  try {
+  guarded(QStringLiteral("enableEditEntries"), kModule, [&] {
     action("cutAction")->setEnabled(canCut);
     action("copyAction")->setEnabled(canCopy);
     action("pasteAction")->setEnabled(CheckIfClipboardFileExists(*this));
     action("deleteAction")->setEnabled(canDelete);
-  } catch (...) {
-    ReportError(QStringLiteral("enableEditEntries"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::moveBookmark(long group) {
@@ -128,21 +124,17 @@ void LabelDesigner::undoChange() {
 }
 
 void LabelDesigner::redoChange() {
-  try {
+  guarded(QStringLiteral("redoChange"), kModule, [&] {
     Database& db = *ProjectDatabase();
     const long group = currentGroup(db);
     if (group > 0 && groupExists(db, group + 1)) moveBookmark(group + 1);
-  } catch (...) {
-    ReportError(QStringLiteral("redoChange"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::prepareEditMenu() {
-  try {
+  guarded(QStringLiteral("prepareEditMenu"), kModule, [&] {
     refreshEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("prepareEditMenu"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

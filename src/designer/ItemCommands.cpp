@@ -25,7 +25,7 @@ const QString kModule = QStringLiteral("LabelDesigner");
 }  // namespace
 
 void LabelDesigner::toggleItemLock() {
-  try {
+  guarded(QStringLiteral("toggleItemLock"), kModule, [&] {
     const QString kind = selectionKind();
     if (kind.isEmpty()) return;
     QString prefix;
@@ -38,13 +38,11 @@ void LabelDesigner::toggleItemLock() {
     }
     recordItemChange(selectedItem, selectedItem->Locked() ? -1 : 0, prefix + kind);
     showSelectionInItemSelector();
-  } catch (...) {
-    ReportError(QStringLiteral("toggleItemLock"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::copySelection() {
-  try {
+  guarded(QStringLiteral("copySelection"), kModule, [&] {
     if (selectedItem) {
       const std::optional<ItemKind> kind = kindOf(selectedItem);
       if (kind == ItemKind::Label) {
@@ -59,13 +57,11 @@ void LabelDesigner::copySelection() {
       }
     }
     refreshEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("copySelection"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::cutSelection() {
-  try {
+  guarded(QStringLiteral("cutSelection"), kModule, [&] {
     if (selectedItem) {
       copySelection();
       const std::optional<ItemKind> kind = kindOf(selectedItem);
@@ -75,35 +71,29 @@ void LabelDesigner::cutSelection() {
       showSelectionInItemSelector();
     }
     if (frame_) frame_->markModified();
-  } catch (...) {
-    ReportError(QStringLiteral("cutSelection"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::deleteSelection() {
-  try {
+  guarded(QStringLiteral("deleteSelection"), kModule, [&] {
     if (!selectedItem) return;
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     if (kind && *kind != ItemKind::Label)
       DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
     if (frame_) frame_->markModified();
-  } catch (...) {
-    ReportError(QStringLiteral("deleteSelection"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::pasteItem() {
-  try {
+  guarded(QStringLiteral("pasteItem"), kModule, [&] {
     discardRedoSnapshots();
     if (frame_) frame_->markModified();
     PasteNewEntry(*this, ReadClipboardFile());
-  } catch (...) {
-    ReportError(QStringLiteral("pasteItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::bringToFront() {
-  try {
+  guarded(QStringLiteral("bringToFront"), kModule, [&] {
     if (!selectedItem) return;
     discardRedoSnapshots();
     if (frame_) frame_->markModified();
@@ -112,13 +102,11 @@ void LabelDesigner::bringToFront() {
             .toLongLong());
     UpdateEntryToHistory(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
     reloadItems();
-  } catch (...) {
-    ReportError(QStringLiteral("bringToFront"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::sendToBack() {
-  try {
+  guarded(QStringLiteral("sendToBack"), kModule, [&] {
     if (!selectedItem) return;
     discardRedoSnapshots();
     if (frame_) frame_->markModified();
@@ -127,13 +115,11 @@ void LabelDesigner::sendToBack() {
             .toLongLong());
     UpdateEntryToHistory(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
     reloadItems();
-  } catch (...) {
-    ReportError(QStringLiteral("sendToBack"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::resetItemSize() {
-  try {
+  guarded(QStringLiteral("resetItemSize"), kModule, [&] {
     if (!selectedItem) return;
     ItemWidget* item = selectedItem;
     item->hide();
@@ -166,9 +152,7 @@ void LabelDesigner::resetItemSize() {
              MessageIcon::Information);
       storeSizeInPlace(item);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("resetItemSize"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -62,7 +62,7 @@ long insertRow(const QString& table, const QStringList& columns, const QVariantL
 }  // namespace
 
 void LabelDesigner::clampToLabel(double& left, double& top, double& width, double& height) {
-  try {
+  guarded(QStringLiteral("clampToLabel"), kModule, [&] {
     const double W = label_->realWidth(), H = label_->realHeight();
     if (W < left + width) {
       left = 0;
@@ -72,13 +72,11 @@ void LabelDesigner::clampToLabel(double& left, double& top, double& width, doubl
       top = 0;
       height = H - top;
     }
-  } catch (...) {
-    ReportError(QStringLiteral("clampToLabel"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::insertItem(ItemKind kind) {
-  try {
+  guarded(QStringLiteral("insertItem"), kModule, [&] {
     discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const double W = label_->realWidth(), H = label_->realHeight();
@@ -141,13 +139,11 @@ void LabelDesigner::insertItem(ItemKind kind) {
     fillSizeBoxes(false);
     showSelectionInItemSelector();
     setFocus();
-  } catch (...) {
-    ReportError(QStringLiteral("insertItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, const QString& description) {
-  try {
+  guarded(QStringLiteral("recordItemChange"), kModule, [&] {
     discardRedoSnapshots();
     if (frame_) frame_->markModified();
     if (!updatedItem) throw AppError(91, QStringLiteral("Object variable not set"));
@@ -243,13 +239,11 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
     }
     reloadItems();
     showSelectionInItemSelector();
-  } catch (...) {
-    ReportError(QStringLiteral("recordItemChange"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::storeSizeInPlace(ItemWidget* item) {
-  try {
+  guarded(QStringLiteral("storeSizeInPlace"), kModule, [&] {
     if (!item) return;
     Database* db = ProjectDatabase();
     const Recordset entry = db->query(QStringLiteral("SELECT \"ID\", \"Type\" FROM \"History\" WHERE \"AutoID\" = ?"),
@@ -260,9 +254,7 @@ void LabelDesigner::storeSizeInPlace(ItemWidget* item) {
     db->execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                     .arg(Database::quoteIdentifier(table)),
                 {item->realWidth(), item->realHeight(), entry.at(0, "ID")});
-  } catch (...) {
-    ReportError(QStringLiteral("storeSizeInPlace"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

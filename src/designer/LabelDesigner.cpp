@@ -240,13 +240,11 @@ QWidget* LabelDesigner::designCanvas() const { return canvas_; }
 // ---- load, activation, resize ----------------------------------------------
 
 void LabelDesigner::prepareMenus() {
-  try {
+  guarded(QStringLiteral("prepareMenus"), kModule, [&] {
     action("helpAction")->setVisible(FileExist(AppPaths::helpFilePath()));
     action("aboutAction")->setText(QStringLiteral("About Lorvane"));
     assignMenuKeys(*this);
-  } catch (...) {
-    ReportError(QStringLiteral("prepareMenus"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showEvent(QShowEvent* event) {
@@ -255,12 +253,10 @@ void LabelDesigner::showEvent(QShowEvent* event) {
 }
 
 void LabelDesigner::resetView() {
-  try {
+  guarded(QStringLiteral("resetView"), kModule, [&] {
     scrollToTopLeft();
     relayout();
-  } catch (...) {
-    ReportError(QStringLiteral("resetView"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::resizeEvent(QResizeEvent* event) {
@@ -269,18 +265,16 @@ void LabelDesigner::resizeEvent(QResizeEvent* event) {
 }
 
 void LabelDesigner::placeLabelAtOrigin() {
-  try {
+  guarded(QStringLiteral("placeLabelAtOrigin"), kModule, [&] {
     label_->setRealLeft(kLabelOffset);
     label_->setRealTop(kLabelOffset);
-  } catch (...) {
-    ReportError(QStringLiteral("placeLabelAtOrigin"), kModule);
-  }
+  });
 }
 
 // ---- first label -------------------------------------------------------------
 
 void LabelDesigner::resetDesigner() {
-  try {
+  guarded(QStringLiteral("resetDesigner"), kModule, [&] {
     setOutlineVisible(false);
     selectedItem = label_;
     Database* db = ProjectDatabase();
@@ -299,9 +293,7 @@ void LabelDesigner::resetDesigner() {
     }
     reloadItems();
     showSelectionInItemSelector();
-  } catch (...) {
-    ReportError(QStringLiteral("resetDesigner"), kModule);
-  }
+  });
 }
 
 // ---- kinds, arrays and the store's view of them ----------------------------------

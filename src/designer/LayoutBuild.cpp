@@ -247,13 +247,10 @@ long LabelDesigner::reloadItems() {
 }
 
 QString LabelDesigner::selectionKind() {
-  try {
+  return guarded(QStringLiteral("selectionKind"), kModule, QString(), [&] {
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     return kind ? itemKindName(*kind) : QString();
-  } catch (...) {
-    ReportError(QStringLiteral("selectionKind"), kModule);
-    return QString();
-  }
+  });
 }
 
 }  // namespace lorvane

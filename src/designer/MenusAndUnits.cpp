@@ -26,37 +26,31 @@ std::unique_ptr<QDialog> makeDialog(DesignerDialog which, QWidget* owner) {
 }  // namespace
 
 void LabelDesigner::showPageSetup() {
-  try {
+  guarded(QStringLiteral("showPageSetup"), kModule, [&] {
     std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::PageSetup, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
     if (dialog->property("Tag").toString() == QLatin1String("1")) relayout();
-  } catch (...) {
-    ReportError(QStringLiteral("showPageSetup"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showDataSourceDialog() {
-  try {
+  guarded(QStringLiteral("showDataSourceDialog"), kModule, [&] {
     std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::DataSource, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-  } catch (...) {
-    ReportError(QStringLiteral("showDataSourceDialog"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showAbout() {
-  try {
+  guarded(QStringLiteral("showAbout"), kModule, [&] {
     std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::About, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-  } catch (...) {
-    ReportError(QStringLiteral("showAbout"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::openHelpFile() {
@@ -65,7 +59,7 @@ void LabelDesigner::openHelpFile() {
 }
 
 void LabelDesigner::openTutorial() {
-  try {
+  guarded(QStringLiteral("openTutorial"), kModule, [&] {
     const QString tutorial = AppPaths::programFolder() + QStringLiteral("/Help.exe");
     if (FileExist(tutorial)) {
       if (!QProcess::startDetached(tutorial, {}))
@@ -73,9 +67,7 @@ void LabelDesigner::openTutorial() {
     } else if (auto& open = designerDialogHooks().openTutorialPage) {
       open();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("openTutorial"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::exitProgram() {
@@ -85,23 +77,19 @@ void LabelDesigner::exitProgram() {
 }
 
 void LabelDesigner::useMillimetres() {
-  try {
+  guarded(QStringLiteral("useMillimetres"), kModule, [&] {
     UpdateUnits(QStringLiteral("mm"));
     reloadItems();
     relayout();
-  } catch (...) {
-    ReportError(QStringLiteral("useMillimetres"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::useInches() {
-  try {
+  guarded(QStringLiteral("useInches"), kModule, [&] {
     UpdateUnits(QStringLiteral("in"));
     reloadItems();
     relayout();
-  } catch (...) {
-    ReportError(QStringLiteral("useInches"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -25,7 +25,7 @@ const QString kModule = QStringLiteral("LabelDesigner");
 }
 
 void LabelDesigner::showProperties() {
-  try {
+  guarded(QStringLiteral("showProperties"), kModule, [&] {
     if (!selectedItem) return;
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     if (kind == ItemKind::Barcode) {
@@ -39,13 +39,11 @@ void LabelDesigner::showProperties() {
     } else if (kind == ItemKind::Label) {
       showPropertiesDialog(DesignerDialog::LabelProperties);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("showProperties"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
-  try {
+  guarded(QStringLiteral("showPropertiesDialog"), kModule, [&] {
     auto& create = designerDialogHooks().create;
     if (!create) return;
     const QRectF handle = selectionHandle(9)->twipsRect();
@@ -108,9 +106,7 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
     }
     if (selectedItem) selectedItem->show();
     setFocus();
-  } catch (...) {
-    ReportError(QStringLiteral("showPropertiesDialog"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

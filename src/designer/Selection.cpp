@@ -27,7 +27,7 @@ constexpr long kPropertiesHandle = 0xC8D0D4;
 }  // namespace
 
 void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
-  try {
+  guarded(QStringLiteral("pressCanvas"), kModule, [&] {
     const float ll = static_cast<float>(label_->zoomedLeft());
     const float lr = static_cast<float>(label_->zoomedLeft() + label_->zoomedWidth());
     const float lt = static_cast<float>(label_->zoomedTop());
@@ -49,22 +49,18 @@ void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
         list->setCurrentIndex(0);
       }
     }
-  } catch (...) {
-    ReportError(QStringLiteral("pressCanvas"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::pressLabel(int button, int modifiers, double X, double Y) {
-  try {
+  guarded(QStringLiteral("pressLabel"), kModule, [&] {
     pressCanvas(button, modifiers, static_cast<float>(X + label_->zoomedLeft()),
                             static_cast<float>(Y + label_->zoomedTop()));
-  } catch (...) {
-    ReportError(QStringLiteral("pressLabel"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::createSelectionHandles() {
-  try {
+  guarded(QStringLiteral("createSelectionHandles"), kModule, [&] {
     for (int i = 1; i <= 9; ++i) {
       if (handles_[static_cast<size_t>(i)]) continue;
       auto* h = new HandleBox(i, canvas_);
@@ -73,13 +69,11 @@ void LabelDesigner::createSelectionHandles() {
       connect(h, &HandleBox::moved, this, [this](int index, int b) { dragHandle(index, b); });
       connect(h, &HandleBox::released, this, [this](int index, int b) { releaseHandle(index, b); });
     }
-  } catch (...) {
-    ReportError(QStringLiteral("createSelectionHandles"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::placeHandles() {
-  try {
+  guarded(QStringLiteral("placeHandles"), kModule, [&] {
     const double z = SessionState::ZoomFactor;
     for (int i = 1; i <= 9; ++i) {
       HandleBox* h = handles_[static_cast<size_t>(i)];
@@ -91,13 +85,11 @@ void LabelDesigner::placeHandles() {
       h->raise();
     }
     handles_[9]->setBackColor(kPropertiesHandle);
-  } catch (...) {
-    ReportError(QStringLiteral("placeHandles"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showSelectionHandles() {
-  try {
+  guarded(QStringLiteral("showSelectionHandles"), kModule, [&] {
     if (!selectedItem || !handles_[1]) return;
     showDimensionLines(true);
     const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
@@ -124,31 +116,25 @@ void LabelDesigner::showSelectionHandles() {
     handles_[9]->show();
     raiseHandles();
     refreshEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("showSelectionHandles"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::hideSelectionHandles() {
-  try {
+  guarded(QStringLiteral("hideSelectionHandles"), kModule, [&] {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->hide();
-  } catch (...) {
-    ReportError(QStringLiteral("hideSelectionHandles"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::raiseHandles() {
-  try {
+  guarded(QStringLiteral("raiseHandles"), kModule, [&] {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->raise();
-  } catch (...) {
-    ReportError(QStringLiteral("raiseHandles"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showSelectionInItemSelector() {
-  try {
+  guarded(QStringLiteral("showSelectionInItemSelector"), kModule, [&] {
     QComboBox* list = frame_ ? frame_->itemSelector() : nullptr;
     if (list) {
       if (!selectedItem) {
@@ -174,13 +160,11 @@ void LabelDesigner::showSelectionInItemSelector() {
       }
     }
     refreshEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("showSelectionInItemSelector"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::selectFromItemSelector(const QString& itemName, long itemIndex, bool gainsFocus) {
-  try {
+  guarded(QStringLiteral("selectFromItemSelector"), kModule, [&] {
     const QString key = itemName.left(3);
     const int index = static_cast<int>(itemIndex);
     if (key == QLatin1String("Bar"))
@@ -193,41 +177,33 @@ void LabelDesigner::selectFromItemSelector(const QString& itemName, long itemInd
       selectedItem = label_;
     fillSizeBoxes(gainsFocus);
     showSelectionHandles();
-  } catch (...) {
-    ReportError(QStringLiteral("selectFromItemSelector"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showSelectionDetails() {
-  try {
+  guarded(QStringLiteral("showSelectionDetails"), kModule, [&] {
     fillSizeBoxes(false);
     showSelectionInItemSelector();
-  } catch (...) {
-    ReportError(QStringLiteral("showSelectionDetails"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::clearSelection() { selectedItem = nullptr; }
 
 void LabelDesigner::unloadSelectedItem() {
-  try {
+  guarded(QStringLiteral("unloadSelectedItem"), kModule, [&] {
     showDimensionLines(false);
     hideSelectionHandles();
     if (!selectedItem) return;
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     if (kind && *kind != ItemKind::Label) unloadItem(*kind, indexOf(selectedItem));
-  } catch (...) {
-    ReportError(QStringLiteral("unloadSelectedItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::saveTempPictures() {
-  try {
+  guarded(QStringLiteral("saveTempPictures"), kModule, [&] {
     for (auto& [index, c] : pictures_)
       if (index > 0) c->SaveTempPicture();
-  } catch (...) {
-    ReportError(QStringLiteral("saveTempPictures"), kModule);
-  }
+  });
 }
 
 namespace {
@@ -244,49 +220,35 @@ long extent(const std::vector<ItemWidget*>& items, double labelOffset, Edge edge
 }  // namespace
 
 long LabelDesigner::itemsBottom() {
-  try {
+  return guarded(QStringLiteral("itemsBottom"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->realTop(), [](const ItemWidget* c) { return c->realTop() + c->realHeight(); });
-  } catch (...) {
-    ReportError(QStringLiteral("itemsBottom"), kModule);
-    return 0;
-  }
+  });
 }
 
 long LabelDesigner::zoomedContentBottom() {
-  try {
+  return guarded(QStringLiteral("zoomedContentBottom"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->zoomedTop(),
                   [](const ItemWidget* c) { return c->zoomedTop() + c->zoomedHeight(); });
-  } catch (...) {
-    ReportError(QStringLiteral("zoomedContentBottom"), kModule);
-    return 0;
-  }
+  });
 }
 
 long LabelDesigner::itemsRight() {
-  try {
+  return guarded(QStringLiteral("itemsRight"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->realLeft(), [](const ItemWidget* c) { return c->realLeft() + c->realWidth(); });
-  } catch (...) {
-    ReportError(QStringLiteral("itemsRight"), kModule);
-    return 0;
-  }
+  });
 }
 
 long LabelDesigner::zoomedContentRight() {
-  try {
+  return guarded(QStringLiteral("zoomedContentRight"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->zoomedLeft(),
                   [](const ItemWidget* c) { return c->zoomedLeft() + c->zoomedWidth(); });
-  } catch (...) {
-    ReportError(QStringLiteral("zoomedContentRight"), kModule);
-    return 0;
-  }
+  });
 }
 
 void LabelDesigner::popUpEditMenu() {
-  try {
+  guarded(QStringLiteral("popUpEditMenu"), kModule, [&] {
     editMenu_->popup(QCursor::pos());
-  } catch (...) {
-    ReportError(QStringLiteral("popUpEditMenu"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

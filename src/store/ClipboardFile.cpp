@@ -103,7 +103,7 @@ QString UnescapeClipboardValue(const QString& value) {
 }
 
 bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& propertyTable) {
-  try {
+  return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     const TableDefinition* definition = ProjectTable(propertyTable);
     if (!definition || !propertyTable.endsWith("Properties", Qt::CaseInsensitive))
@@ -129,10 +129,7 @@ bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& pr
     file.write(text.toUtf8());
     if (!file.commit()) throw AppError(errnum::kPermissionDenied, file.errorString());
     return true;
-  } catch (...) {
-    ReportError("SaveToClipboardTextfile", kModule);
-    return false;
-  }
+  });
 }
 
 QStringList ReadClipboardFile() { return ReadClipboardFile(AppPaths::clipboardFile()); }
@@ -169,7 +166,7 @@ QStringList ReadClipboardFile(const QString& path) {
 }
 
 bool CheckIfClipboardFileExists(DesignerHost& host) {
-  try {
+  return guarded("CheckIfClipboardFileExists", kModule, false, [&]() -> bool {
     if (!FileExist(AppPaths::clipboardFile())) return false;
     QFile file(AppPaths::clipboardFile());
     if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
@@ -179,14 +176,11 @@ bool CheckIfClipboardFileExists(DesignerHost& host) {
       if (first == QString::number(type))
         host.setPasteCaption("Paste \"" + itemKindName(static_cast<ItemKind>(type)) + "\"");
     return true;
-  } catch (...) {
-    ReportError("CheckIfClipboardFileExists", kModule);
-    return false;
-  }
+  });
 }
 
 bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
-  try {
+  return guarded("PasteNewEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     bool ok = false;
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
@@ -252,10 +246,7 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
     if (!label) host.selectItem(kind, newIndex);
     host.showSelectionInItemSelector();
     return true;
-  } catch (...) {
-    ReportError("PasteNewEntry", kModule);
-    return false;
-  }
+  });
 }
 
 }  // namespace lorvane

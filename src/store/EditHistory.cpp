@@ -63,7 +63,7 @@ QString descriptionOf(Database& db, long group) {
 }  // namespace
 
 bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription) {
-  try {
+  return guarded("addHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -84,14 +84,11 @@ bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription
     describe(db, group, entryDescription);
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("addHistoryEntry", kModule);
-    return false;
-  }
+  });
 }
 
 bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
-  try {
+  return guarded("UpdateEntryToHistory", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -110,14 +107,11 @@ bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QSt
     describe(db, group, entryDescription);
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("UpdateEntryToHistory", kModule);
-    return false;
-  }
+  });
 }
 
 bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& entryDescription) {
-  try {
+  return guarded("DeleteEntryFromHistory", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     {
       WriteScope scope(db);
@@ -136,14 +130,11 @@ bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& ent
     host.selectLabel();
     host.reloadItems();
     return true;
-  } catch (...) {
-    ReportError("DeleteEntryFromHistory", kModule);
-    return false;
-  }
+  });
 }
 
 bool discardRedoSnapshots() {
-  try {
+  return guarded("discardRedoSnapshots", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
@@ -169,14 +160,11 @@ bool discardRedoSnapshots() {
     }
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("discardRedoSnapshots", kModule);
-    return false;
-  }
+  });
 }
 
 bool DeleteUnusedRecords() {
-  try {
+  return guarded("DeleteUnusedRecords", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     for (int type = 1; type <= 4; ++type)
@@ -185,14 +173,11 @@ bool DeleteUnusedRecords() {
                  {type});
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("DeleteUnusedRecords", kModule);
-    return false;
-  }
+  });
 }
 
 void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
-  try {
+  guarded("RemoveItemsInGroup", kModule, [&] {
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
       const int upper = host.itemUpperBound(kind);
       for (int index = 1; index <= upper; ++index) {
@@ -202,9 +187,7 @@ void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
     }
     host.selectLabel();
     host.repaintSurface();
-  } catch (...) {
-    ReportError("RemoveItemsInGroup", kModule);
-  }
+  });
 }
 
 long CurrentSnapshot() {
@@ -240,21 +223,15 @@ EditMenuState QueryEditMenu() {
 bool MoveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
 
 bool UndoSnapshot() {
-  try {
+  return guarded("undoChange", kModule, false, [&]() -> bool {
     return moveBookmark(OpenProjectDatabase(), -1) != 0;
-  } catch (...) {
-    ReportError("undoChange", kModule);
-    return false;
-  }
+  });
 }
 
 bool RedoSnapshot() {
-  try {
+  return guarded("redoChange", kModule, false, [&]() -> bool {
     return moveBookmark(OpenProjectDatabase(), +1) != 0;
-  } catch (...) {
-    ReportError("redoChange", kModule);
-    return false;
-  }
+  });
 }
 
 void Undo(DesignerHost& host) {

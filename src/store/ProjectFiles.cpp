@@ -72,14 +72,12 @@ void SetSaveButton() {
 }
 
 void CloseDataBase() {
-  try {
+  guarded("CloseDataBase", kModule, [&] {
     Database* db = ProjectDatabase();
     if (!db) return;
     setProjectDatabase(nullptr);
     db->close();
-  } catch (...) {
-    ReportError("CloseDataBase", kModule);
-  }
+  });
 }
 
 bool OpenProject(const QString& projectPath) {
@@ -245,13 +243,11 @@ void ApplyLabelStock(const LabelStockValues& stock) {
 }
 
 void ClearDataSourceOnResume() {
-  try {
+  guarded("ClearDataSourceOnResume", kModule, [&] {
     if (!SessionState::KeepWorkingCopy) return;
     Database* db = ProjectDatabase();
     if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
-  } catch (...) {
-    ReportError("ClearDataSourceOnResume", kModule);
-  }
+  });
 }
 
 }  // namespace lorvane
