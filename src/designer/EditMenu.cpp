@@ -101,9 +101,9 @@ void LabelDesigner::enableEditEntries(bool canCut, bool canCopy, bool canDelete)
 void LabelDesigner::moveBookmark(long group) {
   // Only the rows of the two snapshots change, so a step costs the same
   // with ten snapshots behind it as with ten thousand.
-  if (!MoveBookmarkTo(group)) return;
+  if (!moveBookmarkTo(group)) return;
   const long n = reloadItems();
-  RemoveItemsInGroup(*this, n);
+  unloadItemsOutsideSnapshot(*this, n);
   showSelectionInItemSelector();
 }
 

@@ -66,7 +66,7 @@ void LabelDesigner::cutSelection() {
       copySelection();
       const std::optional<ItemKind> kind = kindOf(selectedItem);
       if (kind && *kind != ItemKind::Label)
-        DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
+        deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
       selectedItem = label_;
       showSelectionInItemSelector();
     }
@@ -79,7 +79,7 @@ void LabelDesigner::deleteSelection() {
     if (!selectedItem) return;
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     if (kind && *kind != ItemKind::Label)
-      DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
+      deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
     if (frame_) frame_->markModified();
   });
 }
@@ -100,7 +100,7 @@ void LabelDesigner::bringToFront() {
     const long top = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
-    UpdateEntryToHistory(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
+    replaceHistoryEntry(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
     reloadItems();
   });
 }
@@ -113,7 +113,7 @@ void LabelDesigner::sendToBack() {
     const long bottom = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
-    UpdateEntryToHistory(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
+    replaceHistoryEntry(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
     reloadItems();
   });
 }

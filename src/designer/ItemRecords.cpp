@@ -234,7 +234,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
     {
       WriteScope scope(*db);
       const long newId = insertRow(table, columns, values);
-      if (!UpdateEntryToHistory(updatedItem->ID(), newId, 0, description)) return;
+      if (!replaceHistoryEntry(updatedItem->ID(), newId, 0, description)) return;
       scope.commit();
     }
     reloadItems();

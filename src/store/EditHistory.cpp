@@ -50,7 +50,7 @@ bool moveBookmarkTo(Database& db, long target) {
 }
 
 long moveBookmark(Database& db, long step) {
-  const long current = CurrentSnapshot();
+  const long current = currentSnapshot();
   if (current == 0) return 0;
   return moveBookmarkTo(db, current + step) ? current + step : 0;
 }
@@ -87,8 +87,8 @@ bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription
   });
 }
 
-bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
-  return guarded("UpdateEntryToHistory", kModule, false, [&]() -> bool {
+bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
+  return guarded("replaceHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -110,8 +110,8 @@ bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QSt
   });
 }
 
-bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& entryDescription) {
-  return guarded("DeleteEntryFromHistory", kModule, false, [&]() -> bool {
+bool deleteHistoryEntry(DesignerHost& host, long entryId, const QString& entryDescription) {
+  return guarded("deleteHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     {
       WriteScope scope(db);
@@ -163,8 +163,8 @@ bool discardRedoSnapshots() {
   });
 }
 
-bool DeleteUnusedRecords() {
-  return guarded("DeleteUnusedRecords", kModule, false, [&]() -> bool {
+bool deleteUnusedRecords() {
+  return guarded("deleteUnusedRecords", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     for (int type = 1; type <= 4; ++type)
@@ -176,8 +176,8 @@ bool DeleteUnusedRecords() {
   });
 }
 
-void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
-  guarded("RemoveItemsInGroup", kModule, [&] {
+void unloadItemsOutsideSnapshot(DesignerHost& host, long groupNumber) {
+  guarded("unloadItemsOutsideSnapshot", kModule, [&] {
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
       const int upper = host.itemUpperBound(kind);
       for (int index = 1; index <= upper; ++index) {
@@ -190,17 +190,17 @@ void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
   });
 }
 
-long CurrentSnapshot() {
+long currentSnapshot() {
   return OpenProjectDatabase().scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }
 
-EditMenuState QueryEditMenu() {
+EditMenuState editMenuState() {
   EditMenuState state;
   state.undoCaption = "Can't Undo";
   state.redoCaption = "Can't Redo";
   try {
     Database& db = OpenProjectDatabase();
-    const long current = CurrentSnapshot();
+    const long current = currentSnapshot();
     if (current == 0) return state;
     if (!db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(current - 1)})
              .isNull()) {
@@ -220,29 +220,29 @@ EditMenuState QueryEditMenu() {
   return state;
 }
 
-bool MoveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
+bool moveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
 
-bool UndoSnapshot() {
+bool undoSnapshot() {
   return guarded("undoChange", kModule, false, [&]() -> bool {
     return moveBookmark(OpenProjectDatabase(), -1) != 0;
   });
 }
 
-bool RedoSnapshot() {
+bool redoSnapshot() {
   return guarded("redoChange", kModule, false, [&]() -> bool {
     return moveBookmark(OpenProjectDatabase(), +1) != 0;
   });
 }
 
 void Undo(DesignerHost& host) {
-  if (!UndoSnapshot()) return;
-  RemoveItemsInGroup(host, host.reloadItems());
+  if (!undoSnapshot()) return;
+  unloadItemsOutsideSnapshot(host, host.reloadItems());
   host.showSelectionInItemSelector();
 }
 
 void Redo(DesignerHost& host) {
-  if (!RedoSnapshot()) return;
-  RemoveItemsInGroup(host, host.reloadItems());
+  if (!redoSnapshot()) return;
+  unloadItemsOutsideSnapshot(host, host.reloadItems());
   host.showSelectionInItemSelector();
 }
 

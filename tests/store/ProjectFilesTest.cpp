@@ -171,7 +171,7 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
   Database& db = *ProjectDatabase();
   EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 5);
-  EXPECT_EQ(CurrentSnapshot(), 5);
+  EXPECT_EQ(currentSnapshot(), 5);
   EXPECT_EQ(db.scalar(R"(SELECT "Width" FROM "LabelProperties" WHERE "ID" = )"
                       R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1))")
                 .toInt(),
