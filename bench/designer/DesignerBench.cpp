@@ -33,13 +33,8 @@ class Frame : public lorvane::DesignerFrame {
   void addItemSelectorEntry(const QString& text, long index) override { list.addItem(text, static_cast<qlonglong>(index)); }
   void setOutputCommandsEnabled(bool) override {}
   void markModified() override {}
-  double chromeHeight() override { return 0; }
-  double documentLeft() override { return 0; }
-  void startNewProject() override {}
-  void openProjectFile() override {}
-  void saveProjectFile() override {}
-  void saveProjectAs() override {}
-  void showPrintPreview() override {}
+  QPointF documentOrigin() override { return {}; }
+  void runFileCommand(lorvane::FileCommand) override {}
   QComboBox list;
 };
 
@@ -66,9 +61,9 @@ class OpenDesigner : public lorvane::bench::ScratchProject {
   void open() {
     designer = std::make_unique<lorvane::LabelDesigner>(&frame);
     designer->resize(1200, 900);
-    designer->ResizeFormLayout();
-    designer->CreateChoosePictureBoxesX();
-    designer->InitializeForm();
+    designer->relayout();
+    designer->createSelectionHandles();
+    designer->resetDesigner();
   }
 
   Frame frame;
@@ -92,13 +87,13 @@ class Crowded : public OpenDesigner {
 
 void BM_RebuildSurface(benchmark::State& state) {
   Crowded c;
-  for (auto _ : state) benchmark::DoNotOptimize(c.designer->LoadLayout());
+  for (auto _ : state) benchmark::DoNotOptimize(c.designer->reloadItems());
 }
 BENCHMARK(BM_RebuildSurface)->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state) {
   Crowded c;
-  c.designer->HighlightSelectedComponent("Text", 50, false);
+  c.designer->selectFromItemSelector("Text", 50, false);
   int x = 100;
   c.designer->cursorPos = [&x] { return QPoint(x, 100); };
   c.designer->pressItem(1, 0, 0);
@@ -113,9 +108,9 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_RecordMove(benchmark::State& state) {
   Crowded c;
-  c.designer->HighlightSelectedComponent("Text", 50, false);
+  c.designer->selectFromItemSelector("Text", 50, false);
   for (auto _ : state) {
-    c.designer->UpdateObject(c.designer->selectedItem, -999, "Move Text");
+    c.designer->recordItemChange(c.designer->selectedItem, -999, "Move Text");
   }
 }
 BENCHMARK(BM_RecordMove)->Unit(benchmark::kMillisecond);
@@ -151,7 +146,7 @@ class DeepHistory : public OpenDesigner {
     open();
   }
 
-  void selectText() { designer->HighlightSelectedComponent("Text", kItems / 2, false); }
+  void selectText() { designer->selectFromItemSelector("Text", kItems / 2, false); }
 };
 
 // One recorded edit of an item: the designer's record of a move. The undo
@@ -161,7 +156,7 @@ void DesignerRecord(benchmark::State& state) {
   DeepHistory h(state.range(0));
   h.selectText();
   for (auto _ : state) {
-    h.designer->UpdateObject(h.designer->selectedItem, -999, "Move Text");
+    h.designer->recordItemChange(h.designer->selectedItem, -999, "Move Text");
     state.PauseTiming();
     h.designer->undoChange();
     h.selectText();

@@ -52,12 +52,12 @@ class Project : public lorvane::bench::ScratchProject {
 void RecordEdit(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
-    lorvane::DeleteHistory();
+    lorvane::discardRedoSnapshots();
     project.db.execute(R"(INSERT INTO "BarcodeProperties" ("Index", "Left", "Top", "Width", "Height"))"
                        R"( VALUES (21, 500, 10, 2700, 905))");
-    lorvane::UpdateEntryToHistory(project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0, "Move");
+    lorvane::replaceHistoryEntry(project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0, "Move");
     state.PauseTiming();
-    lorvane::UndoSnapshot();
+    lorvane::undoSnapshot();
     state.ResumeTiming();
   }
 }
@@ -65,10 +65,10 @@ void RecordEdit(benchmark::State& state) {
 void Undo(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lorvane::QueryEditMenu());
-    lorvane::UndoSnapshot();
+    benchmark::DoNotOptimize(lorvane::editMenuState());
+    lorvane::undoSnapshot();
     state.PauseTiming();
-    lorvane::RedoSnapshot();
+    lorvane::redoSnapshot();
     state.ResumeTiming();
   }
 }
@@ -77,10 +77,10 @@ void Redo(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    lorvane::UndoSnapshot();
+    lorvane::undoSnapshot();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(lorvane::QueryEditMenu());
-    lorvane::RedoSnapshot();
+    benchmark::DoNotOptimize(lorvane::editMenuState());
+    lorvane::redoSnapshot();
   }
 }
 

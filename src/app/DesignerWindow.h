@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "store/ItemKind.h"
+
 class QWidget;
 
 namespace lorvane {
@@ -17,32 +19,32 @@ class DesignerWindow {
   // The window the main window shows as its document.
   virtual QWidget* widget() = 0;
 
-  // Adds a "Barcode", "Text" or "Picture" item with its defaults, records the
+  // Adds a barcode, text or picture item with its defaults, records the
   // change and selects the new item.
-  virtual void InsertObject(const QString& itemType) = 0;
+  virtual void insertItem(ItemKind kind) = 0;
   // Selects the item chosen in the item selector.
-  virtual void HighlightSelectedComponent(const QString& itemName, long index, bool gainsFocus) = 0;
-  virtual void SetObjectToResizeToNothing() = 0;
-  virtual void HideHighlight() = 0;
+  virtual void selectFromItemSelector(const QString& itemName, long index, bool gainsFocus) = 0;
+  virtual void clearSelection() = 0;
+  virtual void hideSelectionHandles() = 0;
   // Shows or hides the dimension lines and size boxes.
-  virtual void LinesVisible(bool visible) = 0;
+  virtual void showDimensionLines(bool visible) = 0;
   // Rebuilds every item of the current snapshot at the current zoom.
-  virtual void LoadLayout() = 0;
+  virtual void reloadItems() = 0;
   // Size boxes and item selector follow the selection.
-  virtual void SetSelectedItemsFocus() = 0;
+  virtual void showSelectionDetails() = 0;
   // Sizes the canvas and grid to the current zoom.
-  virtual void ResizeFormLayout() = 0;
+  virtual void relayout() = 0;
 
   // Steps of showing a freshly opened project: the selection handles, then
   // the surface built from the current snapshot (writing the first label
   // record when the history is empty).
-  virtual void CreateChoosePictureBoxesX() = 0;
-  virtual void InitializeForm() = 0;
+  virtual void createSelectionHandles() = 0;
+  virtual void resetDesigner() = 0;
 
   // Size of the label on the surface in twips; kept as the default for the
   // next new label when the project is saved.
-  virtual double LabelWidth() const = 0;
-  virtual double LabelHeight() const = 0;
+  virtual double labelWidth() const = 0;
+  virtual double labelHeight() const = 0;
   // The designer's own Save command follows the main window's Save button.
   virtual void setSaveEnabled(bool enabled) = 0;
   // Whether one of the designer's size or position boxes has the keyboard

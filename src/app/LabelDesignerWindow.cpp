@@ -44,20 +44,20 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
 
   // DesignerWindow
   QWidget* widget() override { return designer_; }
-  void InsertObject(const QString& itemType) override { designer_->InsertObject(itemType); }
-  void HighlightSelectedComponent(const QString& itemName, long index, bool gainsFocus) override {
-    designer_->HighlightSelectedComponent(itemName, index, gainsFocus);
+  void insertItem(ItemKind kind) override { designer_->insertItem(kind); }
+  void selectFromItemSelector(const QString& itemName, long index, bool gainsFocus) override {
+    designer_->selectFromItemSelector(itemName, index, gainsFocus);
   }
-  void SetObjectToResizeToNothing() override { designer_->SetObjectToResizeToNothing(); }
-  void HideHighlight() override { designer_->HideHighlight(); }
-  void LinesVisible(bool visible) override { designer_->LinesVisible(visible); }
-  void LoadLayout() override { designer_->LoadLayout(); }
-  void SetSelectedItemsFocus() override { designer_->SetSelectedItemsFocus(); }
-  void ResizeFormLayout() override { designer_->ResizeFormLayout(); }
-  void CreateChoosePictureBoxesX() override { designer_->CreateChoosePictureBoxesX(); }
-  void InitializeForm() override { designer_->InitializeForm(); }
-  double LabelWidth() const override { return designer_->labelSurface()->realWidth(); }
-  double LabelHeight() const override { return designer_->labelSurface()->realHeight(); }
+  void clearSelection() override { designer_->clearSelection(); }
+  void hideSelectionHandles() override { designer_->hideSelectionHandles(); }
+  void showDimensionLines(bool visible) override { designer_->showDimensionLines(visible); }
+  void reloadItems() override { designer_->reloadItems(); }
+  void showSelectionDetails() override { designer_->showSelectionDetails(); }
+  void relayout() override { designer_->relayout(); }
+  void createSelectionHandles() override { designer_->createSelectionHandles(); }
+  void resetDesigner() override { designer_->resetDesigner(); }
+  double labelWidth() const override { return designer_->labelSurface()->realWidth(); }
+  double labelHeight() const override { return designer_->labelSurface()->realHeight(); }
   void setSaveEnabled(bool enabled) override { designer_->setSaveEnabled(enabled); }
   bool sizeBoxHasFocus() const override {
     const QWidget* w = QApplication::focusWidget();
@@ -85,43 +85,49 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
     frame_.saveAsImageButton()->setEnabled(enabled);
   }
   void markModified() override { frame_.markModified(); }
-  double chromeHeight() override {
-    return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixelY(frame_);
+  QPointF documentOrigin() override {
+    const QPoint origin = frame_.documentArea()->mapToGlobal(QPoint(0, 0));
+    return {origin.x() * TwipsPerPixelX(frame_), origin.y() * TwipsPerPixelY(frame_)};
   }
-  double documentLeft() override {
-    return frame_.documentArea()->mapToGlobal(QPoint(0, 0)).x() * TwipsPerPixelX(frame_);
+  void runFileCommand(FileCommand command) override {
+    switch (command) {
+      case FileCommand::NewProject: frame_.startNewProject(); break;
+      case FileCommand::OpenProject: frame_.chooseAndOpenProject(); break;
+      case FileCommand::SaveProject: frame_.saveProject(); break;
+      case FileCommand::SaveProjectAs: frame_.runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString()); break;
+      case FileCommand::PrintPreview: frame_.printPreviewButton()->click(); break;
+    }
   }
-  void startNewProject() override { frame_.startNewProject(); }
-  void openProjectFile() override { frame_.chooseAndOpenProject(); }
-  void saveProjectFile() override { frame_.saveProject(); }
-  void saveProjectAs() override { frame_.runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString()); }
-  void showPrintPreview() override { frame_.printPreviewButton()->click(); }
 
  private:
   MainWindow& frame_;
   LabelDesigner* designer_ = nullptr;
 };
 
-std::unique_ptr<QDialog> makeDesignerDialog(const QString& name, QWidget* parent) {
-  if (name == QLatin1String("PageSetupDialog")) {
-    return std::make_unique<PageSetupDialog>(parent);
+std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent) {
+  switch (which) {
+    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(parent);
+    case DesignerDialog::About: return std::make_unique<AboutDialog>(parent);
+    case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(parent);
+    case DesignerDialog::BarcodeProperties:
+    case DesignerDialog::TextProperties:
+    case DesignerDialog::PictureProperties:
+    case DesignerDialog::LabelProperties: break;
   }
-  if (name == QLatin1String("AboutDialog")) return std::make_unique<AboutDialog>(parent);
-  if (name == QLatin1String("DataSourceDialog")) return std::make_unique<DataSourceDialog>(parent);
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.
   if (auto* designer = dynamic_cast<LabelDesigner*>(parent)) {
-    if (name == QLatin1String("BarcodePropertiesDialog") && designer->barcodePreview())
+    if (which == DesignerDialog::BarcodeProperties && designer->barcodePreview())
       return std::make_unique<BarcodePropertiesDialog>(*designer->barcodePreview(), parent);
-    if (name == QLatin1String("TextPropertiesDialog") && designer->textPreview())
+    if (which == DesignerDialog::TextProperties && designer->textPreview())
       return std::make_unique<TextPropertiesDialog>(*designer->textPreview(), parent);
-    if (name == QLatin1String("PicturePropertiesDialog") && designer->picturePreview())
+    if (which == DesignerDialog::PictureProperties && designer->picturePreview())
       return std::make_unique<PicturePropertiesDialog>(*designer->picturePreview(), parent);
-    if (name == QLatin1String("LabelPropertiesDialog") && designer->labelSurface()) {
+    if (which == DesignerDialog::LabelProperties && designer->labelSurface()) {
       auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
           *designer->labelSurface(), designer->labelOutline(),
           [designer](LabelSurface& label, int lockState, const QString& description) {
-            designer->UpdateObject(&label, lockState, description);
+            designer->recordItemChange(&label, lockState, description);
           });
       return std::make_unique<LabelPropertiesDialog>(std::move(target), parent);
     }

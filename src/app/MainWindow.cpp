@@ -286,9 +286,9 @@ void MainWindow::applyZoom() {
     SessionState::ZoomFactor = zoom.factor;
     if (zoom.percent != static_cast<double>(lastZoom_)) {
       if (designer_) {
-        designer_->ResizeFormLayout();
-        designer_->LoadLayout();
-        designer_->SetSelectedItemsFocus();
+        designer_->relayout();
+        designer_->reloadItems();
+        designer_->showSelectionDetails();
       }
       SaveSetting("Last", "ZoomFactor", NumText(SessionState::ZoomFactor));
       lastZoom_ = static_cast<long>(RoundToLong(zoom.percent));
@@ -360,11 +360,11 @@ void MainWindow::selectChosenItem() {
     if (!designer_) return;
     const int index = itemSelector_->currentIndex();
     if (index <= 0) {
-      designer_->SetObjectToResizeToNothing();
-      designer_->HideHighlight();
-      designer_->LinesVisible(false);
+      designer_->clearSelection();
+      designer_->hideSelectionHandles();
+      designer_->showDimensionLines(false);
     } else {
-      designer_->HighlightSelectedComponent(itemSelector_->itemText(index),
+      designer_->selectFromItemSelector(itemSelector_->itemText(index),
                                             static_cast<long>(itemSelector_->itemData(index).toLongLong()), true);
     }
   });
@@ -372,19 +372,19 @@ void MainWindow::selectChosenItem() {
 
 void MainWindow::insertBarcode() {
   guarded("insertBarcode", kModule, [&] {
-    if (designer_) designer_->InsertObject("Barcode");
+    if (designer_) designer_->insertItem(ItemKind::Barcode);
   });
 }
 
 void MainWindow::insertText() {
   guarded("insertText", kModule, [&] {
-    if (designer_) designer_->InsertObject("Text");
+    if (designer_) designer_->insertItem(ItemKind::Text);
   });
 }
 
 void MainWindow::insertPicture() {
   guarded("insertPicture", kModule, [&] {
-    if (designer_) designer_->InsertObject("Picture");
+    if (designer_) designer_->insertItem(ItemKind::Picture);
   });
 }
 

@@ -105,7 +105,7 @@ void MainWindow::buildOutputCommands() {
     if (designer_) designer_->saveTempPictures();
   };
   h.loadLayout = [this] {
-    if (designer_) designer_->LoadLayout();
+    if (designer_) designer_->reloadItems();
   };
   h.showDesigner = [this](bool show) {
     // A designer not yet placed in the document area stays where it is.

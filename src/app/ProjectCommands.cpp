@@ -255,8 +255,8 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
         return SaveOutcome::Failed;
       }
       if (DesignerWindow* designer = frame.designer()) {
-        SaveSetting("Label", "DefaultWidth", NumText(designer->LabelWidth()));
-        SaveSetting("Label", "DefaultHeight", NumText(designer->LabelHeight()));
+        SaveSetting("Label", "DefaultWidth", NumText(designer->labelWidth()));
+        SaveSetting("Label", "DefaultHeight", NumText(designer->labelHeight()));
       }
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
       if (!folder.isEmpty() && QFileInfo(folder).isDir()) SaveSetting("Dir", "Default", folder);
@@ -384,9 +384,9 @@ void MainWindow::loadDesigner() {
   if (designerFactory()) designer_ = designerFactory()(*this);
   if (!designer_) return;
   connectDesigner();
-  designer_->ResizeFormLayout();
-  designer_->CreateChoosePictureBoxesX();
-  designer_->InitializeForm();
+  designer_->relayout();
+  designer_->createSelectionHandles();
+  designer_->resetDesigner();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   if (QWidget* w = designer_->widget()) {
     documentArea_->layout()->addWidget(w);

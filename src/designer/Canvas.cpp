@@ -34,15 +34,13 @@ const QSizeF kSpinSize(240, 255);
 }  // namespace
 
 void LabelDesigner::scrollToTopLeft() {
-  try {
+  guarded(QStringLiteral("scrollToTopLeft"), QStringLiteral("Canvas"), [&] {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-  } catch (...) {
-    ReportError(QStringLiteral("scrollToTopLeft"), QStringLiteral("Canvas"));
-  }
+  });
 }
 
-void LabelDesigner::ResizeFormLayout() {
+void LabelDesigner::relayout() {
   try {
     const double spacing = GridSpacing(SessionState::UnitName);
     // Painted once at the end rather than for every step.
@@ -62,7 +60,7 @@ void LabelDesigner::ResizeFormLayout() {
     setUpdatesEnabled(true);
   } catch (...) {
     setUpdatesEnabled(true);
-    ReportError(QStringLiteral("ResizeFormLayout"), QStringLiteral("Canvas"));
+    ReportError(QStringLiteral("relayout"), QStringLiteral("Canvas"));
   }
 }
 
@@ -149,7 +147,7 @@ void LabelDesigner::fitSizeBoxFont(QLineEdit* box) {
 }
 
 void LabelDesigner::showSelectionFrame(bool showSizeBoxes) {
-  try {
+  guarded(QStringLiteral("showSelectionFrame"), kModule, [&] {
     if (!selectedItem) return;
     const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
                    selectedItem->zoomedHeight());
@@ -168,13 +166,11 @@ void LabelDesigner::showSelectionFrame(bool showSizeBoxes) {
       unfreezeSizeBoxes();
     else if (selectedItem->Locked())
       freezeSizeBoxes();
-  } catch (...) {
-    ReportError(QStringLiteral("showSelectionFrame"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::LinesVisible(bool visible) {
-  try {
+void LabelDesigner::showDimensionLines(bool visible) {
+  guarded(QStringLiteral("showDimensionLines"), kModule, [&] {
     dimensionsVisible_ = visible;
     refreshDimensionLayer();
     for (QLineEdit* box : {widthEdit_, heightEdit_}) {
@@ -187,17 +183,13 @@ void LabelDesigner::LinesVisible(bool visible) {
         spin->raise();
       }
     }
-  } catch (...) {
-    ReportError(QStringLiteral("LinesVisible"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::setItemBordersVisible(bool show) {
-  try {
+  guarded(QStringLiteral("setItemBordersVisible"), kModule, [&] {
     for (ItemWidget* c : loadedItems()) c->setBorderShown(show);
-  } catch (...) {
-    ReportError(QStringLiteral("setItemBordersVisible"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

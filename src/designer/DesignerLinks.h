@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,6 +10,9 @@ class QDialog;
 class QWidget;
 
 namespace lorvane {
+
+// The main window's commands behind the designer's File menu.
+enum class FileCommand { NewProject, OpenProject, SaveProject, SaveProjectAs, PrintPreview };
 
 // What the designer needs of the main window that hosts it. The main window
 // sits above the designer, so it hands the designer an implementation of
@@ -26,28 +30,30 @@ class DesignerFrame {
   virtual void setOutputCommandsEnabled(bool enabled) = 0;
   // Marks the project modified.
   virtual void markModified() = 0;
-  // Top and left edge of the document area on the screen, twips: below the
+  // Top-left corner of the document area on the screen, twips: below the
   // main window's caption, menus and toolbars. Property dialogs open next to
   // the selection from there.
-  virtual double chromeHeight() = 0;
-  virtual double documentLeft() = 0;
-
-  // The main window's commands behind the File menu.
-  virtual void startNewProject() = 0;
-  virtual void openProjectFile() = 0;
-  virtual void saveProjectFile() = 0;
-  virtual void saveProjectAs() = 0;
-  virtual void showPrintPreview() = 0;
+  virtual QPointF documentOrigin() = 0;
+  virtual void runFileCommand(FileCommand command) = 0;
 };
 
 // The windows the designer opens but does not own: the property dialogs,
-// Page Setup, the connection dialog and the about box. Each is made fresh
-// for one showing. A property dialog answers OK with the result
-// QDialog::Accepted and offers an invokable loadItemSettings(). Names:
-// "BarcodePropertiesDialog", "TextPropertiesDialog", "PicturePropertiesDialog",
-// "LabelPropertiesDialog", "PageSetupDialog", "DataSourceDialog", "AboutDialog".
+// Page Setup, the connection dialog and the about box.
+enum class DesignerDialog {
+  BarcodeProperties,
+  TextProperties,
+  PictureProperties,
+  LabelProperties,
+  PageSetup,
+  DataSource,
+  About,
+};
+
+// Each dialog is made fresh for one showing. A property dialog answers OK
+// with the result QDialog::Accepted and offers an invokable
+// loadItemSettings().
 struct DesignerDialogHooks {
-  std::function<std::unique_ptr<QDialog>(const QString& name, QWidget* designer)> create;
+  std::function<std::unique_ptr<QDialog>(DesignerDialog dialog, QWidget* designer)> create;
   // Fills a property dialog from its preview copy; unset, the dialog's
   // invokable loadItemSettings is called.
   std::function<void(QDialog& dialog)> loadSettings;

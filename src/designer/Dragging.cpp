@@ -22,10 +22,10 @@ long whole(double v) { return static_cast<long>(RoundToLong(v)); }
 }  // namespace
 
 void LabelDesigner::pressItem(int button, int, int) {
-  try {
+  guarded(QStringLiteral("pressItem"), kModule, [&] {
     dragging_ = false;
     moveCount_ = 0;
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
     if (!selectedItem) return;
     if (button == 1) resizeOutline(selectedItem->zoomedHeight(), selectedItem->zoomedWidth());
     const QPointF cursor = cursorTwips();
@@ -37,13 +37,11 @@ void LabelDesigner::pressItem(int button, int, int) {
     fillSizeBoxes(false);
     itemPressed_ = true;
     if (button == 2) popUpEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("pressItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::dragItem(int button) {
-  try {
+  guarded(QStringLiteral("dragItem"), kModule, [&] {
     if (!selectedItem) return;
     if (!itemPressed_ || button != 1 || selectedItem->Locked()) return;
     if (moveCount_ < 5) ++moveCount_;
@@ -52,7 +50,7 @@ void LabelDesigner::dragItem(int button) {
       dragging_ = true;
       moveOutline(QStringLiteral("Move"), whole(selectedItem->zoomedLeft()), whole(selectedItem->zoomedTop()));
       setOutlineVisible(true);
-      HideHighlight();
+      hideSelectionHandles();
     }
     if (!dragging_) return;
     const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
@@ -76,13 +74,11 @@ void LabelDesigner::dragItem(int button) {
     selectedItem->setZoomedLeft(outline_.left());
     showSelectionFrame(false);
     fillSizeBoxes(false);
-  } catch (...) {
-    ReportError(QStringLiteral("dragItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::releaseItem(int button) {
-  try {
+  guarded(QStringLiteral("releaseItem"), kModule, [&] {
     if (button != 1 || !dragging_ || !itemPressed_ || !selectedItem) return;
     widthSpinner_->show();
     heightSpinner_->show();
@@ -90,16 +86,14 @@ void LabelDesigner::releaseItem(int button) {
     outlinePosition(l, t);
     selectedItem->setZoomedTop(static_cast<double>(t));
     selectedItem->setZoomedLeft(static_cast<double>(l));
-    SelectComponentInDropDown();
-    UpdateObject(selectedItem, -999, QStringLiteral("Move ") + selectionKind());
+    showSelectionInItemSelector();
+    recordItemChange(selectedItem, -999, QStringLiteral("Move ") + selectionKind());
     itemPressed_ = false;
-  } catch (...) {
-    ReportError(QStringLiteral("releaseItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
-  try {
+  guarded(QStringLiteral("moveOutline"), kModule, [&] {
     if (!selectedItem) return;
     QRectF r = outline_;
     if (left > 0) r.moveLeft(static_cast<double>(left));
@@ -124,9 +118,7 @@ void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
     }
     xPositionBox_->raise();
     yPositionBox_->raise();
-  } catch (...) {
-    ReportError(QStringLiteral("moveOutline"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::placeOutline(const QRectF& r) {
@@ -141,50 +133,42 @@ void LabelDesigner::placeOutline(const QRectF& r) {
 }
 
 void LabelDesigner::resizeOutline(double height, double width) {
-  try {
+  guarded(QStringLiteral("resizeOutline"), kModule, [&] {
     placeOutline(QRectF(outline_.left(), outline_.top(), width, height));
-  } catch (...) {
-    ReportError(QStringLiteral("resizeOutline"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::outlinePosition(long& left, long& top) {
-  try {
+  guarded(QStringLiteral("outlinePosition"), kModule, [&] {
     left = whole(outline_.left());
     top = whole(outline_.top());
     setOutlineVisible(false);
     xPositionBox_->hide();
     yPositionBox_->hide();
-  } catch (...) {
-    ReportError(QStringLiteral("outlinePosition"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::outlineSize(double& width, double& height) {
-  try {
+  guarded(QStringLiteral("outlineSize"), kModule, [&] {
     width = outline_.width();
     height = outline_.height();
     setOutlineVisible(false);
     xPositionBox_->hide();
     yPositionBox_->hide();
-  } catch (...) {
-    ReportError(QStringLiteral("outlineSize"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::setOutlineVisible(bool visible) {
-  try {
+  guarded(QStringLiteral("setOutlineVisible"), kModule, [&] {
     if (outlineVisible_ == visible) return;
     outlineVisible_ = visible;
     topLayer_->raise();
     topLayer_->update();
-  } catch (...) {
-    ReportError(QStringLiteral("setOutlineVisible"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::pressHandle(int handleIndex, int button) {
-  try {
+  guarded(QStringLiteral("pressHandle"), kModule, [&] {
     if (!selectedItem) return;
     if (handleIndex < 9 && button == 1 && !selectedItem->Locked() && handleMode_ == 0) {
       handleMode_ = 1;
@@ -197,7 +181,7 @@ void LabelDesigner::pressHandle(int handleIndex, int button) {
       handleStartTop_ = whole(h.top());
       handleStartMouseX_ = whole(cursor.x());
       handleStartMouseY_ = whole(cursor.y());
-      HideHighlight();
+      hideSelectionHandles();
       setOutlineVisible(true);
       // The pressed handle is hidden now; the canvas takes the moves and the
       // release for it.
@@ -205,19 +189,17 @@ void LabelDesigner::pressHandle(int handleIndex, int button) {
     } else if (handleIndex == 9) {
       showProperties();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("pressHandle"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::dragHandle(int handleIndex, int button) {
-  try {
+  guarded(QStringLiteral("dragHandle"), kModule, [&] {
     if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
     const QPoint pixel = cursorPos();
     const QPointF cursor = cursorTwips();
     double x = static_cast<double>(handleStartLeft_) + (cursor.x() - static_cast<double>(handleStartMouseX_));
     double y = static_cast<double>(handleStartTop_) + (cursor.y() - static_cast<double>(handleStartMouseY_));
-    if (selectionHandle(1)->isVisible()) HideHighlight();
+    if (selectionHandle(1)->isVisible()) hideSelectionHandles();
     const double s = selectionHandle(1)->twipsRect().width();
     const double LL = label_->zoomedLeft(), LT = label_->zoomedTop();
     const double LW = label_->zoomedWidth(), LH = label_->zoomedHeight();
@@ -266,30 +248,26 @@ void LabelDesigner::dragHandle(int handleIndex, int button) {
       lastMouseX_ = pixel.x();
       lastMouseY_ = pixel.y();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("dragHandle"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::releaseHandle(int handleIndex, int button) {
-  try {
+  guarded(QStringLiteral("releaseHandle"), kModule, [&] {
     // Letting go of the left button always gives the mouse back.
     if (button == 1) canvas_->endHandleDrag();
     if (handleMode_ != 1 || handleIndex >= 9 || button != 1 || !selectedItem || selectedItem->Locked()) return;
     enforceMinimumSize();
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
     showSelectionFrame(true);
     fillSizeBoxes(false);
     itemPressed_ = false;
     handleMode_ = 0;
-    UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
-  } catch (...) {
-    ReportError(QStringLiteral("releaseHandle"), kModule);
-  }
+    recordItemChange(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
+  });
 }
 
 void LabelDesigner::enforceMinimumSize() {
-  try {
+  guarded(QStringLiteral("enforceMinimumSize"), kModule, [&] {
     long L = 0, T = 0;
     double W = 0, H = 0;
     outlinePosition(L, T);
@@ -304,9 +282,7 @@ void LabelDesigner::enforceMinimumSize() {
     selectedItem->setZoomedTop(static_cast<double>(T));
     selectedItem->setZoomedWidth(W);
     selectedItem->setZoomedHeight(H);
-  } catch (...) {
-    ReportError(QStringLiteral("enforceMinimumSize"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -35,8 +35,8 @@ bool groupExists(Database& db, long group) {
 }
 }  // namespace
 
-void LabelDesigner::UpdateEditMenu() {
-  try {
+void LabelDesigner::refreshEditMenu() {
+  guarded(QStringLiteral("refreshEditMenu"), kModule, [&] {
     if (!selectedItem) {
       for (const char* name : {"bringToFrontAction", "sendToBackAction", "resetSizeAction", "deleteAction", "propertiesAction",
                                "lockItemAction"})
@@ -73,13 +73,12 @@ void LabelDesigner::UpdateEditMenu() {
       redo->setEnabled(true);
     }
     action("lockItemAction")->setChecked(selectedItem->Locked());
-    const QString name = kindName(selectedItem);
-    const bool isItem = name == QLatin1String("BarcodeItem") || name == QLatin1String("TextItem") ||
-                        name == QLatin1String("PictureItem");
-    if (name == QLatin1String("BarcodeItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Width"));
-    if (name == QLatin1String("TextItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Size"));
-    if (name == QLatin1String("PictureItem")) action("resetSizeAction")->setText(QStringLiteral("Set to Original Size"));
-    if (isItem || name == QLatin1String("LabelSurface")) {
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    const bool isItem = kind && *kind != ItemKind::Label;
+    if (kind == ItemKind::Barcode) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Width"));
+    if (kind == ItemKind::Text) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Size"));
+    if (kind == ItemKind::Picture) action("resetSizeAction")->setText(QStringLiteral("Set to Original Size"));
+    if (kind) {
       action("bringToFrontAction")->setEnabled(isItem);
       action("sendToBackAction")->setEnabled(isItem);
       action("resetSizeAction")->setEnabled(isItem);
@@ -87,29 +86,25 @@ void LabelDesigner::UpdateEditMenu() {
       action("lockItemAction")->setEnabled(true);
       enableEditEntries(isItem, true, isItem);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("UpdateEditMenu"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::enableEditEntries(bool canCut, bool canCopy, bool canDelete) {
-  try {
+  guarded(QStringLiteral("enableEditEntries"), kModule, [&] {
     action("cutAction")->setEnabled(canCut);
     action("copyAction")->setEnabled(canCopy);
     action("pasteAction")->setEnabled(CheckIfClipboardFileExists(*this));
     action("deleteAction")->setEnabled(canDelete);
-  } catch (...) {
-    ReportError(QStringLiteral("enableEditEntries"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::moveBookmark(long group) {
   // Only the rows of the two snapshots change, so a step costs the same
   // with ten snapshots behind it as with ten thousand.
-  if (!MoveBookmarkTo(group)) return;
-  const long n = LoadLayout();
-  RemoveItemsInGroup(*this, n);
-  SelectComponentInDropDown();
+  if (!moveBookmarkTo(group)) return;
+  const long n = reloadItems();
+  unloadItemsOutsideSnapshot(*this, n);
+  showSelectionInItemSelector();
 }
 
 void LabelDesigner::undoChange() {
@@ -129,21 +124,17 @@ void LabelDesigner::undoChange() {
 }
 
 void LabelDesigner::redoChange() {
-  try {
+  guarded(QStringLiteral("redoChange"), kModule, [&] {
     Database& db = *ProjectDatabase();
     const long group = currentGroup(db);
     if (group > 0 && groupExists(db, group + 1)) moveBookmark(group + 1);
-  } catch (...) {
-    ReportError(QStringLiteral("redoChange"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::prepareEditMenu() {
-  try {
-    UpdateEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("prepareEditMenu"), kModule);
-  }
+  guarded(QStringLiteral("prepareEditMenu"), kModule, [&] {
+    refreshEditMenu();
+  });
 }
 
 }  // namespace lorvane

@@ -15,23 +15,17 @@
 #include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
+#include "store/ProjectSchema.h"
 
 namespace lorvane {
 
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
 
-long kindCode(const QString& name) {
-  if (name == QLatin1String("BarcodeItem")) return 1;
-  if (name == QLatin1String("TextItem")) return 2;
-  if (name == QLatin1String("PictureItem")) return 3;
-  if (name == QLatin1String("LabelSurface")) return 4;
-  return 0;
-}
 }  // namespace
 
 void LabelDesigner::toggleItemLock() {
-  try {
+  guarded(QStringLiteral("toggleItemLock"), kModule, [&] {
     const QString kind = selectionKind();
     if (kind.isEmpty()) return;
     QString prefix;
@@ -42,107 +36,90 @@ void LabelDesigner::toggleItemLock() {
       selectedItem->setLocked(true);
       prefix = QStringLiteral("Lock ");
     }
-    UpdateObject(selectedItem, selectedItem->Locked() ? -1 : 0, prefix + kind);
-    SelectComponentInDropDown();
-  } catch (...) {
-    ReportError(QStringLiteral("toggleItemLock"), kModule);
-  }
+    recordItemChange(selectedItem, selectedItem->Locked() ? -1 : 0, prefix + kind);
+    showSelectionInItemSelector();
+  });
 }
 
 void LabelDesigner::copySelection() {
-  try {
+  guarded(QStringLiteral("copySelection"), kModule, [&] {
     if (selectedItem) {
-      const QString name = kindName(selectedItem);
-      if (name == QLatin1String("LabelSurface")) {
+      const std::optional<ItemKind> kind = kindOf(selectedItem);
+      if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(*this, 4, QStringLiteral("LabelProperties"));
+        SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
         label_->CopyToClipboard();
         setItemBordersVisible(true);
-      } else if (const long code = kindCode(name)) {
-        static const char* tables[] = {"", "BarcodeProperties", "TextProperties", "PictureProperties"};
-        SaveToClipboardTextfile(*this, static_cast<int>(code), QLatin1String(tables[code]));
+      } else if (kind) {
+        SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
         selectedItem->CopyToClipboard();
       }
     }
-    UpdateEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("copySelection"), kModule);
-  }
+    refreshEditMenu();
+  });
 }
 
 void LabelDesigner::cutSelection() {
-  try {
+  guarded(QStringLiteral("cutSelection"), kModule, [&] {
     if (selectedItem) {
       copySelection();
-      const QString kind = selectionKind();
-      if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-        DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Cut ") + kind);
-      }
+      const std::optional<ItemKind> kind = kindOf(selectedItem);
+      if (kind && *kind != ItemKind::Label)
+        deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
       selectedItem = label_;
-      SelectComponentInDropDown();
+      showSelectionInItemSelector();
     }
     if (frame_) frame_->markModified();
-  } catch (...) {
-    ReportError(QStringLiteral("cutSelection"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::deleteSelection() {
-  try {
+  guarded(QStringLiteral("deleteSelection"), kModule, [&] {
     if (!selectedItem) return;
-    const QString kind = selectionKind();
-    if (kind != QLatin1String("Label") && !kind.isEmpty()) {
-      DeleteEntryFromHistory(*this, selectedItem->ID(), QStringLiteral("Delete ") + kind);
-    }
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    if (kind && *kind != ItemKind::Label)
+      deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
     if (frame_) frame_->markModified();
-  } catch (...) {
-    ReportError(QStringLiteral("deleteSelection"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::pasteItem() {
-  try {
-    DeleteHistory();
+  guarded(QStringLiteral("pasteItem"), kModule, [&] {
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     PasteNewEntry(*this, ReadClipboardFile());
-  } catch (...) {
-    ReportError(QStringLiteral("pasteItem"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::bringToFront() {
-  try {
+  guarded(QStringLiteral("bringToFront"), kModule, [&] {
     if (!selectedItem) return;
-    DeleteHistory();
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const long top = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
-    UpdateEntryToHistory(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
-    LoadLayout();
-  } catch (...) {
-    ReportError(QStringLiteral("bringToFront"), kModule);
-  }
+    replaceHistoryEntry(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
+    reloadItems();
+  });
 }
 
 void LabelDesigner::sendToBack() {
-  try {
+  guarded(QStringLiteral("sendToBack"), kModule, [&] {
     if (!selectedItem) return;
-    DeleteHistory();
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const long bottom = static_cast<long>(
         ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
             .toLongLong());
-    UpdateEntryToHistory(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
-    LoadLayout();
-  } catch (...) {
-    ReportError(QStringLiteral("sendToBack"), kModule);
-  }
+    replaceHistoryEntry(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
+    reloadItems();
+  });
 }
 
 void LabelDesigner::resetItemSize() {
-  try {
+  guarded(QStringLiteral("resetItemSize"), kModule, [&] {
     if (!selectedItem) return;
     ItemWidget* item = selectedItem;
     item->hide();
@@ -162,22 +139,20 @@ void LabelDesigner::resetItemSize() {
     if (item->realTop() + item->realHeight() > B) {
       if (B - item->realHeight() < label_->realTop()) {
         item->setRealHeight(B - item->realTop());
-        if (kindName(item) != QLatin1String("BarcodeItem")) fits = false;
+        if (kindOf(item) != ItemKind::Barcode) fits = false;
       } else {
         item->setRealTop(B - item->realHeight());
       }
     }
-    UpdateObject(item, -999, action("resetSizeAction")->text());
-    SelectComponentInDropDown();
+    recordItemChange(item, -999, action("resetSizeAction")->text());
+    showSelectionInItemSelector();
     item->show();
     if (!fits) {
       showMessageBox(QStringLiteral("Could not set to Minimum Size, try to increase the label size."), MessageButtons::OK,
              MessageIcon::Information);
-      UpdateObjectWithoutRedo(item);
+      storeSizeInPlace(item);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("resetItemSize"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -18,6 +18,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/EditHistory.h"
+#include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
 namespace lorvane {
@@ -58,17 +59,10 @@ long insertRow(const QString& table, const QStringList& columns, const QVariantL
   return static_cast<long>(db->lastInsertId());
 }
 
-QString tableOf(const QString& name) {
-  if (name == QLatin1String("BarcodeItem")) return QStringLiteral("BarcodeProperties");
-  if (name == QLatin1String("TextItem")) return QStringLiteral("TextProperties");
-  if (name == QLatin1String("PictureItem")) return QStringLiteral("PictureProperties");
-  if (name == QLatin1String("LabelSurface")) return QStringLiteral("LabelProperties");
-  return QString();
-}
 }  // namespace
 
 void LabelDesigner::clampToLabel(double& left, double& top, double& width, double& height) {
-  try {
+  guarded(QStringLiteral("clampToLabel"), kModule, [&] {
     const double W = label_->realWidth(), H = label_->realHeight();
     if (W < left + width) {
       left = 0;
@@ -78,18 +72,14 @@ void LabelDesigner::clampToLabel(double& left, double& top, double& width, doubl
       top = 0;
       height = H - top;
     }
-  } catch (...) {
-    ReportError(QStringLiteral("clampToLabel"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::InsertObject(const QString& kind) {
-  try {
-    DeleteHistory();
+void LabelDesigner::insertItem(ItemKind kind) {
+  guarded(QStringLiteral("insertItem"), kModule, [&] {
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const double W = label_->realWidth(), H = label_->realHeight();
-    long type = 0;
-    QString table;
     int index = 0;
     QStringList columns{QStringLiteral("Index"), QStringLiteral("Left"), QStringLiteral("Top"),
                         QStringLiteral("Width"), QStringLiteral("Height")};
@@ -103,10 +93,8 @@ void LabelDesigner::InsertObject(const QString& kind) {
       if (index > 32767) throw AppError(6, QStringLiteral("Overflow"));
       values = {index, left, top, width, height};
     };
-    if (kind == QLatin1String("Barcode")) {
-      type = 1;
-      table = QStringLiteral("BarcodeProperties");
-      index = ItemUpperBound(ItemKind::Barcode) + 1;
+    if (kind == ItemKind::Barcode) {
+      index = itemUpperBound(ItemKind::Barcode) + 1;
       geometry(2700, 905);
       const double barType = settingNumber("Default Barcode", "Type", "10");
       columns << "Bar code Type" << "Source Type" << "Alignment" << "Display Value" << "Rows" << "Cols"
@@ -115,9 +103,7 @@ void LabelDesigner::InsertObject(const QString& kind) {
       values << static_cast<qlonglong>(RoundToLong(barType)) << 0 << 0 << QStringLiteral("123456") << 13 << 8 << 2
              << 9.0 << QStringLiteral("Arial") << false << false << false << false << 0 << 16777215 << true << false
              << 0 << false;
-    } else if (kind == QLatin1String("Text")) {
-      type = 2;
-      table = QStringLiteral("TextProperties");
+    } else if (kind == ItemKind::Text) {
       const QString font = GetSetting("Default Text", "FontType", "Arial");
       const double size = settingNumber("Default Text", "FontSize", "14.25");
       const bool italic = settingBool("Default Text", "FontItalics");
@@ -126,16 +112,14 @@ void LabelDesigner::InsertObject(const QString& kind) {
       const bool underline = settingBool("Default Text", "FontUnderline");
       const double fore = settingNumber("Default Text", "FontForeColor", "0");
       const double back = settingNumber("Default Text", "FontBackColor", "16777215");
-      index = ItemUpperBound(ItemKind::Text) + 1;
+      index = itemUpperBound(ItemKind::Text) + 1;
       geometry(1215, 360);
       columns << "Source Type" << "Alignment" << "Display Value" << "Font Size" << "Font Type" << "Bold" << "Italic"
               << "Strikethrough" << "Underline" << "Fore Color" << "Back Color" << "Locked";
       values << 0 << 0 << QStringLiteral("New Text") << size << font << bold << italic << strike << underline
              << static_cast<qlonglong>(RoundToLong(fore)) << static_cast<qlonglong>(RoundToLong(back)) << false;
-    } else if (kind == QLatin1String("Picture")) {
-      type = 3;
-      table = QStringLiteral("PictureProperties");
-      index = ItemUpperBound(ItemKind::Picture) + 1;
+    } else if (kind == ItemKind::Picture) {
+      index = itemUpperBound(ItemKind::Picture) + 1;
       geometry(510, 510);
       columns << "Location" << "Locked";
       values << QString() << false;
@@ -145,27 +129,26 @@ void LabelDesigner::InsertObject(const QString& kind) {
     {
       // The row and its snapshot are written together or not at all.
       WriteScope scope(*ProjectDatabase());
-      const long id = insertRow(table, columns, values);
-      if (!::lorvane::AddEntryToHistory(type, id, QStringLiteral("Insert ") + kind)) return;
+      const long type = static_cast<long>(kind);
+      const long id = insertRow(PropertyTable(type), columns, values);
+      if (!addHistoryEntry(type, id, QStringLiteral("Insert ") + itemKindName(kind))) return;
       scope.commit();
     }
-    LoadLayout();
-    selectedItem = element(kind + QStringLiteral("Item"), index);
+    reloadItems();
+    selectedItem = element(kind, index);
     fillSizeBoxes(false);
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
     setFocus();
-  } catch (...) {
-    ReportError(QStringLiteral("InsertObject"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const QString& description) {
-  try {
-    DeleteHistory();
+void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, const QString& description) {
+  guarded(QStringLiteral("recordItemChange"), kModule, [&] {
+    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     if (!updatedItem) throw AppError(91, QStringLiteral("Object variable not set"));
-    const QString name = kindName(updatedItem);
-    const QString table = tableOf(name);
+    const std::optional<ItemKind> kind = kindOf(updatedItem);
+    const QString table = kind ? PropertyTable(static_cast<long>(*kind)) : QString();
     if (table.isEmpty()) throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
     Database* db = ProjectDatabase();
     const QString quoted = Database::quoteIdentifier(table);
@@ -188,7 +171,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
       values << value;
     };
     const double labelLeft = label_->realLeft(), labelTop = label_->realTop();
-    if (name == QLatin1String("BarcodeItem")) {
+    if (kind == ItemKind::Barcode) {
       auto* c = static_cast<BarcodeItem*>(updatedItem);
       put("Index", indexOf(c));
       put("Left", c->realLeft() - labelLeft);
@@ -211,7 +194,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
       put("Back Color", static_cast<qlonglong>(c->BackColor()));
       put("Show Text", c->showsReadableText());
       put("Allow Full Scalling", c->AllowFullScaling());
-    } else if (name == QLatin1String("TextItem")) {
+    } else if (kind == ItemKind::Text) {
       auto* c = static_cast<TextItem*>(updatedItem);
       put("Index", indexOf(c));
       put("Decimal Places", c->DecimalPlaces());
@@ -232,7 +215,7 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
       put("Underline", c->Underline());
       put("Fore Color", c->ForeColor());
       put("Back Color", c->BackColor());
-    } else if (name == QLatin1String("PictureItem")) {
+    } else if (kind == ItemKind::Picture) {
       auto* c = static_cast<PictureItem*>(updatedItem);
       put("Index", indexOf(c));
       put("Left", c->realLeft() - labelLeft);
@@ -251,39 +234,27 @@ void LabelDesigner::UpdateObject(ItemWidget* updatedItem, int lockState, const Q
     {
       WriteScope scope(*db);
       const long newId = insertRow(table, columns, values);
-      if (!UpdateEntryToHistory(updatedItem->ID(), newId, 0, description)) return;
+      if (!replaceHistoryEntry(updatedItem->ID(), newId, 0, description)) return;
       scope.commit();
     }
-    LoadLayout();
-    SelectComponentInDropDown();
-  } catch (...) {
-    ReportError(QStringLiteral("UpdateObject"), kModule);
-  }
+    reloadItems();
+    showSelectionInItemSelector();
+  });
 }
 
-void LabelDesigner::UpdateObjectWithoutRedo(ItemWidget* item) {
-  try {
+void LabelDesigner::storeSizeInPlace(ItemWidget* item) {
+  guarded(QStringLiteral("storeSizeInPlace"), kModule, [&] {
     if (!item) return;
     Database* db = ProjectDatabase();
     const Recordset entry = db->query(QStringLiteral("SELECT \"ID\", \"Type\" FROM \"History\" WHERE \"AutoID\" = ?"),
                                       {static_cast<qlonglong>(item->ID())});
     if (entry.recordCount() == 0) return;
-    const QString table = [&] {
-      switch (entry.at(0, "Type").toLongLong()) {
-        case 1: return QStringLiteral("BarcodeProperties");
-        case 2: return QStringLiteral("TextProperties");
-        case 3: return QStringLiteral("PictureProperties");
-        case 4: return QStringLiteral("LabelProperties");
-        default: return QString();
-      }
-    }();
+    const QString table = PropertyTable(static_cast<long>(entry.at(0, "Type").toLongLong()));
     if (table.isEmpty()) return;
     db->execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                     .arg(Database::quoteIdentifier(table)),
                 {item->realWidth(), item->realHeight(), entry.at(0, "ID")});
-  } catch (...) {
-    ReportError(QStringLiteral("UpdateObjectWithoutRedo"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

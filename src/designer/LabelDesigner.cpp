@@ -75,7 +75,6 @@ void LabelDesigner::buildControls() {
   setWidget(canvas_);
 
   label_ = new lorvane::LabelSurface(canvas_);
-  label_->setObjectName(QStringLiteral("LabelSurface"));
   connect(label_, &ItemWidget::MouseDown, this,
           [this](int b, int s, float x, float y) { pressLabel(b, s, x, y); });
   connect(label_, &ItemWidget::DblClick, this, [this] { showProperties(); });
@@ -169,21 +168,16 @@ void LabelDesigner::buildMenus() {
   fileMenu_->addSeparator();
   add(fileMenu_, "exitAction", "Exit", {}, &LabelDesigner::exitProgram);
   // The main window's own commands behind File.
-  connect(action("newProjectAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->startNewProject();
-  });
-  connect(action("openProjectAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->openProjectFile();
-  });
-  connect(action("saveAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->saveProjectFile();
-  });
-  connect(action("saveAsAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->saveProjectAs();
-  });
-  connect(action("printPreviewAction"), &QAction::triggered, this, [this] {
-    if (frame_) frame_->showPrintPreview();
-  });
+  const std::pair<const char*, FileCommand> fileCommands[] = {
+      {"newProjectAction", FileCommand::NewProject},     {"openProjectAction", FileCommand::OpenProject},
+      {"saveAction", FileCommand::SaveProject},          {"saveAsAction", FileCommand::SaveProjectAs},
+      {"printPreviewAction", FileCommand::PrintPreview},
+  };
+  for (const auto& [name, command] : fileCommands) {
+    connect(action(QLatin1String(name)), &QAction::triggered, this, [this, command = command] {
+      if (frame_) frame_->runFileCommand(command);
+    });
+  }
 
   editMenu_ = new QMenu(QStringLiteral("Edit"), this);
   editMenu_->setObjectName(QStringLiteral("editMenu"));
@@ -245,13 +239,11 @@ QWidget* LabelDesigner::designCanvas() const { return canvas_; }
 // ---- load, activation, resize ----------------------------------------------
 
 void LabelDesigner::prepareMenus() {
-  try {
+  guarded(QStringLiteral("prepareMenus"), kModule, [&] {
     action("helpAction")->setVisible(FileExist(AppPaths::helpFilePath()));
     action("aboutAction")->setText(QStringLiteral("About Lorvane"));
     assignMenuKeys(*this);
-  } catch (...) {
-    ReportError(QStringLiteral("prepareMenus"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showEvent(QShowEvent* event) {
@@ -260,12 +252,10 @@ void LabelDesigner::showEvent(QShowEvent* event) {
 }
 
 void LabelDesigner::resetView() {
-  try {
+  guarded(QStringLiteral("resetView"), kModule, [&] {
     scrollToTopLeft();
-    ResizeFormLayout();
-  } catch (...) {
-    ReportError(QStringLiteral("resetView"), kModule);
-  }
+    relayout();
+  });
 }
 
 void LabelDesigner::resizeEvent(QResizeEvent* event) {
@@ -274,18 +264,16 @@ void LabelDesigner::resizeEvent(QResizeEvent* event) {
 }
 
 void LabelDesigner::placeLabelAtOrigin() {
-  try {
+  guarded(QStringLiteral("placeLabelAtOrigin"), kModule, [&] {
     label_->setRealLeft(kLabelOffset);
     label_->setRealTop(kLabelOffset);
-  } catch (...) {
-    ReportError(QStringLiteral("placeLabelAtOrigin"), kModule);
-  }
+  });
 }
 
 // ---- first label -------------------------------------------------------------
 
-void LabelDesigner::InitializeForm() {
-  try {
+void LabelDesigner::resetDesigner() {
+  guarded(QStringLiteral("resetDesigner"), kModule, [&] {
     setOutlineVisible(false);
     selectedItem = label_;
     Database* db = ProjectDatabase();
@@ -293,41 +281,39 @@ void LabelDesigner::InitializeForm() {
         QStringLiteral("SELECT \"Group\", \"Type\", \"ID\" FROM \"History\" WHERE \"Group\" IN "
                        "(SELECT MAX(\"Group\") FROM \"History\")"));
     if (latest.recordCount() == 0) {
-      DeleteHistory();
+      discardRedoSnapshots();
       // Sizes come from the last saved project: leading number, halves to even.
       const double width = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultWidth", "3000")));
       const double height = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultHeight", "1000")));
       db->execute(QStringLiteral("INSERT INTO \"LabelProperties\" (\"Width\", \"Height\", \"Print Unit QTY Type\", "
                                  "\"Print Unit QTY Value\", \"Label Shape\", \"Locked\") VALUES (?, ?, 0, '1', 1, 0)"),
                   {width, height});
-      AddEntryToHistory(4, static_cast<long>(db->lastInsertId()), QStringLiteral("Add Label"));
+      addHistoryEntry(4, static_cast<long>(db->lastInsertId()), QStringLiteral("Add Label"));
     }
-    LoadLayout();
-    SelectComponentInDropDown();
-  } catch (...) {
-    ReportError(QStringLiteral("InitializeForm"), kModule);
-  }
-}
-
-void LabelDesigner::AddEntryToHistory(long itemType, long itemId, const QString& description) {
-  ::lorvane::AddEntryToHistory(itemType, itemId, description);
-}
-
-void LabelDesigner::DeleteHistory() {
-  ::lorvane::DeleteHistory();
+    reloadItems();
+    showSelectionInItemSelector();
+  });
 }
 
 // ---- kinds, arrays and the store's view of them ----------------------------------
 
-QString LabelDesigner::kindName(const ItemWidget* c) { return c ? c->objectName() : QString(); }
+std::optional<ItemKind> LabelDesigner::kindOf(const ItemWidget* c) {
+  if (dynamic_cast<const BarcodeItem*>(c)) return ItemKind::Barcode;
+  if (dynamic_cast<const TextItem*>(c)) return ItemKind::Text;
+  if (dynamic_cast<const PictureItem*>(c)) return ItemKind::Picture;
+  if (dynamic_cast<const LabelSurface*>(c)) return ItemKind::Label;
+  return std::nullopt;
+}
 
 int LabelDesigner::indexOf(const ItemWidget* c) { return c ? c->arrayIndex() : 0; }
 
-ItemWidget* LabelDesigner::element(const QString& name, int index) const {
-  if (name == QLatin1String("BarcodeItem")) return barcode(index);
-  if (name == QLatin1String("TextItem")) return text(index);
-  if (name == QLatin1String("PictureItem")) return picture(index);
-  if (name == QLatin1String("LabelSurface")) return label_;
+ItemWidget* LabelDesigner::element(ItemKind kind, int index) const {
+  switch (kind) {
+    case ItemKind::Barcode: return barcode(index);
+    case ItemKind::Text: return text(index);
+    case ItemKind::Picture: return picture(index);
+    case ItemKind::Label: return label_;
+  }
   return nullptr;
 }
 
@@ -352,47 +338,32 @@ std::vector<ItemWidget*> LabelDesigner::loadedItems() const {
   return out;
 }
 
-long LabelDesigner::SelectedControlID() { return selectedItem ? selectedItem->ID() : -1; }
+long LabelDesigner::selectedItemId() { return selectedItem ? selectedItem->ID() : -1; }
 
-void LabelDesigner::SelectLabel() { selectedItem = label_; }
+void LabelDesigner::selectLabel() { selectedItem = label_; }
 
-void LabelDesigner::SelectItem(ItemKind kind, int index) {
-  switch (kind) {
-    case ItemKind::Barcode: selectedItem = barcode(index); break;
-    case ItemKind::Text: selectedItem = text(index); break;
-    case ItemKind::Picture: selectedItem = picture(index); break;
-  }
-}
+void LabelDesigner::selectItem(ItemKind kind, int index) { selectedItem = element(kind, index); }
 
-int LabelDesigner::ItemUpperBound(ItemKind kind) {
+int LabelDesigner::itemUpperBound(ItemKind kind) {
   switch (kind) {
     case ItemKind::Barcode: return barcodes_.empty() ? 0 : barcodes_.rbegin()->first;
     case ItemKind::Text: return texts_.empty() ? 0 : texts_.rbegin()->first;
     case ItemKind::Picture: return pictures_.empty() ? 0 : pictures_.rbegin()->first;
+    case ItemKind::Label: break;
   }
   return 0;
 }
 
-bool LabelDesigner::ItemLoaded(ItemKind kind, int index) {
-  switch (kind) {
-    case ItemKind::Barcode: return barcode(index) != nullptr;
-    case ItemKind::Text: return text(index) != nullptr;
-    case ItemKind::Picture: return picture(index) != nullptr;
-  }
-  return false;
+bool LabelDesigner::itemLoaded(ItemKind kind, int index) {
+  return kind != ItemKind::Label && element(kind, index) != nullptr;
 }
 
-QString LabelDesigner::ItemTag(ItemKind kind, int index) {
-  const ItemWidget* c = nullptr;
-  switch (kind) {
-    case ItemKind::Barcode: c = barcode(index); break;
-    case ItemKind::Text: c = text(index); break;
-    case ItemKind::Picture: c = picture(index); break;
-  }
+QString LabelDesigner::itemTag(ItemKind kind, int index) {
+  const ItemWidget* c = kind == ItemKind::Label ? nullptr : element(kind, index);
   return c ? c->Tag() : QString();
 }
 
-void LabelDesigner::UnloadItem(ItemKind kind, int index) {
+void LabelDesigner::unloadItem(ItemKind kind, int index) {
   ItemWidget* c = nullptr;
   switch (kind) {
     case ItemKind::Barcode:
@@ -407,6 +378,8 @@ void LabelDesigner::UnloadItem(ItemKind kind, int index) {
       c = picture(index);
       pictures_.erase(index);
       break;
+    case ItemKind::Label:
+      break;
   }
   if (!c) return;
   if (selectedItem == c) selectedItem = nullptr;
@@ -414,14 +387,14 @@ void LabelDesigner::UnloadItem(ItemKind kind, int index) {
   c->deleteLater();
 }
 
-double LabelDesigner::LabelWidth() { return label_->realWidth(); }
-double LabelDesigner::LabelHeight() { return label_->realHeight(); }
+double LabelDesigner::labelWidth() { return label_->realWidth(); }
+double LabelDesigner::labelHeight() { return label_->realHeight(); }
 
-void LabelDesigner::SetPasteCaption(const QString& caption) { action("pasteAction")->setText(caption); }
-void LabelDesigner::SetUnitsInMMChecked(bool checked) { action("millimetresAction")->setChecked(checked); }
-void LabelDesigner::SetUnitsInInchChecked(bool checked) { action("inchesAction")->setChecked(checked); }
+void LabelDesigner::setPasteCaption(const QString& caption) { action("pasteAction")->setText(caption); }
+void LabelDesigner::setMillimetresChecked(bool checked) { action("millimetresAction")->setChecked(checked); }
+void LabelDesigner::setInchesChecked(bool checked) { action("inchesAction")->setChecked(checked); }
 
-void LabelDesigner::Repaint() { repaint(); }
+void LabelDesigner::repaintSurface() { repaint(); }
 
 double LabelDesigner::twipsPerPixelX() const { return TwipsPerPixelX(*canvas_); }
 double LabelDesigner::twipsPerPixelY() const { return TwipsPerPixelY(*canvas_); }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "designer/SurfaceGeometry.h"
 #include "store/DesignerHost.h"
@@ -21,6 +22,7 @@ namespace lorvane {
 
 class DesignCanvas;
 class DesignerFrame;
+enum class DesignerDialog;
 class HandleBox;
 class ItemWidget;
 class LabelSurface;
@@ -37,7 +39,7 @@ class TextItem;
 //
 // The project database holds the label; the controls only show the current
 // snapshot of its edit history. Every recorded change writes new property
-// rows and one snapshot, then rebuilds the surface from it (LoadLayout).
+// rows and one snapshot, then rebuilds the surface from it (reloadItems).
 //
 // Geometry on the canvas is in zoomed twips; what is stored is real twips
 // with item positions relative to the label's top-left corner.
@@ -52,45 +54,43 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   // The selection: nullptr (nothing), the label, or one item control.
   ItemWidget* selectedItem = nullptr;
 
-  void InitializeForm() override;
-  void InsertObject(const QString& kind);
-  void UpdateObject(ItemWidget* updatedItem, int lockState, const QString& description);
-  void AddEntryToHistory(long itemType, long itemId, const QString& description);
-  long LoadLayout() override;
-  void LinesVisible(bool visible);
-  void CreateChoosePictureBoxesX();
-  void HideHighlight();
-  void DeleteHistory();
+  void resetDesigner();
+  void insertItem(ItemKind kind);
+  void recordItemChange(ItemWidget* updatedItem, int lockState, const QString& description);
+  long reloadItems() override;
+  void showDimensionLines(bool visible);
+  void createSelectionHandles();
+  void hideSelectionHandles();
   void saveTempPictures();
-  void HighlightSelectedComponent(const QString& itemName, long itemIndex, bool gainsFocus);
-  void SetSelectedItemsFocus();
-  void SetObjectToResizeToNothing();
+  void selectFromItemSelector(const QString& itemName, long itemIndex, bool gainsFocus);
+  void showSelectionDetails();
+  void clearSelection();
 
   // Lays the canvas out for the zoom and the display unit.
-  void ResizeFormLayout();
+  void relayout();
   void scrollToTopLeft();
 
   // ---- what the project store calls --------------------------------------
-  long GetLowestObject() override;
-  long GetRightestObject() override;
+  long itemsBottom() override;
+  long itemsRight() override;
   long zoomedContentBottom();
   long zoomedContentRight();
-  void UpdateEditMenu() override;
-  void SelectComponentInDropDown() override;
-  void DeleteSelectedComponent() override;
-  void Repaint() override;
-  long SelectedControlID() override;
-  void SelectLabel() override;
-  void SelectItem(ItemKind kind, int index) override;
-  int ItemUpperBound(ItemKind kind) override;
-  bool ItemLoaded(ItemKind kind, int index) override;
-  QString ItemTag(ItemKind kind, int index) override;
-  void UnloadItem(ItemKind kind, int index) override;
-  double LabelWidth() override;
-  double LabelHeight() override;
-  void SetPasteCaption(const QString& caption) override;
-  void SetUnitsInMMChecked(bool checked) override;
-  void SetUnitsInInchChecked(bool checked) override;
+  void refreshEditMenu();
+  void showSelectionInItemSelector() override;
+  void unloadSelectedItem() override;
+  void repaintSurface() override;
+  long selectedItemId() override;
+  void selectLabel() override;
+  void selectItem(ItemKind kind, int index) override;
+  int itemUpperBound(ItemKind kind) override;
+  bool itemLoaded(ItemKind kind, int index) override;
+  QString itemTag(ItemKind kind, int index) override;
+  void unloadItem(ItemKind kind, int index) override;
+  double labelWidth() override;
+  double labelHeight() override;
+  void setPasteCaption(const QString& caption) override;
+  void setMillimetresChecked(bool checked) override;
+  void setInchesChecked(bool checked) override;
 
   // ---- controls ------------------------------------------------------------
   QWidget* designCanvas() const;
@@ -166,6 +166,8 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
 
   // The kind word of the selection: "Barcode", "Text", "Picture", "Label".
   QString selectionKind();
+  // What a control of the surface shows; nothing for null.
+  static std::optional<ItemKind> kindOf(const ItemWidget* c);
 
   // Scan-to-print: sees every key typed while the designer or one of its
   // controls has the focus, before that control does. True when it took the
@@ -200,12 +202,13 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   bool buildPicture(long id, long order, long autoId, const QString& group);
   void buildLabel(long id, long order, long autoId);
   template <class T>
-  T* loadElement(std::map<int, T*>& items, int index, const char* name);
+  T* loadElement(std::map<int, T*>& items, int index);
   void wireItem(ItemWidget* item);
 
   // Records.
   void clampToLabel(double& left, double& top, double& width, double& height);
-  void UpdateObjectWithoutRedo(ItemWidget* item);
+  // Overwrites the size in the item's current record; no new snapshot.
+  void storeSizeInPlace(ItemWidget* item);
 
   // Canvas.
   void showSelectionFrame(bool showSizeBoxes);
@@ -217,7 +220,7 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
 
   // Selection.
   void placeHandles();
-  void HighlightItem();
+  void showSelectionHandles();
   void raiseHandles();
   void popUpEditMenu();
 
@@ -250,12 +253,12 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   SpinButtons* sizeSpinner(Axis axis) const { return axis == Axis::Horizontal ? widthSpinner_ : heightSpinner_; }
 
   // Properties.
-  void showPropertiesDialog(const QString& dialogName);
+  void showPropertiesDialog(DesignerDialog which);
 
   // Kinds and arrays.
-  static QString kindName(const ItemWidget* c);
   static int indexOf(const ItemWidget* c);
-  ItemWidget* element(const QString& name, int index) const;
+  // The control of a kind at an index (the label for ItemKind::Label).
+  ItemWidget* element(ItemKind kind, int index) const;
   std::vector<ItemWidget*> loadedItems() const;
   double scaleWidth() const;
   double scaleHeight() const;

@@ -54,11 +54,10 @@ QString pictureEntryName(const QString& location) {
 }
 
 template <class T>
-T* LabelDesigner::loadElement(std::map<int, T*>& items, int index, const char* name) {
+T* LabelDesigner::loadElement(std::map<int, T*>& items, int index) {
   auto it = items.find(index);
   if (it != items.end()) return it->second;
   T* c = new T(canvas_);
-  c->setObjectName(QLatin1String(name));
   c->setArrayIndex(index);
   c->hide();
   items[index] = c;
@@ -79,7 +78,7 @@ void LabelDesigner::wireItem(ItemWidget* item) {
 bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("BarcodeProperties", id);
   if (rs.eof()) return true;
-  BarcodeItem* c = loadElement(barcodes_, asIndex(rs.value("Index")), "BarcodeItem");
+  BarcodeItem* c = loadElement(barcodes_, asIndex(rs.value("Index")));
   const QString stored = asText(rs.value("Display Value"));
   const QString shown = GetFirstDBEntry(stored);
   c->hide();
@@ -118,7 +117,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
 bool LabelDesigner::buildText(long id, long order, long autoId, const QString& group) {
   Recordset rs = propertyRow("TextProperties", id);
   if (rs.eof()) return true;
-  TextItem* c = loadElement(texts_, asIndex(rs.value("Index")), "TextItem");
+  TextItem* c = loadElement(texts_, asIndex(rs.value("Index")));
   const QString stored = asText(rs.value("Display Value"));
   const QString shown = GetFirstDBEntry(stored);
   c->hide();
@@ -160,7 +159,7 @@ bool LabelDesigner::buildPicture(long id, long order, long autoId, const QString
   Recordset rs = propertyRow("PictureProperties", id);
   if (rs.eof()) return true;
   const int index = asIndex(rs.value("Index"));
-  PictureItem* c = loadElement(pictures_, index, "PictureItem");
+  PictureItem* c = loadElement(pictures_, index);
   const QString location = asText(rs.value("Location"));
   c->hide();
   c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
@@ -195,7 +194,7 @@ void LabelDesigner::buildLabel(long id, long order, long autoId) {
   if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Main Label"), 0);
 }
 
-long LabelDesigner::LoadLayout() {
+long LabelDesigner::reloadItems() {
   try {
     QComboBox* list = frame_ ? frame_->itemSelector() : nullptr;
     if (list) list->setUpdatesEnabled(false);
@@ -238,28 +237,20 @@ long LabelDesigner::LoadLayout() {
     const bool hasItems = count > 2;
     if (frame_) frame_->setOutputCommandsEnabled(hasItems);
     action("printPreviewAction")->setEnabled(hasItems);
-    SelectComponentInDropDown();
+    showSelectionInItemSelector();
     return group;
   } catch (...) {
     if (frame_ && frame_->itemSelector()) frame_->itemSelector()->setUpdatesEnabled(true);
-    ReportError(QStringLiteral("LoadLayout"), kModule);
+    ReportError(QStringLiteral("reloadItems"), kModule);
     return 0;
   }
 }
 
 QString LabelDesigner::selectionKind() {
-  try {
-    if (!selectedItem) return QString();
-    const QString name = kindName(selectedItem);
-    if (name == QLatin1String("BarcodeItem")) return QStringLiteral("Barcode");
-    if (name == QLatin1String("TextItem")) return QStringLiteral("Text");
-    if (name == QLatin1String("PictureItem")) return QStringLiteral("Picture");
-    if (name == QLatin1String("LabelSurface")) return QStringLiteral("Label");
-    return QString();
-  } catch (...) {
-    ReportError(QStringLiteral("selectionKind"), kModule);
-    return QString();
-  }
+  return guarded(QStringLiteral("selectionKind"), kModule, QString(), [&] {
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    return kind ? itemKindName(*kind) : QString();
+  });
 }
 
 }  // namespace lorvane

@@ -19,44 +19,38 @@ namespace lorvane {
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
 
-std::unique_ptr<QDialog> makeDialog(const QString& name, QWidget* owner) {
+std::unique_ptr<QDialog> makeDialog(DesignerDialog which, QWidget* owner) {
   auto& create = designerDialogHooks().create;
-  return create ? create(name, owner) : nullptr;
+  return create ? create(which, owner) : nullptr;
 }
 }  // namespace
 
 void LabelDesigner::showPageSetup() {
-  try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("PageSetupDialog"), this);
+  guarded(QStringLiteral("showPageSetup"), kModule, [&] {
+    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::PageSetup, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-    if (dialog->result() == QDialog::Accepted) ResizeFormLayout();
-  } catch (...) {
-    ReportError(QStringLiteral("showPageSetup"), kModule);
-  }
+    if (dialog->result() == QDialog::Accepted) relayout();
+  });
 }
 
 void LabelDesigner::showDataSourceDialog() {
-  try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("DataSourceDialog"), this);
+  guarded(QStringLiteral("showDataSourceDialog"), kModule, [&] {
+    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::DataSource, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-  } catch (...) {
-    ReportError(QStringLiteral("showDataSourceDialog"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::showAbout() {
-  try {
-    std::unique_ptr<QDialog> dialog = makeDialog(QStringLiteral("AboutDialog"), this);
+  guarded(QStringLiteral("showAbout"), kModule, [&] {
+    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::About, this);
     if (!dialog) return;
     ApplyAppIcon(dialog.get());
     ShowModal(*dialog);
-  } catch (...) {
-    ReportError(QStringLiteral("showAbout"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::openHelpFile() {
@@ -65,7 +59,7 @@ void LabelDesigner::openHelpFile() {
 }
 
 void LabelDesigner::openTutorial() {
-  try {
+  guarded(QStringLiteral("openTutorial"), kModule, [&] {
     const QString tutorial = AppPaths::programFolder() + QStringLiteral("/Help.exe");
     if (FileExist(tutorial)) {
       if (!QProcess::startDetached(tutorial, {}))
@@ -73,9 +67,7 @@ void LabelDesigner::openTutorial() {
     } else if (auto& open = designerDialogHooks().openTutorialPage) {
       open();
     }
-  } catch (...) {
-    ReportError(QStringLiteral("openTutorial"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::exitProgram() {
@@ -85,23 +77,19 @@ void LabelDesigner::exitProgram() {
 }
 
 void LabelDesigner::useMillimetres() {
-  try {
+  guarded(QStringLiteral("useMillimetres"), kModule, [&] {
     UpdateUnits(QStringLiteral("mm"));
-    LoadLayout();
-    ResizeFormLayout();
-  } catch (...) {
-    ReportError(QStringLiteral("useMillimetres"), kModule);
-  }
+    reloadItems();
+    relayout();
+  });
 }
 
 void LabelDesigner::useInches() {
-  try {
+  guarded(QStringLiteral("useInches"), kModule, [&] {
     UpdateUnits(QStringLiteral("in"));
-    LoadLayout();
-    ResizeFormLayout();
-  } catch (...) {
-    ReportError(QStringLiteral("useInches"), kModule);
-  }
+    reloadItems();
+    relayout();
+  });
 }
 
 }  // namespace lorvane

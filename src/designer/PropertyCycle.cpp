@@ -25,37 +25,36 @@ const QString kModule = QStringLiteral("LabelDesigner");
 }
 
 void LabelDesigner::showProperties() {
-  try {
+  guarded(QStringLiteral("showProperties"), kModule, [&] {
     if (!selectedItem) return;
-    const QString name = kindName(selectedItem);
-    if (name == QLatin1String("BarcodeItem")) {
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    if (kind == ItemKind::Barcode) {
       barcodePreview_->setTag(QString::number(indexOf(selectedItem)));
-      showPropertiesDialog(QStringLiteral("BarcodePropertiesDialog"));
-    } else if (name == QLatin1String("TextItem")) {
+      showPropertiesDialog(DesignerDialog::BarcodeProperties);
+    } else if (kind == ItemKind::Text) {
       textPreview_->setTag(QString::number(indexOf(selectedItem)));
-      showPropertiesDialog(QStringLiteral("TextPropertiesDialog"));
-    } else if (name == QLatin1String("PictureItem")) {
-      showPropertiesDialog(QStringLiteral("PicturePropertiesDialog"));
-    } else if (name == QLatin1String("LabelSurface")) {
-      showPropertiesDialog(QStringLiteral("LabelPropertiesDialog"));
+      showPropertiesDialog(DesignerDialog::TextProperties);
+    } else if (kind == ItemKind::Picture) {
+      showPropertiesDialog(DesignerDialog::PictureProperties);
+    } else if (kind == ItemKind::Label) {
+      showPropertiesDialog(DesignerDialog::LabelProperties);
     }
-  } catch (...) {
-    ReportError(QStringLiteral("showProperties"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::showPropertiesDialog(const QString& dialogName) {
-  try {
+void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
+  guarded(QStringLiteral("showPropertiesDialog"), kModule, [&] {
     auto& create = designerDialogHooks().create;
     if (!create) return;
     const QRectF handle = selectionHandle(9)->twipsRect();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     // Next to the properties handle, as the canvas is scrolled now.
-    const double left = (frame_ ? frame_->documentLeft() : 0) - horizontalScrollBar()->value() * tx;
-    const double top = (frame_ ? frame_->chromeHeight() : 0) - verticalScrollBar()->value() * ty;
+    const QPointF origin = frame_ ? frame_->documentOrigin() : QPointF();
+    const double left = origin.x() - horizontalScrollBar()->value() * tx;
+    const double top = origin.y() - verticalScrollBar()->value() * ty;
     double L = left + handle.left() + 60;
     double T = top + handle.top() + 60;
-    std::unique_ptr<QDialog> dialog = create(dialogName, this);
+    std::unique_ptr<QDialog> dialog = create(which, this);
     if (!dialog) return;
     const QSizeF screen = screenTwips();
     const double dw = dialog->width() * tx, dh = dialog->height() * ty;
@@ -71,15 +70,15 @@ void LabelDesigner::showPropertiesDialog(const QString& dialogName) {
     ItemWidget* item = selectedItem;
     ItemWidget* preview = nullptr;
     QString description;
-    if (dialogName == QLatin1String("BarcodePropertiesDialog")) {
+    if (which == DesignerDialog::BarcodeProperties) {
       static_cast<BarcodeItem*>(item)->copyBarcodeInto(*barcodePreview_);
       preview = barcodePreview_;
       description = QStringLiteral("Barcode Properties");
-    } else if (dialogName == QLatin1String("TextPropertiesDialog")) {
+    } else if (which == DesignerDialog::TextProperties) {
       static_cast<TextItem*>(item)->copyInto(*textPreview_);
       preview = textPreview_;
       description = QStringLiteral("Text Properties");
-    } else if (dialogName == QLatin1String("PicturePropertiesDialog")) {
+    } else if (which == DesignerDialog::PictureProperties) {
       static_cast<PictureItem*>(item)->copyInto(*picturePreview_);
       preview = picturePreview_;
       description = QStringLiteral("Picture Properties");
@@ -97,7 +96,7 @@ void LabelDesigner::showPropertiesDialog(const QString& dialogName) {
           textPreview_->copyInto(*static_cast<TextItem*>(item));
         else
           picturePreview_->copyInto(*static_cast<PictureItem*>(item));
-        UpdateObject(item, -999, description);
+        recordItemChange(item, -999, description);
       }
       dialog.reset();
       preview->hide();
@@ -107,9 +106,7 @@ void LabelDesigner::showPropertiesDialog(const QString& dialogName) {
     }
     if (selectedItem) selectedItem->show();
     setFocus();
-  } catch (...) {
-    ReportError(QStringLiteral("showPropertiesDialog"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -27,7 +27,7 @@ constexpr long kPropertiesHandle = 0xC8D0D4;
 }  // namespace
 
 void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
-  try {
+  guarded(QStringLiteral("pressCanvas"), kModule, [&] {
     const float ll = static_cast<float>(label_->zoomedLeft());
     const float lr = static_cast<float>(label_->zoomedLeft() + label_->zoomedWidth());
     const float lt = static_cast<float>(label_->zoomedTop());
@@ -35,36 +35,32 @@ void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
     if (X >= ll && X <= lr && Y >= lt && Y <= lb) {
       selectedItem = label_;
       showSelectionFrame(true);
-      SelectComponentInDropDown();
+      showSelectionInItemSelector();
       fillSizeBoxes(false);
       if (button == 2) popUpEditMenu();
     } else if (frame_ && frame_->itemSelector()) {
       // The blank entry: the main window's handler clears the selection.
       QComboBox* list = frame_->itemSelector();
       if (list->currentIndex() == 0) {
-        SetObjectToResizeToNothing();
-        HideHighlight();
-        LinesVisible(false);
+        clearSelection();
+        hideSelectionHandles();
+        showDimensionLines(false);
       } else {
         list->setCurrentIndex(0);
       }
     }
-  } catch (...) {
-    ReportError(QStringLiteral("pressCanvas"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::pressLabel(int button, int modifiers, double X, double Y) {
-  try {
+  guarded(QStringLiteral("pressLabel"), kModule, [&] {
     pressCanvas(button, modifiers, static_cast<float>(X + label_->zoomedLeft()),
                             static_cast<float>(Y + label_->zoomedTop()));
-  } catch (...) {
-    ReportError(QStringLiteral("pressLabel"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::CreateChoosePictureBoxesX() {
-  try {
+void LabelDesigner::createSelectionHandles() {
+  guarded(QStringLiteral("createSelectionHandles"), kModule, [&] {
     for (int i = 1; i <= 9; ++i) {
       if (handles_[static_cast<size_t>(i)]) continue;
       auto* h = new HandleBox(i, canvas_);
@@ -73,13 +69,11 @@ void LabelDesigner::CreateChoosePictureBoxesX() {
       connect(h, &HandleBox::moved, this, [this](int index, int b) { dragHandle(index, b); });
       connect(h, &HandleBox::released, this, [this](int index, int b) { releaseHandle(index, b); });
     }
-  } catch (...) {
-    ReportError(QStringLiteral("CreateChoosePictureBoxesX"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::placeHandles() {
-  try {
+  guarded(QStringLiteral("placeHandles"), kModule, [&] {
     const double z = SessionState::ZoomFactor;
     for (int i = 1; i <= 9; ++i) {
       HandleBox* h = handles_[static_cast<size_t>(i)];
@@ -91,15 +85,13 @@ void LabelDesigner::placeHandles() {
       h->raise();
     }
     handles_[9]->setBackColor(kPropertiesHandle);
-  } catch (...) {
-    ReportError(QStringLiteral("placeHandles"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::HighlightItem() {
-  try {
+void LabelDesigner::showSelectionHandles() {
+  guarded(QStringLiteral("showSelectionHandles"), kModule, [&] {
     if (!selectedItem || !handles_[1]) return;
-    LinesVisible(true);
+    showDimensionLines(true);
     const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
                    selectedItem->zoomedHeight());
     const double s = RoundHalfEven(handles_[1]->twipsRect().width());
@@ -123,39 +115,35 @@ void LabelDesigner::HighlightItem() {
     }
     handles_[9]->show();
     raiseHandles();
-    UpdateEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("HighlightItem"), kModule);
-  }
+    refreshEditMenu();
+  });
 }
 
-void LabelDesigner::HideHighlight() {
-  try {
+void LabelDesigner::hideSelectionHandles() {
+  guarded(QStringLiteral("hideSelectionHandles"), kModule, [&] {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->hide();
-  } catch (...) {
-    ReportError(QStringLiteral("HideHighlight"), kModule);
-  }
+  });
 }
 
 void LabelDesigner::raiseHandles() {
-  try {
+  guarded(QStringLiteral("raiseHandles"), kModule, [&] {
     for (int i = 1; i <= 9; ++i)
       if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->raise();
-  } catch (...) {
-    ReportError(QStringLiteral("raiseHandles"), kModule);
-  }
+  });
 }
 
-void LabelDesigner::SelectComponentInDropDown() {
-  try {
+void LabelDesigner::showSelectionInItemSelector() {
+  guarded(QStringLiteral("showSelectionInItemSelector"), kModule, [&] {
     QComboBox* list = frame_ ? frame_->itemSelector() : nullptr;
     if (list) {
       if (!selectedItem) {
         list->setCurrentIndex(-1);
       } else {
-        const bool isLabel = kindName(selectedItem) == QLatin1String("LabelSurface");
-        const QString keyText = isLabel ? QStringLiteral("Main Label") : kindName(selectedItem);
+        // Entries begin with the kind's word, the label's with "Main Label".
+        const std::optional<ItemKind> kind = kindOf(selectedItem);
+        const bool isLabel = kind == ItemKind::Label;
+        const QString keyText = isLabel ? QStringLiteral("Main Label") : kind ? itemKindName(*kind) : QString();
         const long index = isLabel ? 0 : indexOf(selectedItem);
         const QString key = keyText.left(3);
         for (int i = 0; i < list->count(); ++i) {
@@ -163,7 +151,7 @@ void LabelDesigner::SelectComponentInDropDown() {
             // Choosing the entry it already shows still highlights the
             // selection: the handler is what draws the handles.
             if (list->currentIndex() == i)
-              HighlightSelectedComponent(list->itemText(i), index, true);
+              selectFromItemSelector(list->itemText(i), index, true);
             else
               list->setCurrentIndex(i);
             break;
@@ -171,14 +159,12 @@ void LabelDesigner::SelectComponentInDropDown() {
         }
       }
     }
-    UpdateEditMenu();
-  } catch (...) {
-    ReportError(QStringLiteral("SelectComponentInDropDown"), kModule);
-  }
+    refreshEditMenu();
+  });
 }
 
-void LabelDesigner::HighlightSelectedComponent(const QString& itemName, long itemIndex, bool gainsFocus) {
-  try {
+void LabelDesigner::selectFromItemSelector(const QString& itemName, long itemIndex, bool gainsFocus) {
+  guarded(QStringLiteral("selectFromItemSelector"), kModule, [&] {
     const QString key = itemName.left(3);
     const int index = static_cast<int>(itemIndex);
     if (key == QLatin1String("Bar"))
@@ -190,48 +176,34 @@ void LabelDesigner::HighlightSelectedComponent(const QString& itemName, long ite
     else if (key == QLatin1String("Mai"))
       selectedItem = label_;
     fillSizeBoxes(gainsFocus);
-    HighlightItem();
-  } catch (...) {
-    ReportError(QStringLiteral("HighlightSelectedComponent"), kModule);
-  }
+    showSelectionHandles();
+  });
 }
 
-void LabelDesigner::SetSelectedItemsFocus() {
-  try {
+void LabelDesigner::showSelectionDetails() {
+  guarded(QStringLiteral("showSelectionDetails"), kModule, [&] {
     fillSizeBoxes(false);
-    SelectComponentInDropDown();
-  } catch (...) {
-    ReportError(QStringLiteral("SetSelectedItemsFocus"), kModule);
-  }
+    showSelectionInItemSelector();
+  });
 }
 
-void LabelDesigner::SetObjectToResizeToNothing() { selectedItem = nullptr; }
+void LabelDesigner::clearSelection() { selectedItem = nullptr; }
 
-void LabelDesigner::DeleteSelectedComponent() {
-  try {
-    LinesVisible(false);
-    HideHighlight();
+void LabelDesigner::unloadSelectedItem() {
+  guarded(QStringLiteral("unloadSelectedItem"), kModule, [&] {
+    showDimensionLines(false);
+    hideSelectionHandles();
     if (!selectedItem) return;
-    const QString name = kindName(selectedItem);
-    const int index = indexOf(selectedItem);
-    if (name == QLatin1String("BarcodeItem"))
-      UnloadItem(ItemKind::Barcode, index);
-    else if (name == QLatin1String("TextItem"))
-      UnloadItem(ItemKind::Text, index);
-    else if (name == QLatin1String("PictureItem"))
-      UnloadItem(ItemKind::Picture, index);
-  } catch (...) {
-    ReportError(QStringLiteral("DeleteSelectedComponent"), kModule);
-  }
+    const std::optional<ItemKind> kind = kindOf(selectedItem);
+    if (kind && *kind != ItemKind::Label) unloadItem(*kind, indexOf(selectedItem));
+  });
 }
 
 void LabelDesigner::saveTempPictures() {
-  try {
+  guarded(QStringLiteral("saveTempPictures"), kModule, [&] {
     for (auto& [index, c] : pictures_)
       if (index > 0) c->SaveTempPicture();
-  } catch (...) {
-    ReportError(QStringLiteral("saveTempPictures"), kModule);
-  }
+  });
 }
 
 namespace {
@@ -247,50 +219,36 @@ long extent(const std::vector<ItemWidget*>& items, double labelOffset, Edge edge
 }
 }  // namespace
 
-long LabelDesigner::GetLowestObject() {
-  try {
+long LabelDesigner::itemsBottom() {
+  return guarded(QStringLiteral("itemsBottom"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->realTop(), [](const ItemWidget* c) { return c->realTop() + c->realHeight(); });
-  } catch (...) {
-    ReportError(QStringLiteral("GetLowestObject"), kModule);
-    return 0;
-  }
+  });
 }
 
 long LabelDesigner::zoomedContentBottom() {
-  try {
+  return guarded(QStringLiteral("zoomedContentBottom"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->zoomedTop(),
                   [](const ItemWidget* c) { return c->zoomedTop() + c->zoomedHeight(); });
-  } catch (...) {
-    ReportError(QStringLiteral("zoomedContentBottom"), kModule);
-    return 0;
-  }
+  });
 }
 
-long LabelDesigner::GetRightestObject() {
-  try {
+long LabelDesigner::itemsRight() {
+  return guarded(QStringLiteral("itemsRight"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->realLeft(), [](const ItemWidget* c) { return c->realLeft() + c->realWidth(); });
-  } catch (...) {
-    ReportError(QStringLiteral("GetRightestObject"), kModule);
-    return 0;
-  }
+  });
 }
 
 long LabelDesigner::zoomedContentRight() {
-  try {
+  return guarded(QStringLiteral("zoomedContentRight"), kModule, 0L, [&] {
     return extent(loadedItems(), label_->zoomedLeft(),
                   [](const ItemWidget* c) { return c->zoomedLeft() + c->zoomedWidth(); });
-  } catch (...) {
-    ReportError(QStringLiteral("zoomedContentRight"), kModule);
-    return 0;
-  }
+  });
 }
 
 void LabelDesigner::popUpEditMenu() {
-  try {
+  guarded(QStringLiteral("popUpEditMenu"), kModule, [&] {
     editMenu_->popup(QCursor::pos());
-  } catch (...) {
-    ReportError(QStringLiteral("popUpEditMenu"), kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -105,7 +105,7 @@ void LabelDesigner::applySizeSpinner(Axis axis) {
     const double largest = RoundHalfEven((room / SessionState::ZoomFactor) / SessionState::UnitFactor, 3);
     if (v > largest) {
       showOnSpinner(thousandths(largest));
-      UpdateObjectWithoutRedo(selectedItem);
+      storeSizeInPlace(selectedItem);
       return;
     }
     // A value that only shows the present size leaves it as it is, so the
@@ -178,15 +178,15 @@ void LabelDesigner::releaseSizeSpinner(Axis, int button) {
 void LabelDesigner::saveSelectionSize() {
   guarded(QStringLiteral("saveSelectionSize"), kModule, [&] {
     if (!selectedItem) return;
-    const long lowest = GetLowestObject();
-    const long rightmost = GetRightestObject();
+    const long lowest = itemsBottom();
+    const long rightmost = itemsRight();
     if (selectedItem == label_) {
       if (lowest > label_->realHeight()) label_->setRealHeight(static_cast<double>(lowest));
       if (rightmost > label_->realWidth()) label_->setRealWidth(static_cast<double>(rightmost));
     }
     fillSizeBoxes(false);
-    UpdateObject(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
-    SelectComponentInDropDown();
+    recordItemChange(selectedItem, -999, QStringLiteral("Resize ") + selectionKind());
+    showSelectionInItemSelector();
   });
 }
 

@@ -103,14 +103,14 @@ QString UnescapeClipboardValue(const QString& value) {
 }
 
 bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& propertyTable) {
-  try {
+  return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     const TableDefinition* definition = ProjectTable(propertyTable);
     if (!definition || !propertyTable.endsWith("Properties", Qt::CaseInsensitive))
       throw AppError(errnum::kTableNotFound, "'" + propertyTable + "' is not a property table.");
     const QString table = db.tableName(definition->name);
     const QVariant recordID = db.scalar(R"(SELECT "ID" FROM "History" WHERE "AutoID" = ?)",
-                                        {static_cast<qlonglong>(host.SelectedControlID())});
+                                        {static_cast<qlonglong>(host.selectedItemId())});
     if (recordID.isNull()) throw AppError(3021, "No current record.");
     Recordset record = db.query("SELECT * FROM " + Database::quoteIdentifier(table) + R"( WHERE "ID" = ?)", {recordID});
     if (record.recordCount() == 0) throw AppError(3021, "No current record.");
@@ -129,10 +129,7 @@ bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& pr
     file.write(text.toUtf8());
     if (!file.commit()) throw AppError(errnum::kPermissionDenied, file.errorString());
     return true;
-  } catch (...) {
-    ReportError("SaveToClipboardTextfile", kModule);
-    return false;
-  }
+  });
 }
 
 QStringList ReadClipboardFile() { return ReadClipboardFile(AppPaths::clipboardFile()); }
@@ -169,24 +166,21 @@ QStringList ReadClipboardFile(const QString& path) {
 }
 
 bool CheckIfClipboardFileExists(DesignerHost& host) {
-  try {
+  return guarded("CheckIfClipboardFileExists", kModule, false, [&]() -> bool {
     if (!FileExist(AppPaths::clipboardFile())) return false;
     QFile file(AppPaths::clipboardFile());
     if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
     const QString firstLine = QString::fromUtf8(file.readLine(64));
     const QString first = firstLine.section(',', 0, 0).remove('\r').remove('\n');
-    const char* const kinds[] = {"Barcode", "Text", "Picture", "Label"};
     for (int type = 1; type <= 4; ++type)
-      if (first == QString::number(type)) host.SetPasteCaption("Paste \"" + QString(kinds[type - 1]) + "\"");
+      if (first == QString::number(type))
+        host.setPasteCaption("Paste \"" + itemKindName(static_cast<ItemKind>(type)) + "\"");
     return true;
-  } catch (...) {
-    ReportError("CheckIfClipboardFileExists", kModule);
-    return false;
-  }
+  });
 }
 
 bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
-  try {
+  return guarded("PasteNewEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     bool ok = false;
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
@@ -195,8 +189,7 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
     const QString table = db.tableName(PropertyTable(type));
     if (table.isEmpty()) throw AppError(errnum::kTableNotFound, "The clipboard holds no label or item.");
     const bool label = type == 4;
-    const ItemKind kind = static_cast<ItemKind>(label ? 1 : type);
-    const char* const kinds[] = {"Barcode", "Text", "Picture", "Label"};
+    const ItemKind kind = static_cast<ItemKind>(type);
 
     const std::vector<Column> columns = tableColumns(db, table);
     if (entryValues.size() < static_cast<int>(columns.size()) + 1)
@@ -206,7 +199,7 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
     QVariantList values;
     int newIndex = 0;
     if (!label) {
-      newIndex = host.ItemUpperBound(kind) + 1;
+      newIndex = host.itemUpperBound(kind) + 1;
       names << Database::quoteIdentifier("Index");
       values << newIndex;
     }
@@ -230,11 +223,11 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
       if (!keepWithin && size < limit) values[at] = limit;
     };
     if (label) {
-      clamp(heightAt, static_cast<double>(host.GetLowestObject()), false);
-      clamp(widthAt, static_cast<double>(host.GetRightestObject()), false);
+      clamp(heightAt, static_cast<double>(host.itemsBottom()), false);
+      clamp(widthAt, static_cast<double>(host.itemsRight()), false);
     } else {
-      clamp(heightAt, host.LabelHeight(), true);
-      clamp(widthAt, host.LabelWidth(), true);
+      clamp(heightAt, host.labelHeight(), true);
+      clamp(widthAt, host.labelWidth(), true);
     }
 
     QStringList marks;
@@ -246,17 +239,14 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
                  values);
       const qint64 id = db.lastInsertId();
       // A failed recording has reported itself; the record goes with it.
-      if (!AddEntryToHistory(type, static_cast<long>(id), "Paste " + QString(kinds[type - 1]))) return false;
+      if (!addHistoryEntry(type, static_cast<long>(id), "Paste " + itemKindName(kind))) return false;
       scope.commit();
     }
-    host.LoadLayout();
-    if (!label) host.SelectItem(kind, newIndex);
-    host.SelectComponentInDropDown();
+    host.reloadItems();
+    if (!label) host.selectItem(kind, newIndex);
+    host.showSelectionInItemSelector();
     return true;
-  } catch (...) {
-    ReportError("PasteNewEntry", kModule);
-    return false;
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -52,11 +52,11 @@ void SetUnits() {
     }
     if (DesignerHost* host = designerHost()) {
       if (SessionState::UnitName == "mm") {
-        host->SetUnitsInMMChecked(true);
-        host->SetUnitsInInchChecked(false);
+        host->setMillimetresChecked(true);
+        host->setInchesChecked(false);
       } else if (SessionState::UnitName == "in") {
-        host->SetUnitsInInchChecked(true);
-        host->SetUnitsInMMChecked(false);
+        host->setInchesChecked(true);
+        host->setMillimetresChecked(false);
       }
     }
   } catch (...) {

@@ -6,6 +6,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/DesignerHost.h"
+#include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
 namespace lorvane {
@@ -13,8 +14,6 @@ namespace lorvane {
 namespace {
 
 const char* const kModule = "LabelDesigner";
-// Property tables by item type code 1 to 4.
-const char* const kPropertyTables[] = {"BarcodeProperties", "TextProperties", "PictureProperties", "LabelProperties"};
 
 // Highest snapshot number, 0 in an empty history.
 long highestSnapshot(Database& db) { return db.scalar(R"(SELECT max("Group") FROM "History")").toLongLong(); }
@@ -51,7 +50,7 @@ bool moveBookmarkTo(Database& db, long target) {
 }
 
 long moveBookmark(Database& db, long step) {
-  const long current = CurrentSnapshot();
+  const long current = currentSnapshot();
   if (current == 0) return 0;
   return moveBookmarkTo(db, current + step) ? current + step : 0;
 }
@@ -63,8 +62,8 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescription) {
-  try {
+bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription) {
+  return guarded("addHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -85,14 +84,11 @@ bool AddEntryToHistory(long itemType, long itemId, const QString& entryDescripti
     describe(db, group, entryDescription);
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("AddEntryToHistory", kModule);
-    return false;
-  }
+  });
 }
 
-bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
-  try {
+bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
+  return guarded("replaceHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -111,14 +107,11 @@ bool UpdateEntryToHistory(long entryId, long newItemId, long newOrder, const QSt
     describe(db, group, entryDescription);
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("UpdateEntryToHistory", kModule);
-    return false;
-  }
+  });
 }
 
-bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& entryDescription) {
-  try {
+bool deleteHistoryEntry(DesignerHost& host, long entryId, const QString& entryDescription) {
+  return guarded("deleteHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     {
       WriteScope scope(db);
@@ -133,23 +126,21 @@ bool DeleteEntryFromHistory(DesignerHost& host, long entryId, const QString& ent
       describe(db, group, entryDescription);
       scope.commit();
     }
-    host.DeleteSelectedComponent();
-    host.SelectLabel();
-    host.LoadLayout();
+    host.unloadSelectedItem();
+    host.selectLabel();
+    host.reloadItems();
     return true;
-  } catch (...) {
-    ReportError("DeleteEntryFromHistory", kModule);
-    return false;
-  }
+  });
 }
 
-bool DeleteHistory() {
-  try {
+bool discardRedoSnapshots() {
+  return guarded("discardRedoSnapshots", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
       // An empty history uses no record at all.
-      for (const char* table : kPropertyTables) db.execute("DELETE FROM " + Database::quoteIdentifier(table));
+      for (long type = 1; type <= 4; ++type)
+        db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)));
     } else {
       const QVariant current = db.scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)");
       if (!current.isNull()) {
@@ -159,7 +150,7 @@ bool DeleteHistory() {
         // a record that the current snapshot lacks is used by none below it.
         // "+" keeps the planner on the snapshot-number index.
         for (int type = 1; type <= 4; ++type) {
-          db.execute("DELETE FROM " + Database::quoteIdentifier(kPropertyTables[type - 1]) +
+          db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
                          R"( WHERE "ID" IN (SELECT "ID" FROM "History" WHERE "Group" > ? AND +"Type" = ?))"
                          R"( AND "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Group" = ? AND +"Type" = ?))",
                      {current, type, current, type});
@@ -169,55 +160,47 @@ bool DeleteHistory() {
     }
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("DeleteHistory", kModule);
-    return false;
-  }
+  });
 }
 
-bool DeleteUnusedRecords() {
-  try {
+bool deleteUnusedRecords() {
+  return guarded("deleteUnusedRecords", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     WriteScope scope(db);
     for (int type = 1; type <= 4; ++type)
-      db.execute("DELETE FROM " + Database::quoteIdentifier(kPropertyTables[type - 1]) +
+      db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
                      R"( WHERE "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Type" = ? AND "ID" IS NOT NULL))",
                  {type});
     scope.commit();
     return true;
-  } catch (...) {
-    ReportError("DeleteUnusedRecords", kModule);
-    return false;
-  }
+  });
 }
 
-void RemoveItemsInGroup(DesignerHost& host, long groupNumber) {
-  try {
+void unloadItemsOutsideSnapshot(DesignerHost& host, long groupNumber) {
+  guarded("unloadItemsOutsideSnapshot", kModule, [&] {
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
-      const int upper = host.ItemUpperBound(kind);
+      const int upper = host.itemUpperBound(kind);
       for (int index = 1; index <= upper; ++index) {
-        if (!host.ItemLoaded(kind, index)) continue;
-        if (leadingNumber(host.ItemTag(kind, index)) != static_cast<double>(groupNumber)) host.UnloadItem(kind, index);
+        if (!host.itemLoaded(kind, index)) continue;
+        if (leadingNumber(host.itemTag(kind, index)) != static_cast<double>(groupNumber)) host.unloadItem(kind, index);
       }
     }
-    host.SelectLabel();
-    host.Repaint();
-  } catch (...) {
-    ReportError("RemoveItemsInGroup", kModule);
-  }
+    host.selectLabel();
+    host.repaintSurface();
+  });
 }
 
-long CurrentSnapshot() {
+long currentSnapshot() {
   return OpenProjectDatabase().scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }
 
-EditMenuState QueryEditMenu() {
+EditMenuState editMenuState() {
   EditMenuState state;
   state.undoCaption = "Can't Undo";
   state.redoCaption = "Can't Redo";
   try {
     Database& db = OpenProjectDatabase();
-    const long current = CurrentSnapshot();
+    const long current = currentSnapshot();
     if (current == 0) return state;
     if (!db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(current - 1)})
              .isNull()) {
@@ -232,41 +215,35 @@ EditMenuState QueryEditMenu() {
       state.redoCaption = "Redo \"" + next.toString() + "\"";
     }
   } catch (...) {
-    ReportError("UpdateEditMenu", kModule);
+    ReportError("refreshEditMenu", kModule);
   }
   return state;
 }
 
-bool MoveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
+bool moveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
 
-bool UndoSnapshot() {
-  try {
+bool undoSnapshot() {
+  return guarded("undoChange", kModule, false, [&]() -> bool {
     return moveBookmark(OpenProjectDatabase(), -1) != 0;
-  } catch (...) {
-    ReportError("undoChange", kModule);
-    return false;
-  }
+  });
 }
 
-bool RedoSnapshot() {
-  try {
+bool redoSnapshot() {
+  return guarded("redoChange", kModule, false, [&]() -> bool {
     return moveBookmark(OpenProjectDatabase(), +1) != 0;
-  } catch (...) {
-    ReportError("redoChange", kModule);
-    return false;
-  }
+  });
 }
 
 void Undo(DesignerHost& host) {
-  if (!UndoSnapshot()) return;
-  RemoveItemsInGroup(host, host.LoadLayout());
-  host.SelectComponentInDropDown();
+  if (!undoSnapshot()) return;
+  unloadItemsOutsideSnapshot(host, host.reloadItems());
+  host.showSelectionInItemSelector();
 }
 
 void Redo(DesignerHost& host) {
-  if (!RedoSnapshot()) return;
-  RemoveItemsInGroup(host, host.LoadLayout());
-  host.SelectComponentInDropDown();
+  if (!redoSnapshot()) return;
+  unloadItemsOutsideSnapshot(host, host.reloadItems());
+  host.showSelectionInItemSelector();
 }
 
 }  // namespace lorvane

@@ -72,14 +72,12 @@ void SetSaveButton() {
 }
 
 void CloseDataBase() {
-  try {
+  guarded("CloseDataBase", kModule, [&] {
     Database* db = ProjectDatabase();
     if (!db) return;
     setProjectDatabase(nullptr);
     db->close();
-  } catch (...) {
-    ReportError("CloseDataBase", kModule);
-  }
+  });
 }
 
 bool OpenProject(const QString& projectPath) {
@@ -222,12 +220,12 @@ void ApplyLabelStock(const LabelStockValues& stock) {
   Database* db = ProjectDatabase();
   if (!db) throw AppError(errnum::kGeneric, "No project is open.");
   WriteScope transaction(*db);
-  if (!DeleteHistory()) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
+  if (!discardRedoSnapshots()) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
   db->execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", )"
               R"("Label Shape", "Locked") VALUES (?, ?, 0, '1', ?, 0))",
               {stock.labelWidth, stock.labelHeight, static_cast<qlonglong>(stock.shape)});
   const long labelId = static_cast<long>(db->lastInsertId());
-  if (!AddEntryToHistory(4, labelId, "Add Label"))
+  if (!addHistoryEntry(4, labelId, "Add Label"))
     throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
   const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");
@@ -245,13 +243,11 @@ void ApplyLabelStock(const LabelStockValues& stock) {
 }
 
 void ClearDataSourceOnResume() {
-  try {
+  guarded("ClearDataSourceOnResume", kModule, [&] {
     if (!SessionState::KeepWorkingCopy) return;
     Database* db = ProjectDatabase();
     if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
-  } catch (...) {
-    ReportError("ClearDataSourceOnResume", kModule);
-  }
+  });
 }
 
 }  // namespace lorvane

@@ -95,15 +95,12 @@ void ChangeColumnType(Database& db, const QString& tableName, const QString& col
 }
 
 bool AppendField(Database& db, const QString& tableName, const QString& fieldName) {
-  try {
+  return guarded("AppendField", kModule, false, [&]() -> bool {
     const QString stored = db.tableName(tableName);
     if (stored.isEmpty()) throw AppError(errnum::kTableNotFound, "Table '" + tableName + "' not found.");
     addColumn(db, stored, fieldName, coltype::kDouble);
     return true;
-  } catch (...) {
-    ReportError("AppendField", kModule);
-    return false;
-  }
+  });
 }
 
 bool UpgradeToV1_51(Database& db) {

@@ -12,27 +12,27 @@ class FakeDesigner : public DesignerWindow {
  public:
   explicit FakeDesigner(QStringList* calls) : calls_(calls) {}
   QWidget* widget() override { return &widget_; }
-  void InsertObject(const QString& itemType) override { *calls_ << "InsertObject " + itemType; }
-  void HighlightSelectedComponent(const QString& itemName, long index, bool gainsFocus) override {
-    *calls_ << QString("HighlightSelectedComponent %1 %2 %3").arg(itemName).arg(index).arg(gainsFocus);
+  void insertItem(ItemKind kind) override { *calls_ << "insertItem " + itemKindName(kind); }
+  void selectFromItemSelector(const QString& itemName, long index, bool gainsFocus) override {
+    *calls_ << QString("selectFromItemSelector %1 %2 %3").arg(itemName).arg(index).arg(gainsFocus);
   }
-  void SetObjectToResizeToNothing() override { *calls_ << "SetObjectToResizeToNothing"; }
-  void HideHighlight() override { *calls_ << "HideHighlight"; }
-  void LinesVisible(bool visible) override { *calls_ << QString("LinesVisible %1").arg(visible); }
-  void LoadLayout() override { *calls_ << "LoadLayout"; }
-  void SetSelectedItemsFocus() override { *calls_ << "SetSelectedItemsFocus"; }
-  void ResizeFormLayout() override { *calls_ << "ResizeFormLayout"; }
-  void CreateChoosePictureBoxesX() override { *calls_ << "CreateChoosePictureBoxesX"; }
-  void InitializeForm() override { *calls_ << "InitializeForm"; }
-  double LabelWidth() const override { return labelWidth; }
-  double LabelHeight() const override { return labelHeight; }
+  void clearSelection() override { *calls_ << "clearSelection"; }
+  void hideSelectionHandles() override { *calls_ << "hideSelectionHandles"; }
+  void showDimensionLines(bool visible) override { *calls_ << QString("showDimensionLines %1").arg(visible); }
+  void reloadItems() override { *calls_ << "reloadItems"; }
+  void showSelectionDetails() override { *calls_ << "showSelectionDetails"; }
+  void relayout() override { *calls_ << "relayout"; }
+  void createSelectionHandles() override { *calls_ << "createSelectionHandles"; }
+  void resetDesigner() override { *calls_ << "resetDesigner"; }
+  double labelWidth() const override { return width; }
+  double labelHeight() const override { return height; }
   void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
   bool sizeBoxHasFocus() const override { return false; }
   void saveTempPictures() override { *calls_ << "saveTempPictures"; }
   void setKeyPreview(std::function<void(int)> handler) override { keyPreview = std::move(handler); }
 
-  double labelWidth = 4000;
-  double labelHeight = 2000;
+  double width = 4000;
+  double height = 2000;
   bool saveEnabled = false;
   // What the main window asked to see of the keys typed into the designer.
   std::function<void(int)> keyPreview;

@@ -42,7 +42,7 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   // Choosing the label in the selector selects it on the surface.
   frame.itemSelector()->setCurrentIndex(frame.itemSelector()->findText("Main Label"));
   EXPECT_EQ(designer->selectedItem, designer->labelSurface());
-  EXPECT_DOUBLE_EQ(frame.designer()->LabelWidth(), designer->labelSurface()->realWidth());
+  EXPECT_DOUBLE_EQ(frame.designer()->labelWidth(), designer->labelSurface()->realWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   frame.shutDown();
 }

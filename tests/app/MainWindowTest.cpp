@@ -38,10 +38,10 @@ TEST_F(MainWindowTest, SelectorIsSortedAndDrivesTheDesignerSelection) {
   EXPECT_TRUE(calls.isEmpty());  // filling the list selects nothing
 
   box->setCurrentIndex(3);
-  EXPECT_EQ(calls, QStringList{"HighlightSelectedComponent Text2 2 1"});
+  EXPECT_EQ(calls, QStringList{"selectFromItemSelector Text2 2 1"});
   calls.clear();
   box->setCurrentIndex(0);
-  EXPECT_EQ(calls, QStringList({"SetObjectToResizeToNothing", "HideHighlight", "LinesVisible 0"}));
+  EXPECT_EQ(calls, QStringList({"clearSelection", "hideSelectionHandles", "showDimensionLines 0"}));
 }
 
 TEST_F(MainWindowTest, InsertButtonsAskTheDesignerForTheirItem) {
@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, InsertButtonsAskTheDesignerForTheirItem) {
   frame.addBarcodeButton()->click();
   frame.addTextButton()->click();
   frame.addPictureButton()->click();
-  EXPECT_EQ(calls, QStringList({"InsertObject Barcode", "InsertObject Text", "InsertObject Picture"}));
+  EXPECT_EQ(calls, QStringList({"insertItem Barcode", "insertItem Text", "insertItem Picture"}));
   EXPECT_TRUE(recorder.messages.empty());
 }
 

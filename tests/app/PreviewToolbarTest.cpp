@@ -143,7 +143,7 @@ TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
   frame.closePreviewButton()->click();
   EXPECT_EQ(frame.previewMode().preview(), nullptr);
   EXPECT_EQ(shown(), kDesign);
-  EXPECT_EQ(calls, QStringList{"LoadLayout"});
+  EXPECT_EQ(calls, QStringList{"reloadItems"});
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 

@@ -77,8 +77,8 @@ class ProjectCommandsTest : public ::testing::Test {
     projectFileHooks().writeChunk = {};
     MainWindow::setDesignerFactory([this](MainWindow&) {
       auto designer = std::make_unique<test::FakeDesigner>(&calls);
-      designer->labelWidth = 5000;
-      designer->labelHeight = 2500;
+      designer->width = 5000;
+      designer->height = 2500;
       return designer;
     });
   }
@@ -123,7 +123,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_FALSE(SessionState::Dirty);
     EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
     EXPECT_EQ(SessionState::ProjectFile, work());
-    EXPECT_EQ(calls, QStringList({"ResizeFormLayout", "CreateChoosePictureBoxesX", "InitializeForm"}));
+    EXPECT_EQ(calls, QStringList({"relayout", "createSelectionHandles", "resetDesigner"}));
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 
     Database* db = ProjectDatabase();

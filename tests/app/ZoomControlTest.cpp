@@ -18,7 +18,7 @@
 namespace lorvane {
 namespace {
 
-const QStringList kRelayout = {"ResizeFormLayout", "LoadLayout", "SetSelectedItemsFocus"};
+const QStringList kRelayout = {"relayout", "reloadItems", "showSelectionDetails"};
 
 class ZoomTest : public ::testing::Test {
  protected:

@@ -28,17 +28,17 @@ class FakeFrame : public DesignerFrame {
  public:
   FakeFrame() {
     list.addItem(QString(), -1);
-    QObject::connect(&list, &QComboBox::currentIndexChanged, [this](int) { cmbComponent_Click(); });
+    QObject::connect(&list, &QComboBox::currentIndexChanged, [this](int) { chooseEntry(); });
   }
-  void cmbComponent_Click() {
+  void chooseEntry() {
     if (!designer) return;
     const int index = list.currentIndex();
     if (index <= 0) {
-      designer->SetObjectToResizeToNothing();
-      designer->HideHighlight();
-      designer->LinesVisible(false);
+      designer->clearSelection();
+      designer->hideSelectionHandles();
+      designer->showDimensionLines(false);
     } else {
-      designer->HighlightSelectedComponent(list.itemText(index), static_cast<long>(list.itemData(index).toLongLong()),
+      designer->selectFromItemSelector(list.itemText(index), static_cast<long>(list.itemData(index).toLongLong()),
                                            true);
     }
   }
@@ -62,13 +62,11 @@ class FakeFrame : public DesignerFrame {
     SessionState::Dirty = true;
     ++saveMarks;
   }
-  double chromeHeight() override { return 1500; }
-  double documentLeft() override { return 0; }
-  void startNewProject() override { commands << "New"; }
-  void openProjectFile() override { commands << "Open"; }
-  void saveProjectFile() override { commands << "Save"; }
-  void saveProjectAs() override { commands << "SaveAs"; }
-  void showPrintPreview() override { commands << "PrintPreview"; }
+  QPointF documentOrigin() override { return {0, 1500}; }
+  void runFileCommand(FileCommand command) override {
+    static const char* const names[] = {"New", "Open", "Save", "SaveAs", "PrintPreview"};
+    commands << names[static_cast<int>(command)];
+  }
 
   QStringList entries() const {
     QStringList out;
@@ -93,9 +91,9 @@ struct DesignerTest : ::testing::Test {
     designer = std::make_unique<LabelDesigner>(&frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
-    designer->ResizeFormLayout();
-    designer->CreateChoosePictureBoxesX();
-    designer->InitializeForm();
+    designer->relayout();
+    designer->createSelectionHandles();
+    designer->resetDesigner();
   }
   void TearDown() override {
     frame.designer = nullptr;

@@ -36,7 +36,7 @@ struct InteractionTest : DesignerTest {
 };
 
 TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
-  designer->InsertObject("Text");  // left 892.5, top 200 on a 3000 x 1000 label
+  designer->insertItem(ItemKind::Text);  // left 892.5, top 200 on a 3000 x 1000 label
   const int snapshots = static_cast<int>(descriptions().size());
   pointer.at = {100, 100};
   designer->pressItem(1, 0, 0);
@@ -73,12 +73,12 @@ TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
     EXPECT_EQ(storedLeft("TextProperties"), c.left) << c.to.x();
     EXPECT_EQ(value("SELECT Top FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), c.top) << c.to.y();
     designer->undoChange();
-    designer->HighlightSelectedComponent("Text", 1, false);
+    designer->selectFromItemSelector("Text", 1, false);
   }
 }
 
 TEST_F(InteractionTest, LockedItemsAndOtherButtonsDoNotDrag) {
-  designer->InsertObject("Barcode");
+  designer->insertItem(ItemKind::Barcode);
   designer->toggleItemLock();
   const int snapshots = static_cast<int>(descriptions().size());
   for (int button : {1, 2}) {
@@ -98,9 +98,9 @@ TEST_F(InteractionTest, LockedItemsAndOtherButtonsDoNotDrag) {
 }
 
 TEST_F(InteractionTest, LabelHandlesOnlyGrowRightAndDownAndKeepItsItems) {
-  designer->InsertObject("Text");  // right edge 2107.5, bottom 560 from the label's corner
-  designer->SelectLabel();
-  designer->SelectComponentInDropDown();
+  designer->insertItem(ItemKind::Text);  // right edge 2107.5, bottom 560 from the label's corner
+  designer->selectLabel();
+  designer->showSelectionInItemSelector();
   pointer.at = {0, 0};
   // Handle 1 moves no edge of the label.
   designer->pressHandle(1, 1);
@@ -129,7 +129,7 @@ TEST_F(InteractionTest, LabelHandlesOnlyGrowRightAndDownAndKeepItsItems) {
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 100000 - 1460 - 567);
 
   // Below 40 twips the last accepted rectangle stays.
-  designer->InsertObject("Picture");
+  designer->insertItem(ItemKind::Picture);
   pointer.at = {0, 0};
   designer->pressHandle(5, 1);
   pointer.at = {-33, 0};  // 510 - 495 = 15 twips wide: refused
@@ -147,12 +147,12 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
 
   SessionState::UnitName = "in";
   SessionState::UnitFactor = 1440;
-  designer->SetSelectedItemsFocus();
+  designer->showSelectionDetails();
   EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
   EXPECT_EQ(designer->widthSpinner()->value(), 2083);
   SessionState::UnitName = "mm";
   SessionState::UnitFactor = 56.7;
-  designer->SetSelectedItemsFocus();
+  designer->showSelectionDetails();
 
   // One click on the up arrow: 0.010 unit more at once, recorded on release.
   designer->widthSpinner()->stepBy(1);
@@ -190,7 +190,7 @@ TEST_F(InteractionTest, TypedSizesAreReadByTheirLeadingNumber) {
 }
 
 TEST_F(InteractionTest, TypedItemSizeStopsAtTheLabelEdge) {
-  designer->InsertObject("Text");  // 2107.5 twips of room to the label's right edge
+  designer->insertItem(ItemKind::Text);  // 2107.5 twips of room to the label's right edge
   designer->widthEdit()->setText("100");
   designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
   EXPECT_NEAR(value("SELECT Width FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107.5, 0.05);
@@ -206,9 +206,9 @@ TEST_F(InteractionTest, TypedItemSizeStopsAtTheLabelEdge) {
 }
 
 TEST_F(InteractionTest, LabelRecordedNoSmallerThanItsItems) {
-  designer->InsertObject("Text");
-  designer->SelectLabel();
-  designer->SelectComponentInDropDown();
+  designer->insertItem(ItemKind::Text);
+  designer->selectLabel();
+  designer->showSelectionInItemSelector();
   designer->widthEdit()->setText("10");
   designer->handleSizeBoxKey(LabelDesigner::Axis::Horizontal, Qt::Key_Return);
   EXPECT_EQ(value("SELECT Width FROM LabelProperties ORDER BY ID DESC LIMIT 1").toDouble(), 2107);
@@ -217,17 +217,16 @@ TEST_F(InteractionTest, LabelRecordedNoSmallerThanItsItems) {
 
 TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   // The designer frees each dialog after one showing: keep what it saw.
-  QStringList shown;
+  QList<DesignerDialog> shown;
   int loads = 0;
-  designerDialogHooks().create = [&](const QString& name, QWidget*) {
+  designerDialogHooks().create = [&](DesignerDialog which, QWidget*) {
     auto d = std::make_unique<FakeDialog>();
-    d->setObjectName(name);
     d->onLoad = [&loads] { ++loads; };
-    shown << name;
+    shown << which;
     return std::unique_ptr<QDialog>(std::move(d));
   };
   designer->screenTwips = [] { return QSizeF(20000, 15000); };
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   TextItem* preview = designer->textPreview();
 
   // Cancel: the item and the history stay as they were.
@@ -255,14 +254,14 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   EXPECT_EQ(value("SELECT \"Display Value\" FROM TextProperties ORDER BY ID DESC LIMIT 1").toString(), "Changed");
 
   // Handle 9 opens it too, with any button; the label's dialog records nothing here.
-  designer->SelectLabel();
-  designer->SelectComponentInDropDown();
+  designer->selectLabel();
+  designer->showSelectionInItemSelector();
   prompts.onDialog = [](QDialog& d) {
     d.done(QDialog::Accepted);
   };
   const int afterText = static_cast<int>(descriptions().size());
   designer->pressHandle(9, 2);
-  EXPECT_EQ(shown.back(), "LabelPropertiesDialog");
+  EXPECT_EQ(shown.back(), DesignerDialog::LabelProperties);
   EXPECT_EQ(loads, 2);  // the label's dialog has no loadItemSettings
   EXPECT_EQ(descriptions().size(), afterText);
   // Placed next to the handle, inside the screen's margins.
@@ -270,7 +269,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   EXPECT_DOUBLE_EQ(at.x(), designer->selectionHandle(9)->twipsRect().left() + 60);
   EXPECT_DOUBLE_EQ(at.y(), 1500 + designer->selectionHandle(9)->twipsRect().top() + 60);
 
-  designer->SetObjectToResizeToNothing();
+  designer->clearSelection();
   const auto dialogs = shown.size();
   designer->showProperties();
   EXPECT_EQ(shown.size(), dialogs);
@@ -278,9 +277,8 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
 }
 
 TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
-  designerDialogHooks().create = [](const QString& name, QWidget*) {
+  designerDialogHooks().create = [](DesignerDialog, QWidget*) {
     auto d = std::make_unique<FakeDialog>();
-    d->setObjectName(name);
     return std::unique_ptr<QDialog>(std::move(d));
   };
   prompts.onDialog = [](QDialog& d) { d.hide(); };
@@ -299,11 +297,11 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
 }
 
 TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   TextItem* t = designer->text(1);
   t->setTrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
-  designer->UpdateObject(t, -999, "Text Properties");
-  designer->HighlightSelectedComponent("Text", 1, false);
+  designer->recordItemChange(t, -999, "Text Properties");
+  designer->selectFromItemSelector("Text", 1, false);
   designer->resetItemSize();
   EXPECT_EQ(descriptions().last(), "Set to Minimum Size");
   ASSERT_EQ(prompts.messages.size(), 1u);
@@ -315,7 +313,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   // One that fits: recorded without a message.
   t = designer->text(1);
   t->setTrueCaption("Hi", "Hi");
-  designer->UpdateObject(t, -999, "Text Properties");
+  designer->recordItemChange(t, -999, "Text Properties");
   designer->resetItemSize();
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(descriptions().last(), "Set to Minimum Size");
@@ -361,10 +359,9 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
 
 TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   int made = 0;
-  designerDialogHooks().create = [&](const QString& name, QWidget*) {
+  designerDialogHooks().create = [&](DesignerDialog, QWidget*) {
     ++made;
     auto d = std::make_unique<FakeDialog>();
-    d->setObjectName(name);
     return std::unique_ptr<QDialog>(std::move(d));
   };
   SessionState::UnitName = "in";

@@ -34,9 +34,9 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_EQ(designer->labelOutline()->LabelShape(), 1);
   designer->labelSurface()->setRealWidth(2000);
   EXPECT_EQ(designer->labelOutline()->windowRect(), designer->labelSurface()->windowRect());
-  designer->LoadLayout();
+  designer->reloadItems();
   // A second showing of the same project writes no second label.
-  designer->InitializeForm();
+  designer->resetDesigner();
   EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), 1);
 }
 
@@ -49,7 +49,7 @@ TEST_F(DesignerTest, FirstLabelSizeComesFromTheSettings) {
     SaveSetting("Label", "DefaultWidth", c.width);
     db().execute("DELETE FROM History");
     db().execute("DELETE FROM \"Group\"");
-    designer->InitializeForm();
+    designer->resetDesigner();
     EXPECT_EQ(value("SELECT Width FROM LabelProperties").toDouble(), c.expected) << c.width;
     EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), 1);
   }
@@ -58,21 +58,22 @@ TEST_F(DesignerTest, FirstLabelSizeComesFromTheSettings) {
 
 TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
   struct Case {
+    ItemKind which;
     const char* kind;
     double labelWidth;
     double left, top, width, height;
     const char* entry;
   } cases[] = {
-      {"Barcode", 3000, 150, 0, 2700, 1000, "Barcode  - 123456"},
-      {"Text", 3000, 892.5, 200, 1215, 360, "Text  - New Text"},
-      {"Picture", 3000, 1245, 200, 510, 510, "Picture  - Blank"},
-      {"Barcode", 2000, 0, 0, 2000, 1000, "Barcode  - 123456"},
-      {"Text", 2000, 392.5, 200, 1215, 360, "Text  - New Text"},
-      {"Barcode", 2700, 0, 0, 2700, 1000, "Barcode  - 123456"},
+      {ItemKind::Barcode, "Barcode", 3000, 150, 0, 2700, 1000, "Barcode  - 123456"},
+      {ItemKind::Text, "Text", 3000, 892.5, 200, 1215, 360, "Text  - New Text"},
+      {ItemKind::Picture, "Picture", 3000, 1245, 200, 510, 510, "Picture  - Blank"},
+      {ItemKind::Barcode, "Barcode", 2000, 0, 0, 2000, 1000, "Barcode  - 123456"},
+      {ItemKind::Text, "Text", 2000, 392.5, 200, 1215, 360, "Text  - New Text"},
+      {ItemKind::Barcode, "Barcode", 2700, 0, 0, 2700, 1000, "Barcode  - 123456"},
   };
   for (const Case& c : cases) {
     designer->labelSurface()->setRealWidth(c.labelWidth);
-    designer->InsertObject(c.kind);
+    designer->insertItem(c.which);
     const QString table = QString("%1Properties").arg(c.kind);
     const Recordset rs = db().query(QString("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
     ASSERT_EQ(rs.recordCount(), 1) << c.kind;
@@ -85,9 +86,9 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
     EXPECT_EQ(frame.list.currentText(), c.entry);
   }
   // Each kind counts its own elements; element 0 is never an item.
-  EXPECT_EQ(designer->ItemUpperBound(ItemKind::Barcode), 3);
-  EXPECT_EQ(designer->ItemUpperBound(ItemKind::Text), 2);
-  EXPECT_EQ(designer->ItemUpperBound(ItemKind::Picture), 1);
+  EXPECT_EQ(designer->itemUpperBound(ItemKind::Barcode), 3);
+  EXPECT_EQ(designer->itemUpperBound(ItemKind::Text), 2);
+  EXPECT_EQ(designer->itemUpperBound(ItemKind::Picture), 1);
   const Recordset bar = db().query("SELECT * FROM BarcodeProperties WHERE \"Index\" = 1");
   EXPECT_EQ(bar.at(0, "Bar code Type").toInt(), 10);
   EXPECT_EQ(bar.at(0, "Rows").toInt(), 13);
@@ -101,7 +102,7 @@ TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
   SaveSetting("Default Text", "FontType", "Courier New");
   SaveSetting("Default Text", "FontBold", "True");
   SaveSetting("Default Text", "FontSize", "10");
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   const Recordset rs = db().query("SELECT * FROM TextProperties");
   ASSERT_EQ(rs.recordCount(), 1);
   EXPECT_EQ(rs.at(0, "Font Type").toString(), "Courier New");
@@ -109,7 +110,7 @@ TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
   EXPECT_EQ(rs.at(0, "Font Size").toDouble(), 10);
 
   SaveSetting("Default Text", "FontSize", "big");
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   EXPECT_EQ(count("SELECT COUNT(*) FROM TextProperties"), 1);
   ASSERT_FALSE(prompts.messages.empty());
   for (const char* key : {"FontType", "FontBold", "FontSize"}) DeleteSetting("Default Text", key);
@@ -122,14 +123,14 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
   };
   EXPECT_EQ(caption("undoAction"), "Can't Undo");
   EXPECT_FALSE(enabled("undoAction"));
-  designer->InsertObject("Barcode");
+  designer->insertItem(ItemKind::Barcode);
   EXPECT_EQ(caption("undoAction"), "Undo \"Insert Barcode\"");
   EXPECT_EQ(caption("redoAction"), "Can't Redo");
 
   designer->undoChange();
   EXPECT_EQ(currentGroup(), 1);
   EXPECT_TRUE(onlyCurrentMarked(1));
-  EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 1));
+  EXPECT_FALSE(designer->itemLoaded(ItemKind::Barcode, 1));
   EXPECT_EQ(designer->selectedItem, designer->labelSurface());
   EXPECT_EQ(frame.list.currentText(), "Main Label");
   EXPECT_EQ(caption("undoAction"), "Can't Undo");
@@ -142,19 +143,19 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
   designer->redoChange();
   EXPECT_EQ(currentGroup(), 2);
   EXPECT_TRUE(onlyCurrentMarked(2));
-  EXPECT_TRUE(designer->ItemLoaded(ItemKind::Barcode, 1));
+  EXPECT_TRUE(designer->itemLoaded(ItemKind::Barcode, 1));
 
   // A new edit after an undo drops the redo tail.
   designer->undoChange();
   SessionState::Dirty = false;
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   EXPECT_EQ(descriptions(), (QStringList{"Add Label", "Insert Text"}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 0);
   EXPECT_EQ(caption("redoAction"), "Can't Redo");
 }
 
 TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   designer->toggleItemLock();
   designer->toggleItemLock();
   EXPECT_EQ(descriptions().mid(2), (QStringList{"Lock Text", "Release Text"}));
@@ -163,27 +164,27 @@ TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
   EXPECT_FALSE(designer->selectedItem->Locked());
 
   // The label can be locked as well; -999 keeps the stored lock.
-  designer->SelectLabel();
+  designer->selectLabel();
   designer->toggleItemLock();
   EXPECT_EQ(descriptions().last(), "Lock Label");
-  designer->UpdateObject(designer->labelSurface(), -999, "Apply Properties");
+  designer->recordItemChange(designer->labelSurface(), -999, "Apply Properties");
   EXPECT_EQ(count("SELECT Locked FROM LabelProperties ORDER BY ID DESC LIMIT 1"), 1);
   EXPECT_TRUE(designer->labelSurface()->Locked());
   // Unchanged updates still record one row and one snapshot each.
   const long rows = count("SELECT COUNT(*) FROM LabelProperties");
-  designer->UpdateObject(designer->labelSurface(), 0, "Apply Properties");
-  designer->UpdateObject(designer->labelSurface(), 0, "Apply Properties");
+  designer->recordItemChange(designer->labelSurface(), 0, "Apply Properties");
+  designer->recordItemChange(designer->labelSurface(), 0, "Apply Properties");
   EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), rows + 2);
 }
 
 TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
-  designer->InsertObject("Barcode");
+  designer->insertItem(ItemKind::Barcode);
   auto* bar = designer->barcode(1);
   ASSERT_NE(bar, nullptr);
   bar->setRealLeft(567 + 300);
   bar->setOrientation(900);
   bar->setTrueCaption("A,B", "A,B");
-  designer->UpdateObject(bar, -999, "Barcode Properties");
+  designer->recordItemChange(bar, -999, "Barcode Properties");
   const Recordset rs = db().query("SELECT * FROM BarcodeProperties ORDER BY ID DESC LIMIT 1");
   EXPECT_EQ(rs.at(0, "Left").toDouble(), 300);
   EXPECT_EQ(rs.at(0, "Orientation").toInt(), 900);
@@ -196,7 +197,7 @@ TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
 
   // A control whose entry is gone writes nothing.
   bar->setID(99999);
-  designer->UpdateObject(bar, -999, "Move Barcode");
+  designer->recordItemChange(bar, -999, "Move Barcode");
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 2);
   EXPECT_FALSE(prompts.messages.empty());  // reported
 }
@@ -219,7 +220,7 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   db().execute("INSERT INTO History (\"Group\", Type, ID, \"Order\", Bookmark) VALUES (2, 2, 50, 5, 1), "
                "(2, 3, 60, 5, 1), (2, 3, 61, 6, 1), (2, 3, 62, 7, 1), (2, 1, 777, 8, 1), (2, 9, 1, 9, 1)");
   db().execute("INSERT INTO \"Group\" VALUES (2, 'Test')");
-  EXPECT_EQ(designer->LoadLayout(), 2);
+  EXPECT_EQ(designer->reloadItems(), 2);
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label", "Picture  - logo.bmp", "Picture  - photo.jpg",
                                           "Picture  - plain.gif", "Text  - Hello"}));
   TextItem* t = designer->text(2);
@@ -230,7 +231,7 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_TRUE(t->Locked());
   EXPECT_EQ(t->realLeft(), 577);
   EXPECT_EQ(t->Tag(), "2");
-  EXPECT_FALSE(designer->ItemLoaded(ItemKind::Barcode, 777));
+  EXPECT_FALSE(designer->itemLoaded(ItemKind::Barcode, 777));
   // Equal orders: the later entry lies in front.
   const QObjectList kids = designer->designCanvas()->children();
   EXPECT_LT(kids.indexOf(t), kids.indexOf(designer->picture(1)));
@@ -239,20 +240,20 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   // No bookmarked row: only the blank entry, result 0, Dirty left alone.
   SessionState::Dirty = true;
   db().execute("UPDATE History SET Bookmark = 0");
-  EXPECT_EQ(designer->LoadLayout(), 0);
+  EXPECT_EQ(designer->reloadItems(), 0);
   EXPECT_EQ(frame.entries(), QStringList{""});
   EXPECT_TRUE(SessionState::Dirty);
   EXPECT_FALSE(frame.outputEnabled);
 }
 
 TEST_F(DesignerTest, NullInAStoredColumnStopsTheBuild) {
-  designer->InsertObject("Picture");
+  designer->insertItem(ItemKind::Picture);
   db().execute("UPDATE PictureProperties SET Location = NULL");
-  EXPECT_EQ(designer->LoadLayout(), 0);
+  EXPECT_EQ(designer->reloadItems(), 0);
 }
 
 TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   EXPECT_EQ(caption("resetSizeAction"), "Set to Minimum Size");
   for (const char* name : {"cutAction", "copyAction", "deleteAction", "resetSizeAction", "bringToFrontAction", "sendToBackAction",
                            "propertiesAction", "lockItemAction"})
@@ -278,9 +279,9 @@ TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
 }
 
 TEST_F(DesignerTest, StackingOrderCommands) {
-  designer->InsertObject("Barcode");
-  designer->InsertObject("Text");
-  designer->HighlightSelectedComponent("Barcode", 1, false);
+  designer->insertItem(ItemKind::Barcode);
+  designer->insertItem(ItemKind::Text);
+  designer->selectFromItemSelector("Barcode", 1, false);
   designer->bringToFront();
   designer->bringToFront();  // already in front: still one above the top
   EXPECT_EQ(descriptions().mid(3), (QStringList{"Bring to Front", "Bring to Front"}));
@@ -295,7 +296,7 @@ TEST_F(DesignerTest, StackingOrderCommands) {
   const QObjectList after = designer->designCanvas()->children();
   EXPECT_LT(after.indexOf(designer->labelSurface()), after.indexOf(designer->barcode(1)));
 
-  designer->SetObjectToResizeToNothing();
+  designer->clearSelection();
   const long snapshots = descriptions().size();
   designer->bringToFront();
   designer->deleteSelection();
@@ -303,13 +304,13 @@ TEST_F(DesignerTest, StackingOrderCommands) {
 }
 
 TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
-  designer->InsertObject("Picture");
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Picture);
+  designer->insertItem(ItemKind::Text);
   designer->deleteSelection();
   EXPECT_EQ(descriptions().last(), "Delete Text");
-  EXPECT_FALSE(designer->ItemLoaded(ItemKind::Text, 1));
+  EXPECT_FALSE(designer->itemLoaded(ItemKind::Text, 1));
   EXPECT_EQ(designer->selectedItem, designer->labelSurface());
-  designer->HighlightSelectedComponent("Picture", 1, false);
+  designer->selectFromItemSelector("Picture", 1, false);
   designer->cutSelection();
   EXPECT_EQ(descriptions().last(), "Cut Picture");
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
@@ -320,7 +321,7 @@ TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
 }
 
 TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {
-  designer->InsertObject("Picture");
+  designer->insertItem(ItemKind::Picture);
   EXPECT_FALSE(enabled("pasteAction"));
   EXPECT_EQ(caption("pasteAction"), "Paste");
   const int snapshots = static_cast<int>(descriptions().size());
@@ -330,11 +331,11 @@ TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {
   EXPECT_EQ(caption("pasteAction"), "Paste \"Picture\"");
   designer->pasteItem();
   EXPECT_EQ(descriptions().last(), "Paste Picture");
-  EXPECT_TRUE(designer->ItemLoaded(ItemKind::Picture, 2));
+  EXPECT_TRUE(designer->itemLoaded(ItemKind::Picture, 2));
   EXPECT_EQ(designer->selectedItem, designer->picture(2));
 
   // Copy with nothing selected only refreshes the menu: the file is still there.
-  designer->SetObjectToResizeToNothing();
+  designer->clearSelection();
   designer->copySelection();
   EXPECT_FALSE(enabled("copyAction"));
   EXPECT_TRUE(enabled("pasteAction"));
@@ -362,12 +363,12 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
 
 TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
   SessionState::ZoomFactor = 1.5;
-  designer->ResizeFormLayout();
-  designer->LoadLayout();
+  designer->relayout();
+  designer->reloadItems();
   EXPECT_EQ(designer->selectionHandle(3)->twipsRect().size(), QSizeF(150, 150));
   EXPECT_EQ(designer->selectionHandle(9)->twipsRect().size(), QSizeF(292.5, 225));
   EXPECT_NEAR(designer->gridStep(), 113.4 * 1.5, 1e-9);
-  designer->InsertObject("Text");
+  designer->insertItem(ItemKind::Text);
   designer->toggleItemLock();
   EXPECT_EQ(designer->selectionHandle(1)->backColor(), 0xFFFFFF);
   EXPECT_EQ(designer->selectionHandle(9)->backColor(), 0xC8D0D4);
@@ -378,11 +379,11 @@ TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
 }
 
 TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
-  designer->InsertObject("Text");  // 892.5, 200 from the label's corner
+  designer->insertItem(ItemKind::Text);  // 892.5, 200 from the label's corner
   SessionState::ZoomFactor = 2;
-  designer->ResizeFormLayout();
-  designer->LoadLayout();
-  designer->SetSelectedItemsFocus();
+  designer->relayout();
+  designer->reloadItems();
+  designer->showSelectionDetails();
   TextItem* t = designer->text(1);
   EXPECT_EQ(t->zoomedLeft(), (567 + 892.5) * 2);
   EXPECT_EQ(t->zoomedWidth(), 1215 * 2);
@@ -405,14 +406,14 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
 }
 
 TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {
-  EXPECT_EQ(designer->GetLowestObject(), -567);
-  EXPECT_EQ(designer->GetRightestObject(), -567);
-  designer->InsertObject("Text");  // 892.5, 200, 1215 x 360
-  EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
-  EXPECT_EQ(designer->GetLowestObject(), 560);
+  EXPECT_EQ(designer->itemsBottom(), -567);
+  EXPECT_EQ(designer->itemsRight(), -567);
+  designer->insertItem(ItemKind::Text);  // 892.5, 200, 1215 x 360
+  EXPECT_EQ(designer->itemsRight(), 2107);  // 2674.5 rounds to even
+  EXPECT_EQ(designer->itemsBottom(), 560);
   // The hidden preview copies never count.
   designer->textPreview()->setRealLeft(90000);
-  EXPECT_EQ(designer->GetRightestObject(), 2107);  // 2674.5 rounds to even
+  EXPECT_EQ(designer->itemsRight(), 2107);  // 2674.5 rounds to even
 }
 
 }  // namespace

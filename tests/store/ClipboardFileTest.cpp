@@ -23,9 +23,9 @@ class ClipboardFileTest : public ::testing::Test {
     QFile::remove(AppPaths::clipboardFile());
     db().execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
                  R"( "Label Shape", "Locked") VALUES (3000, 2000, 0, '1', 1, 0))");
-    AddEntryToHistory(4, 1, "Add Label");
-    host.labelWidth = 3000;
-    host.labelHeight = 2000;
+    addHistoryEntry(4, 1, "Add Label");
+    host.width = 3000;
+    host.height = 2000;
   }
   void TearDown() override {
     errorReporterHooks() = hooks;
@@ -41,7 +41,7 @@ class ClipboardFileTest : public ::testing::Test {
     db().execute("INSERT INTO " + Database::quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks.join(",") +
                      ")",
                  values);
-    AddEntryToHistory(type, static_cast<long>(db().lastInsertId()), "Insert");
+    addHistoryEntry(type, static_cast<long>(db().lastInsertId()), "Insert");
     host.selectedID = db().scalar(R"(SELECT max("AutoID") FROM "History")").toLongLong();
   }
   QStringList fileLines() {
@@ -110,7 +110,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
 
   EXPECT_EQ(db().scalar(R"(SELECT "Group" FROM "Group" ORDER BY "ID" DESC LIMIT 1)").toString(), "Paste Text");
   EXPECT_EQ(db().scalar(R"(SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 2 ORDER BY "AutoID" DESC)").toInt(), 2);
-  EXPECT_EQ(host.calls, (QStringList{"LoadLayout", "SelectItem 2 5", "SelectComponentInDropDown"}));
+  EXPECT_EQ(host.calls, (QStringList{"reloadItems", "selectItem 2 5", "showSelectionInItemSelector"}));
   EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(ClipboardFileTest, PastedLabelHoldsEveryItemAndReplacesTheLabelEntry) {
     EXPECT_DOUBLE_EQ(pasted.value("Height").toDouble(), c.pastedHeight);
     EXPECT_EQ(db().scalar(R"(SELECT group_concat("ID") FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4)").toString(),
               pasted.value("ID").toString());
-    EXPECT_EQ(host.calls, (QStringList{"LoadLayout", "SelectComponentInDropDown"}));
+    EXPECT_EQ(host.calls, (QStringList{"reloadItems", "showSelectionInItemSelector"}));
   }
 }
 

@@ -57,13 +57,13 @@ class EditHistoryTest : public ::testing::Test {
 
   // The calling order of one recorded edit that adds an item.
   void insertItem(const char* table, long type, const QString& description) {
-    ASSERT_TRUE(DeleteHistory());
-    ASSERT_TRUE(AddEntryToHistory(type, record(table), description));
+    ASSERT_TRUE(discardRedoSnapshots());
+    ASSERT_TRUE(addHistoryEntry(type, record(table), description));
   }
   // ... and one that changes an item.
   void changeItem(long autoID, const char* table, const QString& description) {
-    ASSERT_TRUE(DeleteHistory());
-    ASSERT_TRUE(UpdateEntryToHistory(autoID, record(table), 0, description));
+    ASSERT_TRUE(discardRedoSnapshots());
+    ASSERT_TRUE(replaceHistoryEntry(autoID, record(table), 0, description));
   }
 
   ErrorReporterHooks hooks;
@@ -83,7 +83,7 @@ TEST_F(EditHistoryTest, WorkedExampleComesOutRowForRow) {
   EXPECT_EQ(ids("LabelProperties"), "1");
   EXPECT_EQ(ids("BarcodeProperties"), "1 2");
 
-  EXPECT_TRUE(UndoSnapshot());
+  EXPECT_TRUE(undoSnapshot());
   EXPECT_EQ(history(), (QStringList{"1 1 4 1 1 0", "2 2 4 1 1 1", "3 2 1 1 2 1", "4 3 4 1 1 0", "5 3 1 2 2 0"}));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -108,7 +108,7 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
     for (const QString& entry : c.orders)
       db().execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (7, ?, 1, ?, 1))",
                    {entry.section(':', 0, 0).toInt(), entry.section(':', 1).toInt()});
-    ASSERT_TRUE(AddEntryToHistory(c.type, 9, "Step"));
+    ASSERT_TRUE(addHistoryEntry(c.type, 9, "Step"));
     const long group = c.orders.isEmpty() ? 1 : 8;
     Recordset rs = db().query(R"(SELECT "Type", "Order", "Bookmark", "ID" FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
                               {static_cast<qlonglong>(group)});
@@ -133,9 +133,9 @@ TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
   insertItem("TextProperties", 2, "Insert Text");
   insertItem("TextProperties", 2, "Insert Text");
   // Entries of snapshot 3: AutoIDs 4 (label), 5 (text 1), 6 (text 2).
-  ASSERT_TRUE(UpdateEntryToHistory(5, -999, 7, "Bring to Front"));
-  ASSERT_TRUE(UpdateEntryToHistory(9, 42, 0, "Text Properties"));
-  ASSERT_TRUE(UpdateEntryToHistory(999, 5, 0, "Nothing"));  // no such entry: a plain copy
+  ASSERT_TRUE(replaceHistoryEntry(5, -999, 7, "Bring to Front"));
+  ASSERT_TRUE(replaceHistoryEntry(9, 42, 0, "Text Properties"));
+  ASSERT_TRUE(replaceHistoryEntry(999, 5, 0, "Nothing"));  // no such entry: a plain copy
   EXPECT_EQ(history().mid(6), (QStringList{"7 4 4 1 1 0", "8 4 2 1 7 0", "9 4 2 2 3 0",     // text 1 to the front
                                            "10 5 4 1 1 0", "11 5 2 1 7 0", "12 5 2 42 3 0",  // text 2 on record 42
                                            "13 6 4 1 1 1", "14 6 2 1 7 1", "15 6 2 42 3 1"}));
@@ -144,32 +144,32 @@ TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
 
 TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
   insertItem("LabelProperties", 4, "Add Label");
-  EditMenuState state = QueryEditMenu();
+  EditMenuState state = editMenuState();
   EXPECT_EQ(state.undoCaption, "Can't Undo");
   EXPECT_FALSE(state.undoEnabled);
   EXPECT_EQ(state.redoCaption, "Can't Redo");
   EXPECT_FALSE(state.redoEnabled);
-  EXPECT_FALSE(UndoSnapshot());
+  EXPECT_FALSE(undoSnapshot());
 
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("PictureProperties", 3, "Insert Picture");
-  state = QueryEditMenu();
+  state = editMenuState();
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Picture\"");
   EXPECT_TRUE(state.undoEnabled);
   EXPECT_EQ(state.redoCaption, "Can't Redo");
-  EXPECT_FALSE(RedoSnapshot());
+  EXPECT_FALSE(redoSnapshot());
 
-  EXPECT_TRUE(UndoSnapshot());
-  state = QueryEditMenu();
+  EXPECT_TRUE(undoSnapshot());
+  state = editMenuState();
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Barcode\"");
   EXPECT_EQ(state.redoCaption, "Redo \"Insert Picture\"");
   EXPECT_TRUE(state.redoEnabled);
 
-  EXPECT_TRUE(UndoSnapshot());
-  EXPECT_EQ(QueryEditMenu().undoCaption, "Can't Undo");
-  EXPECT_EQ(QueryEditMenu().redoCaption, "Redo \"Insert Barcode\"");
-  EXPECT_TRUE(RedoSnapshot());
-  EXPECT_EQ(CurrentSnapshot(), 2);
+  EXPECT_TRUE(undoSnapshot());
+  EXPECT_EQ(editMenuState().undoCaption, "Can't Undo");
+  EXPECT_EQ(editMenuState().redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_TRUE(redoSnapshot());
+  EXPECT_EQ(currentSnapshot(), 2);
   EXPECT_EQ(db().scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1)").toInt(), 2);
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -180,36 +180,36 @@ TEST_F(EditHistoryTest, NewEditAfterUndoPrunesTheRedoTailAndItsRecords) {
   changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 3: record 2
   changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 4: record 3
   insertItem("TextProperties", 2, "Insert Text");        // 5: text record 1
-  ASSERT_TRUE(UndoSnapshot());
-  ASSERT_TRUE(UndoSnapshot());
-  ASSERT_EQ(CurrentSnapshot(), 3);
+  ASSERT_TRUE(undoSnapshot());
+  ASSERT_TRUE(undoSnapshot());
+  ASSERT_EQ(currentSnapshot(), 3);
 
   insertItem("PictureProperties", 3, "Insert Picture");
   EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Move", "4 Insert Picture"}));
   EXPECT_EQ(db().scalar(R"(SELECT max("Group") FROM "History")").toInt(), 4);
-  EXPECT_EQ(CurrentSnapshot(), 4);
+  EXPECT_EQ(currentSnapshot(), 4);
   // Records only snapshots 4 and 5 used are gone; shared ones stay.
   EXPECT_EQ(ids("BarcodeProperties"), "1 2");
   EXPECT_EQ(ids("TextProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "1");
-  EXPECT_EQ(QueryEditMenu().redoCaption, "Can't Redo");
+  EXPECT_EQ(editMenuState().redoCaption, "Can't Redo");
 }
 
 TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
   // An empty history uses no record at all.
   record("BarcodeProperties");
   record("LabelProperties");
-  ASSERT_TRUE(DeleteHistory());
+  ASSERT_TRUE(discardRedoSnapshots());
   EXPECT_EQ(ids("BarcodeProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "");
 
   insertItem("LabelProperties", 4, "Add Label");        // 1
   insertItem("TextProperties", 2, "Insert Text");       // 2: text record 1
   host.selected = {2, 1};
-  ASSERT_TRUE(DeleteEntryFromHistory(host, autoIdOf(2), "Cut Text"));  // 3
+  ASSERT_TRUE(deleteHistoryEntry(host, autoIdOf(2), "Cut Text"));  // 3
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
-  ASSERT_TRUE(UndoSnapshot());
-  ASSERT_TRUE(DeleteHistory());
+  ASSERT_TRUE(undoSnapshot());
+  ASSERT_TRUE(discardRedoSnapshots());
   // The cut text lives on in snapshot 2; the label record of snapshot 4 is gone.
   EXPECT_EQ(ids("TextProperties"), "1");
   EXPECT_EQ(ids("LabelProperties"), "1");
@@ -221,7 +221,7 @@ TEST_F(EditHistoryTest, DeleteUnusedRecordsSweepsRecordsWithoutSnapshot) {
   insertItem("TextProperties", 2, "Insert Text");
   record("TextProperties");  // saved, never recorded
   record("PictureProperties");
-  ASSERT_TRUE(DeleteUnusedRecords());
+  ASSERT_TRUE(deleteUnusedRecords());
   EXPECT_EQ(ids("TextProperties"), "1");
   EXPECT_EQ(ids("PictureProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "1");
@@ -232,11 +232,11 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("TextProperties", 2, "Insert Text");
-  ASSERT_TRUE(UndoSnapshot());  // redo tail: snapshot 3
+  ASSERT_TRUE(undoSnapshot());  // redo tail: snapshot 3
   host.selected = {1, 1};
   host.items = {{{1, 1}, "2"}};
-  ASSERT_TRUE(DeleteEntryFromHistory(host, autoIdOf(1), "Delete Barcode"));
-  EXPECT_EQ(host.calls, (QStringList{"DeleteSelectedComponent", "SelectLabel", "LoadLayout"}));
+  ASSERT_TRUE(deleteHistoryEntry(host, autoIdOf(1), "Delete Barcode"));
+  EXPECT_EQ(host.calls, (QStringList{"unloadSelectedItem", "selectLabel", "reloadItems"}));
   EXPECT_TRUE(host.items.empty());
   // The redo tail went without leaving a description behind.
   EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Delete Barcode"}));
@@ -244,8 +244,8 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   EXPECT_EQ(ids("BarcodeProperties"), "1");  // kept for the snapshots below
 
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");
-  ASSERT_TRUE(UndoSnapshot());
-  ASSERT_TRUE(UndoSnapshot());
+  ASSERT_TRUE(undoSnapshot());
+  ASSERT_TRUE(undoSnapshot());
   EXPECT_EQ(db().scalar(R"(SELECT group_concat(e) FROM (SELECT "Type" || ':' || "ID" AS e FROM "History" WHERE "Bookmark" = 1 ORDER BY "AutoID"))").toString(),
             "4:1,1:1");
 }
@@ -259,11 +259,11 @@ TEST_F(EditHistoryTest, UnloadObjectsKeepsOnlyTheShownSnapshot) {
   for (const Case& c : cases) {
     host.calls.clear();
     host.items = {{{1, 1}, "3"}, {{1, 2}, "2"}, {{1, 5}, "3"}, {{2, 1}, "2"}, {{3, 2}, "3.0"}};
-    RemoveItemsInGroup(host, c.group);
+    unloadItemsOutsideSnapshot(host, c.group);
     QStringList left;
     for (const auto& [key, tag] : host.items) left << QString("%1:%2").arg(key.first).arg(key.second);
     EXPECT_EQ(left, c.left) << c.group;
-    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"SelectLabel", "Repaint"}));
+    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"selectLabel", "repaintSurface"}));
   }
 }
 
@@ -271,16 +271,16 @@ TEST_F(EditHistoryTest, UndoCommandRebuildsAndUnloadsOtherSnapshots) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   host.items = {{{1, 1}, "2"}};
-  host.loadLayoutResult = [] { return CurrentSnapshot(); };
+  host.loadLayoutResult = [] { return currentSnapshot(); };
   Undo(host);
   EXPECT_EQ(host.calls,
-            (QStringList{"LoadLayout", "UnloadItem 1 1", "SelectLabel", "Repaint", "SelectComponentInDropDown"}));
+            (QStringList{"reloadItems", "unloadItem 1 1", "selectLabel", "repaintSurface", "showSelectionInItemSelector"}));
   host.calls.clear();
   Undo(host);  // nothing to undo: nothing happens
   EXPECT_TRUE(host.calls.isEmpty());
   Redo(host);
-  EXPECT_EQ(CurrentSnapshot(), 2);
-  EXPECT_EQ(host.calls.first(), "LoadLayout");
+  EXPECT_EQ(currentSnapshot(), 2);
+  EXPECT_EQ(host.calls.first(), "reloadItems");
 }
 
 TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
@@ -288,34 +288,34 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   insertItem("BarcodeProperties", 1, "It's \"quoted\"");
   const QStringList before = history();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
-  EXPECT_FALSE(AddEntryToHistory(2, 1, "Insert Text"));
-  EXPECT_FALSE(UpdateEntryToHistory(autoIdOf(1), 5, 0, "Move"));
+  EXPECT_FALSE(addHistoryEntry(2, 1, "Insert Text"));
+  EXPECT_FALSE(replaceHistoryEntry(autoIdOf(1), 5, 0, "Move"));
   EXPECT_EQ(history(), before);
   ASSERT_EQ(reports.size(), 2);
-  EXPECT_TRUE(reports[0].contains("Proc : AddEntryToHistory"));
+  EXPECT_TRUE(reports[0].contains("Proc : addHistoryEntry"));
   EXPECT_TRUE(reports[0].contains("Class : LabelDesigner"));
   db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
-  EXPECT_EQ(QueryEditMenu().undoCaption, "Undo \"It's \"quoted\"\"");
+  EXPECT_EQ(editMenuState().undoCaption, "Undo \"It's \"quoted\"\"");
 }
 
 TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
-  ASSERT_TRUE(UndoSnapshot());  // snapshot 3 waits for Redo
+  ASSERT_TRUE(undoSnapshot());  // snapshot 3 waits for Redo
   const QStringList before = history();
   const QString records = ids("BarcodeProperties");
   db().execute(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "Group" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
   {
     WriteScope edit(db());
-    ASSERT_TRUE(DeleteHistory());
+    ASSERT_TRUE(discardRedoSnapshots());
     const long id = record("BarcodeProperties");
-    EXPECT_FALSE(UpdateEntryToHistory(autoIdOf(1), id, 0, "Move"));
+    EXPECT_FALSE(replaceHistoryEntry(autoIdOf(1), id, 0, "Move"));
   }
   EXPECT_FALSE(db().inTransaction());
   EXPECT_EQ(history(), before);
   EXPECT_EQ(ids("BarcodeProperties"), records);
-  EXPECT_EQ(QueryEditMenu().redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_EQ(editMenuState().redoCaption, "Redo \"Insert Barcode\"");
 }
 
 }  // namespace

@@ -17,50 +17,48 @@ class FakeDesignerHost : public DesignerHost {
   FakeDesignerHost() { setDesignerHost(this); }
   ~FakeDesignerHost() override { setDesignerHost(nullptr); }
 
-  long LoadLayout() override {
-    calls << "LoadLayout";
+  long reloadItems() override {
+    calls << "reloadItems";
     return loadLayoutResult ? loadLayoutResult() : 0;
   }
-  void InitializeForm() override { calls << "InitializeForm"; }
-  long GetLowestObject() override { return lowest; }
-  long GetRightestObject() override { return rightest; }
-  void UpdateEditMenu() override { calls << "UpdateEditMenu"; }
-  void SelectComponentInDropDown() override { calls << "SelectComponentInDropDown"; }
-  void DeleteSelectedComponent() override {
-    calls << "DeleteSelectedComponent";
+  long itemsBottom() override { return lowest; }
+  long itemsRight() override { return rightest; }
+  void showSelectionInItemSelector() override { calls << "showSelectionInItemSelector"; }
+  void unloadSelectedItem() override {
+    calls << "unloadSelectedItem";
     if (selected.first != 0) items.erase(selected);
   }
-  void Repaint() override { calls << "Repaint"; }
+  void repaintSurface() override { calls << "repaintSurface"; }
 
-  long SelectedControlID() override { return selectedID; }
-  void SelectLabel() override {
-    calls << "SelectLabel";
+  long selectedItemId() override { return selectedID; }
+  void selectLabel() override {
+    calls << "selectLabel";
     selected = {0, 0};
   }
-  void SelectItem(ItemKind kind, int index) override {
-    calls << QString("SelectItem %1 %2").arg(static_cast<int>(kind)).arg(index);
+  void selectItem(ItemKind kind, int index) override {
+    calls << QString("selectItem %1 %2").arg(static_cast<int>(kind)).arg(index);
     selected = {static_cast<int>(kind), index};
   }
 
-  int ItemUpperBound(ItemKind kind) override {
+  int itemUpperBound(ItemKind kind) override {
     int upper = 0;
     for (const auto& [key, tag] : items)
       if (key.first == static_cast<int>(kind) && key.second > upper) upper = key.second;
     return upper;
   }
-  bool ItemLoaded(ItemKind kind, int index) override { return items.count({static_cast<int>(kind), index}) > 0; }
-  QString ItemTag(ItemKind kind, int index) override { return items.at({static_cast<int>(kind), index}); }
-  void UnloadItem(ItemKind kind, int index) override {
-    calls << QString("UnloadItem %1 %2").arg(static_cast<int>(kind)).arg(index);
+  bool itemLoaded(ItemKind kind, int index) override { return items.count({static_cast<int>(kind), index}) > 0; }
+  QString itemTag(ItemKind kind, int index) override { return items.at({static_cast<int>(kind), index}); }
+  void unloadItem(ItemKind kind, int index) override {
+    calls << QString("unloadItem %1 %2").arg(static_cast<int>(kind)).arg(index);
     items.erase({static_cast<int>(kind), index});
   }
 
-  double LabelWidth() override { return labelWidth; }
-  double LabelHeight() override { return labelHeight; }
+  double labelWidth() override { return width; }
+  double labelHeight() override { return height; }
 
-  void SetPasteCaption(const QString& caption) override { pasteCaption = caption; }
-  void SetUnitsInMMChecked(bool checked) override { mmChecked = checked ? 1 : 0; }
-  void SetUnitsInInchChecked(bool checked) override { inchChecked = checked ? 1 : 0; }
+  void setPasteCaption(const QString& caption) override { pasteCaption = caption; }
+  void setMillimetresChecked(bool checked) override { mmChecked = checked ? 1 : 0; }
+  void setInchesChecked(bool checked) override { inchChecked = checked ? 1 : 0; }
 
   // (kind, index) -> Tag; kind 0 index 0 stands for the label when selected.
   std::map<std::pair<int, int>, QString> items;
@@ -68,8 +66,8 @@ class FakeDesignerHost : public DesignerHost {
   long selectedID = -1;
   long lowest = -1;
   long rightest = -1;
-  double labelWidth = 3000;
-  double labelHeight = 1000;
+  double width = 3000;
+  double height = 1000;
   std::function<long()> loadLayoutResult;
   QString pasteCaption = "Paste";
   int mmChecked = -1;  // -1: never set

@@ -148,11 +148,11 @@ void RecordThenGetKilled(int edits) {
     Database& db = *ProjectDatabase();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!AddEntryToHistory(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
-    AddEntryToHistory(4, static_cast<long>(db.lastInsertId()), "Resize Label");
+    addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label");
     if (!failed) kill(getpid(), SIGKILL);
     _exit(failed);
   }
@@ -171,7 +171,7 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
   Database& db = *ProjectDatabase();
   EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 5);
-  EXPECT_EQ(CurrentSnapshot(), 5);
+  EXPECT_EQ(currentSnapshot(), 5);
   EXPECT_EQ(db.scalar(R"(SELECT "Width" FROM "LabelProperties" WHERE "ID" = )"
                       R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1))")
                 .toInt(),
