@@ -97,7 +97,7 @@ MainWindow::MainWindow(const QString& commandLine, QWidget* parent)
     : QMainWindow(parent), commandLine_(commandLine) {
   setObjectName("MainWindow");
   keepWorkingCopy_ = commandLine_.toUpper() == "-X";
-  SessionState::KeepWorkingCopy = keepWorkingCopy_;
+  ProjectState::keepWorkingCopy = keepWorkingCopy_;
 
   QPalette pal = palette();
   pal.setColor(QPalette::Window, kFrameBack);
@@ -283,14 +283,14 @@ void MainWindow::applyZoom() {
   try {
     const ZoomApplied zoom = clampZoom(readZoomText(zoomBox_->currentText()));
     zoomBox_->setEditText(zoom.text);
-    SessionState::ZoomFactor = zoom.factor;
+    ViewState::zoomFactor = zoom.factor;
     if (zoom.percent != static_cast<double>(lastZoom_)) {
       if (designer_) {
         designer_->relayout();
         designer_->reloadItems();
         designer_->showSelectionDetails();
       }
-      SaveSetting("Last", "ZoomFactor", NumText(SessionState::ZoomFactor));
+      SaveSetting("Last", "ZoomFactor", NumText(ViewState::zoomFactor));
       lastZoom_ = static_cast<long>(RoundToLong(zoom.percent));
     }
     for (int i = 0; i < 4; ++i) QApplication::processEvents();

@@ -127,7 +127,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         ShowModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (g.result() != QDialog::Accepted) {
-          OpenProject(SessionState::ProjectFile);
+          OpenProject(ProjectState::file);
           return;
         }
         const LabelStockValues stock = LabelStockFromTexts(g.SelectedValues());
@@ -136,7 +136,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // project is let go.
         QString staged;
         if (!keepWorkingCopy_) staged = StageFileCopy(AppPaths::templateFile(), work);
-        const QString previous = SessionState::ProjectFile;
+        const QString previous = ProjectState::file;
         closeOtherWindows();
         unloadDesigner();
         CloseDataBase();
@@ -169,7 +169,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // A file that is not a project never replaces the working copy: the
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
-        const QString previous = SessionState::ProjectFile;
+        const QString previous = ProjectState::file;
         CloseDataBase();
         closeOtherWindows();
         unloadDesigner();
@@ -184,13 +184,13 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         return;
       }
       case ProjectCommand::Save: {
-        const QString previous = SessionState::ProjectFile;
-        const bool wasDirty = SessionState::Dirty;
+        const QString previous = ProjectState::file;
+        const bool wasDirty = ProjectState::modified;
         switch (SaveProjectTo(*this, saveAs)) {
-          case SaveOutcome::Saved: OpenProject(SessionState::ProjectFile); break;
+          case SaveOutcome::Saved: OpenProject(ProjectState::file); break;
           case SaveOutcome::Cancelled:
             if (!ProjectDatabase()) OpenProject(previous);
-            SessionState::ProjectFile = previous;
+            ProjectState::file = previous;
             break;
           case SaveOutcome::Failed:
             // The working copy opens again under the project's own name, so
@@ -219,14 +219,14 @@ namespace {
 SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
   return guarded("SaveProject", kModule, SaveOutcome::Failed, [&] {
     const QString work = AppPaths::workFile();
-    const QString before = SessionState::ProjectFile;
+    const QString before = ProjectState::file;
     for (;;) {
-      if (!QFileInfo(SessionState::ProjectFile).isFile()) SessionState::ProjectFile = work;
+      if (!QFileInfo(ProjectState::file).isFile()) ProjectState::file = work;
       QString target;
-      if (sameFile(SessionState::ProjectFile, work) || saveAs) {
+      if (sameFile(ProjectState::file, work) || saveAs) {
         QString chosen = prompt().saveFileName(&frame, "Save Project", lastFolder(), kProjectFilter);
         if (chosen.isEmpty()) {
-          SessionState::ProjectFile = before;
+          ProjectState::file = before;
           return SaveOutcome::Cancelled;
         }
         if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".tri";
@@ -236,17 +236,17 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
             saveAs = true;
             continue;
           }
-          SessionState::ProjectFile = before;
+          ProjectState::file = before;
           return SaveOutcome::Cancelled;
         }
         if (FileExist(chosen) &&
             showMessageBox("Do you want to overwrite this Project?", MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
-          SessionState::ProjectFile = before;
+          ProjectState::file = before;
           return SaveOutcome::Cancelled;
         }
         target = chosen;
       } else {
-        target = SessionState::ProjectFile;
+        target = ProjectState::file;
       }
 
       if (!FileExist(work)) {
@@ -267,10 +267,10 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
                                       << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
       switch (written) {
         case ProjectWrite::Written:
-          SessionState::ProjectFile = target;
+          ProjectState::file = target;
           frame.setWindowTitle(target);
           frame.setSaveEnabled(false);
-          SessionState::Dirty = false;
+          ProjectState::modified = false;
           return SaveOutcome::Saved;
         case ProjectWrite::AccessDenied:
           if (showMessageBox("Unabel to save to this location, you may not have write permission to this location, do you "
@@ -302,11 +302,11 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
 
 void MainWindow::startNewProject() {
   guarded("startNewProject", kModule, [&] {
-    if (SessionState::Dirty) {
+    if (ProjectState::modified) {
       const MessageAnswer answer =
           showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
       if (answer == MessageAnswer::Cancel) return;
-      const QString before = SessionState::ProjectFile;
+      const QString before = ProjectState::file;
       if (answer == MessageAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
         if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
         return;
@@ -318,17 +318,17 @@ void MainWindow::startNewProject() {
 
 void MainWindow::chooseAndOpenProject() {
   guarded("chooseAndOpenProject", kModule, [&] {
-    if (SessionState::Dirty) {
+    if (ProjectState::modified) {
       const MessageAnswer answer =
           showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
       if (answer == MessageAnswer::Cancel) return;
       if (answer == MessageAnswer::Yes) {
-        const QString before = SessionState::ProjectFile;
+        const QString before = ProjectState::file;
         if (SaveProjectTo(*this, false) != SaveOutcome::Saved) {
           if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
           return;
         }
-        OpenProject(SessionState::ProjectFile);
+        OpenProject(ProjectState::file);
       }
     }
     runProjectCommand(ProjectCommand::Open, false, true, QString());
@@ -343,20 +343,20 @@ void MainWindow::saveProject() {
 
 void MainWindow::showOpenedProject(OpenedProject how) {
   guarded("showOpenedProject", kModule, [&] {
-    SessionState::Dirty = false;
+    ProjectState::modified = false;
     switch (how) {
       case OpenedProject::New:
         setCaption("New Project");
         setSaveEnabled(false);
         break;
       case OpenedProject::FromFile:
-        setCaption(SessionState::ProjectFile);
+        setCaption(ProjectState::file);
         setSaveEnabled(false);
         break;
       case OpenedProject::Resumed:
         setCaption(QString());
         setSaveEnabled(true);
-        SessionState::Dirty = true;
+        ProjectState::modified = true;
         break;
     }
     AppendPageLayout();
@@ -365,9 +365,9 @@ void MainWindow::showOpenedProject(OpenedProject how) {
 }
 
 void MainWindow::markModified() {
-  SessionState::Dirty = true;
-  setCaption(sameFile(SessionState::ProjectFile, AppPaths::workFile()) ? QString("New Project *")
-                                                                   : SessionState::ProjectFile + " *");
+  ProjectState::modified = true;
+  setCaption(sameFile(ProjectState::file, AppPaths::workFile()) ? QString("New Project *")
+                                                                   : ProjectState::file + " *");
   setSaveEnabled(true);
 }
 

@@ -115,7 +115,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
     // A stored zoom the zoom box could never have written is not trusted.
-    SessionState::ZoomFactor = storedZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+    ViewState::zoomFactor = storedZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
 
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
@@ -136,7 +136,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     QDir().mkpath(AppPaths::tempFolder());
     fillZoomBox(frame->zoomBox());
     // The box shows the stored zoom; it is applied with the first zoom change.
-    frame->zoomBox()->setEditText(zoomFactorText(SessionState::ZoomFactor));
+    frame->zoomBox()->setEditText(zoomFactorText(ViewState::zoomFactor));
     showMainWindow(frame);
     frame->updateProjectButtons();
   } catch (...) {

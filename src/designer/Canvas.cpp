@@ -42,17 +42,17 @@ void LabelDesigner::scrollToTopLeft() {
 
 void LabelDesigner::relayout() {
   try {
-    const double spacing = GridSpacing(SessionState::UnitName);
+    const double spacing = GridSpacing(ViewState::unitName);
     // Painted once at the end rather than for every step.
     setUpdatesEnabled(false);
-    const double extent = static_cast<double>(CanvasExtent()) * SessionState::ZoomFactor;
+    const double extent = static_cast<double>(CanvasExtent()) * ViewState::zoomFactor;
     const QSize pixels(TwipsToPixels(extent, twipsPerPixelX()), TwipsToPixels(extent, twipsPerPixelY()));
     canvasTwips_ = extent;
     canvas_->resize(pixels);
     dimensionLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     topLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     placeLabelAtOrigin();
-    gridX_ = GridPositions(extent, SessionState::UnitFactor, SessionState::ZoomFactor, spacing);
+    gridX_ = GridPositions(extent, ViewState::unitFactor, ViewState::zoomFactor, spacing);
     gridY_ = gridX_;
     label_->redraw();
     mask_->redraw();

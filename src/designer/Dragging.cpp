@@ -99,10 +99,10 @@ void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
     if (left > 0) r.moveLeft(static_cast<double>(left));
     if (top > 0) r.moveTop(static_cast<double>(top));
     placeOutline(r);
-    const double a = RoundHalfEven((outline_.left() - label_->zoomedLeft()) / SessionState::UnitFactor);
-    const double b = RoundHalfEven((outline_.top() - label_->zoomedTop()) / SessionState::UnitFactor);
-    const double h = RoundHalfEven(a / SessionState::ZoomFactor);
-    const double v = RoundHalfEven(b / SessionState::ZoomFactor);
+    const double a = RoundHalfEven((outline_.left() - label_->zoomedLeft()) / ViewState::unitFactor);
+    const double b = RoundHalfEven((outline_.top() - label_->zoomedTop()) / ViewState::unitFactor);
+    const double h = RoundHalfEven(a / ViewState::zoomFactor);
+    const double v = RoundHalfEven(b / ViewState::zoomFactor);
     // The read-outs stand beside the item as it was before this step.
     const double IL = selectedItem->zoomedLeft(), IT = selectedItem->zoomedTop();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
@@ -111,8 +111,8 @@ void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
     yPositionBox_->setGeometry(static_cast<int>(IL / tx), static_cast<int>((IT - 240 - 60) / ty), static_cast<int>(555 / tx),
                        static_cast<int>(240 / ty));
     if (mode == QLatin1String("move")) {
-      xPositionBox_->setText(NumText(v) + QLatin1Char(' ') + SessionState::UnitName);
-      yPositionBox_->setText(NumText(h) + QLatin1Char(' ') + SessionState::UnitName);
+      xPositionBox_->setText(NumText(v) + QLatin1Char(' ') + ViewState::unitName);
+      yPositionBox_->setText(NumText(h) + QLatin1Char(' ') + ViewState::unitName);
       xPositionBox_->show();
       yPositionBox_->show();
     }

@@ -233,7 +233,7 @@ long LabelDesigner::reloadItems() {
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
     const int count = list ? list->count() : 0;
-    if (count == 2) SessionState::Dirty = false;
+    if (count == 2) ProjectState::modified = false;
     const bool hasItems = count > 2;
     if (frame_) frame_->setOutputCommandsEnabled(hasItems);
     action("printPreviewAction")->setEnabled(hasItems);

@@ -74,7 +74,7 @@ void LabelDesigner::createSelectionHandles() {
 
 void LabelDesigner::placeHandles() {
   guarded(QStringLiteral("placeHandles"), kModule, [&] {
-    const double z = SessionState::ZoomFactor;
+    const double z = ViewState::zoomFactor;
     for (int i = 1; i <= 9; ++i) {
       HandleBox* h = handles_[static_cast<size_t>(i)];
       if (!h) return;

@@ -26,7 +26,7 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr long kSmallest = 120;
 
 long thousandths(double units) { return static_cast<long>(RoundToLong(units * 1000)); }
-QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + SessionState::UnitName; }
+QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + ViewState::unitName; }
 
 using Axis = LabelDesigner::Axis;
 double realSize(const ItemWidget& item, Axis axis) {
@@ -50,8 +50,8 @@ void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
   guarded(QStringLiteral("fillSizeBoxes"), kModule, [&] {
     if (!selectedItem) return;
     // Both sizes are read before either box applies its value.
-    const long sizes[] = {thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Horizontal) / SessionState::UnitFactor, 3)),
-                          thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Vertical) / SessionState::UnitFactor, 3))};
+    const long sizes[] = {thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Horizontal) / ViewState::unitFactor, 3)),
+                          thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Vertical) / ViewState::unitFactor, 3))};
     for (const Axis axis : {Axis::Horizontal, Axis::Vertical}) {
       SpinButtons* spinner = sizeSpinner(axis);
       const long size = sizes[axis == Axis::Horizontal ? 0 : 1];
@@ -102,7 +102,7 @@ void LabelDesigner::applySizeSpinner(Axis axis) {
       room = horizontal ? scaleWidth() - 1460 - labelStart : scaleHeight() - 1300 - labelStart;
     else
       room = labelStart + zoomedSize(*label_, axis) - zoomedStart(*selectedItem, axis);
-    const double largest = RoundHalfEven((room / SessionState::ZoomFactor) / SessionState::UnitFactor, 3);
+    const double largest = RoundHalfEven((room / ViewState::zoomFactor) / ViewState::unitFactor, 3);
     if (v > largest) {
       showOnSpinner(thousandths(largest));
       storeSizeInPlace(selectedItem);
@@ -110,8 +110,8 @@ void LabelDesigner::applySizeSpinner(Axis axis) {
     }
     // A value that only shows the present size leaves it as it is, so the
     // size does not creep by fractions of a twip at every selection.
-    if (thousandths(realSize(*selectedItem, axis) / SessionState::UnitFactor) != spinner->value())
-      setRealSize(*selectedItem, axis, SessionState::UnitFactor * v);
+    if (thousandths(realSize(*selectedItem, axis) / ViewState::unitFactor) != spinner->value())
+      setRealSize(*selectedItem, axis, ViewState::unitFactor * v);
     sizeBox(axis)->setText(sizeText(v));
     showSelectionFrame(false);
   });

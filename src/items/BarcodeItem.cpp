@@ -66,7 +66,7 @@ bool IsNumeric(const QString& text) {
 }
 
 double CurrentZoom() {
-  const double z = SessionState::ZoomFactor;
+  const double z = ViewState::zoomFactor;
   if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
   return z;
 }
@@ -282,7 +282,7 @@ long BarcodeItem::GetBarcodeMinPixels() {
 
 void BarcodeItem::checkIfValid() {
   guarded(QStringLiteral("checkIfValid"), kModule, [&] {
-    if (SessionState::ZoomFactor == 0) SessionState::ZoomFactor = 1;
+    if (ViewState::zoomFactor == 0) ViewState::zoomFactor = 1;
     engine_.setText(trueCaption_);
     const double minimum = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels());
     const bool alongWidth = orientation_ == 0 || orientation_ == 1800;

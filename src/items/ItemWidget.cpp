@@ -41,7 +41,7 @@ ItemWidget::ItemWidget(const QString& moduleName, QWidget* parent) : QWidget(par
 }
 
 double ItemWidget::zoom() {
-  const double z = SessionState::ZoomFactor;
+  const double z = ViewState::zoomFactor;
   if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
   return z;
 }

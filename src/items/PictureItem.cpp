@@ -237,7 +237,7 @@ void PictureItem::setPictureLocation(const QString& Value) {
       }
       redrawSurface();
     }
-    if (!SessionState::PictureRenderFailed) redrawSurface();
+    if (!ProjectState::pictureRenderFailed) redrawSurface();
   });
 }
 
@@ -289,7 +289,7 @@ void PictureItem::redrawSurface() {
                         TwipsToPixels(storedHeight_ - z, screenTwipsPerPixelY()));
     update();
   } catch (...) {
-    SessionState::PictureRenderFailed = true;
+    ProjectState::pictureRenderFailed = true;
     ReportError(QStringLiteral("resizeWindow"), kModule);
   }
 }
@@ -298,7 +298,7 @@ void PictureItem::windowResized() {
   try {
     resizeSurface();
   } catch (...) {
-    SessionState::PictureRenderFailed = true;
+    ProjectState::pictureRenderFailed = true;
     ReportError(QStringLiteral("resizeWindow"), kModule);
     return;
   }

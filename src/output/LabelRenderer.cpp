@@ -430,8 +430,8 @@ const QImage* LabelRenderer::pictureOf(Item& item, bool useTemp, bool image) {
     loader.setZoomedWidth(item.width);
     loader.setZoomedHeight(item.height);
     loader.setPictureLocation(useTemp ? PictureItem::TempPicturePath(item.index) : item.location);
-    if (image && SessionState::PictureRenderFailed) {
-      SessionState::PictureRenderFailed = false;
+    if (image && ProjectState::pictureRenderFailed) {
+      ProjectState::pictureRenderFailed = false;
       item.failed[k] = true;
     }
     item.pictures[k] = loader.loadedPicture();
@@ -482,7 +482,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
     } else if (item.kind == ItemKind::Text) {
       if (item.fontRefused) {
         TextItem::fontRefused();
-        if (!frame.print) SessionState::PictureRenderFailed = false;
+        if (!frame.print) ProjectState::pictureRenderFailed = false;
         return false;
       }
       try {
@@ -497,7 +497,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
         ReportError(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
-        if (!frame.print) SessionState::PictureRenderFailed = false;
+        if (!frame.print) ProjectState::pictureRenderFailed = false;
         return false;
       }
     } else if (item.kind == ItemKind::Picture) {

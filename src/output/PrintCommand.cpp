@@ -73,7 +73,7 @@ bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* pro
 }
 
 bool askMargin(const QString& opening, double twips, const QString& advice) {
-  const QString text = opening + marginSizeText(twips) + " " + SessionState::UnitName + ".\r\n" + advice +
+  const QString text = opening + marginSizeText(twips) + " " + ViewState::unitName + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
   const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
@@ -93,7 +93,7 @@ bool& skipPrintDialog() {
 }
 
 QString marginSizeText(double twips) {
-  return NumText(RoundHalfEven((twips + 0.5) / SessionState::UnitFactor, 2));
+  return NumText(RoundHalfEven((twips + 0.5) / ViewState::unitFactor, 2));
 }
 
 bool isLeftMarginClean(SheetPreview& preview, double width) {

@@ -224,8 +224,8 @@ void PageSetupDialog::fillBoxes() {
     if (row.recordCount() == 0) throw AppError(3021, "No current record.");
     const long long orientation = RoundToLong(row.value("Orientation").toDouble());
 
-    const QString unitText = " " + SessionState::UnitName;
-    auto length = [&](double twips) { return FixedText(twips / SessionState::UnitFactor, 2) + unitText; };
+    const QString unitText = " " + ViewState::unitName;
+    auto length = [&](double twips) { return FixedText(twips / ViewState::unitFactor, 2) + unitText; };
     // Spacings, rows and columns came with a later version and are null in
     // older projects: they read as 0.
     auto laterColumn = [&](const char* column) { return leadingNumber(row.value(column).toString()); };
@@ -271,7 +271,7 @@ void PageSetupDialog::saveSheet() {
   guarded("saveSheet", kModule, [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
-    auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * SessionState::UnitFactor; };
+    auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * ViewState::unitFactor; };
     auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
     // An orientation list left without a choice keeps the stored code.
     const QVariant orientation = orientationBox_->currentIndex() >= 0 ? QVariant(orientationBox_->currentIndex())

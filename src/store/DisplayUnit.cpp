@@ -44,17 +44,17 @@ void SetUnits() {
     if (rs.recordCount() == 0) return;
     double factor = 0;
     if (numericValue(rs.value("Value"), factor)) {
-      SessionState::UnitName = rs.value("Units").toString();
-      SessionState::UnitFactor = factor;
+      ViewState::unitName = rs.value("Units").toString();
+      ViewState::unitFactor = factor;
     } else {
-      SessionState::UnitName = QStringLiteral("mm");
-      SessionState::UnitFactor = 56.7;
+      ViewState::unitName = QStringLiteral("mm");
+      ViewState::unitFactor = 56.7;
     }
     if (DesignerHost* host = designerHost()) {
-      if (SessionState::UnitName == "mm") {
+      if (ViewState::unitName == "mm") {
         host->setMillimetresChecked(true);
         host->setInchesChecked(false);
-      } else if (SessionState::UnitName == "in") {
+      } else if (ViewState::unitName == "in") {
         host->setInchesChecked(true);
         host->setMillimetresChecked(false);
       }

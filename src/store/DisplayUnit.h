@@ -4,8 +4,8 @@
 
 namespace lorvane {
 
-// Loads the project's active display unit into SessionState::UnitName and
-// SessionState::UnitFactor and ticks the designer's Units command to match. With
+// Loads the project's active display unit into ViewState::unitName and
+// ViewState::unitFactor and ticks the designer's Units command to match. With
 // no active row nothing changes; a Value that is not a number gives "mm" and
 // 56.7.
 void SetUnits();

@@ -64,7 +64,7 @@ std::function<void()>& setSaveButtonHandler() {
 
 void SetSaveButton() {
   try {
-    SessionState::Dirty = true;
+    ProjectState::modified = true;
     if (setSaveButtonHandler()) setSaveButtonHandler()();
   } catch (...) {
     ReportError("SetSaveButton", "ProjectFiles");
@@ -83,7 +83,7 @@ void CloseDataBase() {
 bool OpenProject(const QString& projectPath) {
   try {
     CloseDataBase();
-    SessionState::ProjectFile = projectPath;
+    ProjectState::file = projectPath;
     Database& db = projectConnection();
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
     UseWorkingCopySettings(db);
@@ -244,7 +244,7 @@ void ApplyLabelStock(const LabelStockValues& stock) {
 
 void ClearDataSourceOnResume() {
   guarded("ClearDataSourceOnResume", kModule, [&] {
-    if (!SessionState::KeepWorkingCopy) return;
+    if (!ProjectState::keepWorkingCopy) return;
     Database* db = ProjectDatabase();
     if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
   });

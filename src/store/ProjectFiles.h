@@ -19,7 +19,7 @@ class Database;
 // over it, so a failure leaves the old file whole.
 
 // Opens the working copy as the project of `projectPath`: sets
-// SessionState::ProjectFile, opens the database, runs the version check and
+// ProjectState::file, opens the database, runs the version check and
 // activates the user's default unit when none is active. A file that is no
 // database at all goes to the error reporter as "not a project file", which
 // removes the working copy and starts a new project.

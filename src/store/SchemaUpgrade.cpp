@@ -248,7 +248,7 @@ VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& clos
 
   showMessageBox("Invalid Project Version", MessageButtons::OK, MessageIcon::Information);
   const QString workingCopy = db.path();
-  SessionState::ProjectFile.clear();
+  ProjectState::file.clear();
   if (closeDataBase)
     closeDataBase();
   else

@@ -36,10 +36,10 @@ class AssembledProgram {
  public:
   AssembledProgram() {
     resetDataFolder();
-    SessionState::ProjectFile.clear();
-    SessionState::Dirty = false;
-    SessionState::ZoomFactor = 1;
-    SessionState::KeepWorkingCopy = false;
+    ProjectState::file.clear();
+    ProjectState::modified = false;
+    ViewState::zoomFactor = 1;
+    ProjectState::keepWorkingCopy = false;
     SaveSetting("Check", "Updates", "1");
     saved_ = startupHooks();
     recorder.onDialog = [this](QDialog& d) {

@@ -28,8 +28,8 @@ class DesignerFrameFixture {
  public:
   DesignerFrameFixture() {
     resetDataFolder();
-    SessionState::ProjectFile.clear();
-    SessionState::KeepWorkingCopy = false;
+    ProjectState::file.clear();
+    ProjectState::keepWorkingCopy = false;
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<NewLabelGallery&>(d);
       g.stockTabs()->setCurrentIndex(3);

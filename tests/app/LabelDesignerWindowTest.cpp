@@ -111,7 +111,7 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   const QString path = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("bad.tri");
   fixture.recorder.fileNames.push_back(path);
   frame.saveProjectButton()->click();
-  ASSERT_EQ(SessionState::ProjectFile, path);
+  ASSERT_EQ(ProjectState::file, path);
   frame.shutDown();
   CloseDataBase();
   {
@@ -131,7 +131,7 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   errorReporterHooks().showReportWindow = previous;
   ASSERT_NE(fixture.frame().designer(), nullptr);
   fixture.recorder.messages.erase(fixture.recorder.messages.begin());  // the save question
-  EXPECT_EQ(SessionState::ProjectFile, path);
+  EXPECT_EQ(ProjectState::file, path);
   EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
   EXPECT_LE(fixture.recorder.messages.size(), 1u) << fixture.recorder.texts().join("|").toStdString();
   fixture.frame().shutDown();

@@ -52,7 +52,7 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     retype(c.typed);
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
     EXPECT_EQ(zoom->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
     EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());

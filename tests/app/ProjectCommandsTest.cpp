@@ -70,9 +70,9 @@ class ProjectCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    SessionState::Dirty = false;
-    SessionState::ProjectFile.clear();
-    SessionState::KeepWorkingCopy = false;
+    ProjectState::modified = false;
+    ProjectState::file.clear();
+    ProjectState::keepWorkingCopy = false;
     projectFileHooks().replaceFile = {};
     projectFileHooks().writeChunk = {};
     MainWindow::setDesignerFactory([this](MainWindow&) {
@@ -101,7 +101,7 @@ class ProjectCommandsTest : public ::testing::Test {
     auto frame = start();
     recorder.fileNames.push_back(path);
     frame->runProjectCommand(MainWindow::ProjectCommand::Save, false, false, QString());
-    ASSERT_EQ(SessionState::ProjectFile, path);
+    ASSERT_EQ(ProjectState::file, path);
     CloseDataBase();
   }
 
@@ -120,9 +120,9 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_FALSE(cancelEnabled);  // no working copy to go back to
     EXPECT_TRUE(QFile::exists(work()));
     EXPECT_EQ(frame->windowTitle(), "New Project");
-    EXPECT_FALSE(SessionState::Dirty);
+    EXPECT_FALSE(ProjectState::modified);
     EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
-    EXPECT_EQ(SessionState::ProjectFile, work());
+    EXPECT_EQ(ProjectState::file, work());
     EXPECT_EQ(calls, QStringList({"relayout", "createSelectionHandles", "resetDesigner"}));
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 
@@ -170,7 +170,7 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
   auto again = start();
   EXPECT_EQ(recorder.dialogs.size(), 1);  // no gallery this time
   EXPECT_EQ(again->windowTitle(), "");
-  EXPECT_TRUE(SessionState::Dirty);
+  EXPECT_TRUE(ProjectState::modified);
   EXPECT_TRUE(again->saveProjectButton()->isEnabled());
   EXPECT_EQ(ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 1);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
@@ -216,9 +216,9 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // A quoted path on the command line opens that file.
   SaveSetting("Dir", "Default", "elsewhere");
   auto frame = start("\"" + first + "\"");
-  EXPECT_EQ(SessionState::ProjectFile, first);
+  EXPECT_EQ(ProjectState::file, first);
   EXPECT_EQ(frame->windowTitle(), first);
-  EXPECT_FALSE(SessionState::Dirty);
+  EXPECT_FALSE(ProjectState::modified);
   EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
   EXPECT_EQ(GetSetting("Dir", "Default"), folder + "/");
 
@@ -230,7 +230,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   frame->saveProjectButton()->click();
   EXPECT_TRUE(recorder.fileCaptions.size() == 1);  // only the first save asked
   EXPECT_EQ(frame->windowTitle(), first);
-  EXPECT_FALSE(SessionState::Dirty);
+  EXPECT_FALSE(ProjectState::modified);
   EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
   {
     Database saved;
@@ -244,7 +244,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   const QString second = folder + "/second";
   recorder.fileNames.push_back(second);
   frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
-  EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
+  EXPECT_EQ(ProjectState::file, second + ".tri");
   EXPECT_EQ(frame->windowTitle(), second + ".tri");
   EXPECT_TRUE(QFile::exists(second + ".tri"));
 
@@ -253,7 +253,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   recorder.answers.push_back(MessageAnswer::No);
   frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
   EXPECT_EQ(recorder.lastText(), "Do you want to overwrite this Project?");
-  EXPECT_EQ(SessionState::ProjectFile, second + ".tri");
+  EXPECT_EQ(ProjectState::file, second + ".tri");
 }
 
 TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
@@ -263,9 +263,9 @@ TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
   frame->markModified();
   recorder.fileNames.push_back(QString());  // the dialog is cancelled
   frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
-  EXPECT_EQ(SessionState::ProjectFile, path);
+  EXPECT_EQ(ProjectState::file, path);
   EXPECT_NE(ProjectDatabase(), nullptr);
-  EXPECT_TRUE(SessionState::Dirty);
+  EXPECT_TRUE(ProjectState::modified);
   frame->markModified();
   EXPECT_EQ(frame->windowTitle(), path + " *");
 }
@@ -290,10 +290,10 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(log.of("lorvane.store"), QStringList{"saving the project to " + path + " failed: write error"});
   EXPECT_EQ(readAll(path), oldFile);
   EXPECT_FALSE(QFile::exists(path + ".part"));
-  EXPECT_TRUE(SessionState::Dirty);
+  EXPECT_TRUE(ProjectState::modified);
   // The project keeps its name: the next save goes to the same file.
   EXPECT_EQ(frame->windowTitle(), path + " *");
-  EXPECT_EQ(SessionState::ProjectFile, path);
+  EXPECT_EQ(ProjectState::file, path);
   ASSERT_NE(ProjectDatabase(), nullptr);
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
   projectFileHooks().replaceFile = {};
@@ -339,8 +339,8 @@ TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) 
   frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.lastText(),
             "Unable to save project to this location, do you want to select another loaction?");
-  EXPECT_EQ(SessionState::ProjectFile, work());
-  EXPECT_TRUE(SessionState::Dirty);
+  EXPECT_EQ(ProjectState::file, work());
+  EXPECT_TRUE(ProjectState::modified);
   EXPECT_EQ(frame->windowTitle(), "New Project *");
   EXPECT_NE(ProjectDatabase(), nullptr);
 }
@@ -354,7 +354,7 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   EXPECT_EQ(recorder.messages.size(), 1u);  // the error, reported
   EXPECT_EQ(projectContents(), before);
   EXPECT_NE(ProjectDatabase(), nullptr);
-  EXPECT_EQ(SessionState::ProjectFile, work());
+  EXPECT_EQ(ProjectState::file, work());
   EXPECT_TRUE(calls.isEmpty());
 
   // Cancelling the open dialog changes nothing either.
@@ -431,7 +431,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
     EXPECT_EQ(readAll(bogus), chosen);
     EXPECT_FALSE(QFile::exists(work() + ".part"));
     ASSERT_NE(ProjectDatabase(), nullptr);
-    EXPECT_EQ(SessionState::ProjectFile, path);
+    EXPECT_EQ(ProjectState::file, path);
     EXPECT_EQ(frame->windowTitle(), path);
     EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();  // the designer stays
@@ -443,7 +443,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
   recorder.fileNames.push_back(pipe);
   frame->openProjectButton()->click();
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
-  EXPECT_EQ(SessionState::ProjectFile, path);
+  EXPECT_EQ(ProjectState::file, path);
 }
 
 // Named on the command line, such a file says so and the last run's work is
@@ -463,7 +463,7 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
     ASSERT_NE(ProjectDatabase(), nullptr);
     EXPECT_EQ(projectContents(), before);
-    EXPECT_EQ(SessionState::ProjectFile, work());
+    EXPECT_EQ(ProjectState::file, work());
     CloseDataBase();
   }
 }

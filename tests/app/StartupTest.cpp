@@ -34,8 +34,8 @@ class StartupTest : public ::testing::Test {
     startupHooks().checkBarcodeEngine = [this] { return engine; };
     startupHooks().runUpdateCheck = [this] { return takeUpdate; };
     startupHooks().installErrorReportWindow = [] {};
-    SessionState::ProjectFile.clear();
-    SessionState::Dirty = false;
+    ProjectState::file.clear();
+    ProjectState::modified = false;
     recorder.onDialog = [](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) g->okButton()->click();
     };
@@ -225,7 +225,7 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
     EXPECT_EQ(frame->zoomBox()->count(), 46);
     EXPECT_EQ(frame->zoomBox()->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
     EXPECT_EQ(frame->lastZoom(), 0);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle(), "New Project");
@@ -242,7 +242,7 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
     SCOPED_TRACE(arguments.join('|').toStdString());
     auto program = startProgram(parseCommandLine(arguments).project);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(SessionState::ProjectFile, path);
+    EXPECT_EQ(ProjectState::file, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
     EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();

@@ -24,7 +24,7 @@ class ZoomTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    SessionState::ZoomFactor = 1;
+    ViewState::zoomFactor = 1;
     fillZoomBox(frame.zoomBox());
     frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   }
@@ -58,7 +58,7 @@ TEST_F(ZoomTest, TypedValuesAreClampedAndStored) {
     const long before = frame.lastZoom();
     typeAndEnter(c.typed);
     EXPECT_EQ(frame.zoomBox()->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
     EXPECT_EQ(frame.lastZoom(), c.lastZoom);
     EXPECT_EQ(calls, before == c.lastZoom ? QStringList() : kRelayout);
     EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
@@ -113,11 +113,11 @@ TEST_F(ZoomTest, OnlyEnterAppliesTypedText) {
   frame.zoomBox()->setEditText("300");
   QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
   QApplication::sendEvent(frame.zoomBox()->lineEdit(), &key);
-  EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, 1);
+  EXPECT_DOUBLE_EQ(ViewState::zoomFactor, 1);
   EXPECT_TRUE(calls.isEmpty());
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
   QApplication::sendEvent(frame.zoomBox()->lineEdit(), &enter);
-  EXPECT_DOUBLE_EQ(SessionState::ZoomFactor, leadingNumber(frame.zoomBox()->currentText()) / 100);
+  EXPECT_DOUBLE_EQ(ViewState::zoomFactor, leadingNumber(frame.zoomBox()->currentText()) / 100);
   EXPECT_EQ(calls, kRelayout);
 }
 

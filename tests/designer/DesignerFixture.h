@@ -59,7 +59,7 @@ class FakeFrame : public DesignerFrame {
   }
   void setOutputCommandsEnabled(bool enabled) override { outputEnabled = enabled; }
   void markModified() override {
-    SessionState::Dirty = true;
+    ProjectState::modified = true;
     ++saveMarks;
   }
   QPointF documentOrigin() override { return {0, 1500}; }
@@ -84,10 +84,10 @@ class FakeFrame : public DesignerFrame {
 // A designer on a fresh project copy, with the first label written.
 struct DesignerTest : ::testing::Test {
   void SetUp() override {
-    SessionState::ZoomFactor = 1;
-    SessionState::UnitName = "mm";
-    SessionState::UnitFactor = 56.7;
-    SessionState::Dirty = false;
+    ViewState::zoomFactor = 1;
+    ViewState::unitName = "mm";
+    ViewState::unitFactor = 56.7;
+    ProjectState::modified = false;
     designer = std::make_unique<LabelDesigner>(&frame);
     frame.designer = designer.get();
     designer->resize(800, 600);

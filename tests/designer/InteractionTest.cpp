@@ -145,13 +145,13 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
   EXPECT_EQ(designer->heightEdit()->text(), "17.64 mm");
   EXPECT_EQ(designer->labelSurface()->realWidth(), 3000);  // showing the size does not change it
 
-  SessionState::UnitName = "in";
-  SessionState::UnitFactor = 1440;
+  ViewState::unitName = "in";
+  ViewState::unitFactor = 1440;
   designer->showSelectionDetails();
   EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
   EXPECT_EQ(designer->widthSpinner()->value(), 2083);
-  SessionState::UnitName = "mm";
-  SessionState::UnitFactor = 56.7;
+  ViewState::unitName = "mm";
+  ViewState::unitFactor = 56.7;
   designer->showSelectionDetails();
 
   // One click on the up arrow: 0.010 unit more at once, recorded on release.
@@ -321,7 +321,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
 
 TEST_F(InteractionTest, UnitEntriesRelayTheCanvas) {
   designer->useInches();
-  EXPECT_EQ(SessionState::UnitName, "in");
+  EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_EQ(designer->gridLineCount(), 695);
   EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
   EXPECT_TRUE(designer->action("inchesAction")->isChecked());
@@ -364,8 +364,8 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
     auto d = std::make_unique<FakeDialog>();
     return std::unique_ptr<QDialog>(std::move(d));
   };
-  SessionState::UnitName = "in";
-  SessionState::UnitFactor = 1440;
+  ViewState::unitName = "in";
+  ViewState::unitFactor = 1440;
   prompts.onDialog = [](QDialog& d) { d.hide(); };
   designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 882);  // cancelled: not laid out again

@@ -28,7 +28,7 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_FALSE(enabled("printPreviewAction"));
   EXPECT_EQ(designer->labelSurface()->realLeft(), 567);
   EXPECT_EQ(designer->labelSurface()->realWidth(), 3000);
-  EXPECT_FALSE(SessionState::Dirty);
+  EXPECT_FALSE(ProjectState::modified);
   // The dotted outline lies on the label with its shape.
   EXPECT_EQ(designer->labelOutline()->windowRect(), designer->labelSurface()->windowRect());
   EXPECT_EQ(designer->labelOutline()->LabelShape(), 1);
@@ -95,7 +95,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
   EXPECT_EQ(bar.at(0, "Show Text").toInt(), 1);
   EXPECT_TRUE(frame.outputEnabled);
   EXPECT_TRUE(enabled("printPreviewAction"));
-  EXPECT_TRUE(SessionState::Dirty);
+  EXPECT_TRUE(ProjectState::modified);
 }
 
 TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
@@ -147,7 +147,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
 
   // A new edit after an undo drops the redo tail.
   designer->undoChange();
-  SessionState::Dirty = false;
+  ProjectState::modified = false;
   designer->insertItem(ItemKind::Text);
   EXPECT_EQ(descriptions(), (QStringList{"Add Label", "Insert Text"}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 0);
@@ -238,11 +238,11 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_TRUE(frame.outputEnabled);
 
   // No bookmarked row: only the blank entry, result 0, Dirty left alone.
-  SessionState::Dirty = true;
+  ProjectState::modified = true;
   db().execute("UPDATE History SET Bookmark = 0");
   EXPECT_EQ(designer->reloadItems(), 0);
   EXPECT_EQ(frame.entries(), QStringList{""});
-  EXPECT_TRUE(SessionState::Dirty);
+  EXPECT_TRUE(ProjectState::modified);
   EXPECT_FALSE(frame.outputEnabled);
 }
 
@@ -362,7 +362,7 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
 }
 
 TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
-  SessionState::ZoomFactor = 1.5;
+  ViewState::zoomFactor = 1.5;
   designer->relayout();
   designer->reloadItems();
   EXPECT_EQ(designer->selectionHandle(3)->twipsRect().size(), QSizeF(150, 150));
@@ -375,12 +375,12 @@ TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
   // Locked: read-only boxes, no spinners.
   EXPECT_FALSE(designer->widthSpinner()->isVisibleTo(designer->designCanvas()));
   EXPECT_FALSE(designer->widthEdit()->isEnabled());
-  SessionState::ZoomFactor = 1;
+  ViewState::zoomFactor = 1;
 }
 
 TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->insertItem(ItemKind::Text);  // 892.5, 200 from the label's corner
-  SessionState::ZoomFactor = 2;
+  ViewState::zoomFactor = 2;
   designer->relayout();
   designer->reloadItems();
   designer->showSelectionDetails();
@@ -402,7 +402,7 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->releaseItem(1);
   EXPECT_EQ(value("SELECT Left FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 1042.5);
   EXPECT_EQ(descriptions().last(), "Move Text");
-  SessionState::ZoomFactor = 1;
+  ViewState::zoomFactor = 1;
 }
 
 TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {

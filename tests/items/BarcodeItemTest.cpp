@@ -256,9 +256,9 @@ TEST(BarcodeItem, CheckMendsAZoomOfZero) {
   ZoomScope zoom(1);
   BarcodeItem item;
   Load(item, kCode128B, "123456", 2700, 905);
-  SessionState::ZoomFactor = 0;
+  ViewState::zoomFactor = 0;
   EXPECT_TRUE(item.RefreshAndValidateBarcode());
-  EXPECT_EQ(SessionState::ZoomFactor, 1);
+  EXPECT_EQ(ViewState::zoomFactor, 1);
   EXPECT_FALSE(item.errorShown());
 }
 

@@ -88,7 +88,7 @@ TEST(ItemWidget, RealValuesFollowTheZoomInForceWhenRead) {
   PlainItem item;
   item.setRealWidth(1000);
   item.setRealLeft(300);
-  SessionState::ZoomFactor = 2;
+  ViewState::zoomFactor = 2;
   EXPECT_DOUBLE_EQ(item.realWidth(), 500);
   EXPECT_DOUBLE_EQ(item.realLeft(), 150);
   EXPECT_DOUBLE_EQ(item.zoomedWidth(), 1000);

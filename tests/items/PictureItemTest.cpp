@@ -419,16 +419,16 @@ TEST_F(PictureItemFixture, DeletingTemporaryPicturesLeavesEverythingElse) {
 
 TEST_F(PictureItemFixture, RepaintFailureRaisesTheFlagOnce) {
   ReportCatcher reports;
-  SessionState::PictureRenderFailed = false;
+  ProjectState::pictureRenderFailed = false;
   PictureItem item;
   item.moveAndResize(0, 0, 600, 600);
   {
     ZoomScope zoom(0);
     item.setPictureLocation(blue);
   }
-  EXPECT_TRUE(SessionState::PictureRenderFailed);
+  EXPECT_TRUE(ProjectState::pictureRenderFailed);
   EXPECT_EQ(reports.reports, QStringList{"PictureItem.resizeWindow #11"});
-  SessionState::PictureRenderFailed = false;
+  ProjectState::pictureRenderFailed = false;
 }
 
 TEST_F(PictureItemFixture, ReplicateCopiesLocationAndGeometry) {

@@ -4,7 +4,7 @@
 
 namespace lorvane::test {
 
-ZoomScope::ZoomScope(double zoom) { SessionState::ZoomFactor = zoom; }
-ZoomScope::~ZoomScope() { SessionState::ZoomFactor = 1.0; }
+ZoomScope::ZoomScope(double zoom) { ViewState::zoomFactor = zoom; }
+ZoomScope::~ZoomScope() { ViewState::zoomFactor = 1.0; }
 
 }  // namespace lorvane::test

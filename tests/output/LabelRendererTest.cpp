@@ -158,9 +158,9 @@ TEST_F(LabelRendererTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure)
   EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
   EXPECT_NE(image.pixelColor(10, 10), QColor(Qt::white));
 
-  SessionState::PictureRenderFailed = true;
+  ProjectState::pictureRenderFailed = true;
   EXPECT_TRUE(compiler.renderLabel(false, -1, message, 0).isNull());
-  EXPECT_FALSE(SessionState::PictureRenderFailed);
+  EXPECT_FALSE(ProjectState::pictureRenderFailed);
 }
 
 // Without a label record the canvas keeps its last size and stays blank.

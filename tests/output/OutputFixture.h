@@ -37,7 +37,7 @@ class OutputFixture : public ::testing::Test {
         if (line.startsWith("Proc : ")) proc = line.mid(7);
       reports << r.moduleName + "." + proc;
     };
-    SessionState::PictureRenderFailed = false;
+    ProjectState::pictureRenderFailed = false;
   }
   void TearDown() override { errorReporterHooks() = saved; }
 

@@ -196,8 +196,8 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
 TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
   rowsOf(2);
   printers.printers[0].caps = test::FakePrinters::page(96, 1200, 1700, 16, 0);  // 240 twips
-  SessionState::UnitName = "mm";
-  SessionState::UnitFactor = 56.7;
+  ViewState::unitName = "mm";
+  ViewState::unitFactor = 56.7;
   struct Case {
     double leftMargin;
     bool asked;

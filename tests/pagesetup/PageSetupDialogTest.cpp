@@ -36,13 +36,13 @@ class PageSetupTest : public ::testing::Test {
     test::resetDataFolder();
     hooks = errorReporterHooks();
     errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
-    SessionState::UnitName = "mm";
-    SessionState::UnitFactor = 56.7;
+    ViewState::unitName = "mm";
+    ViewState::unitFactor = 56.7;
   }
   void TearDown() override {
     errorReporterHooks() = hooks;
-    SessionState::UnitName = "mm";
-    SessionState::UnitFactor = 56.7;
+    ViewState::unitName = "mm";
+    ViewState::unitFactor = 56.7;
   }
 
   // The sheet of a new project: 6, 6.2, 6 and 15 mm, 12 rows, 3 columns.
@@ -89,8 +89,8 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   EXPECT_TRUE(shownShapes(d).isEmpty());
 
   // Inches, a landscape sheet of fractional counts.
-  SessionState::UnitName = "in";
-  SessionState::UnitFactor = 1440;
+  ViewState::unitName = "in";
+  ViewState::unitFactor = 1440;
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100, "Rows" = 2.5, "Cols" = 1e3, "Orientation" = 1)");
   PageSetupDialog inches;
   EXPECT_EQ(texts(inches), (QStringList{"0.07 in", "0.24 in", "0.24 in", "0.59 in", "2.5", "1000"}));

@@ -12,8 +12,8 @@ namespace {
 class DisplayUnitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SessionState::UnitName = "mm";
-    SessionState::UnitFactor = 56.7;
+    ViewState::unitName = "mm";
+    ViewState::unitFactor = 56.7;
   }
   void TearDown() override { SetUp(); }
 
@@ -39,25 +39,25 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
-    SessionState::UnitName = "x";
-    SessionState::UnitFactor = 1;
+    ViewState::unitName = "x";
+    ViewState::unitFactor = 1;
     host.mmChecked = host.inchChecked = -1;
     project.db.execute(R"(DELETE FROM "Units")");
     project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
     SetUnits();
-    EXPECT_EQ(SessionState::UnitName, c.name);
-    EXPECT_DOUBLE_EQ(SessionState::UnitFactor, c.factor);
+    EXPECT_EQ(ViewState::unitName, c.name);
+    EXPECT_DOUBLE_EQ(ViewState::unitFactor, c.factor);
     EXPECT_EQ(host.mmChecked, c.mm);
     EXPECT_EQ(host.inchChecked, c.inch);
   }
 }
 
 TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
-  SessionState::UnitName = "in";
-  SessionState::UnitFactor = 1440;
+  ViewState::unitName = "in";
+  ViewState::unitFactor = 1440;
   SetUnits();
-  EXPECT_EQ(SessionState::UnitName, "in");
-  EXPECT_DOUBLE_EQ(SessionState::UnitFactor, 1440);
+  EXPECT_EQ(ViewState::unitName, "in");
+  EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
   EXPECT_EQ(host.mmChecked, -1);
 }
 
@@ -65,29 +65,29 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
   UpdateUnits("in");
   EXPECT_EQ(GetSetting("Units", "Default"), "in");
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
-  EXPECT_EQ(SessionState::UnitName, "in");
-  EXPECT_DOUBLE_EQ(SessionState::UnitFactor, 1440);
+  EXPECT_EQ(ViewState::unitName, "in");
+  EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
   EXPECT_EQ(host.inchChecked, 1);
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
   UpdateUnits("pt' OR 1=1 --");
   EXPECT_EQ(GetSetting("Units", "Default"), "pt' OR 1=1 --");
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
-  EXPECT_EQ(SessionState::UnitName, "in");
-  EXPECT_DOUBLE_EQ(SessionState::UnitFactor, 1440);
+  EXPECT_EQ(ViewState::unitName, "in");
+  EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
 }
 
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
   SaveSetting("Units", "Default", "in");
   EXPECT_TRUE(ActivateDefaultUnit());
   SetUnits();
-  EXPECT_EQ(SessionState::UnitName, "in");
+  EXPECT_EQ(ViewState::unitName, "in");
 
   // A project saved in inches stays in inches whatever the setting says.
   SaveSetting("Units", "Default", "mm");
   EXPECT_FALSE(ActivateDefaultUnit());
   SetUnits();
-  EXPECT_EQ(SessionState::UnitName, "in");
+  EXPECT_EQ(ViewState::unitName, "in");
 }
 
 TEST_F(DisplayUnitTest, WithoutSettingMillimetresAreActivated) {
