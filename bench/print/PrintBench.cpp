@@ -79,7 +79,7 @@ class Project : public bench::ScratchProject {
  public:
   explicit Project(long rows) {
     bench::useAsDataFolder(dir.path());
-    SaveSetting("PageSetup", "DontShow", "1");
+    writeSetting("PageSetup", "DontShow", "1");
     {
       Transaction design(db);
       db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"

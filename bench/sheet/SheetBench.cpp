@@ -44,7 +44,7 @@ class Project : public lorvane::bench::ScratchProject {
                R"( "Rows", "Cols", "Orientation", "StartLabel", "EndLabel") VALUES (300, 300, 60, 60, 10, 4, 0, 1,)"
                R"( 9000000))");
     fill.commit();
-    lorvane::SaveSetting("PageSetup", "DontShow", "1");
+    lorvane::writeSetting("PageSetup", "DontShow", "1");
   }
 };
 

@@ -290,7 +290,7 @@ void MainWindow::applyZoom() {
         designer_->reloadItems();
         designer_->showSelectionDetails();
       }
-      SaveSetting("Last", "ZoomFactor", NumText(ViewState::zoomFactor));
+      writeSetting("Last", "ZoomFactor", formatNumber(ViewState::zoomFactor));
       lastZoom_ = static_cast<long>(RoundToLong(zoom.percent));
     }
     for (int i = 0; i < 4; ++i) QApplication::processEvents();

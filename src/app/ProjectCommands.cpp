@@ -46,7 +46,7 @@ class BusyCursor {
 
 // Last folder of the project dialogs, when it still exists.
 QString lastFolder() {
-  const QString folder = GetSetting("Dir", "Default", "C:");
+  const QString folder = readSetting("Dir", "Default", "C:");
   return QFileInfo(folder).isDir() ? folder : QString();
 }
 
@@ -98,12 +98,12 @@ void MainWindow::openStartupProject() {
     setSaveButtonHandler() = [this] { markModified(); };
     QString fileName = commandLine_;
     fileName.remove('"');
-    if (FileExist(fileName) && QFileInfo(fileName).isFile()) {
+    if (fileExists(fileName) && QFileInfo(fileName).isFile()) {
       runProjectCommand(ProjectCommand::Open, false, false, fileName);
       // A file that would not open leaves the last run's work to go on with.
       if (ProjectDatabase()) return;
     }
-    if (FileExist(AppPaths::workFile()))
+    if (fileExists(AppPaths::workFile()))
       runProjectCommand(ProjectCommand::Resume, false, false, QString());
     else
       runProjectCommand(ProjectCommand::New, false, false, QString());
@@ -118,13 +118,13 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
       case ProjectCommand::New: {
         if (!gallery_) {
           gallery_ = new NewLabelGallery(this);
-          ApplyAppIcon(gallery_);
+          applyAppIcon(gallery_);
         }
         NewLabelGallery& g = *gallery_;
         // Without a working copy there is nothing to go back to.
-        g.cancelButton()->setEnabled(FileExist(work));
+        g.cancelButton()->setEnabled(fileExists(work));
         QApplication::restoreOverrideCursor();
-        ShowModal(g);
+        runModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (g.result() != QDialog::Accepted) {
           OpenProject(ProjectState::file);
@@ -139,7 +139,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         const QString previous = ProjectState::file;
         closeOtherWindows();
         unloadDesigner();
-        CloseDataBase();
+        closeProjectDatabase();
         if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work)) {
           showMessageBox("Unable to create a new project, make sure the project file is not in use", MessageButtons::OK,
                  MessageIcon::Information);
@@ -155,11 +155,11 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         QString fileName = filePath;
         if (browseForFile) {
           fileName = prompt().openFileName(this, "Open Project", lastFolder(), kProjectFilter);
-          if (!fileName.isEmpty() && !FileExist(fileName)) fileName.clear();
+          if (!fileName.isEmpty() && !fileExists(fileName)) fileName.clear();
         }
         if (fileName.isEmpty()) return;
         // A pipe or a device is never read: it could wait for ever or never end.
-        if (FileExist(fileName) && !QFileInfo(fileName).isFile()) {
+        if (fileExists(fileName) && !QFileInfo(fileName).isFile()) {
           showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
           return;
         }
@@ -170,7 +170,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
         const QString previous = ProjectState::file;
-        CloseDataBase();
+        closeProjectDatabase();
         closeOtherWindows();
         unloadDesigner();
         if (!CommitStagedCopy(staged, work)) {
@@ -178,7 +178,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
         if (OpenProject(fileName)) {
-          SaveSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
+          writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
         return;
@@ -239,7 +239,7 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
           ProjectState::file = before;
           return SaveOutcome::Cancelled;
         }
-        if (FileExist(chosen) &&
+        if (fileExists(chosen) &&
             showMessageBox("Do you want to overwrite this Project?", MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
           ProjectState::file = before;
           return SaveOutcome::Cancelled;
@@ -249,17 +249,17 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
         target = ProjectState::file;
       }
 
-      if (!FileExist(work)) {
+      if (!fileExists(work)) {
         qCWarning(logStore).noquote() << "saving the project to" << target << "failed: no working copy" << work;
         showMessageBox("Failed to Save Project to " + target, MessageButtons::OK, MessageIcon::Information);
         return SaveOutcome::Failed;
       }
       if (DesignerWindow* designer = frame.designer()) {
-        SaveSetting("Label", "DefaultWidth", NumText(designer->labelWidth()));
-        SaveSetting("Label", "DefaultHeight", NumText(designer->labelHeight()));
+        writeSetting("Label", "DefaultWidth", formatNumber(designer->labelWidth()));
+        writeSetting("Label", "DefaultHeight", formatNumber(designer->labelHeight()));
       }
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
-      if (!folder.isEmpty() && QFileInfo(folder).isDir()) SaveSetting("Dir", "Default", folder);
+      if (!folder.isEmpty() && QFileInfo(folder).isDir()) writeSetting("Dir", "Default", folder);
 
       const ProjectWrite written = WriteProjectFile(target);
       if (written != ProjectWrite::Written)

@@ -42,7 +42,7 @@ const char* const kPlacementSection = "Window";
 const char* const kPlacementKey = "Placement";
 
 void showMainWindow(MainWindow* frame) {
-  const QByteArray placement = QByteArray::fromBase64(GetSetting(kPlacementSection, kPlacementKey).toLatin1());
+  const QByteArray placement = QByteArray::fromBase64(readSetting(kPlacementSection, kPlacementKey).toLatin1());
   if (!placement.isEmpty() && frame->restoreGeometry(placement)) frame->show();
   else frame->showMaximized();
 }
@@ -62,7 +62,7 @@ StartupHooks& startupHooks() {
 
 RunningProgram::~RunningProgram() {
   // Closing the window and Exit both end here.
-  if (mainWindow) SaveSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
+  if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
   if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
 }
 
@@ -112,10 +112,10 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
 
     if (!confirmBarcodeEngine()) return nullptr;
 
-    helpFile() = FileExist(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
+    helpFile() = fileExists(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
     // A stored zoom the zoom box could never have written is not trusted.
-    ViewState::zoomFactor = storedZoomFactor(GetSetting("Last", "ZoomFactor", "1"));
+    ViewState::zoomFactor = storedZoomFactor(readSetting("Last", "ZoomFactor", "1"));
 
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
@@ -123,7 +123,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     program->mainWindow = std::make_unique<MainWindow>(commandLine);
     MainWindow* frame = program->mainWindow.get();
     currentMainWindow() = frame;
-    ApplyAppIcon(frame);
+    applyAppIcon(frame);
     errorReporterHooks().newProjectFromGallery = [frame] {
       frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
     };

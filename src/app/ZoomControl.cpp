@@ -11,23 +11,23 @@ double readZoomText(const QString& text) {
   QString t = text;
   t.remove('%');
   // Written back as text and read again, as the box shows it.
-  return leadingNumber(NumText(leadingNumber(t.trimmed())));
+  return leadingNumber(formatNumber(leadingNumber(t.trimmed())));
 }
 
 ZoomApplied clampZoom(double percent) {
   if (percent > 1000) return {1000, 10, QStringLiteral("1000%")};
   if (!(percent >= 100)) return {100, 1, QStringLiteral("100%")};
-  return {percent, percent / 100, NumText(percent) + '%'};
+  return {percent, percent / 100, formatNumber(percent) + '%'};
 }
 
 QString zoomInText(const QString& current) {
   const double value = readZoomText(current);
-  return value >= 100 ? NumText(value + 20) + '%' : QStringLiteral("100%");
+  return value >= 100 ? formatNumber(value + 20) + '%' : QStringLiteral("100%");
 }
 
 QString zoomOutText(const QString& current) {
   const double value = readZoomText(current);
-  return value > 100 ? NumText(value - 20) + '%' : QStringLiteral("100%");
+  return value > 100 ? formatNumber(value - 20) + '%' : QStringLiteral("100%");
 }
 
 QStringList zoomListEntries() {
@@ -48,7 +48,7 @@ void fillZoomBox(QComboBox* box) {
   });
 }
 
-QString zoomFactorText(double factor) { return NumText(factor * 100) + '%'; }
+QString zoomFactorText(double factor) { return formatNumber(factor * 100) + '%'; }
 
 double storedZoomFactor(const QString& setting) {
   const double factor = leadingNumber(setting);

@@ -17,15 +17,15 @@
 
 namespace lorvane {
 
-bool FileExist(const QString& path) {
-  return guarded("FileExist", "CommonUtils", false, [&] {
+bool fileExists(const QString& path) {
+  return guarded("fileExists", "CommonUtils", false, [&] {
     if (path.isEmpty()) return false;
     return QFileInfo::exists(path);
   });
 }
 
-bool DeleteAFile(const QString& path) {
-  return guarded("DeleteAFile", "CommonUtils", false, [&] {
+bool deleteFile(const QString& path) {
+  return guarded("deleteFile", "CommonUtils", false, [&] {
     QFileInfo info(path);
     if (!info.isFile() && !info.isSymLink()) return false;
     return QFile::remove(path);
@@ -56,8 +56,8 @@ void AppendTextToFile(const QString& filePath, const QString& text) {
   if (file.write(bytes) != bytes.size()) throw AppError(61, "Disk full: " + filePath);
 }
 
-bool TableExist(const QString& tableName) {
-  return guarded("TableExist", "CommonUtils", false, [&] {
+bool projectTableExists(const QString& tableName) {
+  return guarded("projectTableExists", "CommonUtils", false, [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable not set: no project is open.");
     return db->tableExists(tableName);
@@ -73,8 +73,8 @@ void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std
   blue = static_cast<std::int16_t>((colour >> 16) & 255);
 }
 
-bool EnterActsAsDefault(const QWidget* control) {
-  return guarded("EnterActsAsDefault", "CommonUtils", false, [&] {
+bool enterActsAsDefault(const QWidget* control) {
+  return guarded("enterActsAsDefault", "CommonUtils", false, [&] {
     // Enter makes a new line in an editable box of several lines; everywhere
     // else it presses the window's default button.
     if (const auto* lines = qobject_cast<const QPlainTextEdit*>(control)) return lines->isReadOnly();
@@ -83,7 +83,7 @@ bool EnterActsAsDefault(const QWidget* control) {
   });
 }
 
-void ApplyAppIcon(QWidget* window) {
+void applyAppIcon(QWidget* window) {
   if (!window) return;
   window->setWindowIcon(QApplication::windowIcon());
   for (int i = 0; i < 2; ++i) QApplication::processEvents();

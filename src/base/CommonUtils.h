@@ -9,9 +9,9 @@ class QWidget;
 namespace lorvane {
 
 // True when a file or folder of that path exists; false for "".
-bool FileExist(const QString& path);
+bool fileExists(const QString& path);
 // True when the file was deleted.
-bool DeleteAFile(const QString& path);
+bool deleteFile(const QString& path);
 // Probes with path + ".t": true when that file can be created and written.
 // Only a probe this call created is removed again.
 bool IsPathWritable(const QString& path);
@@ -19,15 +19,15 @@ bool IsPathWritable(const QString& path);
 // on failure: the caller reports it.
 void AppendTextToFile(const QString& filePath, const QString& text);
 // True when the open project database has a table of that name, case ignored.
-bool TableExist(const QString& tableName);
+bool projectTableExists(const QString& tableName);
 // True when the element of a control array is loaded.
 bool ControlExists(const QObject* control);
 // Splits an &H00BBGGRR colour into its three lowest bytes.
 void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std::int16_t& blue);
 // May Enter act as the dialog's OK button while `control` has the focus?
 // Not in a multi-line text box named "txt...".
-bool EnterActsAsDefault(const QWidget* control);
+bool enterActsAsDefault(const QWidget* control);
 // Gives a new window the application's icon and lets pending events run.
-void ApplyAppIcon(QWidget* window);
+void applyAppIcon(QWidget* window);
 
 }  // namespace lorvane

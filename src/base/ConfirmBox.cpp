@@ -78,14 +78,14 @@ void ConfirmBox::ask(const QString& messageText, const QString& suppressionKey, 
   messageView_->setPlainText(text);
   category_ = suppressionKey;
 
-  if (GetSetting(kSection, suppressionKey, QString()).isEmpty()) {
+  if (readSetting(kSection, suppressionKey, QString()).isEmpty()) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect frame(QPoint(), size());
       frame.moveCenter(screen->availableGeometry().center());
       move(frame.topLeft());
     }
     okButton_->setFocus();
-    ShowModal(*this);
+    runModal(*this);
     return;
   }
 
@@ -103,7 +103,7 @@ void ConfirmBox::decline() {
 }
 
 void ConfirmBox::saveSuppression() {
-  if (dontAskAgainBox_->isChecked()) SaveSetting(kSection, category_, QStringLiteral("1"));
+  if (dontAskAgainBox_->isChecked()) writeSetting(kSection, category_, QStringLiteral("1"));
 }
 
 void ConfirmBox::keyPressEvent(QKeyEvent* event) {
@@ -122,7 +122,7 @@ void ConfirmBox::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed) {
+bool confirmOkCancel(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed) {
   ConfirmBox box;
   box.ask(messageText, suppressionKey, whenSuppressed);
   return box.result() == QDialog::Accepted;

@@ -20,7 +20,7 @@ enum class ConfirmAnswer { OK, Cancel };
 // answered with the caller's default and the window is not shown.
 //
 // Use: construct, ask, read result() (QDialog::Accepted = OK, Rejected =
-// Cancel or the close box), destroy. ConfirmOKCancel does all of that.
+// Cancel or the close box), destroy. confirmOkCancel does all of that.
 class ConfirmBox : public QDialog {
   Q_OBJECT
 
@@ -54,6 +54,6 @@ class ConfirmBox : public QDialog {
 };
 
 // Asks through a fresh ConfirmBox; true when the answer is OK.
-bool ConfirmOKCancel(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed);
+bool confirmOkCancel(const QString& messageText, const QString& suppressionKey, ConfirmAnswer whenSuppressed);
 
 }  // namespace lorvane

@@ -149,7 +149,7 @@ void ReportError(const QString& procedure, const QString& module, const QString&
     return;
   } else if (number == QString::number(errnum::kNotProjectFile)) {
     const QString work = AppPaths::workFile();
-    if (current.description.contains(work, Qt::CaseInsensitive)) DeleteAFile(work);
+    if (current.description.contains(work, Qt::CaseInsensitive)) deleteFile(work);
     information(MessagePrefix(6) + "Unrecognized Project file.");
     // The new project is made from the template; when that one is not a
     // database either, its open lands here again: say so once more and stop

@@ -79,7 +79,7 @@ void ProgressMeter::setProgress(double percentDone) {
 
     // Character by character, each in the inverse of the bar under the
     // middle of its cell, so it reads on the done and the open part alike.
-    text_ = NumText(percent) + "%";
+    text_ = formatNumber(percent) + "%";
     QFont font("Arial", 10, QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
     p.setFont(font);

@@ -200,7 +200,7 @@ void ProgressPopup::advanceAnimation() {
   }
   try {
     if (lastPercent_) {
-      printCentred(NumText(RoundHalfEven(*lastPercent_)) + "%", Qt::white);
+      printCentred(formatNumber(RoundHalfEven(*lastPercent_)) + "%", Qt::white);
       surfaceWidget_->repaint();
     }
   } catch (...) {

@@ -585,7 +585,7 @@ int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
 // A number as Access writes it when it turns one into text.
 QString numberText(sqlite3_value* v) {
   if (sqlite3_value_type(v) == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
-  return NumText(sqlite3_value_double(v));
+  return formatNumber(sqlite3_value_double(v));
 }
 
 void textFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -632,10 +632,10 @@ QString grouped(const QString& digits) {
 
 QString numberWithFormat(double value, const QString& format) {
   const QString lower = format.toLower();
-  if (lower == "general number") return NumText(value);
-  if (lower == "fixed") return FixedText(value, 2);
+  if (lower == "general number") return formatNumber(value);
+  if (lower == "fixed") return formatFixed(value, 2);
   if (lower == "standard") return numberWithFormat(value, "#,##0.00");
-  if (lower == "percent") return FixedText(value * 100, 2) + "%";
+  if (lower == "percent") return formatFixed(value * 100, 2) + "%";
   if (lower == "yes/no") return value != 0 ? "Yes" : "No";
   if (lower == "true/false") return value != 0 ? "True" : "False";
   if (lower == "on/off") return value != 0 ? "On" : "Off";
@@ -650,7 +650,7 @@ QString numberWithFormat(double value, const QString& format) {
   const QString whole = point < 0 ? pattern : pattern.left(point);
   const int places = static_cast<int>(fraction.size());
   const int required = static_cast<int>(fraction.count('0'));
-  QString text = FixedText(std::fabs(value), places);
+  QString text = formatFixed(std::fabs(value), places);
   QString intPart = text.section('.', 0, 0), fracPart = text.section('.', 1);
   while (fracPart.size() > required && fracPart.endsWith('0')) fracPart.chop(1);
   const int minWhole = static_cast<int>(whole.count('0'));

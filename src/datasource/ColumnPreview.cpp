@@ -102,14 +102,14 @@ QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QP
 void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn) {
   guarded("previewColumnValues", "ColumnPreview", [&] {
     auto window = std::make_unique<ColumnPreview>(callerWindow);
-    ApplyAppIcon(window.get());
+    applyAppIcon(window.get());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
     const QPoint callerPos = callerWindow ? callerWindow->pos() : QPoint();
     const QPoint buttonPos = callerButton ? callerButton->pos() : QPoint();
     const int buttonHeight = callerButton ? callerButton->height() : 0;
     window->move(columnPreviewPosition(buttonPos, buttonHeight, callerPos, window->frameGeometry().size(), screenSize));
-    if (window->fillValues(requestedColumn)) ShowModal(*window);
+    if (window->fillValues(requestedColumn)) runModal(*window);
   });
 }
 

@@ -231,7 +231,7 @@ QStringList cleanedNames(const QStringList& names) {
 }
 
 ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
-  if (!FileExist(c.DataSource)) {
+  if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Text File " + c.DataSource;
     return ImportResult::Failed;
   }
@@ -283,7 +283,7 @@ void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progr
 }
 
 ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
-  if (!FileExist(c.DataSource)) {
+  if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Excel File " + c.DataSource;
     return ImportResult::Failed;
   }
@@ -296,7 +296,7 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& mes
 }
 
 ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
-  if (!FileExist(c.DataSource)) {
+  if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Access Database " + c.DataSource;
     return ImportResult::Failed;
   }
@@ -415,7 +415,7 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
 
     std::optional<DBConnectionRow> row = readConnection(*db);
     if (row && row->AutoRefresh == 0 && !force) return ImportResult::Imported;
-    if (row && row->ConnectionType == ConnectionKind::Workbook && !FileExist(row->DataSource))
+    if (row && row->ConnectionType == ConnectionKind::Workbook && !fileExists(row->DataSource))
       showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,
              MessageIcon::Information);
 

@@ -176,7 +176,7 @@ SequenceDialog& sequenceDialog() {
   static QPointer<SequenceDialog> dialog;
   if (!dialog) {
     dialog = new SequenceDialog;
-    ApplyAppIcon(dialog);
+    applyAppIcon(dialog);
   }
   return *dialog;
 }
@@ -390,7 +390,7 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
     row.AutoRefresh = autoRefreshBox_->isChecked() ? 1 : 0;
     switch (type) {
       case ConnectionKind::TextFile: {
-        if (missing(!FileExist(textFileBox_->text()), kNoFile, errorText)) return false;
+        if (missing(!fileExists(textFileBox_->text()), kNoFile, errorText)) return false;
         row.DataSource = textFileBox_->text();
         const char* const fixed[] = {",", "\t", ";", " "};
         const int option = delimiterGroup_->checkedId();
@@ -402,7 +402,7 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
         break;
       }
       case ConnectionKind::Workbook:
-        if (missing(!FileExist(workbookFileBox_->text()), kNoFile, errorText) ||
+        if (missing(!fileExists(workbookFileBox_->text()), kNoFile, errorText) ||
             missing(sheetBox_->currentText().isEmpty(), "Please Select a Valid Sheet.", errorText))
           return false;
         row.DataSource = workbookFileBox_->text();
@@ -412,7 +412,7 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
       case ConnectionKind::Access:
         // An Access object name never starts with a blank, so a blank name
         // is an empty one.
-        if (missing(!FileExist(accessFileBox_->text()), kNoFile, errorText) ||
+        if (missing(!fileExists(accessFileBox_->text()), kNoFile, errorText) ||
             !readTableSource(accessPages(), static_cast<TableSourceKind>(accessTableBox_->currentData().toInt()),
                              "Please Select a Valid Field or Query.", "Please enter Valid SQL", row, errorText))
           return false;
@@ -637,11 +637,11 @@ void DataSourceDialog::tidyConnectionString() {
 }
 
 QString DataSourceDialog::browse(const QString& filter) {
-  const QString last = GetSetting("Dir", "Default", "C:");
+  const QString last = readSetting("Dir", "Default", "C:");
   const QString folder = QFileInfo(last).isDir() ? last : QString();
   const QString path = prompt().openFileName(this, QString(), folder, filter);
   if (!path.isEmpty())
-    SaveSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
+    writeSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
   return path;
 }
 
@@ -712,9 +712,9 @@ void DataSourceDialog::connectOdbc() {
 void DataSourceDialog::chooseDsn() {
   handle("chooseDsn", [this] {
     OdbcSourcePicker picker(this);
-    ApplyAppIcon(&picker);
+    applyAppIcon(&picker);
     picker.fillSourceList(dsnBox_->text());
-    ShowModal(picker);
+    runModal(picker);
     if (!picker.chosenSource().isEmpty()) dsnBox_->setText(picker.chosenSource());
   });
 }
@@ -740,7 +740,7 @@ void DataSourceDialog::reject() { cancelDialog(); }
 void DataSourceDialog::generateSequence() {
   handle("generateSequence", [this] {
     SequenceDialog& sequence = sequenceDialog();
-    ShowModal(sequence);
+    runModal(sequence);
     if (sequence.result() != QDialog::Accepted) return;
     sourceTypeTabs_->setCurrentIndex(tabOf(ConnectionKind::TextFile));
     textFileBox_->setText(AppPaths::sequenceFile());
@@ -751,7 +751,7 @@ void DataSourceDialog::generateSequence() {
 
 bool DataSourceDialog::enterPressed() {
   QWidget* active = focusWidget();
-  if (!EnterActsAsDefault(active)) return false;
+  if (!enterActsAsDefault(active)) return false;
   if (active && active == accessPasswordBox_)
     connectAccess();
   else
@@ -772,8 +772,8 @@ bool DataSourceDialog::eventFilter(QObject* watched, QEvent* event) {
 bool showDataSourceDialog(QWidget* parent) {
   return guarded("showDataSourceDialog", "DataSourceDialog", false, [parent] {
     DataSourceDialog dialog(parent);
-    ApplyAppIcon(&dialog);
-    ShowModal(dialog);
+    applyAppIcon(&dialog);
+    runModal(dialog);
     return dialog.result() == QDialog::Accepted;
   });
 }

@@ -11,7 +11,7 @@ class QTreeWidget;
 namespace lorvane {
 
 // The ODBC data-source picker. The caller loads it, calls fillSourceList with the
-// name to preselect, shows it through ShowModal and reads chosenSource(): the
+// name to preselect, shows it through runModal and reads chosenSource(): the
 // chosen name after OK, or what fillSourceList stored after Cancel.
 class OdbcSourcePicker : public QDialog {
   Q_OBJECT

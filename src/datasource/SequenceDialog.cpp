@@ -137,8 +137,8 @@ SequenceDialog::SequenceDialog(QWidget* parent) : QDialog(parent) {
   connect(prefixEndBox_, &QLineEdit::textChanged, this, [this] { prefixStartBox_->setText(prefixEndBox_->text()); });
   connect(suffixStartBox_, &QLineEdit::textChanged, this, [this] { suffixFromChanged(); });
   connect(suffixEndBox_, &QLineEdit::textChanged, this, [this] { suffixStartBox_->setText(suffixEndBox_->text()); });
-  connect(startBox_, &QLineEdit::textChanged, this, [this] { SaveSetting(kSection, "From", startBox_->text()); });
-  connect(endBox_, &QLineEdit::textChanged, this, [this] { SaveSetting(kSection, "To", endBox_->text()); });
+  connect(startBox_, &QLineEdit::textChanged, this, [this] { writeSetting(kSection, "From", startBox_->text()); });
+  connect(endBox_, &QLineEdit::textChanged, this, [this] { writeSetting(kSection, "To", endBox_->text()); });
   connect(okButton_, &QPushButton::clicked, this, [this] { generateFile(); });
   connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
 
@@ -150,10 +150,10 @@ SequenceDialog::SequenceDialog(QWidget* parent) : QDialog(parent) {
 
 void SequenceDialog::restoreSettings() {
   setResult(QDialog::Rejected);
-  suffixStartBox_->setText(GetSetting(kSection, "Suf", kSuffix));
-  prefixStartBox_->setText(GetSetting(kSection, "Pre", kPrefix));
-  startBox_->setText(GetSetting(kSection, "From", "001"));
-  endBox_->setText(GetSetting(kSection, "To", "100"));
+  suffixStartBox_->setText(readSetting(kSection, "Suf", kSuffix));
+  prefixStartBox_->setText(readSetting(kSection, "Pre", kPrefix));
+  startBox_->setText(readSetting(kSection, "From", "001"));
+  endBox_->setText(readSetting(kSection, "To", "100"));
   // Boxes that start empty raised no change: colour them all once.
   for (QLineEdit* box : {prefixStartBox_, prefixEndBox_}) paintBox(box, kPrefix);
   for (QLineEdit* box : {suffixStartBox_, suffixEndBox_}) paintBox(box, kSuffix);
@@ -163,14 +163,14 @@ void SequenceDialog::prefixFromChanged() {
   prefixEndBox_->setText(prefixStartBox_->text());
   paintBox(prefixStartBox_, kPrefix);
   paintBox(prefixEndBox_, kPrefix);
-  SaveSetting(kSection, "Pre", prefixStartBox_->text());
+  writeSetting(kSection, "Pre", prefixStartBox_->text());
 }
 
 void SequenceDialog::suffixFromChanged() {
   suffixEndBox_->setText(suffixStartBox_->text());
   paintBox(suffixStartBox_, kSuffix);
   paintBox(suffixEndBox_, kSuffix);
-  SaveSetting(kSection, "Suf", suffixStartBox_->text());
+  writeSetting(kSection, "Suf", suffixStartBox_->text());
 }
 
 bool SequenceDialog::eventFilter(QObject* watched, QEvent* event) {

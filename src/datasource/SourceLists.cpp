@@ -75,7 +75,7 @@ void fillSheetList(const QString& path, QComboBox* sheetBox) {
       const QSignalBlocker quiet(sheetBox);
       sheetBox->clear();
     }
-    if (FileExist(path)) {
+    if (fileExists(path)) {
       const QStringList sheets = Workbook::open(path)->sheetNames();
       QStringList names;
       for (const QString& sheet : sheets) names << listedName(sheet).remove('\'');
@@ -133,7 +133,7 @@ void fillAccessTableList(const QString& path, const QString& password, QComboBox
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase();
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
-    if (FileExist(path)) {
+    if (fileExists(path)) {
       AccessDatabase access(path);
       if (accessTableBox) {
         const QSignalBlocker quiet(accessTableBox);

@@ -357,7 +357,7 @@ class XlsxWorkbook : public Workbook {
     const double number = leadingNumber(value);
     if (style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style])
       return serialDateText(number);
-    return NumText(number);
+    return formatNumber(number);
   }
 
   SheetGrid readGrid(const QByteArray& data, const QString& part) const {
@@ -460,7 +460,7 @@ class XlsWorkbook : public Workbook {
       case FREEXL_CELL_INT:
         return QString::number(cell.value.int_value);
       case FREEXL_CELL_DOUBLE:
-        return NumText(cell.value.double_value);
+        return formatNumber(cell.value.double_value);
       case FREEXL_CELL_TEXT:
       case FREEXL_CELL_SST_TEXT:
       case FREEXL_CELL_DATE:

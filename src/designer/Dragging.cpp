@@ -111,8 +111,8 @@ void LabelDesigner::moveOutline(const QString& mode, long left, long top) {
     yPositionBox_->setGeometry(static_cast<int>(IL / tx), static_cast<int>((IT - 240 - 60) / ty), static_cast<int>(555 / tx),
                        static_cast<int>(240 / ty));
     if (mode == QLatin1String("move")) {
-      xPositionBox_->setText(NumText(v) + QLatin1Char(' ') + ViewState::unitName);
-      yPositionBox_->setText(NumText(h) + QLatin1Char(' ') + ViewState::unitName);
+      xPositionBox_->setText(formatNumber(v) + QLatin1Char(' ') + ViewState::unitName);
+      yPositionBox_->setText(formatNumber(h) + QLatin1Char(' ') + ViewState::unitName);
       xPositionBox_->show();
       yPositionBox_->show();
     }

@@ -29,13 +29,13 @@ const QString kModule = QStringLiteral("LabelDesigner");
 // A setting read as a number; text that is no number is a type mismatch.
 double settingNumber(const QString& section, const QString& key, const QString& fallback) {
   bool ok = false;
-  const double v = GetSetting(section, key, fallback).trimmed().toDouble(&ok);
+  const double v = readSetting(section, key, fallback).trimmed().toDouble(&ok);
   if (!ok) throw AppError(13, QStringLiteral("Type mismatch"));
   return v;
 }
 
 bool settingBool(const QString& section, const QString& key) {
-  const QString text = GetSetting(section, key, QStringLiteral("False")).trimmed();
+  const QString text = readSetting(section, key, QStringLiteral("False")).trimmed();
   if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   bool ok = false;
@@ -104,7 +104,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
              << 9.0 << QStringLiteral("Arial") << false << false << false << false << 0 << 16777215 << true << false
              << 0 << false;
     } else if (kind == ItemKind::Text) {
-      const QString font = GetSetting("Default Text", "FontType", "Arial");
+      const QString font = readSetting("Default Text", "FontType", "Arial");
       const double size = settingNumber("Default Text", "FontSize", "14.25");
       const bool italic = settingBool("Default Text", "FontItalics");
       const bool bold = settingBool("Default Text", "FontBold");

@@ -240,7 +240,7 @@ QWidget* LabelDesigner::designCanvas() const { return canvas_; }
 
 void LabelDesigner::prepareMenus() {
   guarded(QStringLiteral("prepareMenus"), kModule, [&] {
-    action("helpAction")->setVisible(FileExist(AppPaths::helpFilePath()));
+    action("helpAction")->setVisible(fileExists(AppPaths::helpFilePath()));
     action("aboutAction")->setText(QStringLiteral("About Lorvane"));
     assignMenuKeys(*this);
   });
@@ -283,8 +283,8 @@ void LabelDesigner::resetDesigner() {
     if (latest.recordCount() == 0) {
       discardRedoSnapshots();
       // Sizes come from the last saved project: leading number, halves to even.
-      const double width = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultWidth", "3000")));
-      const double height = RoundHalfEven(leadingNumber(GetSetting("Label", "DefaultHeight", "1000")));
+      const double width = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultWidth", "3000")));
+      const double height = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultHeight", "1000")));
       db->execute(QStringLiteral("INSERT INTO \"LabelProperties\" (\"Width\", \"Height\", \"Print Unit QTY Type\", "
                                  "\"Print Unit QTY Value\", \"Label Shape\", \"Locked\") VALUES (?, ?, 0, '1', 1, 0)"),
                   {width, height});

@@ -29,8 +29,8 @@ void LabelDesigner::showPageSetup() {
   guarded(QStringLiteral("showPageSetup"), kModule, [&] {
     std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::PageSetup, this);
     if (!dialog) return;
-    ApplyAppIcon(dialog.get());
-    ShowModal(*dialog);
+    applyAppIcon(dialog.get());
+    runModal(*dialog);
     if (dialog->result() == QDialog::Accepted) relayout();
   });
 }
@@ -39,8 +39,8 @@ void LabelDesigner::showDataSourceDialog() {
   guarded(QStringLiteral("showDataSourceDialog"), kModule, [&] {
     std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::DataSource, this);
     if (!dialog) return;
-    ApplyAppIcon(dialog.get());
-    ShowModal(*dialog);
+    applyAppIcon(dialog.get());
+    runModal(*dialog);
   });
 }
 
@@ -48,20 +48,20 @@ void LabelDesigner::showAbout() {
   guarded(QStringLiteral("showAbout"), kModule, [&] {
     std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::About, this);
     if (!dialog) return;
-    ApplyAppIcon(dialog.get());
-    ShowModal(*dialog);
+    applyAppIcon(dialog.get());
+    runModal(*dialog);
   });
 }
 
 void LabelDesigner::openHelpFile() {
   const QString help = AppPaths::helpFilePath();
-  if (FileExist(help)) OpenInBrowser(QUrl::fromLocalFile(help));
+  if (fileExists(help)) OpenInBrowser(QUrl::fromLocalFile(help));
 }
 
 void LabelDesigner::openTutorial() {
   guarded(QStringLiteral("openTutorial"), kModule, [&] {
     const QString tutorial = AppPaths::programFolder() + QStringLiteral("/Help.exe");
-    if (FileExist(tutorial)) {
+    if (fileExists(tutorial)) {
       if (!QProcess::startDetached(tutorial, {}))
         throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
     } else if (auto& open = designerDialogHooks().openTutorialPage) {

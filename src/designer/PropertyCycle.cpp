@@ -63,7 +63,7 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
       T = screen.height() - dh - 800;
       L += 150;
     }
-    ApplyAppIcon(dialog.get());
+    applyAppIcon(dialog.get());
     dialog->move(TwipsToPixels(L, tx), TwipsToPixels(T, ty));
     lastDialogPlace_ = QPointF(L, T);
 
@@ -88,7 +88,7 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
         load(*dialog);
       else
         QMetaObject::invokeMethod(dialog.get(), "loadItemSettings", Qt::DirectConnection);
-      ShowModal(*dialog);
+      runModal(*dialog);
       if (dialog->result() == QDialog::Accepted) {
         if (preview == barcodePreview_)
           barcodePreview_->copyBarcodeInto(*static_cast<BarcodeItem*>(item));
@@ -102,7 +102,7 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
       preview->hide();
     } else {
       // The label dialog writes the label and records its own step.
-      ShowModal(*dialog);
+      runModal(*dialog);
     }
     if (selectedItem) selectedItem->show();
     setFocus();

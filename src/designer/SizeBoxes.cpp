@@ -26,7 +26,7 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr long kSmallest = 120;
 
 long thousandths(double units) { return static_cast<long>(RoundToLong(units * 1000)); }
-QString sizeText(double units) { return FixedText(units, 2) + QLatin1Char(' ') + ViewState::unitName; }
+QString sizeText(double units) { return formatFixed(units, 2) + QLatin1Char(' ') + ViewState::unitName; }
 
 using Axis = LabelDesigner::Axis;
 double realSize(const ItemWidget& item, Axis axis) {

@@ -282,7 +282,7 @@ void BarcodePropertiesDialog::chooseBackColour() {
 bool BarcodePropertiesDialog::saveChanges() {
   if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
   if (!confirmBarcodeValue()) return false;
-  SaveSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
+  writeSetting("Default Barcode", "Type", QString::number(symbologyBox_->currentData().toLongLong()));
   return true;
 }
 
@@ -291,7 +291,7 @@ bool BarcodePropertiesDialog::saveChanges() {
 void BarcodePropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
-    if (source == ValueSource::FixedText) {
+    if (source == ValueSource::formatFixed) {
       const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
       if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
@@ -300,7 +300,7 @@ void BarcodePropertiesDialog::applySourceChoice() {
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
       binding().showFieldControls(false);
-      preview_.setSourceType(storedValue(ValueSource::FixedText));
+      preview_.setSourceType(storedValue(ValueSource::formatFixed));
     } else if (source == ValueSource::DataField) {
       binding().fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);

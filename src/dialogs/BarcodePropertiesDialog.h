@@ -16,7 +16,7 @@ class HelpIcon;
 // "Barcode Properties": edits every setting of one barcode item on the
 // designer's hidden preview copy, which shows each change live. The designer
 // copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through ShowModal and, when the result is
+// loadItemSettings, shows it through runModal and, when the result is
 // QDialog::Accepted (OK), copies the preview copy back onto the item. Cancel
 // and Esc only close the dialog.
 class BarcodePropertiesDialog : public ItemPropertiesDialog {

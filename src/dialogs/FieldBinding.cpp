@@ -77,7 +77,7 @@ void FieldBinding::showFieldControls(bool field) {
 bool FieldBinding::settleFieldSource() {
   if (c_.fieldBox->count() > 0) return true;
   if (fillFinished_) {
-    setListIndex(c_.sourceBox, static_cast<int>(ValueSource::FixedText));
+    setListIndex(c_.sourceBox, static_cast<int>(ValueSource::formatFixed));
     sourceChosen_();
   } else if (c_.dialog->isVisible()) {
     showMessageBox("This datasource does not contain any data.", MessageButtons::OK, MessageIcon::Information);

@@ -13,7 +13,7 @@ namespace lorvane {
 
 // Where an item's value comes from: the entries of the source list, in its
 // order, and the numbers the items keep as their source type.
-enum class ValueSource { FixedText = 0, DataField = 1 };
+enum class ValueSource { formatFixed = 0, DataField = 1 };
 constexpr int storedValue(ValueSource source) { return static_cast<int>(source); }
 
 // The data-field side of an item dialog's "Source" tab: the source list

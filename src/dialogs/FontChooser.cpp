@@ -320,7 +320,7 @@ void FontChooser::pickSize(int row) {
 
 void FontChooser::reloadFonts() {
   guarded("reloadFonts", options_.moduleName, [&] {
-    loadFonts(options_.fontType(), NumText(options_.fontSize()), true);
+    loadFonts(options_.fontType(), formatNumber(options_.fontSize()), true);
   });
 }
 

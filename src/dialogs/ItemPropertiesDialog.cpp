@@ -62,7 +62,7 @@ void ItemPropertiesDialog::addFontPage(FontChooser::Options options) {
 }
 
 void ItemPropertiesDialog::showFont(const QString& fontType, double fontSize, std::array<bool, 4> styles) {
-  fonts_->loadFonts(fontType, NumText(fontSize), false);
+  fonts_->loadFonts(fontType, formatNumber(fontSize), false);
   for (size_t i = 0; i < styles.size(); ++i) styleBox(static_cast<FontStyle>(i))->setChecked(styles[i]);
 }
 

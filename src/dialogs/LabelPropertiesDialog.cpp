@@ -208,7 +208,7 @@ bool LabelPropertiesDialog::saveChanges() {
   }
   if (fixed) {
     label_->setPrintUnitQTYType(static_cast<qint32>(CopiesSource::FixedCount));
-    label_->setPrintUnitQTYValue(NumText(copies));
+    label_->setPrintUnitQTYValue(formatNumber(copies));
   } else {
     label_->setPrintUnitQTYType(static_cast<qint32>(CopiesSource::DataColumn));
     label_->setPrintUnitQTYValue(fieldBox_->currentText());

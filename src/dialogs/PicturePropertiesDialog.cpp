@@ -80,8 +80,8 @@ void PicturePropertiesDialog::applyPictureFile() {
 
 void PicturePropertiesDialog::browseForPicture() {
   guarded("browseForPicture", kModule, [&] {
-    const QString folder = GetSetting("Dir", "Default", "C:");
-    const QString start = FileExist(folder) ? folder : QString();
+    const QString folder = readSetting("Dir", "Default", "C:");
+    const QString start = fileExists(folder) ? folder : QString();
     const QString chosen = prompt().openFileName(this, QString(), start, pictureFilter());
     noteLabel_->clear();
     if (chosen.isEmpty()) return;
@@ -91,7 +91,7 @@ void PicturePropertiesDialog::browseForPicture() {
       noteLabel_->setText(
           "Note: This picture is larger than 200 KB and could affect your printing speed.  To improve printing speed "
           "we suggest that you resize this picture.");
-    SaveSetting("Dir", "Default", QDir::toNativeSeparators(file.absolutePath() + "/"));
+    writeSetting("Dir", "Default", QDir::toNativeSeparators(file.absolutePath() + "/"));
   });
 }
 

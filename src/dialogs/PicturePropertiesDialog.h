@@ -15,7 +15,7 @@ class PictureItem;
 // "Picture Properties": chooses the file of one picture item on the
 // designer's hidden preview copy, which loads it at once. The designer
 // copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through ShowModal and copies the preview copy
+// loadItemSettings, shows it through runModal and copies the preview copy
 // back when the result is QDialog::Accepted (OK).
 class PicturePropertiesDialog : public PropertyDialog {
   Q_OBJECT

@@ -51,7 +51,7 @@ void PropertyDialog::rememberTabsIn(QTabWidget* tabs, const char* settingsSectio
 }
 
 void PropertyDialog::restoreRememberedTab(int lastTab) {
-  const long tab = std::clamp(static_cast<long>(RoundToLong(leadingNumber(GetSetting(tabSection_, "TAB", "0")))), 0L,
+  const long tab = std::clamp(static_cast<long>(RoundToLong(leadingNumber(readSetting(tabSection_, "TAB", "0")))), 0L,
                               static_cast<long>(lastTab));
   if (tabs_->currentIndex() == static_cast<int>(tab))
     rememberCurrentTab();
@@ -59,7 +59,7 @@ void PropertyDialog::restoreRememberedTab(int lastTab) {
     tabs_->setCurrentIndex(static_cast<int>(tab));
 }
 
-void PropertyDialog::rememberCurrentTab() { SaveSetting(tabSection_, "TAB", QString::number(tabs_->currentIndex())); }
+void PropertyDialog::rememberCurrentTab() { writeSetting(tabSection_, "TAB", QString::number(tabs_->currentIndex())); }
 
 QGroupBox* PropertyDialog::newAppearanceFrame(QWidget* page, std::function<void(FontStyle)> toggled) {
   auto* appearance = named(new QGroupBox("Appearance", page), "appearanceFrame");
@@ -86,7 +86,7 @@ void PropertyDialog::reject() { discardChanges(); }
 
 void PropertyDialog::handleEnterKey() {
   guarded("handleEnterKey", module_, [&] {
-    if (EnterActsAsDefault(QApplication::focusWidget())) applyChanges();
+    if (enterActsAsDefault(QApplication::focusWidget())) applyChanges();
   });
 }
 

@@ -281,7 +281,7 @@ QString SymbologyRuleMessage(const QString& name, const QString& value) {
 bool confirmSymbologyRule(const QString& name, const QString& value) {
   const QString message = SymbologyRuleMessage(name, value);
   if (message.isEmpty()) return true;
-  return ConfirmOKCancel("This bar code may not scan correctly or won't scan at all : \r\n" + message +
+  return confirmOkCancel("This bar code may not scan correctly or won't scan at all : \r\n" + message +
                              "\r\nDo you want to continue?",
                          "Rule", ConfirmAnswer::OK);
 }

@@ -247,14 +247,14 @@ void TextPropertiesDialog::chooseBackColour() {
 
 bool TextPropertiesDialog::saveChanges() {
   if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
-  SaveSetting("Default Text", "FontType", preview_.FontType());
-  SaveSetting("Default Text", "FontSize", NumText(preview_.FontSize()));
-  SaveSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
-  SaveSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
-  SaveSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
-  SaveSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
-  SaveSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
-  SaveSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
+  writeSetting("Default Text", "FontType", preview_.FontType());
+  writeSetting("Default Text", "FontSize", formatNumber(preview_.FontSize()));
+  writeSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
+  writeSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
+  writeSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
+  writeSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
+  writeSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
+  writeSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
   return true;
 }
 
@@ -275,7 +275,7 @@ bool TextPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
 void TextPropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
-    if (source == ValueSource::FixedText) {
+    if (source == ValueSource::formatFixed) {
       const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
       if (crLfLineBreaks(valueBox_->toPlainText()) != crLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
@@ -283,7 +283,7 @@ void TextPropertiesDialog::applySourceChoice() {
       decimalPlacesCaption_->setVisible(false);
       decimalPlacesBox_->setVisible(false);
       showWhichPart(false);
-      preview_.setSourceType(storedValue(ValueSource::FixedText));
+      preview_.setSourceType(storedValue(ValueSource::formatFixed));
     } else if (source == ValueSource::DataField) {
       binding().fillFieldBox(false, preview_.Caption());
       valueBox_->setVisible(false);

@@ -16,7 +16,7 @@ class TextItem;
 // "Text Properties": edits every setting of one text item on the designer's
 // hidden preview copy, which redraws itself on each change. The designer
 // copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through ShowModal and, when the result is
+// loadItemSettings, shows it through runModal and, when the result is
 // QDialog::Accepted (OK), copies the preview copy back onto the item. OK also
 // keeps the font and colours as the defaults for the next new text item.
 class TextPropertiesDialog : public ItemPropertiesDialog {

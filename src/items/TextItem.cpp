@@ -113,7 +113,7 @@ QFont TextItem::itemFont(const QFont& base) const {
 }
 
 void TextItem::fontRefused() {
-  const QString last = GetSetting(QStringLiteral("Err"), QStringLiteral("FontType"), QStringLiteral("1900-01-01"));
+  const QString last = readSetting(QStringLiteral("Err"), QStringLiteral("FontType"), QStringLiteral("1900-01-01"));
   QDateTime then = QDateTime::fromString(last, Qt::ISODate);
   if (!then.isValid()) then = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
   const QDateTime now = QDateTime::currentDateTime();
@@ -124,7 +124,7 @@ void TextItem::fontRefused() {
   const qint64 minutes = minuteOf(then).secsTo(minuteOf(now)) / 60;
   if (minutes > 1) {
     showMessageBox(QStringLiteral("Unsuported font type"), MessageButtons::OK, MessageIcon::Information);
-    SaveSetting(QStringLiteral("Err"), QStringLiteral("FontType"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    writeSetting(QStringLiteral("Err"), QStringLiteral("FontType"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   }
 }
 

@@ -46,7 +46,7 @@ SheetPreview* PreviewMode::loadPreview(const QString& scannedCode) {
   QObject::connect(preview_.get(), &SheetPreview::navigatorChanged, preview_.get(), [this] {
     if (preview_) call(hooks_.setNavigator, preview_->navigator());
   });
-  ApplyAppIcon(preview_.get());
+  applyAppIcon(preview_.get());
   preview_->scanFilter = scannedCode;
   return preview_->prepareSheet() ? preview_.get() : nullptr;
 }

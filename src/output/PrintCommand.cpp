@@ -75,7 +75,7 @@ bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* pro
 bool askMargin(const QString& opening, double twips, const QString& advice) {
   const QString text = opening + marginSizeText(twips) + " " + ViewState::unitName + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
-  const bool ok = ConfirmOKCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
+  const bool ok = confirmOkCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
   return ok;
 }
@@ -93,7 +93,7 @@ bool& skipPrintDialog() {
 }
 
 QString marginSizeText(double twips) {
-  return NumText(RoundHalfEven((twips + 0.5) / ViewState::unitFactor, 2));
+  return formatNumber(RoundHalfEven((twips + 0.5) / ViewState::unitFactor, 2));
 }
 
 bool isLeftMarginClean(SheetPreview& preview, double width) {
@@ -108,12 +108,12 @@ void printLabels(SheetPreview& preview) {
   try {
     PrintOptionsDialog dialog;
     dialog.setEndPage(static_cast<std::int32_t>(preview.lastPage));
-    ApplyAppIcon(&dialog);
+    applyAppIcon(&dialog);
     dialog.fillPrinterList();
     if (skipPrintDialog())
       dialog.setResult(QDialog::Accepted);
     else
-      ShowModal(dialog);
+      runModal(dialog);
     skipPrintDialog() = false;
     if (dialog.result() != QDialog::Accepted) {
       SetScreenMousePointer(MousePointer::Default);

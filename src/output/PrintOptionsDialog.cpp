@@ -148,7 +148,7 @@ PrintOptionsDialog::PageRange PrintOptionsDialog::pageRange() const {
 void PrintOptionsDialog::fillPrinterList() {
   guarded(QStringLiteral("fillPrinterList"), kModule, [&] {
     PrinterSystem& printers = printerSystem();
-    const QString wanted = GetSetting(kSection, kKey, printers.currentName());
+    const QString wanted = readSetting(kSection, kKey, printers.currentName());
     int chosen = -1;
     {
       const QSignalBlocker quiet(printerBox_);
@@ -174,7 +174,7 @@ void PrintOptionsDialog::choosePrinter() {
       printers.makeCurrent(name);
       const float dpi = 1440.0f / static_cast<float>(printers.currentCaps().twipsPerPixelX);
       resolutionField_->setText(QString::number(dpi, 'g', 7) + QStringLiteral(" DPI"));
-      SaveSetting(kSection, kKey, selected);
+      writeSetting(kSection, kKey, selected);
     }
   });
 }

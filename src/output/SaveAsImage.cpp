@@ -187,8 +187,8 @@ void saveAsImage(QWidget* mainWindow) {
   };
   try {
     ResolutionDialog dialog(mainWindow);
-    ApplyAppIcon(&dialog);
-    if (!dialog.answerSettled()) ShowModal(dialog);
+    applyAppIcon(&dialog);
+    if (!dialog.answerSettled()) runModal(dialog);
     if (dialog.result() != QDialog::Accepted) return;
 
     const QString fileName = dialog.fileName();

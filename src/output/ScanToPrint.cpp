@@ -40,7 +40,7 @@ void ScanToPrint::keyTyped(int keyAscii) {
         printScannedCode(buffer());
         setBuffer(QString());
         // The filter of one scan never carries over to the next output.
-        if (TableExist(QStringLiteral("Datasource")) && ProjectDatabase())
+        if (projectTableExists(QStringLiteral("Datasource")) && ProjectDatabase())
           ProjectDatabase()->execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
       }
     }

@@ -131,7 +131,7 @@ bool SheetPreview::prepareSheet() {
         // The preview still opens, on every row.
         return true;
       }
-      if (TableExist(QStringLiteral("Datasource"))) {
+      if (projectTableExists(QStringLiteral("Datasource"))) {
         const QString column = Database::quoteIdentifier(db.columnName(table::kDataSource, QStringLiteral("Barcode")));
         Transaction tx(db);
         db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
@@ -218,12 +218,12 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
     }
 
     // New projects start from the last sheet used.
-    SaveSetting("Label", "TopMargin", NumText(topMargin_));
-    SaveSetting("Label", "LeftMargin", NumText(leftMargin_));
-    SaveSetting("Label", "VerticalSpacing", NumText(verticalSpacing_));
-    SaveSetting("Label", "HorizontalSpacing", NumText(horizontalSpacing_));
-    SaveSetting("Label", "Rows", NumText(rowsRead));
-    SaveSetting("Label", "Cols", NumText(colsRead));
+    writeSetting("Label", "TopMargin", formatNumber(topMargin_));
+    writeSetting("Label", "LeftMargin", formatNumber(leftMargin_));
+    writeSetting("Label", "VerticalSpacing", formatNumber(verticalSpacing_));
+    writeSetting("Label", "HorizontalSpacing", formatNumber(horizontalSpacing_));
+    writeSetting("Label", "Rows", formatNumber(rowsRead));
+    writeSetting("Label", "Cols", formatNumber(colsRead));
 
     renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
     updateManipulationMenus();

@@ -162,14 +162,14 @@ void NewLabelGallery::restoreLastChoice() {
     stockTabs_->setTabVisible(3, true);
 
     // A stored tab that is hidden or unknown falls back to the custom tab.
-    int tab = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedTab", "0"))));
+    int tab = static_cast<int>(RoundToLong(leadingNumber(readSetting("Templates", "LastSelectedTab", "0"))));
     if (!isShownTab(tab)) tab = 0;
     if (stockTabs_->currentIndex() != tab)
       stockTabs_->setCurrentIndex(tab);
     else
       focusCurrentList();
 
-    const int position = static_cast<int>(RoundToLong(leadingNumber(GetSetting("Templates", "LastSelectedItem", "1"))));
+    const int position = static_cast<int>(RoundToLong(leadingNumber(readSetting("Templates", "LastSelectedItem", "1"))));
     chooseEntry(list(static_cast<StockTab>(tab)), position);
   });
 }
@@ -177,11 +177,11 @@ void NewLabelGallery::restoreLastChoice() {
 void NewLabelGallery::confirmChoice() {
   guarded("confirmChoice", kModule, [&] {
     const StockTab tab = selectedTab();
-    SaveSetting("Templates", "LastSelectedTab", QString::number(static_cast<int>(tab)));
+    writeSetting("Templates", "LastSelectedTab", QString::number(static_cast<int>(tab)));
     QTreeWidget* current = list(tab);
     QTreeWidgetItem* item = SelectedItem();
     const int position = (current && item) ? current->indexOfTopLevelItem(item) + 1 : 1;
-    SaveSetting("Templates", "LastSelectedItem", QString::number(position));
+    writeSetting("Templates", "LastSelectedItem", QString::number(position));
     QDialog::accept();
   });
 }

@@ -15,7 +15,7 @@ namespace lorvane {
 
 // The "New Label" gallery: a modal window that lists the built-in label
 // stocks on tabs and answers with the chosen one. The caller may disable
-// Cancel before showing it, shows it through ShowModal, then reads result()
+// Cancel before showing it, shows it through runModal, then reads result()
 // (Accepted when confirmed), selectedTab() and SelectedValues().
 class NewLabelGallery : public QDialog {
   Q_OBJECT

@@ -15,13 +15,13 @@ namespace lorvane {
 namespace {
 
 double lengthSetting(const char* key, const char* defaultValue) {
-  return leadingNumber(GetSetting("Label", key, defaultValue));
+  return leadingNumber(readSetting("Label", key, defaultValue));
 }
 
 // Row and column counts must be numbers as a whole; anything else is an
 // error the user sees, not a silent 0.
 double countSetting(const char* key, const char* defaultValue) {
-  const QString text = GetSetting("Label", key, defaultValue);
+  const QString text = readSetting("Label", key, defaultValue);
   bool ok = false;
   const double value = QLocale::c().toDouble(text.trimmed(), &ok);
   if (!ok || !std::isfinite(value))

@@ -215,7 +215,7 @@ void PageSetupDialog::startEditing() {
 
 void PageSetupDialog::fillBoxes() {
   guarded("fillBoxes", kModule, [&] {
-    const long long dontShow = RoundToLong(leadingNumber(GetSetting(kSection, kDontShow, "0")));
+    const long long dontShow = RoundToLong(leadingNumber(readSetting(kSection, kDontShow, "0")));
     dontShowBox_->setChecked(dontShow != 0);
 
     Database* db = ProjectDatabase();
@@ -225,7 +225,7 @@ void PageSetupDialog::fillBoxes() {
     const long long orientation = RoundToLong(row.value("Orientation").toDouble());
 
     const QString unitText = " " + ViewState::unitName;
-    auto length = [&](double twips) { return FixedText(twips / ViewState::unitFactor, 2) + unitText; };
+    auto length = [&](double twips) { return formatFixed(twips / ViewState::unitFactor, 2) + unitText; };
     // Spacings, rows and columns came with a later version and are null in
     // older projects: they read as 0.
     auto laterColumn = [&](const char* column) { return leadingNumber(row.value(column).toString()); };
@@ -234,8 +234,8 @@ void PageSetupDialog::fillBoxes() {
     boxes_[LeftMargin]->setText(length(row.value("Left Margin").toDouble()));
     boxes_[VerticalSpacing]->setText(length(laterColumn("Vertical Spacing")));
     boxes_[HorizontalSpacing]->setText(length(laterColumn("Horizontal Spacing")));
-    boxes_[Rows]->setText(NumText(laterColumn("Rows")));
-    boxes_[Cols]->setText(NumText(laterColumn("Cols")));
+    boxes_[Rows]->setText(formatNumber(laterColumn("Rows")));
+    boxes_[Cols]->setText(formatNumber(laterColumn("Cols")));
 
     orientationBox_->setCurrentIndex(orientation == 0 || orientation == 1 ? static_cast<int>(orientation) : -1);
   });
@@ -243,7 +243,7 @@ void PageSetupDialog::fillBoxes() {
 
 void PageSetupDialog::storeDontShowChoice() {
   // Kept at once: ticking the box and cancelling still counts.
-  SaveSetting(kSection, kDontShow, dontShowBox_->isChecked() ? "1" : "0");
+  writeSetting(kSection, kDontShow, dontShowBox_->isChecked() ? "1" : "0");
 }
 
 void PageSetupDialog::applyChanges() {
@@ -350,11 +350,11 @@ void PageSetupDialog::showEvent(QShowEvent* e) {
 
 bool ShowPageSetup(QWidget* parent) {
   PageSetupDialog dialog(parent);
-  ApplyAppIcon(&dialog);
-  ShowModal(dialog);
+  applyAppIcon(&dialog);
+  runModal(dialog);
   return dialog.result() == QDialog::Accepted;
 }
 
-bool PageSetupOpensOnPreview() { return leadingNumber(GetSetting(kSection, kDontShow, "0")) == 0; }
+bool PageSetupOpensOnPreview() { return leadingNumber(readSetting(kSection, kDontShow, "0")) == 0; }
 
 }  // namespace lorvane

@@ -28,7 +28,7 @@ class PageHighlight : public QWidget {
 // The "Page Setup" dialog: edits the sheet of the open project (the row of
 // "Page Layout"): orientation, margins, spacings and the labels down and
 // across. Lengths are shown and typed in the display unit and stored in
-// twips. Callers load it, show it through ShowModal, read result() (Accepted
+// twips. Callers load it, show it through runModal, read result() (Accepted
 // after a successful OK) and destroy it; ShowPageSetup does all that.
 class PageSetupDialog : public QDialog {
   Q_OBJECT

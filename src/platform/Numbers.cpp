@@ -97,7 +97,7 @@ double RoundHalfEven(double value, int decimals) {
   return RoundHalfEven(std::strtod(buf, nullptr)) / scale;
 }
 
-QString NumText(double value) {
+QString formatNumber(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0");
   if (value == 0) return QStringLiteral("0");
   char buf[64];
@@ -121,7 +121,7 @@ QString NumText(double value) {
   return s;
 }
 
-QString FixedText(double value, int decimals) {
+QString formatFixed(double value, int decimals) {
   const double rounded = RoundHalfEven(value, decimals);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);

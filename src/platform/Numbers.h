@@ -23,9 +23,9 @@ double RoundHalfEven(double value, int decimals);
 
 // A number as text without a locale: '.' as decimal separator, no grouping,
 // up to 15 significant digits, no trailing zeros ("1440", "0.5", "-12.25").
-QString NumText(double value);
+QString formatNumber(double value);
 
 // value with exactly `decimals` decimals, '.' as separator ("12.50").
-QString FixedText(double value, int decimals);
+QString formatFixed(double value, int decimals);
 
 }  // namespace lorvane

@@ -33,7 +33,7 @@ MessageAnswer showMessageBox(const QString& text, MessageButtons buttons, Messag
   return prompt().message(text, buttons, icon, kAppTitle);
 }
 
-void ShowModal(QDialog& dialog) { prompt().showModal(dialog); }
+void runModal(QDialog& dialog) { prompt().showModal(dialog); }
 
 MessageAnswer QtPrompt::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
   QMessageBox box(QApplication::activeWindow());

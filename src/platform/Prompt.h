@@ -40,7 +40,7 @@ Prompt* setPrompt(Prompt* p);
 
 // Shorthands with the application title as caption.
 MessageAnswer showMessageBox(const QString& text, MessageButtons buttons = MessageButtons::OK, MessageIcon icon = MessageIcon::Information);
-void ShowModal(QDialog& dialog);
+void runModal(QDialog& dialog);
 
 // The Qt prompt: QMessageBox, QFileDialog and QDialog::exec.
 class QtPrompt : public Prompt {

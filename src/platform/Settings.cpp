@@ -26,20 +26,20 @@ QString settingKey(const QString& section, const QString& key) {
 }
 }  // namespace
 
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+QString readSetting(const QString& section, const QString& key, const QString& defaultValue) {
   QSettings settings(settingsFilePath(), QSettings::IniFormat);
   QVariant v = settings.value(settingKey(section, key));
   if (!v.isValid()) return defaultValue;
   return v.toString();
 }
 
-void SaveSetting(const QString& section, const QString& key, const QString& value) {
+void writeSetting(const QString& section, const QString& key, const QString& value) {
   QSettings settings(settingsFilePath(), QSettings::IniFormat);
   settings.setValue(settingKey(section, key), value);
   settings.sync();
 }
 
-void DeleteSetting(const QString& section, const QString& key) {
+void removeSetting(const QString& section, const QString& key) {
   QSettings settings(settingsFilePath(), QSettings::IniFormat);
   settings.remove(settingKey(section, key));
   settings.sync();

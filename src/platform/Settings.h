@@ -10,9 +10,9 @@ namespace lorvane {
 //
 // The file is <config>/Lorvane/Lorvane.ini, or $LORVANE_HOME/Lorvane.ini when
 // that variable is set (tests).
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = QString());
-void SaveSetting(const QString& section, const QString& key, const QString& value);
-void DeleteSetting(const QString& section, const QString& key);
+QString readSetting(const QString& section, const QString& key, const QString& defaultValue = QString());
+void writeSetting(const QString& section, const QString& key, const QString& value);
+void removeSetting(const QString& section, const QString& key);
 
 // Full path of the settings file in use.
 QString settingsFilePath();

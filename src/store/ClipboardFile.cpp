@@ -50,7 +50,7 @@ QString valueText(const QVariant& value, const Column& column) {
     case QMetaType::LongLong:
       return QString::number(value.toLongLong());
     case QMetaType::Double:
-      return NumText(value.toDouble());
+      return formatNumber(value.toDouble());
     default:
       return value.toString();
   }
@@ -167,7 +167,7 @@ QStringList ReadClipboardFile(const QString& path) {
 
 bool CheckIfClipboardFileExists(DesignerHost& host) {
   return guarded("CheckIfClipboardFileExists", kModule, false, [&]() -> bool {
-    if (!FileExist(AppPaths::clipboardFile())) return false;
+    if (!fileExists(AppPaths::clipboardFile())) return false;
     QFile file(AppPaths::clipboardFile());
     if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
     const QString firstLine = QString::fromUtf8(file.readLine(64));

@@ -66,7 +66,7 @@ void SetUnits() {
 
 void UpdateUnits(const QString& unitName) {
   try {
-    SaveSetting("Units", "Default", unitName);
+    writeSetting("Units", "Default", unitName);
     Database& db = projectDatabase();
     Transaction transaction(db);
     db.execute(R"(UPDATE "Units" SET "Active" = 0)");
@@ -82,7 +82,7 @@ void UpdateUnits(const QString& unitName) {
 bool ActivateDefaultUnit() {
   Database& db = projectDatabase();
   if (!db.scalar(R"(SELECT 1 FROM "Units" WHERE "Active" = 1 LIMIT 1)").isNull()) return false;
-  db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {GetSetting("Units", "Default", "mm")});
+  db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {readSetting("Units", "Default", "mm")});
   return true;
 }
 

@@ -71,8 +71,8 @@ void SetSaveButton() {
   }
 }
 
-void CloseDataBase() {
-  guarded("CloseDataBase", kModule, [&] {
+void closeProjectDatabase() {
+  guarded("closeProjectDatabase", kModule, [&] {
     Database* db = ProjectDatabase();
     if (!db) return;
     setProjectDatabase(nullptr);
@@ -82,13 +82,13 @@ void CloseDataBase() {
 
 bool OpenProject(const QString& projectPath) {
   try {
-    CloseDataBase();
+    closeProjectDatabase();
     ProjectState::file = projectPath;
     Database& db = projectConnection();
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
     UseWorkingCopySettings(db);
     setProjectDatabase(&db);
-    if (!VersionCheckPassed(CheckProjectVersion(db, [] { CloseDataBase(); }))) {
+    if (!VersionCheckPassed(CheckProjectVersion(db, [] { closeProjectDatabase(); }))) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
       return false;
     }
@@ -96,7 +96,7 @@ bool OpenProject(const QString& projectPath) {
     return true;
   } catch (const AppError& e) {
     if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) {
-      CloseDataBase();
+      closeProjectDatabase();
       ReportError("OpenProject", kModule, QString(), QString::number(errnum::kNotProjectFile));
     } else {
       ReportError("OpenProject", kModule);
@@ -164,7 +164,7 @@ bool CommitStagedCopy(const QString& staged, const QString& target) {
 bool CompactDatabase(const QString& path) {
   const QString temp = path + "temp";
   try {
-    if (FileExist(temp)) DeleteAFile(temp);
+    if (fileExists(temp)) deleteFile(temp);
     {
       Database db;
       db.open(path, Database::Mode::ReadWrite);
@@ -182,8 +182,8 @@ bool CompactDatabase(const QString& path) {
 
 ProjectWrite WriteProjectFile(const QString& target) {
   const QString work = AppPaths::workFile();
-  if (!FileExist(work)) return ProjectWrite::NoWorkingCopy;
-  CloseDataBase();
+  if (!fileExists(work)) return ProjectWrite::NoWorkingCopy;
+  closeProjectDatabase();
   if (!CompactDatabase(work)) return ProjectWrite::Failed;
   QString staged;
   try {

@@ -25,7 +25,7 @@ class Database;
 // removes the working copy and starts a new project.
 bool OpenProject(const QString& projectPath);
 // Closes the project database, if one is open.
-void CloseDataBase();
+void closeProjectDatabase();
 
 // Copies `source` to a new file beside `target` ("<target>.part") and
 // returns its path. Throws AppError (53 when the source is missing, 3026

@@ -253,7 +253,7 @@ VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& clos
     closeDataBase();
   else
     db.close();
-  DeleteAFile(workingCopy);
+  deleteFile(workingCopy);
   return VersionCheck::InvalidProjectVersion;
 }
 

@@ -101,8 +101,8 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void showAbout(QWidget* parent) {
   AboutDialog about(parent);
-  ApplyAppIcon(&about);
-  ShowModal(about);
+  applyAppIcon(&about);
+  runModal(about);
 }
 
 }  // namespace lorvane

@@ -157,13 +157,13 @@ void showReportWindow(const ErrorReport& report) {
   auto* box = new ErrorReportDialog;
   QPointer<ErrorReportDialog> guard(box);
   openReportWindow() = box;
-  ApplyAppIcon(box);
+  applyAppIcon(box);
   box->fullReportText = MaskSecrets(report.fullText);
   box->detailsText = box->fullReportText;
   box->setErrorDescription(report.errorDescription);
   box->setModuleName(report.moduleName);
   box->errorGroup->setTitle(report.frameCaption);
-  ShowModal(*box);
+  runModal(*box);
   if (guard) delete guard.data();
 }
 

@@ -86,9 +86,9 @@ void HelpIcon::mousePressEvent(QMouseEvent* event) {
     emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
                    ScreenPixelsToTwips(event->position().x()), ScreenPixelsToTwips(event->position().y()));
     HelpDialog help(window());
-    ApplyAppIcon(&help);
+    applyAppIcon(&help);
     help.helpTextBox->setPlainText(info_);
-    ShowModal(help);
+    runModal(help);
   });
 }
 

@@ -110,14 +110,14 @@ namespace {
 // The preference steps: asks on the first run. True when the user chose to
 // check at every start.
 bool UpdatePreferenceAllowsCheck() {
-  QString preference = GetSetting("Check", "Updates", "");
+  QString preference = readSetting("Check", "Updates", "");
   if (preference.isEmpty()) {
     UpdateCheckDialog window;
-    ShowModal(window);
+    runModal(window);
     // "0" check, "1" never; "" when the window was closed without OK.
     const bool chosen = window.result() == QDialog::Accepted;
-    SaveSetting("Check", "Updates", chosen ? QString::number(window.checkChoiceBox->currentIndex()) : QString());
-    preference = GetSetting("Check", "Updates", "");
+    writeSetting("Check", "Updates", chosen ? QString::number(window.checkChoiceBox->currentIndex()) : QString());
+    preference = readSetting("Check", "Updates", "");
   }
   return preference == "0";
 }
@@ -141,7 +141,7 @@ bool OfferUpdate(const QString& latest, const OkCancelQuestion& ask) {
 
 OkCancelQuestion okCancelBox() {
   return [](const QString& message, const QString& category, ConfirmAnswer whenSuppressed) {
-    return ConfirmOKCancel(message, category, whenSuppressed);
+    return confirmOkCancel(message, category, whenSuppressed);
   };
 }
 

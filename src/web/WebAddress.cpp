@@ -7,7 +7,7 @@
 namespace lorvane {
 
 QString WebServerAddress() {
-  QString address = GetSetting(kWebServerSection, kWebServerKey, kDefaultWebServer).trimmed();
+  QString address = readSetting(kWebServerSection, kWebServerKey, kDefaultWebServer).trimmed();
   if (address.isEmpty()) address = kDefaultWebServer;
   while (address.endsWith('/')) address.chop(1);
   return address;

@@ -40,7 +40,7 @@ class AssembledProgram {
     ProjectState::modified = false;
     ViewState::zoomFactor = 1;
     ProjectState::keepWorkingCopy = false;
-    SaveSetting("Check", "Updates", "1");
+    writeSetting("Check", "Updates", "1");
     saved_ = startupHooks();
     recorder.onDialog = [this](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) {
@@ -60,7 +60,7 @@ class AssembledProgram {
     program_.reset();
     MainWindow::setDesignerFactory({});
     designerDialogHooks() = DesignerDialogHooks{};
-    CloseDataBase();
+    closeProjectDatabase();
     startupHooks() = saved_;
   }
 
@@ -84,7 +84,7 @@ class AssembledProgram {
     program_.reset();
     MainWindow::setDesignerFactory({});
     designerDialogHooks() = DesignerDialogHooks{};
-    CloseDataBase();
+    closeProjectDatabase();
   }
 
   MainWindow& frame() { return *program_->mainWindow; }

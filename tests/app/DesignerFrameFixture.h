@@ -45,7 +45,7 @@ class DesignerFrameFixture {
     frame_.reset();
     MainWindow::setDesignerFactory({});
     designerDialogHooks() = DesignerDialogHooks{};
-    CloseDataBase();
+    closeProjectDatabase();
   }
 
   DesignerFrameFixture(const DesignerFrameFixture&) = delete;

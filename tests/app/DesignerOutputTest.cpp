@@ -16,7 +16,7 @@ namespace {
 TEST(DesignerOutput, KeysFillTheBufferAndPreviewModeComesBackToTheDesigner) {
   test::DesignerFrameFixture fixture;
   test::PromptRecorder& recorder = fixture.recorder;
-  SaveSetting("PageSetup", "DontShow", "1");
+  writeSetting("PageSetup", "DontShow", "1");
   auto* designer = fixture.load();
   MainWindow& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);

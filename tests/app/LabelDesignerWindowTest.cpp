@@ -113,7 +113,7 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   frame.saveProjectButton()->click();
   ASSERT_EQ(ProjectState::file, path);
   frame.shutDown();
-  CloseDataBase();
+  closeProjectDatabase();
   {
     Database db;
     db.open(path, Database::Mode::ReadWrite);

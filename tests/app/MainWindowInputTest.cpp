@@ -53,7 +53,7 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
     EXPECT_EQ(zoom->currentText(), c.shown);
     EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
-    EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
+    EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());
 }
@@ -204,7 +204,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
 
 TEST(MainWindowInput, FirstStartUpdateQuestionShowsItsChoicesInFull) {
   test::AssembledProgram program;
-  SaveSetting("Check", "Updates", "");
+  writeSetting("Check", "Updates", "");
   QStringList cut;
   program.onDialog = [&](QDialog& d) {
     auto& question = dynamic_cast<UpdateCheckDialog&>(d);

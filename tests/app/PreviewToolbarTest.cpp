@@ -61,7 +61,7 @@ class PreviewToolbarTest : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
-    SaveSetting("PageSetup", "DontShow", "1");
+    writeSetting("PageSetup", "DontShow", "1");
     label(300, 150);
     text(0, 0, 240, 90, "{Name}", 1);
     // The rows come from a text file, as the user's would: output refreshes

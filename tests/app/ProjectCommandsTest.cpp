@@ -83,7 +83,7 @@ class ProjectCommandsTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    CloseDataBase();
+    closeProjectDatabase();
     MainWindow::setDesignerFactory({});
     projectFileHooks().replaceFile = {};
   }
@@ -102,7 +102,7 @@ class ProjectCommandsTest : public ::testing::Test {
     recorder.fileNames.push_back(path);
     frame->runProjectCommand(MainWindow::ProjectCommand::Save, false, false, QString());
     ASSERT_EQ(ProjectState::file, path);
-    CloseDataBase();
+    closeProjectDatabase();
   }
 
   QString work() const { return AppPaths::workFile(); }
@@ -210,17 +210,17 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   QDir().mkpath(folder);
   const QString first = folder + "/first.tri";
   makeProjectFile(first);
-  EXPECT_EQ(GetSetting("Label", "DefaultWidth"), "5000");
-  EXPECT_EQ(GetSetting("Dir", "Default"), folder + "/");
+  EXPECT_EQ(readSetting("Label", "DefaultWidth"), "5000");
+  EXPECT_EQ(readSetting("Dir", "Default"), folder + "/");
 
   // A quoted path on the command line opens that file.
-  SaveSetting("Dir", "Default", "elsewhere");
+  writeSetting("Dir", "Default", "elsewhere");
   auto frame = start("\"" + first + "\"");
   EXPECT_EQ(ProjectState::file, first);
   EXPECT_EQ(frame->windowTitle(), first);
   EXPECT_FALSE(ProjectState::modified);
   EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
-  EXPECT_EQ(GetSetting("Dir", "Default"), folder + "/");
+  EXPECT_EQ(readSetting("Dir", "Default"), folder + "/");
 
   // A change marks it; Save writes the same file without asking.
   frame->markModified();
@@ -452,7 +452,7 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   start();
   const QString before = projectContents();
-  CloseDataBase();
+  closeProjectDatabase();
   for (const NotAProject& c : notProjects()) {
     SCOPED_TRACE(c.name);
     const QString bogus = test::dataFolder() + "/bogus.tri";
@@ -464,7 +464,7 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
     ASSERT_NE(ProjectDatabase(), nullptr);
     EXPECT_EQ(projectContents(), before);
     EXPECT_EQ(ProjectState::file, work());
-    CloseDataBase();
+    closeProjectDatabase();
   }
 }
 
@@ -486,7 +486,7 @@ TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
 TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProject) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   start().reset();
-  CloseDataBase();
+  closeProjectDatabase();
   {
     Database db;
     db.open(work());

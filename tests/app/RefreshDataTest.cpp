@@ -34,7 +34,7 @@ void click(QWidget* w) {
 TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
   test::DesignerFrameFixture fixture;
   test::PromptRecorder& recorder = fixture.recorder;
-  SaveSetting("PageSetup", "DontShow", "1");
+  writeSetting("PageSetup", "DontShow", "1");
   ASSERT_NE(fixture.load(), nullptr);
   MainWindow& frame = fixture.frame();
   Database& db = *ProjectDatabase();

@@ -41,7 +41,7 @@ class StartupTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    CloseDataBase();
+    closeProjectDatabase();
     startupHooks() = saved;
   }
 
@@ -56,7 +56,7 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
   QLockFile first(test::dataFolder() + "/Lorvane.lock");
   ASSERT_TRUE(first.tryLock(0));
-  SaveSetting("Last", "ZoomFactor", "2");
+  writeSetting("Last", "ZoomFactor", "2");
   const QStringList before = dataFiles();
   EXPECT_EQ(startProgram(QString()), nullptr);
   EXPECT_EQ(recorder.texts(),
@@ -64,7 +64,7 @@ TEST_F(StartupTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
   EXPECT_EQ(recorder.messages.front().icon, MessageIcon::Information);
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_EQ(dataFiles(), before);
-  EXPECT_EQ(GetSetting("Last", "ZoomFactor"), "2");
+  EXPECT_EQ(readSetting("Last", "ZoomFactor"), "2");
   EXPECT_TRUE(first.isLocked());
 }
 
@@ -108,7 +108,7 @@ TEST_F(StartupTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
     EXPECT_EQ(recorder.texts(),
               QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
     program.reset();
-    CloseDataBase();
+    closeProjectDatabase();
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     SCOPED_TRACE(c.stored);
     test::resetDataFolder();
     recorder.dialogs.clear();
-    SaveSetting("Last", "ZoomFactor", c.stored);
+    writeSetting("Last", "ZoomFactor", c.stored);
     auto program = startProgram(QString());
     ASSERT_NE(program, nullptr);
     MainWindow* frame = program->mainWindow.get();
@@ -230,7 +230,7 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle(), "New Project");
     EXPECT_TRUE(QDir(AppPaths::tempFolder()).exists());
-    CloseDataBase();
+    closeProjectDatabase();
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
     EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-    CloseDataBase();
+    closeProjectDatabase();
   }
 }
 
@@ -258,7 +258,7 @@ TEST_F(StartupTest, TheMainWindowComesBackWhereTheUserLeftIt) {
     EXPECT_TRUE(program->mainWindow->isMaximized());  // the first start fills the screen
     program->mainWindow->showNormal();
     program->mainWindow->setGeometry(placed);
-    CloseDataBase();
+    closeProjectDatabase();
   }  // the program ends
   auto program = startProgram(QString());
   ASSERT_NE(program, nullptr);

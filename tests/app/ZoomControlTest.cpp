@@ -61,7 +61,7 @@ TEST_F(ZoomTest, TypedValuesAreClampedAndStored) {
     EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
     EXPECT_EQ(frame.lastZoom(), c.lastZoom);
     EXPECT_EQ(calls, before == c.lastZoom ? QStringList() : kRelayout);
-    EXPECT_DOUBLE_EQ(GetSetting("Last", "ZoomFactor").toDouble(), c.factor);
+    EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
     EXPECT_TRUE(frame.isEnabled());
   }
 }
@@ -93,13 +93,13 @@ TEST_F(ZoomTest, OnlyAChangedZoomRelaysOutAndStores) {
   frame.zoomBox()->setCurrentIndex(0);
   emit frame.zoomBox()->activated(0);
   EXPECT_EQ(calls, kRelayout);
-  EXPECT_EQ(GetSetting("Last", "ZoomFactor"), "1");
+  EXPECT_EQ(readSetting("Last", "ZoomFactor"), "1");
 
   calls.clear();
-  DeleteSetting("Last", "ZoomFactor");
+  removeSetting("Last", "ZoomFactor");
   frame.actualSizeButton()->click();
   EXPECT_TRUE(calls.isEmpty());
-  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "unset"), "unset");
+  EXPECT_EQ(readSetting("Last", "ZoomFactor", "unset"), "unset");
 
   frame.zoomBox()->setEditText("990%");
   frame.zoomInButton()->click();

@@ -22,18 +22,18 @@ namespace {
 
 TEST(CommonUtils, FileExistAndDeleteAFile) {
   QTemporaryDir dir;
-  EXPECT_TRUE(FileExist(dir.path()));
-  EXPECT_FALSE(FileExist(""));
+  EXPECT_TRUE(fileExists(dir.path()));
+  EXPECT_FALSE(fileExists(""));
   const QString file = dir.filePath("a.txt");
-  EXPECT_FALSE(FileExist(file));
-  EXPECT_FALSE(DeleteAFile(file));
+  EXPECT_FALSE(fileExists(file));
+  EXPECT_FALSE(deleteFile(file));
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  EXPECT_TRUE(FileExist(file));
-  EXPECT_TRUE(DeleteAFile(file));
-  EXPECT_FALSE(FileExist(file));
-  EXPECT_FALSE(DeleteAFile(dir.path()));  // a folder is not a file
+  EXPECT_TRUE(fileExists(file));
+  EXPECT_TRUE(deleteFile(file));
+  EXPECT_FALSE(fileExists(file));
+  EXPECT_FALSE(deleteFile(dir.path()));  // a folder is not a file
 }
 
 TEST(CommonUtils, IsPathWritableLeavesNoProbeBehind) {
@@ -97,7 +97,7 @@ TEST(CommonUtils, ColorToRgbTakesTheThreeLowBytes) {
 TEST(CommonUtils, TableExistIgnoresCaseAndReportsWithoutProject) {
   test::PromptRecorder recorder;
   setProjectDatabase(nullptr);
-  EXPECT_FALSE(TableExist("DataSource"));
+  EXPECT_FALSE(projectTableExists("DataSource"));
   EXPECT_EQ(recorder.messages.size(), 1u);  // reported
 
   QTemporaryDir dir;
@@ -105,8 +105,8 @@ TEST(CommonUtils, TableExistIgnoresCaseAndReportsWithoutProject) {
   db.open(dir.filePath("p.trp"), Database::Mode::Create);
   db.execute("CREATE TABLE DataSource (x)");
   setProjectDatabase(&db);
-  EXPECT_TRUE(TableExist("datasource"));
-  EXPECT_FALSE(TableExist("History"));
+  EXPECT_TRUE(projectTableExists("datasource"));
+  EXPECT_FALSE(projectTableExists("History"));
   setProjectDatabase(nullptr);
 }
 
@@ -121,14 +121,14 @@ TEST(CommonUtils, EnterMakesANewLineOnlyInEditableBoxesOfSeveralLines) {
   QDoubleSpinBox number;
   QComboBox list;
   list.setEditable(true);
-  EXPECT_TRUE(EnterActsAsDefault(&number));
-  EXPECT_TRUE(EnterActsAsDefault(&list));
-  EXPECT_TRUE(EnterActsAsDefault(&single));
-  EXPECT_FALSE(EnterActsAsDefault(&multi));
-  EXPECT_FALSE(EnterActsAsDefault(&rich));
-  EXPECT_TRUE(EnterActsAsDefault(&message));
-  EXPECT_TRUE(EnterActsAsDefault(&button));
-  EXPECT_TRUE(EnterActsAsDefault(nullptr));
+  EXPECT_TRUE(enterActsAsDefault(&number));
+  EXPECT_TRUE(enterActsAsDefault(&list));
+  EXPECT_TRUE(enterActsAsDefault(&single));
+  EXPECT_FALSE(enterActsAsDefault(&multi));
+  EXPECT_FALSE(enterActsAsDefault(&rich));
+  EXPECT_TRUE(enterActsAsDefault(&message));
+  EXPECT_TRUE(enterActsAsDefault(&button));
+  EXPECT_TRUE(enterActsAsDefault(nullptr));
   EXPECT_TRUE(recorder.messages.empty());
 }
 

@@ -70,7 +70,7 @@ TEST_F(ConfirmBoxTest, AnswersOfTheShownBox) {
     recorder.dialogs.clear();
     EXPECT_EQ(ask("Margin", ConfirmAnswer::OK, {false, c.press}), c.accepted) << int(c.press);
     EXPECT_EQ(recorder.dialogs, QStringList{"ConfirmBox"});
-    EXPECT_EQ(GetSetting("Message", "Margin"), "");
+    EXPECT_EQ(readSetting("Message", "Margin"), "");
   }
 }
 
@@ -88,9 +88,9 @@ TEST_F(ConfirmBoxTest, StoredSettingAnswersWithTheCallersDefault) {
   };
   for (const Case& c : cases) {
     if (c.stored.isEmpty())
-      DeleteSetting("Message", "Rule");
+      removeSetting("Message", "Rule");
     else
-      SaveSetting("Message", "Rule", c.stored);
+      writeSetting("Message", "Rule", c.stored);
     recorder.dialogs.clear();
     EXPECT_EQ(ask("Rule", c.whenSuppressed), c.accepted) << c.stored.toStdString() << "/" << int(c.whenSuppressed);
     EXPECT_EQ(recorder.dialogs.size(), c.shown ? 1 : 0) << c.stored.toStdString();
@@ -100,12 +100,12 @@ TEST_F(ConfirmBoxTest, StoredSettingAnswersWithTheCallersDefault) {
 TEST_F(ConfirmBoxTest, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
   // Cancel with the box ticked: later margin warnings go on printing unasked.
   EXPECT_FALSE(ask("Margin", ConfirmAnswer::OK, {true, Press::Cancel}));
-  EXPECT_EQ(GetSetting("Message", "Margin"), "1");
+  EXPECT_EQ(readSetting("Message", "Margin"), "1");
   EXPECT_TRUE(ask("Margin", ConfirmAnswer::OK));
 
   // Esc is the Cancel button and saves the tick too.
   EXPECT_FALSE(ask("Rule", ConfirmAnswer::OK, {true, Press::Esc}));
-  EXPECT_EQ(GetSetting("Message", "Rule"), "1");
+  EXPECT_EQ(readSetting("Message", "Rule"), "1");
 
   // OK on the update offer accepts this one; later offers are declined unasked.
   EXPECT_TRUE(ask("Upgrade", ConfirmAnswer::Cancel, {true, Press::OK}));
@@ -116,7 +116,7 @@ TEST_F(ConfirmBoxTest, TickingTheBoxSuppressesWhicheverButtonIsPressed) {
 
 TEST_F(ConfirmBoxTest, SuppressionIsPerCategoryAndTheCloseBoxSavesNothing) {
   EXPECT_FALSE(ask("Upgrade", ConfirmAnswer::Cancel, {true, Press::CloseBox}));
-  EXPECT_EQ(GetSetting("Message", "Upgrade"), "");
+  EXPECT_EQ(readSetting("Message", "Upgrade"), "");
 
   ask("Margin", ConfirmAnswer::OK, {true, Press::OK});
   recorder.dialogs.clear();
@@ -148,7 +148,7 @@ TEST_F(ConfirmBoxTest, MessageKeepsItsLinesAndCannotBeEdited) {
 
 TEST_F(ConfirmBoxTest, ClearsTheHourglassEvenWhenSuppressed) {
   for (const QString& stored : {QString(), QString("1")}) {
-    SaveSetting("Message", "Margin", stored);
+    writeSetting("Message", "Margin", stored);
     SetScreenMousePointer(MousePointer::Hourglass);
     SetScreenMousePointer(MousePointer::Hourglass);
     ask("Margin", ConfirmAnswer::OK);
@@ -157,13 +157,13 @@ TEST_F(ConfirmBoxTest, ClearsTheHourglassEvenWhenSuppressed) {
   }
 }
 
-TEST(ConfirmOKCancel, TrueOnlyForOK) {
+TEST(confirmOkCancel, TrueOnlyForOK) {
   test::resetDataFolder();
   test::PromptRecorder recorder;
   recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).okButton()->click(); };
-  EXPECT_TRUE(ConfirmOKCancel("Download now?", "Upgrade", ConfirmAnswer::Cancel));
+  EXPECT_TRUE(confirmOkCancel("Download now?", "Upgrade", ConfirmAnswer::Cancel));
   recorder.onDialog = [](QDialog& d) { dynamic_cast<ConfirmBox&>(d).cancelButton()->click(); };
-  EXPECT_FALSE(ConfirmOKCancel("Download now?", "Upgrade", ConfirmAnswer::Cancel));
+  EXPECT_FALSE(confirmOkCancel("Download now?", "Upgrade", ConfirmAnswer::Cancel));
 }
 
 }  // namespace

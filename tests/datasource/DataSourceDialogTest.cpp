@@ -125,7 +125,7 @@ TEST_F(DataSourceDialogTest, TextFileChosenBeforeADelimiterReopensOnOther) {
     EXPECT_EQ(stored()->DataSource, path);
     EXPECT_EQ(stored()->Delimiter, "");
     EXPECT_TRUE(dialog.refreshDataButton()->isEnabled());
-    EXPECT_EQ(GetSetting("Dir", "Default"), QFileInfo(path).absolutePath() + "/");
+    EXPECT_EQ(readSetting("Dir", "Default"), QFileInfo(path).absolutePath() + "/");
   }
   DataSourceDialog again;
   EXPECT_TRUE(again.delimiterButton(DataSourceDialog::Delimiter::Other)->isChecked());
@@ -244,13 +244,13 @@ TEST_F(DataSourceDialogTest, LargeTextFileAsksFirst) {
   EXPECT_EQ(dialog.textFileBox()->text(), small);
   recorder.fileNames = {large};
   recorder.answers = {MessageAnswer::No};
-  SaveSetting("Dir", "Default", "elsewhere");
+  writeSetting("Dir", "Default", "elsewhere");
   dialog.browseTextFileButton()->click();
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_EQ(recorder.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_TRUE(recorder.lastText().startsWith("This is a very large file"));
   EXPECT_EQ(dialog.textFileBox()->text(), small);
-  EXPECT_EQ(GetSetting("Dir", "Default"), QFileInfo(large).absolutePath() + "/");
+  EXPECT_EQ(readSetting("Dir", "Default"), QFileInfo(large).absolutePath() + "/");
 }
 
 TEST_F(DataSourceDialogTest, ConnectionStringIsCleanedWhenLeft) {

@@ -78,7 +78,7 @@ TEST_F(SequenceDialogTest, WritesOneLinePerNumber) {
     }
     EXPECT_EQ(l.last(), c.last);
   }
-  EXPECT_EQ(GetSetting("Sequence", "From"), "8");  // trimmed back into the box
+  EXPECT_EQ(readSetting("Sequence", "From"), "8");  // trimmed back into the box
   EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -97,8 +97,8 @@ TEST_F(SequenceDialogTest, BoxesAreRememberedAndMirrored) {
     EXPECT_EQ(dialog.suffixEndBox()->text(), "S");
     dialog.startBox()->setText("5");
   }
-  EXPECT_EQ(GetSetting("Sequence", "Pre"), "P");
-  EXPECT_EQ(GetSetting("Sequence", "Suf"), "S");
+  EXPECT_EQ(readSetting("Sequence", "Pre"), "P");
+  EXPECT_EQ(readSetting("Sequence", "Suf"), "S");
   SequenceDialog again;
   EXPECT_EQ(again.startBox()->text(), "5");
   EXPECT_EQ(again.prefixEndBox()->text(), "P");
@@ -112,7 +112,7 @@ TEST_F(SequenceDialogTest, PlaceholderGoesWhileTheBoxHasTheFocus) {
   EXPECT_EQ(dialog.prefixStartBox()->text(), "");
   QCoreApplication::sendEvent(dialog.prefixEndBox(), &out);
   EXPECT_EQ(dialog.prefixEndBox()->text(), "(prefix)");
-  EXPECT_EQ(GetSetting("Sequence", "Pre"), "(prefix)");
+  EXPECT_EQ(readSetting("Sequence", "Pre"), "(prefix)");
 }
 
 TEST_F(SequenceDialogTest, CancelStopsAPaddedRun) {

@@ -46,14 +46,14 @@ TEST_F(DesignerTest, FirstLabelSizeComesFromTheSettings) {
     double expected;
   } cases[] = {{"2500.5", 2500}, {"2501.5", 2502}, {"1800mm", 1800}, {"abc", 0}, {"12,5", 12}};
   for (const Case& c : cases) {
-    SaveSetting("Label", "DefaultWidth", c.width);
+    writeSetting("Label", "DefaultWidth", c.width);
     db().execute("DELETE FROM History");
     db().execute("DELETE FROM \"Group\"");
     designer->resetDesigner();
     EXPECT_EQ(value("SELECT Width FROM LabelProperties").toDouble(), c.expected) << c.width;
     EXPECT_EQ(count("SELECT COUNT(*) FROM LabelProperties"), 1);
   }
-  DeleteSetting("Label", "DefaultWidth");
+  removeSetting("Label", "DefaultWidth");
 }
 
 TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
@@ -99,9 +99,9 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
 }
 
 TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
-  SaveSetting("Default Text", "FontType", "Courier New");
-  SaveSetting("Default Text", "FontBold", "True");
-  SaveSetting("Default Text", "FontSize", "10");
+  writeSetting("Default Text", "FontType", "Courier New");
+  writeSetting("Default Text", "FontBold", "True");
+  writeSetting("Default Text", "FontSize", "10");
   designer->insertItem(ItemKind::Text);
   const Recordset rs = db().query("SELECT * FROM TextProperties");
   ASSERT_EQ(rs.recordCount(), 1);
@@ -109,11 +109,11 @@ TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
   EXPECT_EQ(rs.at(0, "Bold").toInt(), 1);
   EXPECT_EQ(rs.at(0, "Font Size").toDouble(), 10);
 
-  SaveSetting("Default Text", "FontSize", "big");
+  writeSetting("Default Text", "FontSize", "big");
   designer->insertItem(ItemKind::Text);
   EXPECT_EQ(count("SELECT COUNT(*) FROM TextProperties"), 1);
   ASSERT_FALSE(prompts.messages.empty());
-  for (const char* key : {"FontType", "FontBold", "FontSize"}) DeleteSetting("Default Text", key);
+  for (const char* key : {"FontType", "FontBold", "FontSize"}) removeSetting("Default Text", key);
 }
 
 TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {

@@ -159,13 +159,13 @@ TEST_F(BarcodeDialogTest, OpensOnTheRememberedTab) {
     int tab;
   } cases[] = {{"3", 3}, {"9", 4}, {"-2", 0}, {"abc", 0}, {"1.5", 2}};
   for (const auto& c : cases) {
-    SaveSetting("Bar", "TAB", c.stored);
+    writeSetting("Bar", "TAB", c.stored);
     preview.setBarcodeType(30);  // keeps the 2D tab
     auto d = open();
     EXPECT_EQ(d->propertyTabs()->currentIndex(), c.tab) << c.stored;
-    EXPECT_EQ(GetSetting("Bar", "TAB"), QString::number(c.tab)) << c.stored;
+    EXPECT_EQ(readSetting("Bar", "TAB"), QString::number(c.tab)) << c.stored;
   }
-  SaveSetting("Bar", "TAB", "2");
+  writeSetting("Bar", "TAB", "2");
   preview.setBarcodeType(10);
   auto d = open();
   EXPECT_FALSE(d->twoDTabShown());
@@ -179,12 +179,12 @@ TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
     auto d = open();
     d->cancelButton()->click();
     EXPECT_EQ(d->result(), QDialog::Rejected);
-    EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
+    EXPECT_EQ(readSetting("Default Barcode", "Type", "none"), "none");
   }
   auto d = open();
   d->okButton()->click();
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  EXPECT_EQ(GetSetting("Default Barcode", "Type"), "0");
+  EXPECT_EQ(readSetting("Default Barcode", "Type"), "0");
   EXPECT_TRUE(recorder.dialogs.isEmpty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
   d->okButton()->click();
   EXPECT_TRUE(asked.contains("GTIN-13 : Must contain a 12 digit numerical value."));
   EXPECT_EQ(d->result(), QDialog::Rejected);
-  EXPECT_EQ(GetSetting("Default Barcode", "Type", "none"), "none");
+  EXPECT_EQ(readSetting("Default Barcode", "Type", "none"), "none");
 
   recorder.onDialog = [](QDialog& box) { dynamic_cast<ConfirmBox&>(box).okButton()->click(); };
   d->okButton()->click();

@@ -156,7 +156,7 @@ TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
   EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
   EXPECT_EQ(d.propertyTabs()->currentIndex(), TextPropertiesDialog::SourceTab);
   EXPECT_EQ(d.result(), QDialog::Rejected);
-  EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
+  EXPECT_EQ(readSetting("Default Text", "FontType", "unset"), "unset");
 }
 
 TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {

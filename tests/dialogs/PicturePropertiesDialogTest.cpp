@@ -59,7 +59,7 @@ TEST_F(PictureDialogTest, BrowseNotesLargePicturesAndRemembersTheFolder) {
     EXPECT_EQ(d.pictureFileBox()->text(), path);
     EXPECT_EQ(preview.PictureLocation(), path);
     EXPECT_EQ(d.noteLabel()->text(), c.note ? kNote : "") << c.bytes;
-    EXPECT_EQ(GetSetting("Dir", "Default"), QDir(folder.path()).absolutePath() + "/");
+    EXPECT_EQ(readSetting("Dir", "Default"), QDir(folder.path()).absolutePath() + "/");
   }
 
   // Cancelled: the path stays, the note goes.

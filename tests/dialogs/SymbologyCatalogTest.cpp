@@ -166,7 +166,7 @@ TEST_F(RuleBoxTest, DontShowAgainEvenWithCancelLetsLaterFailuresPass) {
     box.cancelButton()->click();
   };
   EXPECT_FALSE(confirmSymbologyRule("EAN-8", "x"));
-  EXPECT_EQ(GetSetting("Message", "Rule"), "1");
+  EXPECT_EQ(readSetting("Message", "Rule"), "1");
   EXPECT_TRUE(confirmSymbologyRule("EAN-8", "x"));
   EXPECT_EQ(recorder.dialogs.size(), 1);
 }

@@ -150,7 +150,7 @@ TEST_F(TextDialogTest, OkWritesTheEightDefaultsCancelWritesNothing) {
     d->styleBox(FontStyle::Strikethrough)->setChecked(true);
     d->cancelButton()->click();
     EXPECT_EQ(d->result(), QDialog::Rejected);
-    EXPECT_EQ(GetSetting("Default Text", "FontType", "unset"), "unset");
+    EXPECT_EQ(readSetting("Default Text", "FontType", "unset"), "unset");
   }
   auto d = open();
   d->okButton()->click();
@@ -161,7 +161,7 @@ TEST_F(TextDialogTest, OkWritesTheEightDefaultsCancelWritesNothing) {
   } expected[] = {{"FontType", "Arial"},         {"FontSize", "14"},           {"FontItalics", "False"},
                   {"FontBold", "True"},          {"FontStrikethrough", "True"}, {"FontUnderline", "False"},
                   {"FontForeColor", "128"},      {"FontBackColor", "-1"}};
-  for (const auto& e : expected) EXPECT_EQ(GetSetting("Default Text", e.key), e.value) << e.key;
+  for (const auto& e : expected) EXPECT_EQ(readSetting("Default Text", e.key), e.value) << e.key;
 }
 
 TEST_F(TextDialogTest, OpensOnTheRememberedTab) {
@@ -170,13 +170,13 @@ TEST_F(TextDialogTest, OpensOnTheRememberedTab) {
     int tab;
   } cases[] = {{"2", 2}, {"7", 3}, {"-1", 0}, {"x", 0}, {"0.5", 0}, {"2.5", 2}};
   for (const auto& c : cases) {
-    SaveSetting("Text", "TAB", c.stored);
+    writeSetting("Text", "TAB", c.stored);
     auto d = open();
     EXPECT_EQ(d->propertyTabs()->currentIndex(), c.tab) << c.stored;
   }
   auto d = open();
   d->propertyTabs()->setCurrentIndex(1);
-  EXPECT_EQ(GetSetting("Text", "TAB"), "1");
+  EXPECT_EQ(readSetting("Text", "TAB"), "1");
 }
 
 TEST_F(TextDialogTest, EnterConfirmsFromTheDecimalBoxButNotFromTheTextBox) {

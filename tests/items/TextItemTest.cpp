@@ -235,7 +235,7 @@ TEST_F(TextFixture, FontSizeFollowsTheZoom) {
 TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
   test::PromptRecorder prompts;
   ReportCatcher reports;
-  DeleteSetting("Err", "FontType");
+  removeSetting("Err", "FontType");
   item.setTrueCaption("", "Text");
   const QImage before = item.screenImage();
   item.setFontType("No Such Family Qx");
@@ -245,11 +245,11 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
   draw(0, 0, 0, 0, &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(prompts.messages.size(), 1u);  // not again within the minute
-  const QDateTime saved = QDateTime::fromString(GetSetting("Err", "FontType"), Qt::ISODate);
+  const QDateTime saved = QDateTime::fromString(readSetting("Err", "FontType"), Qt::ISODate);
   EXPECT_LE(std::abs(saved.secsTo(QDateTime::currentDateTime())), 5);
 
   // Sizes out of range are refused the same way; two minutes on it is told again.
-  SaveSetting("Err", "FontType", QDateTime::currentDateTime().addSecs(-121).toString(Qt::ISODate));
+  writeSetting("Err", "FontType", QDateTime::currentDateTime().addSecs(-121).toString(Qt::ISODate));
   item.setFontType("Arial");
   item.setFontZoomSize(-3);
   EXPECT_EQ(prompts.messages.size(), 2u);

@@ -23,7 +23,7 @@ class PreviewModeTest : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
-    SaveSetting("PageSetup", "DontShow", "1");
+    writeSetting("PageSetup", "DontShow", "1");
     PreviewModeHooks& h = mode.hooks();
     h.setScanBuffer = [this](const QString& b) { buffer = b; };
     h.saveTempPictures = [this] { events << "saveTempPictures"; };

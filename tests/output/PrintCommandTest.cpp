@@ -70,7 +70,7 @@ class PrintCommandTest : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
-    SaveSetting("PageSetup", "DontShow", "1");
+    writeSetting("PageSetup", "DontShow", "1");
     printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
     printers.defaultName = "Office";
     printJobFactory() = [this] { return std::make_unique<ImageJob>(log); };

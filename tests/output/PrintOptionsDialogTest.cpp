@@ -26,7 +26,7 @@ struct PrintDialogTest : ::testing::Test {
       return c;
     }());
     printers.defaultName = "Office";
-    DeleteSetting("Printer", "Default");
+    removeSetting("Printer", "Default");
   }
   test::PromptRecorder prompts;
   FakePrinters printers;
@@ -44,14 +44,14 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
-    if (c.saved) SaveSetting("Printer", "Default", c.saved);
+    if (c.saved) writeSetting("Printer", "Default", c.saved);
     PrintOptionsDialog dialog;
     dialog.fillPrinterList();
     EXPECT_EQ(dialog.printerBox()->count(), 3);
     EXPECT_EQ(dialog.printerBox()->currentText(), c.selected);
     EXPECT_EQ(dialog.resolutionField()->text(), c.resolution);
     EXPECT_EQ(printers.currentName(), c.selected);
-    EXPECT_EQ(GetSetting("Printer", "Default"), c.selected);
+    EXPECT_EQ(readSetting("Printer", "Default"), c.selected);
   }
   // Choosing another printer by hand makes it current and remembers it,
   // even when the dialog is then cancelled.
@@ -61,11 +61,11 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   dialog.cancelButton()->click();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(printers.currentName(), "Labels");
-  EXPECT_EQ(GetSetting("Printer", "Default"), "Labels");
+  EXPECT_EQ(readSetting("Printer", "Default"), "Labels");
 }
 
 TEST_F(PrintDialogTest, APrinterThatIsGoneLeavesNoSelectionAndOkAsksForOne) {
-  SaveSetting("Printer", "Default", "Removed");
+  writeSetting("Printer", "Default", "Removed");
   PrintOptionsDialog dialog;
   dialog.fillPrinterList();
   EXPECT_EQ(dialog.printerBox()->currentIndex(), -1);
@@ -202,13 +202,13 @@ TEST_F(PrintDialogTest, ShownModallyTheAnswerIsTheResult) {
   prompts.onDialog = [](QDialog& d) { static_cast<PrintOptionsDialog&>(d).okButton()->click(); };
   PrintOptionsDialog ok;
   ok.fillPrinterList();
-  ShowModal(ok);
+  runModal(ok);
   EXPECT_EQ(ok.result(), QDialog::Accepted);
   EXPECT_EQ(prompts.dialogs, QStringList{"PrintOptionsDialog"});
   prompts.onDialog = [](QDialog& d) { d.reject(); };  // Esc or the close box
   PrintOptionsDialog closed;
   closed.fillPrinterList();
-  ShowModal(closed);
+  runModal(closed);
   EXPECT_EQ(closed.result(), QDialog::Rejected);
 }
 

@@ -37,7 +37,7 @@ class PrintedSheetTest : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
-    SaveSetting("PageSetup", "DontShow", "1");
+    writeSetting("PageSetup", "DontShow", "1");
     printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
     printers.defaultName = "PDF";
     printJobFactory() = [this] { return std::make_unique<test::PdfJob>(dir.filePath("sheet.pdf")); };

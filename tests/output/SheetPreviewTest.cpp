@@ -22,7 +22,7 @@ class SheetTest : public test::OutputFixture {
  protected:
   void SetUp() override {
     OutputFixture::SetUp();
-    SaveSetting("PageSetup", "DontShow", "1");
+    writeSetting("PageSetup", "DontShow", "1");
   }
 
   void design(int qtyType = 0, const QString& qtyValue = "1", const QString& textValue = "{Name}") {
@@ -309,12 +309,12 @@ TEST_F(SheetTest, LayoutIsRememberedInTheSettings) {
   sheet(340.2, 351.5, 10, 20, 0, 3);
   open();
   layOut(1);
-  EXPECT_EQ(GetSetting("Label", "TopMargin"), "340.2");
-  EXPECT_EQ(GetSetting("Label", "LeftMargin"), "351.5");
-  EXPECT_EQ(GetSetting("Label", "VerticalSpacing"), "10");
-  EXPECT_EQ(GetSetting("Label", "HorizontalSpacing"), "20");
-  EXPECT_EQ(GetSetting("Label", "Rows"), "0");
-  EXPECT_EQ(GetSetting("Label", "Cols"), "3");
+  EXPECT_EQ(readSetting("Label", "TopMargin"), "340.2");
+  EXPECT_EQ(readSetting("Label", "LeftMargin"), "351.5");
+  EXPECT_EQ(readSetting("Label", "VerticalSpacing"), "10");
+  EXPECT_EQ(readSetting("Label", "HorizontalSpacing"), "20");
+  EXPECT_EQ(readSetting("Label", "Rows"), "0");
+  EXPECT_EQ(readSetting("Label", "Cols"), "3");
 }
 
 }  // namespace
@@ -448,11 +448,11 @@ TEST_F(SheetTest, LoadFiltersOnAScanAndChecksTheCopiesColumn) {
 TEST_F(SheetTest, LoadOffersPageSetupUnlessSwitchedOff) {
   design(0, "1", "fixed");
   sheet(100, 100, 60, 60, 2, 2);
-  SaveSetting("PageSetup", "DontShow", "0");
+  writeSetting("PageSetup", "DontShow", "0");
   recorder.onDialog = [](QDialog& d) { d.hide(); };
   open();
   EXPECT_EQ(recorder.dialogs.size(), 1);
-  SaveSetting("PageSetup", "DontShow", "1");
+  writeSetting("PageSetup", "DontShow", "1");
   open();
   EXPECT_EQ(recorder.dialogs.size(), 1);
 }

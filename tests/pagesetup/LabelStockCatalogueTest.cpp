@@ -50,7 +50,7 @@ TEST(LabelStockCatalogue, EveryStockIsWellFormed) {
       for (int i = 0; i < 10; ++i) {
         const QString text = QString::fromLatin1(s.values[static_cast<size_t>(i)]);
         // Each value is the shortest decimal text of its number.
-        EXPECT_EQ(NumText(leadingNumber(text)), text) << "value " << i + 1;
+        EXPECT_EQ(formatNumber(leadingNumber(text)), text) << "value " << i + 1;
       }
       for (int i : {0, 1, 6, 7}) EXPECT_EQ(s.value(i), RoundHalfEven(s.value(i))) << "whole value " << i + 1;
       EXPECT_GT(s.value(0), 0);

@@ -36,7 +36,7 @@ class GalleryTest : public ::testing::Test {
   // work on it while it is up.
   void run(NewLabelGallery& gallery, const std::function<void(NewLabelGallery&)>& act) {
     recorder.onDialog = [&](QDialog& d) { act(static_cast<NewLabelGallery&>(d)); };
-    ShowModal(gallery);
+    runModal(gallery);
   }
 
   static QString chosen(const QTreeWidget* list) {
@@ -70,8 +70,8 @@ TEST_F(GalleryTest, FirstUseOpensOnTheBlankDocumentAndHandsOverNoValues) {
   EXPECT_FALSE(gallery.isVisible());
   EXPECT_EQ(gallery.selectedTab(), StockTab::Custom);
   EXPECT_EQ(gallery.SelectedValues(), QStringList(10, "0"));
-  EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "0");
-  EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "1");
+  EXPECT_EQ(readSetting("Templates", "LastSelectedTab"), "0");
+  EXPECT_EQ(readSetting("Templates", "LastSelectedItem"), "1");
 }
 
 TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
@@ -84,8 +84,8 @@ TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
     EXPECT_EQ(gallery.SelectedValues(),
               QStringList({"2", "7", "4.8", "16.2", "99", "38.1", "0", "1", "2.8", "0"}));
   }
-  EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "3");
-  EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "24");
+  EXPECT_EQ(readSetting("Templates", "LastSelectedTab"), "3");
+  EXPECT_EQ(readSetting("Templates", "LastSelectedItem"), "24");
 
   NewLabelGallery again;
   run(again, [](NewLabelGallery& g) {
@@ -121,8 +121,8 @@ TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
 }
 
 TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
-  SaveSetting("Templates", "LastSelectedTab", "2");
-  SaveSetting("Templates", "LastSelectedItem", "3");
+  writeSetting("Templates", "LastSelectedTab", "2");
+  writeSetting("Templates", "LastSelectedItem", "3");
   {
     NewLabelGallery gallery;
     run(gallery, [](NewLabelGallery& g) {
@@ -132,7 +132,7 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
       doubleClick(g.list(StockTab::Tower)->viewport(), QPoint(5, g.list(StockTab::Tower)->viewport()->height() - 2));
     });
     EXPECT_EQ(gallery.result(), QDialog::Accepted);
-    EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
+    EXPECT_EQ(readSetting("Templates", "LastSelectedItem"), "7");
   }
   NewLabelGallery gallery;
   run(gallery, [](NewLabelGallery& g) {
@@ -140,8 +140,8 @@ TEST_F(GalleryTest, DoubleClickConfirmsAndCancelWritesNothing) {
     pressKey(&g, Qt::Key_Escape);
   });
   EXPECT_EQ(gallery.result(), QDialog::Rejected);
-  EXPECT_EQ(GetSetting("Templates", "LastSelectedTab"), "2");
-  EXPECT_EQ(GetSetting("Templates", "LastSelectedItem"), "7");
+  EXPECT_EQ(readSetting("Templates", "LastSelectedTab"), "2");
+  EXPECT_EQ(readSetting("Templates", "LastSelectedItem"), "7");
 }
 
 TEST_F(GalleryTest, WithCancelDisabledOnlyAConfirmationEndsIt) {
@@ -172,8 +172,8 @@ TEST_F(GalleryTest, AStoredChoiceThatNoLongerFitsFallsBackToAValidOne) {
       {"abc", "x", StockTab::Custom, "New Document"},    // not numbers
   };
   for (const Case& c : cases) {
-    SaveSetting("Templates", "LastSelectedTab", c.tab);
-    SaveSetting("Templates", "LastSelectedItem", c.item);
+    writeSetting("Templates", "LastSelectedTab", c.tab);
+    writeSetting("Templates", "LastSelectedItem", c.item);
     NewLabelGallery gallery;
     run(gallery, [&](NewLabelGallery& g) {
       EXPECT_EQ(g.selectedTab(), c.expectedTab) << c.tab;

@@ -21,7 +21,7 @@ class PageLayoutTest : public ::testing::Test {
     errorReporterHooks() = hooks;
     for (const char* key : {"TopMargin", "LeftMargin", "VerticalSpacing", "HorizontalSpacing", "Rows", "Cols",
                             "DefaultWidth", "DefaultHeight"})
-      DeleteSetting("Label", key);
+      removeSetting("Label", key);
   }
 
   Recordset layout() { return project.db.query(R"(SELECT * FROM "Page Layout")"); }
@@ -76,18 +76,18 @@ TEST_F(PageLayoutTest, SettingsAreReadAsNumbersWhateverTheLocale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
     project.db.execute(R"(DELETE FROM "Page Layout")");
-    SaveSetting("Label", c.key, c.text);
+    writeSetting("Label", c.key, c.text);
     AppendPageLayout();
     EXPECT_DOUBLE_EQ(layout().value(c.column).toDouble(), c.stored);
-    DeleteSetting("Label", c.key);
+    removeSetting("Label", c.key);
   }
   QLocale::setDefault(QLocale::c());
   EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(PageLayoutTest, FittingCountsUseTheCurrentLabelAndNeverFallBelowOne) {
-  SaveSetting("Label", "Rows", "0");
-  SaveSetting("Label", "Cols", "0");
+  writeSetting("Label", "Rows", "0");
+  writeSetting("Label", "Cols", "0");
   currentLabel(60000, 2000);
   AppendPageLayout();
   EXPECT_DOUBLE_EQ(layout().value("Rows").toDouble(), 42);  // (100000 - 340.2) / 2340.2
@@ -96,8 +96,8 @@ TEST_F(PageLayoutTest, FittingCountsUseTheCurrentLabelAndNeverFallBelowOne) {
   // A label and spacing of no size at all still gives one.
   project.db.execute(R"(DELETE FROM "Page Layout")");
   project.db.execute(R"(UPDATE "LabelProperties" SET "Width" = 0, "Height" = 0)");
-  SaveSetting("Label", "VerticalSpacing", "0");
-  SaveSetting("Label", "HorizontalSpacing", "0");
+  writeSetting("Label", "VerticalSpacing", "0");
+  writeSetting("Label", "HorizontalSpacing", "0");
   AppendPageLayout();
   EXPECT_DOUBLE_EQ(layout().value("Rows").toDouble(), 1);
   EXPECT_DOUBLE_EQ(layout().value("Cols").toDouble(), 1);
@@ -105,7 +105,7 @@ TEST_F(PageLayoutTest, FittingCountsUseTheCurrentLabelAndNeverFallBelowOne) {
 
 TEST_F(PageLayoutTest, RowAlreadyThereIsKept) {
   project.db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Rows") VALUES (1, 5))");
-  SaveSetting("Label", "TopMargin", "999");
+  writeSetting("Label", "TopMargin", "999");
   AppendPageLayout();
   Recordset row = layout();
   ASSERT_EQ(row.recordCount(), 1);
@@ -121,13 +121,13 @@ TEST_F(PageLayoutTest, CountSettingThatIsNoNumberIsReportedAndWritesNothing) {
       reports.clear();
       project.db.execute(R"(DELETE FROM "Page Layout")");
       if (rowThere) project.db.execute(R"(INSERT INTO "Page Layout" ("Rows") VALUES (5))");
-      SaveSetting("Label", key, "twelve");
+      writeSetting("Label", key, "twelve");
       AppendPageLayout();
       EXPECT_EQ(layout().recordCount(), rowThere ? 1 : 0);
       ASSERT_EQ(reports.size(), 1);
       EXPECT_TRUE(reports[0].contains("Proc : AppendPageLayout"));
       EXPECT_TRUE(reports[0].contains("Class : PageLayout"));
-      DeleteSetting("Label", key);
+      removeSetting("Label", key);
     }
   }
 }

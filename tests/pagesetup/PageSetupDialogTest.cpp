@@ -110,7 +110,7 @@ TEST_F(PageSetupTest, OkStoresWhatTheBoxesShowAndLeavesTheRestOfTheRow) {
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100)");
   PageSetupDialog d;
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
-  ShowModal(d);
+  runModal(d);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_FALSE(d.isVisible());
   // Every length passes through its two-decimal display.
@@ -166,7 +166,7 @@ TEST_F(PageSetupTest, EnterInABoxPressesOkWithoutCorrectingTheCount) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(page.rowsBox(), &enter);
   };
-  ShowModal(d);
+  runModal(d);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(stored("Rows").toDouble(), 0);  // the sheet engine lays out one row
 }
@@ -247,10 +247,10 @@ TEST_F(PageSetupTest, CancelAndEscapeWriteNothingButTheTickedBoxStays) {
       }
       EXPECT_FALSE(page.isVisible());
     };
-    ShowModal(d);
+    runModal(d);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(storedRow(), before);
-    EXPECT_EQ(GetSetting("PageSetup", "DontShow"), escape ? "0" : "1");
+    EXPECT_EQ(readSetting("PageSetup", "DontShow"), escape ? "0" : "1");
     EXPECT_EQ(PageSetupOpensOnPreview(), escape);
   }
 }
@@ -266,16 +266,16 @@ TEST_F(PageSetupTest, DontShowSettingTicksTheBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting ? c.setting : "missing");
     if (c.setting)
-      SaveSetting("PageSetup", "DontShow", c.setting);
+      writeSetting("PageSetup", "DontShow", c.setting);
     else
-      DeleteSetting("PageSetup", "DontShow");
+      removeSetting("PageSetup", "DontShow");
     EXPECT_EQ(PageSetupOpensOnPreview(), c.opensOnPreview);
     PageSetupDialog d;
     EXPECT_EQ(d.dontShowBox()->isChecked(), c.ticked);
   }
   PageSetupDialog d;
   d.dontShowBox()->setChecked(false);
-  EXPECT_EQ(GetSetting("PageSetup", "DontShow"), "0");
+  EXPECT_EQ(readSetting("PageSetup", "DontShow"), "0");
   EXPECT_TRUE(PageSetupOpensOnPreview());
 }
 

@@ -33,9 +33,9 @@ TEST(Numbers, NumTextIsLocaleFree) {
       {1440, "1440"}, {0.5, "0.5"}, {-12.25, "-12.25"}, {0, "0"}, {1000000, "1000000"}, {56.7, "56.7"},
       {1.0 / 3.0, "0.333333333333333"}, {1e20, "1E+20"},
   };
-  for (auto [in, out] : cases) EXPECT_EQ(NumText(in), QString(out)) << in;
-  EXPECT_EQ(FixedText(12.5, 2), "12.50");
-  EXPECT_EQ(FixedText(-0.001, 2), "0.00");
+  for (auto [in, out] : cases) EXPECT_EQ(formatNumber(in), QString(out)) << in;
+  EXPECT_EQ(formatFixed(12.5, 2), "12.50");
+  EXPECT_EQ(formatFixed(-0.001, 2), "0.00");
 }
 
 TEST(Twips, ConvertToDevicePixelsWithHalvesToEven) {

@@ -12,22 +12,22 @@ namespace lorvane {
 namespace {
 
 TEST(Settings, WritesReachTheFileAtOnceAndReadBack) {
-  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "1"), "1");
-  SaveSetting("Last", "ZoomFactor", "2.5");
-  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "1"), "2.5");
+  EXPECT_EQ(readSetting("Last", "ZoomFactor", "1"), "1");
+  writeSetting("Last", "ZoomFactor", "2.5");
+  EXPECT_EQ(readSetting("Last", "ZoomFactor", "1"), "2.5");
   QFile file(settingsFilePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray text = file.readAll();
   EXPECT_TRUE(text.contains("[Last]"));
   EXPECT_TRUE(text.contains("ZoomFactor=2.5"));
-  DeleteSetting("Last", "ZoomFactor");
-  EXPECT_EQ(GetSetting("Last", "ZoomFactor", "x"), "x");
+  removeSetting("Last", "ZoomFactor");
+  EXPECT_EQ(readSetting("Last", "ZoomFactor", "x"), "x");
 }
 
 TEST(Settings, KeysWithSlashesStayInTheirSection) {
-  SaveSetting("Message", "a/b", "1");
-  EXPECT_EQ(GetSetting("Message", "a/b"), "1");
-  EXPECT_EQ(GetSetting("Message", "a"), "");
+  writeSetting("Message", "a/b", "1");
+  EXPECT_EQ(readSetting("Message", "a/b"), "1");
+  EXPECT_EQ(readSetting("Message", "a"), "");
 }
 
 TEST(AppPaths, DataFilesLiveInTheDataFolder) {

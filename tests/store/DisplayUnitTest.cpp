@@ -63,7 +63,7 @@ TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
 
 TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
   UpdateUnits("in");
-  EXPECT_EQ(GetSetting("Units", "Default"), "in");
+  EXPECT_EQ(readSetting("Units", "Default"), "in");
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
   EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
@@ -71,20 +71,20 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
   UpdateUnits("pt' OR 1=1 --");
-  EXPECT_EQ(GetSetting("Units", "Default"), "pt' OR 1=1 --");
+  EXPECT_EQ(readSetting("Units", "Default"), "pt' OR 1=1 --");
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
   EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
 }
 
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
-  SaveSetting("Units", "Default", "in");
+  writeSetting("Units", "Default", "in");
   EXPECT_TRUE(ActivateDefaultUnit());
   SetUnits();
   EXPECT_EQ(ViewState::unitName, "in");
 
   // A project saved in inches stays in inches whatever the setting says.
-  SaveSetting("Units", "Default", "mm");
+  writeSetting("Units", "Default", "mm");
   EXPECT_FALSE(ActivateDefaultUnit());
   SetUnits();
   EXPECT_EQ(ViewState::unitName, "in");

@@ -26,7 +26,7 @@ class ProjectFilesTest : public ::testing::Test {
     projectFileHooks().replaceFile = {};
   }
   void TearDown() override {
-    CloseDataBase();
+    closeProjectDatabase();
     projectFileHooks().replaceFile = {};
   }
 
@@ -176,7 +176,7 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
                       R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1))")
                 .toInt(),
             3004);
-  CloseDataBase();
+  closeProjectDatabase();
 
   // Another project copied over a killed session's working copy does not
   // receive that session's log.

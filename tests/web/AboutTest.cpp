@@ -38,7 +38,7 @@ TEST(AboutTest, VersionLineNoticeYearAndLinks) {
 }
 
 TEST(AboutTest, LinksOpenBrowserAndMailOtherLabelsDoNothing) {
-  SaveSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:8080");
+  writeSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:8080");
   test::UrlCatcher desktop;
   AboutDialog about;
   EXPECT_EQ(about.captionLabel(4)->text(), "127.0.0.1:8080");
@@ -47,7 +47,7 @@ TEST(AboutTest, LinksOpenBrowserAndMailOtherLabelsDoNothing) {
   EXPECT_TRUE(desktop.opened.isEmpty());
   click(about.captionLabel(4), Qt::RightButton);
   click(about.captionLabel(6));
-  DeleteSetting(kWebServerSection, kWebServerKey);
+  removeSetting(kWebServerSection, kWebServerKey);
   ASSERT_EQ(desktop.opened.size(), 2);
   EXPECT_EQ(desktop.opened[0].toString(), "http://127.0.0.1:8080");
   EXPECT_EQ(desktop.opened[1].toString(), "mailto:support@127.0.0.1");

@@ -58,11 +58,11 @@ class ErrorReportDialogTest : public ::testing::Test {
   void SetUp() override {
     hooks = errorReporterHooks();
     installErrorReportWindow();
-    SaveSetting(kWebServerSection, kWebServerKey, server.address());
+    writeSetting(kWebServerSection, kWebServerKey, server.address());
   }
   void TearDown() override {
     errorReporterHooks() = hooks;
-    DeleteSetting(kWebServerSection, kWebServerKey);
+    removeSetting(kWebServerSection, kWebServerKey);
   }
 
   // Raises error 9 with `description` the way a failing procedure reports
@@ -234,7 +234,7 @@ TEST_F(ErrorReportDialogTest, ANewReportClosesTheOpenWindowFirst) {
 }
 
 TEST_F(ErrorReportDialogTest, ReportWithTheServerDownEndsSilently) {
-  SaveSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
+  writeSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
   int reports = 0;
   report("x", [&](ErrorReportDialog& box) {
     errorReporterHooks().showReportWindow = [&](const ErrorReport&) { ++reports; };

@@ -39,10 +39,10 @@ TEST(LaunchURLTest, OnlyWebAddressesReachTheBrowser) {
 TEST(LaunchURLTest, PagesOfTheServerAndMailAddresses) {
   test::UrlCatcher desktop;
   GoToAddress("MDACDownload.asp");
-  SaveSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:8080/site/");
+  writeSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:8080/site/");
   GoToAddress("MDACDownload.asp");
   GoToAddress("/tutorial/");
-  DeleteSetting(kWebServerSection, kWebServerKey);
+  removeSetting(kWebServerSection, kWebServerKey);
 
   OpenMailTo("support@lorvane.example");
   OpenMailTo("a@b.example?cc=other@c.example");  // no header fields smuggled in

@@ -31,13 +31,13 @@ class UpdateCheckTest : public ::testing::Test {
   void SetUp() override {
     hooks = errorReporterHooks();
     errorReporterHooks().showReportWindow = [this](const ErrorReport&) { ++reports; };
-    SaveSetting(kWebServerSection, kWebServerKey, server.address());
-    DeleteSetting("Check", "Updates");
+    writeSetting(kWebServerSection, kWebServerKey, server.address());
+    removeSetting("Check", "Updates");
   }
   void TearDown() override {
     errorReporterHooks() = hooks;
-    DeleteSetting(kWebServerSection, kWebServerKey);
-    DeleteSetting("Check", "Updates");
+    removeSetting(kWebServerSection, kWebServerKey);
+    removeSetting("Check", "Updates");
     EXPECT_EQ(reports, 0);
   }
 
@@ -90,13 +90,13 @@ TEST_F(UpdateCheckTest, AnswerCountsOnlyWhenItIsAVersionNumber) {
     EXPECT_EQ(r.header("Pragma"), "no-cache");
   }
 
-  SaveSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
+  writeSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
   EXPECT_EQ(checkForUpgrades(), "");
   EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
-  SaveSetting("Check", "Updates", "0");
+  writeSetting("Check", "Updates", "0");
   EXPECT_TRUE(runUpdateCheckAtStart(box(true)));
 
   ASSERT_EQ(asked.size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndAcceptingEndsTheProgram) {
 // At start-up the server is asked only once the program runs, with its
 // window up; the offer comes then, and taking it ends the program.
 TEST_F(UpdateCheckTest, StartUpAsksTheServerOnceTheProgramRuns) {
-  SaveSetting("Check", "Updates", "0");
+  writeSetting("Check", "Updates", "0");
   startUpdateCheck(box(true));
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(asked.empty());
@@ -125,7 +125,7 @@ TEST_F(UpdateCheckTest, StartUpAsksTheServerOnceTheProgramRuns) {
 }
 
 TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
-  SaveSetting("Check", "Updates", "0");
+  writeSetting("Check", "Updates", "0");
   QString shownMessage;
   recorder.onDialog = [&](QDialog& dialog) {
     auto* box = qobject_cast<ConfirmBox*>(&dialog);
@@ -142,7 +142,7 @@ TEST_F(UpdateCheckTest, OfferGoesThroughTheOKCancelBox) {
   EXPECT_FALSE(runUpdateCheckAtStart());
   EXPECT_EQ(recorder.dialogs.size(), 1);
   EXPECT_EQ(browser.opened.size(), 1);
-  DeleteSetting("Message", "Upgrade");
+  removeSetting("Message", "Upgrade");
 }
 
 TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
@@ -165,7 +165,7 @@ TEST_F(UpdateCheckTest, OfferFollowsThePreferenceAndATextComparison) {
   size_t requestsSoFar = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.preference) + " " + c.reply.body.toStdString());
-    SaveSetting("Check", "Updates", c.preference);
+    writeSetting("Check", "Updates", c.preference);
     server.setReply(c.reply);
     asked.clear();
     EXPECT_FALSE(runUpdateCheckAtStart(box(c.boxOk)));
@@ -197,7 +197,7 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
   size_t requestsSoFar = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DeleteSetting("Check", "Updates");
+    removeSetting("Check", "Updates");
     recorder.onDialog = [&](QDialog& dialog) {
       auto* window = qobject_cast<UpdateCheckDialog*>(&dialog);
       ASSERT_NE(window, nullptr);
@@ -208,7 +208,7 @@ TEST_F(UpdateCheckTest, FirstStartAsksThePreference) {
     };
     asked.clear();
     EXPECT_FALSE(runUpdateCheckAtStart(box(false)));
-    EXPECT_EQ(GetSetting("Check", "Updates", "unset"), c.stored);
+    EXPECT_EQ(readSetting("Check", "Updates", "unset"), c.stored);
     requestsSoFar += c.requests;
     EXPECT_EQ(server.requests().size(), requestsSoFar);
     EXPECT_EQ(asked.size(), c.requests);
