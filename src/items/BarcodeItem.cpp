@@ -100,9 +100,9 @@ BarcodeItem::BarcodeItem(QWidget* parent) : ItemWidget(kModule, parent) {
   helpIcon_ = new HelpIcon(this);
   helpIcon_->hide();
 
-  relayMouseFrom(errorPanel_, RelayAll, QStringLiteral("picMsg"));
-  relayMouseFrom(errorLabel_, RelayAll, QStringLiteral("lblMsg"));
-  relayMouseFrom(helpIcon_, RelayDown, QStringLiteral("HelpIcon"));
+  relayMouseFrom(errorPanel_, RelayAll, QStringLiteral("errorPanel"));
+  relayMouseFrom(errorLabel_, RelayAll, QStringLiteral("errorLabel"));
+  relayMouseFrom(helpIcon_, RelayDown, QStringLiteral("helpIcon"));
 }
 
 BarcodeItem::~BarcodeItem() = default;
@@ -445,12 +445,12 @@ void BarcodeItem::CopyToClipboard() {
     clipboard->clear();
     const double tx = screenTwipsPerPixelX();
     const double ty = screenTwipsPerPixelY();
-    QImage picSave(std::max(1, ToPixels(engineRect_.width(), tx)), std::max(1, ToPixels(engineRect_.height(), ty)),
+    QImage snapshot(std::max(1, ToPixels(engineRect_.width(), tx)), std::max(1, ToPixels(engineRect_.height(), ty)),
                    QImage::Format_RGB32);
-    picSave.fill(QApplication::palette().color(QPalette::Base));
-    if (!paintOnto(picSave, 0, 0, tx, ty, 0, 0)) return;
+    snapshot.fill(QApplication::palette().color(QPalette::Base));
+    if (!paintOnto(snapshot, 0, 0, tx, ty, 0, 0)) return;
     auto* data = new QMimeData;
-    data->setImageData(picSave);
+    data->setImageData(snapshot);
     data->setText(engine_.Text());
     clipboard->setMimeData(data);
   });

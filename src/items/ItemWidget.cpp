@@ -237,15 +237,15 @@ bool ItemWidget::eventFilter(QObject* watched, QEvent* event) {
     const int shift = MouseShiftCode(mouse->modifiers());
     if (type == QEvent::MouseButtonPress && (relay.events & RelayDown)) {
       raiseMouse(MouseKind::Down, MouseButtonCode(mouse->button()), shift, toTwips(inControl),
-                 relay.name + "_MouseDown");
+                 relay.name + "MousePress");
     } else if (type == QEvent::MouseMove && (relay.events & RelayMove)) {
       raiseMouse(MouseKind::Move, MouseButtonCode(mouse->buttons()), shift, toTwips(inControl),
-                 relay.name + "_MouseMove");
+                 relay.name + "MouseMove");
     } else if (type == QEvent::MouseButtonRelease && (relay.events & RelayUp)) {
       raiseMouse(MouseKind::Up, MouseButtonCode(mouse->button()), shift, toTwips(inControl),
-                 relay.name + "_MouseUp");
+                 relay.name + "MouseRelease");
     } else if (type == QEvent::MouseButtonDblClick && (relay.events & RelayDblClick)) {
-      raiseDblClick(relay.name + "_DblClick");
+      raiseDblClick(relay.name + "DoubleClick");
     }
     break;
   }

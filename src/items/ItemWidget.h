@@ -118,7 +118,7 @@ class ItemWidget : public QWidget {
 
   // Relays the mouse events of `element` (a widget inside this control) with
   // its coordinates translated into the control's; moves are relayed for
-  // every button state. Failures are reported as elementName + "_MouseDown"...
+  // every button state. Failures are reported as elementName + "MousePress"...
   void relayMouseFrom(QWidget* element, int events, const QString& elementName);
 
   // A real-twips size before it is stored (already times the zoom); the

@@ -278,9 +278,9 @@ TEST_F(MouseRelay, InnerElementsAddTheirPlaceToTheCoordinates) {
   caption->setGeometry(20, 0, 100, 20);
   auto* icon = new QWidget(item);
   icon->setGeometry(1, 1, 18, 18);
-  item->relayMouseFrom(overlay, PlainItem::RelayAll, "picMsg");
-  item->relayMouseFrom(caption, PlainItem::RelayAll, "lblMsg");
-  item->relayMouseFrom(icon, PlainItem::RelayDown, "HelpIcon");
+  item->relayMouseFrom(overlay, PlainItem::RelayAll, "errorPanel");
+  item->relayMouseFrom(caption, PlainItem::RelayAll, "errorLabel");
+  item->relayMouseFrom(icon, PlainItem::RelayDown, "helpIcon");
 
   sendMouse(caption, QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton);
   sendMouse(caption, QEvent::MouseMove, {30, 30}, Qt::NoButton, Qt::RightButton);
