@@ -53,8 +53,8 @@ ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFa
   }
 }
 
-bool FieldExists(const QString& fieldName) {
-  return guarded("FieldExists", "FieldLists", false, [&] {
+bool fieldExists(const QString& fieldName) {
+  return guarded("fieldExists", "FieldLists", false, [&] {
     Database& db = openProjectDatabase();
     const QString name = db.tableName(table::kDataSource);
     if (name.isEmpty()) return false;
@@ -62,8 +62,8 @@ bool FieldExists(const QString& fieldName) {
   });
 }
 
-bool ValidDataExists() {
-  return guarded("ValidDataExists", "FieldLists", false, [&] {
+bool validDataExists() {
+  return guarded("validDataExists", "FieldLists", false, [&] {
     Database& db = openProjectDatabase();
     if (!db.tableExists(table::kDataSource)) return false;
     const char* const queries[] = {

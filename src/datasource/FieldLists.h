@@ -19,10 +19,10 @@ ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFa
 
 // True when "DataSource" exists and has a field of that name, case
 // ignored; "Count", "Remove" and "Print Label" count.
-bool FieldExists(const QString& fieldName);
+bool fieldExists(const QString& fieldName);
 
 // True when "DataSource" exists and the current design takes a value or
 // its number of copies from it.
-bool ValidDataExists();
+bool validDataExists();
 
 }  // namespace lorvane

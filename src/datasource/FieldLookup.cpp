@@ -28,8 +28,8 @@ class WaitCursor {
 
 }  // namespace
 
-QString LookupFirstDBEntry(const QString& text) {
-  return guarded("GetFirstDBEntry", "FieldLookup", QString(), [&] {
+QString lookupFirstRowValue(const QString& text) {
+  return guarded("firstRowValue", "FieldLookup", QString(), [&] {
     WaitCursor wait;
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
@@ -50,6 +50,6 @@ QString LookupFirstDBEntry(const QString& text) {
   });
 }
 
-void InstallFirstDBEntryHook() { itemHooks().firstDBEntry = LookupFirstDBEntry; }
+void InstallFirstDBEntryHook() { itemHooks().firstDBEntry = lookupFirstRowValue; }
 
 }  // namespace lorvane

@@ -9,10 +9,10 @@ namespace lorvane {
 // table, is its own value. A field reference "{column}" gives the longest
 // value of that column among the rows marked for printing, or the column
 // name when no row is marked or the table has no such column. Errors are
-// reported as GetFirstDBEntry and give "".
-QString LookupFirstDBEntry(const QString& text);
+// reported as firstRowValue and give "".
+QString lookupFirstRowValue(const QString& text);
 
-// Makes the items' GetFirstDBEntry look values up in the project.
+// Makes the items' firstRowValue look values up in the project.
 void InstallFirstDBEntryHook();
 
 }  // namespace lorvane

@@ -8,9 +8,9 @@
 
 namespace lorvane {
 
-void RefreshImport(bool force) {
-  guarded("RefreshImport", "MainWindow", [&] {
-    if (!ValidDataExists()) return;
+void refreshImportedRows(bool force) {
+  guarded("refreshImportedRows", "MainWindow", [&] {
+    if (!validDataExists()) return;
     QString message;
     if (importRows(ImportProgress::Hidden, message, force, false) == ImportResult::Imported) return;
     if (!message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);

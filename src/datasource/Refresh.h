@@ -7,7 +7,7 @@ namespace lorvane {
 // refresh by itself and `force` is false). A failed import is shown
 // as "(11) - " & message and the connection dialog opens so that the user
 // can mend the source; the caller then goes on with whatever rows there are.
-void RefreshImport(bool force);
+void refreshImportedRows(bool force);
 
 // The main window's "Refresh Data" button: a forced import; its message, if
 // any, is shown as it stands.

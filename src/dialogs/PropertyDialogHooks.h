@@ -12,7 +12,7 @@ namespace lorvane {
 // fills these at start; tests put their own in.
 struct PropertyDialogHooks {
   // Shows the connection dialog modally over `parent`; true when the user
-  // accepted it (its Tag was "1"). Unset: the data source's own dialog.
+  // accepted it. Unset: the data source's own dialog.
   std::function<bool(QWidget* parent)> showConnectionDialog;
   // Shows the first values of `column` in the preview window next to
   // `button` of `dialog`. Unset: the data source's own preview window.

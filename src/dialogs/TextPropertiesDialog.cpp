@@ -300,7 +300,7 @@ void TextPropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding().fieldReference();
-    preview_.setTrueCaption(reference, LookupFirstDBEntry(reference));
+    preview_.setTrueCaption(reference, lookupFirstRowValue(reference));
   });
 }
 

@@ -489,7 +489,7 @@ void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
     other.setAlignment(Alignment());
     other.setSourceType(SourceType());
     const QString caption = Caption();
-    other.setTrueCaption(caption, GetFirstDBEntry(caption));
+    other.setTrueCaption(caption, firstRowValue(caption));
     other.setECLevel(ECLevel());
     other.setFontSize(FontSize());
     other.setFontType(FontType());

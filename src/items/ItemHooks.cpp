@@ -7,7 +7,7 @@ ItemHooks& itemHooks() {
   return hooks;
 }
 
-QString GetFirstDBEntry(const QString& value) {
+QString firstRowValue(const QString& value) {
   const ItemHooks& hooks = itemHooks();
   return hooks.firstDBEntry ? hooks.firstDBEntry(value) : value;
 }

@@ -16,6 +16,6 @@ struct ItemHooks {
 ItemHooks& itemHooks();
 
 // firstDBEntry when installed, else the value unchanged.
-QString GetFirstDBEntry(const QString& value);
+QString firstRowValue(const QString& value);
 
 }  // namespace lorvane

@@ -306,7 +306,7 @@ void TextItem::copyInto(TextItem& other) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setAlignment(alignment_);
     other.setSourceType(sourceType_);
-    other.setTrueCaption(caption_, GetFirstDBEntry(caption_));
+    other.setTrueCaption(caption_, firstRowValue(caption_));
     other.setDecimalPlaces(decimalPlaces_);
     other.setWordWrap(wordWrap_);
     other.setWhichPartToShow(whichPartToShow_);

@@ -59,7 +59,7 @@ void PreviewMode::enterPreview() {
     if (hooks_.refreshImport)
       hooks_.refreshImport(false);
     else
-      RefreshImport(false);
+      refreshImportedRows(false);
     call(hooks_.saveTempPictures);
     call(hooks_.showDesigner, false);
     // The designer toolbar goes first; the project toolbar follows once the

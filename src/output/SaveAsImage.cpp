@@ -219,7 +219,7 @@ void saveAsImage(QWidget* mainWindow) {
     };
 
     Database* db = ProjectDatabase();
-    if (ValidDataExists() && db) {
+    if (validDataExists() && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
       const Recordset rows = db->query(QStringLiteral("SELECT * FROM ") + Database::quoteIdentifier(table) +
                                        QStringLiteral(" WHERE \"Print Label\" <> 0 ORDER BY \"Count\", rowid"));

@@ -125,7 +125,7 @@ bool SheetPreview::prepareSheet() {
     bool numeric = false;
     scanFilter.trimmed().toDouble(&numeric);
     if (numeric && !scanFilter.trimmed().isEmpty()) {
-      if (!FieldExists(QStringLiteral("barcode"))) {
+      if (!fieldExists(QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
         // The preview still opens, on every row.
@@ -283,7 +283,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
   std::unique_ptr<Run> ownRun;
   try {
     Database& db = openProject();
-    hasData_ = ValidDataExists();
+    hasData_ = validDataExists();
     if (!hasData_) highlightTag_ = QStringLiteral("0");
     onFirstPage_ = pageToShow < 2;
     navigator_.firstPrevEnabled = !onFirstPage_;
@@ -503,7 +503,7 @@ void SheetPreview::clearPrintingPositions() {
   guarded(QStringLiteral("clearPrintingPositions"), kModule, [&] {
     Database& db = openProject();
     db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = 1, "EndLabel" = 9000000)");
-    if (ValidDataExists()) db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)");
+    if (validDataExists()) db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)");
   });
 }
 

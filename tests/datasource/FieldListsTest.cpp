@@ -72,11 +72,11 @@ TEST_F(FieldListsTest, FailedImportLeavesTheListAlone) {
 }
 
 TEST_F(FieldListsTest, FieldExistsIgnoresCase) {
-  EXPECT_FALSE(FieldExists("a"));
+  EXPECT_FALSE(fieldExists("a"));
   importColumns();
-  for (const char* name : {"a", "B", "count", "REMOVE", "print label"}) EXPECT_TRUE(FieldExists(name)) << name;
-  EXPECT_FALSE(FieldExists("c"));
-  EXPECT_FALSE(FieldExists("a\" FROM x; --"));
+  for (const char* name : {"a", "B", "count", "REMOVE", "print label"}) EXPECT_TRUE(fieldExists(name)) << name;
+  EXPECT_FALSE(fieldExists("c"));
+  EXPECT_FALSE(fieldExists("a\" FROM x; --"));
 }
 
 TEST_F(FieldListsTest, ValidDataNeedsAnItemBoundToAColumn) {
@@ -92,15 +92,15 @@ TEST_F(FieldListsTest, ValidDataNeedsAnItemBoundToAColumn) {
     project.db.execute(R"(DELETE FROM "History")");
     addItem(4, false);
     addItem(c.type, c.fromColumn);
-    EXPECT_EQ(ValidDataExists(), c.expected) << c.type << c.fromColumn;
+    EXPECT_EQ(validDataExists(), c.expected) << c.type << c.fromColumn;
   }
   // Items of an older snapshot do not count.
   project.db.execute(R"(UPDATE "History" SET "Bookmark" = 0)");
-  EXPECT_FALSE(ValidDataExists());
+  EXPECT_FALSE(validDataExists());
   // Nor does anything without imported rows.
   project.db.execute(R"(UPDATE "History" SET "Bookmark" = 1)");
   project.db.execute(R"(DROP TABLE "DataSource")");
-  EXPECT_FALSE(ValidDataExists());
+  EXPECT_FALSE(validDataExists());
   EXPECT_TRUE(reports.isEmpty());
 }
 

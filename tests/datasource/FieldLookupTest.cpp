@@ -31,8 +31,8 @@ class FieldLookupTest : public ::testing::Test {
 };
 
 TEST_F(FieldLookupTest, WithoutImportedRowsTheTextIsItsOwnValue) {
-  EXPECT_EQ(LookupFirstDBEntry("{Name}"), "{Name}");
-  EXPECT_EQ(LookupFirstDBEntry("Hello"), "Hello");
+  EXPECT_EQ(lookupFirstRowValue("{Name}"), "{Name}");
+  EXPECT_EQ(lookupFirstRowValue("Hello"), "Hello");
 }
 
 TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
@@ -51,7 +51,7 @@ TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
       {"{Name\" FROM \"DataSource\"; DROP TABLE \"DataSource\"; --}",
        "Name\" FROM \"DataSource\"; DROP TABLE \"DataSource\"; --"},
   };
-  for (const Case& c : cases) EXPECT_EQ(LookupFirstDBEntry(c.text), c.value) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(lookupFirstRowValue(c.text), c.value) << c.text;
   EXPECT_TRUE(project.db.tableExists("DataSource"));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -59,22 +59,22 @@ TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
 TEST_F(FieldLookupTest, NoMarkedRowGivesTheColumnName) {
   importRows();
   project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
-  EXPECT_EQ(LookupFirstDBEntry("{Name}"), "Name");
+  EXPECT_EQ(lookupFirstRowValue("{Name}"), "Name");
 }
 
 TEST_F(FieldLookupTest, ItemsLookValuesUpOnceInstalled) {
   importRows();
   const ItemHooks saved = itemHooks();
   InstallFirstDBEntryHook();
-  EXPECT_EQ(GetFirstDBEntry("{Name}"), "abc");
+  EXPECT_EQ(firstRowValue("{Name}"), "abc");
   itemHooks() = saved;
 }
 
 TEST_F(FieldLookupTest, FailureIsReportedAndGivesEmptyText) {
   project.db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT))");  // no print flag
-  EXPECT_EQ(LookupFirstDBEntry("{Name}"), "");
+  EXPECT_EQ(lookupFirstRowValue("{Name}"), "");
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : GetFirstDBEntry"));
+  EXPECT_TRUE(reports[0].contains("Proc : firstRowValue"));
 }
 
 }  // namespace

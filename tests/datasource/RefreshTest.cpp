@@ -53,7 +53,7 @@ TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
     project.db.execute(R"(DELETE FROM "TextProperties")");
     test::WriteBytes(path, "Code\nold\n");
     prepare(c.autoRefresh, c.bound);
-    RefreshImport(false);
+    refreshImportedRows(false);
     EXPECT_EQ(rows(), QStringList{c.row});
   }
   EXPECT_TRUE(recorder.messages.empty());
@@ -63,7 +63,7 @@ TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
 TEST_F(RefreshTest, FailureShowsMessageAndOpensTheDialog) {
   prepare(1);
   QFile::remove(path);
-  RefreshImport(false);
+  refreshImportedRows(false);
   EXPECT_EQ(recorder.texts(), QStringList{"(11) - Unable to Find the Text File " + path});
   EXPECT_EQ(dialogs, 1);
 }
@@ -71,7 +71,7 @@ TEST_F(RefreshTest, FailureShowsMessageAndOpensTheDialog) {
 TEST_F(RefreshTest, MissingTableDoesNothing) {
   prepare(1);
   project.db.execute(R"(DROP TABLE "DataSource")");
-  RefreshImport(false);
+  refreshImportedRows(false);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   EXPECT_EQ(dialogs, 0);
 }
@@ -79,7 +79,7 @@ TEST_F(RefreshTest, MissingTableDoesNothing) {
 TEST_F(RefreshTest, NoConnectionRowDropsTableAndOpensTheDialogQuietly) {
   prepare(1);
   project.db.execute(R"(DELETE FROM "DBConnection")");
-  RefreshImport(false);
+  refreshImportedRows(false);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_EQ(dialogs, 1);
