@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "base/MouseCodes.h"
 
 namespace lorvane {
 
@@ -35,25 +36,6 @@ QFont captionFont() {
   font.setPointSizeF(6.75);
   font.setStyleHint(QFont::SansSerif);
   return font;
-}
-
-int buttonCode(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-  }
-}
-
-int buttonsCode(Qt::MouseButtons buttons) {
-  return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-         (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers) {
-  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-         (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 float twipsOf(double pixels) { return static_cast<float>(pixels * kTwips); }
@@ -155,13 +137,13 @@ QVariantMap ToolButton::savedProperties() const {
 
 void ToolButton::mouseMoveEvent(QMouseEvent* event) {
   if (!hoverTimer_->isActive()) hoverTimer_->start();
-  emit MouseMove(buttonsCode(event->buttons()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+  emit MouseMove(mouseButtonCode(event->buttons()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
                  twipsOf(event->position().y()));
 }
 
 void ToolButton::mousePressEvent(QMouseEvent* event) {
   afterDoubleClick_ = false;
-  pressButton(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+  pressButton(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
                         twipsOf(event->position().y()));
 }
 
@@ -183,7 +165,7 @@ void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
   guarded("mouseReleaseEvent", kModule, [&] {
     state_ = Hover;
     drawHover();
-    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), twipsOf(event->position().x()),
+    emit MouseUp(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
                  twipsOf(event->position().y()));
   });
   // One click per double click: the release after it clicks nothing.

@@ -171,7 +171,7 @@ bool LabelDesigner::eventFilter(QObject* watched, QEvent* event) {
 void LabelDesigner::releaseSizeSpinner(Axis, int button) {
   guarded(QStringLiteral("releaseSizeSpinner"), kModule, [&] {
     // Letting go of the left button records the size the spinner reached.
-    if (button == MouseButtonCode(Qt::LeftButton)) saveSelectionSize();
+    if (button == mouseButtonCode(Qt::LeftButton)) saveSelectionSize();
   });
 }
 

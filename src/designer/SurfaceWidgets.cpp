@@ -41,18 +41,18 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
     owner_.releaseHandle(draggedHandle_, 1);
     return;
   }
-  owner_.dragHandle(draggedHandle_, MouseButtonCode(event->buttons()));
+  owner_.dragHandle(draggedHandle_, mouseButtonCode(event->buttons()));
 }
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (draggedHandle_) owner_.releaseHandle(draggedHandle_, MouseButtonCode(event->button()));
+  if (draggedHandle_) owner_.releaseHandle(draggedHandle_, mouseButtonCode(event->button()));
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
   // Another button pressed during a handle resize belongs to the resize.
   if (draggedHandle_) return;
   const QPointF pos = event->position();
-  owner_.pressCanvas(MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+  owner_.pressCanvas(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()),
                                  pos.x() * TwipsPerPixelX(*this), pos.y() * TwipsPerPixelY(*this));
 }
 
@@ -107,9 +107,9 @@ void HandleBox::paintEvent(QPaintEvent*) {
   p.drawPolygon(QPolygon({QPoint(cx - 3, cy - 1), QPoint(cx + 4, cy - 1), QPoint(cx, cy + 3)}));
 }
 
-void HandleBox::mousePressEvent(QMouseEvent* e) { emit pressed(index_, MouseButtonCode(e->button())); }
-void HandleBox::mouseMoveEvent(QMouseEvent* e) { emit moved(index_, MouseButtonCode(e->buttons())); }
-void HandleBox::mouseReleaseEvent(QMouseEvent* e) { emit released(index_, MouseButtonCode(e->button())); }
+void HandleBox::mousePressEvent(QMouseEvent* e) { emit pressed(index_, mouseButtonCode(e->button())); }
+void HandleBox::mouseMoveEvent(QMouseEvent* e) { emit moved(index_, mouseButtonCode(e->buttons())); }
+void HandleBox::mouseReleaseEvent(QMouseEvent* e) { emit released(index_, mouseButtonCode(e->button())); }
 
 SpinButtons::SpinButtons(QWidget* parent) : QWidget(parent) {
   connect(&repeat_, &QTimer::timeout, this, [this] { repeatStep(); });
@@ -161,7 +161,7 @@ void SpinButtons::mouseReleaseEvent(QMouseEvent* e) {
     repeat_.stop();
     heldArrow_ = 0;
   }
-  emit buttonReleased(MouseButtonCode(e->button()));
+  emit buttonReleased(mouseButtonCode(e->button()));
 }
 
 void SpinButtons::hideEvent(QHideEvent* e) {

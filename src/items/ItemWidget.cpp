@@ -13,22 +13,6 @@
 
 namespace lorvane {
 
-int MouseButtonCode(Qt::MouseButtons buttons) {
-  int code = 0;
-  if (buttons & Qt::LeftButton) code |= 1;
-  if (buttons & Qt::RightButton) code |= 2;
-  if (buttons & Qt::MiddleButton) code |= 4;
-  return code;
-}
-
-int MouseShiftCode(Qt::KeyboardModifiers modifiers) {
-  int code = 0;
-  if (modifiers & Qt::ShiftModifier) code |= 1;
-  if (modifiers & Qt::ControlModifier) code |= 2;
-  if (modifiers & Qt::AltModifier) code |= 4;
-  return code;
-}
-
 QColor ColorFromBgr(qint32 colour) {
   const quint32 c = static_cast<quint32>(colour);
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
@@ -201,22 +185,22 @@ void ItemWidget::raiseDblClick(const QString& handler) {
 
 void ItemWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  raiseMouse(MouseKind::Down, MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+  raiseMouse(MouseKind::Down, mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()),
              toTwips(event->position()), QStringLiteral("relayMousePress"));
 }
 
 void ItemWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  const int button = MouseButtonCode(event->buttons());
-  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != MouseButtonCode(Qt::LeftButton)) return;
-  raiseMouse(MouseKind::Move, button, MouseShiftCode(event->modifiers()), toTwips(event->position()),
+  const int button = mouseButtonCode(event->buttons());
+  if (moveRelay_ == MoveRelay::LeftButtonOnly && button != mouseButtonCode(Qt::LeftButton)) return;
+  raiseMouse(MouseKind::Move, button, mouseShiftCode(event->modifiers()), toTwips(event->position()),
              QStringLiteral("relayMouseMove"));
   if (repaintContainerOnMove_ && parentWidget()) parentWidget()->update();
 }
 
 void ItemWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
-  raiseMouse(MouseKind::Up, MouseButtonCode(event->button()), MouseShiftCode(event->modifiers()),
+  raiseMouse(MouseKind::Up, mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()),
              toTwips(event->position()), QStringLiteral("relayMouseRelease"));
 }
 
@@ -234,15 +218,15 @@ bool ItemWidget::eventFilter(QObject* watched, QEvent* event) {
     if (relay.element != watched || !relay.element) continue;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF inControl = relay.element->mapTo(this, mouse->position());
-    const int shift = MouseShiftCode(mouse->modifiers());
+    const int shift = mouseShiftCode(mouse->modifiers());
     if (type == QEvent::MouseButtonPress && (relay.events & RelayDown)) {
-      raiseMouse(MouseKind::Down, MouseButtonCode(mouse->button()), shift, toTwips(inControl),
+      raiseMouse(MouseKind::Down, mouseButtonCode(mouse->button()), shift, toTwips(inControl),
                  relay.name + "MousePress");
     } else if (type == QEvent::MouseMove && (relay.events & RelayMove)) {
-      raiseMouse(MouseKind::Move, MouseButtonCode(mouse->buttons()), shift, toTwips(inControl),
+      raiseMouse(MouseKind::Move, mouseButtonCode(mouse->buttons()), shift, toTwips(inControl),
                  relay.name + "MouseMove");
     } else if (type == QEvent::MouseButtonRelease && (relay.events & RelayUp)) {
-      raiseMouse(MouseKind::Up, MouseButtonCode(mouse->button()), shift, toTwips(inControl),
+      raiseMouse(MouseKind::Up, mouseButtonCode(mouse->button()), shift, toTwips(inControl),
                  relay.name + "MouseRelease");
     } else if (type == QEvent::MouseButtonDblClick && (relay.events & RelayDblClick)) {
       raiseDblClick(relay.name + "DoubleClick");

@@ -9,15 +9,11 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include "base/MouseCodes.h"
+
 class QMouseEvent;
 
 namespace lorvane {
-
-// Mouse button and shift codes as the item events carry them: Button 1 left,
-// 2 right, 4 middle (summed while several are held); Shift 1 shift, 2 ctrl,
-// 4 alt.
-int MouseButtonCode(Qt::MouseButtons buttons);
-int MouseShiftCode(Qt::KeyboardModifiers modifiers);
 
 // A colour of the stored form &H00BBGGRR (red in the low byte).
 QColor ColorFromBgr(qint32 colour);

@@ -15,6 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "base/OkCancelRow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {
@@ -109,20 +110,12 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
   for (QLineEdit* box : {fromBox_, toBox_}) box->installEventFilter(this);
   grid->addWidget(frame, 3, 0, 1, 4);
 
-  okButton_ = new QPushButton("OK", this);
-  okButton_->setObjectName("okButton");
-  okButton_->setDefault(true);
-  okButton_->setAutoDefault(true);
+  const OkCancelRow buttons = makeOkCancelRow(this);
+  okButton_ = buttons.ok;
+  cancelButton_ = buttons.cancel;
   connect(okButton_, &QPushButton::clicked, this, [this] { applyChoices(); });
-  cancelButton_ = new QPushButton("Cancel", this);
-  cancelButton_->setObjectName("cancelButton");
-  cancelButton_->setAutoDefault(false);
   connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  grid->addLayout(buttons, 4, 0, 1, 4);
+  grid->addLayout(buttons.layout, 4, 0, 1, 4);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(printerBox_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -19,6 +19,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
+#include "base/OkCancelRow.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
@@ -60,20 +61,12 @@ ResolutionDialog::ResolutionDialog(QWidget* parent)
   resolutionBox_->setObjectName("resolutionBox");
   resolutionBox_->setEditable(false);
   column->addWidget(resolutionBox_);
-  okButton_ = new QPushButton("OK", this);
-  okButton_->setObjectName("okButton");
-  okButton_->setDefault(true);
-  okButton_->setAutoDefault(true);
+  const OkCancelRow buttons = makeOkCancelRow(this);
+  okButton_ = buttons.ok;
+  cancelButton_ = buttons.cancel;
   connect(okButton_, &QPushButton::clicked, this, [this] { applyChoices(); });
-  cancelButton_ = new QPushButton("Cancel", this);
-  cancelButton_->setObjectName("cancelButton");
-  cancelButton_->setAutoDefault(false);
   connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelDialog(); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  column->addLayout(buttons);
+  column->addLayout(buttons.layout);
   column->setSizeConstraint(QLayout::SetFixedSize);
   askForFile();
 }

@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "base/MouseCodes.h"
 #include "web/FormLayout.h"
 #include "web/HelpDialog.h"
 
@@ -18,20 +19,6 @@ namespace lorvane {
 namespace {
 const char* const kModule = "HelpIcon";
 constexpr int kSide = 18;  // pixels: 270 twips
-
-int buttonCode(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-  }
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers) {
-  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-         (modifiers & Qt::AltModifier ? 4 : 0);
-}
 }  // namespace
 
 QPixmap HelpIcon::Picture() {
@@ -83,7 +70,7 @@ void HelpIcon::resizeEvent(QResizeEvent* event) {
 
 void HelpIcon::mousePressEvent(QMouseEvent* event) {
   guarded("mousePressEvent", kModule, [&] {
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+    emit MouseDown(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()),
                    ScreenPixelsToTwips(event->position().x()), ScreenPixelsToTwips(event->position().y()));
     HelpDialog help(window());
     applyAppIcon(&help);
