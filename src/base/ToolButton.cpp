@@ -137,7 +137,7 @@ QVariantMap ToolButton::savedProperties() const {
 
 void ToolButton::mouseMoveEvent(QMouseEvent* event) {
   if (!hoverTimer_->isActive()) hoverTimer_->start();
-  emit MouseMove(mouseButtonCode(event->buttons()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
+  emit mouseMoved(mouseButtonCode(event->buttons()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
                  twipsOf(event->position().y()));
 }
 
@@ -157,7 +157,7 @@ void ToolButton::pressButton(int button, int shift, float x, float y) {
   guarded("pressButton", kModule, [&] {
     state_ = Pressed;
     drawPressed();
-    emit MouseDown(button, shift, x, y);
+    emit mousePressed(button, shift, x, y);
   });
 }
 
@@ -165,7 +165,7 @@ void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
   guarded("mouseReleaseEvent", kModule, [&] {
     state_ = Hover;
     drawHover();
-    emit MouseUp(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
+    emit mouseReleased(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()), twipsOf(event->position().x()),
                  twipsOf(event->position().y()));
   });
   // One click per double click: the release after it clicks nothing.

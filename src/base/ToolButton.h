@@ -62,9 +62,9 @@ class ToolButton : public QAbstractButton {
   // Raised only while the button is enabled. Button: 1 left, 2 right,
   // 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X and Y in twips.
   void Click();
-  void MouseDown(int Button, int Shift, float X, float Y);
-  void MouseMove(int Button, int Shift, float X, float Y);
-  void MouseUp(int Button, int Shift, float X, float Y);
+  void mousePressed(int button, int shift, float x, float y);
+  void mouseMoved(int button, int shift, float x, float y);
+  void mouseReleased(int button, int shift, float x, float y);
   // A saved setting changed and must be written again.
   void propertyChanged(const QString& name);
 

@@ -49,11 +49,11 @@ void LabelDesigner::copySelection() {
         setItemBordersVisible(false);
         repaint();
         SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
-        label_->CopyToClipboard();
+        label_->copyToClipboard();
         setItemBordersVisible(true);
       } else if (kind) {
         SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
-        selectedItem->CopyToClipboard();
+        selectedItem->copyToClipboard();
       }
     }
     refreshEditMenu();
@@ -124,7 +124,7 @@ void LabelDesigner::resetItemSize() {
     ItemWidget* item = selectedItem;
     item->hide();
     repaint();
-    item->ResetSize();
+    item->resetSize();
     bool fits = true;
     const double R = label_->realLeft() + label_->realWidth();
     const double B = label_->realTop() + label_->realHeight();

@@ -75,9 +75,9 @@ void LabelDesigner::buildControls() {
   setWidget(canvas_);
 
   label_ = new lorvane::LabelSurface(canvas_);
-  connect(label_, &ItemWidget::MouseDown, this,
+  connect(label_, &ItemWidget::mousePressed, this,
           [this](int b, int s, float x, float y) { pressLabel(b, s, x, y); });
-  connect(label_, &ItemWidget::DblClick, this, [this] { showProperties(); });
+  connect(label_, &ItemWidget::doubleClicked, this, [this] { showProperties(); });
   // The dotted outline follows the label whenever its size changes.
   connect(label_, &lorvane::LabelSurface::labelResized, this, [this] {
     const QRectF r = label_->windowRect();

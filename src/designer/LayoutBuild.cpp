@@ -66,13 +66,13 @@ T* LabelDesigner::loadElement(std::map<int, T*>& items, int index) {
 }
 
 void LabelDesigner::wireItem(ItemWidget* item) {
-  connect(item, &ItemWidget::MouseDown, this, [this, item](int b, int, float x, float y) {
+  connect(item, &ItemWidget::mousePressed, this, [this, item](int b, int, float x, float y) {
     selectedItem = item;
     pressItem(b, static_cast<int>(RoundToLong(x)), static_cast<int>(RoundToLong(y)));
   });
-  connect(item, &ItemWidget::MouseMove, this, [this](int b, int, float, float) { dragItem(b); });
-  connect(item, &ItemWidget::MouseUp, this, [this](int b, int, float, float) { releaseItem(b); });
-  connect(item, &ItemWidget::DblClick, this, [this] { showProperties(); });
+  connect(item, &ItemWidget::mouseMoved, this, [this](int b, int, float, float) { dragItem(b); });
+  connect(item, &ItemWidget::mouseReleased, this, [this](int b, int, float, float) { releaseItem(b); });
+  connect(item, &ItemWidget::doubleClicked, this, [this] { showProperties(); });
 }
 
 bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString& group) {

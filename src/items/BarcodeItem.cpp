@@ -439,8 +439,8 @@ bool BarcodeItem::paintOnto(QPainter& destination, double xTwips, double yTwips,
   });
 }
 
-void BarcodeItem::CopyToClipboard() {
-  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
+void BarcodeItem::copyToClipboard() {
+  guarded(QStringLiteral("copyToClipboard"), kModule, [&] {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     const double tx = screenTwipsPerPixelX();
@@ -463,8 +463,8 @@ void BarcodeItem::setBorderShown(bool showBorder) {
 
 // --- sizes and copies -----------------------------------------------------
 
-void BarcodeItem::ResetSize() {
-  guarded(QStringLiteral("ResetSize"), kModule, [&] {
+void BarcodeItem::resetSize() {
+  guarded(QStringLiteral("resetSize"), kModule, [&] {
     const long n = GetBarcodeMinPixels();
     if (n < 2) return;
     const double length = static_cast<double>(n + 1) * screenTwipsPerPixelX() + 30;

@@ -75,9 +75,9 @@ class BarcodeItem : public ItemWidget {
 
   // Sets the length along the symbol (width, or height when turned a
   // quarter) to the symbol's minimum plus the inset.
-  void ResetSize() override;
+  void resetSize() override;
   // Puts a bitmap of the bare symbol and the encoded value on the clipboard.
-  void CopyToClipboard() override;
+  void copyToClipboard() override;
   // Paints the symbol with its top-left corner at (xTwips, yTwips) of the
   // target. The printer's unprintable margins are taken off when either is
   // above 0. False after a reported error.

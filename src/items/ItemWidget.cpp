@@ -170,16 +170,16 @@ void ItemWidget::raiseMouse(MouseKind kind, int button, int shift, QPointF posTw
     const float x = static_cast<float>(posTwips.x());
     const float y = static_cast<float>(posTwips.y());
     switch (kind) {
-      case MouseKind::Down: emit MouseDown(button, shift, x, y); break;
-      case MouseKind::Move: emit MouseMove(button, shift, x, y); break;
-      case MouseKind::Up: emit MouseUp(button, shift, x, y); break;
+      case MouseKind::Down: emit mousePressed(button, shift, x, y); break;
+      case MouseKind::Move: emit mouseMoved(button, shift, x, y); break;
+      case MouseKind::Up: emit mouseReleased(button, shift, x, y); break;
     }
   });
 }
 
 void ItemWidget::raiseDblClick(const QString& handler) {
   guarded(handler, module_, [&] {
-    emit DblClick();
+    emit doubleClicked();
   });
 }
 

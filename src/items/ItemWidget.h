@@ -90,9 +90,9 @@ class ItemWidget : public QWidget {
   void setTag(const QString& value) { tag_ = value; }
 
   // Sets the item to its natural or minimum size; the label has none.
-  virtual void ResetSize() {}
+  virtual void resetSize() {}
   // Puts a picture of the item on the system clipboard.
-  virtual void CopyToClipboard() = 0;
+  virtual void copyToClipboard() = 0;
   // Shows or hides the item's border on the design surface.
   virtual void setBorderShown(bool showBorder) = 0;
 
@@ -104,10 +104,10 @@ class ItemWidget : public QWidget {
   const QString& moduleName() const { return module_; }
 
  signals:
-  void MouseDown(int Button, int Shift, float X, float Y);
-  void MouseMove(int Button, int Shift, float X, float Y);
-  void MouseUp(int Button, int Shift, float X, float Y);
-  void DblClick();
+  void mousePressed(int button, int shift, float x, float y);
+  void mouseMoved(int button, int shift, float x, float y);
+  void mouseReleased(int button, int shift, float x, float y);
+  void doubleClicked();
 
  protected:
   void setMoveRelay(MoveRelay relay, bool repaintContainer);

@@ -141,8 +141,8 @@ QImage LabelSurface::labelImage() {
   return image;
 }
 
-void LabelSurface::CopyToClipboard() {
-  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
+void LabelSurface::copyToClipboard() {
+  guarded(QStringLiteral("copyToClipboard"), kModule, [&] {
     const QImage image = labelImage();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();

@@ -35,7 +35,7 @@ class LabelSurface : public ItemWidget {
   void setLabelShape(qint32 Value);
 
   // The label as shown, items over it included, as a bitmap.
-  void CopyToClipboard() override;
+  void copyToClipboard() override;
   // Creates inner lines firstLine .. firstLine + lineCount - 1 with a colour
   // and a style (1 solid, 3 dotted), visible and in front of the figure.
   void CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineColour, qint32 lineStyle);
@@ -50,7 +50,7 @@ class LabelSurface : public ItemWidget {
   // The figure drawn now, and the figure's border colour.
   qint32 figure() const { return figure_; }
   QColor borderColour() const { return borderColour_; }
-  // The bitmap CopyToClipboard puts on the clipboard.
+  // The bitmap copyToClipboard puts on the clipboard.
   QImage labelImage();
 
   struct InnerLine {

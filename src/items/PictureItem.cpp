@@ -334,8 +334,8 @@ void PictureItem::moveAndResize(double newLeft, double newTop, double newWidth, 
   });
 }
 
-void PictureItem::ResetSize() {
-  guarded(QStringLiteral("ResetSize"), kModule, [&] {
+void PictureItem::resetSize() {
+  guarded(QStringLiteral("resetSize"), kModule, [&] {
     setRealWidth(natural_.width() + 30);
     setRealHeight(natural_.height() + 30);
   });
@@ -377,8 +377,8 @@ QImage PictureItem::savedPicture() const {
   return image;
 }
 
-void PictureItem::CopyToClipboard() {
-  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
+void PictureItem::copyToClipboard() {
+  guarded(QStringLiteral("copyToClipboard"), kModule, [&] {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     const QImage image = savedPicture();

@@ -34,9 +34,9 @@ class PictureItem : public ItemWidget {
   void moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) override;
 
   // The item takes the picture's natural size plus the inset.
-  void ResetSize() override;
+  void resetSize() override;
   // The picture as shown, without border or inset, as a bitmap.
-  void CopyToClipboard() override;
+  void copyToClipboard() override;
   // Draws the picture stretched over the item's size less 30 twips at
   // (X, Y) twips less the printer margins, on the painter's device.
   bool paintOnto(QPainter& destination, qint32 X, qint32 Y, qint32 leftPrinterMargin, qint32 topPrinterMargin);

@@ -279,8 +279,8 @@ void TextItem::GetMinSize(double& width, double& height) {
   });
 }
 
-void TextItem::ResetSize() {
-  guarded(QStringLiteral("ResetSize"), kModule, [&] {
+void TextItem::resetSize() {
+  guarded(QStringLiteral("resetSize"), kModule, [&] {
     // Pending resizes and repaints of the item come first.
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     double width = 0, height = 0;
@@ -291,8 +291,8 @@ void TextItem::ResetSize() {
   });
 }
 
-void TextItem::CopyToClipboard() {
-  guarded(QStringLiteral("CopyToClipboard"), kModule, [&] {
+void TextItem::copyToClipboard() {
+  guarded(QStringLiteral("copyToClipboard"), kModule, [&] {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     auto* data = new QMimeData;

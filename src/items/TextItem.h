@@ -71,9 +71,9 @@ class TextItem : public ItemWidget {
   void setBackColor(qint32 Value);
 
   // Sizes the item to its text plus 30 x ZoomFactor real twips each way.
-  void ResetSize() override;
+  void resetSize() override;
   // The on-screen image as a bitmap and the stored value as text.
-  void CopyToClipboard() override;
+  void copyToClipboard() override;
   // Draws the item onto the painter's device with its top-left corner at
   // (X, Y) twips less the printer margins; tpp = the device's twips per
   // pixel. False after an error or when the font is refused.

@@ -70,7 +70,7 @@ void HelpIcon::resizeEvent(QResizeEvent* event) {
 
 void HelpIcon::mousePressEvent(QMouseEvent* event) {
   guarded("mousePressEvent", kModule, [&] {
-    emit MouseDown(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()),
+    emit mousePressed(mouseButtonCode(event->button()), mouseShiftCode(event->modifiers()),
                    ScreenPixelsToTwips(event->position().x()), ScreenPixelsToTwips(event->position().y()));
     HelpDialog help(window());
     applyAppIcon(&help);

@@ -21,7 +21,7 @@ class HelpIcon : public QWidget {
  signals:
   // Raised when the icon is pressed, before the help window opens.
   // `shift` holds 1 for Shift, 2 for Ctrl and 4 for Alt; x and y are in twips.
-  void MouseDown(int button, int shift, double x, double y);
+  void mousePressed(int button, int shift, double x, double y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -30,13 +30,13 @@ class ToolButtonTest : public ::testing::Test {
     button.show();
     button.hoverTimer()->stop();  // the watch ticks by hand here
     QObject::connect(&button, &ToolButton::Click, [this] { events << "Click"; });
-    QObject::connect(&button, &ToolButton::MouseDown, [this](int b, int s, float x, float y) {
+    QObject::connect(&button, &ToolButton::mousePressed, [this](int b, int s, float x, float y) {
       events << QString("Down %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y);
     });
-    QObject::connect(&button, &ToolButton::MouseUp, [this](int b, int s, float x, float y) {
+    QObject::connect(&button, &ToolButton::mouseReleased, [this](int b, int s, float x, float y) {
       events << QString("Up %1 %2 %3 %4").arg(b).arg(s).arg(x).arg(y);
     });
-    QObject::connect(&button, &ToolButton::MouseMove, [this](int, int, float, float) { events << "Move"; });
+    QObject::connect(&button, &ToolButton::mouseMoved, [this](int, int, float, float) { events << "Move"; });
   }
 
   void mouse(QEvent::Type type, QPoint at, Qt::MouseButton which = Qt::LeftButton,

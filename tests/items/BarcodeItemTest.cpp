@@ -293,7 +293,7 @@ TEST(BarcodeItem, ResetSizeFollowsTheSymbolAlongItsLength) {
     Load(item, kCode128B, "123456", 2700, 905, orientation);
     const long n = item.engine().MinimumWidthPixels();
     ASSERT_GT(n, 2);
-    item.ResetSize();
+    item.resetSize();
     const double expected = static_cast<double>(n + 1) * 15 + 30;
     const bool alongWidth = orientation == 0 || orientation == 1800;
     EXPECT_DOUBLE_EQ(item.realWidth(), alongWidth ? expected : 2700);
@@ -302,7 +302,7 @@ TEST(BarcodeItem, ResetSizeFollowsTheSymbolAlongItsLength) {
   }
   BarcodeItem item;
   Load(item, 33, "A", 2700, 905);  // no minimum for a one-character QR Code
-  item.ResetSize();
+  item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 2700);
 }
 
@@ -375,7 +375,7 @@ TEST(BarcodeItem, GeneratePictureReportsAFailureAndReturnsFalse) {
 TEST(BarcodeItem, CopyToClipboardPutsTheSymbolAndItsValue) {
   BarcodeItem item;
   Load(item, kCode128B, "LABEL 7", 2700, 905);
-  item.CopyToClipboard();
+  item.copyToClipboard();
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->text(), "LABEL 7");
@@ -450,7 +450,7 @@ TEST(BarcodeItem, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {
   ASSERT_NE(caption, nullptr);
   QPointF seen;
   int button = 0;
-  QObject::connect(&item, &ItemWidget::MouseDown, [&](int b, int, float x, float y) {
+  QObject::connect(&item, &ItemWidget::mousePressed, [&](int b, int, float x, float y) {
     button = b;
     seen = QPointF(x, y);
   });

@@ -20,7 +20,7 @@ using test::ZoomScope;
 class PlainItem : public ItemWidget {
  public:
   explicit PlainItem(QWidget* parent = nullptr) : ItemWidget(QStringLiteral("PlainItem"), parent) {}
-  void CopyToClipboard() override {}
+  void copyToClipboard() override {}
   void setBorderShown(bool) override {}
   int resizes = 0;
   int realSets = 0;
@@ -235,13 +235,13 @@ class MouseRelay : public ::testing::Test {
     container.resize(400, 400);
     item = new PlainItem(&container);
     item->moveAndResize(0, 0, 3000, 1500);
-    QObject::connect(item, &ItemWidget::MouseDown,
+    QObject::connect(item, &ItemWidget::mousePressed,
                      [this](int b, int s, float x, float y) { raised.append({"Down", b, s, x, y}); });
-    QObject::connect(item, &ItemWidget::MouseMove,
+    QObject::connect(item, &ItemWidget::mouseMoved,
                      [this](int b, int s, float x, float y) { raised.append({"Move", b, s, x, y}); });
-    QObject::connect(item, &ItemWidget::MouseUp,
+    QObject::connect(item, &ItemWidget::mouseReleased,
                      [this](int b, int s, float x, float y) { raised.append({"Up", b, s, x, y}); });
-    QObject::connect(item, &ItemWidget::DblClick, [this] { raised.append({"DblClick"}); });
+    QObject::connect(item, &ItemWidget::doubleClicked, [this] { raised.append({"DblClick"}); });
   }
   QWidget container;
   PlainItem* item = nullptr;
@@ -296,7 +296,7 @@ TEST_F(MouseRelay, InnerElementsAddTheirPlaceToTheCoordinates) {
 
 TEST_F(MouseRelay, AFailingOwnerIsReportedUnderTheHandlersName) {
   ReportCatcher reports;
-  QObject::connect(item, &ItemWidget::MouseDown, [](int, int, float, float) { throw std::runtime_error("owner"); });
+  QObject::connect(item, &ItemWidget::mousePressed, [](int, int, float, float) { throw std::runtime_error("owner"); });
   sendMouse(item, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(reports.reports, QStringList{"PlainItem.relayMousePress #5"});
 }

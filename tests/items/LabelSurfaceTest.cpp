@@ -156,7 +156,7 @@ TEST(LabelSurface, CopyShowsTheLabelWithTheItemsOverIt) {
   item->setAutoFillBackground(true);
   item->setGeometry(20, 20, 30, 10);
   item->show();
-  label->CopyToClipboard();
+  label->copyToClipboard();
   const QImage copied = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
   ASSERT_EQ(copied.size(), QSize(200, 100));
   EXPECT_EQ(copied.pixelColor(15, 15), QColor(Qt::blue));

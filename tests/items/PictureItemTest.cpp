@@ -274,7 +274,7 @@ TEST_F(PictureItemFixture, ResetSizeTakesTheNaturalSize) {
   ZoomScope zoom(2);
   PictureItem item;
   item.setPictureLocation(blue);
-  item.ResetSize();
+  item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 1530);
   EXPECT_DOUBLE_EQ(item.realHeight(), 780);
   EXPECT_DOUBLE_EQ(item.zoomedWidth(), 3060);
@@ -334,7 +334,7 @@ TEST_F(PictureItemFixture, CopyPutsOnlyTheBitmap) {
   item.setPictureLocation(blue);
   item.moveAndResize(0, 0, 1530, 780);
   QGuiApplication::clipboard()->setText("old");
-  item.CopyToClipboard();
+  item.copyToClipboard();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->hasText());
@@ -454,7 +454,7 @@ TEST_F(PictureItemFixture, MovesReachTheOwnerWithTheLeftButtonAlone) {
   PictureItem item;
   item.moveAndResize(0, 0, 600, 600);
   int moves = 0;
-  QObject::connect(&item, &ItemWidget::MouseMove, [&](int, int, float, float) { ++moves; });
+  QObject::connect(&item, &ItemWidget::mouseMoved, [&](int, int, float, float) { ++moves; });
   for (Qt::MouseButtons held : {Qt::MouseButtons(Qt::LeftButton | Qt::RightButton), Qt::MouseButtons(Qt::RightButton),
                                 Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::LeftButton)}) {
     QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), item.mapToGlobal(QPointF(5, 5)), Qt::NoButton, held,

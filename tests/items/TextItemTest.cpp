@@ -260,7 +260,7 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   ZoomScope zoom(2);
   item.setFontSize(10);
   item.setTrueCaption("", "");
-  item.ResetSize();
+  item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 60);
   EXPECT_DOUBLE_EQ(item.realHeight(), 60);
 
@@ -273,7 +273,7 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   EXPECT_GT(w1, 0);
   EXPECT_DOUBLE_EQ(w2, w1);  // "3.00" and "1.50" are as wide
   EXPECT_DOUBLE_EQ(h2, 2 * h1);
-  item.ResetSize();
+  item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 60 + w2);
   EXPECT_DOUBLE_EQ(item.realHeight(), 60 + h2);
   // "&" is measured as a character.
@@ -288,7 +288,7 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
 
 TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
   item.setTrueCaption("{Name}", "Alexandra");
-  item.CopyToClipboard();
+  item.copyToClipboard();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->text(), "{Name}");

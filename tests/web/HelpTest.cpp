@@ -40,7 +40,7 @@ TEST(HelpTest, PressingTheIconRaisesMouseDownThenShowsTheText) {
     qsizetype dialogsBefore;
   };
   std::vector<Press> presses;
-  QObject::connect(&icon, &HelpIcon::MouseDown, [&](int button, int shift, double x, double y) {
+  QObject::connect(&icon, &HelpIcon::mousePressed, [&](int button, int shift, double x, double y) {
     presses.push_back({button, shift, x, y, recorder.dialogs.size()});
   });
   QStringList shownTexts;
