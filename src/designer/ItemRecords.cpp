@@ -183,7 +183,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
       put("Orientation", static_cast<qlonglong>(c->Orientation()));
       put("Source Type", static_cast<qlonglong>(c->SourceType()));
       put("Display Value", c->Caption());
-      put("EC Level", static_cast<qlonglong>(c->ECLevel()));
+      put("EC Level", static_cast<qlonglong>(c->errorCorrection()));
       put("Font Size", c->FontSize());
       put("Font Type", c->FontType());
       put("Bold", c->Bold());
@@ -227,7 +227,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
       put("Width", label_->realWidth());
       put("Height", label_->realHeight());
       put("Print Unit QTY Type", static_cast<qlonglong>(label_->copiesSource()));
-      put("Print Unit QTY Value", label_->PrintUnitQTYValue());
+      put("Print Unit QTY Value", label_->copiesValue());
       put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
     }
     put("Locked", locked);

@@ -90,7 +90,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   c->setAlignment(asLong(rs.value("Alignment")));
   c->setSourceType(asLong(rs.value("Source Type")));
   c->setBarcodeType(asLong(rs.value("Bar code Type")));
-  c->setECLevel(asLong(rs.value("EC Level")));
+  c->setErrorCorrection(asLong(rs.value("EC Level")));
   c->setFontType(asText(rs.value("Font Type")));
   c->setFontSize(asDouble(rs.value("Font Size")));
   c->setBold(asBool(rs.value("Bold")));
@@ -106,7 +106,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   c->setID(static_cast<qint32>(autoId));
   c->setOrder(static_cast<qint32>(order));
   c->show();
-  c->setTrueCaption(stored, shown);
+  c->setValueTexts(stored, shown);
   c->raise();
   c->setTag(group);
   if (!c->RefreshAndValidateBarcode()) return false;
@@ -127,7 +127,7 @@ bool LabelDesigner::buildText(long id, long order, long autoId, const QString& g
   c->setRealHeight(asDouble(rs.value("Height")));
   c->setAlignment(static_cast<qint32>(asLong(rs.value("Alignment"))));
   c->setSourceType(static_cast<qint32>(asLong(rs.value("Source Type"))));
-  c->setTrueCaption(stored, shown);
+  c->setValueTexts(stored, shown);
   // Older files may hold Null in the last three columns.
   const QVariant places = rs.value("Decimal Places");
   c->setDecimalPlaces(places.isNull() ? QString() : places.toString());
@@ -186,7 +186,7 @@ void LabelDesigner::buildLabel(long id, long order, long autoId) {
   label_->setID(static_cast<qint32>(autoId));
   label_->setOrder(static_cast<qint32>(order));
   label_->setCopiesSource(static_cast<CopiesSource>(asLong(rs.value("Print Unit QTY Type"))));
-  label_->setPrintUnitQTYValue(asText(rs.value("Print Unit QTY Value")));
+  label_->setCopiesValue(asText(rs.value("Print Unit QTY Value")));
   label_->setLabelShape(asLong(rs.value("Label Shape")));
   label_->setLocked(asBool(rs.value("Locked")));
   label_->show();

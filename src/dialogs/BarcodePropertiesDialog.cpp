@@ -184,7 +184,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
     if (orientation >= 0) applyOrientation();
     setListIndex(sourceBox(), static_cast<int>(preview_.SourceType()));
     applySourceChoice();
-    errorCorrectionBox_->setEditText(QString::number(preview_.ECLevel()));
+    errorCorrectionBox_->setEditText(QString::number(preview_.errorCorrection()));
   });
 }
 
@@ -209,7 +209,7 @@ void BarcodePropertiesDialog::applySymbology() {
 
 bool BarcodePropertiesDialog::confirmBarcodeValue() {
   return guarded("confirmBarcodeValue", kModule, true,
-                 [&] { return confirmSymbologyRule(symbologyBox_->currentText(), preview_.TrueCaption()); });
+                 [&] { return confirmSymbologyRule(symbologyBox_->currentText(), preview_.storedText()); });
 }
 
 void BarcodePropertiesDialog::applyReadableText() {
@@ -249,7 +249,7 @@ void BarcodePropertiesDialog::applyErrorCorrection() {
       showMessageBox("Invalid Error Correction Level", MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    preview_.setECLevel(static_cast<long>(level));
+    preview_.setErrorCorrection(static_cast<long>(level));
     refreshWhenVisible();
   });
 }
@@ -316,14 +316,14 @@ void BarcodePropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding().fieldReference();
-    preview_.setTrueCaption(reference, lookupFirstRowValue(reference));
+    preview_.setValueTexts(reference, lookupFirstRowValue(reference));
     refreshWhenVisible();
   });
 }
 
 void BarcodePropertiesDialog::applyValue() {
   guarded("applyValue", kModule, [&] {
-    preview_.setTrueCaption(valueBox_->text(), valueBox_->text());
+    preview_.setValueTexts(valueBox_->text(), valueBox_->text());
     refreshWhenVisible();
   });
 }
@@ -335,7 +335,7 @@ void BarcodePropertiesDialog::applyMultilineValue() {
       multilineValueBox_->setPlainText(multilineValueBox_->toPlainText().left(255));
       return;
     }
-    preview_.setTrueCaption(text, text);
+    preview_.setValueTexts(text, text);
     refreshWhenVisible();
   });
 }

@@ -120,12 +120,12 @@ LabelPropertiesDialog::~LabelPropertiesDialog() = default;
 void LabelPropertiesDialog::initialize() {
   guarded("initialize", kModule, [&] {
     QString column;
-    if (label_->PrintUnitQTYType() == static_cast<qint32>(CopiesSource::FixedCount)) {
+    if (label_->copiesSourceCode() == static_cast<qint32>(CopiesSource::FixedCount)) {
       fixedCopiesButton_->setChecked(true);
-      copiesBox_->setText(label_->PrintUnitQTYValue());
+      copiesBox_->setText(label_->copiesValue());
     } else {
       columnCopiesButton_->setChecked(true);
-      column = label_->PrintUnitQTYValue();
+      column = label_->copiesValue();
     }
     const int shape = label_->LabelShape() - kFirstShape;
     setListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
@@ -207,11 +207,11 @@ bool LabelPropertiesDialog::saveChanges() {
     return false;
   }
   if (fixed) {
-    label_->setPrintUnitQTYType(static_cast<qint32>(CopiesSource::FixedCount));
-    label_->setPrintUnitQTYValue(formatNumber(copies));
+    label_->setCopiesSourceCode(static_cast<qint32>(CopiesSource::FixedCount));
+    label_->setCopiesValue(formatNumber(copies));
   } else {
-    label_->setPrintUnitQTYType(static_cast<qint32>(CopiesSource::DataColumn));
-    label_->setPrintUnitQTYValue(fieldBox_->currentText());
+    label_->setCopiesSourceCode(static_cast<qint32>(CopiesSource::DataColumn));
+    label_->setCopiesValue(fieldBox_->currentText());
   }
   label_->setLabelShape(shapeBox_->currentIndex() + kFirstShape);
   label_->UpdateObject(kKeepStoredLockState, "Apply Properties");

@@ -24,11 +24,11 @@ enum class LabelShapeKind { RoundCorners = 1, SharpCorners = 2, Circle = 3, Oval
 class LabelPropertiesTarget {
  public:
   virtual ~LabelPropertiesTarget() = default;
-  virtual qint32 PrintUnitQTYType() const = 0;
-  virtual QString PrintUnitQTYValue() const = 0;
+  virtual qint32 copiesSourceCode() const = 0;
+  virtual QString copiesValue() const = 0;
   virtual qint32 LabelShape() const = 0;
-  virtual void setPrintUnitQTYType(qint32 value) = 0;
-  virtual void setPrintUnitQTYValue(const QString& value) = 0;
+  virtual void setCopiesSourceCode(qint32 value) = 0;
+  virtual void setCopiesValue(const QString& value) = 0;
   // The label and its outline take the shape.
   virtual void setLabelShape(qint32 value) = 0;
   // Records the label as one new step of the edit history.
@@ -43,11 +43,11 @@ class LabelControls : public LabelPropertiesTarget {
   using UpdateFn = std::function<void(Label& labelToRecord, int lockState, const QString& changeDescription)>;
   LabelControls(Label& label, Outline* outline, UpdateFn update)
       : label_(label), outline_(outline), update_(std::move(update)) {}
-  qint32 PrintUnitQTYType() const override { return static_cast<qint32>(label_.copiesSource()); }
-  QString PrintUnitQTYValue() const override { return label_.PrintUnitQTYValue(); }
+  qint32 copiesSourceCode() const override { return static_cast<qint32>(label_.copiesSource()); }
+  QString copiesValue() const override { return label_.copiesValue(); }
   qint32 LabelShape() const override { return static_cast<qint32>(label_.LabelShape()); }
-  void setPrintUnitQTYType(qint32 value) override { label_.setCopiesSource(static_cast<decltype(label_.copiesSource())>(value)); }
-  void setPrintUnitQTYValue(const QString& value) override { label_.setPrintUnitQTYValue(value); }
+  void setCopiesSourceCode(qint32 value) override { label_.setCopiesSource(static_cast<decltype(label_.copiesSource())>(value)); }
+  void setCopiesValue(const QString& value) override { label_.setCopiesValue(value); }
   void setLabelShape(qint32 value) override {
     label_.setLabelShape(value);
     if (outline_) outline_->setLabelShape(value);

@@ -300,7 +300,7 @@ void TextPropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding().fieldReference();
-    preview_.setTrueCaption(reference, lookupFirstRowValue(reference));
+    preview_.setValueTexts(reference, lookupFirstRowValue(reference));
   });
 }
 
@@ -312,7 +312,7 @@ void TextPropertiesDialog::applyValue() {
       return;
     }
     const QString text = crLfLineBreaks(valueBox_->toPlainText());
-    preview_.setTrueCaption(text, text);
+    preview_.setValueTexts(text, text);
   });
 }
 

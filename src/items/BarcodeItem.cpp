@@ -124,7 +124,7 @@ void BarcodeItem::setOrientation(long value) {
   engine_.setRotation(value);
 }
 
-void BarcodeItem::setECLevel(long value) {
+void BarcodeItem::setErrorCorrection(long value) {
   ecLevel_ = value;
   engine_.setErrorCorrectionLevel(value);
 }
@@ -142,7 +142,7 @@ void BarcodeItem::setFontSize(double value) {
   });
 }
 
-void BarcodeItem::setFontZoomSize(double value) {
+void BarcodeItem::setZoomedFontSize(double value) {
   fontSize_ = value;
   if (value > 0) engine_.Font().setPointSizeF(value);
 }
@@ -199,7 +199,7 @@ void BarcodeItem::setAllowFullScaling(bool value) {
   engine_.setFullScaling(value ? 1 : 0);
 }
 
-void BarcodeItem::setTrueCaption(const QString& storedValue, const QString& barcodeValue) {
+void BarcodeItem::setValueTexts(const QString& storedValue, const QString& barcodeValue) {
   displayText_ = setCharacters(storedValue);
   trueCaption_ = setCharacters(barcodeValue);
 }
@@ -489,8 +489,8 @@ void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
     other.setAlignment(Alignment());
     other.setSourceType(SourceType());
     const QString caption = Caption();
-    other.setTrueCaption(caption, firstRowValue(caption));
-    other.setECLevel(ECLevel());
+    other.setValueTexts(caption, firstRowValue(caption));
+    other.setErrorCorrection(errorCorrection());
     other.setFontSize(FontSize());
     other.setFontType(FontType());
     other.setBold(Bold());

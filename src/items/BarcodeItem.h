@@ -39,19 +39,19 @@ class BarcodeItem : public ItemWidget {
   void setSourceType(long value) { sourceType_ = value; }
   // The value as entered (fixed text or "{column}") and the value to encode;
   // "<CR>" in either, letters in any case, becomes a line break.
-  void setTrueCaption(const QString& storedValue, const QString& barcodeValue);
-  QString TrueCaption() const { return trueCaption_; }
+  void setValueTexts(const QString& storedValue, const QString& barcodeValue);
+  QString storedText() const { return trueCaption_; }
   // The value as entered with line breaks written "<CR>", at most 255
   // characters: what the item's record keeps.
   QString Caption() const;
-  long ECLevel() const { return ecLevel_; }
-  void setECLevel(long value);
+  long errorCorrection() const { return ecLevel_; }
+  void setErrorCorrection(long value);
   // Points at 100 % zoom; the engine gets them times the zoom.
   double FontSize() const;
   void setFontSize(double value);
   // Points as drawn.
-  double FontZoomSize() const { return fontSize_; }
-  void setFontZoomSize(double value);
+  double zoomedFontSize() const { return fontSize_; }
+  void setZoomedFontSize(double value);
   QString FontType() const { return fontType_; }
   void setFontType(const QString& value);
   bool Bold() const { return bold_; }

@@ -23,12 +23,12 @@ class LabelSurface : public ItemWidget {
  public:
   explicit LabelSurface(QWidget* parent = nullptr);
 
-  // Copies per label: the fixed number in PrintUnitQTYValue, or the number
+  // Copies per label: the fixed number in copiesValue, or the number
   // read from the data column named there.
   CopiesSource copiesSource() const { return copiesSource_; }
   void setCopiesSource(CopiesSource source) { copiesSource_ = source; }
-  QString PrintUnitQTYValue() const { return printUnitQTYValue_; }
-  void setPrintUnitQTYValue(const QString& Value) { printUnitQTYValue_ = Value; }
+  QString copiesValue() const { return printUnitQTYValue_; }
+  void setCopiesValue(const QString& Value) { printUnitQTYValue_ = Value; }
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
   // stored and leaves the figure as it was.
   qint32 LabelShape() const { return labelShape_; }

@@ -64,8 +64,8 @@ void TextItem::setDecimalPlaces(const QString& places) {
 void TextItem::setWordWrap(qint16 value) {
   setAndRedraw("WordWrap", [&] { wordWrap_ = value; });
 }
-void TextItem::setTrueCaption(const QString& storedValue, const QString& textValue) {
-  setAndRedraw("TrueCaption", [&] {
+void TextItem::setValueTexts(const QString& storedValue, const QString& textValue) {
+  setAndRedraw("setValueTexts", [&] {
     caption_ = storedValue;
     resolvedText_ = textValue;
   });
@@ -79,8 +79,8 @@ double TextItem::FontSize() const {
 void TextItem::setFontSize(double Value) {
   setAndRedraw("FontSize", [&] { fontZoomSize_ = Value * zoom(); });
 }
-void TextItem::setFontZoomSize(double Value) {
-  setAndRedraw("FontZoomSize", [&] { fontZoomSize_ = Value; });
+void TextItem::setZoomedFontSize(double Value) {
+  setAndRedraw("setZoomedFontSize", [&] { fontZoomSize_ = Value; });
 }
 void TextItem::setFontType(const QString& Value) {
   setAndRedraw("FontType", [&] { fontType_ = Value; });
@@ -306,7 +306,7 @@ void TextItem::copyInto(TextItem& other) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setAlignment(alignment_);
     other.setSourceType(sourceType_);
-    other.setTrueCaption(caption_, firstRowValue(caption_));
+    other.setValueTexts(caption_, firstRowValue(caption_));
     other.setDecimalPlaces(decimalPlaces_);
     other.setWordWrap(wordWrap_);
     other.setWhichPartToShow(whichPartToShow_);

@@ -44,15 +44,15 @@ class TextItem : public ItemWidget {
   void setWordWrap(qint16 value);
 
   // The stored value (fixed text or "{column}") and the text it stands for.
-  void setTrueCaption(const QString& storedValue, const QString& textValue);
+  void setValueTexts(const QString& storedValue, const QString& textValue);
   QString Caption() const { return caption_; }
   QString ResolvedText() const { return resolvedText_; }
 
   // Points at 100 % zoom, and as drawn at the current zoom.
   double FontSize() const;
   void setFontSize(double Value);
-  double FontZoomSize() const { return fontZoomSize_; }
-  void setFontZoomSize(double Value);
+  double zoomedFontSize() const { return fontZoomSize_; }
+  void setZoomedFontSize(double Value);
   // "" keeps the font name of the previous drawing.
   QString FontType() const { return fontType_; }
   void setFontType(const QString& Value);

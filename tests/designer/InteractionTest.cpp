@@ -232,7 +232,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   // Cancel: the item and the history stay as they were.
   prompts.onDialog = [&](QDialog& d) {
     EXPECT_EQ(preview->Caption(), "New Text");
-    preview->setTrueCaption("Changed", "Changed");
+    preview->setValueTexts("Changed", "Changed");
     d.hide();
   };
   const int before = static_cast<int>(descriptions().size());
@@ -246,7 +246,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
 
   // OK: copied back and recorded.
   prompts.onDialog = [&](QDialog& d) {
-    preview->setTrueCaption("Changed", "Changed");
+    preview->setValueTexts("Changed", "Changed");
     d.done(QDialog::Accepted);
   };
   designer->showProperties();
@@ -299,7 +299,7 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
 TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   designer->insertItem(ItemKind::Text);
   TextItem* t = designer->text(1);
-  t->setTrueCaption("A rather long line of text for this label", "A rather long line of text for this label");
+  t->setValueTexts("A rather long line of text for this label", "A rather long line of text for this label");
   designer->recordItemChange(t, -999, "Text Properties");
   designer->selectFromItemSelector("Text", 1, false);
   designer->resetItemSize();
@@ -312,7 +312,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
 
   // One that fits: recorded without a message.
   t = designer->text(1);
-  t->setTrueCaption("Hi", "Hi");
+  t->setValueTexts("Hi", "Hi");
   designer->recordItemChange(t, -999, "Text Properties");
   designer->resetItemSize();
   EXPECT_EQ(prompts.messages.size(), 1u);

@@ -183,7 +183,7 @@ TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
   ASSERT_NE(bar, nullptr);
   bar->setRealLeft(567 + 300);
   bar->setOrientation(900);
-  bar->setTrueCaption("A,B", "A,B");
+  bar->setValueTexts("A,B", "A,B");
   designer->recordItemChange(bar, -999, "Barcode Properties");
   const Recordset rs = db().query("SELECT * FROM BarcodeProperties ORDER BY ID DESC LIMIT 1");
   EXPECT_EQ(rs.at(0, "Left").toDouble(), 300);

@@ -24,13 +24,13 @@ class BarcodeDialogTest : public test::DialogFixture {
     preview.setRealWidth(3000);
     preview.setRealHeight(1200);
     preview.setBarcodeType(10);
-    preview.setTrueCaption("ABC123", "ABC123");
+    preview.setValueTexts("ABC123", "ABC123");
     preview.setFontType("Arial");
     preview.setFontSize(10);
     preview.setForeColor(0x000000FF);
     preview.setBackColor(0x00FFFFFF);
     preview.setShowsReadableText(true);
-    preview.setECLevel(2);
+    preview.setErrorCorrection(2);
     preview.setTag("1");
   }
   // A dialog loaded and filled, as the designer opens it.
@@ -111,19 +111,19 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
 
   // Typing a level is not applied; choosing one is.
   d->errorCorrectionBox()->setEditText("5");
-  EXPECT_EQ(preview.ECLevel(), 2);
+  EXPECT_EQ(preview.errorCorrection(), 2);
   choose(d->errorCorrectionBox(), "5");
-  EXPECT_EQ(preview.ECLevel(), 5);
+  EXPECT_EQ(preview.errorCorrection(), 5);
   d->errorCorrectionBox()->setEditText("9");
   d->applyErrorCorrection();
   EXPECT_EQ(recorder.lastText(), "Invalid Error Correction Level");
-  EXPECT_EQ(preview.ECLevel(), 5);
+  EXPECT_EQ(preview.errorCorrection(), 5);
   EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(BarcodeDialogTest, ThePreviewCopyIsRedrawnOnlyOnceTheDialogIsShown) {
   preview.setRealWidth(300);  // far too narrow for the value
-  preview.setTrueCaption("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  preview.setValueTexts("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   auto d = open();
   EXPECT_FALSE(preview.errorShown());
   d->show();
@@ -174,7 +174,7 @@ TEST_F(BarcodeDialogTest, OpensOnTheRememberedTab) {
 
 TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
   preview.setBarcodeType(0);
-  preview.setTrueCaption("123456789012", "123456789012");
+  preview.setValueTexts("123456789012", "123456789012");
   {
     auto d = open();
     d->cancelButton()->click();
@@ -190,7 +190,7 @@ TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
 
 TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
   preview.setBarcodeType(0);
-  preview.setTrueCaption("12345678901", "12345678901");
+  preview.setValueTexts("12345678901", "12345678901");
   auto d = open();
   QString asked;
   recorder.onDialog = [&](QDialog& box) {
@@ -214,7 +214,7 @@ TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
   ASSERT_EQ(QApplication::focusWidget(), d->multilineValueBox());
   pressEnter(d->multilineValueBox());
   EXPECT_EQ(d->result(), QDialog::Rejected);
-  EXPECT_EQ(preview.TrueCaption().count(QChar(u'\n')), 1);
+  EXPECT_EQ(preview.storedText().count(QChar(u'\n')), 1);
 
   focusOn(d->symbologyBox());
   pressEnter(d->symbologyBox());

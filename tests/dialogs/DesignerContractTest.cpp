@@ -23,7 +23,7 @@ using DesignerContractTest = test::DialogFixture;
 TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   BarcodeItem barcode;
   barcode.setBarcodeType(10);
-  barcode.setTrueCaption("A", "A");
+  barcode.setValueTexts("A", "A");
   TextItem text;
   PictureItem picture;
   picture.setPictureLocation("/nowhere/a.gif");
@@ -42,7 +42,7 @@ TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
 
   LabelSurface label;
   label.setLabelShape(1);
-  label.setPrintUnitQTYValue("2");
+  label.setCopiesValue("2");
   LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
   EXPECT_EQ(ld.result(), QDialog::Rejected);
   ld.okButton()->click();

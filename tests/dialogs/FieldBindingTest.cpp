@@ -22,11 +22,11 @@ class FieldBindingTest : public test::DialogFixture {
     barcode.setRealWidth(3000);
     barcode.setRealHeight(1200);
     barcode.setBarcodeType(10);
-    barcode.setTrueCaption("FIXED", "FIXED");
+    barcode.setValueTexts("FIXED", "FIXED");
     barcode.setFontType("Arial");
     barcode.setFontSize(10);
     barcode.setTag("3");
-    text.setTrueCaption("Fixed text", "Fixed text");
+    text.setValueTexts("Fixed text", "Fixed text");
     text.setFontType("Arial");
     text.setFontSize(12);
     text.setTag("3");
@@ -62,19 +62,19 @@ class FieldBindingTest : public test::DialogFixture {
 TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   sampleData();
   barcode.setSourceType(1);
-  barcode.setTrueCaption("{Name}", "Name");
+  barcode.setValueTexts("{Name}", "Name");
   BarcodePropertiesDialog bd(barcode);
   bd.loadItemSettings();
   EXPECT_EQ(entries(bd.fieldBox()), QStringList({"Count", "Name", "Code"}));
   EXPECT_EQ(bd.fieldBox()->currentText(), "Name");
-  EXPECT_EQ(barcode.TrueCaption(), "Bartholomew");
+  EXPECT_EQ(barcode.storedText(), "Bartholomew");
   EXPECT_EQ(barcode.Caption(), "{Name}");
   EXPECT_EQ(barcode.SourceType(), 1);
   EXPECT_TRUE(bd.valueBox()->isHidden());
   EXPECT_FALSE(bd.fieldBox()->isHidden());
 
   text.setSourceType(1);
-  text.setTrueCaption("{Code}", "Code");
+  text.setValueTexts("{Code}", "Code");
   TextPropertiesDialog td(text);
   td.loadItemSettings();
   EXPECT_EQ(td.fieldBox()->currentText(), "Code");
@@ -104,7 +104,7 @@ TEST_F(FieldBindingTest, SwitchingToDataKeepsTheValueUntilAColumnIsChosen) {
 
   choose(d.fieldBox(), "Code");
   EXPECT_EQ(barcode.Caption(), "{Code}");
-  EXPECT_EQ(barcode.TrueCaption(), "123");
+  EXPECT_EQ(barcode.storedText(), "123");
   d.okButton()->click();
   EXPECT_EQ(d.result(), QDialog::Accepted);
 }
@@ -114,7 +114,7 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   storedVersions("BarcodeProperties");
   storedVersions("TextProperties");
   barcode.setSourceType(1);
-  barcode.setTrueCaption("{Name}", "Name");
+  barcode.setValueTexts("{Name}", "Name");
   BarcodePropertiesDialog bd(barcode);
   bd.loadItemSettings();
   choose(bd.sourceBox(), "Fixed Text Value");
@@ -123,7 +123,7 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   EXPECT_EQ(barcode.SourceType(), 0);
 
   text.setSourceType(1);
-  text.setTrueCaption("{Name}", "Name");
+  text.setValueTexts("{Name}", "Name");
   text.setTag("8");  // no stored fixed value for this item
   TextPropertiesDialog td(text);
   td.loadItemSettings();
@@ -176,17 +176,17 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
 }
 
 TEST_F(FieldBindingTest, TwoDimensionalCodesEditInTheMultilineBox) {
-  barcode.setTrueCaption("line one<CR>line two", "x");
+  barcode.setValueTexts("line one<CR>line two", "x");
   BarcodePropertiesDialog d(barcode);
   d.loadItemSettings();
   EXPECT_EQ(d.valueBox()->text(), "line one<CR>line two");
-  EXPECT_EQ(barcode.TrueCaption(), "line one\r\nline two");
+  EXPECT_EQ(barcode.storedText(), "line one\r\nline two");
   choose(d.symbologyBox(), "QR Code");
   EXPECT_FALSE(d.multilineValueBox()->isHidden());
   EXPECT_TRUE(d.valueBox()->isHidden());
   EXPECT_EQ(d.multilineValueBox()->toPlainText(), "line one<CR>line two");
   d.multilineValueBox()->setPlainText("a\nb");
-  EXPECT_EQ(barcode.TrueCaption(), "a\r\nb");
+  EXPECT_EQ(barcode.storedText(), "a\r\nb");
   EXPECT_EQ(barcode.Caption(), "a<CR>b");
 }
 

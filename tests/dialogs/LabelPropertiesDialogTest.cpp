@@ -20,7 +20,7 @@ class LabelDialogTest : public test::DialogFixture {
   void SetUp() override {
     DialogFixture::SetUp();
     label.setCopiesSource(CopiesSource::FixedCount);
-    label.setPrintUnitQTYValue("1");
+    label.setCopiesValue("1");
     label.setLabelShape(2);
     mask.setLabelShape(2);
   }
@@ -51,7 +51,7 @@ TEST_F(LabelDialogTest, TheOptionCaptionFollowsTheNumber) {
   EXPECT_EQ(d->copiesBox()->text(), "1");
 
   // A stored number longer than can be typed comes back whole.
-  label.setPrintUnitQTYValue("12345");
+  label.setCopiesValue("12345");
   EXPECT_EQ(open()->copiesBox()->text(), "12345");
 }
 
@@ -75,7 +75,7 @@ TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
     }
     EXPECT_TRUE(recorder.messages.empty()) << c.typed;
     EXPECT_EQ(label.copiesSource(), CopiesSource::FixedCount);
-    EXPECT_EQ(label.PrintUnitQTYValue(), c.stored);
+    EXPECT_EQ(label.copiesValue(), c.stored);
     EXPECT_EQ(label.LabelShape(), 4);
     EXPECT_EQ(mask.LabelShape(), 4);
     EXPECT_EQ(recorded, QStringList({"label -999 Apply Properties"}));
@@ -89,7 +89,7 @@ TEST_F(LabelDialogTest, CancelWritesNothing) {
   d->copiesBox()->setText("5");
   d->shapeBox()->setCurrentIndex(2);
   d->cancelButton()->click();
-  EXPECT_EQ(label.PrintUnitQTYValue(), "1");
+  EXPECT_EQ(label.copiesValue(), "1");
   EXPECT_EQ(label.LabelShape(), 2);
   EXPECT_TRUE(recorded.isEmpty());
 }
@@ -97,7 +97,7 @@ TEST_F(LabelDialogTest, CancelWritesNothing) {
 TEST_F(LabelDialogTest, CopiesFromAColumn) {
   importRows({"Qty", "Name"}, {{"3", "a"}});
   label.setCopiesSource(CopiesSource::DataColumn);
-  label.setPrintUnitQTYValue("Qty");
+  label.setCopiesValue("Qty");
   auto d = open();
   EXPECT_TRUE(d->columnCopiesButton()->isChecked());
   EXPECT_EQ(d->copiesBox()->text(), "1");
@@ -110,13 +110,13 @@ TEST_F(LabelDialogTest, CopiesFromAColumn) {
   d->fieldBox()->setCurrentIndex(2);
   d->okButton()->click();
   EXPECT_EQ(label.copiesSource(), CopiesSource::DataColumn);
-  EXPECT_EQ(label.PrintUnitQTYValue(), "Name");
+  EXPECT_EQ(label.copiesValue(), "Name");
   EXPECT_EQ(recorded.size(), 1);
 }
 
 TEST_F(LabelDialogTest, AColumnThatIsGoneOrNoDataAsksForOne) {
   label.setCopiesSource(CopiesSource::DataColumn);
-  label.setPrintUnitQTYValue("Gone");
+  label.setCopiesValue("Gone");
   auto d = open();
   EXPECT_EQ(d->fieldBox()->count(), 0);
   EXPECT_EQ(connectionOffers, 0);

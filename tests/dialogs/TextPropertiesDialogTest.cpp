@@ -22,7 +22,7 @@ class TextDialogTest : public test::DialogFixture {
     DialogFixture::SetUp();
     preview.setRealWidth(2000);
     preview.setRealHeight(600);
-    preview.setTrueCaption("Hello", "Hello");
+    preview.setValueTexts("Hello", "Hello");
     preview.setFontType("Arial");
     preview.setFontSize(14);
     preview.setForeColor(0x00000080);

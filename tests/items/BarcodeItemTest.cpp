@@ -28,13 +28,13 @@ void Load(BarcodeItem& item, long type, const QString& value, double width, doub
   item.setRealWidth(width);
   item.setRealHeight(height);
   item.setBarcodeType(type);
-  item.setECLevel(2);
+  item.setErrorCorrection(2);
   item.setFontType(QStringLiteral("Arial"));
   item.setFontSize(9);
   item.setBackColor(0x00FFFFFF);
   item.setShowsReadableText(true);
   item.setOrientation(orientation);
-  item.setTrueCaption(value, value);
+  item.setValueTexts(value, value);
   item.RefreshAndValidateBarcode();
 }
 
@@ -111,7 +111,7 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   item.setBarcodeType(33);
   item.setOrientation(900);
   item.setAlignment(2);
-  item.setECLevel(4);
+  item.setErrorCorrection(4);
   item.setForeColor(0x000000FF);
   item.setBackColor(0x00FF0000);
   item.setShowsReadableText(true);
@@ -139,8 +139,8 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   item.setFontSize(9);
   EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 18);
   EXPECT_DOUBLE_EQ(item.FontSize(), 9);
-  EXPECT_DOUBLE_EQ(item.FontZoomSize(), 18);
-  item.setFontZoomSize(12);
+  EXPECT_DOUBLE_EQ(item.zoomedFontSize(), 18);
+  item.setZoomedFontSize(12);
   EXPECT_DOUBLE_EQ(item.FontSize(), 6);
   EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 12);
 
@@ -155,7 +155,7 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
 TEST(BarcodeItem, LineBreaksTravelAsCRMarkers) {
   const struct {
     QString entered;
-    QString held;     // display text, what TrueCaption also holds
+    QString held;     // display text, what storedText also holds
     QString caption;  // what the record keeps
   } cases[] = {
       {"A<cr>B", "A\r\nB", "A<CR>B"},
@@ -165,14 +165,14 @@ TEST(BarcodeItem, LineBreaksTravelAsCRMarkers) {
   };
   for (const auto& c : cases) {
     BarcodeItem item;
-    item.setTrueCaption(c.entered, c.entered);
-    EXPECT_EQ(item.TrueCaption(), c.held);
+    item.setValueTexts(c.entered, c.entered);
+    EXPECT_EQ(item.storedText(), c.held);
     EXPECT_EQ(item.Caption(), c.caption);
   }
   BarcodeItem item;
-  item.setTrueCaption(QString(300, u'x'), QString(300, u'x'));
+  item.setValueTexts(QString(300, u'x'), QString(300, u'x'));
   EXPECT_EQ(item.Caption(), QString(255, u'x'));
-  EXPECT_EQ(item.TrueCaption().size(), 300);
+  EXPECT_EQ(item.storedText().size(), 300);
 }
 
 TEST(BarcodeItem, OverlayTellsWhyTheSymbolCannotBeShown) {
@@ -234,7 +234,7 @@ TEST(BarcodeItem, EveryCheckLeavesExactlyOneOverlayState) {
   item.RefreshAndValidateBarcode();
   EXPECT_FALSE(item.errorShown());
   EXPECT_TRUE(item.ErrorMessage().isEmpty());
-  item.setTrueCaption("", "");
+  item.setValueTexts("", "");
   item.RefreshAndValidateBarcode();
   EXPECT_EQ(item.errorCaption(), "Unable to display, enter more data");
 }
@@ -394,10 +394,10 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   BarcodeItem source;
   Load(source, kCode128B, "", 2700, 905);
   source.setSourceType(1);
-  source.setTrueCaption("{Code}", "12345678");
+  source.setValueTexts("{Code}", "12345678");
   source.setAlignment(1);
-  source.setECLevel(5);
-  source.setFontZoomSize(24);
+  source.setErrorCorrection(5);
+  source.setZoomedFontSize(24);
   source.setBold(true);
   source.setForeColor(0x000000FF);
   source.setAllowFullScaling(true);
@@ -415,9 +415,9 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   EXPECT_EQ(copy.BarcodeType(), kCode128B);
   EXPECT_EQ(copy.SourceType(), 1);
   EXPECT_EQ(copy.Caption(), "{Code}");
-  EXPECT_EQ(copy.TrueCaption(), "12345678");
+  EXPECT_EQ(copy.storedText(), "12345678");
   EXPECT_EQ(copy.Alignment(), 1);
-  EXPECT_EQ(copy.ECLevel(), 5);
+  EXPECT_EQ(copy.errorCorrection(), 5);
   EXPECT_DOUBLE_EQ(copy.FontSize(), 12);
   EXPECT_TRUE(copy.Bold());
   EXPECT_EQ(copy.ForeColor(), 0x000000FF);
@@ -437,9 +437,9 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
 
   // Only the first 255 characters of a long value travel.
   source.setSourceType(0);
-  source.setTrueCaption(QString(300, u'7'), QString(300, u'7'));
+  source.setValueTexts(QString(300, u'7'), QString(300, u'7'));
   source.copyBarcodeInto(copy);
-  EXPECT_EQ(copy.TrueCaption(), QString(255, u'7'));
+  EXPECT_EQ(copy.storedText(), QString(255, u'7'));
 }
 
 TEST(BarcodeItem, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {

@@ -34,7 +34,7 @@ TEST(HighDensity, BarcodeBarsAreDrawnAtTheScreensDensity) {
   item.setFontType("Liberation Sans");
   item.setFontSize(9);
   item.setShowsReadableText(true);  // its digits have edges between the screen's pixels
-  item.setTrueCaption("LABEL-0042", "LABEL-0042");
+  item.setValueTexts("LABEL-0042", "LABEL-0042");
   item.RefreshAndValidateBarcode();
   holder.show();
   const qreal density = item.devicePixelRatioF();
@@ -55,7 +55,7 @@ TEST(HighDensity, TextIsDrawnAtTheScreensDensity) {
   item.setRealHeight(600);
   item.setBackColor(0x00FFFFFF);
   item.setForeColor(0);
-  item.setTrueCaption("Shelf 12", "Shelf 12");
+  item.setValueTexts("Shelf 12", "Shelf 12");
   item.setBorderShown(false);
   holder.show();
   const QImage shown = item.grab().toImage();

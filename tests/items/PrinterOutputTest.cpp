@@ -26,9 +26,9 @@ TEST(PrinterOutput, TextAndPictureDrawOntoAPdfPage) {
   TextItem text;
   text.moveAndResize(0, 0, 2880, 720);
   text.setFontType("Arial");
-  text.setFontZoomSize(12);
+  text.setZoomedFontSize(12);
   text.setBackColor(0x00FFFFFF);
-  text.setTrueCaption("", "Printed label");
+  text.setValueTexts("", "Printed label");
   PictureItem picture;
   picture.moveAndResize(0, 0, 1470, 750);
   picture.setPictureLocation(dir.filePath("blue.bmp"));

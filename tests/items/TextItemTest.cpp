@@ -76,7 +76,7 @@ TEST_F(TextFixture, ArialIsDrawnThroughItsSubstitute) {
 
 TEST_F(TextFixture, AlignmentCodesPlaceTheText) {
   // The text alignment codes run left, right, centre; others draw left.
-  item.setTrueCaption("WWW", "WWW");
+  item.setValueTexts("WWW", "WWW");
   struct Case {
     qint32 alignment;
     const char* where;
@@ -102,7 +102,7 @@ TEST_F(TextFixture, AlignmentCodesPlaceTheText) {
 }
 
 TEST_F(TextFixture, OnlyWordWrapOneBreaksLines) {
-  item.setTrueCaption("", "alpha beta gamma delta epsilon zeta eta theta");
+  item.setValueTexts("", "alpha beta gamma delta epsilon zeta eta theta");
   item.moveAndResize(0, 0, 1500, 1500);
   const int oneLine = [&] {
     item.setWordWrap(0);
@@ -119,14 +119,14 @@ TEST_F(TextFixture, OnlyWordWrapOneBreaksLines) {
 }
 
 TEST_F(TextFixture, LineBreaksInTheValueStartNewLines) {
-  item.setTrueCaption("", "A");
+  item.setValueTexts("", "A");
   const int one = InkBounds(draw(), Qt::white).height();
-  item.setTrueCaption("", "A\r\nA");
+  item.setValueTexts("", "A\r\nA");
   EXPECT_GT(InkBounds(draw(), Qt::white).height(), one * 2);
 }
 
 TEST_F(TextFixture, GeneratePicturePutsBoxAndTextWhereTheyBelong) {
-  item.setTrueCaption("", "Hg");
+  item.setValueTexts("", "Hg");
   item.setBackColor(0x000000FF);  // red box
   item.setForeColor(0x00FF0000);  // blue text
   item.moveAndResize(0, 0, 1500, 600);
@@ -147,7 +147,7 @@ TEST_F(TextFixture, GeneratePicturePutsBoxAndTextWhereTheyBelong) {
 }
 
 TEST_F(TextFixture, SeeThroughDrawsNoBox) {
-  item.setTrueCaption("", "");
+  item.setValueTexts("", "");
   EXPECT_TRUE(InkBounds(draw(), Qt::white).isEmpty());
   item.setBackColor(0x0000FF00);
   EXPECT_FALSE(InkBounds(draw(), Qt::white).isEmpty());
@@ -155,7 +155,7 @@ TEST_F(TextFixture, SeeThroughDrawsNoBox) {
 
 TEST_F(TextFixture, GeneratePictureScalesWithTheDevice) {
   // The same item on a 300-dpi device: 4.8 twips per pixel.
-  item.setTrueCaption("", "X");
+  item.setValueTexts("", "X");
   item.setBackColor(0x00000000);
   QImage image(1000, 400, QImage::Format_RGB32);
   image.setDotsPerMeterX(11811);
@@ -178,7 +178,7 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
   container.show();
   item.show();
   item.setBorderShown(false);
-  item.setTrueCaption("", "I");
+  item.setValueTexts("", "I");
   item.setForeColor(0);
   const QColor key = ColorFromBgr(TextItem::kKeyColour);
   EXPECT_EQ(key, QColor(175, 163, 163));
@@ -213,22 +213,22 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
 }
 
 TEST_F(TextFixture, AnEmptyNameAndSizeZeroKeepThePreviousFont) {
-  item.setTrueCaption("", "H");
-  item.setFontZoomSize(30);
+  item.setValueTexts("", "H");
+  item.setZoomedFontSize(30);
   const int tall = InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height();
   item.setFontType("");
-  item.setFontZoomSize(0);
+  item.setZoomedFontSize(0);
   EXPECT_EQ(InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height(), tall);
-  item.setFontZoomSize(10);
+  item.setZoomedFontSize(10);
   EXPECT_LT(InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height(), tall / 2);
 }
 
 TEST_F(TextFixture, FontSizeFollowsTheZoom) {
   ZoomScope zoom(2);
   item.setFontSize(9);
-  EXPECT_DOUBLE_EQ(item.FontZoomSize(), 18);
+  EXPECT_DOUBLE_EQ(item.zoomedFontSize(), 18);
   EXPECT_DOUBLE_EQ(item.FontSize(), 9);
-  item.setFontZoomSize(12);
+  item.setZoomedFontSize(12);
   EXPECT_DOUBLE_EQ(item.FontSize(), 6);
 }
 
@@ -236,7 +236,7 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
   test::PromptRecorder prompts;
   ReportCatcher reports;
   removeSetting("Err", "FontType");
-  item.setTrueCaption("", "Text");
+  item.setValueTexts("", "Text");
   const QImage before = item.screenImage();
   item.setFontType("No Such Family Qx");
   EXPECT_EQ(prompts.texts(), QStringList{"Unsuported font type"});
@@ -251,7 +251,7 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
   // Sizes out of range are refused the same way; two minutes on it is told again.
   writeSetting("Err", "FontType", QDateTime::currentDateTime().addSecs(-121).toString(Qt::ISODate));
   item.setFontType("Arial");
-  item.setFontZoomSize(-3);
+  item.setZoomedFontSize(-3);
   EXPECT_EQ(prompts.messages.size(), 2u);
   EXPECT_TRUE(reports.reports.isEmpty());
 }
@@ -259,16 +259,16 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
 TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   ZoomScope zoom(2);
   item.setFontSize(10);
-  item.setTrueCaption("", "");
+  item.setValueTexts("", "");
   item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 60);
   EXPECT_DOUBLE_EQ(item.realHeight(), 60);
 
   double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-  item.setTrueCaption("", "3.00");
+  item.setValueTexts("", "3.00");
   item.GetMinSize(w1, h1);
   item.setDecimalPlaces("2");
-  item.setTrueCaption("", "3\r\n1.5");
+  item.setValueTexts("", "3\r\n1.5");
   item.GetMinSize(w2, h2);
   EXPECT_GT(w1, 0);
   EXPECT_DOUBLE_EQ(w2, w1);  // "3.00" and "1.50" are as wide
@@ -277,17 +277,17 @@ TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   EXPECT_DOUBLE_EQ(item.realWidth(), 60 + w2);
   EXPECT_DOUBLE_EQ(item.realHeight(), 60 + h2);
   // "&" is measured as a character.
-  item.setTrueCaption("", "A&B");
+  item.setValueTexts("", "A&B");
   double wAmp = 0, h = 0;
   item.GetMinSize(wAmp, h);
-  item.setTrueCaption("", "AB");
+  item.setValueTexts("", "AB");
   double wPlain = 0;
   item.GetMinSize(wPlain, h);
   EXPECT_GT(wAmp, wPlain);
 }
 
 TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
-  item.setTrueCaption("{Name}", "Alexandra");
+  item.setValueTexts("{Name}", "Alexandra");
   item.copyToClipboard();
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
@@ -299,7 +299,7 @@ TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
 TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   ZoomScope zoom(2);
   itemHooks().firstDBEntry = [](const QString& v) { return v == "{Name}" ? QString("Alexandra") : v; };
-  item.setTrueCaption("{Name}", "old");
+  item.setValueTexts("{Name}", "old");
   item.setAlignment(2);
   item.setSourceType(1);
   item.setDecimalPlaces("1");
