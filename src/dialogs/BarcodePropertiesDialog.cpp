@@ -162,7 +162,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
     // From the end, so that a code shared by two names finds the later one.
     int answer = 0;
     for (int i = symbologyBox_->count() - 1; i >= 0; --i) {
-      if (symbologyBox_->itemData(i).toLongLong() == preview_.BarcodeType()) {
+      if (symbologyBox_->itemData(i).toLongLong() == preview_.barcodeType()) {
         answer = i;
         break;
       }
@@ -171,18 +171,18 @@ void BarcodePropertiesDialog::loadItemSettings() {
     applySymbology();
 
     readableTextBox_->setChecked(preview_.showsReadableText());
-    scalingBox_->setChecked(preview_.AllowFullScaling());
-    setListIndex(alignmentBox_, static_cast<int>(preview_.Alignment()));
+    scalingBox_->setChecked(preview_.allowsFullScaling());
+    setListIndex(alignmentBox_, static_cast<int>(preview_.alignment()));
     applyAlignment();
     showFont(preview_);
-    foreSwatch_->setColour(static_cast<qint32>(preview_.ForeColor()));
-    backSwatch_->setColour(static_cast<qint32>(preview_.BackColor()));
-    const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.Orientation());
+    foreSwatch_->setColour(static_cast<qint32>(preview_.foreColor()));
+    backSwatch_->setColour(static_cast<qint32>(preview_.backColor()));
+    const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.orientation());
     const int orientation =
         listed == std::end(kOrientations) ? -1 : static_cast<int>(listed - std::begin(kOrientations));
     setListIndex(orientationBox_, orientation);
     if (orientation >= 0) applyOrientation();
-    setListIndex(sourceBox(), static_cast<int>(preview_.SourceType()));
+    setListIndex(sourceBox(), static_cast<int>(preview_.sourceType()));
     applySourceChoice();
     errorCorrectionBox_->setEditText(QString::number(preview_.errorCorrection()));
   });
@@ -296,7 +296,7 @@ void BarcodePropertiesDialog::applySourceChoice() {
       valueBox_->setText(value);
       if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
         multilineValueBox_->setPlainText(valueBox_->text());
-      const bool multiline = usesMultilineValue(preview_.BarcodeType());
+      const bool multiline = usesMultilineValue(preview_.barcodeType());
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
       binding().showFieldControls(false);

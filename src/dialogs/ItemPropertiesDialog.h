@@ -65,8 +65,8 @@ class ItemPropertiesDialog : public PropertyDialog {
   // The "Font" tab: every font change goes to `item`.
   template <typename Item>
   void addFontTab(Item& item, FontChooser::Options options) {
-    options.fontType = [&item] { return item.FontType(); };
-    options.fontSize = [&item] { return item.FontSize(); };
+    options.fontType = [&item] { return item.fontName(); };
+    options.fontSize = [&item] { return item.fontSize(); };
     options.setFontType = [&item](const QString& name) { item.setFontType(name); };
     options.setFontSize = [&item](double size) { item.setFontSize(size); };
     addFontPage(std::move(options));
@@ -74,7 +74,7 @@ class ItemPropertiesDialog : public PropertyDialog {
   // The font, size and styles of `item` in the "Font" tab.
   template <typename Item>
   void showFont(const Item& item) {
-    showFont(item.FontType(), item.FontSize(), {item.Bold(), item.Italic(), item.Strikethrough(), item.Underline()});
+    showFont(item.fontName(), item.fontSize(), {item.bold(), item.italic(), item.strikethrough(), item.underline()});
   }
   // A colour frame with its swatch and "..." button.
   QGroupBox* newColourFrame(const char* caption, const char* frameName, QWidget* page, const char* swatchName,

@@ -71,7 +71,7 @@ PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* 
 }
 
 void PicturePropertiesDialog::loadItemSettings() {
-  guarded("loadItemSettings", kModule, [&] { pictureFileBox_->setText(preview_.PictureLocation()); });
+  guarded("loadItemSettings", kModule, [&] { pictureFileBox_->setText(preview_.pictureLocation()); });
 }
 
 void PicturePropertiesDialog::applyPictureFile() {

@@ -151,22 +151,22 @@ void TextPropertiesDialog::initialize() {
 
 void TextPropertiesDialog::loadItemSettings() {
   guarded("loadItemSettings", kModule, [&] {
-    decimalPlacesBox_->setText(preview_.DecimalPlaces());
-    wordWrapBox_->setChecked(preview_.WordWrap() == 1);
-    setListIndex(partShownBox_, preview_.WhichPartToShow());
+    decimalPlacesBox_->setText(preview_.decimalPlaces());
+    wordWrapBox_->setChecked(preview_.wordWrap() == 1);
+    setListIndex(partShownBox_, preview_.partShown());
     applyPartShown();
-    setListIndex(alignmentBox_, preview_.Alignment());
+    setListIndex(alignmentBox_, preview_.alignment());
     applyAlignment();
     showFont(preview_);
-    foreSwatch_->setColour(preview_.ForeColor());
-    if (preview_.BackColor() == kNoBackColour) {
+    foreSwatch_->setColour(preview_.foreColor());
+    if (preview_.backColor() == kNoBackColour) {
       transparentBox_->setChecked(true);
     } else {
-      backSwatch_->setColour(preview_.BackColor());
+      backSwatch_->setColour(preview_.backColor());
       transparentBox_->setChecked(false);
     }
     applyTransparency();
-    setListIndex(sourceBox(), preview_.SourceType());
+    setListIndex(sourceBox(), preview_.sourceType());
     applySourceChoice();
   });
 }
@@ -247,14 +247,14 @@ void TextPropertiesDialog::chooseBackColour() {
 
 bool TextPropertiesDialog::saveChanges() {
   if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
-  writeSetting("Default Text", "FontType", preview_.FontType());
-  writeSetting("Default Text", "FontSize", formatNumber(preview_.FontSize()));
-  writeSetting("Default Text", "FontItalics", trueFalse(preview_.Italic()));
-  writeSetting("Default Text", "FontBold", trueFalse(preview_.Bold()));
-  writeSetting("Default Text", "FontStrikethrough", trueFalse(preview_.Strikethrough()));
-  writeSetting("Default Text", "FontUnderline", trueFalse(preview_.Underline()));
-  writeSetting("Default Text", "FontForeColor", QString::number(preview_.ForeColor()));
-  writeSetting("Default Text", "FontBackColor", QString::number(preview_.BackColor()));
+  writeSetting("Default Text", "FontType", preview_.fontName());
+  writeSetting("Default Text", "FontSize", formatNumber(preview_.fontSize()));
+  writeSetting("Default Text", "FontItalics", trueFalse(preview_.italic()));
+  writeSetting("Default Text", "FontBold", trueFalse(preview_.bold()));
+  writeSetting("Default Text", "FontStrikethrough", trueFalse(preview_.strikethrough()));
+  writeSetting("Default Text", "FontUnderline", trueFalse(preview_.underline()));
+  writeSetting("Default Text", "FontForeColor", QString::number(preview_.foreColor()));
+  writeSetting("Default Text", "FontBackColor", QString::number(preview_.backColor()));
   return true;
 }
 

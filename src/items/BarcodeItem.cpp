@@ -129,7 +129,7 @@ void BarcodeItem::setErrorCorrection(long value) {
   engine_.setErrorCorrectionLevel(value);
 }
 
-double BarcodeItem::FontSize() const {
+double BarcodeItem::fontSize() const {
   return guarded(QStringLiteral("FontSize"), kModule, 0.0, [&] {
     return fontSize_ / CurrentZoom();
   });
@@ -155,7 +155,7 @@ void BarcodeItem::setFontType(const QString& value) {
     font.setBold(bold_);
     font.setItalic(italic_);
     // A fresh item has no size yet: nothing to send again.
-    if (fontSize_ / CurrentZoom() > 0) setFontSize(FontSize());
+    if (fontSize_ / CurrentZoom() > 0) setFontSize(fontSize());
   });
 }
 
@@ -273,7 +273,7 @@ void BarcodeItem::windowResized() { RefreshAndValidateBarcode(); }
 
 long BarcodeItem::GetBarcodeMinPixels() {
   const QString& text = engine_.Text();
-  const long symbology = engine_.Symbology();
+  const long symbology = engine_.symbology();
   const bool twoDimensional = symbology == kPdf417 || symbology == kQrCode || symbology == kDataMatrix;
   if (text.size() < 2 && twoDimensional) return 0;
   if (symbology == kEan13 && !IsNumeric(text)) return 0;
@@ -293,7 +293,7 @@ void BarcodeItem::checkIfValid() {
     } else if (available < minimum) {
       errorMessage_ = QString::fromLatin1(kTooSmallMessage);
       showErrorOverlay(QStringLiteral("Barcode too Small"), kOrange);
-    } else if (minimum <= 1 && engine_.LastValueTooLong()) {
+    } else if (minimum <= 1 && engine_.lastValueTooLong()) {
       // "Enter more data" would tell the opposite of the truth here.
       errorMessage_ = QString::fromLatin1(kTooLongMessage);
       showErrorOverlay(QStringLiteral("Value too long"), kRed);
@@ -485,23 +485,23 @@ qint32 BarcodeItem::GetMinWidth() {
 
 void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
-    other.setBarcodeType(BarcodeType());
-    other.setAlignment(Alignment());
-    other.setSourceType(SourceType());
+    other.setBarcodeType(barcodeType());
+    other.setAlignment(alignment());
+    other.setSourceType(sourceType());
     const QString caption = Caption();
     other.setValueTexts(caption, firstRowValue(caption));
     other.setErrorCorrection(errorCorrection());
-    other.setFontSize(FontSize());
-    other.setFontType(FontType());
-    other.setBold(Bold());
-    other.setItalic(Italic());
-    other.setStrikethrough(Strikethrough());
-    other.setUnderline(Underline());
-    other.setForeColor(ForeColor());
-    other.setBackColor(BackColor());
+    other.setFontSize(fontSize());
+    other.setFontType(fontName());
+    other.setBold(bold());
+    other.setItalic(italic());
+    other.setStrikethrough(strikethrough());
+    other.setUnderline(underline());
+    other.setForeColor(foreColor());
+    other.setBackColor(backColor());
     other.setShowsReadableText(showsReadableText());
-    other.setAllowFullScaling(AllowFullScaling());
-    other.setOrientation(Orientation());
+    other.setAllowFullScaling(allowsFullScaling());
+    other.setOrientation(orientation());
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());

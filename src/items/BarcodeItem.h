@@ -29,13 +29,13 @@ class BarcodeItem : public ItemWidget {
   ~BarcodeItem() override;
 
   // Settings mirrored onto the engine.
-  long Alignment() const { return alignment_; }
+  long alignment() const { return alignment_; }
   void setAlignment(long value);
-  long BarcodeType() const { return barcodeType_; }
+  long barcodeType() const { return barcodeType_; }
   void setBarcodeType(long value);
-  long Orientation() const { return orientation_; }
+  long orientation() const { return orientation_; }
   void setOrientation(long value);
-  long SourceType() const { return sourceType_; }
+  long sourceType() const { return sourceType_; }
   void setSourceType(long value) { sourceType_ = value; }
   // The value as entered (fixed text or "{column}") and the value to encode;
   // "<CR>" in either, letters in any case, becomes a line break.
@@ -47,30 +47,30 @@ class BarcodeItem : public ItemWidget {
   long errorCorrection() const { return ecLevel_; }
   void setErrorCorrection(long value);
   // Points at 100 % zoom; the engine gets them times the zoom.
-  double FontSize() const;
+  double fontSize() const;
   void setFontSize(double value);
   // Points as drawn.
   double zoomedFontSize() const { return fontSize_; }
   void setZoomedFontSize(double value);
-  QString FontType() const { return fontType_; }
+  QString fontName() const { return fontType_; }
   void setFontType(const QString& value);
-  bool Bold() const { return bold_; }
+  bool bold() const { return bold_; }
   void setBold(bool value);
-  bool Italic() const { return italic_; }
+  bool italic() const { return italic_; }
   void setItalic(bool value);
-  bool Strikethrough() const { return strikethrough_; }
+  bool strikethrough() const { return strikethrough_; }
   void setStrikethrough(bool value);
-  bool Underline() const { return underline_; }
+  bool underline() const { return underline_; }
   void setUnderline(bool value);
   // Colours as 0x00BBGGRR.
-  long ForeColor() const { return foreColor_; }
+  long foreColor() const { return foreColor_; }
   void setForeColor(long value);
-  long BackColor() const { return backColor_; }
+  long backColor() const { return backColor_; }
   void setBackColor(long value);
   // Whether the symbol's readable text is drawn with it.
   bool showsReadableText() const { return showText_; }
   void setShowsReadableText(bool value);
-  bool AllowFullScaling() const { return allowFullScaling_; }
+  bool allowsFullScaling() const { return allowFullScaling_; }
   void setAllowFullScaling(bool value);
 
   // Sets the length along the symbol (width, or height when turned a
@@ -98,7 +98,7 @@ class BarcodeItem : public ItemWidget {
   bool RefreshAndValidateBarcode();
 
   // The long explanation of the current error; empty while the item is valid.
-  const QString& ErrorMessage() const { return errorMessage_; }
+  const QString& errorMessage() const { return errorMessage_; }
 
   // What the item shows, for its owners and tests.
   BarcodeEngine& engine() { return engine_; }

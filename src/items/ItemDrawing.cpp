@@ -128,7 +128,7 @@ void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, con
 
 void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect) {
   const QString& text = engine.Text();
-  const long symbology = engine.Symbology();
+  const long symbology = engine.symbology();
   if (text.size() < 2 && (symbology == kPdf417 || symbology == kDataMatrix)) return;
   if (symbology == kEan13 && !isBarcodeNumber(text)) return;
   engine.paintSymbol(painter, rect.x(), rect.y(), rect.width(), rect.height());

@@ -28,7 +28,7 @@ struct TextLook {
   qint32 backColor = -1;  // 0x00BBGGRR; -1 is see-through
 };
 
-// The item's text as shown: a number formatted as DecimalPlaces and the
+// The item's text as shown: a number formatted as decimalPlaces and the
 // part to show ask (see the text item), line breaks made "\n".
 QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint16 whichPart);
 QString TextItemShownText(const QString& value, const QString& decimalPlaces, qint16 whichPart);

@@ -27,7 +27,7 @@ class PictureItem : public ItemWidget {
   explicit PictureItem(QWidget* parent = nullptr);
 
   // Stores the location, loads the picture and shows it.
-  QString PictureLocation() const { return location_; }
+  QString pictureLocation() const { return location_; }
   void setPictureLocation(const QString& Value);
 
   // Stores first, paints into the new size, then moves the window.

@@ -40,7 +40,7 @@ TextItem::TextItem(QWidget* parent) : ItemWidget(kModule, parent) {
   font_.setPointSizeF(8.25);
 }
 
-QString TextItem::FormatDisplayText(const QString& text) const {
+QString TextItem::formatDisplayText(const QString& text) const {
   return FormatItemNumber(text, decimalPlaces_, whichPartToShow_);
 }
 
@@ -71,7 +71,7 @@ void TextItem::setValueTexts(const QString& storedValue, const QString& textValu
   });
 }
 
-double TextItem::FontSize() const {
+double TextItem::fontSize() const {
   return guarded(QStringLiteral("FontSize"), kModule, 0.0, [&] {
     return fontZoomSize_ / zoom();
   });
@@ -267,7 +267,7 @@ void TextItem::GetMinSize(double& width, double& height) {
       const QFontMetrics metrics(font_, this);
       const QStringList lines = resolvedText_.split(QStringLiteral("\r\n"));
       for (const QString& line : lines) {
-        const QString shown = FormatDisplayText(line);
+        const QString shown = formatDisplayText(line);
         const double w = metrics.horizontalAdvance(shown) * screenTwipsPerPixelX();
         total += metrics.height() * screenTwipsPerPixelY();
         if (w > widest) widest = w;
@@ -311,7 +311,7 @@ void TextItem::copyInto(TextItem& other) {
     other.setWordWrap(wordWrap_);
     other.setWhichPartToShow(whichPartToShow_);
     other.setFontType(fontType_);
-    other.setFontSize(FontSize());
+    other.setFontSize(fontSize());
     other.setBold(bold_);
     other.setItalic(italic_);
     other.setStrikethrough(strikethrough_);

@@ -12,7 +12,7 @@ namespace lorvane {
 
 // A text item: fixed text or a data column's value, optionally formatted as
 // a number, drawn with one font, colour and alignment inside the item's
-// rectangle over a back colour or see-through (BackColor -1).
+// rectangle over a back colour or see-through (backColor -1).
 //
 // On screen the item keeps an image of its drawing; pixels of the key
 // colour are see-through and let clicks through to what lies beneath. The
@@ -27,47 +27,47 @@ class TextItem : public ItemWidget {
   explicit TextItem(QWidget* parent = nullptr);
 
   // 0 left, 1 right, 2 centre; any other value draws left.
-  qint32 Alignment() const { return alignment_; }
+  qint32 alignment() const { return alignment_; }
   void setAlignment(qint32 Value);
   // 0 fixed text, 1 data column; kept for the owners only.
-  qint32 SourceType() const { return sourceType_; }
+  qint32 sourceType() const { return sourceType_; }
   void setSourceType(qint32 Value) { sourceType_ = Value; }
-  // With DecimalPlaces > 0: 0 the whole number, 1 separator and decimals,
+  // With decimalPlaces > 0: 0 the whole number, 1 separator and decimals,
   // 2 the decimals alone, 3 the integer part.
-  qint16 WhichPartToShow() const { return whichPartToShow_; }
+  qint16 partShown() const { return whichPartToShow_; }
   void setWhichPartToShow(qint16 value);
   // Count of decimals as text; empty or not a number means no formatting.
-  QString DecimalPlaces() const { return decimalPlaces_; }
+  QString decimalPlaces() const { return decimalPlaces_; }
   void setDecimalPlaces(const QString& places);
   // 1 breaks lines at the item's width; every other value does not.
-  qint16 WordWrap() const { return wordWrap_; }
+  qint16 wordWrap() const { return wordWrap_; }
   void setWordWrap(qint16 value);
 
   // The stored value (fixed text or "{column}") and the text it stands for.
   void setValueTexts(const QString& storedValue, const QString& textValue);
   QString Caption() const { return caption_; }
-  QString ResolvedText() const { return resolvedText_; }
+  QString resolvedText() const { return resolvedText_; }
 
   // Points at 100 % zoom, and as drawn at the current zoom.
-  double FontSize() const;
+  double fontSize() const;
   void setFontSize(double Value);
   double zoomedFontSize() const { return fontZoomSize_; }
   void setZoomedFontSize(double Value);
   // "" keeps the font name of the previous drawing.
-  QString FontType() const { return fontType_; }
+  QString fontName() const { return fontType_; }
   void setFontType(const QString& Value);
-  bool Bold() const { return bold_; }
+  bool bold() const { return bold_; }
   void setBold(bool Value);
-  bool Italic() const { return italic_; }
+  bool italic() const { return italic_; }
   void setItalic(bool Value);
-  bool Strikethrough() const { return strikethrough_; }
+  bool strikethrough() const { return strikethrough_; }
   void setStrikethrough(bool Value);
-  bool Underline() const { return underline_; }
+  bool underline() const { return underline_; }
   void setUnderline(bool Value);
-  // Colours &H00BBGGRR; BackColor -1 is see-through.
-  qint32 ForeColor() const { return foreColor_; }
+  // Colours &H00BBGGRR; backColor -1 is see-through.
+  qint32 foreColor() const { return foreColor_; }
   void setForeColor(qint32 Value);
-  qint32 BackColor() const { return backColor_; }
+  qint32 backColor() const { return backColor_; }
   void setBackColor(qint32 Value);
 
   // Sizes the item to its text plus 30 x ZoomFactor real twips each way.
@@ -85,8 +85,8 @@ class TextItem : public ItemWidget {
   void copyInto(TextItem& other);
 
   // The text as drawn: formatted as a number when it is one and
-  // DecimalPlaces asks for it.
-  QString FormatDisplayText(const QString& text) const;
+  // decimalPlaces asks for it.
+  QString formatDisplayText(const QString& text) const;
   // Width and height the text needs, real twips.
   void GetMinSize(double& width, double& height);
 

@@ -33,7 +33,7 @@ std::vector<TableDefinition> makeTables() {
         {"Display Value", kText}, {"Rows", kLong}, {"Cols", kLong}, {"EC Level", kLong}, {"Font Size", kDouble},
         {"Font Type", kText}, bold, italic, strike, underline, {"Fore Color", kLong}, {"Back Color", kLong},
         {"Show Text", kYesNo}, {"Allow Full Scalling", kYesNo}, {"Orientation", kLong}, locked}},
-      // Decimal Places, ShowOnlyDecimalPlaces and WordWrap stay last, in the
+      // Decimal Places, ShowOnlyDecimalPlaces and wordWrap stay last, in the
       // order older files receive them when they are brought up to date.
       {table::kTextProperties,
        {id, index, left, top, width, height, {"Source Type", kLong}, {"Alignment", kLong}, {"Display Value", kText},

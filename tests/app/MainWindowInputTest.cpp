@@ -111,7 +111,7 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   EXPECT_TRUE(program.recorder.messages.empty());
   auto* item = dynamic_cast<PictureItem*>(program.designer()->selectedItem);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->PictureLocation(), path);
+  EXPECT_EQ(item->pictureLocation(), path);
   ASSERT_EQ(filters.size(), 1);
   for (const char* pattern : {"*.png", "*.PNG", "*.bmp", "*.jpg", "*.gif", "*.wmf"})
     EXPECT_TRUE(filters.front().contains(pattern)) << pattern;
@@ -186,7 +186,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
     highlighted = fonts.fontList()->currentItem() ? fonts.fontList()->currentItem()->text() : QString();
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Tab);
     boxAfterTab = fonts.fontNameBox()->text();
-    previewAfterTab = program.designer()->textPreview()->FontType();
+    previewAfterTab = program.designer()->textPreview()->fontName();
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("Edit", "Properties");
@@ -198,7 +198,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   EXPECT_EQ(previewAfterTab, "Arial");
   auto* item = dynamic_cast<TextItem*>(program.designer()->selectedItem);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->FontType(), "Arial");
+  EXPECT_EQ(item->fontName(), "Arial");
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
 }
 

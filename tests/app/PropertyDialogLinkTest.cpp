@@ -37,7 +37,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   EXPECT_EQ(lastStep(), "Barcode Properties");
   auto* item = dynamic_cast<BarcodeItem*>(designer->selectedItem);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->Alignment(), 2);
+  EXPECT_EQ(item->alignment(), 2);
 
   frame.itemSelector()->setCurrentIndex(frame.itemSelector()->findText("Main Label"));
   recorder.onDialog = [](QDialog& d) {

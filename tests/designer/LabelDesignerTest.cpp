@@ -225,9 +225,9 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
                                           "Picture  - plain.gif", "Text  - Hello"}));
   TextItem* t = designer->text(2);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->DecimalPlaces(), "");
-  EXPECT_EQ(t->WordWrap(), 0);
-  EXPECT_EQ(t->WhichPartToShow(), 0);
+  EXPECT_EQ(t->decimalPlaces(), "");
+  EXPECT_EQ(t->wordWrap(), 0);
+  EXPECT_EQ(t->partShown(), 0);
   EXPECT_TRUE(t->Locked());
   EXPECT_EQ(t->realLeft(), 577);
   EXPECT_EQ(t->Tag(), "2");

@@ -61,7 +61,7 @@ TEST_F(BarcodeDialogTest, ReselectsTheLastNameOfACode) {
     preview.setBarcodeType(c.stored);
     auto d = open();
     EXPECT_EQ(d->symbologyBox()->currentText(), c.shown) << c.stored;
-    EXPECT_EQ(preview.BarcodeType(), c.after) << c.stored;
+    EXPECT_EQ(preview.barcodeType(), c.after) << c.stored;
     EXPECT_TRUE(d->helpText().startsWith(QString(c.shown).section(' ', 0, 0).remove("2D"))) << c.stored;
   }
   EXPECT_TRUE(reports.isEmpty());
@@ -72,7 +72,7 @@ TEST_F(BarcodeDialogTest, ChoosingASymbologySetsTabReadableTextAndValueBox) {
   choose(d->symbologyBox(), "Data Matrix");
   EXPECT_TRUE(d->twoDTabShown());
   EXPECT_FALSE(d->readableTextBox()->isEnabled());
-  EXPECT_EQ(preview.BarcodeType(), 30);
+  EXPECT_EQ(preview.barcodeType(), 30);
   EXPECT_FALSE(d->multilineValueBox()->isHidden());
   EXPECT_TRUE(d->valueBox()->isHidden());
 
@@ -86,28 +86,28 @@ TEST_F(BarcodeDialogTest, ChoosingASymbologySetsTabReadableTextAndValueBox) {
   EXPECT_TRUE(preview.showsReadableText());
   EXPECT_TRUE(d->multilineValueBox()->isHidden());
   EXPECT_FALSE(d->valueBox()->isHidden());
-  EXPECT_EQ(preview.BarcodeType(), 8);
+  EXPECT_EQ(preview.barcodeType(), 8);
 }
 
 TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   auto d = open();
   choose(d->orientationBox(), "270 \u00B0");
-  EXPECT_EQ(preview.Orientation(), 2700);
+  EXPECT_EQ(preview.orientation(), 2700);
   choose(d->orientationBox(), "0 \u00B0");
-  EXPECT_EQ(preview.Orientation(), 0);
+  EXPECT_EQ(preview.orientation(), 0);
   choose(d->alignmentBox(), "Right");
-  EXPECT_EQ(preview.Alignment(), 2);
+  EXPECT_EQ(preview.alignment(), 2);
   d->scalingBox()->setChecked(true);
-  EXPECT_TRUE(preview.AllowFullScaling());
+  EXPECT_TRUE(preview.allowsFullScaling());
   d->readableTextBox()->setChecked(false);
   EXPECT_FALSE(preview.showsReadableText());
 
   preview.setBold(true);
   d->styleBox(FontStyle::Strikethrough)->setChecked(true);
-  EXPECT_TRUE(preview.Strikethrough());
-  EXPECT_TRUE(preview.Bold());
-  EXPECT_FALSE(preview.Italic());
-  EXPECT_FALSE(preview.Underline());
+  EXPECT_TRUE(preview.strikethrough());
+  EXPECT_TRUE(preview.bold());
+  EXPECT_FALSE(preview.italic());
+  EXPECT_FALSE(preview.underline());
 
   // Typing a level is not applied; choosing one is.
   d->errorCorrectionBox()->setEditText("5");
@@ -135,7 +135,7 @@ TEST_F(BarcodeDialogTest, AnOddOrientationIsKeptUntilOneIsChosen) {
   preview.setOrientation(450);
   auto d = open();
   EXPECT_EQ(d->orientationBox()->currentIndex(), -1);
-  EXPECT_EQ(preview.Orientation(), 450);
+  EXPECT_EQ(preview.orientation(), 450);
   EXPECT_EQ(d->errorCorrectionBox()->currentText(), "2");
 }
 
@@ -145,12 +145,12 @@ TEST_F(BarcodeDialogTest, ColoursFromTheChooser) {
   colourChosen = 0x00123456;
   d->chooseForeColour();
   EXPECT_EQ(colourOffered, 0x000000FF);
-  EXPECT_EQ(preview.ForeColor(), 0x00123456);
+  EXPECT_EQ(preview.foreColor(), 0x00123456);
   EXPECT_EQ(d->foreSwatch()->colour(), 0x00123456);
 
   colourChosen = -1;  // cancelled: nothing changes
   d->chooseBackColour();
-  EXPECT_EQ(preview.BackColor(), 0x00FFFFFF);
+  EXPECT_EQ(preview.backColor(), 0x00FFFFFF);
 }
 
 TEST_F(BarcodeDialogTest, OpensOnTheRememberedTab) {
@@ -225,10 +225,10 @@ TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
 TEST_F(BarcodeDialogTest, FontSizeHasTheBarcodeLowerBound) {
   preview.setFontSize(6);
   auto d = open();
-  EXPECT_EQ(preview.FontSize(), 8);
+  EXPECT_EQ(preview.fontSize(), 8);
   d->fontChooser()->fontSizeBox()->setText("150");
   EXPECT_EQ(d->fontChooser()->fontSizeBox()->text(), "100");
-  EXPECT_EQ(preview.FontSize(), 100);
+  EXPECT_EQ(preview.fontSize(), 100);
   QString typed = "123456";
   int pos = 6;
   EXPECT_EQ(d->fontChooser()->fontSizeBox()->validator()->validate(typed, pos), QValidator::Invalid);

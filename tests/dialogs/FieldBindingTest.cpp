@@ -69,7 +69,7 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   EXPECT_EQ(bd.fieldBox()->currentText(), "Name");
   EXPECT_EQ(barcode.storedText(), "Bartholomew");
   EXPECT_EQ(barcode.Caption(), "{Name}");
-  EXPECT_EQ(barcode.SourceType(), 1);
+  EXPECT_EQ(barcode.sourceType(), 1);
   EXPECT_TRUE(bd.valueBox()->isHidden());
   EXPECT_FALSE(bd.fieldBox()->isHidden());
 
@@ -78,7 +78,7 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   TextPropertiesDialog td(text);
   td.loadItemSettings();
   EXPECT_EQ(td.fieldBox()->currentText(), "Code");
-  EXPECT_EQ(text.ResolvedText(), "123");
+  EXPECT_EQ(text.resolvedText(), "123");
   EXPECT_FALSE(td.decimalPlacesBox()->isHidden());
 
   choose(td.fieldBox(), "Count");
@@ -93,7 +93,7 @@ TEST_F(FieldBindingTest, SwitchingToDataKeepsTheValueUntilAColumnIsChosen) {
   BarcodePropertiesDialog d(barcode);
   d.loadItemSettings();
   choose(d.sourceBox(), "Get from Data Source");
-  EXPECT_EQ(barcode.SourceType(), 1);
+  EXPECT_EQ(barcode.sourceType(), 1);
   EXPECT_EQ(barcode.Caption(), "FIXED");
   EXPECT_EQ(d.fieldBox()->currentIndex(), -1);
 
@@ -120,7 +120,7 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   choose(bd.sourceBox(), "Fixed Text Value");
   EXPECT_EQ(bd.valueBox()->text(), "Latest fixed");
   EXPECT_EQ(barcode.Caption(), "Latest fixed");
-  EXPECT_EQ(barcode.SourceType(), 0);
+  EXPECT_EQ(barcode.sourceType(), 0);
 
   text.setSourceType(1);
   text.setValueTexts("{Name}", "Name");
@@ -141,7 +141,7 @@ TEST_F(FieldBindingTest, WithoutDataTheConnectionIsOfferedUntilCancelled) {
   choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(connectionOffers, 2);
   EXPECT_EQ(d.sourceBox()->currentIndex(), 0);
-  EXPECT_EQ(text.SourceType(), 0);
+  EXPECT_EQ(text.sourceType(), 0);
   EXPECT_EQ(text.Caption(), "Fixed text");
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -151,7 +151,7 @@ TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
   TextPropertiesDialog d(text);
   d.loadItemSettings();
   choose(d.sourceBox(), "Get from Data Source");
-  EXPECT_EQ(text.SourceType(), 1);
+  EXPECT_EQ(text.sourceType(), 1);
   d.okButton()->click();
   EXPECT_EQ(recorder.lastText(), "Please select the Data Source Field you want to use.");
   EXPECT_EQ(d.propertyTabs()->currentIndex(), TextPropertiesDialog::SourceTab);
@@ -170,7 +170,7 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
   d.show();
   choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(d.sourceBox()->currentIndex(), 0);
-  EXPECT_EQ(barcode.SourceType(), 0);
+  EXPECT_EQ(barcode.sourceType(), 0);
   EXPECT_EQ(connectionOffers, 0);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }

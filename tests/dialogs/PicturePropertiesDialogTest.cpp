@@ -38,7 +38,7 @@ TEST_F(PictureDialogTest, TheBoxAndThePreviewCopyNeverDiffer) {
   d.loadItemSettings();
   EXPECT_EQ(d.pictureFileBox()->text(), "/nowhere/old.bmp");
   d.pictureFileBox()->setText("/nowhere/new.txt");
-  EXPECT_EQ(preview.PictureLocation(), "/nowhere/new.txt");
+  EXPECT_EQ(preview.pictureLocation(), "/nowhere/new.txt");
   EXPECT_TRUE(preview.showsPlaceholder());
   d.okButton()->click();
   EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -57,7 +57,7 @@ TEST_F(PictureDialogTest, BrowseNotesLargePicturesAndRemembersTheFolder) {
     recorder.fileNames.push_back(path);
     d.browseButton()->click();
     EXPECT_EQ(d.pictureFileBox()->text(), path);
-    EXPECT_EQ(preview.PictureLocation(), path);
+    EXPECT_EQ(preview.pictureLocation(), path);
     EXPECT_EQ(d.noteLabel()->text(), c.note ? kNote : "") << c.bytes;
     EXPECT_EQ(readSetting("Dir", "Default"), QDir(folder.path()).absolutePath() + "/");
   }

@@ -57,12 +57,12 @@ TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
   EXPECT_EQ(d->backSwatch()->colour(), 0x00C0FFEE);
   EXPECT_FALSE(d->transparentBox()->isChecked());
   EXPECT_EQ(d->valueBox()->toPlainText(), "Hello");
-  EXPECT_EQ(preview.Alignment(), 2);
-  EXPECT_EQ(preview.WordWrap(), 1);
-  EXPECT_EQ(preview.WhichPartToShow(), 3);
-  EXPECT_EQ(preview.BackColor(), 0x00C0FFEE);
+  EXPECT_EQ(preview.alignment(), 2);
+  EXPECT_EQ(preview.wordWrap(), 1);
+  EXPECT_EQ(preview.partShown(), 3);
+  EXPECT_EQ(preview.backColor(), 0x00C0FFEE);
   EXPECT_EQ(preview.Caption(), "Hello");
-  EXPECT_EQ(preview.SourceType(), 0);
+  EXPECT_EQ(preview.sourceType(), 0);
   // The decimal places only matter for a data column.
   EXPECT_TRUE(d->decimalPlacesBox()->isHidden());
   EXPECT_TRUE(reports.isEmpty());
@@ -71,18 +71,18 @@ TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
 TEST_F(TextDialogTest, LiveEdits) {
   auto d = open();
   choose(d->alignmentBox(), 1);
-  EXPECT_EQ(preview.Alignment(), 1);
+  EXPECT_EQ(preview.alignment(), 1);
   d->wordWrapBox()->setChecked(true);
-  EXPECT_EQ(preview.WordWrap(), 1);
+  EXPECT_EQ(preview.wordWrap(), 1);
   d->styleBox(FontStyle::Underline)->setChecked(true);
-  EXPECT_TRUE(preview.Underline());
-  EXPECT_FALSE(preview.Bold());
+  EXPECT_TRUE(preview.underline());
+  EXPECT_FALSE(preview.bold());
   d->valueBox()->setPlainText("Two\nlines");
   EXPECT_EQ(preview.Caption(), "Two\r\nlines");
   d->fontChooser()->fontSizeBox()->setText("5");
-  EXPECT_EQ(preview.FontSize(), 5);
+  EXPECT_EQ(preview.fontSize(), 5);
   d->fontChooser()->fontSizeBox()->setText("0.5");
-  EXPECT_EQ(preview.FontSize(), 1);
+  EXPECT_EQ(preview.fontSize(), 1);
 }
 
 TEST_F(TextDialogTest, DecimalPlacesShowWhichPart) {
@@ -95,12 +95,12 @@ TEST_F(TextDialogTest, DecimalPlacesShowWhichPart) {
   d->show();
   for (const auto& c : cases) {
     d->decimalPlacesBox()->setText(c.typed);
-    EXPECT_EQ(preview.DecimalPlaces(), c.stored) << c.typed;
+    EXPECT_EQ(preview.decimalPlaces(), c.stored) << c.typed;
     EXPECT_EQ(!d->partShownBox()->isHidden(), c.whichPartShown) << c.typed;
     EXPECT_EQ(!d->partShownCaption()->isHidden(), c.whichPartShown) << c.typed;
   }
   choose(d->partShownBox(), 2);
-  EXPECT_EQ(preview.WhichPartToShow(), 2);
+  EXPECT_EQ(preview.partShown(), 2);
 }
 
 TEST_F(TextDialogTest, TransparentItemAndItsBackColour) {
@@ -108,38 +108,38 @@ TEST_F(TextDialogTest, TransparentItemAndItsBackColour) {
   auto d = open();
   EXPECT_TRUE(d->transparentBox()->isChecked());
   EXPECT_FALSE(d->transparentPattern()->isHidden());
-  EXPECT_EQ(preview.BackColor(), -1);
+  EXPECT_EQ(preview.backColor(), -1);
   // Off again: the swatch's starting colour, the window background.
   d->transparentCaptionClicked();
   EXPECT_FALSE(d->transparentBox()->isChecked());
-  EXPECT_EQ(preview.BackColor(), WindowBackgroundColour());
+  EXPECT_EQ(preview.backColor(), WindowBackgroundColour());
   EXPECT_TRUE(d->transparentPattern()->isHidden());
 }
 
 TEST_F(TextDialogTest, TransparencyOnAndOffBringsTheColourBack) {
   auto d = open();
   d->transparentBox()->setChecked(true);
-  EXPECT_EQ(preview.BackColor(), -1);
+  EXPECT_EQ(preview.backColor(), -1);
   d->transparentBox()->setChecked(false);
-  EXPECT_EQ(preview.BackColor(), 0x00C0FFEE);
+  EXPECT_EQ(preview.backColor(), 0x00C0FFEE);
 
   // Picking a back colour while transparent ends transparency.
   d->transparentBox()->setChecked(true);
   colourChosen = 0x00112233;
   d->chooseBackColour();
   EXPECT_FALSE(d->transparentBox()->isChecked());
-  EXPECT_EQ(preview.BackColor(), 0x00112233);
+  EXPECT_EQ(preview.backColor(), 0x00112233);
 
   // Cancelling the chooser also ends it, with the swatch's colour.
   d->transparentBox()->setChecked(true);
   colourChosen = -1;
   d->chooseBackColour();
-  EXPECT_EQ(preview.BackColor(), 0x00112233);
+  EXPECT_EQ(preview.backColor(), 0x00112233);
   EXPECT_FALSE(d->transparentBox()->isChecked());
 
   // A cancelled fore colour changes nothing.
   d->chooseForeColour();
-  EXPECT_EQ(preview.ForeColor(), 0x00000080);
+  EXPECT_EQ(preview.foreColor(), 0x00000080);
 }
 
 TEST_F(TextDialogTest, OkWritesTheEightDefaultsCancelWritesNothing) {

@@ -117,19 +117,19 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   item.setShowsReadableText(true);
   item.setAllowFullScaling(true);
   BarcodeEngine& engine = item.engine();
-  EXPECT_EQ(engine.Symbology(), 33);
-  EXPECT_EQ(engine.Rotation(), 900);
-  EXPECT_EQ(engine.Alignment(), 2);
+  EXPECT_EQ(engine.symbology(), 33);
+  EXPECT_EQ(engine.rotation(), 900);
+  EXPECT_EQ(engine.alignment(), 2);
   EXPECT_EQ(engine.ErrorCorrectionLevel(), 4);
-  EXPECT_EQ(engine.ForeColor(), 0x000000FF);
-  EXPECT_EQ(engine.BackColor(), 0x00FF0000);
+  EXPECT_EQ(engine.foreColor(), 0x000000FF);
+  EXPECT_EQ(engine.backColor(), 0x00FF0000);
   EXPECT_TRUE(item.showsReadableText());
-  EXPECT_TRUE(engine.ShowReadableText());
-  EXPECT_EQ(engine.FullScaling(), 1);
+  EXPECT_TRUE(engine.showReadableText());
+  EXPECT_EQ(engine.fullScaling(), 1);
   item.setShowsReadableText(false);
-  EXPECT_FALSE(engine.ShowReadableText());
+  EXPECT_FALSE(engine.showReadableText());
   item.setAllowFullScaling(false);
-  EXPECT_EQ(engine.FullScaling(), 0);
+  EXPECT_EQ(engine.fullScaling(), 0);
 
   // A fresh item sends no size with its font name.
   item.setFontType(QStringLiteral("DejaVu Sans"));
@@ -138,10 +138,10 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
 
   item.setFontSize(9);
   EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 18);
-  EXPECT_DOUBLE_EQ(item.FontSize(), 9);
+  EXPECT_DOUBLE_EQ(item.fontSize(), 9);
   EXPECT_DOUBLE_EQ(item.zoomedFontSize(), 18);
   item.setZoomedFontSize(12);
-  EXPECT_DOUBLE_EQ(item.FontSize(), 6);
+  EXPECT_DOUBLE_EQ(item.fontSize(), 6);
   EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 12);
 
   item.setBold(true);
@@ -219,7 +219,7 @@ TEST(BarcodeItem, OverlayTellsWhyTheSymbolCannotBeShown) {
     Load(item, c.type, c.value, c.width, c.height, c.orientation);
     EXPECT_EQ(item.errorShown(), !c.caption.isEmpty());
     EXPECT_EQ(item.errorCaption(), c.caption);
-    EXPECT_EQ(item.ErrorMessage(), c.message);
+    EXPECT_EQ(item.errorMessage(), c.message);
     if (!c.caption.isEmpty()) {
       EXPECT_EQ(item.errorColour(), c.colour);
     }
@@ -233,7 +233,7 @@ TEST(BarcodeItem, EveryCheckLeavesExactlyOneOverlayState) {
   item.setRealWidth(2700);
   item.RefreshAndValidateBarcode();
   EXPECT_FALSE(item.errorShown());
-  EXPECT_TRUE(item.ErrorMessage().isEmpty());
+  EXPECT_TRUE(item.errorMessage().isEmpty());
   item.setValueTexts("", "");
   item.RefreshAndValidateBarcode();
   EXPECT_EQ(item.errorCaption(), "Unable to display, enter more data");
@@ -412,16 +412,16 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   source.copyBarcodeInto(copy);
   itemHooks().firstDBEntry = previous;
 
-  EXPECT_EQ(copy.BarcodeType(), kCode128B);
-  EXPECT_EQ(copy.SourceType(), 1);
+  EXPECT_EQ(copy.barcodeType(), kCode128B);
+  EXPECT_EQ(copy.sourceType(), 1);
   EXPECT_EQ(copy.Caption(), "{Code}");
   EXPECT_EQ(copy.storedText(), "12345678");
-  EXPECT_EQ(copy.Alignment(), 1);
+  EXPECT_EQ(copy.alignment(), 1);
   EXPECT_EQ(copy.errorCorrection(), 5);
-  EXPECT_DOUBLE_EQ(copy.FontSize(), 12);
-  EXPECT_TRUE(copy.Bold());
-  EXPECT_EQ(copy.ForeColor(), 0x000000FF);
-  EXPECT_TRUE(copy.AllowFullScaling());
+  EXPECT_DOUBLE_EQ(copy.fontSize(), 12);
+  EXPECT_TRUE(copy.bold());
+  EXPECT_EQ(copy.foreColor(), 0x000000FF);
+  EXPECT_TRUE(copy.allowsFullScaling());
   EXPECT_DOUBLE_EQ(copy.realWidth(), 2700);
   EXPECT_DOUBLE_EQ(copy.realHeight(), 905);
   EXPECT_DOUBLE_EQ(copy.realLeft(), 300);

@@ -111,7 +111,7 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
     PictureItem item;
     item.setPictureLocation(c.location);
     SCOPED_TRACE(c.location.toStdString());
-    EXPECT_EQ(item.PictureLocation(), c.location);
+    EXPECT_EQ(item.pictureLocation(), c.location);
     EXPECT_EQ(item.showsPlaceholder(), c.placeholder);
     EXPECT_EQ(item.naturalSize(), c.natural);
     EXPECT_FALSE(item.loadedPicture().isNull());
@@ -155,7 +155,7 @@ TEST_F(PictureFiles, AnUnreadableFileIsReportedAndThePreviousPictureStays) {
   item.setPictureLocation(path("good.bmp"));
   const QImage before = item.loadedPicture();
   item.setPictureLocation(path("broken.gif"));
-  EXPECT_EQ(item.PictureLocation(), path("broken.gif"));
+  EXPECT_EQ(item.pictureLocation(), path("broken.gif"));
   EXPECT_EQ(item.loadedPicture(), before);
   EXPECT_EQ(prompts.texts(), QStringList{"Error : 481\r\nInvalid picture"});
 }
@@ -189,7 +189,7 @@ TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
       PictureItem item;
       item.setPictureLocation(path(c.name));
       EXPECT_TRUE(item.showsPlaceholder());
-      EXPECT_EQ(item.PictureLocation(), path(c.name));
+      EXPECT_EQ(item.pictureLocation(), path(c.name));
     }
     EXPECT_EQ(prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
   }
@@ -443,7 +443,7 @@ TEST_F(PictureItemFixture, ReplicateCopiesLocationAndGeometry) {
   item.setLocked(true);
   PictureItem copy;
   item.copyInto(copy);
-  EXPECT_EQ(copy.PictureLocation(), blue);
+  EXPECT_EQ(copy.pictureLocation(), blue);
   EXPECT_EQ(copy.windowRect(), QRectF(200, 100, 3060, 1560));
   EXPECT_EQ(copy.ID(), 0);
   EXPECT_FALSE(copy.Locked());

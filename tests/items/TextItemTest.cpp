@@ -24,7 +24,7 @@ using test::ReportCatcher;
 using test::WhiteImage;
 using test::ZoomScope;
 
-TEST(TextItem, FormatDisplayText) {
+TEST(TextItem, formatDisplayText) {
   struct Case {
     const char* text;
     const char* decimals;
@@ -44,7 +44,7 @@ TEST(TextItem, FormatDisplayText) {
   for (const Case& c : cases) {
     item.setDecimalPlaces(c.decimals);
     item.setWhichPartToShow(c.part);
-    EXPECT_EQ(item.FormatDisplayText(c.text), QString(c.expected)) << c.text << " / " << c.decimals << " / " << c.part;
+    EXPECT_EQ(item.formatDisplayText(c.text), QString(c.expected)) << c.text << " / " << c.decimals << " / " << c.part;
   }
 }
 
@@ -227,9 +227,9 @@ TEST_F(TextFixture, FontSizeFollowsTheZoom) {
   ZoomScope zoom(2);
   item.setFontSize(9);
   EXPECT_DOUBLE_EQ(item.zoomedFontSize(), 18);
-  EXPECT_DOUBLE_EQ(item.FontSize(), 9);
+  EXPECT_DOUBLE_EQ(item.fontSize(), 9);
   item.setZoomedFontSize(12);
-  EXPECT_DOUBLE_EQ(item.FontSize(), 6);
+  EXPECT_DOUBLE_EQ(item.fontSize(), 6);
 }
 
 TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
@@ -323,19 +323,19 @@ TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   item.copyInto(copy);
   itemHooks().firstDBEntry = nullptr;
   EXPECT_EQ(copy.Caption(), "{Name}");
-  EXPECT_EQ(copy.ResolvedText(), "Alexandra");
-  EXPECT_EQ(copy.Alignment(), 2);
-  EXPECT_EQ(copy.SourceType(), 1);
-  EXPECT_EQ(copy.DecimalPlaces(), "1");
-  EXPECT_EQ(copy.WordWrap(), 1);
-  EXPECT_EQ(copy.WhichPartToShow(), 3);
-  EXPECT_EQ(copy.FontType(), "Arial");
-  EXPECT_DOUBLE_EQ(copy.FontSize(), 14);
-  EXPECT_TRUE(copy.Bold());
-  EXPECT_FALSE(copy.Italic());
-  EXPECT_TRUE(copy.Underline());
-  EXPECT_EQ(copy.ForeColor(), 0x00123456);
-  EXPECT_EQ(copy.BackColor(), 0x00FFFFFF);
+  EXPECT_EQ(copy.resolvedText(), "Alexandra");
+  EXPECT_EQ(copy.alignment(), 2);
+  EXPECT_EQ(copy.sourceType(), 1);
+  EXPECT_EQ(copy.decimalPlaces(), "1");
+  EXPECT_EQ(copy.wordWrap(), 1);
+  EXPECT_EQ(copy.partShown(), 3);
+  EXPECT_EQ(copy.fontName(), "Arial");
+  EXPECT_DOUBLE_EQ(copy.fontSize(), 14);
+  EXPECT_TRUE(copy.bold());
+  EXPECT_FALSE(copy.italic());
+  EXPECT_TRUE(copy.underline());
+  EXPECT_EQ(copy.foreColor(), 0x00123456);
+  EXPECT_EQ(copy.backColor(), 0x00FFFFFF);
   EXPECT_EQ(copy.windowRect(), QRectF(200, 400, 3000, 800));
   EXPECT_FALSE(copy.Locked());
   EXPECT_EQ(copy.ID(), 0);

@@ -84,7 +84,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   EXPECT_EQ(lines[10], "14.25");
   EXPECT_EQ(lines[12], "True");
   EXPECT_EQ(lines[13], "False");
-  EXPECT_EQ(lines[14], "");  // Strikethrough never set: no value
+  EXPECT_EQ(lines[14], "");  // strikethrough never set: no value
   EXPECT_EQ(lines[19], "");  // Decimal Places
 
   host.items = {{{2, 1}, "2"}, {{2, 4}, "2"}};

@@ -115,7 +115,7 @@ QString EngineVersionText(int linkedVersion, int builtVersion) {
   return QStringLiteral("zint %1.%2.%3").arg(linkedVersion / 10000).arg(linkedVersion / 100 % 100).arg(linkedVersion % 100);
 }
 
-QString BarcodeEngine::VersionText() const { return EngineVersionText(ZBarcode_Version(), BuiltZintVersion()); }
+QString BarcodeEngine::versionText() const { return EngineVersionText(ZBarcode_Version(), BuiltZintVersion()); }
 
 bool BarcodeEngine::Encode() {
   if (encoded_) return valid_;
@@ -273,7 +273,7 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
 BarcodeEngineCheck CheckBarcodeEngine() {
   try {
     BarcodeEngine engine;
-    return engine.VersionText() == QLatin1String(kBarcodeEngineVersionText) ? BarcodeEngineCheck::Ready
+    return engine.versionText() == QLatin1String(kBarcodeEngineVersionText) ? BarcodeEngineCheck::Ready
                                                                           : BarcodeEngineCheck::WrongVersion;
   } catch (...) {
     return BarcodeEngineCheck::NotCreated;

@@ -25,15 +25,15 @@ class BarcodeEngine {
 
   // Symbology code of the label (see SymbologyTable.h); reads back the last
   // code set.
-  long Symbology() const { return symbology_; }
+  long symbology() const { return symbology_; }
   void setSymbology(long code);
 
-  bool ShowReadableText() const { return showReadableText_; }
+  bool showReadableText() const { return showReadableText_; }
   void setShowReadableText(bool show);
 
   // 0, 900, 1800 or 2700 tenths of a degree, counter-clockwise; other values
   // paint unrotated.
-  long Rotation() const { return rotation_; }
+  long rotation() const { return rotation_; }
   void setRotation(long tenthsOfDegree) { rotation_ = tenthsOfDegree; }
 
   long ErrorCorrectionLevel() const { return ecLevel_; }
@@ -41,11 +41,11 @@ class BarcodeEngine {
 
   // 1 stretches the symbol to the whole rectangle; otherwise modules are
   // whole device pixels where they fit and matrix symbols stay square.
-  long FullScaling() const { return fullScaling_; }
+  long fullScaling() const { return fullScaling_; }
   void setFullScaling(long value) { fullScaling_ = value; }
 
   // Place of the symbol along the rectangle: 0 left, 1 centre, 2 right.
-  long Alignment() const { return alignment_; }
+  long alignment() const { return alignment_; }
   void setAlignment(long value) { alignment_ = value; }
 
   const QString& Text() const { return text_; }
@@ -56,14 +56,14 @@ class BarcodeEngine {
   const QFont& Font() const { return font_; }
 
   // Colours as 0x00BBGGRR.
-  long BackColor() const { return backColor_; }
+  long backColor() const { return backColor_; }
   void setBackColor(long colour) { backColor_ = colour; }
-  long ForeColor() const { return foreColor_; }
+  long foreColor() const { return foreColor_; }
   void setForeColor(long colour) { foreColor_ = colour; }
 
   // kBarcodeEngineVersionText when the zint the program runs with is at
   // least the one it was built against, else a text naming that zint.
-  QString VersionText() const;
+  QString versionText() const;
 
   // Paints the current symbol into the rectangle (device pixels) of what the
   // painter paints on, background first. Nothing but the background when the
@@ -80,10 +80,10 @@ class BarcodeEngine {
   void Refresh();
 
   // Why the last encoding failed, empty when it did not.
-  const QString& LastErrorText() const { return lastError_; }
+  const QString& lastErrorText() const { return lastError_; }
   // True when the last encoding failed because the value holds more than
   // the symbology can carry.
-  bool LastValueTooLong() const { return tooLong_; }
+  bool lastValueTooLong() const { return tooLong_; }
 
  private:
   bool Encode();

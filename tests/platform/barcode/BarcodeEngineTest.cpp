@@ -113,7 +113,7 @@ TEST(BarcodeEngine, EverySymbologyPaintsWhatAScannerReadsBack) {
     engine.setErrorCorrectionLevel(2);
     engine.setShowReadableText(true);
     engine.setText(QString::fromUtf8(c.value));
-    ASSERT_GT(engine.MinimumWidthPixels(), 0) << engine.LastErrorText().toStdString();
+    ASSERT_GT(engine.MinimumWidthPixels(), 0) << engine.lastErrorText().toStdString();
     // Square symbols get a square place, as a label gives them.
     const bool square = c.code == 30 || c.code == 33;
     const QImage image = square ? Render(engine, static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels)
