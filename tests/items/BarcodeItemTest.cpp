@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "ReportCatcher.h"
+#include "support/ImageInk.h"
 #include "items/ItemHooks.h"
 #include "base/SessionState.h"
 
@@ -36,22 +37,6 @@ void Load(BarcodeItem& item, long type, const QString& value, double width, doub
   item.setOrientation(orientation);
   item.setValueTexts(value, value);
   item.RefreshAndValidateBarcode();
-}
-
-// Bounding box of the pixels darker than mid grey.
-QRect InkBox(const QImage& image) {
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) < 128) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 TEST(BarcodeItem, EngineRectangleFollowsTheSizeAtEveryZoom) {
@@ -322,7 +307,7 @@ TEST(BarcodeItem, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
     QImage target(900, 400, QImage::Format_RGB32);
     target.fill(Qt::white);
     ASSERT_TRUE(item.paintOnto(target, 480, 240, tpp, tpp, c.leftMargin, c.topMargin));
-    const QRect ink = InkBox(target);
+    const QRect ink = test::DarkInkBounds(target);
     // Code 128 has no quiet zone: its bars start at the rectangle's edge.
     EXPECT_EQ(ink.topLeft(), c.topLeft);
     EXPECT_LE(ink.right(), c.topLeft.x() + 2670 / tpp);
@@ -354,7 +339,7 @@ TEST(BarcodeItem, WhatIsPaintedForValuesTheEngineCannotShow) {
     // Painted means the engine's white background round dark modules.
     EXPECT_EQ(target.pixel(129, 129) == qRgb(255, 255, 255), c.painted);
     const QImage own = item.picture().copy(1, 1, 132, 132);
-    EXPECT_EQ(!InkBox(own).isNull(), c.painted);
+    EXPECT_EQ(!test::DarkInkBounds(own).isNull(), c.painted);
   }
 }
 
@@ -382,7 +367,7 @@ TEST(BarcodeItem, CopyToClipboardPutsTheSymbolAndItsValue) {
   ASSERT_TRUE(data->hasImage());
   const QImage image = qvariant_cast<QImage>(data->imageData());
   EXPECT_EQ(image.size(), QSize(178, 58));  // the engine rectangle, 2670 x 875 twips
-  EXPECT_EQ(InkBox(image).left(), 0);
+  EXPECT_EQ(test::DarkInkBounds(image).left(), 0);
 }
 
 TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {

@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QPalette>
 
-#include "ImageInk.h"
+#include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/LabelOutline.h"
 #include "base/SessionState.h"

@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "ImageInk.h"
+#include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "support/PromptRecorder.h"
 #include "platform/AppPaths.h"

@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "ImageInk.h"
+#include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/ItemFonts.h"
 #include "items/ItemHooks.h"

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/barcode/SymbologyTable.h"
+#include "support/ImageInk.h"
 
 namespace lorvane {
 namespace {
@@ -39,22 +40,6 @@ std::optional<ZXing::Result> Decode(const QImage& image, bool code39Extended = f
   ZXing::Result result = ZXing::ReadBarcode(view, hints);
   if (!result.isValid()) return std::nullopt;
   return result;
-}
-
-// Bounding box of the pixels darker than mid grey.
-QRect InkBox(const QImage& image) {
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) < 128) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 struct SampleCase {
@@ -118,7 +103,7 @@ TEST(BarcodeEngine, EverySymbologyPaintsWhatAScannerReadsBack) {
     const bool square = c.code == 30 || c.code == 33;
     const QImage image = square ? Render(engine, static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels)
                                 : Render(engine);
-    ASSERT_FALSE(InkBox(image).isNull());
+    ASSERT_FALSE(test::DarkInkBounds(image).isNull());
     if (c.format == F::None) continue;
     const auto result = Decode(image, c.code == 7);
     ASSERT_TRUE(result.has_value());
@@ -153,7 +138,7 @@ TEST(BarcodeEngine, ValuesASymbologyCannotTakeMeasureZeroAndPaintOnlyBackground)
     image.fill(Qt::black);
     engine.setBackColor(0x00FFFFFF);
     engine.paintSymbol(image, 0, 0, 200, 100);
-    EXPECT_TRUE(InkBox(image).isNull());
+    EXPECT_TRUE(test::DarkInkBounds(image).isNull());
   }
 }
 
@@ -182,7 +167,7 @@ TEST(BarcodeEngine, PaintsAlongTheRectangleAtEveryRotation) {
     QImage image(place.width() + 2 * kMargin, place.height() + 2 * kMargin, QImage::Format_RGB32);
     image.fill(Qt::white);
     engine.paintSymbol(image, place.x(), place.y(), place.width(), place.height());
-    EXPECT_EQ(InkBox(image), place);
+    EXPECT_EQ(test::DarkInkBounds(image), place);
     const auto result = Decode(image);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->text(), "LABEL 42");
@@ -221,7 +206,7 @@ TEST(BarcodeEngine, AlignmentAndFullScalingPlaceTheSymbolInALongerRectangle) {
     QImage image(length + 30 + 2 * kMargin, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
     engine.paintSymbol(image, kMargin, kMargin, length + 30, 60);
-    const QRect ink = InkBox(image);
+    const QRect ink = test::DarkInkBounds(image);
     EXPECT_EQ(ink.left(), kMargin + c.inkLeft);
     EXPECT_NEAR(ink.width(), length + c.inkWidthExtra, 1);
   }
@@ -235,12 +220,12 @@ TEST(BarcodeEngine, MatrixSymbolsStaySquareUnlessStretched) {
   QImage image(modules * 4 + 2 * kMargin, modules * 10 + 2 * kMargin, QImage::Format_RGB32);
   image.fill(Qt::white);
   engine.paintSymbol(image, kMargin, kMargin, modules * 4, modules * 10);
-  EXPECT_EQ(InkBox(image), QRect(kMargin, kMargin, modules * 4, modules * 4));
+  EXPECT_EQ(test::DarkInkBounds(image), QRect(kMargin, kMargin, modules * 4, modules * 4));
 
   engine.setFullScaling(1);
   image.fill(Qt::white);
   engine.paintSymbol(image, kMargin, kMargin, modules * 4, modules * 10);
-  EXPECT_EQ(InkBox(image), QRect(kMargin, kMargin, modules * 4, modules * 10));
+  EXPECT_EQ(test::DarkInkBounds(image), QRect(kMargin, kMargin, modules * 4, modules * 10));
 }
 
 TEST(BarcodeEngine, PaintsInItsOwnColours) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 
 namespace lorvane::test {
 
@@ -22,6 +23,22 @@ inline QRect InkBounds(const QImage& image, QColor background) {
   }
   if (right < 0) return {};
   return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The smallest rectangle holding every pixel of `image` darker than mid grey;
+// empty when there is none.
+inline QRect DarkInkBounds(const QImage& image) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) >= 128) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // A white image of w x h pixels at 96 dpi (15 twips per pixel).
