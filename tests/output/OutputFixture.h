@@ -13,6 +13,7 @@
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "support/ImageInk.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -117,22 +118,7 @@ class OutputFixture : public ::testing::Test {
   }
 
   // The smallest rectangle of pixels of that colour (alpha ignored).
-  static QRect inkOf(const QImage& image, QColor colour) {
-    const QRgb want = colour.rgb() | 0xFF000000u;
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        if ((line[x] | 0xFF000000u) != want) continue;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-    if (right < 0) return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-  }
+  static QRect inkOf(const QImage& image, QColor colour) { return test::BoundsOfColour(image, colour); }
 
   ErrorReporterHooks saved;
   PromptRecorder recorder;

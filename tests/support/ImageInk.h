@@ -7,14 +7,14 @@
 
 namespace lorvane::test {
 
-// The smallest rectangle holding every pixel of `image` that differs from
-// `background`; empty when there is none.
-inline QRect InkBounds(const QImage& image, QColor background) {
-  const QRgb bg = background.rgb() | 0xFF000000u;
+// The smallest rectangle holding every pixel of `image` whose colour passes
+// `isInk`; empty when there is none.
+template <typename IsInk>
+QRect InkBoundsWhere(const QImage& image, IsInk isInk) {
   int left = image.width(), top = image.height(), right = -1, bottom = -1;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      if ((image.pixel(x, y) | 0xFF000000u) == bg) continue;
+      if (!isInk(image.pixel(x, y))) continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
@@ -25,20 +25,21 @@ inline QRect InkBounds(const QImage& image, QColor background) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The smallest rectangle holding every pixel of `image` darker than mid grey;
-// empty when there is none.
+// Pixels that differ from `background` (alpha ignored).
+inline QRect InkBounds(const QImage& image, QColor background) {
+  const QRgb bg = background.rgb() | 0xFF000000u;
+  return InkBoundsWhere(image, [bg](QRgb pixel) { return (pixel | 0xFF000000u) != bg; });
+}
+
+// Pixels of `colour` (alpha ignored).
+inline QRect BoundsOfColour(const QImage& image, QColor colour) {
+  const QRgb want = colour.rgb() | 0xFF000000u;
+  return InkBoundsWhere(image, [want](QRgb pixel) { return (pixel | 0xFF000000u) == want; });
+}
+
+// Pixels darker than mid grey.
 inline QRect DarkInkBounds(const QImage& image) {
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) >= 128) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return InkBoundsWhere(image, [](QRgb pixel) { return qGray(pixel) < 128; });
 }
 
 // A white image of w x h pixels at 96 dpi (15 twips per pixel).
