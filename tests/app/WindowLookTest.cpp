@@ -46,6 +46,7 @@
 #include "base/ToolButton.h"
 #include "designer/SurfaceWidgets.h"
 #include "items/LabelSurface.h"
+#include "datasource/ColumnPreview.h"
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSourcePicker.h"
 #include "datasource/SequenceDialog.h"
@@ -269,12 +270,15 @@ class WindowInspector {
     }
   }
 
-  // Names in a list or a table: each of the first rows shown in full.
+  // Names in a list, and the column names atop a table, shown in full.
   void checkItemTexts(QAbstractItemView* view, const QString& name) {
     QAbstractItemModel* model = view->model();
     if (!model) return;
     const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    for (int row = 0; row < std::min(model->rowCount(), 40); ++row)
+    // A table's first row names its columns; the values below are the
+    // user's data, which may run longer than any column.
+    const int rows = qobject_cast<QTableView*>(view) ? 1 : 40;
+    for (int row = 0; row < std::min(model->rowCount(), rows); ++row)
       for (int column = 0; column < model->columnCount(); ++column) {
         const QModelIndex index = model->index(row, column);
         const QString text = index.data().toString();
@@ -471,6 +475,15 @@ TEST_F(WindowLook, MainWindowDesignerAndTheirDialogs) {
   program.clickMenu("Tools", "Data Source Connection");
   EXPECT_TRUE(dialogsSeen.contains("DataSourceDialog"));
   EXPECT_TRUE(dialogsSeen.contains("SequenceDialog"));
+
+  // The first values of a column, as a property dialog's Preview shows them.
+  {
+    ColumnPreview preview;
+    ASSERT_TRUE(preview.fillValues("Field 3"));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    inspector.look(&preview, "Column preview");
+  }
 
   for (const QString& add : {"Add Barcode", "Add Text", "Add Picture"}) {
     for (ToolButton* b : frame.findChildren<ToolButton*>())
