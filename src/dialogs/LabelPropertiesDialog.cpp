@@ -114,6 +114,9 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
   copiesBox_->installEventFilter(this);
   connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
   connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
+  // Taller where the system font needs more room than the window was drawn
+  // for, so that no row is squeezed.
+  setFixedSize(size().expandedTo(outer->minimumSize()));
 
   initialize();
 }

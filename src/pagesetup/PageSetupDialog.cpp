@@ -189,7 +189,11 @@ PageSetupDialog::PageSetupDialog(QWidget* parent)
   sheetPicture_->setGeometry(twipsRect(4080, 150, 3525, 2505));
   for (const ShapeSpec& s : kShapes) {
     auto* shape = new PageHighlight(sheetPicture_, s.name, s.rounded);
-    shape->setGeometry(pictureRect(s.left, s.top, s.width, s.height));
+    // A band laid out to run past the sheet's edge still runs to it.
+    QRect r = pictureRect(s.left, s.top, s.width, s.height);
+    if (s.left + s.width >= 3525) r.setRight(sheetPicture_->width() - 1);
+    if (s.top + s.height >= 2505) r.setBottom(sheetPicture_->height() - 1);
+    shape->setGeometry(r);
     shape->hide();
   }
 

@@ -234,7 +234,7 @@ class WindowInspector {
       const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, push);
       const int needs = fm.horizontalAdvance(QString(push->text()).remove('&'));
       if (needs > contents.width()) tooNarrow(name, push->text(), needs, contents.width());
-      if (fm.height() > contents.height() + 2)
+      if (fm.height() > contents.height())
         fault(name + QString(" cuts \"%1\" vertically: %2 pixels high").arg(push->text()).arg(contents.height()));
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
       if (group->title().isEmpty()) return;
