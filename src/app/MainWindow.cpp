@@ -26,6 +26,7 @@
 #include "app/ZoomControl.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "base/ThemeColours.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {
@@ -39,12 +40,26 @@ const QColor kPictureButtonBack(196, 204, 221);
 int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
 
 // A toolbar strip: full width, fixed height, a soft gradient over the frame's
-// back colour; its controls sit at fixed places.
+// back colour; its controls sit at fixed places. Its buttons are drawn for
+// this light strip, so it keeps it on a dark desktop too, and the captions on
+// it are dark.
 class ToolbarStrip : public QWidget {
  public:
   ToolbarStrip(const QString& name, int heightTwips, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     setFixedHeight(px(heightTwips));
+    QPalette pal = palette();
+    SetSurface(pal, QPalette::Window, kFrameBack);
+    setPalette(pal);
+  }
+
+  // Grows to hold the controls placed on it: its buttons, 30 twips from the
+  // top, are as high as a strip.
+  void holdControls() {
+    int bottom = height();
+    for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      bottom = std::max(bottom, w->geometry().bottom() + 1);
+    setFixedHeight(bottom);
   }
 
  protected:
@@ -79,7 +94,7 @@ QWidget* pictureContainer(QWidget* parent, const QString& name) {
   box->setObjectName(name);
   box->setAutoFillBackground(true);
   QPalette pal = box->palette();
-  pal.setColor(QPalette::Window, kPictureButtonBack);
+  SetSurface(pal, QPalette::Window, kPictureButtonBack);
   box->setPalette(pal);
   return box;
 }
@@ -99,8 +114,9 @@ MainWindow::MainWindow(const QString& commandLine, QWidget* parent)
   keepWorkingCopy_ = commandLine_.toUpper() == "-X";
   ProjectState::keepWorkingCopy = keepWorkingCopy_;
 
+  // The frame, and its menu bar, in the desktop's colours when they are dark.
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, kFrameBack);
+  SetSurface(pal, QPalette::Window, SurfaceColour(kFrameBack));
   setPalette(pal);
   setAutoFillBackground(true);
 
@@ -125,6 +141,8 @@ MainWindow::MainWindow(const QString& commandLine, QWidget* parent)
   buildMainToolbar();
   buildPreviewToolbar();
   buildLayoutToolbar();
+  for (QWidget* strip : {projectToolbar_, printPreviewToolbar_, designToolbar_})
+    static_cast<ToolbarStrip*>(strip)->holdControls();
   printPreviewToolbar_->hide();
   buildOutputCommands();
 
@@ -255,8 +273,8 @@ void MainWindow::buildLayoutToolbar() {
   itemSelector_->setObjectName("itemSelector");
   itemSelector_->setEditable(false);
   QPalette pal = itemSelector_->palette();
-  pal.setColor(QPalette::Base, kPictureButtonBack);
-  pal.setColor(QPalette::Button, kPictureButtonBack);
+  SetSurface(pal, QPalette::Base, kPictureButtonBack);
+  SetSurface(pal, QPalette::Button, kPictureButtonBack);
   itemSelector_->setPalette(pal);
   QFont f = itemSelector_->font();
   f.setPointSizeF(9.75);

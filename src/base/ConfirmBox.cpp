@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "base/ThemeColours.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
@@ -30,9 +31,9 @@ ConfirmBox::ConfirmBox(QWidget* parent)
   setObjectName("ConfirmBox");
   setWindowTitle(QString());
   setModal(true);
-  const QColor back(233, 234, 238);
+  const QColor back = SurfaceColour(QColor(233, 234, 238));
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, back);
+  SetSurface(pal, QPalette::Window, back);
   setPalette(pal);
   setAutoFillBackground(true);
   setFixedSize(twipsRect(0, 0, 6465, 3645).size());
@@ -50,7 +51,10 @@ ConfirmBox::ConfirmBox(QWidget* parent)
 
   dontAskAgainBox_ = new QCheckBox("Don't show this message again", this);
   dontAskAgainBox_->setObjectName("dontAskAgainBox");
-  dontAskAgainBox_->setGeometry(twipsRect(3780, 2880, 2595, 285));
+  // Right edge where the layout puts it; as wide as its caption needs.
+  QRect dontAsk = twipsRect(3780, 2880, 2595, 285);
+  dontAsk.setLeft(dontAsk.right() + 1 - std::max(dontAsk.width(), dontAskAgainBox_->sizeHint().width()));
+  dontAskAgainBox_->setGeometry(dontAsk);
 
   okButton_ = new QPushButton("OK", this);
   okButton_->setObjectName("okButton");

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "base/ThemeColours.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -123,7 +124,7 @@ ProgressPopup::ProgressPopup() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   setWindowTitle("Progress..");
   setAttribute(Qt::WA_DeleteOnClose, false);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
+  SetSurface(pal, QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
   setFixedSize(px(kWidth), px(kHeight));

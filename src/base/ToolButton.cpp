@@ -12,6 +12,7 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "base/MouseCodes.h"
+#include "base/ThemeColours.h"
 
 namespace lorvane {
 
@@ -341,8 +342,11 @@ void ToolButton::paintEvent(QPaintEvent*) {
     const QRectF caption = pixelsOf(captionRect_);
     p.setPen(kCaptionCopy);
     p.drawText(caption.topLeft() + QPointF(20 / kTwips, 15 / kTwips + metrics.ascent()), caption_);
-    p.setPen(disabledLook_ ? QApplication::palette().color(QPalette::Disabled, QPalette::WindowText)
-                           : QColor(Qt::black));
+    // The system's grey text, darker where a dark desktop's grey is too
+    // light for this button's own light face.
+    p.setPen(disabledLook_
+                 ? ReadableText(kBand, QApplication::palette().color(QPalette::Disabled, QPalette::WindowText), 2.5)
+                 : QColor(Qt::black));
     p.drawText(caption.topLeft() + QPointF(0, metrics.ascent()), caption_);
   } catch (...) {
     // Painting reports nothing: a report would paint again.

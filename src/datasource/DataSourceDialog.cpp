@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/SourceLists.h"
 #include "datasource/OdbcSourcePicker.h"
@@ -66,7 +67,9 @@ QString trimSpaces(const QString& s) {
 
 QLabel* label(QWidget* parent, const QString& text, double left, double top, double width = 1300) {
   auto* l = new QLabel(text, parent);
-  PlaceInTwips(l, left, top, width, 300);
+  // At least as wide as its text in the font it is shown in.
+  const double needed = ScreenPixelsToTwips(l->fontMetrics().horizontalAdvance(text) + 2);
+  PlaceInTwips(l, left, top, std::max(width, needed), 300);
   return l;
 }
 
@@ -80,7 +83,7 @@ QLineEdit* locationBox(QWidget* parent, const char* name) {
   auto* box = named(new QLineEdit(parent), name);
   box->setReadOnly(true);
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, ColourFromBgr(0x00E0E0E0));
+  SetSurface(palette, QPalette::Base, SurfaceColour(ColourFromBgr(0x00E0E0E0)));
   box->setPalette(palette);
   return box;
 }
@@ -98,9 +101,12 @@ T* captioned(QWidget* parent, const QString& caption, double captionLeft, double
 // The "File Location :" row: a grey location box and its "Browse" button.
 QLineEdit* fileRow(QWidget* parent, double left, double top, const char* boxName, QPushButton*& browseButton,
                    const char* buttonName) {
-  label(parent, "File Location :", left, top + 30);
+  const QLabel* caption = label(parent, "File Location :", left, top + 30);
+  // The box starts after the caption, in a wide system font too, and keeps
+  // its right edge.
+  const double shift = std::max(0.0, ScreenPixelsToTwips(caption->width()) + 40 - 1340);
   QLineEdit* box = locationBox(parent, boxName);
-  PlaceInTwips(box, left + 1340, top, 5500, 330);
+  PlaceInTwips(box, left + 1340 + shift, top, 5500 - shift, 330);
   browseButton = named(new QPushButton("Browse", parent), buttonName);
   PlaceInTwips(browseButton, left + 6940, top - 15, 1200, 360);
   return box;
@@ -304,22 +310,23 @@ void DataSourceDialog::buildAccessTab(QWidget* page) {
 
 void DataSourceDialog::buildOdbcTab(QWidget* page) {
   auto* dsnPage = new QWidget;
-  dsnBox_ = captioned<QLineEdit>(dsnPage, "DSN :", 120, 130, "dsnBox", 1340, 100, 3000);
+  // Three rows close together, so that all of them fit in the tab page.
+  dsnBox_ = captioned<QLineEdit>(dsnPage, "DSN :", 120, 75, "dsnBox", 1340, 45, 3000);
   chooseDsnButton_ = named(new QPushButton("..", dsnPage), "chooseDsnButton");
-  PlaceInTwips(chooseDsnButton_, 4400, 90, 450, 350);
-  dsnUserBox_ = captioned<QLineEdit>(dsnPage, "Username :", 120, 530, "dsnUserBox", 1340, 500, 3000);
+  PlaceInTwips(chooseDsnButton_, 4400, 30, 450, 350);
+  dsnUserBox_ = captioned<QLineEdit>(dsnPage, "Username :", 120, 435, "dsnUserBox", 1340, 405, 3000);
   dsnPasswordBox_ =
-      captioned<QLineEdit>(dsnPage, "Password :", 120, 930, "dsnPasswordBox", 1340, 900, 3000);
+      captioned<QLineEdit>(dsnPage, "Password :", 120, 795, "dsnPasswordBox", 1340, 765, 3000);
   dsnPasswordBox_->setEchoMode(QLineEdit::Password);
-  odbcConnectionTabs_ = pagedBox(page, "odbcConnectionTabs", 120, 60, 8200, 1550, dsnPage, "ODBC DSN",
+  odbcConnectionTabs_ = pagedBox(page, "odbcConnectionTabs", 120, 60, 8200, 1700, dsnPage, "ODBC DSN",
                                  textPage(connectionStringBox_, "connectionStringBox", 7950, 1000),
                                  "Custom Connection String");
 
-  odbcSourceTabs_ = pagedBox(page, "odbcSourceTabs", 120, 1680, 6800, 1300,
+  odbcSourceTabs_ = pagedBox(page, "odbcSourceTabs", 120, 1830, 6800, 1150,
                              tablePage(odbcTableBox_, "odbcTableBox", 4000), "Table",
-                             textPage(odbcSqlBox_, "odbcSqlBox", 6550, 800), "SQL");
+                             textPage(odbcSqlBox_, "odbcSqlBox", 6550, 650), "SQL");
   odbcConnectButton_ = named(new QPushButton("Connect", page), "odbcConnectButton");
-  PlaceInTwips(odbcConnectButton_, 7050, 1740, 1200, 360);
+  PlaceInTwips(odbcConnectButton_, 7050, 1890, 1200, 360);
 }
 
 template <typename F>
@@ -537,18 +544,19 @@ void DataSourceDialog::showImportedRows() {
       const int cols = std::max(0, rs.columnCount() - 2);
       dataGrid_->setRowCount(rows + 1);
       dataGrid_->setColumnCount(cols);
-      const QFontMetrics metrics(font());
-      auto widthOf = [&metrics](const QString& text) {
-        return static_cast<int>(RoundHalfEven(metrics.horizontalAdvance(text) * kTwipsPerScreenPixel)) + 150;
-      };
-      std::vector<int> widths(static_cast<size_t>(cols));
       QFont bold = font();
       bold.setBold(true);
+      const QFontMetrics metrics(font()), boldMetrics(bold);
+      auto widthIn = [](const QFontMetrics& m, const QString& text) {
+        return static_cast<int>(RoundHalfEven(m.horizontalAdvance(text) * kTwipsPerScreenPixel)) + 150;
+      };
+      auto widthOf = [&](const QString& text) { return widthIn(metrics, text); };
+      std::vector<int> widths(static_cast<size_t>(cols));
       for (int c = 0; c < cols; ++c) {
         auto* head = new QTableWidgetItem(rs.columns()[c]);
         head->setFont(bold);
         dataGrid_->setItem(0, c, head);
-        widths[static_cast<size_t>(c)] = widthOf(rs.columns()[c]);
+        widths[static_cast<size_t>(c)] = widthIn(boldMetrics, rs.columns()[c]);
       }
       for (int r = 0; r < rows; ++r) {
         const QVariantList& values = rs.row(r);

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
@@ -76,7 +77,8 @@ class SequenceFileWriter {
 void paintBox(QLineEdit* box, const QString& placeholder) {
   const bool grey = box->text().isEmpty() || box->text() == placeholder;
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Text, grey ? ColourFromBgr(0x808080) : QColor(Qt::black));
+  const QColor back = palette.color(QPalette::Base);
+  palette.setColor(QPalette::Text, grey ? ReadableText(back, ColourFromBgr(0x808080), 2.5) : ReadableText(back, Qt::black));
   box->setPalette(palette);
 }
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "base/ThemeColours.h"
 #include "designer/DesignerLinks.h"
 #include "designer/MenuKeys.h"
 #include "items/LabelSurface.h"
@@ -111,7 +112,7 @@ void LabelDesigner::buildControls() {
     f.setPointSizeF(6.75);
     (*box)->setFont(f);
     QPalette tip = (*box)->palette();
-    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+    SetSurface(tip, QPalette::Base, tip.color(QPalette::ToolTipBase));
     (*box)->setPalette(tip);
     (*box)->hide();
   }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "base/ThemeColours.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
@@ -196,7 +197,7 @@ void LabelDesigner::freezeSizeBoxes() {
     heightSpinner_->hide();
     for (QLineEdit* box : {widthEdit_, heightEdit_}) {
       QPalette pal = box->palette();
-      pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+      SetSurface(pal, QPalette::Base, pal.color(QPalette::ToolTipBase));
       box->setPalette(pal);
       box->setEnabled(false);
     }
@@ -209,7 +210,7 @@ void LabelDesigner::unfreezeSizeBoxes() {
     widthSpinner_->show();
     for (QLineEdit* box : {heightEdit_, widthEdit_}) {
       QPalette pal = box->palette();
-      pal.setColor(QPalette::Base, Qt::white);
+      SetSurface(pal, QPalette::Base, SurfaceColour(Qt::white, QPalette::Base));
       box->setPalette(pal);
     }
     heightSpinner_->raise();

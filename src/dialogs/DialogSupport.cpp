@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "base/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -31,10 +32,7 @@ void setUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTw
   dialog.setWindowTitle(caption);
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   dialog.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
-  QPalette palette = dialog.palette();
-  palette.setColor(QPalette::Window, QColor(233, 234, 238));
-  dialog.setPalette(palette);
-  dialog.setAutoFillBackground(true);
+  SetBackColourThemed(&dialog, QColor(233, 234, 238));
 }
 
 void setListIndex(QComboBox* list, int index) {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -189,6 +190,9 @@ void FontChooser::loadFonts(const QString& fontNameShown, const QString& fontSiz
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     fontList_->addItems(names);
+    // Every family name shows in full, without a sideways scroll.
+    fontList_->setMinimumWidth(fontList_->sizeHintForColumn(0) + 2 * fontList_->frameWidth() +
+                               fontList_->verticalScrollBar()->sizeHint().width() + 4);
 
     fontNameBox_->setText("");
     fontNameBox_->setText(fontNameShown);

@@ -58,6 +58,8 @@ void ItemPropertiesDialog::addFontPage(FontChooser::Options options) {
   grid->addWidget(fonts_->sizeFrame(), 0, 1, 2, 1);
   grid->addWidget(newAppearanceFrame(page, [this](FontStyle style) { applyStyle(style); }), 0, 2);
   grid->addWidget(fonts_->reloadFontsButton(), 1, 2);
+  // The family names get the room; sizes are short.
+  grid->setColumnStretch(0, 1);
   propertyTabs_->addTab(page, "Font");
 }
 

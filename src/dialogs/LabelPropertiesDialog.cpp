@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "base/ThemeColours.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "dialogs/SymbologyCatalog.h"
@@ -33,8 +34,8 @@ constexpr int kFirstShape = static_cast<int>(LabelShapeKind::RoundCorners);
 
 void setFill(QWidget* w, const QColor& colour) {
   QPalette palette = w->palette();
-  palette.setColor(QPalette::Base, colour);
-  palette.setColor(QPalette::Button, colour);
+  SetSurface(palette, QPalette::Base, colour);
+  SetSurface(palette, QPalette::Button, colour);
   w->setPalette(palette);
 }
 
@@ -66,6 +67,8 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
   const QFontMetrics metrics(font());
   copiesBox_->setGeometry(22 + metrics.horizontalAdvance("Print "), 0,
                                   metrics.horizontalAdvance("              ") - 4, metrics.height() + 6);
+  // The option is as tall as the box lying over it.
+  fixedCopiesButton_->setMinimumHeight(copiesBox_->height());
   columnCopiesButton_ = named(new QRadioButton("Get Copies from Column in Data Source", copies),
                                 "columnCopiesButton");
   columnCopiesButton_->setFont(font());
@@ -111,6 +114,9 @@ LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarg
   copiesBox_->installEventFilter(this);
   connect(connectionButton_, &QPushButton::clicked, this, [this] { editConnection(); });
   connect(previewButton_, &QPushButton::clicked, this, [this] { previewColumn(); });
+  // Taller where the system font needs more room than the window was drawn
+  // for, so that no row is squeezed.
+  setFixedSize(size().expandedTo(outer->minimumSize()));
 
   initialize();
 }
@@ -146,7 +152,7 @@ void LabelPropertiesDialog::updateCopiesControls() {
     const QColor buttonFace = palette().color(QPalette::Button);
     const bool fixed = fixedCopiesButton_->isChecked();
     if (fixed) {
-      setFill(copiesBox_, Qt::white);
+      setFill(copiesBox_, SurfaceColour(Qt::white, QPalette::Base));
       copiesBox_->setEnabled(true);
       copiesBox_->setFrame(true);
       if (!IsNumericText(copiesBox_->text())) copiesBox_->setText("1");
@@ -155,7 +161,7 @@ void LabelPropertiesDialog::updateCopiesControls() {
       setFill(copiesBox_, buttonFace);
       copiesBox_->setEnabled(false);
       copiesBox_->setFrame(false);
-      setFill(fieldBox_, Qt::white);
+      setFill(fieldBox_, SurfaceColour(Qt::white, QPalette::Base));
       if (copiesBox_->text().isEmpty()) copiesBox_->setText("1");
     }
     fieldBox_->setEnabled(!fixed);

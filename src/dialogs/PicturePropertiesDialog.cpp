@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "base/ThemeColours.h"
 #include "dialogs/DialogSupport.h"
 #include "items/PictureItem.h"
 #include "platform/Prompt.h"
@@ -59,7 +60,8 @@ PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* 
   grid->addWidget(browseButton_, 0, 2);
   noteLabel_ = named(new QLabel(general), "noteLabel");
   noteLabel_->setWordWrap(true);
-  noteLabel_->setStyleSheet("color: red; background: transparent;");
+  // Red as on a light window; lighter on a dark one.
+  SetReadableTextColour(noteLabel_, QPalette::WindowText, Qt::red, 3.0);
   grid->addWidget(noteLabel_, 1, 0, 1, 3);
   tabs->addTab(general, "General");
   outer->addWidget(tabs);

@@ -109,7 +109,8 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   backSwatch_->setColour(WindowBackgroundColour());
   transparentPattern_ = named(new QLabel("Transparent", backStack), "transparentPattern");
   transparentPattern_->setAlignment(Qt::AlignCenter);
-  transparentPattern_->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #ffffff, stop:1 #d0d0d0);");
+  transparentPattern_->setStyleSheet(
+      "color: black; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #ffffff, stop:1 #d0d0d0);");
   transparentPattern_->hide();
   stack->addWidget(transparentPattern_);
   stack->addWidget(backSwatch_);

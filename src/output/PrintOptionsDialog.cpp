@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "base/ThemeColours.h"
 #include "output/PrinterMetrics.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
@@ -40,7 +41,7 @@ QString wholeNumber(std::int32_t n) { return QString::number(n); }
 
 void setShade(QLineEdit* box, const QColor& colour) {
   QPalette pal = box->palette();
-  pal.setColor(QPalette::Base, colour);
+  SetSurface(pal, QPalette::Base, SurfaceColour(colour, colour == Qt::white ? QPalette::Base : QPalette::Window));
   box->setPalette(pal);
 }
 

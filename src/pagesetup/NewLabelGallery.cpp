@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "base/ThemeColours.h"
 #include "pagesetup/LabelStockCatalogue.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
@@ -34,7 +35,7 @@ NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
   setFixedSize(px(9165), px(7560));
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(233, 234, 238));
+  SetSurface(pal, QPalette::Window, SurfaceColour(QColor(233, 234, 238)));
   setPalette(pal);
 
   stockTabs_ = new QTabWidget(this);

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 
+#include "base/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -35,6 +37,16 @@ constexpr const char* kDontShow = "DontShow";
 int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
 QRect twipsRect(double left, double top, double width, double height) {
   return QRect(px(left), px(top), px(width), px(height));
+}
+
+// The sheet corner is drawn in twips of its own, scaled so that its four
+// labels, 2115 x 1155 twips each from 360, 420 with a gap of 315 across and
+// 315 down, show whole in the 3525 x 2505 picture, with as much room right
+// and below as left of them.
+constexpr double kPictureScale = std::min(3525.0 / (2790 + 2115 + 360), 2505.0 / (1890 + 1155 + 420));
+int picturePx(double twips) { return px(twips * kPictureScale); }
+QRect pictureRect(double left, double top, double width, double height) {
+  return QRect(picturePx(left), picturePx(top), picturePx(width), picturePx(height));
 }
 
 struct BoxSpec {
@@ -99,12 +111,13 @@ class SheetCorner : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::white);
     p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
-    p.drawLine(px(30), px(30), width(), px(30));
-    p.drawLine(px(30), px(30), px(30), height());
+    p.drawLine(picturePx(30), picturePx(30), width(), picturePx(30));
+    p.drawLine(picturePx(30), picturePx(30), picturePx(30), height());
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(250, 250, 250));
     for (double left : {360.0, 2790.0})
-      for (double top : {420.0, 1890.0}) p.drawRoundedRect(twipsRect(left, top, 2115, 1155), px(180), px(180));
+      for (double top : {420.0, 1890.0})
+        p.drawRoundedRect(pictureRect(left, top, 2115, 1155), picturePx(180), picturePx(180));
   }
 };
 
@@ -121,7 +134,7 @@ void PageHighlight::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   QPainterPath outline;
   if (rounded_)
-    outline.addRoundedRect(QRectF(rect()), px(180), px(180));
+    outline.addRoundedRect(QRectF(rect()), picturePx(180), picturePx(180));
   else
     outline.addRect(QRectF(rect()));
   p.fillPath(outline, QColor(192, 255, 192));
@@ -135,7 +148,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent)
   setWindowTitle("Page Setup");
   setModal(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(233, 234, 238));
+  SetSurface(pal, QPalette::Window, SurfaceColour(QColor(233, 234, 238)));
   setPalette(pal);
   setAutoFillBackground(true);
   QFont dialogFont("MS Sans Serif");
@@ -176,7 +189,11 @@ PageSetupDialog::PageSetupDialog(QWidget* parent)
   sheetPicture_->setGeometry(twipsRect(4080, 150, 3525, 2505));
   for (const ShapeSpec& s : kShapes) {
     auto* shape = new PageHighlight(sheetPicture_, s.name, s.rounded);
-    shape->setGeometry(twipsRect(s.left, s.top, s.width, s.height));
+    // A band laid out to run past the sheet's edge still runs to it.
+    QRect r = pictureRect(s.left, s.top, s.width, s.height);
+    if (s.left + s.width >= 3525) r.setRight(sheetPicture_->width() - 1);
+    if (s.top + s.height >= 2505) r.setBottom(sheetPicture_->height() - 1);
+    shape->setGeometry(r);
     shape->hide();
   }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/ThemeColours.h"
 #include "Version.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
@@ -36,7 +37,8 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
 
   logoBanner = new LogoBanner(this);
   logoBanner->setObjectName("logoBanner");
-  PlaceInTwips(logoBanner, 0, 0, 6210, 1200);
+  // Across the window, not past its edge.
+  logoBanner->setGeometry(0, 0, width(), ScreenPixels(1200));
 
   const struct {
     int index;
@@ -51,7 +53,8 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
     if (place.link) {
       SetFont(label, "MS Sans Serif", 9.75, false, false, true);
       QPalette palette = label->palette();
-      palette.setColor(QPalette::WindowText, ColourFromBgr(0x00C00000));
+      palette.setColor(QPalette::WindowText,
+                       ReadableText(SurfaceColour(ColourFromBgr(0x00DDCCC4)), ColourFromBgr(0x00C00000)));
       label->setPalette(palette);
       label->setCursor(Qt::PointingHandCursor);
       label->installEventFilter(this);

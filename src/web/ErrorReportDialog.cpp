@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "base/ThemeColours.h"
 #include "Version.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
@@ -36,13 +37,14 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
 
   logoBanner = new LogoBanner(this);
   logoBanner->setObjectName("logoBanner");
-  PlaceInTwips(logoBanner, 0, 0, 6210, 1200);
+  // Across the window, not past its edge.
+  logoBanner->setGeometry(0, 0, width(), ScreenPixels(1200));
 
   errorGroup = new QGroupBox("Runtime Error..", this);
   errorGroup->setObjectName("errorGroup");
   SetFont(errorGroup, "MS Sans Serif", 12, true);
   QPalette red = errorGroup->palette();
-  red.setColor(QPalette::WindowText, kErrorRed);
+  red.setColor(QPalette::WindowText, ReadableText(red.color(QPalette::Window), kErrorRed));
   errorGroup->setPalette(red);
   PlaceInTwips(errorGroup, 120, 1320, 5850, 2310);
   errorGroup->installEventFilter(this);
@@ -62,7 +64,8 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
       this);
   captionLabel->setObjectName("captionLabel");
   captionLabel->setWordWrap(true);
-  PlaceInTwips(captionLabel, 150, 3810, 5385, 615);
+  // Two lines in a wide system font too, between the frame and the box.
+  PlaceInTwips(captionLabel, 150, 3645, 5385, 780);
 
   contactBox = new QLineEdit(this);
   contactBox->setObjectName("contactBox");

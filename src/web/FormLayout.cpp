@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "base/ThemeColours.h"
 #include "platform/Twips.h"
 
 namespace lorvane {
@@ -19,12 +20,7 @@ void MoveInTwips(QWidget* widget, double left, double top) { widget->move(Screen
 
 QColor ColourFromBgr(unsigned bgr) { return QColor(bgr & 0xFFu, (bgr >> 8) & 0xFFu, (bgr >> 16) & 0xFFu); }
 
-void SetBackColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
+void SetBackColour(QWidget* widget, const QColor& colour) { SetBackColourThemed(widget, colour); }
 
 void SetFont(QWidget* widget, const QString& family, double points, bool bold, bool italic, bool underline) {
   QFont font(family);

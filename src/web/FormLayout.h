@@ -14,7 +14,8 @@ void PlaceInTwips(QWidget* widget, double left, double top, double width, double
 void MoveInTwips(QWidget* widget, double left, double top);
 // An &H00BBGGRR colour as a QColor.
 QColor ColourFromBgr(unsigned bgr);
-// Paints the widget's background in `colour`.
+// Paints the widget's background in `colour` (the desktop's own window colour
+// on a dark desktop), with text that reads on it.
 void SetBackColour(QWidget* widget, const QColor& colour);
 // The dialog font of the small shared windows, in points.
 void SetFont(QWidget* widget, const QString& family, double points, bool bold = false, bool italic = false,

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "base/ThemeColours.h"
 #include "web/FormLayout.h"
 
 namespace lorvane {
@@ -18,7 +19,9 @@ HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent) {
   helpTextBox->setObjectName("helpTextBox");
   helpTextBox->setReadOnly(true);
   helpTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  helpTextBox->setStyleSheet("background: white;");
+  QPalette page = helpTextBox->palette();
+  SetSurface(page, QPalette::Base, SurfaceColour(Qt::white, QPalette::Base));
+  helpTextBox->setPalette(page);
   SetFont(helpTextBox, "MS Sans Serif", 12);
   PlaceInTwips(helpTextBox, 0, 0, 6405, 3945);
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "base/ThemeColours.h"
 #include "Version.h"
 #include "base/ErrorReporter.h"
 #include "web/FormLayout.h"
@@ -28,7 +29,11 @@ QImage LogoBanner::borderShade() {
 
 LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
   guarded("LogoBanner", "LogoBanner", [&] {
-    SetBackColour(this, Qt::white);
+    // The banner is the program's white logo strip on any desktop.
+    QPalette white = this->palette();
+    SetSurface(white, QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
     resize(ScreenPixels(6210), ScreenPixels(1200));
 
     titleLabel = new QLabel(kAppTitle, this);
@@ -50,8 +55,12 @@ LogoBanner::LogoBanner(QWidget* parent) : QWidget(parent) {
     bottomShade->setObjectName("bottomShade");
     bottomShade->setScaledContents(true);
     bottomShade->setPixmap(QPixmap::fromImage(borderShade()));
-    PlaceInTwips(bottomShade, -270, 1005, 6525, 210);
+    PlaceInTwips(bottomShade, 0, 1005, 6210, 195);
   });
+}
+
+void LogoBanner::resizeEvent(QResizeEvent*) {
+  if (bottomShade) bottomShade->setGeometry(0, bottomShade->y(), width(), bottomShade->height());
 }
 
 }  // namespace lorvane

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "base/ThemeColours.h"
 #include "Version.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -59,7 +60,8 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
   questionLabel->setObjectName("questionLabel");
   questionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetFont(questionLabel, "MS Sans Serif", 8.25);
-  PlaceInTwips(questionLabel, -150, 300, 1155, 315);
+  // Right-aligned to end where the window's layout puts it, inside the window.
+  PlaceInTwips(questionLabel, 0, 300, 1005, 315);
 
   checkChoiceBox = new QComboBox(this);
   checkChoiceBox->setObjectName("checkChoiceBox");
@@ -75,9 +77,7 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
   noteLabel->setWordWrap(true);
   noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SetFont(noteLabel, "MS Sans Serif", 8.25);
-  QPalette palette = noteLabel->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  noteLabel->setPalette(palette);
+  SetReadableTextColour(noteLabel, QPalette::WindowText, Qt::black);
   PlaceInTwips(noteLabel, 1200, 750, 3765, 825);
 
   okButton = new QPushButton("OK", this);
