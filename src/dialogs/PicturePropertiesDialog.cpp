@@ -58,6 +58,7 @@ PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* 
   browseButton_->setToolTip("Browse for Picture");
   grid->addWidget(browseButton_, 0, 2);
   noteLabel_ = named(new QLabel(general), "noteLabel");
+  noteLabel_->setTextFormat(Qt::PlainText);
   noteLabel_->setWordWrap(true);
   noteLabel_->setStyleSheet("color: red; background: transparent;");
   grid->addWidget(noteLabel_, 1, 0, 1, 3);

@@ -71,6 +71,13 @@ void ApplyLabelStock(const LabelStockValues& stock);
 // In keep-working-copy mode a resumed project starts without imported rows.
 void ClearDataSourceOnResume();
 
+// Whether the working copy holds changes that no project file has. The mark
+// is a file beside the working copy ("Work.trp.unsaved"), so it outlives a
+// normal close and a crash alike; a start with a project file asks before
+// such work is replaced.
+void RememberUnsavedWork(bool unsaved);
+bool WorkingCopyHoldsUnsavedWork();
+
 // Marks the project modified: the main window's caption gets its " *" and
 // Save is enabled. The designer calls it after every recorded change; the
 // main window installs what it does (without one only Dirty is set).
