@@ -147,7 +147,11 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // The template is copied in full before anything of the current
         // project is let go.
         QString staged;
-        if (!keepWorkingCopy_) staged = StageFileCopy(AppPaths::templateFile(), work);
+        if (!keepWorkingCopy_) {
+          staged = StageFileCopy(AppPaths::templateFile(), work);
+          // A damaged template is no better than a damaged project file.
+          if (!stagedCopyIsProject(staged)) return;
+        }
         const QString previous = ProjectState::file;
         closeOtherWindows();
         unloadDesigner();
