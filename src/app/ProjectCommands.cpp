@@ -162,7 +162,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (OpenProject(previous)) loadDesigner();
           return;
         }
-        if (!OpenProject(work)) return;
+        if (!OpenProject(work, true)) return;
         if (stock.cols > 0) ApplyLabelStock(stock);
         showOpenedProject(OpenedProject::New);
         return;
@@ -193,7 +193,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (OpenProject(previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
-        if (OpenProject(fileName)) {
+        if (OpenProject(fileName, true)) {
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
@@ -219,7 +219,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         return;
       }
       case ProjectCommand::Resume:
-        if (OpenProject(work)) {
+        if (OpenProject(work, true)) {
           ClearDataSourceOnResume();
           showOpenedProject(OpenedProject::Resumed);
         }

@@ -100,7 +100,7 @@ void closeProjectDatabase() {
   });
 }
 
-bool OpenProject(const QString& projectPath) {
+bool OpenProject(const QString& projectPath, bool fromOutside) {
   try {
     closeProjectDatabase();
     ProjectState::file = projectPath;
@@ -114,7 +114,9 @@ bool OpenProject(const QString& projectPath) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
       return false;
     }
-    BringRowsIntoRange(db);
+    // Rows the program wrote itself in this run are in range already; a long
+    // history is not read again at every save.
+    if (fromOutside) BringRowsIntoRange(db);
     ActivateDefaultUnit();
     return true;
   } catch (const AppError& e) {

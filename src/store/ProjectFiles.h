@@ -19,11 +19,15 @@ class Database;
 // over it, so a failure leaves the old file whole.
 
 // Opens the working copy as the project of `projectPath`: sets
-// ProjectState::file, opens the database, runs the version check and
-// activates the user's default unit when none is active. A file that is no
-// database at all goes to the error reporter as "not a project file", which
-// removes the working copy and starts a new project.
-bool OpenProject(const QString& projectPath);
+// ProjectState::file, opens the database, drops its triggers and views, runs
+// the version check and activates the user's default unit when none is
+// active. `fromOutside` says the working copy was just made from a file the
+// program did not write in this run (a project file, the template, the last
+// run's working copy): its rows are then brought into range as well (see
+// ProjectRowLimits.h). A file that is no database at all goes to the error
+// reporter as "not a project file", which removes the working copy and
+// starts a new project.
+bool OpenProject(const QString& projectPath, bool fromOutside = false);
 // Closes the project database, if one is open.
 void closeProjectDatabase();
 
