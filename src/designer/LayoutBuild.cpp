@@ -17,6 +17,7 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/ProjectFiles.h"
 
 namespace lorvane {
 
@@ -241,7 +242,11 @@ long LabelDesigner::reloadItems() {
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
     const int count = list ? list->count() : 0;
-    if (count == 2) ProjectState::modified = false;
+    if (count == 2) {
+      // A label without items holds nothing worth asking about.
+      ProjectState::modified = false;
+      RememberUnsavedWork(false);
+    }
     const bool hasItems = count > 2;
     if (frame_) frame_->setOutputCommandsEnabled(hasItems);
     action("printPreviewAction")->setEnabled(hasItems);

@@ -300,17 +300,23 @@ TEST(ProjectFileSafety, AStartWithAFileAsksBeforeUnsavedWorkIsReplaced) {
     }
     program.stop();
   }
-  // Saved or opened work is no longer asked about.
+  // Work undone back to a bare label, or a file opened and left as it was,
+  // is not asked about (File > Open would not ask either).
   test::AssembledProgram program;
+  MainWindow& first = program.start();
+  QTest::mouseClick(first.addBarcodeButton(), Qt::LeftButton);
+  program.clickMenu("Edit", "undoAction");
+  ASSERT_EQ(first.itemSelector()->count(), 2);
+  program.stop();
   const QString other = QDir(test::dataFolder()).filePath("other.tri");
   writeProject(other);
-  program.start(other);
-  program.stop();
-  program.recorder.messages.clear();
-  program.start(other);
-  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
-  EXPECT_EQ(ProjectState::file, other);
-  program.stop();
+  for (int start = 0; start < 2; ++start) {
+    program.recorder.messages.clear();
+    program.start(other);
+    EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+    EXPECT_EQ(ProjectState::file, other);
+    program.stop();
+  }
 }
 
 }  // namespace
