@@ -40,10 +40,6 @@ int asIndex(const QVariant& v) {
   return static_cast<int>(i);
 }
 
-// An item is never larger than its label: the designer keeps it inside
-// the label, and drawing a page-sized item would hold up the whole surface.
-double sizeWithin(const QVariant& v, double labelSize) { return std::min(asDouble(v), std::max(labelSize, 0.0)); }
-
 Recordset propertyRow(const char* table, long id) {
   return ProjectDatabase()->query(QStringLiteral("SELECT * FROM \"%1\" WHERE \"ID\" = ?").arg(QLatin1String(table)),
                                   {static_cast<qlonglong>(id)});
@@ -90,8 +86,8 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   c->ClearSizeVariables();
   c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
   c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
-  c->setRealWidth(sizeWithin(rs.value("Width"), label_->realWidth()));
-  c->setRealHeight(sizeWithin(rs.value("Height"), label_->realHeight()));
+  c->setRealWidth(asDouble(rs.value("Width")));
+  c->setRealHeight(asDouble(rs.value("Height")));
   c->setAlignment(asLong(rs.value("Alignment")));
   c->setSourceType(asLong(rs.value("Source Type")));
   c->setBarcodeType(asLong(rs.value("Bar code Type")));
@@ -128,8 +124,8 @@ bool LabelDesigner::buildText(long id, long order, long autoId, const QString& g
   c->hide();
   c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
   c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
-  c->setRealWidth(sizeWithin(rs.value("Width"), label_->realWidth()));
-  c->setRealHeight(sizeWithin(rs.value("Height"), label_->realHeight()));
+  c->setRealWidth(asDouble(rs.value("Width")));
+  c->setRealHeight(asDouble(rs.value("Height")));
   c->setAlignment(static_cast<qint32>(asLong(rs.value("Alignment"))));
   c->setSourceType(static_cast<qint32>(asLong(rs.value("Source Type"))));
   c->setValueTexts(stored, shown);
@@ -169,8 +165,8 @@ bool LabelDesigner::buildPicture(long id, long order, long autoId, const QString
   c->hide();
   c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
   c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
-  c->setRealWidth(sizeWithin(rs.value("Width"), label_->realWidth()));
-  c->setRealHeight(sizeWithin(rs.value("Height"), label_->realHeight()));
+  c->setRealWidth(asDouble(rs.value("Width")));
+  c->setRealHeight(asDouble(rs.value("Height")));
   c->setPictureLocation(location);
   c->setLocked(asBool(rs.value("Locked")));
   c->setID(static_cast<qint32>(autoId));
@@ -211,10 +207,6 @@ long LabelDesigner::reloadItems() {
     if (rows.recordCount() > 0) {
       group = asLong(rows.at(0, "Group"));
       const QString tag = QString::number(group);
-      // The label first: its size bounds its items'.
-      for (int r = 0; r < rows.recordCount(); ++r)
-        if (asLong(rows.at(r, "Type")) == 4)
-          buildLabel(asLong(rows.at(r, "ID")), asLong(rows.at(r, "Order")), asLong(rows.at(r, "AutoID")));
       for (int r = 0; r < rows.recordCount(); ++r) {
         const long id = asLong(rows.at(r, "ID"));
         const long order = asLong(rows.at(r, "Order"));
@@ -229,7 +221,7 @@ long LabelDesigner::reloadItems() {
             break;
           case 2: buildText(id, order, autoId, tag); break;
           case 3: buildPicture(id, order, autoId, tag); break;
-          case 4: break;
+          case 4: buildLabel(id, order, autoId); break;
           default: break;
         }
       }

@@ -165,6 +165,23 @@ void BringRowsIntoRange(Database& db) {
                    fits.join(" AND ") + ")",
                params);
   }
+  // Items are made and resized inside their label, so none is larger than
+  // the largest label of the project's history; drawing one of page size
+  // would hold up the designer.
+  const QString labels = db.tableName(table::kLabelProperties);
+  for (const char* itemTable : {table::kBarcodeProperties, table::kTextProperties, table::kPictureProperties}) {
+    const QString stored = db.tableName(itemTable);
+    if (stored.isEmpty() || labels.isEmpty()) continue;
+    for (const char* side : {"Width", "Height"}) {
+      const QString column = db.columnName(stored, side);
+      const QString labelColumn = db.columnName(labels, side);
+      if (column.isEmpty() || labelColumn.isEmpty()) continue;
+      const QString largest = "(SELECT max(" + Database::quoteIdentifier(labelColumn) + ") FROM " +
+                              Database::quoteIdentifier(labels) + ")";
+      db.execute("UPDATE " + Database::quoteIdentifier(stored) + " SET " + Database::quoteIdentifier(column) + " = " +
+                 largest + " WHERE " + Database::quoteIdentifier(column) + " > " + largest);
+    }
+  }
   // Each unit has its own factor; a row of any other name is millimetres.
   const QString units = db.tableName(table::kUnits);
   if (!units.isEmpty() && !db.columnName(units, "Value").isEmpty() && !db.columnName(units, "Units").isEmpty()) {

@@ -29,8 +29,9 @@ void DropTriggersAndViews(Database& db);
 // Brings every value the program reads from the project rows of the open
 // working copy into the range above: a null becomes the column's value for a
 // new item, a length or a size lies within the largest page, a font size
-// within the dialogs' limits, a code or a counter within a Long, and the
-// display units have their own factors. Rows that already fit are left as
+// within the dialogs' limits, a code or a counter within a Long, an item
+// no larger than the largest label of the project, and the display units
+// have their own factors. Rows that already fit are left as
 // they are; one transaction.
 void BringRowsIntoRange(Database& db);
 

@@ -68,6 +68,22 @@ TEST(ProjectRowLimits, EachValueIsReadAsTheNearestOneALabelCanHold) {
   }
 }
 
+// Items are made inside their label: one larger than every label the
+// project had is cut to the largest, one that fits stays as it is.
+TEST(ProjectRowLimits, AnItemIsNoLargerThanTheLargestLabel) {
+  test::ProjectCopy project;
+  Database& db = project.db;
+  db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (5000, 2500), (3000, 4000);
+                INSERT INTO "TextProperties" ("Width", "Height") VALUES (1e18, 3000), (4500, 3900))");
+  BringRowsIntoRange(db);
+  const Recordset rows = db.query(R"(SELECT "Width", "Height" FROM "TextProperties" ORDER BY "ID")");
+  ASSERT_EQ(rows.recordCount(), 2);
+  EXPECT_EQ(rows.at(0, 0).toDouble(), 5000);
+  EXPECT_EQ(rows.at(0, 1).toDouble(), 3000);
+  EXPECT_EQ(rows.at(1, 0).toDouble(), 4500);
+  EXPECT_EQ(rows.at(1, 1).toDouble(), 3900);
+}
+
 TEST(ProjectRowLimits, EachUnitHasItsOwnFactor) {
   test::ProjectCopy project;
   Database& db = project.db;
