@@ -40,6 +40,10 @@ int asIndex(const QVariant& v) {
   return static_cast<int>(i);
 }
 
+// The item selector shows the start of a long value: a whole value of
+// megabytes would hold up the list each time it opens.
+QString entryValue(const QString& shown) { return shown.left(255); }
+
 Recordset propertyRow(const char* table, long id) {
   return ProjectDatabase()->query(QStringLiteral("SELECT * FROM \"%1\" WHERE \"ID\" = ?").arg(QLatin1String(table)),
                                   {static_cast<qlonglong>(id)});
@@ -111,7 +115,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   c->raise();
   c->setTag(group);
   if (!c->RefreshAndValidateBarcode()) return false;
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + shown, indexOf(c));
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + entryValue(shown), indexOf(c));
   return true;
 }
 
@@ -152,7 +156,7 @@ bool LabelDesigner::buildText(long id, long order, long autoId, const QString& g
   c->show();
   c->raise();
   c->setTag(group);
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + shown, indexOf(c));
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + entryValue(shown), indexOf(c));
   return true;
 }
 

@@ -224,6 +224,9 @@ TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
       EXPECT_EQ(ProjectState::file, path);
       EXPECT_EQ(frame.windowTitle(), path);
       expectRowsInRange(*ProjectDatabase());
+      // The item selector names each item by the start of its value.
+      for (int i = 0; i < frame.itemSelector()->count(); ++i)
+        EXPECT_LE(frame.itemSelector()->itemText(i).size(), 300) << i;
       // The program's own writes go through.
       QTest::mouseClick(frame.addBarcodeButton(), Qt::LeftButton);
       EXPECT_EQ(frame.itemSelector()->count(), 6);
