@@ -77,6 +77,7 @@ class ToolbarStrip : public QWidget {
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, double points) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
   QFont f = label->font();
   f.setPointSizeF(points);
   label->setFont(f);

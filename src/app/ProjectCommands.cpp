@@ -90,6 +90,7 @@ bool stagedCopyIsProject(const QString& staged) {
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs);
+bool keepOrSaveUnsavedWork(MainWindow& frame);
 
 }  // namespace
 
@@ -99,6 +100,17 @@ void MainWindow::openStartupProject() {
     QString fileName = commandLine_;
     fileName.remove('"');
     if (fileExists(fileName) && QFileInfo(fileName).isFile()) {
+      if (WorkingCopyHoldsUnsavedWork()) {
+        // The last run left work no file has: it comes back first, and the
+        // user says whether it goes, as File > Open would ask.
+        runProjectCommand(ProjectCommand::Resume, false, false, QString());
+        if (ProjectDatabase()) {
+          if (!keepOrSaveUnsavedWork(*this)) return;
+          runProjectCommand(ProjectCommand::Open, false, false, fileName);
+          if (!ProjectDatabase()) runProjectCommand(ProjectCommand::Resume, false, false, QString());
+          return;
+        }
+      }
       runProjectCommand(ProjectCommand::Open, false, false, fileName);
       // A file that would not open leaves the last run's work to go on with.
       if (ProjectDatabase()) return;
@@ -135,7 +147,11 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // The template is copied in full before anything of the current
         // project is let go.
         QString staged;
-        if (!keepWorkingCopy_) staged = StageFileCopy(AppPaths::templateFile(), work);
+        if (!keepWorkingCopy_) {
+          staged = StageFileCopy(AppPaths::templateFile(), work);
+          // A damaged template is no better than a damaged project file.
+          if (!stagedCopyIsProject(staged)) return;
+        }
         const QString previous = ProjectState::file;
         closeOtherWindows();
         unloadDesigner();
@@ -146,7 +162,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (OpenProject(previous)) loadDesigner();
           return;
         }
-        if (!OpenProject(work)) return;
+        if (!OpenProject(work, true)) return;
         if (stock.cols > 0) ApplyLabelStock(stock);
         showOpenedProject(OpenedProject::New);
         return;
@@ -177,7 +193,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (OpenProject(previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
-        if (OpenProject(fileName)) {
+        if (OpenProject(fileName, true)) {
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
@@ -203,7 +219,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         return;
       }
       case ProjectCommand::Resume:
-        if (OpenProject(work)) {
+        if (OpenProject(work, true)) {
           ClearDataSourceOnResume();
           showOpenedProject(OpenedProject::Resumed);
         }
@@ -271,6 +287,7 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
           frame.setWindowTitle(target);
           frame.setSaveEnabled(false);
           ProjectState::modified = false;
+          RememberUnsavedWork(false);
           return SaveOutcome::Saved;
         case ProjectWrite::AccessDenied:
           if (showMessageBox("Unabel to save to this location, you may not have write permission to this location, do you "
@@ -316,21 +333,32 @@ void MainWindow::startNewProject() {
   });
 }
 
+namespace {
+
+// Asks whether the changes of the open project are saved before another
+// project replaces it: Yes saves (and the project stays open under its new
+// name), No lets them go, Cancel keeps everything. True when the caller may
+// go on.
+bool keepOrSaveUnsavedWork(MainWindow& frame) {
+  const MessageAnswer answer =
+      showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
+  if (answer == MessageAnswer::Cancel) return false;
+  if (answer == MessageAnswer::Yes) {
+    const QString before = ProjectState::file;
+    if (SaveProjectTo(frame, false) != SaveOutcome::Saved) {
+      if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
+      return false;
+    }
+    OpenProject(ProjectState::file);
+  }
+  return true;
+}
+
+}  // namespace
+
 void MainWindow::chooseAndOpenProject() {
   guarded("chooseAndOpenProject", kModule, [&] {
-    if (ProjectState::modified) {
-      const MessageAnswer answer =
-          showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
-      if (answer == MessageAnswer::Cancel) return;
-      if (answer == MessageAnswer::Yes) {
-        const QString before = ProjectState::file;
-        if (SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-          if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
-          return;
-        }
-        OpenProject(ProjectState::file);
-      }
-    }
+    if (ProjectState::modified && !keepOrSaveUnsavedWork(*this)) return;
     runProjectCommand(ProjectCommand::Open, false, true, QString());
   });
 }
@@ -344,6 +372,8 @@ void MainWindow::saveProject() {
 void MainWindow::showOpenedProject(OpenedProject how) {
   guarded("showOpenedProject", kModule, [&] {
     ProjectState::modified = false;
+    // A resumed working copy keeps its mark: its changes are still in no file.
+    if (how != OpenedProject::Resumed) RememberUnsavedWork(false);
     switch (how) {
       case OpenedProject::New:
         setCaption("New Project");
@@ -366,6 +396,7 @@ void MainWindow::showOpenedProject(OpenedProject how) {
 
 void MainWindow::markModified() {
   ProjectState::modified = true;
+  RememberUnsavedWork(true);
   setCaption(sameFile(ProjectState::file, AppPaths::workFile()) ? QString("New Project *")
                                                                    : ProjectState::file + " *");
   setSaveEnabled(true);

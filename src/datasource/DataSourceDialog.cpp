@@ -205,6 +205,7 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
   statusBar_ = new QStatusBar(this);
   statusBar_->setSizeGripEnabled(false);
   statusPanel_ = new QLabel(statusBar_);
+  statusPanel_->setTextFormat(Qt::PlainText);
   statusBar_->addWidget(statusPanel_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/ProjectFiles.h"
 
 namespace lorvane {
 
@@ -38,6 +39,10 @@ int asIndex(const QVariant& v) {
   if (i < -32768 || i > 32767) throw AppError(6, QStringLiteral("Overflow"));
   return static_cast<int>(i);
 }
+
+// The item selector shows the start of a long value: a whole value of
+// megabytes would hold up the list each time it opens.
+QString entryValue(const QString& shown) { return shown.left(255); }
 
 Recordset propertyRow(const char* table, long id) {
   return ProjectDatabase()->query(QStringLiteral("SELECT * FROM \"%1\" WHERE \"ID\" = ?").arg(QLatin1String(table)),
@@ -110,7 +115,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   c->raise();
   c->setTag(group);
   if (!c->RefreshAndValidateBarcode()) return false;
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + shown, indexOf(c));
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + entryValue(shown), indexOf(c));
   return true;
 }
 
@@ -151,7 +156,7 @@ bool LabelDesigner::buildText(long id, long order, long autoId, const QString& g
   c->show();
   c->raise();
   c->setTag(group);
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + shown, indexOf(c));
+  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + entryValue(shown), indexOf(c));
   return true;
 }
 
@@ -233,7 +238,11 @@ long LabelDesigner::reloadItems() {
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
     const int count = list ? list->count() : 0;
-    if (count == 2) ProjectState::modified = false;
+    if (count == 2) {
+      // A label without items holds nothing worth asking about.
+      ProjectState::modified = false;
+      RememberUnsavedWork(false);
+    }
     const bool hasItems = count > 2;
     if (frame_) frame_->setOutputCommandsEnabled(hasItems);
     action("printPreviewAction")->setEnabled(hasItems);

@@ -1,5 +1,7 @@
 #include "designer/SurfaceGeometry.h"
 
+#include <algorithm>
+
 #include <QString>
 
 #include "platform/Numbers.h"
@@ -72,6 +74,10 @@ std::vector<double> GridPositions(double extent, double unitFactor, double zoom,
   std::vector<double> out;
   if (!(unitFactor > 0) || !(zoom > 0) || !(spacing > 0)) return out;
   const double n = extent / unitFactor / zoom;
+  // Lines closer than a twip would be one smear of ink (and a factor of
+  // 1e-300 would ask for more lines than there is memory).
+  if (!(n / spacing <= std::max(extent, 0.0))) return out;
+  out.reserve(static_cast<size_t>(n / spacing) + 2);
   for (double x = 0; x <= n; x += spacing) out.push_back(unitFactor * x * zoom);
   return out;
 }

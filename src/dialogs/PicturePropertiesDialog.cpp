@@ -59,6 +59,7 @@ PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* 
   browseButton_->setToolTip("Browse for Picture");
   grid->addWidget(browseButton_, 0, 2);
   noteLabel_ = named(new QLabel(general), "noteLabel");
+  noteLabel_->setTextFormat(Qt::PlainText);
   noteLabel_->setWordWrap(true);
   // Red as on a light window; lighter on a dark one.
   SetReadableTextColour(noteLabel_, QPalette::WindowText, Qt::red, 3.0);

@@ -89,6 +89,7 @@ BarcodeItem::BarcodeItem(QWidget* parent) : ItemWidget(kModule, parent) {
   errorPanel_->setAutoFillBackground(true);
   errorPanel_->hide();
   errorLabel_ = new QLabel(errorPanel_);
+  errorLabel_->setTextFormat(Qt::PlainText);
   errorLabel_->setAlignment(Qt::AlignCenter);
   errorLabel_->setWordWrap(true);
   QPalette labelPalette = errorLabel_->palette();

@@ -1,7 +1,10 @@
 #include "items/ItemDrawing.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -118,12 +121,38 @@ int TextItemFlags(qint32 alignment, qint16 wordWrap) {
   return flags;
 }
 
+QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const QSize& room, qint32 alignment,
+                        qint16 wordWrap) {
+  // A glyph is at least a quarter of the font's average width (a space in a
+  // narrow face), so no line shows more characters than this; lines below
+  // the rectangle show nothing.
+  const double narrowest = std::max(0.25, metrics.averageCharWidth() / 4);
+  const qsizetype perLine = static_cast<qsizetype>(std::min(1e9, room.width() / narrowest)) + 2;
+  const qsizetype lines = static_cast<qsizetype>(std::min(1e9, room.height() / std::max(1.0, metrics.lineSpacing()))) + 2;
+  if (text.size() <= perLine) return text;
+  if (wordWrap == 1) return text.size() / perLine < lines ? text : text.left(perLine * lines);
+  QStringList shown;
+  for (qsizetype start = 0; start <= text.size() && shown.size() < lines;) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    const qsizetype length = end - start;
+    if (length <= perLine) shown << text.mid(start, length);
+    else if (alignment == 1) shown << text.mid(end - perLine, perLine);
+    else if (alignment == 2) shown << text.mid(start + (length - perLine) / 2, perLine);
+    else shown << text.mid(start, perLine);
+    start = end + 1;
+  }
+  return shown.join(QLatin1Char('\n'));
+}
+
 void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, const QRect& textRect) {
   if (look.backColor != -1 && !box.isEmpty()) painter.fillRect(box, ColorFromBgr(look.backColor));
   if (textRect.isEmpty()) return;
   painter.setFont(look.font);
   painter.setPen(ColorFromBgr(look.foreColor));
-  painter.drawText(textRect, TextItemFlags(look.alignment, look.wordWrap), look.text);
+  const QFontMetricsF metrics(look.font, painter.device());
+  painter.drawText(textRect, TextItemFlags(look.alignment, look.wordWrap),
+                   TextThatCanShow(look.text, metrics, textRect.size(), look.alignment, look.wordWrap));
 }
 
 void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect) {

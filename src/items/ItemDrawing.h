@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class QPainter;
+class QFontMetricsF;
 
 namespace lorvane {
 
@@ -34,6 +35,13 @@ QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint
 QString TextItemShownText(const QString& value, const QString& decimalPlaces, qint16 whichPart);
 // Alignment and line breaking as drawing flags.
 int TextItemFlags(qint32 alignment, qint16 wordWrap);
+
+// The part of a text that can show in a rectangle of `room` pixels: a line
+// longer than the rectangle is wide is cut where it leaves the rectangle
+// (its end, its start or both ends, as it is aligned), lines below the
+// rectangle are left out. Short texts come back as they are.
+QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const QSize& room, qint32 alignment,
+                        qint16 wordWrap);
 
 // The back colour over `box` (unless see-through), then the text inside
 // `textRect`; nothing of the text when that rectangle is empty.

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
 #include <QRegularExpression>
@@ -203,7 +204,9 @@ void TextItem::paintEvent(QPaintEvent*) {
     else painter.fillRect(QRect(QPoint(0, 0), image_.size()), ColorFromBgr(backColor_));
     painter.setFont(font);
     painter.setPen(ColorFromBgr(foreColor_));
-    painter.drawText(QRect(QPoint(0, 0), image_.size()), textFlags(), drawnText());
+    const QRect room(QPoint(0, 0), image_.size());
+    painter.drawText(room, textFlags(),
+                     TextThatCanShow(drawnText(), QFontMetricsF(font, this), room.size(), alignment_, wordWrap_));
   } else if (!image_.isNull()) {
     painter.drawImage(0, 0, image_);
   }

@@ -43,8 +43,13 @@ void SetUnits() {
     Recordset rs = projectDatabase().query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
     if (rs.recordCount() == 0) return;
     double factor = 0;
-    if (numericValue(rs.value("Value"), factor)) {
-      ViewState::unitName = rs.value("Units").toString();
+    const QString name = rs.value("Units").toString();
+    // Only the two units there are: anything else (a factor of 1e-300 would
+    // put a grid line at every twip) is millimetres.
+    const bool known = numericValue(rs.value("Value"), factor) &&
+                       ((name == "mm" && factor == 56.7) || (name == "in" && factor == 1440));
+    if (known) {
+      ViewState::unitName = name;
       ViewState::unitFactor = factor;
     } else {
       ViewState::unitName = QStringLiteral("mm");

@@ -16,6 +16,7 @@
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/EditHistory.h"
+#include "store/ProjectRowLimits.h"
 #include "store/StoreDatabase.h"
 #include "store/SchemaUpgrade.h"
 
@@ -71,6 +72,25 @@ void SetSaveButton() {
   }
 }
 
+namespace {
+QString unsavedWorkMark() { return AppPaths::workFile() + ".unsaved"; }
+}  // namespace
+
+void RememberUnsavedWork(bool unsaved) {
+  const QString mark = unsavedWorkMark();
+  if (!unsaved) {
+    QFile::remove(mark);
+    return;
+  }
+  if (QFileInfo::exists(mark)) return;
+  QFile file(mark);
+  if (!file.open(QIODevice::WriteOnly)) qCWarning(logStore).noquote() << "could not write" << mark << file.errorString();
+}
+
+bool WorkingCopyHoldsUnsavedWork() {
+  return QFileInfo::exists(unsavedWorkMark()) && QFileInfo::exists(AppPaths::workFile());
+}
+
 void closeProjectDatabase() {
   guarded("closeProjectDatabase", kModule, [&] {
     Database* db = ProjectDatabase();
@@ -80,7 +100,7 @@ void closeProjectDatabase() {
   });
 }
 
-bool OpenProject(const QString& projectPath) {
+bool OpenProject(const QString& projectPath, bool fromOutside) {
   try {
     closeProjectDatabase();
     ProjectState::file = projectPath;
@@ -88,10 +108,15 @@ bool OpenProject(const QString& projectPath) {
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
     UseWorkingCopySettings(db);
     setProjectDatabase(&db);
+    // Before the program writes anything (an upgrade step is the first).
+    DropTriggersAndViews(db);
     if (!VersionCheckPassed(CheckProjectVersion(db, [] { closeProjectDatabase(); }))) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
       return false;
     }
+    // Rows the program wrote itself in this run are in range already; a long
+    // history is not read again at every save.
+    if (fromOutside) BringRowsIntoRange(db);
     ActivateDefaultUnit();
     return true;
   } catch (const AppError& e) {

@@ -19,11 +19,15 @@ class Database;
 // over it, so a failure leaves the old file whole.
 
 // Opens the working copy as the project of `projectPath`: sets
-// ProjectState::file, opens the database, runs the version check and
-// activates the user's default unit when none is active. A file that is no
-// database at all goes to the error reporter as "not a project file", which
-// removes the working copy and starts a new project.
-bool OpenProject(const QString& projectPath);
+// ProjectState::file, opens the database, drops its triggers and views, runs
+// the version check and activates the user's default unit when none is
+// active. `fromOutside` says the working copy was just made from a file the
+// program did not write in this run (a project file, the template, the last
+// run's working copy): its rows are then brought into range as well (see
+// ProjectRowLimits.h). A file that is no database at all goes to the error
+// reporter as "not a project file", which removes the working copy and
+// starts a new project.
+bool OpenProject(const QString& projectPath, bool fromOutside = false);
 // Closes the project database, if one is open.
 void closeProjectDatabase();
 
@@ -70,6 +74,13 @@ void ApplyLabelStock(const LabelStockValues& stock);
 
 // In keep-working-copy mode a resumed project starts without imported rows.
 void ClearDataSourceOnResume();
+
+// Whether the working copy holds changes that no project file has. The mark
+// is a file beside the working copy ("Work.trp.unsaved"), so it outlives a
+// normal close and a crash alike; a start with a project file asks before
+// such work is replaced.
+void RememberUnsavedWork(bool unsaved);
+bool WorkingCopyHoldsUnsavedWork();
 
 // Marks the project modified: the main window's caption gets its " *" and
 // Save is enabled. The designer calls it after every recorded change; the

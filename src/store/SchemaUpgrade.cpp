@@ -187,6 +187,10 @@ bool addedByUpgrade(const QString& tableName, const QString& column) {
 
 }  // namespace
 
+namespace {
+ProjectFileCheck checkOpenedProjectFile(Database& db);
+}  // namespace
+
 ProjectFileCheck CheckProjectFile(const QString& path) {
   Database db;
   try {
@@ -195,6 +199,22 @@ ProjectFileCheck CheckProjectFile(const QString& path) {
     if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) return ProjectFileCheck::NotADatabase;
     throw;
   }
+  try {
+    return checkOpenedProjectFile(db);
+  } catch (const AppError&) {
+    // A page that cannot be read is a damaged file, not a failure of ours.
+    return ProjectFileCheck::InvalidProjectFile;
+  }
+}
+
+namespace {
+
+ProjectFileCheck checkOpenedProjectFile(Database& db) {
+  // Every page is read once: a file with a damaged page never becomes the
+  // working copy, where its rows would be missed or its damage saved again.
+  const Recordset pages = db.query("PRAGMA quick_check");
+  if (pages.recordCount() != 1 || pages.at(0, 0).toString() != QLatin1String("ok"))
+    return ProjectFileCheck::InvalidProjectFile;
   if (!db.tableExists(table::kVersion)) return ProjectFileCheck::InvalidProjectFile;
   const QStringList versionColumns = db.columns(table::kVersion);
   if (!versionColumns.contains("Version", Qt::CaseInsensitive)) return ProjectFileCheck::InvalidProjectFile;
@@ -215,6 +235,8 @@ ProjectFileCheck CheckProjectFile(const QString& path) {
   }
   return ProjectFileCheck::Project;
 }
+
+}  // namespace
 
 VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
   Recordset rs = db.query(R"(SELECT * FROM "Version")");

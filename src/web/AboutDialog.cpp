@@ -48,6 +48,7 @@ AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
   } places[] = {{0, 180, 1410, false}, {5, 255, 3345, false}, {6, 255, 3630, true}, {4, 255, 3930, true}};
   for (const auto& place : places) {
     auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("captionLabel%1").arg(place.index));
     MoveInTwips(label, place.left, place.top);
     if (place.link) {

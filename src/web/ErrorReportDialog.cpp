@@ -51,6 +51,9 @@ ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
 
   descriptionLabel = new QLabel(errorGroup);
   descriptionLabel->setObjectName("descriptionLabel");
+  // Error texts come from anywhere (a project file among them): shown as
+  // they are, never as markup.
+  descriptionLabel->setTextFormat(Qt::PlainText);
   descriptionLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   descriptionLabel->setWordWrap(true);
   descriptionLabel->setPalette(red);

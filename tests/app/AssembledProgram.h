@@ -67,10 +67,11 @@ class AssembledProgram {
   AssembledProgram(const AssembledProgram&) = delete;
   AssembledProgram& operator=(const AssembledProgram&) = delete;
 
-  // Starts the program and waits until its main window is active.
-  MainWindow& start() {
+  // Starts the program (with the project `commandLine` names, if any) and
+  // waits until its main window is active.
+  MainWindow& start(const QString& commandLine = QString()) {
     InstallLabelDesigner();
-    program_ = startProgram(QString());
+    program_ = startProgram(commandLine);
     EXPECT_NE(program_, nullptr);
     MainWindow& f = *program_->mainWindow;
     f.activateWindow();

@@ -387,6 +387,22 @@ void writeProject(const QString& path, const QString& change) {
   db.execute(change);
 }
 
+// The pages of a table's rows overwritten; the schema stays readable.
+void damageTablePages(const QString& path, const char* tableName) {
+  qint64 root = 0, pageSize = 0;
+  {
+    Database db;
+    db.open(path, Database::Mode::ReadOnly);
+    root = db.scalar(R"(SELECT "rootpage" FROM sqlite_master WHERE "name" = ?)", {QString(tableName)}).toLongLong();
+    pageSize = db.scalar("PRAGMA page_size").toLongLong();
+  }
+  ASSERT_GT(root, 1);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek((root - 1) * pageSize);
+  f.write(QByteArray(pageSize, '\x5a'));
+}
+
 const std::vector<NotAProject>& notProjects() {
   static const std::vector<NotAProject> cases = {
       {"zero bytes", [](const QString& p) { writeBytes(p, {}); }, "Invalid Project File"},
@@ -402,6 +418,12 @@ const std::vector<NotAProject>& notProjects() {
       {"no History", [](const QString& p) { writeProject(p, R"(DROP TABLE "History")"); }, "Invalid Project File"},
       {"no Location column",
        [](const QString& p) { writeProject(p, R"(ALTER TABLE "PictureProperties" DROP COLUMN "Location")"); },
+       "Invalid Project File"},
+      {"a damaged page",
+       [](const QString& p) {
+         writeProject(p, R"(INSERT INTO "Group" ("ID", "Group") VALUES (1, 'Add Label'))");
+         damageTablePages(p, "Group");
+       },
        "Invalid Project File"},
       {"unknown version", [](const QString& p) { writeProject(p, R"(UPDATE "Version" SET "Version" = '9.99')"); },
        "Invalid Project Version"},

@@ -27,6 +27,9 @@ TEST(SurfaceGeometry, GridLinesFollowUnitAndZoom) {
     EXPECT_NEAR(grid[1] - grid[0], c.step, 1e-9) << c.unit;
     EXPECT_EQ(grid[0], 0);
   }
+  // A factor so small that the lines would be closer than a twip draws no grid.
+  EXPECT_TRUE(GridPositions(100000, 1e-300, 1, 2).empty());
+  EXPECT_TRUE(GridPositions(100000, 0.001, 1, 0.1).empty());
 }
 
 TEST(SurfaceGeometry, DimensionFigureAroundSelection) {

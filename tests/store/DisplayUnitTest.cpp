@@ -35,7 +35,10 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
       {"in", QString("1440"), "in", 1440, 0, 1},  // numeric text counts
       {"in", QString("wide"), "mm", 56.7, 1, 0},  // not a number: millimetres
       {"in", QVariant(), "mm", 56.7, 1, 0},
-      {"cm", 567.0, "cm", 567, -1, -1},  // other names leave the menu alone
+      // Only the two units there are, each with its own factor.
+      {"cm", 567.0, "mm", 56.7, 1, 0},
+      {"mm", 1e-300, "mm", 56.7, 1, 0},
+      {"in", 56.7, "mm", 56.7, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);

@@ -199,6 +199,18 @@ TEST_F(ErrorReportDialogTest, PasswordsAreMaskedInWindowAndPost) {
   EXPECT_TRUE(requests[0].body.contains("PWD%3D%2A%2A%2A%2A"));
 }
 
+// An error text may come from a project file: markup in it is shown as the
+// characters it is, never as a heading or a picture.
+TEST_F(ErrorReportDialogTest, TheErrorTextIsShownAsPlainText) {
+  const QString forged = R"(<h1>Forged</h1><img src="/usr/share/pixmaps/debian-logo.png">)";
+  report(forged, [&](ErrorReportDialog& box) {
+    EXPECT_EQ(box.descriptionLabel->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(box.descriptionLabel->text().startsWith(forged));
+    box.cancelButton->click();
+  });
+  EXPECT_EQ(windows, 1);
+}
+
 TEST_F(ErrorReportDialogTest, ANewReportClosesTheOpenWindowFirst) {
   QPointer<ErrorReportDialog> first;
   recorder.onDialog = [&](QDialog& dialog) {

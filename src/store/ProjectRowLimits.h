@@ -1,0 +1,38 @@
+#pragma once
+
+namespace lorvane {
+
+class Database;
+
+// What a label can hold. A project file may come from anywhere: its rows are
+// brought into these limits before anything draws them or makes room for
+// them, so a broken or hostile file opens as a label the program could have
+// written itself.
+
+// The largest page the program lays out (the design canvas and the preview
+// are this size), in twips: no position or size of a label, an item or a
+// sheet reaches beyond it.
+inline constexpr double kLargestPageTwips = 100000;
+
+// Font sizes the property dialogs take, in points. A barcode's readable text
+// below its smallest size becomes 8, as the dialog makes it.
+inline constexpr double kLargestFontSize = 100;
+inline constexpr double kSmallestTextFontSize = 1;
+inline constexpr double kSmallestBarcodeFontSize = 7;
+inline constexpr double kBarcodeLowFontSizeBecomes = 8;
+
+// Removes the triggers and views of the open working copy: nothing of a
+// project file may run when the program writes its own rows, and the
+// program reads only tables.
+void DropTriggersAndViews(Database& db);
+
+// Brings every value the program reads from the project rows of the open
+// working copy into the range above: a null becomes the column's value for a
+// new item, a length or a size lies within the largest page, a font size
+// within the dialogs' limits, a code or a counter within a Long, an item
+// no larger than the largest label of the project, and the display units
+// have their own factors. Rows that already fit are left as
+// they are; one transaction.
+void BringRowsIntoRange(Database& db);
+
+}  // namespace lorvane
