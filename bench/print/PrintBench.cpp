@@ -33,6 +33,7 @@
 #include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"
 #include "platform/Database.h"
+#include "platform/Memory.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/SessionState.h"
@@ -156,7 +157,7 @@ void PrintRun(benchmark::State& state) {
   bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(state.range(0)));
   bench::recordPeakMemory(state);
 }
-BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void SaveAsImageRun(benchmark::State& state) {
   Fixture fixture;
@@ -174,5 +175,7 @@ BENCHMARK(SaveAsImageRun)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does at its start.
+  lorvane::keepFreedMemoryForReuse();
   return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }
