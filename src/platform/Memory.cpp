@@ -1,5 +1,6 @@
 #include "platform/Memory.h"
 
+#include <cstdlib>  // defines __GLIBC__ with the C library's other macros
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
