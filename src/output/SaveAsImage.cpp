@@ -149,19 +149,27 @@ class ImageWorkers {
   ImageWorkers(const ImageWorkers&) = delete;
   ImageWorkers& operator=(const ImageWorkers&) = delete;
 
-  // Queues one label; false when an earlier label failed and the run ends.
-  bool add(LabelRow row, const QString& target) {
+  // Waits until another label may be queued; false once an earlier label
+  // failed, which ends the run.
+  bool ready() {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (!tellReady(lock)) return false;
-      if (given_ - told_ < limit_) break;
+      // The first label goes alone: a design that cannot be drawn at all
+      // ends the run there, before other rows are listed or started.
+      if (given_ - told_ < (told_ == 0 ? 1 : limit_)) return true;
       // Full: the oldest label is the next to be told.
       done_.wait(lock, [&] { return results_.count(told_) != 0; });
     }
-    jobs_.push_back({given_++, std::move(row), target});
-    lock.unlock();
+  }
+
+  // Queues one label (after ready()).
+  void add(LabelRow row, const QString& target) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back({given_++, std::move(row), target});
+    }
     wake_.notify_one();
-    return !stopped_;
   }
 
   // Waits for every queued label and tells what went wrong.
@@ -202,11 +210,18 @@ class ImageWorkers {
         ++busy_;
       }
       Result result;
-      if (!stopped_) {
+      // Labels after one that failed are not drawn, as far as they have not
+      // been started yet.
+      if (!stopped_ && job.index < failedAt_.load()) {
         QString missing;
         const QImage picture = renderer.renderRow(false, &job.row, missing, dpi_);
         result.report = renderer.takeDeferredReport();
         result.outcome = writeImageFileQuietly(picture, job.target, fileType_, dpi_, dpi_);
+        if (!result.outcome.written) {
+          size_t failed = failedAt_.load();
+          while (job.index < failed && !failedAt_.compare_exchange_weak(failed, job.index)) {
+          }
+        }
       }
       {
         std::lock_guard lock(mutex_);
@@ -248,6 +263,7 @@ class ImageWorkers {
   int busy_ = 0;
   bool closing_ = false;
   std::atomic<bool> stopped_{false};
+  std::atomic<size_t> failedAt_{SIZE_MAX};
   std::vector<std::thread> threads_;
 };
 
@@ -450,8 +466,7 @@ void saveAsImage(QWidget* mainWindow) {
         } else {
           compiled = true;
           ImageWorkers workers(*compiler, resolution, fileType);
-          bool stopped = false;
-          for (qint64 i = 0; i < count && !stopped; ++i) {
+          for (qint64 i = 0; i < count; ++i) {
             if (ProgressPopup::setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
               // The labels already under way are finished first.
@@ -459,11 +474,12 @@ void saveAsImage(QWidget* mainWindow) {
               showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
               break;
             }
+            if (!workers.ready()) break;
             std::optional<ImageRows::Row> row = rows.next();
             if (!row) break;
             if (listFirst) AppendTextToFile(sequenceFile, row->first);
             const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
-            stopped = !workers.add(std::move(row->label), target);
+            workers.add(std::move(row->label), target);
           }
           workers.finish();
         }

@@ -354,5 +354,23 @@ TEST_F(SaveAsImageTest, EveryRowsLabelLandsInItsOwnFileWhateverCoreDrewIt) {
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 }
 
+// A label that cannot be drawn ends the run at its row, told once on the
+// window's thread, however many rows the other cores had started.
+TEST_F(SaveAsImageTest, ALabelNoCoreCanDrawEndsTheRunWithOneMessage) {
+  QByteArray rows;
+  for (int i = 1; i <= 40; ++i) rows += "A" + QByteArray::number(i) + "\n";
+  source(rows, false);
+  saveAsImageHooks() = {};
+  project.db.execute(
+      R"(UPDATE "TextProperties" SET "Index" = 1, "Left" = 0, "Top" = 0, "Width" = 1440, "Height" = 720,)"
+      R"( "Display Value" = '{Field 1}', "Font Size" = 10, "Font Type" = 'No Such Font Anywhere')");
+  run(file("Label.png"));
+  EXPECT_TRUE(images().isEmpty());
+  EXPECT_EQ(sequence(), "A1\r\n");
+  EXPECT_EQ(prompts.texts(), QStringList{"Unsuported font type"});
+  EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
+  EXPECT_TRUE(mainWindow.isEnabled());
+}
+
 }  // namespace
 }  // namespace lorvane
