@@ -83,14 +83,6 @@ class LabelRenderer {
   QStringList dataColumns();
   // The row with that Count when it is marked for printing.
   std::optional<LabelRow> readRow(long count);
-  // The rows with these rowids, in the order given; a rowid without a row
-  // is left out.
-  std::vector<LabelRow> readRows(const std::vector<qint64>& rowids);
-  // The rows of a print run (kPrintableRowFilter), in Count order: how many
-  // there are, and `limit` of them from place `offset` (0 the first).
-  qint64 printableRowCount();
-  std::vector<LabelRow> readPrintableRows(qint64 offset, qint64 limit);
-
   // As renderLabel and drawLabelOnPage, for a row already read (null: without
   // data).
   QImage renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi);
