@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/LabelDesignerWindow.h"
 #include "app/Startup.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void print(const QString& text, FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lorvane::keepFreedMemoryForReuse();
   // --help and --version answer before any window system is touched.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

@@ -3,9 +3,13 @@
 // twips, 12 x 3 on A4) drawn with Qt and zint alone, without a project,
 // a database or the program's drawing code.
 //
+// It is the least a plain program does: the bars of a symbol are one fill,
+// the fonts are built once, and the C library's allocator keeps its default
+// settings.
+//
 // FloorPrint/N: N labels onto a QPrinter writing a PDF at its high
 // resolution, until the file is closed. FloorSaveAsImage/1000: one PNG per
-// label at 300 dpi.
+// label at 300 dpi, one after the other on one thread.
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
@@ -17,9 +21,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <memory>
 
 #include "support/BenchRun.h"
 
@@ -29,9 +35,21 @@ constexpr double kLabelWidth = 3000, kLabelHeight = 1000;
 constexpr double kTop = 340.2, kLeft = 351.54, kVerticalGap = 340.2, kHorizontalGap = 850.5;
 constexpr int kRows = 12, kCols = 3;
 
+// The fonts of a label, built once for the device they draw on.
+struct Fonts {
+  explicit Fonts(QPaintDevice* device) : code(QStringLiteral("Arial")), name(QStringLiteral("Arial")) {
+    code.setPointSizeF(9);
+    name.setPointSizeF(14.25);
+    band = QFontMetricsF(code, device).height();
+  }
+  QFont code;
+  QFont name;
+  double band = 0;
+};
+
 // One label with its top-left corner at (x, y) twips; `ppt` device pixels
-// per twip.
-void drawLabel(QPainter& p, double ppt, double x, double y, long i) {
+// per twip. The bars of the symbol are one path, filled at once.
+void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, long i) {
   const QByteArray code = QString::asprintf("C%07ld", i).toLatin1();
   zint_symbol* s = ZBarcode_Create();
   s->symbology = BARCODE_CODE128B;
@@ -41,24 +59,20 @@ void drawLabel(QPainter& p, double ppt, double x, double y, long i) {
                                     static_cast<int>(code.size()), 0);
   const zint_vector& v = *s->vector;
   const QRectF area((x + 165) * ppt, (y + 55) * ppt, 2670 * ppt, 570 * ppt);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(9);
-  const QFontMetricsF fm(font, p.device());
-  const double band = fm.height();
+  const double band = fonts.band;
   const double module = std::max(1.0, std::floor(area.width() / v.width));
   float barsBottom = 0;
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next) barsBottom = std::max(barsBottom, r->y + r->height);
   const double sy = (area.height() - band) / barsBottom;
+  QPainterPath bars;
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
-    p.fillRect(QRectF(area.left() + r->x * module, area.top() + r->y * sy, r->width * module, r->height * sy),
-               Qt::black);
-  p.setFont(font);
+    bars.addRect(QRectF(area.left() + r->x * module, area.top() + r->y * sy, r->width * module, r->height * sy));
+  p.fillPath(bars, Qt::black);
+  p.setFont(fonts.code);
   p.drawText(QRectF(area.left(), area.bottom() - band, v.width * module, band), Qt::AlignHCenter, code);
   ZBarcode_Delete(s);
 
-  QFont name(QStringLiteral("Arial"));
-  name.setPointSizeF(14.25);
-  p.setFont(name);
+  p.setFont(fonts.name);
   p.drawText(QRectF((x + 165) * ppt, (y + 655) * ppt, 2670 * ppt, 330 * ppt), Qt::AlignLeft | Qt::AlignTop,
              QStringLiteral("Customer %1").arg(i));
 }
@@ -73,20 +87,21 @@ void FloorPrint(benchmark::State& state) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer.setOutputFileName(dir.filePath("floor.pdf"));
     QPainter p(&printer);
+    const Fonts fonts(&printer);
     const double ppt = printer.resolution() / 1440.0;
     for (long i = 1; i <= n; ++i) {
       const long slot = (i - 1) % (kRows * kCols);
       if (slot == 0 && i > 1) printer.newPage();
       const double x = kLeft + 15 + (slot % kCols) * (kLabelWidth + kHorizontalGap);
       const double y = kTop + 15 + static_cast<double>(slot / kCols) * (kLabelHeight + kVerticalGap);
-      drawLabel(p, ppt, x, y, i);
+      drawLabel(p, fonts, ppt, x, y, i);
     }
     p.end();
   }
   lorvane::bench::keepOutput(dir.filePath("floor.pdf"), QStringLiteral("FloorPrint-%1.pdf").arg(n));
   lorvane::bench::recordPeakMemory(state);
 }
-BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void FloorSaveAsImage(benchmark::State& state) {
   QTemporaryDir dir;
@@ -94,14 +109,16 @@ void FloorSaveAsImage(benchmark::State& state) {
   const double dpi = 300;
   const double ppt = dpi / 1440.0;
   for (auto _ : state) {
+    std::unique_ptr<Fonts> fonts;
     for (long i = 1; i <= n; ++i) {
       QImage image(qRound(kLabelWidth * ppt), qRound(kLabelHeight * ppt), QImage::Format_RGB32);
       image.setDotsPerMeterX(qRound(dpi * 39.37));
       image.setDotsPerMeterY(qRound(dpi * 39.37));
       image.fill(Qt::white);
       {
+        if (!fonts) fonts = std::make_unique<Fonts>(&image);
         QPainter p(&image);
-        drawLabel(p, ppt, 0, 0, i);
+        drawLabel(p, *fonts, ppt, 0, 0, i);
       }
       QImageWriter writer(dir.filePath(QStringLiteral("Label%1.png").arg(i)), "png");
       writer.write(image);

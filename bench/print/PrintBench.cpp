@@ -33,6 +33,7 @@
 #include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"
 #include "platform/Database.h"
+#include "platform/Memory.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/SessionState.h"
@@ -156,7 +157,62 @@ void PrintRun(benchmark::State& state) {
   bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(state.range(0)));
   bench::recordPeakMemory(state);
 }
-BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// PreviewPage/N/first and /last: the preview laying out its first or last
+// page of N rows, as the page buttons do. The project is made once; its
+// first layout, which also indexes the imported rows, is timed apart as
+// PreviewFirstLayout.
+struct PreviewProject {
+  explicit PreviewProject(long rows) : project(rows) {
+    preview.hooks().progress = [](double, double, const QString&) { return false; };
+    preview.hooks().progressDone = [] {};
+    preview.prepareSheet();
+  }
+  Project project;
+  SheetPreview preview;
+};
+
+std::unique_ptr<PreviewProject> made;
+long madeRows = 0;
+
+PreviewProject& previewProject(long rows) {
+  if (!made || madeRows != rows) {
+    made.reset();
+    made = std::make_unique<PreviewProject>(rows);
+    madeRows = rows;
+  }
+  return *made;
+}
+
+void PreviewFirstLayout(benchmark::State& state) {
+  Fixture fixture;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PreviewProject& p = previewProject(static_cast<long>(state.range(0)));
+    p.project.db.execute(R"(DROP INDEX IF EXISTS "DataSource Count")");
+    p.preview.pageNumber = 1;
+    state.ResumeTiming();
+    p.preview.layOutSheet(SheetPreview::ChangedPosition::None);
+  }
+  bench::recordPeakMemory(state);
+}
+BENCHMARK(PreviewFirstLayout)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PreviewPage(benchmark::State& state) {
+  Fixture fixture;
+  PreviewProject& p = previewProject(static_cast<long>(state.range(0)));
+  p.preview.pageNumber = 1;
+  p.preview.layOutSheet(SheetPreview::ChangedPosition::None);
+  const long page = state.range(1) == 0 ? 1 : p.preview.lastPage;
+  for (auto _ : state) {
+    p.preview.pageNumber = page;
+    p.preview.layOutSheet(SheetPreview::ChangedPosition::None);
+  }
+  state.counters["page"] = static_cast<double>(page);
+  bench::recordPeakMemory(state);
+}
+BENCHMARK(PreviewPage)->Args({1000000, 0})->Args({1000000, 1})->ArgNames({"rows", "last"})->Unit(benchmark::kMillisecond);
 
 void SaveAsImageRun(benchmark::State& state) {
   Fixture fixture;
@@ -174,5 +230,12 @@ BENCHMARK(SaveAsImageRun)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lorvane::bench::runOffscreen<QApplication>(argc, argv);
+  // As the program does at its start.
+  lorvane::keepFreedMemoryForReuse();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int code = lorvane::bench::runBenchmarks(argc, argv);
+  // The preview's widget goes before the application.
+  made.reset();
+  return code;
 }

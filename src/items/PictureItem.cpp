@@ -151,13 +151,26 @@ QImage PictureItem::Placeholder() {
   return placeholder;
 }
 
+PictureItem::LoadedPicture PictureItem::placeholderPicture() {
+  const QImage image = Placeholder();
+  return {image, QSizeF(image.width() * kTwipsPerScreenPixel, image.height() * kTwipsPerScreenPixel), true};
+}
+
 void PictureItem::usePlaceholder() {
-  picture_ = Placeholder();
-  natural_ = QSizeF(picture_.width() * kTwipsPerScreenPixel, picture_.height() * kTwipsPerScreenPixel);
+  const LoadedPicture loaded = placeholderPicture();
+  picture_ = loaded.image;
+  natural_ = loaded.natural;
   placeholder_ = true;
 }
 
 void PictureItem::loadFile(const QString& path) {
+  const LoadedPicture loaded = readPictureFile(path);
+  picture_ = loaded.image;
+  natural_ = loaded.natural;
+  placeholder_ = loaded.placeholder;
+}
+
+PictureItem::LoadedPicture PictureItem::readPictureFile(const QString& path) {
   // Opened without waiting, then looked at: what is read is what was checked.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
@@ -181,13 +194,11 @@ void PictureItem::loadFile(const QString& path) {
   switch (kindOf(data)) {
     case FileKind::EnhancedMetafile:
       // No reader for this kind here: it shows as the placeholder.
-      usePlaceholder();
-      return;
+      return placeholderPicture();
     case FileKind::Metafile: {
       // A placeable header that gives no units per inch has no size at all.
       if (static_cast<unsigned char>(data[0]) == 0xD7 && data.size() >= 16 && data[14] == 0 && data[15] == 0) {
-        usePlaceholder();
-        return;
+        return placeholderPicture();
       }
       QSizeF natural;
       QImage image;
@@ -196,10 +207,7 @@ void PictureItem::loadFile(const QString& path) {
       } catch (const Magick::Exception&) {
         throw AppError(481, QStringLiteral("Invalid picture"));
       }
-      picture_ = image;
-      natural_ = natural;
-      placeholder_ = false;
-      return;
+      return {image, natural, false};
     }
     case FileKind::Other: break;
   }
@@ -210,9 +218,21 @@ void PictureItem::loadFile(const QString& path) {
   reader.setDecideFormatFromContent(true);
   const QImage image = reader.read();
   if (image.isNull()) throw AppError(481, QStringLiteral("Invalid picture"));
-  picture_ = image;
-  natural_ = QSizeF(image.width() * screenTwipsPerPixelX(), image.height() * screenTwipsPerPixelY());
-  placeholder_ = false;
+  return {image, QSizeF(image.width() * ScreenTwipsPerPixelX(), image.height() * ScreenTwipsPerPixelY()), false};
+}
+
+QImage PictureItem::pictureFor(const QString& location) {
+  return guarded(QStringLiteral("PictureLocation"), kModule, QImage(), [&] {
+    if (!acceptedPicturePath(location)) return Placeholder();
+    const QFileInfo file(location);
+    if (!file.exists() || file.isDir()) return Placeholder();
+    try {
+      return readPictureFile(location).image;
+    } catch (const PictureRefused& refused) {
+      tellOnce(location, refused.text);
+      return Placeholder();
+    }
+  });
 }
 
 void PictureItem::setPictureLocation(const QString& Value) {

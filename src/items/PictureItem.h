@@ -53,6 +53,11 @@ class PictureItem : public ItemWidget {
   // the folder and links are left alone; errors are ignored.
   static void DeleteTempPictures();
 
+  // The picture that a label shows for that location, read without an
+  // item: the placeholder for what cannot be shown, a null image (reported)
+  // for a broken file.
+  static QImage pictureFor(const QString& location);
+
   // The placeholder: 32 x 32 pixels, a rainbow from red at the top left to
   // violet at the bottom right, in 16 colours.
   static QImage Placeholder();
@@ -73,6 +78,13 @@ class PictureItem : public ItemWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct LoadedPicture {
+    QImage image;
+    QSizeF natural;  // twips
+    bool placeholder = false;
+  };
+  static LoadedPicture readPictureFile(const QString& path);
+  static LoadedPicture placeholderPicture();
   void usePlaceholder();
   void loadFile(const QString& path);
   void redrawSurface();

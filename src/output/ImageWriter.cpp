@@ -75,10 +75,11 @@ QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32
 
 }  // namespace
 
-bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
-                      std::int32_t dpiX, std::int32_t dpiY) {
-  return guarded(QStringLiteral("writeImageFile"), kModule, false, [&] {
-    if (picture.isNull() || picture.width() == 0) return false;
+ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& targetPath, const QString& fileType,
+                                       std::int32_t dpiX, std::int32_t dpiY) {
+  ImageFileOutcome outcome;
+  try {
+    if (picture.isNull() || picture.width() == 0) return outcome;
     QImage pixels = opaque(picture);
     QString lastError;
     bool status = true;
@@ -87,8 +88,7 @@ bool writeImageFile(const QImage& picture, const QString& targetPath, const QStr
     const bool opened = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (!opened) {
       lastError = target.errorString();
-      showMessageBox(QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture"),
-             MessageButtons::OK, MessageIcon::Information);
+      outcome.messages << QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture");
     }
 
     static const QStringList raster = {"BMP", "GIF", "PNG", "PCX", "TIFF", "TGA"};
@@ -124,10 +124,27 @@ bool writeImageFile(const QImage& picture, const QString& targetPath, const QStr
         if (!bytes.isEmpty() && opened && !status) lastError = target.errorString();
       }
     }
-    if (!status) showMessageBox(QStringLiteral("Save Error: ") + lastError, MessageButtons::OK, MessageIcon::Information);
+    if (!status) outcome.messages << QStringLiteral("Save Error: ") + lastError;
     if (opened) target.close();
-    return true;
-  });
+    outcome.written = true;
+  } catch (...) {
+    outcome.error = std::current_exception();
+  }
+  return outcome;
+}
+
+bool tellImageFileOutcome(const ImageFileOutcome& outcome) {
+  for (const QString& message : outcome.messages) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
+  if (outcome.error) {
+    guarded(QStringLiteral("writeImageFile"), kModule, [&] { std::rethrow_exception(outcome.error); });
+    return false;
+  }
+  return outcome.written;
+}
+
+bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
+                      std::int32_t dpiX, std::int32_t dpiY) {
+  return tellImageFileOutcome(writeImageFileQuietly(picture, targetPath, fileType, dpiX, dpiY));
 }
 
 }  // namespace lorvane

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <exception>
 
 namespace lorvane {
 
@@ -18,5 +20,19 @@ namespace lorvane {
 // and closes the target with nothing written into it.
 bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
                       std::int32_t dpiX, std::int32_t dpiY);
+
+// The same in two halves, so that the file can be written on another thread
+// and the user told on the window's: what the writer would answer, the
+// messages it would show, and an unexpected error to report.
+struct ImageFileOutcome {
+  bool written = false;
+  QStringList messages;
+  std::exception_ptr error;
+};
+ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& targetPath, const QString& fileType,
+                                       std::int32_t dpiX, std::int32_t dpiY);
+// Shows the messages, reports the error, and returns what writeImageFile
+// would have.
+bool tellImageFileOutcome(const ImageFileOutcome& outcome);
 
 }  // namespace lorvane

@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QWidget>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "items/ItemDrawing.h"
 #include "items/ItemFonts.h"
@@ -91,20 +92,27 @@ struct LabelRenderer::Item {
   QString field;    // the reference without braces
   int column = -1;  // in dataColumns(); -1 when the source lacks it
   QString drawn;    // the value of the last label
-  // Barcode: the engine keeps every setting but the value.
+  // Barcode: its settings, and the engine made from them, which keeps every
+  // setting but the value.
+  struct BarcodeLook {
+    long alignment = 0, symbology = 0, errorCorrection = 0;
+    QString fontFamily;
+    double fontPoints = 0;
+    bool bold = false, italic = false, strikeOut = false, underline = false;
+    long foreColor = 0, backColor = 0xFFFFFF;
+    bool showText = false, fullScaling = false;
+    long rotation = 0;
+  } barcode;
   std::unique_ptr<BarcodeEngine> engine;
   // Text.
   TextLook look;
   bool fontRefused = false;
   QString decimalPlaces;
   qint16 whichPart = 0;
-  // Picture: the stored file and the preview's temporary copy, loaded on
-  // first use.
+  // Picture: the stored file; the preview reads the temporary copy.
   QString location;
-  QImage pictures[2];
-  bool loaded[2] = {false, false};
-  bool failed[2] = {false, false};
 };
+
 
 struct LabelRenderer::Design {
   bool hasSize = false;
@@ -112,7 +120,31 @@ struct LabelRenderer::Design {
   std::vector<Item> items;
   QString table;  // the DataSource table as named, empty when there is none
   QStringList columns;
+  // The pictures of the run by path, each read once; a null image for a
+  // file that could not be read.
+  QHash<QString, QImage> pictures;
 };
+
+void LabelRenderer::buildEngine(Item& item) {
+  item.engine = std::make_unique<BarcodeEngine>();
+  BarcodeEngine& e = *item.engine;
+  const Item::BarcodeLook& b = item.barcode;
+  e.setAlignment(b.alignment);
+  e.setSymbology(b.symbology);
+  e.setErrorCorrectionLevel(b.errorCorrection);
+  QFont& font = e.Font();
+  font.setFamily(b.fontFamily);
+  if (b.fontPoints > 0) font.setPointSizeF(b.fontPoints);
+  font.setBold(b.bold);
+  font.setItalic(b.italic);
+  font.setStrikeOut(b.strikeOut);
+  font.setUnderline(b.underline);
+  e.setForeColor(b.foreColor);
+  e.setBackColor(b.backColor);
+  e.setShowReadableText(b.showText);
+  e.setFullScaling(b.fullScaling ? 1 : 0);
+  e.setRotation(b.rotation);
+}
 
 // Where a label lands on the device: positions are (base + scale x item
 // twips - offset) / twips per pixel.
@@ -126,11 +158,7 @@ struct LabelRenderer::Frame {
   qint32 offsetX = 0, offsetY = 0;
 };
 
-LabelRenderer::LabelRenderer() : host_(std::make_unique<QWidget>()) {
-  host_->setAttribute(Qt::WA_DontShowOnScreen);
-  screenTppX_ = TwipsPerPixelX(*host_);
-  screenTppY_ = TwipsPerPixelY(*host_);
-}
+LabelRenderer::LabelRenderer() : screenTppX_(ScreenTwipsPerPixelX()), screenTppY_(ScreenTwipsPerPixelY()) {}
 
 LabelRenderer::~LabelRenderer() = default;
 
@@ -145,7 +173,7 @@ void LabelRenderer::endRun() {
 }
 
 LabelRenderer::Design& LabelRenderer::design(Database& db) {
-  if (design_ && inRun_) return *design_;
+  if (design_ && (inRun_ || detached_)) return *design_;
   auto d = std::make_unique<Design>();
   Recordset size = db.query(kLabelSizeSql);
   if (size.recordCount() > 0) {
@@ -186,24 +214,22 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
       }
     }
     if (item.kind == ItemKind::Barcode) {
-      item.engine = std::make_unique<BarcodeEngine>();
-      BarcodeEngine& e = *item.engine;
-      e.setAlignment(wholeNumber(record.value("Alignment")));
-      e.setSymbology(wholeNumber(record.value("Bar code Type")));
-      e.setErrorCorrectionLevel(wholeNumber(record.value("EC Level")));
-      QFont& font = e.Font();
-      font.setFamily(record.value("Font Type").toString());
-      const double points = record.value("Font Size").toDouble();
-      if (points > 0) font.setPointSizeF(points);
-      font.setBold(flag(record.value("Bold")));
-      font.setItalic(flag(record.value("Italic")));
-      font.setStrikeOut(flag(record.value("Strikethrough")));
-      font.setUnderline(flag(record.value("Underline")));
-      e.setForeColor(wholeNumber(record.value("Fore Color")));
-      e.setBackColor(wholeNumber(record.value("Back Color")));
-      e.setShowReadableText(flag(record.value("Show Text")));
-      e.setFullScaling(flag(record.value("Allow Full Scalling")) ? 1 : 0);
-      e.setRotation(wholeNumber(record.value("Orientation")));
+      Item::BarcodeLook& b = item.barcode;
+      b.alignment = wholeNumber(record.value("Alignment"));
+      b.symbology = wholeNumber(record.value("Bar code Type"));
+      b.errorCorrection = wholeNumber(record.value("EC Level"));
+      b.fontFamily = record.value("Font Type").toString();
+      b.fontPoints = record.value("Font Size").toDouble();
+      b.bold = flag(record.value("Bold"));
+      b.italic = flag(record.value("Italic"));
+      b.strikeOut = flag(record.value("Strikethrough"));
+      b.underline = flag(record.value("Underline"));
+      b.foreColor = wholeNumber(record.value("Fore Color"));
+      b.backColor = wholeNumber(record.value("Back Color"));
+      b.showText = flag(record.value("Show Text"));
+      b.fullScaling = flag(record.value("Allow Full Scalling"));
+      b.rotation = wholeNumber(record.value("Orientation"));
+      buildEngine(item);
     } else if (item.kind == ItemKind::Text) {
       item.look.alignment = static_cast<qint32>(wholeNumber(record.value("Alignment")));
       item.decimalPlaces = record.value("Decimal Places").toString();
@@ -247,71 +273,6 @@ std::optional<LabelRow> LabelRenderer::readRow(long count) {
   row.count = static_cast<long>(found.at(0, 0).toLongLong());
   for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(0, c).toString();
   return row;
-}
-
-std::vector<LabelRow> LabelRenderer::readRows(const std::vector<qint64>& rowids) {
-  Database& db = openProject();
-  Design& d = design(db);
-  std::vector<LabelRow> rows;
-  if (d.table.isEmpty() || rowids.empty()) return rows;
-  QString select = R"(SELECT rowid, "Count")";
-  for (const QString& c : d.columns) select += ", " + Database::quoteIdentifier(c);
-  select += " FROM " + Database::quoteIdentifier(d.table) + " WHERE rowid IN (";
-  std::vector<std::pair<qint64, LabelRow>> found;
-  // A few hundred keys a statement stays far below the engine's limit.
-  constexpr size_t kChunk = 500;
-  for (size_t from = 0; from < rowids.size(); from += kChunk) {
-    const size_t to = std::min(rowids.size(), from + kChunk);
-    QVariantList keys;
-    QStringList marks;
-    for (size_t i = from; i < to; ++i) {
-      keys << rowids[i];
-      marks << QStringLiteral("?");
-    }
-    const Recordset part = db.query(select + marks.join(", ") + ")", keys);
-    for (int r = 0; r < part.recordCount(); ++r) {
-      LabelRow row;
-      row.count = static_cast<long>(part.at(r, 1).toLongLong());
-      for (int c = 2; c < part.columnCount(); ++c) row.values << part.at(r, c).toString();
-      found.emplace_back(part.at(r, 0).toLongLong(), std::move(row));
-    }
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  rows.reserve(rowids.size());
-  for (qint64 id : rowids) {
-    auto it = std::lower_bound(found.begin(), found.end(), id, [](const auto& p, qint64 k) { return p.first < k; });
-    if (it != found.end() && it->first == id) rows.push_back(it->second);
-  }
-  return rows;
-}
-
-qint64 LabelRenderer::printableRowCount() {
-  Database& db = openProject();
-  const QString table = design(db).table;
-  if (table.isEmpty()) return 0;
-  return db.scalar("SELECT COUNT(*) FROM " + Database::quoteIdentifier(table) + " WHERE " +
-                   QString::fromLatin1(kPrintableRowFilter))
-      .toLongLong();
-}
-
-std::vector<LabelRow> LabelRenderer::readPrintableRows(qint64 offset, qint64 limit) {
-  Database& db = openProject();
-  Design& d = design(db);
-  std::vector<LabelRow> rows;
-  if (d.table.isEmpty() || limit <= 0) return rows;
-  QString sql = R"(SELECT "Count")";
-  for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
-  sql += " FROM " + Database::quoteIdentifier(d.table) + " WHERE " + QString::fromLatin1(kPrintableRowFilter) +
-         R"( ORDER BY "Count", rowid LIMIT ? OFFSET ?)";
-  const Recordset found = db.query(sql, {limit, offset});
-  rows.reserve(static_cast<size_t>(found.recordCount()));
-  for (int r = 0; r < found.recordCount(); ++r) {
-    LabelRow row;
-    row.count = static_cast<long>(found.at(r, 0).toLongLong());
-    for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(r, c).toString();
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 std::optional<QString> LabelRenderer::drawnValue(ItemKind kind, int index) const {
@@ -359,7 +320,7 @@ bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long count, QStri
 }
 
 QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi) {
-  return guarded(QStringLiteral("renderLabel"), kModule, QImage(), [&] {
+  try {
     if (customDpi == 0) customDpi = static_cast<long>(RoundToLong(kTwipsPerInch / screenTppY_));
     if (customDpi <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
     Frame frame;
@@ -378,13 +339,13 @@ QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QStrin
       image.setDotsPerMeterY(qRound(customDpi / 0.0254));
       return image;
     };
-    Database* db = ProjectDatabase();
-    if (!db) {
+    Database* db = detached_ ? nullptr : ProjectDatabase();
+    if (!db && !detached_) {
       QImage blank = canvas(canvasSize_);
       blank.fill(Qt::white);
       return blank;
     }
-    Design& d = design(*db);
+    Design& d = detached_ ? *design_ : design(*db);
     if (d.hasSize) {
       const float w = static_cast<float>(frame.scale * d.width);
       const float h = static_cast<float>(frame.scale * d.height);
@@ -399,7 +360,68 @@ QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QStrin
     if (!drawItems(d, frame, row, missingFieldMessage)) return QImage();
     painter.end();
     return image;
-  });
+  } catch (...) {
+    report(QStringLiteral("renderLabel"), kModule);
+    return QImage();
+  }
+}
+
+void LabelRenderer::report(const QString& procedure, const QString& module) {
+  if (!detached_) {
+    ReportError(procedure, module);
+    return;
+  }
+  if (deferredReport_) return;
+  deferredReport_ = [error = std::current_exception(), procedure, module] {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      ReportError(procedure, module);
+    }
+  };
+}
+
+std::function<void()> LabelRenderer::takeDeferredReport() { return std::exchange(deferredReport_, {}); }
+
+std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
+  Design& d = design(openProject());
+  auto copy = std::make_unique<LabelRenderer>();
+  copy->detached_ = true;
+  copy->canvasSize_ = canvasSize_;
+  copy->screenTppX_ = screenTppX_;
+  copy->screenTppY_ = screenTppY_;
+  auto c = std::make_unique<Design>();
+  c->hasSize = d.hasSize;
+  c->width = d.width;
+  c->height = d.height;
+  c->table = d.table;
+  c->columns = d.columns;
+  for (const Item& item : d.items) {
+    Item i;
+    i.kind = item.kind;
+    i.index = item.index;
+    i.left = item.left;
+    i.top = item.top;
+    i.width = item.width;
+    i.height = item.height;
+    i.stored = item.stored;
+    i.reference = item.reference;
+    i.field = item.field;
+    i.column = item.column;
+    i.barcode = item.barcode;
+    if (item.kind == ItemKind::Barcode) buildEngine(i);
+    i.look = item.look;
+    i.fontRefused = item.fontRefused;
+    i.decimalPlaces = item.decimalPlaces;
+    i.whichPart = item.whichPart;
+    i.location = item.location;
+    // The pictures are read here, once, and shared by the copies.
+    if (item.kind == ItemKind::Picture) pictureOf(d, item.location);
+    c->items.push_back(std::move(i));
+  }
+  for (auto it = d.pictures.constBegin(); it != d.pictures.constEnd(); ++it) c->pictures.insert(it.key(), it.value());
+  copy->design_ = std::move(c);
+  return copy;
 }
 
 bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row, QString& missingFieldMessage, double labelLeftTwips,
@@ -420,24 +442,10 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
   });
 }
 
-const QImage* LabelRenderer::pictureOf(Item& item, bool useTemp, bool image) {
-  const int k = useTemp ? 1 : 0;
-  if (!item.loaded[k]) {
-    item.loaded[k] = true;
-    PictureItem loader(host_.get());
-    loader.setArrayIndex(item.index);
-    loader.setBorderShown(false);
-    loader.setZoomedWidth(item.width);
-    loader.setZoomedHeight(item.height);
-    loader.setPictureLocation(useTemp ? PictureItem::TempPicturePath(item.index) : item.location);
-    if (image && ProjectState::pictureRenderFailed) {
-      ProjectState::pictureRenderFailed = false;
-      item.failed[k] = true;
-    }
-    item.pictures[k] = loader.loadedPicture();
-  }
-  if (image && item.failed[k]) return nullptr;
-  return &item.pictures[k];
+const QImage& LabelRenderer::pictureOf(Design& d, const QString& path) {
+  auto found = d.pictures.constFind(path);
+  if (found != d.pictures.constEnd()) return *found;
+  return *d.pictures.insert(path, PictureItem::pictureFor(path));
 }
 
 bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage) {
@@ -476,13 +484,16 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
                          pixels(std::max(s * item.height - 30, 30.0), frame.tppY));
         DrawBarcodeItem(painter, engine, rect);
       } catch (...) {
-        ReportError(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
+        report(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
         return false;
       }
     } else if (item.kind == ItemKind::Text) {
       if (item.fontRefused) {
-        TextItem::fontRefused();
-        if (!frame.print) ProjectState::pictureRenderFailed = false;
+        if (!detached_)
+          TextItem::fontRefused();
+        else if (!deferredReport_)
+          deferredReport_ = [] { TextItem::fontRefused(); };
+        if (!frame.print && !detached_) ProjectState::pictureRenderFailed = false;
         return false;
       }
       try {
@@ -496,21 +507,26 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         item.look.text = TextItemShownText(item.drawn, item.decimalPlaces, item.whichPart);
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
-        ReportError(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
-        if (!frame.print) ProjectState::pictureRenderFailed = false;
+        report(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
+        if (!frame.print && !detached_) ProjectState::pictureRenderFailed = false;
         return false;
       }
     } else if (item.kind == ItemKind::Picture) {
-      const QImage* picture = pictureOf(item, !frame.print && frame.useTempPicture, !frame.print);
-      if (!picture) return false;
+      const bool temp = !frame.print && frame.useTempPicture;
+      const QImage& picture = pictureOf(d, temp ? PictureItem::TempPicturePath(item.index) : item.location);
+      // A picture item that failed to draw elsewhere stops the label image.
+      if (!frame.print && !detached_ && ProjectState::pictureRenderFailed) {
+        ProjectState::pictureRenderFailed = false;
+        return false;
+      }
       try {
         const double x = whole(frame.baseX + s * item.left), y = whole(frame.baseY + s * item.top);
         const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
         const int py = TwipsToPixels(y, frame.tppY) - TwipsToPixels(frame.offsetY, frame.tppY);
-        DrawPictureItem(painter, *picture,
+        DrawPictureItem(painter, picture,
                         QRectF(px, py, (s * item.width - 30) / frame.tppX, (s * item.height - 30) / frame.tppY));
       } catch (...) {
-        ReportError(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
+        report(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
         return false;
       }
     }

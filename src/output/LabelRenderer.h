@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,7 +12,6 @@
 
 class QPainter;
 class QPrinter;
-class QWidget;
 
 namespace lorvane {
 
@@ -83,14 +83,6 @@ class LabelRenderer {
   QStringList dataColumns();
   // The row with that Count when it is marked for printing.
   std::optional<LabelRow> readRow(long count);
-  // The rows with these rowids, in the order given; a rowid without a row
-  // is left out.
-  std::vector<LabelRow> readRows(const std::vector<qint64>& rowids);
-  // The rows of a print run (kPrintableRowFilter), in Count order: how many
-  // there are, and `limit` of them from place `offset` (0 the first).
-  qint64 printableRowCount();
-  std::vector<LabelRow> readPrintableRows(qint64 offset, qint64 limit);
-
   // As renderLabel and drawLabelOnPage, for a row already read (null: without
   // data).
   QImage renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi);
@@ -101,23 +93,36 @@ class LabelRenderer {
   double screenTwipsPerPixelX() const { return screenTppX_; }
   double screenTwipsPerPixelY() const { return screenTppY_; }
 
+  // A renderer for another thread with this one's design (read now when it
+  // was not yet) and pictures: it renders rows (renderRow, without the
+  // temporary copies) and never reads the project or tells the user; what
+  // went wrong waits in takeDeferredReport for this thread to tell.
+  std::unique_ptr<LabelRenderer> copyForThread();
+  // The report a copy held back, to run on the window's thread; empty when
+  // nothing went wrong.
+  std::function<void()> takeDeferredReport();
+
   // The value the barcode or text item of that array index showed in the
   // last label; nothing when there is no such item.
   std::optional<QString> drawnValue(ItemKind kind, int index) const;
 
  private:
+  void report(const QString& procedure, const QString& module);
   struct Item;
   struct Design;
   struct Frame;
   class CallRun;
   Design& design(Database& db);
   bool drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage);
-  const QImage* pictureOf(Item& item, bool useTemp, bool image);
+  const QImage& pictureOf(Design& d, const QString& path);
+  static void buildEngine(Item& item);
 
-  // Hidden parent of the picture loaders; never shown.
-  std::unique_ptr<QWidget> host_;
   std::unique_ptr<Design> design_;
   bool inRun_ = false;
+  // A copy for another thread: it draws from its own design and never
+  // reads the project or tells the user.
+  bool detached_ = false;
+  std::function<void()> deferredReport_;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;
   double screenTppY_ = 15;

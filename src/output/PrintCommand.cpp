@@ -8,6 +8,7 @@
 
 #include "output/PrinterMetrics.h"
 #include "output/SheetPreview.h"
+#include "output/SheetRenderer.h"
 #include "output/PrintOptionsDialog.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -184,13 +185,23 @@ void printLabels(SheetPreview& preview) {
       }
     }
 
-    // Every page of every copy draws from one reading of the design and
-    // the rows.
-    struct RunGuard {
-      SheetPreview& preview;
-      ~RunGuard() { preview.endPrintRun(); }
-    } runGuard{preview};
-    preview.beginPrintRun();
+    // Every page of every copy draws from one reading of the design, inside
+    // one read of the project; the rows are read page by page.
+    struct ReadAcrossRun {
+      Database& db;
+      bool own = !db.inTransaction();
+      ReadAcrossRun(Database& d) : db(d) {
+        if (own) db.begin();
+      }
+      ~ReadAcrossRun() {
+        guarded(QStringLiteral("printLabels"), kModule, [&] {
+          if (own && db.inTransaction()) db.commit();
+        });
+      }
+    } readAcrossRun(*db);
+    SheetRenderer sheet;
+    sheet.setLayout(preview.sheetLayout());
+    sheet.setFeedback(preview.runFeedback());
     const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.copiesBox()->text())));
     const PrintOptionsDialog::PageRange range = dialog.pageRange();
     const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
@@ -201,12 +212,13 @@ void printLabels(SheetPreview& preview) {
       const long shownPage = preview.pageNumber;
       const long endPage = preview.lastPage;
       const PrintTarget target = job->target();
-      preview.setPrintTarget(&target);
+      PageOutput output;
+      output.printer = &target;
       bool success = false;
       long printed = 0;
       auto printPage = [&](long page) {
         ++printed;
-        return preview.renderPage(page, true, 0, success);
+        return sheet.drawPage(page, output, success);
       };
       bool cancelled = false;
       if (range == PrintOptionsDialog::PageRange::AllPages) {
@@ -222,7 +234,6 @@ void printLabels(SheetPreview& preview) {
           if (!cancelled && to > p) job->newPage();
         }
       }
-      preview.setPrintTarget(nullptr);
       if (cancelled) {
         job->killDocument();
         SetScreenMousePointer(MousePointer::Default);
@@ -237,7 +248,6 @@ void printLabels(SheetPreview& preview) {
     }
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
-    preview.setPrintTarget(nullptr);
     qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong
     ReportError(QStringLiteral("printLabels"), kModule);
   }

@@ -8,13 +8,23 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "datasource/DataImport.h"
 #include "datasource/FieldLists.h"
 #include "output/ImageWriter.h"
 #include "output/PrinterMetrics.h"
 #include "output/LabelRenderer.h"
+#include "output/SheetRenderer.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -47,6 +57,214 @@ class DisabledWhileRunning {
 
  private:
   QWidget* window_;
+};
+
+// The rows marked for printing in "Count" order, read a part at a time: the
+// row's label values and its value of the source's first column.
+class ImageRows {
+ public:
+  struct Row {
+    LabelRow label;
+    QString first;
+  };
+
+  ImageRows(Database& db, const QString& table, const QString& firstColumn, const QStringList& shown)
+      : db_(db) {
+    indexRowsByCount(db, table);
+    select_ = QStringLiteral(R"(SELECT rowid, "Count", )") +
+              (firstColumn.isEmpty() ? QStringLiteral("NULL") : Database::quoteIdentifier(firstColumn));
+    for (const QString& c : shown) select_ += QStringLiteral(", ") + Database::quoteIdentifier(c);
+    select_ += QStringLiteral(" FROM ") + Database::quoteIdentifier(table) + QStringLiteral(R"( WHERE "Print Label" <> 0)");
+  }
+
+  std::optional<Row> next() {
+    if (at_ >= static_cast<size_t>(part_.recordCount())) {
+      if (done_) return std::nullopt;
+      read();
+      if (part_.recordCount() == 0) return std::nullopt;
+    }
+    const QVariantList& values = part_.row(static_cast<int>(at_++));
+    Row row;
+    // "Count" is a whole number; read as one it cannot bend the path.
+    row.label.count = static_cast<long>(values.at(1).toLongLong());
+    row.first = values.at(2).toString();
+    for (int c = 3; c < values.size(); ++c) row.label.values << values.at(c).toString();
+    return row;
+  }
+
+ private:
+  static constexpr int kPart = 256;
+  void read() {
+    QString sql = select_;
+    QVariantList params;
+    if (started_) {
+      sql += QStringLiteral(R"( AND ("Count", rowid) > (?, ?))");
+      params << lastCount_ << lastRowid_;
+    }
+    sql += QStringLiteral(R"( ORDER BY "Count", rowid LIMIT ?)");
+    params << kPart;
+    part_ = db_.query(sql, params);
+    at_ = 0;
+    started_ = true;
+    const int n = part_.recordCount();
+    if (n < kPart) done_ = true;
+    if (n > 0) {
+      lastRowid_ = part_.at(n - 1, 0);
+      lastCount_ = part_.at(n - 1, 1);
+    }
+  }
+
+  Database& db_;
+  QString select_;
+  Recordset part_;
+  size_t at_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+  QVariant lastCount_, lastRowid_;
+};
+
+// Renders and writes the images of a run on every core: each worker draws
+// with its own copy of the design. The window's thread hands out the rows
+// and tells the user, in the rows' order, what went wrong.
+class ImageWorkers {
+ public:
+  ImageWorkers(LabelRenderer& renderer, std::int32_t dpi, QString fileType) : dpi_(dpi), fileType_(std::move(fileType)) {
+    const int n = std::max(1, QThread::idealThreadCount());
+    // A few labels per worker keep every core busy while the window's
+    // thread reads the next rows; more would only hold images in memory.
+    limit_ = static_cast<size_t>(2 * n);
+    for (int i = 0; i < n; ++i) {
+      std::shared_ptr<LabelRenderer> copy = renderer.copyForThread();
+      threads_.emplace_back([this, copy] { work(*copy); });
+    }
+  }
+  ~ImageWorkers() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  ImageWorkers(const ImageWorkers&) = delete;
+  ImageWorkers& operator=(const ImageWorkers&) = delete;
+
+  // Waits until another label may be queued; false once an earlier label
+  // failed, which ends the run.
+  bool ready() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!tellReady(lock)) return false;
+      // The first label goes alone: a design that cannot be drawn at all
+      // ends the run there, before other rows are listed or started.
+      if (given_ - told_ < (told_ == 0 ? 1 : limit_)) return true;
+      // Full: the oldest label is the next to be told.
+      done_.wait(lock, [&] { return results_.count(told_) != 0; });
+    }
+  }
+
+  // Queues one label (after ready()).
+  void add(LabelRow row, const QString& target) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back({given_++, std::move(row), target});
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for every queued label and tells what went wrong.
+  void finish() {
+    std::unique_lock lock(mutex_);
+    while (told_ < given_) {
+      done_.wait(lock, [&] { return results_.count(told_) != 0; });
+      if (!tellReady(lock)) {
+        // Labels after a failure are not written.
+        jobs_.clear();
+        done_.wait(lock, [&] { return busy_ == 0; });
+        told_ = given_;
+        results_.clear();
+      }
+    }
+  }
+
+ private:
+  struct Job {
+    size_t index;
+    LabelRow row;
+    QString target;
+  };
+  struct Result {
+    ImageFileOutcome outcome;
+    std::function<void()> report;
+  };
+
+  void work(LabelRenderer& renderer) {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+      }
+      Result result;
+      // Labels after one that failed are not drawn, as far as they have not
+      // been started yet.
+      if (!stopped_ && job.index < failedAt_.load()) {
+        QString missing;
+        const QImage picture = renderer.renderRow(false, &job.row, missing, dpi_);
+        result.report = renderer.takeDeferredReport();
+        result.outcome = writeImageFileQuietly(picture, job.target, fileType_, dpi_, dpi_);
+        if (!result.outcome.written) {
+          size_t failed = failedAt_.load();
+          while (job.index < failed && !failedAt_.compare_exchange_weak(failed, job.index)) {
+          }
+        }
+      }
+      {
+        std::lock_guard lock(mutex_);
+        results_.emplace(job.index, std::move(result));
+        --busy_;
+      }
+      done_.notify_all();
+    }
+  }
+
+  // Tells the user about the finished labels next in order; false once one
+  // failed. Called with the lock held, which it lets go while telling.
+  bool tellReady(std::unique_lock<std::mutex>& lock) {
+    while (!stopped_) {
+      auto it = results_.find(told_);
+      if (it == results_.end()) return true;
+      Result result = std::move(it->second);
+      results_.erase(it);
+      ++told_;
+      lock.unlock();
+      if (result.report) result.report();
+      const bool written = tellImageFileOutcome(result.outcome);
+      lock.lock();
+      if (!written) stopped_ = true;
+    }
+    return false;
+  }
+
+  std::int32_t dpi_;
+  QString fileType_;
+  size_t limit_ = 1;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::deque<Job> jobs_;
+  std::map<size_t, Result> results_;
+  size_t given_ = 0;
+  size_t told_ = 0;
+  int busy_ = 0;
+  bool closing_ = false;
+  std::atomic<bool> stopped_{false};
+  std::atomic<size_t> failedAt_{SIZE_MAX};
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace
@@ -214,38 +432,56 @@ void saveAsImage(QWidget* mainWindow) {
     Database* db = ProjectDatabase();
     if (validDataExists() && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
-      const Recordset rows = db->query(QStringLiteral("SELECT * FROM ") + Database::quoteIdentifier(table) +
-                                       QStringLiteral(" WHERE \"Print Label\" <> 0 ORDER BY \"Count\", rowid"));
-      if (rows.recordCount() == 0) {
+      const qint64 count = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Database::quoteIdentifier(table) +
+                                      QStringLiteral(" WHERE \"Print Label\" <> 0"))
+                               .toLongLong();
+      if (count == 0) {
         showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
       } else {
         // Sources read without a header row get generated column names;
         // their first column is listed in "Seq.txt".
-        const QString first = rows.columnCount() > 1 ? rows.columns().at(1) : QString();
+        const QStringList columns = db->columns(table);
+        const QString first = columns.size() > 1 ? columns.at(1) : QString();
         const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
-        const int count = rows.recordCount();
-        // The columns the design shows, by their place in the rows read.
-        std::vector<int> shown;
+        QStringList shown;
         if (!saveAsImageHooks().render) {
           startCompiler();
-          for (const QString& column : compiler->dataColumns()) shown.push_back(rows.columnIndex(column));
+          shown = compiler->dataColumns();
         }
-        LabelRow row;
-        for (int i = 0; i < count; ++i) {
-          if (ProgressPopup::setProgress(i, count,
-                                       QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
-            showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
-            break;
+        ImageRows rows(*db, table, first, shown);
+        if (saveAsImageHooks().render) {
+          for (qint64 i = 0; i < count; ++i) {
+            if (ProgressPopup::setProgress(double(i), double(count),
+                                         QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
+              showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
+              break;
+            }
+            const std::optional<ImageRows::Row> row = rows.next();
+            if (!row) break;
+            if (listFirst) AppendTextToFile(sequenceFile, row->first);
+            const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label);
+            const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
+            if (!writeImageFile(picture, target, fileType, resolution, resolution)) break;
           }
-          if (listFirst) AppendTextToFile(sequenceFile, rows.at(i, 1).toString());
-          // "Count" is a whole number; read as one it cannot bend the path.
-          const qint64 id = rows.at(i, QStringLiteral("Count")).toLongLong();
-          row.count = static_cast<long>(id);
-          row.values.clear();
-          for (int c : shown) row.values << (c < 0 ? QString() : rows.at(i, c).toString());
-          const QImage picture = render(static_cast<std::int32_t>(id), &row);
-          const QString target = base + QString::number(id) + QStringLiteral(".") + fileType;
-          if (!writeImageFile(picture, target, fileType, resolution, resolution)) break;
+        } else {
+          compiled = true;
+          ImageWorkers workers(*compiler, resolution, fileType);
+          for (qint64 i = 0; i < count; ++i) {
+            if (ProgressPopup::setProgress(double(i), double(count),
+                                         QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
+              // The labels already under way are finished first.
+              workers.finish();
+              showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
+              break;
+            }
+            if (!workers.ready()) break;
+            std::optional<ImageRows::Row> row = rows.next();
+            if (!row) break;
+            if (listFirst) AppendTextToFile(sequenceFile, row->first);
+            const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
+            workers.add(std::move(row->label), target);
+          }
+          workers.finish();
         }
       }
     } else {

@@ -13,6 +13,7 @@
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "output/LabelRenderer.h"
+#include "output/SheetRenderer.h"
 #include "pagesetup/PageLayout.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "platform/AppError.h"
@@ -62,22 +63,6 @@ long copiesOf(const QVariant& v) { return std::max(0L, wholeFromText(v)); }
 
 }  // namespace
 
-// What the layouts of one run share: the compiled design and the printable
-// rows in Count order with the label number each row's copies end at.
-struct SheetPreview::Run {
-  LabelRenderer compiler;
-  // The whole index is read for a print run and for copies taken from a
-  // column; otherwise a page reads its own rows by their place in the run.
-  bool wholeIndex = false;
-  bool rowsRead = false;
-  qint64 rowCount = 0;
-  std::vector<qint64> rowids;
-  std::vector<long> counts;
-  std::vector<qint64> ends;  // labels up to and including the row
-  bool ownTransaction = false;
-  Run() { compiler.beginRun(); }
-};
-
 SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("SheetPreview"));
   setAutoFillBackground(true);
@@ -107,7 +92,7 @@ SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
   connect(deletionModeAction_, &QAction::triggered, this, [this] { toggleDeletionMode(); });
 }
 
-SheetPreview::~SheetPreview() { endPrintRun(); }
+SheetPreview::~SheetPreview() = default;
 
 void SheetPreview::useManipulationMenu(QMenu* menu) {
   if (!menu) return;
@@ -231,122 +216,58 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
   });
 }
 
-void SheetPreview::beginPrintRun() {
-  endPrintRun();
-  printRun_ = std::make_unique<Run>();
-  Database* db = ProjectDatabase();
-  if (db && !db->inTransaction()) {
-    db->begin();
-    printRun_->ownTransaction = true;
-  }
+SheetLayout SheetPreview::sheetLayout() const {
+  SheetLayout layout;
+  layout.topMargin = topMargin_;
+  layout.leftMargin = leftMargin_;
+  layout.horizontalSpacing = horizontalSpacing_;
+  layout.verticalSpacing = verticalSpacing_;
+  layout.cols = cols_;
+  layout.rows = rows_;
+  layout.startLabel = startLabel_;
+  layout.endLabel = endLabel_;
+  layout.labelWidth = labelWidth_;
+  layout.labelHeight = labelHeight_;
+  layout.copiesType = qtyType_;
+  layout.copiesValue = qtyValue_;
+  return layout;
 }
 
-void SheetPreview::endPrintRun() {
-  if (!printRun_) return;
-  const bool own = printRun_->ownTransaction;
-  printRun_.reset();
-  Database* db = ProjectDatabase();
-  guarded(QStringLiteral("endPrintRun"), kModule, [&] {
-    if (own && db && db->inTransaction()) db->commit();
-  });
-}
-
-void SheetPreview::readPrintableRows(Database& db, Run& run) {
-  if (run.rowsRead) return;
-  QString copiesColumn;
-  if (qtyType_ == 1) copiesColumn = db.columnName(table::kDataSource, qtyValue_);
-  QString sql = R"(SELECT rowid, "Count")";
-  if (!copiesColumn.isEmpty()) sql += ", " + Database::quoteIdentifier(copiesColumn);
-  sql += R"( FROM "DataSource" WHERE )" + QString::fromLatin1(kPrintableRowFilter) + R"( ORDER BY "Count", rowid)";
-  const Recordset rows = db.query(sql);
-  const int n = rows.recordCount();
-  run.rowids.reserve(static_cast<size_t>(n));
-  run.counts.reserve(static_cast<size_t>(n));
-  run.ends.reserve(static_cast<size_t>(n));
-  const long fixedCopies = copiesOf(qtyValue_);
-  qint64 total = 0;
-  for (int r = 0; r < n; ++r) {
-    const QVariantList& row = rows.row(r);
-    run.rowids.push_back(row.at(0).toLongLong());
-    run.counts.push_back(static_cast<long>(row.at(1).toLongLong()));
-    total += copiesColumn.isEmpty() ? fixedCopies : copiesOf(row.at(2));
-    run.ends.push_back(total);
-  }
-  run.rowsRead = true;
+SheetFeedback SheetPreview::runFeedback() {
+  SheetFeedback feedback;
+  feedback.setMainWindowEnabled = [this](bool enabled) { setMainEnabled(enabled); };
+  feedback.progress = [this](double done, double total, const QString& status) {
+    return progress(done, total, status);
+  };
+  feedback.progressDone = [this] { progressDone(); };
+  return feedback;
 }
 
 bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded) {
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
-  setMainEnabled(false);
-  std::unique_ptr<Run> ownRun;
-  try {
-    Database& db = openProject();
-    hasData_ = validDataExists();
-    if (!hasData_) highlightTag_ = QStringLiteral("0");
-    onFirstPage_ = pageToShow < 2;
-    navigator_.firstPrevEnabled = !onFirstPage_;
+  if (!renderer_) renderer_ = std::make_unique<SheetRenderer>();
+  SheetRenderer& renderer = *renderer_;
+  // Every layout sees the project as it is now: rows taken out, a new import.
+  renderer.reset();
+  renderer.setLayout(sheetLayout());
+  onFirstPage_ = pageToShow < 2;
+  navigator_.firstPrevEnabled = !onFirstPage_;
+  const long labelsPerPage = cols_ * rows_;
 
-    const long labelsPerPage = cols_ * rows_;
-    if (labelsPerPage <= 0) throw AppError(5, QStringLiteral("Invalid procedure call or argument"));
-
-    auto noPrintableRow = [&]() {
-      if (db.scalar(R"(SELECT 1 FROM "DataSource" LIMIT 1)").isNull())
-        showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
-      else
-        showMessageBox(QStringLiteral("Cannot find the barcode number entered"), MessageButtons::OK, MessageIcon::Information);
-      setMainEnabled(true);
-      succeeded = false;
-      return false;
-    };
-
-    if (!printRun_) ownRun = std::make_unique<Run>();
-    Run& run = printRun_ ? *printRun_ : *ownRun;
-    LabelRenderer* compiler = &run.compiler;
-    const long fixedCopies = copiesOf(qtyValue_);
-
-    // The labels of the run: every printable row times its copies.
-    qint64 total = 0;
+  SheetFeedback feedback = runFeedback();
+  feedback.counted = [&](const PageCount& count) {
+    hasData_ = renderer.hasData();
     if (hasData_) {
-      run.wholeIndex = run.wholeIndex || printRun_ || qtyType_ == 1;
-      if (run.wholeIndex) {
-        readPrintableRows(db, run);
-        run.rowCount = static_cast<qint64>(run.rowids.size());
-        total = run.rowids.empty() ? 0 : run.ends.back();
-      } else {
-        run.rowCount = compiler->printableRowCount();
-        total = run.rowCount * fixedCopies;
-      }
-      if (run.rowCount == 0) return noPrintableRow();
-      if (qtyType_ == 1) {
-        if (db.columnName(table::kDataSource, qtyValue_).isEmpty())
-          throw AppError(3265, QStringLiteral("Item not found in this collection."));
-        if (total > 100000000) {
-          showMessageBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
-                                "copies' in label properties is correct or the amount of data that you want to print "
-                                "labels of at 'Data Source Connection' is less than 100 000 000.\r\n"
-                                "Note : This could cause an error"),
-                 MessageButtons::OK, MessageIcon::None);
-        }
-      }
-      if (total > INT32_MAX) throw AppError(6, QStringLiteral("Overflow"));
-      if (endLabel_ - startLabel_ < total) total = endLabel_ - startLabel_ + 1;
-    }
-
-    long page = pageToShow;
-    if (hasData_) {
-      const long last = std::min<long>(startLabel_ + static_cast<long>(total) - 1, endLabel_);
-      long pages = last / labelsPerPage;
-      if (last % labelsPerPage != 0 && last > 0) pages += 1;
-      if (pages == 0) page = 0;
-      navigator_.pageText = QString::number(page);
-      navigator_.ofCaption = QStringLiteral("of ") + QString::number(pages);
-      navigator_.ofTag = QString::number(pages);
-      lastPage = pages;
-      highlightTag_ = QString::number((page - 1) * labelsPerPage);
-      navigator_.nextLastEnabled = pages != page;
+      navigator_.pageText = QString::number(count.page);
+      navigator_.ofCaption = QStringLiteral("of ") + QString::number(count.pages);
+      navigator_.ofTag = QString::number(count.pages);
+      lastPage = count.pages;
+      highlightTag_ = QString::number((count.page - 1) * labelsPerPage);
+      navigator_.nextLastEnabled = count.pages != count.page;
     } else {
+      highlightTag_ = QStringLiteral("0");
       navigator_.nextLastEnabled = false;
       navigator_.pageText = QStringLiteral("1");
       navigator_.ofCaption = QStringLiteral("of 1");
@@ -354,149 +275,50 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
       lastPage = 1;
     }
     emit navigatorChanged();
-
     // The slots of the sheet, row by row.
     if (static_cast<long>(slots_.size()) < labelsPerPage) slots_.resize(static_cast<size_t>(labelsPerPage));
-    for (long r = 1; r <= rows_; ++r) {
-      for (long c = 1; c <= cols_; ++c) {
-        const long i = (r - 1) * cols_ + c;
-        Slot& slot = slots_[static_cast<size_t>(i - 1)];
-        slot.stamp = runStamp_;
-        const float top = static_cast<float>((verticalSpacing_ + labelHeight_) * double(r - 1) + topMargin_ + 15);
-        const float left = static_cast<float>((horizontalSpacing_ + labelWidth_) * double(c - 1) + leftMargin_ + 15);
-        slot.rect = QRectF(left, top, labelWidth_, labelHeight_);
-        slot.tag = QStringLiteral("0");
-        slot.visible = true;
-        if (progress(double(i), double(labelsPerPage), QString())) goto cancelled;
-      }
+    const SheetLayout& layout = renderer.layout();
+    for (long i = 1; i <= labelsPerPage; ++i) {
+      Slot& slot = slots_[static_cast<size_t>(i - 1)];
+      slot.stamp = runStamp_;
+      slot.rect = layout.slotRect(i);
+      slot.tag = QStringLiteral("0");
+      slot.visible = true;
     }
     for (Slot& slot : slots_) slot.picture = QImage();
+  };
+  feedback.laidOut = [&] {
+    for (Slot& slot : slots_) slot.outlineVisible = true;
+    if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
+    dropStaleSlots(runStamp_);
+    update();
+  };
+  feedback.cancelled = [&] { update(); };
+  renderer.setFeedback(std::move(feedback));
 
-    {
-      QString errorText;
-      const PrintTarget* target = printTarget_;
-      if (toPrinter && !target) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
-      long labelCounter = 0;
-      if (hasData_) {
-        const long firstSlot = page == 1 ? startLabel_ : 1;
-        const long pageStart = page == 1 ? 1 : (page - 1) * labelsPerPage - startLabel_ + 2;
-        // Label j of the run goes to slot j + firstSlot - pageStart while
-        // it stays on this page and within the last printing position.
-        const qint64 lastLabel = std::min({qint64(labelsPerPage) * page - startLabel_ + 1,
-                                           qint64(endLabel_) - startLabel_ + 1, total});
-        const qint64 firstLabel = std::max<qint64>(1, pageStart);
-        // The place in the run of the row that label j shows.
-        auto rowOf = [&](qint64 j) {
-          if (!run.wholeIndex) return static_cast<size_t>((j - 1) / fixedCopies);
-          return static_cast<size_t>(std::lower_bound(run.ends.begin(), run.ends.end(), j) - run.ends.begin());
-        };
-        // The page's rows, read at once.
-        std::vector<LabelRow> pageRows;
-        size_t firstRow = 0;
-        if (firstLabel <= lastLabel) {
-          firstRow = rowOf(firstLabel);
-          const size_t lastRow = rowOf(lastLabel);
-          if (run.wholeIndex) {
-            pageRows = compiler->readRows(std::vector<qint64>(run.rowids.begin() + static_cast<std::ptrdiff_t>(firstRow),
-                                                              run.rowids.begin() + static_cast<std::ptrdiff_t>(lastRow) + 1));
-          } else {
-            pageRows = compiler->readPrintableRows(static_cast<qint64>(firstRow),
-                                                   static_cast<qint64>(lastRow - firstRow + 1));
-          }
-        }
-        for (qint64 j = firstLabel; j <= lastLabel; ++j) {
-          const long s = static_cast<long>(j + firstSlot - pageStart);
-          if (s < 1 || s > labelsPerPage) continue;
-          const size_t r = rowOf(j);
-          const size_t k = r - firstRow;
-          const LabelRow* row = nullptr;
-          long count = 0;
-          if (run.wholeIndex) {
-            count = run.counts[r];
-            if (k < pageRows.size() && pageRows[k].count == count) row = &pageRows[k];
-          } else if (k < pageRows.size()) {
-            row = &pageRows[k];
-            count = row->count;
-          }
-          Slot& slot = slots_[static_cast<size_t>(s - 1)];
-          if (toPrinter) {
-            if (!compiler->drawRowOnPage(*target, row, errorText, slot.rect.left(), slot.rect.top())) {
-              progressDone();
-              setMainEnabled(true);
-              return false;
-            }
-          } else {
-            slot.picture = compiler->renderRow(true, row, errorText, printDpi);
-            if (slot.picture.isNull()) {
-              progressDone();
-              setMainEnabled(true);
-              return false;
-            }
-          }
-          ++labelCounter;
-          if (progress(double(labelCounter), double(labelsPerPage - firstSlot),
-                       QStringLiteral("Creating Labels : ") + QString::number(page)))
-            goto cancelled;
-          slot.tag = QString::number(count);
-          slot.visible = true;
-        }
-        progressDone();
-      } else {
-        long i = page == 1 ? startLabel_ - 1 : 0;
-        QImage picture;
-        if (!toPrinter) {
-          picture = compiler->renderRow(true, nullptr, errorText, printDpi);
-          if (picture.isNull()) {
-            setMainEnabled(true);
-            return false;
-          }
-        }
-        for (long n = 0; n < labelsPerPage; ++n) {
-          ++i;
-          if (i < 1 || i > labelsPerPage || i > endLabel_) continue;
-          Slot& slot = slots_[static_cast<size_t>(i - 1)];
-          if (toPrinter) {
-            if (!compiler->drawRowOnPage(*target, nullptr, errorText, slot.rect.left(), slot.rect.top())) {
-              progressDone();
-              setMainEnabled(true);
-              return false;
-            }
-          } else {
-            slot.picture = picture;
-          }
-          ++labelCounter;
-          if (progress(double(labelCounter), double(labelsPerPage), QStringLiteral("Creating Labels"))) goto cancelled;
-          slot.tag = QStringLiteral("0");
-        }
-      }
-
-      progressDone();
-      for (Slot& slot : slots_) slot.outlineVisible = true;
-      if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
-      dropStaleSlots(runStamp_);
-      update();
-      if (!errorText.isEmpty()) {
-        succeeded = false;
-        showMessageBox(MessagePrefix(12) + errorText, MessageButtons::OK, MessageIcon::Information);
-      } else {
-        succeeded = true;
-      }
+  PageOutput output;
+  output.imageDpi = printDpi;
+  if (toPrinter) {
+    if (!printTarget_) {
+      setMainEnabled(false);
+      guarded(QStringLiteral("renderPage"), kModule,
+              [] { throw AppError(errnum::kPrinterError, QStringLiteral("Printer error")); });
       setMainEnabled(true);
       return false;
     }
-
-  cancelled:
-    setMainEnabled(true);
-    progressDone();
-    succeeded = false;
-    update();
-    showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
-    return true;
-  } catch (...) {
-    setMainEnabled(true);
-    ReportError(QStringLiteral("renderPage"), kModule);
-    return false;
+    output.printer = printTarget_;
+  } else {
+    output.image = [&](long slot, long count, QImage image) {
+      Slot& s = slots_[static_cast<size_t>(slot - 1)];
+      s.picture = std::move(image);
+      s.tag = QString::number(count);
+    };
   }
+  const bool cancelled = renderer.drawPage(pageToShow, output, succeeded);
+  hasData_ = renderer.hasData();
+  if (!hasData_) highlightTag_ = QStringLiteral("0");
+  renderer.setFeedback({});
+  return cancelled;
 }
 
 void SheetPreview::clearPrintingPositions() {

@@ -13,9 +13,10 @@ class QMenu;
 
 namespace lorvane {
 
-class Database;
-class LabelRenderer;
+class SheetRenderer;
 struct PrintTarget;
+struct SheetFeedback;
+struct SheetLayout;
 
 // What the preview needs of the main window around it. Every member may be
 // left empty.
@@ -40,10 +41,9 @@ struct PageNavigator {
 };
 
 // The print preview: one sheet of the run at real size, a slot for every
-// label place, each showing the label of its run position. It also lays a
-// page out for the printer, where each label is drawn straight onto the
-// printer page at its slot's place, and lets the user pick the first and
-// last printing position and take rows out of the run by clicking labels.
+// label place, each showing the label of its run position as the sheet
+// renderer drew it. It lets the user pick the first and last printing
+// position and take rows out of the run by clicking labels.
 //
 // Slots are painted, not made of widgets: a sheet may hold thousands.
 class SheetPreview : public QWidget {
@@ -92,11 +92,11 @@ class SheetPreview : public QWidget {
 
   // The printer page that renderPage draws on in print mode.
   void setPrintTarget(const PrintTarget* target) { printTarget_ = target; }
-  // A print run: the layouts until endPrintRun read the design and the
-  // printable rows once, inside one read transaction, and each page reads
-  // only its own rows.
-  void beginPrintRun();
-  void endPrintRun();
+  // The sheet as the last layout read it, as plain values for a run of its
+  // own (the print command).
+  SheetLayout sheetLayout() const;
+  // Main window, progress and cancel of a run, through the hooks.
+  SheetFeedback runFeedback();
 
   // Manipulation.
   void endManipulation();
@@ -170,12 +170,9 @@ class SheetPreview : public QWidget {
   QRect toPixels(const QRectF& twips) const;
   void setManipulationCursor(Manipulation mode);
 
-  struct Run;
-  // Reads the printable rows of a run once: rowid, Count and copies.
-  void readPrintableRows(Database& db, Run& run);
-
   PreviewHooks hooks_;
-  std::unique_ptr<Run> printRun_;
+  // Draws the labels of each layout.
+  std::unique_ptr<SheetRenderer> renderer_;
   PageNavigator navigator_;
   std::vector<Slot> slots_;
   const PrintTarget* printTarget_ = nullptr;

@@ -12,6 +12,10 @@ inline constexpr double kTwipsPerScreenPixel = 15.0;  // a 96-dpi screen
 // Twips per device pixel of a paint device (1440 / its dots per inch).
 double TwipsPerPixelX(const QPaintDevice& device);
 double TwipsPerPixelY(const QPaintDevice& device);
+// The same for the primary screen, as a window on it measures it; a 96-dpi
+// screen without one.
+double ScreenTwipsPerPixelX();
+double ScreenTwipsPerPixelY();
 
 // Twips to whole device pixels: divide by the twips per pixel and round
 // halves to even.

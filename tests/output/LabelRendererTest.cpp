@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -218,6 +219,41 @@ TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   EXPECT_TRUE(compiler.drawLabelOnPage(printTargetFor(printer, painter), -1, message, 720, 720));
   painter.end();
   EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// Pictures come from a cache of the run: read once however many labels and
+// items show them, and never through a widget; the next run reads the file
+// again.
+TEST_F(LabelRendererTest, ARunReadsEachPictureOnceWithoutAWidget) {
+  label(2880, 1440);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("logo.bmp");
+  auto write = [&](QColor colour) {
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "BMP"));
+  };
+  write(Qt::green);
+  picture(0, 0, 780, 780, path);
+  picture(1000, 0, 780, 780, path);
+  const qsizetype widgets = QApplication::allWidgets().size();
+  LabelRenderer compiler;
+  QString message;
+  compiler.beginRun();
+  QImage image = compiler.renderLabel(false, -1, message, 0);
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+  const QRect green = inkOf(image, Qt::green);
+  EXPECT_GT(green.width(), 1000 / 15);  // both items
+
+  write(Qt::blue);
+  image = compiler.renderLabel(false, -1, message, 0);
+  EXPECT_FALSE(inkOf(image, Qt::green).isEmpty());
+  EXPECT_TRUE(inkOf(image, Qt::blue).isEmpty());
+  compiler.endRun();
+
+  image = compiler.renderLabel(false, -1, message, 0);
+  EXPECT_FALSE(inkOf(image, Qt::blue).isEmpty());
   EXPECT_TRUE(reports.isEmpty());
 }
 

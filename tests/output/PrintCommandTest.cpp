@@ -189,6 +189,10 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
   printLabels(*preview);
   EXPECT_EQ(log.endings, QStringList({"ended", "killed"}));
   EXPECT_EQ(log.documents.size(), 2u);
+  // The pages went to the printer without the preview: it still shows its
+  // page, every label drawn.
+  ASSERT_EQ(preview->labelSlots().size(), 4u);
+  for (const auto& slot : preview->labelSlots()) EXPECT_FALSE(slot.picture.isNull());
 }
 
 // A printer strip wider than the margin, with ink on its inner edge, is

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "PrintedPages.h"
 #include "PrinterMetricsFake.h"
 #include "datasource/DataImport.h"
 #include "output/SaveAsImage.h"
@@ -307,6 +308,68 @@ TEST_F(SaveAsImageTest, TheLabelCompilerRendersEachRow) {
   EXPECT_NE(first, second);  // each shows its own row
   EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
   EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('|').toStdString();
+}
+
+// The labels are drawn and written on every core: each file still holds
+// its own row's label, the list and the messages keep the rows' order, and
+// a file that cannot be written is told without ending the run.
+TEST_F(SaveAsImageTest, EveryRowsLabelLandsInItsOwnFileWhateverCoreDrewIt) {
+  QByteArray rows;
+  for (int i = 1; i <= 40; ++i) rows += QByteArray("C") + QByteArray::number(1000 + i) + "\n";
+  source(rows, false);
+  saveAsImageHooks() = {};
+  project.db.execute(R"(DELETE FROM "History" WHERE "Type" = 2)");
+  project.db.execute(
+      R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"
+      R"( "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic",)"
+      R"( "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling",)"
+      R"( "Orientation", "Locked") VALUES (3, 1, 0, 0, 1440, 720, 10, 1, 0, '{Field 1}', 0, 8, 'DejaVu Sans', 0,)"
+      R"( 0, 0, 0, 0, 16777215, 0, 1, 0, 0))");
+  project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 1, 3, 1))");
+  // Two names taken by folders: the writer cannot open them.
+  ASSERT_TRUE(QDir().mkpath(file("Label7.PNG")));
+  ASSERT_TRUE(QDir().mkpath(file("Label23.PNG")));
+  pickDpi = 300;
+  run(file("Label.png"));
+
+  QByteArray listed;
+  for (int i = 1; i <= 40; ++i) {
+    listed += QByteArray("C") + QByteArray::number(1000 + i) + "\r\n";
+    if (i == 7 || i == 23) continue;
+    const QString name = "Label" + QString::number(i) + ".PNG";
+    const QImage image(file(name));
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    EXPECT_EQ(test::DecodeCode128(image), "C" + std::to_string(1000 + i)) << name.toStdString();
+  }
+  EXPECT_EQ(sequence(), listed);
+  const QStringList texts = prompts.texts();
+  ASSERT_EQ(texts.size(), 4) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts[0].startsWith("Error: ")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[1].startsWith("Save Error: ")) << texts[1].toStdString();
+  // Each message names nothing but the writer's error; the two pairs come
+  // in the rows' order, so the first is the one for row 7.
+  EXPECT_EQ(texts[0], texts[2]);
+  EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+}
+
+// A label that cannot be drawn ends the run at its row, told once on the
+// window's thread, however many rows the other cores had started.
+TEST_F(SaveAsImageTest, ALabelNoCoreCanDrawEndsTheRunWithOneMessage) {
+  QByteArray rows;
+  for (int i = 1; i <= 40; ++i) rows += "A" + QByteArray::number(i) + "\n";
+  source(rows, false);
+  saveAsImageHooks() = {};
+  project.db.execute(
+      R"(UPDATE "TextProperties" SET "Index" = 1, "Left" = 0, "Top" = 0, "Width" = 1440, "Height" = 720,)"
+      R"( "Display Value" = '{Field 1}', "Font Size" = 10, "Font Type" = 'No Such Font Anywhere')");
+  run(file("Label.png"));
+  EXPECT_TRUE(images().isEmpty());
+  EXPECT_EQ(sequence(), "A1\r\n");
+  EXPECT_EQ(prompts.texts(), QStringList{"Unsuported font type"});
+  EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
+  EXPECT_TRUE(mainWindow.isEnabled());
 }
 
 }  // namespace
