@@ -490,7 +490,7 @@ TEST_P(WindowLook, MainWindowDesignerAndTheirDialogs) {
     inspector.look(&preview, "Column preview");
   }
 
-  for (const QString& add : {"Add Barcode", "Add Text", "Add Picture"}) {
+  for (const QString& add : QStringList{"Add Barcode", "Add Text", "Add Picture"}) {
     for (ToolButton* b : frame.findChildren<ToolButton*>())
       if (b->Caption() == add && b->isVisible()) QTest::mouseClick(b, Qt::LeftButton);
     // Selected with its size boxes and its name in the item selector.
