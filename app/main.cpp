@@ -18,13 +18,14 @@ void print(const QString& text, FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --help and --version answer before any window system is touched.
+  // The command line is read before any window system starts: help,
+  // version and usage errors answer without a display.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const lorvane::CommandLine early = lorvane::parseCommandLine(arguments);
-  if (!early.answer.isEmpty() && early.exitCode == 0) {
-    print(early.answer, stdout);
-    return 0;
+  const lorvane::CommandLine commandLine = lorvane::parseCommandLine(arguments);
+  if (!commandLine.answer.isEmpty()) {
+    print(commandLine.answer, commandLine.exitCode == 0 ? stdout : stderr);
+    return commandLine.exitCode;
   }
 
   // Log lines say when and where; QT_MESSAGE_PATTERN still overrides this.
@@ -35,15 +36,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("example.lorvane.Lorvane");
   QApplication::setWindowIcon(QIcon(":/lorvane.svg"));
   QApplication::setQuitOnLastWindowClosed(true);
-  // The toolkit has taken its own options (-platform, -display ...) out by
-  // now; what is left is ours.
-  const lorvane::CommandLine commandLine = lorvane::parseCommandLine(QApplication::arguments());
-  if (!commandLine.answer.isEmpty()) {
-    print(commandLine.answer, commandLine.exitCode == 0 ? stdout : stderr);
-    return commandLine.exitCode;
-  }
   lorvane::InstallLabelDesigner();
-  auto program = lorvane::startProgram(commandLine.project);
+  auto program = lorvane::startProgram(commandLine.project, commandLine.keepWorkingCopy);
   if (!program) return 0;
   return app.exec();
 }

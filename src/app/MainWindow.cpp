@@ -93,10 +93,9 @@ MainWindow::DesignerFactory& MainWindow::designerFactory() {
 
 void MainWindow::setDesignerFactory(DesignerFactory factory) { designerFactory() = std::move(factory); }
 
-MainWindow::MainWindow(const QString& commandLine, QWidget* parent)
-    : QMainWindow(parent), commandLine_(commandLine) {
+MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
+    : QMainWindow(parent), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
   setObjectName("MainWindow");
-  keepWorkingCopy_ = commandLine_.toUpper() == "-X";
   ProjectState::keepWorkingCopy = keepWorkingCopy_;
 
   QPalette pal = palette();

@@ -36,7 +36,11 @@ MessageAnswer showMessageBox(const QString& text, MessageButtons buttons, Messag
 void runModal(QDialog& dialog) { prompt().showModal(dialog); }
 
 MessageAnswer QtPrompt::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
-  QMessageBox box(QApplication::activeWindow());
+  QWidget* owner = QApplication::activeWindow();
+  QMessageBox box(owner);
+  // A box with no window of ours behind it (a refused second start, a
+  // failed start) stays above the other programs' windows, where it is seen.
+  if (!owner) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.setWindowTitle(title.isEmpty() ? QString(kAppTitle) : title);
   QString shown = text;
   shown.replace("\r\n", "\n");
