@@ -164,6 +164,8 @@ void MainWindow::buildMainToolbar() {
   zoomBox_->setObjectName("zoomBox");
   zoomBox_->setEditable(true);
   zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+  // Typed text stays as typed: no completion from the list ("50" is not 500%).
+  zoomBox_->setCompleter(nullptr);
   zoomBox_->setMaxVisibleItems(12);
   QFont zoomFont = zoomBox_->font();
   zoomFont.setPointSizeF(12);

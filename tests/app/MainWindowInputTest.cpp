@@ -44,7 +44,10 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     const char* shown;
     double factor;
   };
-  const Case cases[] = {{"250", "250%", 2.5}, {"5000", "1000%", 10}, {"abc", "100%", 1}, {" 1 5 0 % ", "150%", 1.5}};
+  // Typed text is taken as typed: "50" is not completed to the list's 500%.
+  const Case cases[] = {{"250", "250%", 2.5}, {"5000", "1000%", 10}, {"abc", "100%", 1},
+                        {" 1 5 0 % ", "150%", 1.5}, {"50", "100%", 1}, {"2", "100%", 1},
+                        {"16", "100%", 1}, {"90", "100%", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     QTest::mouseClick(zoom->lineEdit(), Qt::LeftButton);
@@ -56,6 +59,46 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());
+}
+
+// The unit in use is ticked in Edit > Units from the start, also when the
+// project keeps inches, and the tick follows a choice.
+TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  // What the Units submenu shows once the mouse has opened it.
+  auto ticked = [&] {
+    QMenuBar* bar = frame.menuBar();
+    QAction* edit = nullptr;
+    for (QAction* a : bar->actions())
+      if (test::AssembledProgram::readable(a->text()) == "Edit") edit = a;
+    EXPECT_NE(edit, nullptr);
+    if (!edit) return QStringList();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+    QMenu* menu = edit->menu();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    QAction* units = nullptr;
+    for (QAction* a : menu->actions())
+      if (test::AssembledProgram::readable(a->text()) == "Units") units = a;
+    EXPECT_NE(units, nullptr);
+    if (!units) return QStringList();
+    QTest::mouseMove(menu, menu->actionGeometry(units).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(units).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return units->menu()->isVisible(); }, 2000));
+    QStringList checked;
+    for (QAction* a : units->menu()->actions())
+      if (a->isChecked()) checked << test::AssembledProgram::readable(a->text());
+    test::AssembledProgram::closePopups();
+    return checked;
+  };
+  EXPECT_EQ(ticked(), QStringList{"Units in mm"});
+  program.clickMenu("Edit", "Units in Inch", "Units");
+  EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
+  // The next start resumes the project, which keeps inches.
+  program.stop();
+  program.start();
+  EXPECT_EQ(ViewState::unitName, "in");
+  EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
 }
 
 TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
