@@ -79,9 +79,10 @@ QString QtPrompt::openFileName(QWidget* parent, const QString& caption, const QS
   return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString QtPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+QString QtPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                               QString* chosenFilter) {
   // Callers ask about replacing an existing file themselves.
-  return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+  return QFileDialog::getSaveFileName(parent, caption, folder, filter, chosenFilter, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace lorvane
