@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QSize>
 #include <QStringList>
 #include <cstdio>
 
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(lorvane::kAppTitle);
   QApplication::setApplicationVersion(lorvane::versionLine().section(' ', 1));
   QApplication::setDesktopFileName("example.lorvane.Lorvane");
-  QApplication::setWindowIcon(QIcon(":/lorvane.svg"));
+  QIcon icon(":/lorvane.svg");
+  for (const int size : {16, 24, 32, 48}) icon.addFile(QString(":/icons/%1/lorvane.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(true);
   lorvane::InstallLabelDesigner();
   auto program = lorvane::startProgram(commandLine.project, commandLine.keepWorkingCopy);
