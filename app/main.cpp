@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QSize>
 #include <QStringList>
 #include <cstdio>
 
@@ -20,13 +21,14 @@ void print(const QString& text, FILE* stream) {
 
 int main(int argc, char** argv) {
   lorvane::keepFreedMemoryForReuse();
-  // --help and --version answer before any window system is touched.
+  // The command line is read before any window system starts: help,
+  // version and usage errors answer without a display.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const lorvane::CommandLine early = lorvane::parseCommandLine(arguments);
-  if (!early.answer.isEmpty() && early.exitCode == 0) {
-    print(early.answer, stdout);
-    return 0;
+  const lorvane::CommandLine commandLine = lorvane::parseCommandLine(arguments);
+  if (!commandLine.answer.isEmpty()) {
+    print(commandLine.answer, commandLine.exitCode == 0 ? stdout : stderr);
+    return commandLine.exitCode;
   }
 
   // Log lines say when and where; QT_MESSAGE_PATTERN still overrides this.
@@ -35,17 +37,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(lorvane::kAppTitle);
   QApplication::setApplicationVersion(lorvane::versionLine().section(' ', 1));
   QApplication::setDesktopFileName("example.lorvane.Lorvane");
-  QApplication::setWindowIcon(QIcon(":/lorvane.svg"));
+  QIcon icon(":/lorvane.svg");
+  for (const int size : {16, 24, 32, 48}) icon.addFile(QString(":/icons/%1/lorvane.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(true);
-  // The toolkit has taken its own options (-platform, -display ...) out by
-  // now; what is left is ours.
-  const lorvane::CommandLine commandLine = lorvane::parseCommandLine(QApplication::arguments());
-  if (!commandLine.answer.isEmpty()) {
-    print(commandLine.answer, commandLine.exitCode == 0 ? stdout : stderr);
-    return commandLine.exitCode;
-  }
   lorvane::InstallLabelDesigner();
-  auto program = lorvane::startProgram(commandLine.project);
+  auto program = lorvane::startProgram(commandLine.project, commandLine.keepWorkingCopy);
   if (!program) return 0;
   return app.exec();
 }

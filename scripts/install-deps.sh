@@ -4,16 +4,21 @@
 set -euo pipefail
 
 packages=(
+  # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
-  libzint-dev libsqlite3-dev sqlite3
-  mdbtools-dev unixodbc-dev odbcinst libsqliteodbc
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libzint-dev libsqlite3-dev
+  mdbtools-dev unixodbc-dev
   libfreexl-dev libminizip-dev libmagick++-dev
   libcurl4-openssl-dev
-  fonts-liberation fontconfig
+  # the running program: the SVG icon, TIFF, WebP and other pictures, fonts,
+  # and xdg-open for help and web pages
+  libqt6svg6 qt6-image-formats-plugins fonts-liberation fontconfig xdg-utils
+  # tests and benchmarks: an ODBC driver with its registry tool, barcodes
+  # read back, printed PDF pages rendered, the installed launcher checked
+  odbcinst libsqliteodbc
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev poppler-utils
-  xvfb xauth
   desktop-file-utils appstream shared-mime-info
 )
 

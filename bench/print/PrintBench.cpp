@@ -71,7 +71,7 @@ class AgreeingPrompt : public Prompt {
     }
   }
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return imagePath; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override { return imagePath; }
   QString lastMessage;
 };
 

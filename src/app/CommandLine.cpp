@@ -7,6 +7,58 @@
 
 namespace lorvane {
 
+namespace {
+
+// Options the toolkit takes out of the command line itself, with or without
+// a second dash; the first group is followed by a value.
+const char* const kToolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "qmljsdebugger", "display", "geometry", "title", "name", "visual", "style", "stylesheet", "session"};
+const char* const kToolkitFlags[] = {"reverse", "nograb", "dograb", "sync", "widgetcount", "testability"};
+
+// The arguments without the toolkit's options; everything after "--" is ours.
+QStringList withoutToolkitOptions(const QStringList& arguments) {
+  QStringList kept;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& arg = arguments[i];
+    if (i == 0 || !arg.startsWith('-') || arg == QLatin1String("-")) {
+      kept << arg;
+      continue;
+    }
+    if (arg == QLatin1String("--")) {
+      kept << arguments.mid(i);
+      break;
+    }
+    const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    bool toolkit = false;
+    for (const char* option : kToolkitOptionsWithValue) {
+      if (name == QLatin1String(option)) {
+        toolkit = true;
+        ++i;  // its value
+        break;
+      }
+      if (name.startsWith(QLatin1String(option) + '=')) {
+        toolkit = true;
+        break;
+      }
+    }
+    for (const char* flag : kToolkitFlags) toolkit = toolkit || name == QLatin1String(flag);
+    if (!toolkit) kept << arg;
+  }
+  return kept;
+}
+
+QString usageLine(const QString& program) { return QString("Usage: %1 [options] [project]\n").arg(program); }
+
+CommandLine usageError(const QString& reason, const QString& program) {
+  CommandLine result;
+  result.answer = reason + "\n" + usageLine(program) + QString("Try '%1 --help' for more information.\n").arg(program);
+  result.exitCode = 2;
+  return result;
+}
+
+}  // namespace
+
 QString versionLine() {
   return QString("%1 %2.%3.%4").arg(kAppTitle).arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
 }
@@ -26,9 +78,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   parser.addOption(keepWorkingCopy);
   parser.addPositionalArgument("project", "The project file (.tri) to open.", "[project]");
 
-  QStringList args = arguments;
+  QStringList args = withoutToolkitOptions(arguments);
   if (args.isEmpty()) args << "lorvane";
-  args.first() = QFileInfo(args.first()).fileName();  // the usage line names the program, not its path
+  const QString program = QFileInfo(args.first()).fileName();  // the usage line names the program, not its path
+  args.first() = program;
 
   CommandLine result;
   const bool parsed = parser.parse(args);
@@ -39,7 +92,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QString usage = "Usage: ";
     if (result.answer.startsWith(usage)) {
       const qsizetype end = result.answer.indexOf(' ', usage.size());
-      if (end > 0) result.answer.replace(usage.size(), end - usage.size(), args.first());
+      if (end > 0) result.answer.replace(usage.size(), end - usage.size(), program);
     }
     return result;
   }
@@ -47,14 +100,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     result.answer = versionLine() + "\n";
     return result;
   }
-  if (!parsed) {
-    result.answer = parser.errorText() + "\n" + QString("Try '%1 --help' for more information.\n").arg(args.first());
-    result.exitCode = 2;
-    return result;
+  if (!parsed) return usageError(parser.errorText(), program);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    // A path with blanks must be quoted; two names are never one.
+    QStringList quoted;
+    for (const QString& f : files) quoted << "'" + f + "'";
+    return usageError(QString("One project file at a time, not %1: %2.").arg(files.size()).arg(quoted.join(", ")),
+                      program);
   }
-  QStringList line = parser.positionalArguments();
-  if (parser.isSet(keepWorkingCopy)) line.prepend("-X");
-  result.project = line.join(' ');
+  if (!files.isEmpty() && files.first().isEmpty()) return usageError("The project file name is empty.", program);
+  result.project = files.value(0);
+  result.keepWorkingCopy = parser.isSet(keepWorkingCopy);
   return result;
 }
 

@@ -11,14 +11,18 @@ struct CommandLine {
   // with the exit code to end with; empty when the program starts.
   QString answer;
   int exitCode = 0;
-  // What start-up opens: the project path (its pieces joined by blanks, so
-  // a path split at its blanks by the shell still names the file), or "-X"
-  // to keep the working copy.
+  // The one project file to open, as given; empty when none was named.
   QString project;
+  // "-X": keep working on the working copy; New Project only changes its
+  // label stock ("Change template"). Goes with or without a project file.
+  bool keepWorkingCopy = false;
 };
 
-// Reads `arguments` (argv, the program's own path first). Works without a
-// QCoreApplication, so --help and --version answer without a display.
+// Reads `arguments` (argv as the system gives it, the program's own path
+// first). Needs no QCoreApplication and no display, so help, version and
+// usage errors answer before any window system starts. The toolkit's own
+// options (-platform, -display, -style ...) are passed over: the toolkit
+// reads them itself.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // "Lorvane 3.1.0".

@@ -109,10 +109,9 @@ MainWindow::DesignerFactory& MainWindow::designerFactory() {
 
 void MainWindow::setDesignerFactory(DesignerFactory factory) { designerFactory() = std::move(factory); }
 
-MainWindow::MainWindow(const QString& commandLine, QWidget* parent)
-    : QMainWindow(parent), commandLine_(commandLine) {
+MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
+    : QMainWindow(parent), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
   setObjectName("MainWindow");
-  keepWorkingCopy_ = commandLine_.toUpper() == "-X";
   ProjectState::keepWorkingCopy = keepWorkingCopy_;
 
   // The frame, and its menu bar, in the desktop's colours when they are dark.
@@ -184,6 +183,8 @@ void MainWindow::buildMainToolbar() {
   zoomBox_->setObjectName("zoomBox");
   zoomBox_->setEditable(true);
   zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+  // Typed text stays as typed: no completion from the list ("50" is not 500%).
+  zoomBox_->setCompleter(nullptr);
   zoomBox_->setMaxVisibleItems(12);
   QFont zoomFont = zoomBox_->font();
   zoomFont.setPointSizeF(12);

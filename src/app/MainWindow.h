@@ -28,9 +28,11 @@ class NewLabelGallery;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // `commandLine` is the program's arguments joined by blanks; "-X" (in any
-  // letter case) keeps working on the existing working copy.
-  explicit MainWindow(const QString& commandLine = QString(), QWidget* parent = nullptr);
+  // `projectFile` is the project named on the command line (empty for
+  // none); `keepWorkingCopy` ("-X") keeps working on the existing working
+  // copy, so New Project only changes its label stock.
+  explicit MainWindow(const QString& projectFile = QString(), bool keepWorkingCopy = false,
+                      QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Makes the designer window for a freshly opened project. Installed by the
@@ -155,7 +157,7 @@ class MainWindow : public QMainWindow {
   void setScanBuffer(const QString& text);
   static DesignerFactory& designerFactory();
 
-  QString commandLine_;
+  QString commandLine_;  // the project file named on the command line
   bool keepWorkingCopy_ = false;
   long lastZoom_ = 0;
   std::unique_ptr<DesignerWindow> designer_;

@@ -3,14 +3,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <cerrno>
-#include <cstdio>
+#include <QFile>
+#include <QFileInfo>
 
 #include "Version.h"
 #include "datasource/FieldLookup.h"
 #include "datasource/DataSourceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
+#include "platform/Log.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
@@ -87,7 +88,26 @@ bool confirmBarcodeEngine() {
   return true;
 }
 
-std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
+QString projectFileToOpen(const QString& path) {
+  if (path.isEmpty()) return path;
+  const QFileInfo info(path);
+  QString reason;
+  if (!info.exists()) {
+    reason = "the file does not exist";
+  } else if (info.isDir()) {
+    reason = "it is a folder";
+  } else {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) reason = "the file cannot be read (" + file.errorString() + ")";
+  }
+  if (reason.isEmpty()) return path;
+  const QString message = "The project file \"" + path + "\" cannot be opened: " + reason + ".";
+  qCWarning(logApp).noquote() << message;
+  showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
+  return QString();
+}
+
+std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy) {
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes
@@ -104,8 +124,8 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
       else
         message = WriteFailureText(program->instanceLock->errorCode(), folder, program->instanceLock->errorText());
       program->instanceLock.reset();
-      // Also on the terminal, for a start that nobody watches.
-      std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+      // Also in the log, for a start that nobody watches.
+      qCWarning(logApp).noquote() << message;
       showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
       return nullptr;
     }
@@ -117,10 +137,14 @@ std::unique_ptr<RunningProgram> startProgram(const QString& commandLine) {
     // A stored zoom the zoom box could never have written is not trusted.
     ViewState::zoomFactor = storedZoomFactor(readSetting("Last", "ZoomFactor", "1"));
 
+    // A named file that is not there starts the program as if none were
+    // named, after saying so.
+    const QString project = projectFileToOpen(projectFile);
+
     if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
     if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
 
-    program->mainWindow = std::make_unique<MainWindow>(commandLine);
+    program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
     currentMainWindow() = frame;
     applyAppIcon(frame);

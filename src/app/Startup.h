@@ -35,8 +35,14 @@ struct RunningProgram {
 
 // Starts the program: refuses a second instance, checks the barcode engine,
 // reads the zoom, runs the update check, opens the main window with its
-// project and shows it. `commandLine` is the arguments joined by blanks.
-std::unique_ptr<RunningProgram> startProgram(const QString& commandLine);
+// project and shows it. `projectFile` is the project named on the command
+// line (empty for none); `keepWorkingCopy` is its "-X".
+std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy = false);
+
+// The project file to open at start: `path` when it names a file that can be
+// read; otherwise empty, after a message and a log line that name the file
+// and why it cannot be opened.
+QString projectFileToOpen(const QString& path);
 
 // Returns only when the barcode engine is usable; otherwise it says why and
 // answers false: the program must end.

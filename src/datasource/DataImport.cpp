@@ -407,17 +407,21 @@ QStringList splitDelimitedLine(const QString& line, const QString& delimiter) {
   return line.split(delimiter, Qt::KeepEmptyParts, letters ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent) {
+ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent, bool* failureShown) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
+  if (failureShown) *failureShown = false;
   try {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
 
     std::optional<DBConnectionRow> row = readConnection(*db);
     if (row && row->AutoRefresh == 0 && !force) return ImportResult::Imported;
-    if (row && row->ConnectionType == ConnectionKind::Workbook && !fileExists(row->DataSource))
+    if (row && row->ConnectionType == ConnectionKind::Workbook && !fileExists(row->DataSource)) {
       showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,
              MessageIcon::Information);
+      // The import fails below for this same reason, already told.
+      if (failureShown) *failureShown = true;
+    }
 
     // The old rows go only when the new ones are in: everything below is
     // one step that a failure undoes.
@@ -472,6 +476,7 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
     qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
     errorMessage = description;
     SetScreenMousePointer(MousePointer::Default);
+    if (failureShown) *failureShown = true;
     if (number == QString::number(kSourceError)) {
       showMessageBox(MessagePrefix(3) + description, MessageButtons::OK, MessageIcon::Information);
     } else if (number == QString::number(kDuplicateFieldNames)) {

@@ -52,7 +52,11 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 // unexpected errors quiet (and answers Imported). With
 // ImportProgress::ConnectionStatus the progress shows on the connection
 // dialog's status line.
-ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent);
+// `failureShown`, when given, tells whether the import has already shown
+// the failure itself (an unexpected error, a missing workbook): a caller
+// then shows no message of its own, so that one failure gives one message.
+ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent,
+                        bool* failureShown = nullptr);
 
 // A column name from a source made fit for the project table: blanks at the
 // ends trimmed, cut to 58 characters, ".", "!", "`", "[", "]" and control

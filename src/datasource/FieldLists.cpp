@@ -27,9 +27,10 @@ ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFa
     if (!db.tableExists(table::kDataSource)) reimport = true;
     if (reimport) {
       QString message;
-      result = importRows(ImportProgress::Hidden, message, false, silent);
+      bool shown = false;
+      result = importRows(ImportProgress::Hidden, message, false, silent, &shown);
       if (result != ImportResult::Imported) {
-        if (!message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
+        if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
         importFailed = true;
         SetScreenMousePointer(MousePointer::Default);
         return result;

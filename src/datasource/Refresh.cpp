@@ -12,8 +12,9 @@ void refreshImportedRows(bool force) {
   guarded("refreshImportedRows", "MainWindow", [&] {
     if (!validDataExists()) return;
     QString message;
-    if (importRows(ImportProgress::Hidden, message, force, false) == ImportResult::Imported) return;
-    if (!message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
+    bool shown = false;
+    if (importRows(ImportProgress::Hidden, message, force, false, &shown) == ImportResult::Imported) return;
+    if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
     if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
   });
 }
@@ -21,9 +22,10 @@ void refreshImportedRows(bool force) {
 void refreshImportNow() {
   SetScreenMousePointer(MousePointer::Hourglass);
   QString message;
-  importRows(ImportProgress::Hidden, message, true, false);
+  bool shown = false;
+  importRows(ImportProgress::Hidden, message, true, false, &shown);
   SetScreenMousePointer(MousePointer::Default);
-  if (!message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
+  if (!shown && !message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
 }
 
 }  // namespace lorvane

@@ -63,6 +63,10 @@ LabelDesigner::LabelDesigner(DesignerFrame* frame, QWidget* parent) : QScrollAre
   assignMenuKeys(*this);
   prepareMenus();
   setDesignerHost(this);
+  // The project's unit was read before the designer was made: its entry is
+  // ticked from the start.
+  setMillimetresChecked(ViewState::unitName == QLatin1String("mm"));
+  setInchesChecked(ViewState::unitName == QLatin1String("in"));
   // Every event passes here first: key preview and select-all on focus.
   qApp->installEventFilter(this);
 }

@@ -60,6 +60,9 @@ void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
         spinner->setValue(size);
       else if (gainsFocus)
         followSizeSpinner(axis);
+      // The box shows what its spinner holds, also when the change was not
+      // applied (the first one of an undo, which only reloads sizes).
+      sizeBox(axis)->setText(sizeText(static_cast<double>(spinner->value()) / 1000));
     }
     const bool locked = selectedItem->Locked();
     if (locked) {

@@ -142,12 +142,18 @@ PrintOptionsDialog::PageRange PrintOptionsDialog::pageRange() const {
 void PrintOptionsDialog::fillPrinterList() {
   guarded(QStringLiteral("fillPrinterList"), kModule, [&] {
     PrinterSystem& printers = printerSystem();
-    const QString wanted = readSetting(kSection, kKey, printers.currentName());
+    const QStringList installed = printers.printerNames();
+    // The saved printer; when it is gone (or none was saved), the current
+    // one, else the system's default, else the first installed: never no
+    // printer while one is installed.
+    QString wanted = readSetting(kSection, kKey);
+    for (const QString& next : {printers.currentName(), printers.defaultPrinterName(), installed.value(0)})
+      if (!installed.contains(wanted)) wanted = next;
     int chosen = -1;
     {
       const QSignalBlocker quiet(printerBox_);
       printerBox_->clear();
-      for (const QString& name : printers.printerNames()) {
+      for (const QString& name : installed) {
         printerBox_->addItem(name);
         if (name == wanted) chosen = printerBox_->count() - 1;
       }

@@ -298,10 +298,13 @@ std::int32_t ResolutionDialog::screenResolution() {
 void ResolutionDialog::askForFile() {
   guarded(QStringLiteral("askForFile"), kModule, [&] {
     setResult(QDialog::Rejected);
-    QString name = prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList);
+    QString chosenType;
+    QString name =
+        prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList, &chosenType);
     if (!name.isEmpty()) {
-      // A name typed without an ending takes the first type of the list.
-      if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".png");
+      // A name typed without an ending takes the type chosen in the list
+      // ("*.tiff" gives ".tiff"); an ending typed with the name stays.
+      if (QFileInfo(name).suffix().isEmpty()) name += imageEnding(chosenType);
       fileName_ = name;
       fileType_ = name.mid(name.lastIndexOf('.') + 1).left(10).toUpper();
     } else {
@@ -370,6 +373,12 @@ std::int32_t ResolutionDialog::resolution() const {
     if (noResolutionNeeded_) return screenResolution();
     return resolutionBox_->currentData().toInt();
   });
+}
+
+QString imageEnding(const QString& chosenType) {
+  for (const QString& entry : kTypeList.split(QStringLiteral(";;")))
+    if (entry == chosenType.trimmed()) return entry.mid(1);  // "*.tiff" -> ".tiff"
+  return QStringLiteral(".png");
 }
 
 SaveAsImageHooks& saveAsImageHooks() {

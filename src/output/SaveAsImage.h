@@ -71,6 +71,11 @@ SaveAsImageHooks& saveAsImageHooks();
 // ignored), kept in the chosen folder.
 QString imageBaseName(const QString& fileName, const QString& fileType);
 
+// The ending a name typed without one gets: the one of the type list entry
+// the user chose in the save dialog (".tiff" for "*.tiff"), ".png" when the
+// entry is none of the list's.
+QString imageEnding(const QString& chosenType);
+
 // The "Save as Image" command: one image per imported row marked for
 // printing, or one of the label without data; "Seq.txt" beside them lists
 // the first column of a source without a header row. `mainWindow` is

@@ -36,7 +36,11 @@ MessageAnswer showMessageBox(const QString& text, MessageButtons buttons, Messag
 void runModal(QDialog& dialog) { prompt().showModal(dialog); }
 
 MessageAnswer QtPrompt::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
-  QMessageBox box(QApplication::activeWindow());
+  QWidget* owner = QApplication::activeWindow();
+  QMessageBox box(owner);
+  // A box with no window of ours behind it (a refused second start, a
+  // failed start) stays above the other programs' windows, where it is seen.
+  if (!owner) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.setWindowTitle(title.isEmpty() ? QString(kAppTitle) : title);
   QString shown = text;
   shown.replace("\r\n", "\n");
@@ -75,9 +79,10 @@ QString QtPrompt::openFileName(QWidget* parent, const QString& caption, const QS
   return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString QtPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+QString QtPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                               QString* chosenFilter) {
   // Callers ask about replacing an existing file themselves.
-  return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+  return QFileDialog::getSaveFileName(parent, caption, folder, filter, chosenFilter, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace lorvane

@@ -25,11 +25,13 @@ class Prompt {
   // Shows the dialog modally and returns when it is hidden.
   virtual void showModal(QDialog& dialog) = 0;
 
-  // File choosers; an empty result means the user cancelled.
+  // File choosers; an empty result means the user cancelled. The save
+  // chooser also tells, in `chosenFilter` when given, which entry of the
+  // type list the user left chosen (such as "*.tiff").
   virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                const QString& filter) = 0;
   virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                               const QString& filter) = 0;
+                               const QString& filter, QString* chosenFilter = nullptr) = 0;
 };
 
 // The prompt in use; the Qt one until another is installed.
@@ -48,7 +50,8 @@ class QtPrompt : public Prompt {
   MessageAnswer message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) override;
   void showModal(QDialog& dialog) override;
   QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
-  QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                       QString* chosenFilter = nullptr) override;
 };
 
 }  // namespace lorvane

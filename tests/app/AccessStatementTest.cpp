@@ -95,9 +95,9 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   connection->trigger();
   recorder.messages.clear();
   click(frame.refreshButton());
-  // The import's own box, then the button's.
+  // The import's own box, once: the button does not repeat it.
   const QString refused = "The statement could not be run on the Access database: no such column: Price";
-  EXPECT_EQ(recorder.texts().join('\n'), "(3) - " + refused + "\n" + refused);
+  EXPECT_EQ(recorder.texts().join('\n'), "(3) - " + refused);
   EXPECT_EQ(importedRows(), expected);
   frame.shutDown();
 }

@@ -9,21 +9,51 @@ TEST(CommandLine, NamesTheProjectOrKeepsTheWorkingCopy) {
   struct Case {
     QStringList arguments;  // after the program's path
     const char* project;
+    bool keepWorkingCopy;
   };
   const Case cases[] = {
-      {{}, ""},
-      {{"/home/ann/labels/shelf.tri"}, "/home/ann/labels/shelf.tri"},
-      {{"/home/ann/my labels/shelf edge.tri"}, "/home/ann/my labels/shelf edge.tri"},
-      // An unquoted path reaches us in pieces; joined, it names the file again.
-      {{"/home/ann/my", "labels/shelf.tri"}, "/home/ann/my labels/shelf.tri"},
-      {{"-X"}, "-X"},
-      {{"-x"}, "-X"},
-      {{"--", "-odd name.tri"}, "-odd name.tri"},
+      {{}, "", false},
+      {{"/home/ann/labels/shelf.tri"}, "/home/ann/labels/shelf.tri", false},
+      {{"/home/ann/my labels/shelf edge.tri"}, "/home/ann/my labels/shelf edge.tri", false},
+      {{"-X"}, "", true},
+      {{"-x"}, "", true},
+      {{"-X", "/tmp/a.tri"}, "/tmp/a.tri", true},
+      {{"/tmp/a.tri", "-x"}, "/tmp/a.tri", true},
+      {{"--", "-odd name.tri"}, "-odd name.tri", false},
+      // The toolkit's own options, which it reads itself, are passed over.
+      {{"-platform", "offscreen", "/tmp/a.tri"}, "/tmp/a.tri", false},
+      {{"--platform", "xcb", "-style", "Fusion", "-reverse", "-X"}, "", true},
+      {{"-display", ":3", "-qwindowgeometry", "640x480", "/tmp/b.tri"}, "/tmp/b.tri", false},
+      {{"-platformtheme=gtk3"}, "", false},
   };
   for (const Case& c : cases) {
     const CommandLine line = parseCommandLine(QStringList{"/usr/bin/lorvane"} + c.arguments);
     EXPECT_EQ(line.answer, "") << c.arguments.join('|').toStdString();
     EXPECT_EQ(line.project, c.project) << c.arguments.join('|').toStdString();
+    EXPECT_EQ(line.keepWorkingCopy, c.keepWorkingCopy) << c.arguments.join('|').toStdString();
+  }
+}
+
+TEST(CommandLine, UsageErrorsSayWhyShowTheUsageAndEndWithTwo) {
+  struct Case {
+    QStringList arguments;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--print-all"}, "Unknown option 'print-all'."},
+      {{"-bogus", "/tmp/a.tri"}, "Unknown option 'bogus'."},
+      // A path with blanks reaches us in pieces when it is not quoted: two
+      // names are never taken for one.
+      {{"/home/ann/my", "labels/shelf.tri"}, "One project file at a time, not 2: '/home/ann/my', 'labels/shelf.tri'."},
+      {{"-X", "a.tri", "b.tri", "c.tri"}, "One project file at a time, not 3: 'a.tri', 'b.tri', 'c.tri'."},
+      {{""}, "The project file name is empty."},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parseCommandLine(QStringList{"/opt/x/lorvane"} + c.arguments);
+    EXPECT_EQ(line.exitCode, 2) << c.arguments.join('|').toStdString();
+    EXPECT_EQ(line.answer, QString(c.reason) +
+                               "\nUsage: lorvane [options] [project]\nTry 'lorvane --help' for more information.\n");
+    EXPECT_EQ(line.project, "");
   }
 }
 
@@ -40,13 +70,6 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_EQ(line.answer, "Lorvane 3.1.0\n");
   }
-}
-
-TEST(CommandLine, AnUnknownOptionIsAUsageError) {
-  const CommandLine line = parseCommandLine({"/opt/x/lorvane", "--print-all"});
-  EXPECT_EQ(line.exitCode, 2);
-  EXPECT_EQ(line.answer, "Unknown option 'print-all'.\nTry 'lorvane --help' for more information.\n");
-  EXPECT_EQ(line.project, "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "DesignerFrameFixture.h"
 #include "designer/SurfaceWidgets.h"
+#include "items/LabelSurface.h"
 #include "items/TextItem.h"
 
 namespace lorvane {
@@ -186,6 +187,78 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
   }
   // None of it went to the scan buffer, and Enter started no print run.
   EXPECT_EQ(frame().scanBufferLabel()->text(), bufferBefore);
+  EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
+}
+
+// Whatever changes the selection or its size, both boxes show the size the
+// selected item has: after typing, clicks on other items, undo, redo and
+// paste, all done with the mouse and the keys.
+TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSelection) {
+  Pointer pointer(frame());
+  auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  auto mm = [](double twips) { return QString::number(twips / 56.7, 'f', 2) + " mm"; };
+  auto expectShown = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_NE(designer->selectedItem, nullptr);
+    EXPECT_EQ(designer->widthEdit()->text().toStdString(), mm(designer->selectedItem->realWidth()).toStdString());
+    EXPECT_EQ(designer->heightEdit()->text().toStdString(), mm(designer->selectedItem->realHeight()).toStdString());
+  };
+  TextItem* item = designer->text(1);
+  const double startWidth = item->realWidth();
+  expectShown("inserted");
+
+  pointer.click(pointer.centreOf(designer->widthEdit()));
+  QTest::keyClicks(QApplication::focusWidget(), "30");
+  typeKey(Qt::Key_Return);
+  ASSERT_NEAR(designer->text(1)->realWidth(), 30 * 56.7, 0.5);
+  expectShown("typed");
+
+  // The label's empty lower right corner selects the label.
+  const QWidget* label = designer->labelSurface();
+  pointer.click(label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6)));
+  ASSERT_EQ(designer->selectedItem, designer->labelSurface());
+  expectShown("label selected");
+  pointer.click(pointer.centreOf(designer->text(1)));
+  ASSERT_EQ(designer->selectedItem, designer->text(1));
+  expectShown("item selected again");
+
+  typeKey(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_NEAR(designer->text(1)->realWidth(), startWidth, 0.5);
+  expectShown("undo");
+  typeKey(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_NEAR(designer->text(1)->realWidth(), 30 * 56.7, 0.5);
+  expectShown("redo");
+  typeKey(Qt::Key_Z, Qt::ControlModifier);
+  expectShown("undo once more");
+
+  // An inserted barcode taken back: the label is selected again.
+  frame().addBarcodeButton()->click();
+  expectShown("barcode inserted");
+  typeKey(Qt::Key_Z, Qt::ControlModifier);
+  expectShown("barcode insert undone");
+
+  // The label resized by typing, then the resize taken back.
+  pointer.click(label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6)));
+  ASSERT_EQ(designer->selectedItem, designer->labelSurface());
+  const double labelWidth = designer->labelSurface()->realWidth();
+  pointer.click(pointer.centreOf(designer->widthEdit()));
+  QTest::keyClicks(QApplication::focusWidget(), "90");
+  typeKey(Qt::Key_Return);
+  expectShown("label typed");
+  pointer.click(label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6)));
+  typeKey(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_NEAR(designer->labelSurface()->realWidth(), labelWidth, 0.5);
+  expectShown("label resize undone");
+
+  pointer.click(pointer.centreOf(designer->text(1)));
+  ASSERT_EQ(designer->selectedItem, designer->text(1));
+  typeKey(Qt::Key_C, Qt::ControlModifier);
+  typeKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_NE(designer->text(2), nullptr);
+  EXPECT_EQ(designer->selectedItem, designer->text(2));
+  expectShown("pasted");
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
 }
 

@@ -16,7 +16,12 @@ foreach(file
     share/applications/example.lorvane.Lorvane.desktop
     share/metainfo/example.lorvane.Lorvane.metainfo.xml
     share/mime/packages/lorvane.xml
-    share/icons/hicolor/scalable/apps/lorvane.svg)
+    share/icons/hicolor/scalable/apps/lorvane.svg
+    share/icons/hicolor/16x16/apps/lorvane.png
+    share/icons/hicolor/24x24/apps/lorvane.png
+    share/icons/hicolor/32x32/apps/lorvane.png
+    share/icons/hicolor/48x48/apps/lorvane.png
+    share/lorvane/screenshots/lorvane-designer.png)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -27,7 +32,8 @@ if(NOT stray STREQUAL "${PREFIX}/bin/lorvane")
 endif()
 
 file(READ ${desktop} entry)
-foreach(line "Exec=lorvane %f" "Icon=lorvane" "MimeType=application/x-lorvane-project;")
+# The window's class ties it to its launcher in docks and task bars.
+foreach(line "Exec=lorvane %f" "Icon=lorvane" "MimeType=application/x-lorvane-project;" "StartupWMClass=Lorvane")
   string(FIND "${entry}" "\n${line}\n" at)
   if(at LESS 0)
     message(FATAL_ERROR "launcher lacks '${line}'")
@@ -41,6 +47,29 @@ if(DESKTOP_FILE_VALIDATE)
     message(FATAL_ERROR "launcher not valid: ${out}${err}")
   endif()
 endif()
+# Each small icon is a picture of its own size.
+foreach(size 16 24 32 48)
+  file(READ ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/lorvane.png head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 32 16 dimensions)
+  math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" hex_size "${hex_size}")
+  string(LENGTH "${hex_size}" digits)
+  while(digits LESS 8)
+    string(PREPEND hex_size "0")
+    string(LENGTH "${hex_size}" digits)
+  endwhile()
+  if(NOT head MATCHES "^89504e470d0a1a0a" OR NOT dimensions STREQUAL "${hex_size}${hex_size}")
+    message(FATAL_ERROR "${size}x${size} icon is no ${size} pixel PNG: ${head}")
+  endif()
+endforeach()
+# The metainfo names the program's home, its makers and a picture of it.
+file(READ ${metainfo} info)
+foreach(tag "<url type=\"homepage\">" "<developer_name>" "<screenshot type=\"default\">")
+  string(FIND "${info}" "${tag}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "metainfo lacks ${tag}")
+  endif()
+endforeach()
 find_program(APPSTREAMCLI appstreamcli)
 if(APPSTREAMCLI)
   execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${metainfo} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

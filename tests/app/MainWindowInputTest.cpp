@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
@@ -18,6 +21,7 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "pagesetup/PageSetupDialog.h"
+#include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
 
 namespace lorvane {
@@ -44,7 +48,10 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     const char* shown;
     double factor;
   };
-  const Case cases[] = {{"250", "250%", 2.5}, {"5000", "1000%", 10}, {"abc", "100%", 1}, {" 1 5 0 % ", "150%", 1.5}};
+  // Typed text is taken as typed: "50" is not completed to the list's 500%.
+  const Case cases[] = {{"250", "250%", 2.5}, {"5000", "1000%", 10}, {"abc", "100%", 1},
+                        {" 1 5 0 % ", "150%", 1.5}, {"50", "100%", 1}, {"2", "100%", 1},
+                        {"16", "100%", 1}, {"90", "100%", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     QTest::mouseClick(zoom->lineEdit(), Qt::LeftButton);
@@ -56,6 +63,121 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());
+}
+
+// The unit in use is ticked in Edit > Units from the start, also when the
+// project keeps inches, and the tick follows a choice.
+TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  // What the Units submenu shows once the mouse has opened it.
+  auto ticked = [&] {
+    QMenuBar* bar = frame.menuBar();
+    QAction* edit = nullptr;
+    for (QAction* a : bar->actions())
+      if (test::AssembledProgram::readable(a->text()) == "Edit") edit = a;
+    EXPECT_NE(edit, nullptr);
+    if (!edit) return QStringList();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+    QMenu* menu = edit->menu();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    QAction* units = nullptr;
+    for (QAction* a : menu->actions())
+      if (test::AssembledProgram::readable(a->text()) == "Units") units = a;
+    EXPECT_NE(units, nullptr);
+    if (!units) return QStringList();
+    QTest::mouseMove(menu, menu->actionGeometry(units).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(units).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return units->menu()->isVisible(); }, 2000));
+    QStringList checked;
+    for (QAction* a : units->menu()->actions())
+      if (a->isChecked()) checked << test::AssembledProgram::readable(a->text());
+    test::AssembledProgram::closePopups();
+    return checked;
+  };
+  EXPECT_EQ(ticked(), QStringList{"Units in mm"});
+  program.clickMenu("Edit", "Units in Inch", "Units");
+  EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
+  // The next start resumes the project, which keeps inches.
+  program.stop();
+  program.start();
+  EXPECT_EQ(ViewState::unitName, "in");
+  EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
+}
+
+// Save as Image through the real save dialog: the type is picked in its list
+// with the mouse and the name typed. A name without an ending takes the
+// chosen type; a typed ending wins.
+TEST(MainWindowInput, SaveAsImageNamesTakeTheTypeChosenInTheList) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+  ASSERT_TRUE(frame.saveAsImageButton()->isEnabled());
+
+  // Messages are kept, the save dialog is the real one.
+  class RealSaveDialog : public test::PromptRecorder {
+   public:
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                         QString* chosenFilter) override {
+      return QtPrompt().saveFileName(parent, caption, folder, filter, chosenFilter);
+    }
+  } prompts;
+  prompts.onDialog = [](QDialog& d) {
+    auto* resolution = qobject_cast<ResolutionDialog*>(&d);
+    ASSERT_NE(resolution, nullptr);
+    QTest::mouseClick(resolution->okButton(), Qt::LeftButton);
+  };
+
+  struct Case {
+    const char* typed;
+    const char* listEntry;
+    const char* written;
+    QByteArray magic;
+  };
+  const Case cases[] = {
+      {"shelf", "*.tiff", "shelf.TIFF", QByteArray("II*\0", 4)},
+      {"bin", "*.bmp", "bin.BMP", "BM"},
+      {"typed.bmp", "*.tiff", "typed.BMP", "BM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QString seenFolder;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      answer.stop();
+      seenFolder = dialog->directory().absolutePath();
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(types, nullptr);
+      ASSERT_NE(name, nullptr);
+      // The type list opened with the mouse, the entry clicked.
+      QTest::mouseClick(types, Qt::LeftButton);
+      QAbstractItemView* view = types->view();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+      const int row = types->findText(c.listEntry);
+      ASSERT_GE(row, 0);
+      const QModelIndex index = view->model()->index(row, 0);
+      view->scrollTo(index);
+      const QPoint at = view->visualRect(index).center();
+      QTest::mouseMove(view->viewport(), at);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_EQ(types->currentText(), c.listEntry);
+      QTest::mouseClick(name, Qt::LeftButton);
+      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(name, c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start(10);
+    QTest::mouseClick(frame.saveAsImageButton(), Qt::LeftButton);
+    answer.stop();
+    ASSERT_FALSE(seenFolder.isEmpty());
+    QFile written(seenFolder + "/" + c.written);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << QDir(seenFolder).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_EQ(written.read(c.magic.size()), c.magic);
+  }
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
 }
 
 TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {

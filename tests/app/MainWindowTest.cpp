@@ -7,6 +7,7 @@
 #include "FakeDesigner.h"
 #include "platform/Database.h"
 #include "app/ToolbarButton.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "base/SessionState.h"
 #include "support/PromptRecorder.h"
@@ -84,15 +85,19 @@ TEST_F(MainWindowTest, RefreshDataIsOfferedForAConnectionWithoutAutomaticRefresh
 
 TEST_F(MainWindowTest, KeepWorkingCopyModeRenamesTheNewButton) {
   struct Case {
-    const char* commandLine;
+    QStringList arguments;
     const char* caption;
   };
-  const Case cases[] = {{"-X", "Change template"}, {"-x", "Change template"}, {"", "New Project"},
-                        {"-X file.tri", "New Project"}};
+  const Case cases[] = {{{"-X"}, "Change template"},
+                        {{"-x"}, "Change template"},
+                        {{}, "New Project"},
+                        {{"-X", "file.tri"}, "Change template"},
+                        {{"file.tri"}, "New Project"}};
   for (const Case& c : cases) {
-    MainWindow frame(c.commandLine);
+    const CommandLine line = parseCommandLine(QStringList{"lorvane"} + c.arguments);
+    MainWindow frame(line.project, line.keepWorkingCopy);
     frame.updateProjectButtons();
-    EXPECT_EQ(toolbarCaption(frame.newProjectButton()), c.caption) << c.commandLine;
+    EXPECT_EQ(toolbarCaption(frame.newProjectButton()), c.caption) << c.arguments.join(' ').toStdString();
   }
 }
 

@@ -89,8 +89,8 @@ class ProjectCommandsTest : public ::testing::Test {
   }
 
   // A frame started the way the program starts it.
-  std::unique_ptr<MainWindow> start(const QString& commandLine = QString()) {
-    auto frame = std::make_unique<MainWindow>(commandLine);
+  std::unique_ptr<MainWindow> start(const QString& projectFile = QString(), bool keepWorkingCopy = false) {
+    auto frame = std::make_unique<MainWindow>(projectFile, keepWorkingCopy);
     frame->openStartupProject();
     return frame;
   }
@@ -515,7 +515,7 @@ TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProjec
     db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT))");
     db.execute(R"(INSERT INTO "DataSource" VALUES (1, 'a'))");
   }
-  auto frame = start("-x");
+  auto frame = start(QString(), true);  // -x
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT COUNT(*) FROM "DataSource")").toInt(), 0);
   recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
   frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());

@@ -66,7 +66,7 @@ TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
   };
   const Case cases[] = {
       {"empty file", "", {"There are no data in the text file " + path}},
-      {"too many columns", wide + "\n1", {"(3) - " + tooWide, tooWide}},
+      {"too many columns", wide + "\n1", {"(3) - " + tooWide}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

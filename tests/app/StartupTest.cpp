@@ -11,6 +11,11 @@
 #include <unistd.h>
 #include <sys/stat.h>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QProcessEnvironment>
 
 #include "pagesetup/NewLabelGallery.h"
 #include "platform/AppPaths.h"
@@ -20,6 +25,8 @@
 #include "app/Startup.h"
 #include "base/SessionState.h"
 #include "store/ProjectFiles.h"
+#include "app/ToolbarButton.h"
+#include "support/LogCapture.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -173,6 +180,56 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
   }
 }
 
+// One copy runs; a second one is started against it again and again, and
+// each time its box shows and is answered with Enter as a user does.
+TEST(RealProgram, EverySecondStartShowsItsBoxUntilAnswered) {
+  test::resetDataFolder();
+  writeSetting("Check", "Updates", "1");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(LORVANE_PROGRAM, QStringList());
+  ASSERT_TRUE(first.waitForStarted());
+  const QByteArray pid = QByteArray::number(first.processId()) + '\n';
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile f(test::dataFolder() + "/Lorvane.lock");
+        return f.open(QIODevice::ReadOnly) && f.readAll() == pid;
+      },
+      60000));
+
+  const QString refusal = "Another copy of Lorvane is already running, please close it before starting a new one.";
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    SCOPED_TRACE(attempt);
+    QStringList seen;
+    // Looks for the box while it waits for an answer; presses Enter on what
+    // has the focus in it.
+    QTimer look;
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box && box->isVisible()) {
+        seen << box->text();
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && box->isAncestorOf(focus))
+          QTest::keyClick(focus, Qt::Key_Return);
+        else
+          QTest::keyClick(box, Qt::Key_Return);
+      } else if (++looks > 500) {
+        look.stop();  // never shown: the test fails below instead of hanging
+      }
+    });
+    look.start(10);
+    EXPECT_EQ(startProgram(QString()), nullptr);
+    look.stop();
+    EXPECT_EQ(seen, QStringList{refusal});
+    EXPECT_EQ(first.state(), QProcess::Running);
+  }
+  first.kill();
+  first.waitForFinished();
+}
+
 TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
   struct Case {
     BarcodeEngineCheck check;
@@ -238,14 +295,63 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
   QDir(test::dataFolder()).mkpath("my labels");
   const QString path = test::dataFolder() + "/my labels/shelf edge.tri";
   ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), path));
-  for (const QStringList& arguments : {QStringList{"lorvane", path}, QStringList{"lorvane"} + path.split(' ')}) {
-    SCOPED_TRACE(arguments.join('|').toStdString());
-    auto program = startProgram(parseCommandLine(arguments).project);
+  struct Case {
+    QStringList arguments;
+    const char* newButton;
+  };
+  const Case cases[] = {{{path}, "New Project"}, {{"-X", path}, "Change template"}, {{path, "-x"}, "Change template"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join('|').toStdString());
+    const CommandLine line = parseCommandLine(QStringList{"lorvane"} + c.arguments);
+    ASSERT_EQ(line.answer, "");
+    auto program = startProgram(line.project, line.keepWorkingCopy);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(ProjectState::file, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
+    EXPECT_EQ(toolbarCaption(program->mainWindow->newProjectButton()), c.newButton);
     EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+    closeProjectDatabase();
+  }
+}
+
+// A named file that cannot be opened is named in a message and in the log;
+// the program then starts as without a file, on the last run's work.
+TEST_F(StartupTest, AProjectFileThatCannotBeReadIsNamedAndTheWorkGoesOn) {
+  {
+    auto program = startProgram(QString());  // makes the working copy
+    ASSERT_NE(program, nullptr);
+    closeProjectDatabase();
+  }
+  const QString folder = test::dataFolder() + "/labels";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString locked = folder + "/locked.tri";
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), locked));
+  ASSERT_TRUE(QFile(locked).setPermissions(QFileDevice::Permissions()));
+  const bool root = ::geteuid() == 0;  // root reads every file
+  struct Case {
+    QString path;
+    QString reason;
+  };
+  const Case cases[] = {
+      {folder + "/missing.tri", "the file does not exist"},
+      {folder, "it is a folder"},
+      {locked, root ? QString() : "the file cannot be read (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    if (c.reason.isEmpty()) continue;
+    SCOPED_TRACE(c.path.toStdString());
+    recorder.messages.clear();
+    recorder.dialogs.clear();
+    test::LogCapture log;
+    auto program = startProgram(c.path, false);
+    ASSERT_NE(program, nullptr);
+    const QString said = "The project file \"" + c.path + "\" cannot be opened: " + c.reason + ".";
+    EXPECT_EQ(recorder.texts(), QStringList{said});
+    EXPECT_TRUE(log.of("lorvane.app").contains(said)) << log.lines().join("|").toStdString();
+    EXPECT_TRUE(recorder.dialogs.isEmpty());  // the working copy is resumed, no gallery
+    EXPECT_EQ(ProjectState::file, AppPaths::workFile());
+    EXPECT_TRUE(program->mainWindow->isVisible());
     closeProjectDatabase();
   }
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ImportFixture.h"
 #include "SourceFiles.h"
 #include "datasource/Refresh.h"
@@ -66,6 +68,51 @@ TEST_F(RefreshTest, FailureShowsMessageAndOpensTheDialog) {
   refreshImportedRows(false);
   EXPECT_EQ(recorder.texts(), QStringList{"(11) - Unable to Find the Text File " + path});
   EXPECT_EQ(dialogs, 1);
+}
+
+// A failure the import shows itself is not shown a second time by the
+// refresh, with or without its number; the connection dialog still opens.
+TEST_F(RefreshTest, AFailureTheImportShowsIsShownOnce) {
+  QByteArray wide;
+  for (int i = 1; i <= 2000; ++i) wide += (i > 1 ? ",c" : "c") + QByteArray::number(i);
+  const QString tooWide = "The data source has 2000 columns, but a project can take at most 1997 columns. Leave out "
+                          "the columns that the labels do not need and try again.";
+  const QString book = file("gone.xlsx");
+  struct Case {
+    const char* what;
+    std::function<void()> breakSource;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"too many columns", [&] { test::WriteBytes(path, wide + "\n1\n"); }, "(3) - " + tooWide},
+      {"missing workbook",
+       [&] {
+         DBConnectionRow row = textSource(book, ",", true);
+         row.ConnectionType = ConnectionKind::Workbook;
+         row.TableSource = "Sheet1";
+         row.AutoRefresh = 1;
+         connect(row);
+       },
+       "Unable to find your data source, please make sure it exists : " + book},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project.db.execute(R"(DELETE FROM "History")");
+    project.db.execute(R"(DELETE FROM "TextProperties")");
+    test::WriteBytes(path, "Code\nold\n");
+    prepare(1);
+    c.breakSource();
+    recorder.messages.clear();
+    dialogs = 0;
+    refreshImportedRows(false);
+    EXPECT_EQ(recorder.texts(), QStringList{c.shown});
+    EXPECT_EQ(dialogs, 1);
+    // The Refresh Data button: the same one message.
+    recorder.messages.clear();
+    refreshImportNow();
+    EXPECT_EQ(recorder.texts(), QStringList{c.shown});
+    EXPECT_EQ(rows(), QStringList{"old"});
+  }
 }
 
 TEST_F(RefreshTest, MissingTableDoesNothing) {

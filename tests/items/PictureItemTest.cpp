@@ -93,6 +93,9 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
   writePicture(path("copy.tmp"), "BMP", 30, 40);
   writePicture(path("really-png.jpg"), "PNG", 12, 8);
   writePicture(path("icon.ico"), "ICO", 16, 16);
+  // Formats read through the toolkit's image plugins, which the setup installs.
+  writePicture(path("scan.tiff"), "TIFF");
+  writePicture(path("photo.webp"), "WEBP");
   writeBytes(path("drawing.emf"), enhancedMetafile());
   writeBytes(path("notes.txt"), "text");
   struct Case {
@@ -106,6 +109,7 @@ TEST_F(PictureFiles, LoaderRulesByEnding) {
       {path("mygif"), false, {15, 15}},       {path("copy.tmp"), false, {450, 600}},
       {path("really-png.jpg"), false, {180, 120}}, {path("icon.ico"), false, {240, 240}},
       {path("missing.bmp"), true, {480, 480}},  {path("drawing.emf"), true, {480, 480}},
+      {path("scan.tiff"), false, {1500, 750}},  {path("photo.webp"), false, {1500, 750}},
   };
   for (const Case& c : cases) {
     PictureItem item;

@@ -64,19 +64,48 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   EXPECT_EQ(readSetting("Printer", "Default"), "Labels");
 }
 
-TEST_F(PrintDialogTest, APrinterThatIsGoneLeavesNoSelectionAndOkAsksForOne) {
+// A printer is always preselected while one is installed: a saved printer
+// that is gone, or a system without a default, falls back in turn on the
+// system's default and the first printer installed.
+TEST_F(PrintDialogTest, APrinterIsPreselectedWhenTheSavedOneIsGoneOrThereIsNoDefault) {
+  const struct {
+    const char* saved;  // nullptr: no setting
+    const char* systemDefault;
+    const char* selected;
+  } cases[] = {
+      {"Removed", "Labels", "Labels"},
+      {"", "Labels", "Labels"},
+      {nullptr, "", "Office"},
+      {"Removed", "", "Office"},
+      {"Removed", "Gone too", "Office"},
+      {"Proof", "", "Proof"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.saved ? c.saved : "(none)") + " / " + c.systemDefault);
+    FakePrinters fresh;  // no printer made current yet
+    fresh.printers = printers.printers;
+    fresh.defaultName = c.systemDefault;
+    removeSetting("Printer", "Default");
+    if (c.saved) writeSetting("Printer", "Default", c.saved);
+    PrintOptionsDialog dialog;
+    dialog.fillPrinterList();
+    EXPECT_EQ(dialog.printerBox()->currentText(), c.selected);
+    EXPECT_EQ(fresh.currentName(), c.selected);
+    EXPECT_EQ(readSetting("Printer", "Default"), c.selected);
+  }
+}
+
+TEST_F(PrintDialogTest, WithoutAnyPrinterOkAsksForOne) {
+  FakePrinters none;
   writeSetting("Printer", "Default", "Removed");
   PrintOptionsDialog dialog;
   dialog.fillPrinterList();
   EXPECT_EQ(dialog.printerBox()->currentIndex(), -1);
   EXPECT_EQ(dialog.resolutionField()->text(), "");
-  EXPECT_TRUE(printers.madeCurrent.isEmpty());
+  EXPECT_TRUE(none.madeCurrent.isEmpty());
   dialog.okButton()->click();
   EXPECT_EQ(prompts.texts(), QStringList{"Please select a Printer from the Dropdown List"});
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  dialog.printerBox()->setCurrentIndex(0);
-  dialog.okButton()->click();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {

@@ -281,6 +281,29 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
     EXPECT_EQ(dialog.fileType(), c.type);
     EXPECT_EQ(imageBaseName(dialog.fileName(), dialog.fileType()), c.base);
   }
+  // A name without an ending takes the type chosen in the list; a typed
+  // ending wins over the list.
+  const struct {
+    const char* chosen;
+    const char* listEntry;
+    const char* fileName;
+    const char* type;
+  } typed[] = {
+      {"/out/plain", "*.tiff", "/out/plain.tiff", "TIFF"},
+      {"/out/plain", "*.tga", "/out/plain.tga", "TGA"},
+      {"/out/plain", "*.gif", "/out/plain.gif", "GIF"},
+      {"/out.d/plain", "*.bmp", "/out.d/plain.bmp", "BMP"},
+      {"/out/plain.pcx", "*.tiff", "/out/plain.pcx", "PCX"},
+      {"/out/plain", "", "/out/plain.png", "PNG"},
+  };
+  for (const auto& c : typed) {
+    SCOPED_TRACE(std::string(c.chosen) + " " + c.listEntry);
+    prompts.fileNames = {c.chosen};
+    prompts.chosenFilters = {c.listEntry};
+    ResolutionDialog dialog;
+    EXPECT_EQ(dialog.fileName(), c.fileName);
+    EXPECT_EQ(dialog.fileType(), c.type);
+  }
   prompts.fileNames = {""};
   ResolutionDialog cancelled;
   EXPECT_EQ(cancelled.fileType(), "-999");

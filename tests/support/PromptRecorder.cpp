@@ -40,7 +40,13 @@ QString PromptRecorder::openFileName(QWidget*, const QString& caption, const QSt
 }
 
 QString PromptRecorder::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                     const QString& filter) {
+                                     const QString& filter, QString* chosenFilter) {
+  QString chosen = filter.section(QStringLiteral(";;"), 0, 0);
+  if (!chosenFilters.empty()) {
+    chosen = chosenFilters.front();
+    chosenFilters.pop_front();
+  }
+  if (chosenFilter) *chosenFilter = chosen;
   return openFileName(parent, caption, folder, filter);
 }
 

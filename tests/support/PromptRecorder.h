@@ -30,8 +30,8 @@ class PromptRecorder : public Prompt {
   void showModal(QDialog& dialog) override;
   QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
-  QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                       const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                       QString* chosenFilter = nullptr) override;
 
   // Answers given to the next messages, in order.
   std::deque<MessageAnswer> answers;
@@ -39,6 +39,9 @@ class PromptRecorder : public Prompt {
   std::function<void(QDialog&)> onDialog;
   // Names returned by the next file choosers ("" = cancelled).
   std::deque<QString> fileNames;
+  // Type list entries the next save choosers report as chosen; the list's
+  // first entry when empty.
+  std::deque<QString> chosenFilters;
 
   std::vector<Message> messages;
   QStringList dialogs;  // object names of the dialogs shown
