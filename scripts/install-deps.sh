@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libzint-dev libsqlite3-dev sqlite3
   mdbtools-dev unixodbc-dev odbcinst libsqliteodbc
+  postgresql odbc-postgresql
   libfreexl-dev libminizip-dev libmagick++-dev
   libcurl4-openssl-dev
   fonts-liberation fontconfig

@@ -202,6 +202,9 @@ void ProgressPopup::advanceAnimation() {
     if (lastPercent_) {
       printCentred(formatNumber(RoundHalfEven(*lastPercent_)) + "%", Qt::white);
       surfaceWidget_->repaint();
+    } else if (!statusText_.isEmpty()) {
+      printCentred(statusText_, Qt::white);
+      surfaceWidget_->repaint();
     }
   } catch (...) {
   }
@@ -271,6 +274,20 @@ bool ProgressPopup::setProgress(double doneCount, double totalCount, const QStri
     const bool cancelled = state.cancelled;
     doEvents(2);
     return cancelled;
+  });
+}
+
+bool ProgressPopup::setStatus(const QString& statusText) {
+  return guarded("setStatus", "ProgressPopup", false, [&] {
+    RunState& state = run();
+    if (!state.cancelled) {
+      ProgressPopup* window = progressWindow([] { return new ProgressPopup(); });
+      window->statusText_ = statusText;
+      window->showWithoutModality();
+    } else if (ProgressPopup* window = loaded()) {
+      window->unload();
+    }
+    return state.cancelled;
   });
 }
 

@@ -1,4 +1,8 @@
+#include <QTest>
+#include <QTimer>
+
 #include "ImportFixture.h"
+#include "base/ProgressPopup.h"
 #include "SourceFiles.h"
 
 #include "base/ScreenPointer.h"
@@ -208,11 +212,63 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   const DataSourceHooks saved = dataSourceHooks();
   dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
   import(nullptr, true, false, ImportProgress::ConnectionStatus);
-  EXPECT_EQ(statuses, (QStringList{"Reading row: 10", "Reading row: 20", "Done"}));
+  // The count shows while the rows come in (a short import may end first).
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.last(), "Done");
+  for (const QString& s : statuses.mid(0, statuses.size() - 1)) EXPECT_TRUE(s.startsWith("Reading row: ")) << s.toStdString();
   statuses.clear();
   import(nullptr, true, false, ImportProgress::Hidden);
   EXPECT_TRUE(statuses.isEmpty());
   dataSourceHooks() = saved;
+}
+
+// A long import runs beside the window: the window's events keep running,
+// the connection dialog's status line counts the rows as they come, and a
+// click on the progress window stops the import and keeps the rows from
+// before.
+TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "n\nold\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  // Far more rows than any machine writes before the window shows.
+  test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
+  QStringList statuses;
+  const DataSourceHooks saved = dataSourceHooks();
+  dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
+  int ticks = 0;
+  bool clicked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++ticks;
+    ProgressPopup* popup = ProgressPopup::loaded();
+    if (!clicked && popup && popup->isVisible()) {
+      clicked = true;
+      QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+    }
+  });
+  watch.start(20);
+  QString message;
+  EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
+  watch.stop();
+  dataSourceHooks() = saved;
+  EXPECT_TRUE(clicked);
+  EXPECT_GT(ticks, 1);
+  EXPECT_EQ(message, "Operation cancelled");
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(rows(), QStringList{"old"});
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  // Counts that grow, then the emptied status line.
+  ASSERT_GE(statuses.size(), 2);
+  EXPECT_EQ(statuses.last(), "");
+  qint64 last = 0;
+  for (const QString& s : statuses.mid(0, statuses.size() - 1)) {
+    ASSERT_TRUE(s.startsWith("Reading row: ")) << s.toStdString();
+    const qint64 n = s.mid(13).toLongLong();
+    EXPECT_GT(n, last);
+    last = n;
+  }
 }
 
 TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
@@ -224,9 +280,17 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   project.db.execute(R"(DROP TABLE "DataSource")");
   project.db.execute(R"(CREATE VIEW "DataSource" AS SELECT 1 AS "Count")");
   QString message = "unchanged";
-  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Imported);
-  EXPECT_EQ(message, "unchanged");
-  EXPECT_TRUE(reports.isEmpty());
+  {
+    // Silent: no window, no message, but a failure, and written to the log.
+    test::LogCapture log;
+    EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Failed);
+    EXPECT_EQ(message, "unchanged");
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(recorder.messages.empty());
+    const QStringList logged = log.of("lorvane.datasource");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
+  }
   test::LogCapture log;
   EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Failed);
   EXPECT_NE(message, "unchanged");
