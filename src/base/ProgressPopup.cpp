@@ -283,7 +283,12 @@ bool ProgressPopup::setStatus(const QString& statusText) {
     if (!state.cancelled) {
       ProgressPopup* window = progressWindow([] { return new ProgressPopup(); });
       window->statusText_ = statusText;
-      window->showWithoutModality();
+      // The job's window may itself be modal (the connection dialog): the
+      // progress window is put above it so that its click gets through.
+      if (!window->isVisible()) {
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+      }
     } else if (ProgressPopup* window = loaded()) {
       window->unload();
     }

@@ -29,7 +29,8 @@ class ProgressPopup : public QWidget {
   static bool setProgress(double doneCount, double totalCount, const QString& statusText);
   // For a job of unknown length that runs beside the window (the window's
   // own thread only waits for it and keeps painting): shows the window at
-  // once with `statusText` on its strip, and lets no events run itself.
+  // once with `statusText` on its strip, as the one window that takes the
+  // user's input, and lets no events run itself.
   // True when the user cancelled the job.
   static bool setStatus(const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer

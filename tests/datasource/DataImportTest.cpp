@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -244,12 +246,20 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
     ProgressPopup* popup = ProgressPopup::loaded();
     if (!clicked && popup && popup->isVisible()) {
       clicked = true;
+      // Above the modal window that started the import, it takes the click.
+      EXPECT_EQ(QApplication::activeModalWidget(), popup);
       QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
     }
   });
   watch.start(20);
   QString message;
+  // Started from a modal window, as the connection dialog does.
+  QDialog starter;
+  starter.setModal(true);
+  starter.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &starter);
   EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
+  starter.hide();
   watch.stop();
   dataSourceHooks() = saved;
   EXPECT_TRUE(clicked);
