@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "datasource/DataImport.h"
@@ -538,8 +539,22 @@ void DataSourceDialog::showImportedRows() {
       dataGrid_->setRowCount(rows + 1);
       dataGrid_->setColumnCount(cols);
       const QFontMetrics metrics(font());
-      auto widthOf = [&metrics](const QString& text) {
-        return static_cast<int>(RoundHalfEven(metrics.horizontalAdvance(text) * kTwipsPerScreenPixel)) + 150;
+      // Up to 60,000 rows are measured: plain texts add up the advance of
+      // each character, measured once; others are measured whole.
+      std::array<int, 0x300> advances;
+      advances.fill(-1);
+      auto pixelsOf = [&metrics, &advances](const QString& text) {
+        int sum = 0;
+        for (const QChar ch : text) {
+          if (ch.unicode() >= advances.size()) return metrics.horizontalAdvance(text);
+          int& advance = advances[ch.unicode()];
+          if (advance < 0) advance = metrics.horizontalAdvance(ch);
+          sum += advance;
+        }
+        return sum;
+      };
+      auto widthOf = [&pixelsOf](const QString& text) {
+        return static_cast<int>(RoundHalfEven(pixelsOf(text) * kTwipsPerScreenPixel)) + 150;
       };
       std::vector<int> widths(static_cast<size_t>(cols));
       QFont bold = font();
