@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -354,9 +355,13 @@ ImportStop* currentImportStop = nullptr;
 
 // Lets only the progress window take the user's input while an import runs
 // beside the window: the other windows keep painting, but nothing can be
-// clicked, typed or closed in them until the import is over.
+// clicked, typed or closed in them until the import is over. A message
+// window that something else opens meanwhile takes its input too, so that
+// it can be answered.
 class InputGate : public QObject {
  public:
+  InputGate() : modalAtStart_(QApplication::activeModalWidget()) {}
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
@@ -370,20 +375,25 @@ class InputGate : public QObject {
       case QEvent::ContextMenu:
       case QEvent::TouchBegin:
       case QEvent::Close:
-        return !inProgressWindow(watched);
+        return !(inWindow(watched, ProgressPopup::loaded()) || inWindow(watched, newModalWindow()));
       default:
         return false;
     }
   }
 
  private:
-  static bool inProgressWindow(QObject* watched) {
-    const ProgressPopup* popup = ProgressPopup::loaded();
-    if (!popup) return false;
-    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == popup;
-    if (auto* window = qobject_cast<QWindow*>(watched)) return window == popup->windowHandle();
+  QWidget* newModalWindow() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal == modalAtStart_ ? nullptr : modal;
+  }
+  static bool inWindow(QObject* watched, const QWidget* window) {
+    if (!window) return false;
+    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == window;
+    if (auto* handle = qobject_cast<QWindow*>(watched)) return handle == window->windowHandle();
     return false;
   }
+
+  QPointer<QWidget> modalAtStart_;
 };
 
 // The status line and the progress window are brought up to date this

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -279,6 +281,52 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
     EXPECT_GT(n, last);
     last = n;
   }
+}
+
+// While an import runs, the other windows take no input; a message window
+// that something else opens meanwhile can still be answered.
+TEST_F(TextImportTest, AMessageOpenedDuringAnImportCanBeAnswered) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
+  connect(textSource(path, ",", true));
+  QPushButton behind("behind");
+  bool behindClicked = false;
+  QObject::connect(&behind, &QPushButton::clicked, [&] { behindClicked = true; });
+  behind.show();
+  enum { Start, Asked, Answered, Stopped } step = Start;
+  bool answerLost = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (step == Start) {
+      step = Asked;
+      QTest::mouseClick(&behind, Qt::LeftButton);
+      QMessageBox box(QMessageBox::Information, "Lorvane", "A message", QMessageBox::Ok);
+      QTimer::singleShot(20, &box, [&] {
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        // A click that did not get through would leave the box open.
+        if (box.isVisible()) {
+          answerLost = true;
+          box.done(QMessageBox::Ok);
+        }
+      });
+      box.exec();
+      step = Answered;
+    } else if (step == Answered) {
+      ProgressPopup* popup = ProgressPopup::loaded();
+      if (popup && popup->isVisible()) {
+        step = Stopped;
+        QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+      }
+    }
+  });
+  watch.start(20);
+  QString message;
+  EXPECT_EQ(import(&message), 2);
+  watch.stop();
+  EXPECT_EQ(step, Stopped);
+  EXPECT_FALSE(answerLost);
+  EXPECT_FALSE(behindClicked);
+  EXPECT_EQ(message, "Operation cancelled");
 }
 
 TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
