@@ -169,8 +169,8 @@ QString cleanFieldName(const QString& rawName, const std::function<bool(const QS
 // once, each row bound to it.
 class DataSourceWriter {
  public:
-  // The progress arguments are left from when the rows were counted here;
-  // the running import's ImportStop counts them now.
+  // The progress arguments are not used: the running import's ImportStop
+  // counts the rows for the window.
   DataSourceWriter(Database& db, const QStringList& columns, bool /*progress*/ = false, int /*progressStep*/ = 0)
       : width_(static_cast<int>(columns.size())) {
     checkColumnCount(db, columns.size());
