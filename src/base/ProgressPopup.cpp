@@ -289,9 +289,9 @@ bool ProgressPopup::setStatus(const QString& statusText) {
         window->setWindowModality(Qt::ApplicationModal);
         window->show();
       }
-    } else if (ProgressPopup* window = loaded()) {
-      window->unload();
     }
+    // A cancelled job's window stays until endRun: the job may take a moment
+    // to stop, and nothing else takes the user's input meanwhile.
     return state.cancelled;
   });
 }

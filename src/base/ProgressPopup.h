@@ -31,7 +31,8 @@ class ProgressPopup : public QWidget {
   // own thread only waits for it and keeps painting): shows the window at
   // once with `statusText` on its strip, as the one window that takes the
   // user's input, and lets no events run itself.
-  // True when the user cancelled the job.
+  // True when the user cancelled the job; the window then stays until
+  // endRun.
   static bool setStatus(const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer
   // back and unloads the window.
