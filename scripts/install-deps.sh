@@ -14,9 +14,10 @@ packages=(
   # the running program: the SVG icon, TIFF, WebP and other pictures, fonts,
   # and xdg-open for help and web pages
   libqt6svg6 qt6-image-formats-plugins fonts-liberation fontconfig xdg-utils
-  # tests and benchmarks: an ODBC driver with its registry tool, barcodes
-  # read back, printed PDF pages rendered, the installed launcher checked
-  odbcinst libsqliteodbc
+  # tests and benchmarks: ODBC drivers with their registry tool and a
+  # PostgreSQL server the tests start, barcodes read back, printed PDF pages
+  # rendered, the installed launcher checked
+  odbcinst libsqliteodbc postgresql odbc-postgresql
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev poppler-utils
   desktop-file-utils appstream shared-mime-info

@@ -203,6 +203,9 @@ void ProgressPopup::advanceAnimation() {
     if (lastPercent_) {
       printCentred(formatNumber(RoundHalfEven(*lastPercent_)) + "%", Qt::white);
       surfaceWidget_->repaint();
+    } else if (!statusText_.isEmpty()) {
+      printCentred(statusText_, Qt::white);
+      surfaceWidget_->repaint();
     }
   } catch (...) {
   }
@@ -272,6 +275,25 @@ bool ProgressPopup::setProgress(double doneCount, double totalCount, const QStri
     const bool cancelled = state.cancelled;
     doEvents(2);
     return cancelled;
+  });
+}
+
+bool ProgressPopup::setStatus(const QString& statusText) {
+  return guarded("setStatus", "ProgressPopup", false, [&] {
+    RunState& state = run();
+    if (!state.cancelled) {
+      ProgressPopup* window = progressWindow([] { return new ProgressPopup(); });
+      window->statusText_ = statusText;
+      // The job's window may itself be modal (the connection dialog): the
+      // progress window is put above it so that its click gets through.
+      if (!window->isVisible()) {
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+      }
+    }
+    // A cancelled job's window stays until endRun: the job may take a moment
+    // to stop, and nothing else takes the user's input meanwhile.
+    return state.cancelled;
   });
 }
 

@@ -27,6 +27,13 @@ class ProgressPopup : public QWidget {
   // doneCount: work done; totalCount: total work; statusText: accepted, not
   // shown. True when the user cancelled the job.
   static bool setProgress(double doneCount, double totalCount, const QString& statusText);
+  // For a job of unknown length that runs beside the window (the window's
+  // own thread only waits for it and keeps painting): shows the window at
+  // once with `statusText` on its strip, as the one window that takes the
+  // user's input, and lets no events run itself.
+  // True when the user cancelled the job; the window then stays until
+  // endRun.
+  static bool setStatus(const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer
   // back and unloads the window.
   static void endRun();
@@ -68,6 +75,7 @@ class ProgressPopup : public QWidget {
   Surface* surfaceWidget_ = nullptr;
   QTimer* animationTimer_ = nullptr;
   std::optional<double> lastPercent_;
+  QString statusText_;
   QString printedText_;
   int column_ = 1;
   int row_ = 1;

@@ -1,6 +1,13 @@
 #include "datasource/DataImport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -17,6 +24,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
+#include "base/ProgressPopup.h"
 #include "base/SessionState.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
@@ -161,8 +169,10 @@ QString cleanFieldName(const QString& rawName, const std::function<bool(const QS
 // once, each row bound to it.
 class DataSourceWriter {
  public:
-  DataSourceWriter(Database& db, const QStringList& columns, bool progress, int progressStep)
-      : width_(static_cast<int>(columns.size())), progress_(progress), step_(progressStep) {
+  // The progress arguments are not used: the running import's ImportStop
+  // counts the rows for the window.
+  DataSourceWriter(Database& db, const QStringList& columns, bool /*progress*/ = false, int /*progressStep*/ = 0)
+      : width_(static_cast<int>(columns.size())) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -200,9 +210,10 @@ class DataSourceWriter {
     for (int i = 0; i < given; ++i) insert_->bindText(i + 2, fitted(values[i]));
     for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
     insert_->run();
-    if (progress_ && count_ % step_ == 0) {
-      if (dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus("Reading row: " + QString::number(count_));
-      QCoreApplication::processEvents();
+    // The window's thread shows the count and may ask us to stop.
+    if (ImportStop* stop = ImportStop::current()) {
+      stop->setRows(count_);
+      stop->check();
     }
   }
 
@@ -218,8 +229,6 @@ class DataSourceWriter {
   }
 
   int width_;
-  bool progress_;
-  int step_;
   std::unique_ptr<PreparedStatement> insert_;
   qint64 count_ = 0;
 };
@@ -316,24 +325,23 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& messa
 }
 
 ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
-  QString connection;
+  OdbcTarget target;
   if (!c.ConnectionString.isEmpty()) {
-    connection = c.ConnectionString;
-    connection.remove('"');
-  } else if (!c.DataSource.trimmed().isEmpty()) {
-    connection = DsnConnectionString(c.DataSource, c.Username, c.Password);
-  }
-  QString sql;
-  if (c.TableSourceType == TableSourceKind::Table) {
-    sql = connection.contains("PostgreSQL", Qt::CaseInsensitive) ? "Select * from \"" + c.TableSource + "\";"
-                                                                : "Select * from [" + c.TableSource + "];";
+    target.connectionString = c.ConnectionString;
+    target.connectionString.remove('"');
   } else {
-    sql = c.TableSource;
+    target.dsn = c.DataSource;
+    target.user = c.Username;
+    target.password = c.Password;
   }
-  if (sql.trimmed().isEmpty()) throw AppError(kSourceError, "No table or statement is given for the ODBC data source.");
-  std::unique_ptr<SourceRecords> records = OdbcQuery(connection, sql);
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  if (target.isEmpty()) throw AppError(kSourceError, "No ODBC data source or connection string is given.");
+  const bool table = c.TableSourceType == TableSourceKind::Table;
+  if (c.TableSource.trimmed().isEmpty())
+    throw AppError(kSourceError, "No table or statement is given for the ODBC data source.");
+  // The table list writes each double quote of a name twice; the driver
+  // gets the name itself, quoted its own way.
+  std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, QString(c.TableSource).replace("\"\"", "\""))
+                                                 : OdbcQuery(target, c.TableSource);
   copyRecords(db, *records, 0, 10, progress);
   return ImportResult::Imported;
 }
@@ -341,6 +349,107 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
 void showStatus(bool toDialog, const QString& status) {
   if (toDialog && dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus(status);
 }
+
+// The stop request of the running import.
+ImportStop* currentImportStop = nullptr;
+
+// Lets only the progress window take the user's input while an import runs
+// beside the window: the other windows keep painting, but nothing can be
+// clicked, typed or closed in them until the import is over. A message
+// window that something else opens meanwhile takes its input too, so that
+// it can be answered.
+class InputGate : public QObject {
+ public:
+  InputGate() : modalAtStart_(QApplication::activeModalWidget()) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::Close:
+        return !(inWindow(watched, ProgressPopup::loaded()) || inWindow(watched, newModalWindow()));
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* newModalWindow() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal == modalAtStart_ ? nullptr : modal;
+  }
+  static bool inWindow(QObject* watched, const QWidget* window) {
+    if (!window) return false;
+    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == window;
+    if (auto* handle = qobject_cast<QWindow*>(watched)) return handle == window->windowHandle();
+    return false;
+  }
+
+  QPointer<QWidget> modalAtStart_;
+};
+
+// The status line and the progress window are brought up to date this
+// often, whatever the number of rows in between.
+constexpr int kStatusMs = 50;
+// A shorter import shows no progress window.
+constexpr int kProgressWindowMs = 500;
+
+// Runs `body` on a thread of its own while the window's thread waits for it
+// with its events running: the windows keep painting, the connection
+// dialog's status line counts the rows, and a click on the progress window
+// stops the import. Exceptions of `body` come out here. Without an
+// application, or when not called on its thread, `body` runs right here.
+ImportResult runBesideWindow(bool toDialog, const std::function<ImportResult()>& body) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app || QThread::currentThread() != app->thread() || currentImportStop) return body();
+
+  ImportStop stop;
+  ImportStop::setCurrent(&stop);
+  ImportResult result = ImportResult::Failed;
+  std::exception_ptr error;
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    try {
+      result = body();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }));
+  QEventLoop loop;
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  QElapsedTimer age;
+  age.start();
+  QTimer tick;
+  tick.setInterval(kStatusMs);
+  qint64 shown = -1;
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    const qint64 rows = stop.rows();
+    const QString status = "Reading row: " + QString::number(rows);
+    if (toDialog && rows > 0 && rows != shown) showStatus(true, status);
+    shown = rows;
+    if (age.elapsed() >= kProgressWindowMs && !stop.requested() && ProgressPopup::setStatus(status)) stop.request();
+  });
+  InputGate gate;
+  app->installEventFilter(&gate);
+  tick.start();
+  worker->start();
+  loop.exec();
+  worker->wait();
+  tick.stop();
+  app->removeEventFilter(&gate);
+  ProgressPopup::endRun();
+  ImportStop::setCurrent(nullptr);
+  if (error) std::rethrow_exception(error);
+  return result;
+}
+
 
 }  // namespace
 
@@ -407,6 +516,9 @@ QStringList splitDelimitedLine(const QString& line, const QString& delimiter) {
   return line.split(delimiter, Qt::KeepEmptyParts, letters ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
+ImportStop* ImportStop::current() { return currentImportStop; }
+void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
+
 ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent, bool* failureShown) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
   if (failureShown) *failureShown = false;
@@ -423,43 +535,55 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
       if (failureShown) *failureShown = true;
     }
 
-    // The old rows go only when the new ones are in: everything below is
-    // one step that a failure undoes.
-    ImportSavepoint step(*db);
-    const QString old = db->tableName(table::kDataSource);
-    if (!old.isEmpty()) db->execute("DROP TABLE " + Database::quoteIdentifier(old));
-
-    ImportResult result = ImportResult::Imported;
     QString message;
-    if (!row) {
-      result = ImportResult::NoConnection;
-    } else {
-      DBConnectionRow c = *row;
-      if (!c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
-      SetScreenMousePointer(MousePointer::Hourglass);
-      switch (c.ConnectionType) {
-        case ConnectionKind::TextFile: result = importTextFile(*db, c, message, toDialog); break;
-        case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;
-        case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
-        case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
-        default: break;
+    SetScreenMousePointer(MousePointer::Hourglass);
+    // Reading the source and writing the rows runs beside the window; the
+    // rest of this function (its messages above all) stays on the window's
+    // thread.
+    const ImportResult result = runBesideWindow(toDialog, [&] {
+      // The old rows go only when the new ones are in: everything below is
+      // one step that a failure undoes.
+      ImportSavepoint step(*db);
+      const QString old = db->tableName(table::kDataSource);
+      if (!old.isEmpty()) db->execute("DROP TABLE " + Database::quoteIdentifier(old));
+      ImportResult result = ImportResult::Imported;
+      if (!row) {
+        result = ImportResult::NoConnection;
+      } else {
+        DBConnectionRow c = *row;
+        // An ODBC table's name is quoted for its driver below, so it keeps
+        // every character it has.
+        const bool odbcTable = c.ConnectionType == ConnectionKind::Odbc && c.TableSourceType == TableSourceKind::Table;
+        if (!odbcTable && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
+        switch (c.ConnectionType) {
+          case ConnectionKind::TextFile: result = importTextFile(*db, c, message, toDialog); break;
+          case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;
+          case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
+          case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
+          default: break;
+        }
       }
-      SetScreenMousePointer(MousePointer::Default);
-    }
+      if (result != ImportResult::Failed) step.commit();
+      return result;
+    });
+    SetScreenMousePointer(MousePointer::Default);
     if (result == ImportResult::Failed) {
       qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
       errorMessage = message;
-    } else {
-      step.commit();
     }
     showStatus(toDialog, QStringLiteral("Done"));
     return result;
+  } catch (const ImportStopped&) {
+    // The user stopped it: the rows from before stay, and nothing more is
+    // said than that.
+    SetScreenMousePointer(MousePointer::Default);
+    showStatus(toDialog, QString());
+    qCInfo(logDataSource).noquote() << "import cancelled";
+    errorMessage = QStringLiteral("Operation cancelled");
+    return ImportResult::Failed;
   } catch (...) {
     showStatus(toDialog, QString());
-    if (silent) {
-      SetScreenMousePointer(MousePointer::Default);
-      return ImportResult::Imported;
-    }
+    SetScreenMousePointer(MousePointer::Default);
     QString number = QStringLiteral("5");
     QString description;
     try {
@@ -474,8 +598,9 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
     }
     description = MaskSecrets(description);
     qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
+    // A silent import says nothing, but it did not import.
+    if (silent) return ImportResult::Failed;
     errorMessage = description;
-    SetScreenMousePointer(MousePointer::Default);
     if (failureShown) *failureShown = true;
     if (number == QString::number(kSourceError)) {
       showMessageBox(MessagePrefix(3) + description, MessageButtons::OK, MessageIcon::Information);

@@ -49,9 +49,14 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 // Imports the rows of the project's data source into a new "DataSource"
 // table; `force` imports even when the connection does not refresh by
 // itself. A failure leaves `errorMessage` saying why. `silent` keeps
-// unexpected errors quiet (and answers Imported). With
-// ImportProgress::ConnectionStatus the progress shows on the connection
-// dialog's status line.
+// unexpected errors quiet: they are only logged, and the answer is Failed.
+// With ImportProgress::ConnectionStatus the row count shows on the
+// connection dialog's status line.
+//
+// The source is read on a thread of its own while the window keeps
+// painting; after half a second the progress window shows, and a click on
+// it stops the import ("Operation cancelled", the rows from before stay).
+// Nothing else takes the user's input meanwhile.
 // `failureShown`, when given, tells whether the import has already shown
 // the failure itself (an unexpected error, a missing workbook): a caller
 // then shows no message of its own, so that one failure gives one message.

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "base/ThemeColours.h"
@@ -548,16 +549,27 @@ void DataSourceDialog::showImportedRows() {
       QFont bold = font();
       bold.setBold(true);
       const QFontMetrics metrics(font()), boldMetrics(bold);
-      auto widthIn = [](const QFontMetrics& m, const QString& text) {
-        return static_cast<int>(RoundHalfEven(m.horizontalAdvance(text) * kTwipsPerScreenPixel)) + 150;
+      auto twipsOf = [](int pixels) { return static_cast<int>(RoundHalfEven(pixels * kTwipsPerScreenPixel)) + 150; };
+      // Up to 60,000 rows are measured: plain texts add up the advance of
+      // each character, measured once; others are measured whole.
+      std::array<int, 0x300> advances;
+      advances.fill(-1);
+      auto widthOf = [&](const QString& text) {
+        int sum = 0;
+        for (const QChar ch : text) {
+          if (ch.unicode() >= advances.size()) return twipsOf(metrics.horizontalAdvance(text));
+          int& advance = advances[ch.unicode()];
+          if (advance < 0) advance = metrics.horizontalAdvance(ch);
+          sum += advance;
+        }
+        return twipsOf(sum);
       };
-      auto widthOf = [&](const QString& text) { return widthIn(metrics, text); };
       std::vector<int> widths(static_cast<size_t>(cols));
       for (int c = 0; c < cols; ++c) {
         auto* head = new QTableWidgetItem(rs.columns()[c]);
         head->setFont(bold);
         dataGrid_->setItem(0, c, head);
-        widths[static_cast<size_t>(c)] = widthIn(boldMetrics, rs.columns()[c]);
+        widths[static_cast<size_t>(c)] = twipsOf(boldMetrics.horizontalAdvance(rs.columns()[c]));
       }
       for (int r = 0; r < rows; ++r) {
         const QVariantList& values = rs.row(r);

@@ -2,38 +2,49 @@
 
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlucode.h>
 
 #include "platform/AppError.h"
-#include "web/ErrorReportDialog.h"
+#include "platform/Log.h"
 
 namespace lorvane {
 
 namespace {
 
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+
+// Text handed to the driver manager: UTF-16, as the wide functions take it.
+struct Wide {
+  explicit Wide(const QString& s) : text(s) {}
+  SQLWCHAR* data() { return reinterpret_cast<SQLWCHAR*>(text.data()); }
+  SQLSMALLINT shortLength() const { return static_cast<SQLSMALLINT>(text.size()); }
+  SQLINTEGER length() const { return static_cast<SQLINTEGER>(text.size()); }
+  QString text;
+};
+
+QString fromWide(const SQLWCHAR* text, qsizetype length) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
 // The driver manager's messages for a handle, joined.
 QString diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   QStringList lines;
   for (SQLSMALLINT i = 1;; ++i) {
-    SQLCHAR state[8] = {};
-    SQLCHAR text[1024] = {};
+    SQLWCHAR state[8] = {};
+    SQLWCHAR text[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    const SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &length);
+    const SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, text, 1024, &length);
     if (!SQL_SUCCEEDED(rc)) break;
-    lines << QString::fromUtf8(reinterpret_cast<const char*>(text)).trimmed();
+    lines << fromWide(text, std::min<qsizetype>(length, 1023)).trimmed();
   }
   return lines.join(' ');
-}
-
-[[noreturn]] void fail(const QString& what, SQLSMALLINT type, SQLHANDLE handle) {
-  const QString why = handle ? diagnostics(type, handle) : QString();
-  throw AppError(kSourceError, MaskSecrets(why.isEmpty() ? what : what + " " + why));
 }
 
 // An environment and a connection, freed together.
 class Connection {
  public:
-  explicit Connection(const QString& connectionString) {
+  explicit Connection(const OdbcTarget& target) : password_(target.password) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
       throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -41,14 +52,29 @@ class Connection {
       fail("The ODBC connection cannot be prepared.", SQL_HANDLE_ENV, env_);
     // The source is only read; drivers that can refuse writes are asked to.
     SQLSetConnectAttr(dbc_, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    QByteArray text = connectionString.toUtf8();
-    SQLCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                          static_cast<SQLSMALLINT>(text.size()), out, sizeof out, &outLength,
-                                          SQL_DRIVER_NOPROMPT);
+    // A server that takes the connection and never answers must not keep
+    // us waiting for good.
+    const OdbcTimeouts& limits = odbcTimeouts();
+    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.loginSeconds)),
+                      0);
+    SQLRETURN rc = SQL_ERROR;
+    if (target.usesConnectionString()) {
+      Wide text(target.connectionString);
+      SQLWCHAR out[1024];
+      SQLSMALLINT outLength = 0;
+      rc = SQLDriverConnectW(dbc_, nullptr, text.data(), text.shortLength(), out, 1024, &outLength,
+                             SQL_DRIVER_NOPROMPT);
+    } else {
+      // Name, user and password each as a value of its own: nothing in them
+      // can be read as a further setting.
+      Wide dsn(target.dsn), user(target.user), password(target.password);
+      rc = SQLConnectW(dbc_, dsn.data(), dsn.shortLength(), user.data(), user.shortLength(), password.data(),
+                       password.shortLength());
+    }
     if (!SQL_SUCCEEDED(rc)) fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, dbc_);
     connected_ = true;
+    SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)), 0);
     // Drivers that ignore the read-only request still keep their work in a
     // transaction, which is rolled back: a statement that writes is undone.
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
@@ -66,19 +92,51 @@ class Connection {
 
   SQLHDBC handle() const { return dbc_; }
 
+  // The driver's identifier quote; a blank when it has none.
+  QString identifierQuote() {
+    SQLWCHAR quote[8] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
+      fail("The ODBC driver did not say how it quotes names.", SQL_HANDLE_DBC, dbc_);
+    return fromWide(quote, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 7));
+  }
+
+  // Throws the failure with the driver's explanation, the password masked
+  // wherever the driver repeats it.
+  [[noreturn]] void fail(const QString& what, SQLSMALLINT type, SQLHANDLE handle) const {
+    QString why = handle ? diagnostics(type, handle) : QString();
+    if (!password_.isEmpty()) why.replace(password_, "****");
+    throw AppError(kSourceError, MaskSecrets(why.isEmpty() ? what : what + " " + why));
+  }
+
  private:
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
   bool connected_ = false;
+  QString password_;
 };
+
+// Binary values are not text: they import empty.
+bool isBinary(SQLSMALLINT type) {
+  return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
+}
 
 class Statement {
  public:
-  explicit Statement(Connection& connection) {
+  explicit Statement(Connection& connection) : connection_(connection) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &stmt_)))
-      fail("The ODBC statement cannot be prepared.", SQL_HANDLE_DBC, connection.handle());
+      connection.fail("The ODBC statement cannot be prepared.", SQL_HANDLE_DBC, connection.handle());
+    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(odbcTimeouts().querySeconds)), 0);
+    // A stop asked for from the window ends a statement the server is
+    // still working on.
+    if (ImportStop* stop = ImportStop::current()) {
+      SQLHSTMT handle = stmt_;
+      stop->setInterrupt([handle] { SQLCancel(handle); });
+    }
   }
   ~Statement() {
+    if (ImportStop* stop = ImportStop::current()) stop->setInterrupt({});
     if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
   }
   Statement(const Statement&) = delete;
@@ -86,17 +144,30 @@ class Statement {
 
   SQLHSTMT handle() const { return stmt_; }
 
-  QStringList columnNames() {
+  [[noreturn]] void fail(const QString& what) const { connection_.fail(what, SQL_HANDLE_STMT, stmt_); }
+
+  void run(const QString& sql) {
+    if (ImportStop* stop = ImportStop::current()) stop->check();
+    Wide text(sql);
+    const SQLRETURN rc = SQLExecDirectW(stmt_, text.data(), text.length());
+    if (ImportStop* stop = ImportStop::current()) stop->check();
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) fail("The statement could not be run on the ODBC data source.");
+  }
+
+  // The result's column names; `binary` tells which columns hold binary
+  // values.
+  QStringList columnNames(std::vector<bool>& binary) {
     SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(stmt_, &count)))
-      fail("The ODBC statement gave no columns.", SQL_HANDLE_STMT, stmt_);
+    if (!SQL_SUCCEEDED(SQLNumResultCols(stmt_, &count))) fail("The ODBC statement gave no columns.");
     QStringList names;
+    binary.clear();
     for (SQLUSMALLINT i = 1; i <= count; ++i) {
-      SQLCHAR name[512] = {};
+      SQLWCHAR name[512] = {};
       SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
       SQLULEN size = 0;
-      SQLDescribeCol(stmt_, i, name, sizeof name, &length, &type, &size, &digits, &nullable);
-      names << QString::fromUtf8(reinterpret_cast<const char*>(name));
+      SQLDescribeColW(stmt_, i, name, 512, &length, &type, &size, &digits, &nullable);
+      names << fromWide(name, std::min<qsizetype>(length, 511));
+      binary.push_back(isBinary(type));
     }
     return names;
   }
@@ -105,44 +176,48 @@ class Statement {
   bool fetch() {
     const SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA) return false;
-    if (!SQL_SUCCEEDED(rc)) fail("Reading from the ODBC data source failed.", SQL_HANDLE_STMT, stmt_);
+    if (!SQL_SUCCEEDED(rc)) {
+      if (ImportStop* stop = ImportStop::current()) stop->check();
+      fail("Reading from the ODBC data source failed.");
+    }
     return true;
   }
 
-  // Column `i` (from 1) of the current row as text; null for SQL NULL.
+  // Column `i` (from 1) of the current row as the driver's text; null for
+  // SQL NULL.
   QString text(SQLUSMALLINT i) {
-    QByteArray value;
-    char buffer[4096];
+    QString value;
+    constexpr SQLLEN kChars = 2048;
+    SQLWCHAR buffer[kChars];
     for (;;) {
       SQLLEN indicator = 0;
-      const SQLRETURN rc = SQLGetData(stmt_, i, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+      const SQLRETURN rc = SQLGetData(stmt_, i, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
       if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) fail("Reading from the ODBC data source failed.", SQL_HANDLE_STMT, stmt_);
+      if (!SQL_SUCCEEDED(rc)) fail("Reading from the ODBC data source failed.");
       if (indicator == SQL_NULL_DATA) return {};
       // A full buffer holds its size less the closing zero; the rest follows.
       const qsizetype got = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
-                                ? static_cast<qsizetype>(sizeof buffer) - 1
-                                : static_cast<qsizetype>(indicator);
-      value.append(buffer, got);
+                                ? kChars - 1
+                                : static_cast<qsizetype>(indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)));
+      value.append(fromWide(buffer, got));
       if (rc == SQL_SUCCESS) break;
     }
-    return QString::fromUtf8(value);
+    if (value.isNull()) value = QLatin1String("");
+    return value;
   }
 
  private:
+  Connection& connection_;
   SQLHSTMT stmt_ = SQL_NULL_HSTMT;
 };
 
 class OdbcRecords : public SourceRecords {
  public:
-  OdbcRecords(const QString& connectionString, const QString& sql)
-      : connection_(connectionString), statement_(connection_) {
-    QByteArray text = sql.toUtf8();
-    const SQLRETURN rc =
-        SQLExecDirect(statement_.handle(), reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-      fail("The statement could not be run on the ODBC data source.", SQL_HANDLE_STMT, statement_.handle());
-    names_ = statement_.columnNames();
+  // `table`: `what` names a table; otherwise it is a statement.
+  OdbcRecords(const OdbcTarget& target, const QString& what, bool table)
+      : connection_(target), statement_(connection_) {
+    statement_.run(table ? "SELECT * FROM " + QuotedOdbcName(what, connection_.identifierQuote()) : what);
+    names_ = statement_.columnNames(binary_);
   }
 
   QStringList fieldNames() const override { return names_; }
@@ -150,7 +225,8 @@ class OdbcRecords : public SourceRecords {
   bool next(QStringList& values) override {
     if (names_.isEmpty() || !statement_.fetch()) return false;
     values.clear();
-    for (int i = 0; i < names_.size(); ++i) values << statement_.text(static_cast<SQLUSMALLINT>(i + 1));
+    for (int i = 0; i < names_.size(); ++i)
+      values << (binary_[static_cast<size_t>(i)] ? QString() : statement_.text(static_cast<SQLUSMALLINT>(i + 1)));
     return true;
   }
 
@@ -158,35 +234,36 @@ class OdbcRecords : public SourceRecords {
   Connection connection_;
   Statement statement_;
   QStringList names_;
+  std::vector<bool> binary_;
 };
-
-// One value of a connection string. A value with a brace is written in
-// braces, an inner '}' doubled, as ODBC quotes values. A ';' is refused
-// even so: some drivers read their settings without regard to braces and
-// would take what follows it as a setting of its own (another database
-// file, another server).
-QString connectionValue(const QString& value, const char* what) {
-  if (value.contains(';') || value.contains(QChar(0)))
-    throw AppError(kSourceError, QString("The %1 holds a character (; or a null character) that cannot be passed to "
-                                         "an ODBC driver safely. Change it and try again.")
-                                     .arg(QLatin1String(what)));
-  if (!value.contains('{') && !value.contains('}')) return value;
-  QString inner = value;
-  inner.replace("}", "}}");
-  return "{" + inner + "}";
-}
 
 }  // namespace
 
-std::unique_ptr<SourceRecords> OdbcQuery(const QString& connectionString, const QString& statement) {
-  return std::make_unique<OdbcRecords>(connectionString, statement);
+OdbcTimeouts& odbcTimeouts() {
+  static OdbcTimeouts timeouts;
+  return timeouts;
 }
 
-QStringList OdbcTableNames(const QString& connectionString) {
-  Connection connection(connectionString);
+QString QuotedOdbcName(const QString& table, const QString& quote) {
+  if (quote.trimmed().isEmpty()) return table;
+  QString inner = table;
+  inner.replace(quote, quote + quote);
+  return quote + inner + quote;
+}
+
+std::unique_ptr<SourceRecords> OdbcQuery(const OdbcTarget& target, const QString& statement) {
+  return std::make_unique<OdbcRecords>(target, statement, false);
+}
+
+std::unique_ptr<SourceRecords> OdbcTable(const OdbcTarget& target, const QString& table) {
+  return std::make_unique<OdbcRecords>(target, table, true);
+}
+
+QStringList OdbcTableNames(const OdbcTarget& target) {
+  Connection connection(target);
   Statement statement(connection);
-  if (!SQL_SUCCEEDED(SQLTables(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
-    fail("The ODBC data source did not list its tables.", SQL_HANDLE_STMT, statement.handle());
+  if (!SQL_SUCCEEDED(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+    statement.fail("The ODBC data source did not list its tables.");
   QStringList names;
   while (statement.fetch()) names << statement.text(3);  // TABLE_NAME
   return names;
@@ -217,11 +294,5 @@ std::vector<OdbcDataSource> OdbcDataSources(bool* ok) {
   if (ok) *ok = true;
   return sources;
 }
-
-QString DsnConnectionString(const QString& dsn, const QString& user, const QString& password) {
-  return "DSN=" + connectionValue(dsn, "data source name") + ";Uid=" + connectionValue(user, "user name") +
-         ";Pwd=" + connectionValue(password, "password") + ";";
-}
-
 
 }  // namespace lorvane

@@ -9,15 +9,49 @@
 
 namespace lorvane {
 
+// Where an ODBC source is reached: a connection string the user typed, or a
+// data source name with its own user name and password. The name, user and
+// password go to the driver manager as separate values, so they may hold
+// any character (';' and braces included).
+struct OdbcTarget {
+  QString connectionString;  // used as typed when not empty
+  QString dsn;
+  QString user;
+  QString password;
+
+  bool usesConnectionString() const { return !connectionString.isEmpty(); }
+  // Nothing to connect to: no connection string and a blank name.
+  bool isEmpty() const { return connectionString.isEmpty() && dsn.trimmed().isEmpty(); }
+};
+
+// How long an ODBC source may keep us waiting, in seconds: to log in, for
+// any other answer of the server, and for one statement. A server that
+// accepts the connection and never answers fails once these are over.
+struct OdbcTimeouts {
+  int loginSeconds = 15;
+  int connectionSeconds = 30;
+  int querySeconds = 120;
+};
+// The time-outs every ODBC connection uses from now on (tests shorten them).
+OdbcTimeouts& odbcTimeouts();
+
 // The records a statement returns on an ODBC data source. The connection is
 // asked to be read-only; it lives as long as the records. Throws
 // AppError(kSourceError) with the driver's own explanation, passwords
 // masked, when connecting or running the statement fails.
-std::unique_ptr<SourceRecords> OdbcQuery(const QString& connectionString, const QString& statement);
+//
+// Every value arrives as the driver's own text (a date and time with its
+// zone as the driver writes it); binary columns arrive empty.
+std::unique_ptr<SourceRecords> OdbcQuery(const OdbcTarget& target, const QString& statement);
+
+// Every record of one table: its name is quoted with the driver's own
+// identifier quote (that quote doubled inside the name), so a name with
+// blanks, quotes or brackets reads that table and nothing else.
+std::unique_ptr<SourceRecords> OdbcTable(const OdbcTarget& target, const QString& table);
 
 // Every table, view and other table-like object of the source, in the
 // order the driver lists them.
-QStringList OdbcTableNames(const QString& connectionString);
+QStringList OdbcTableNames(const OdbcTarget& target);
 
 // One data source the ODBC driver manager knows (user and system alike).
 struct OdbcDataSource {
@@ -28,10 +62,9 @@ struct OdbcDataSource {
 // driver manager could not be reached.
 std::vector<OdbcDataSource> OdbcDataSources(bool* ok = nullptr);
 
-// "DSN=name;Uid=user;Pwd=password;". A value holding '{' or '}' is written
-// in braces (an inner '}' doubled) so that it stays one value. Throws
-// AppError(kSourceError) for a value holding ';' or a null character, which
-// not every driver keeps inside one value however it is quoted.
-QString DsnConnectionString(const QString& dsn, const QString& user, const QString& password);
+// `table` in the identifier quote `quote` (a blank or empty quote: the
+// driver has none, and the name stays as it is), with the quote doubled
+// inside the name.
+QString QuotedOdbcName(const QString& table, const QString& quote);
 
 }  // namespace lorvane

@@ -93,10 +93,16 @@ void fillSheetList(const QString& path, QComboBox* sheetBox) {
   }
 }
 
-QString odbcTabConnectionString(const OdbcTabSettings& tab) {
-  if (tab.customString) return tab.connectionString;
-  if (tab.dsn.trimmed().isEmpty()) return {};
-  return DsnConnectionString(tab.dsn, tab.username, tab.password);
+OdbcTarget odbcTabTarget(const OdbcTabSettings& tab) {
+  OdbcTarget target;
+  if (tab.customString) {
+    target.connectionString = tab.connectionString;
+  } else if (!tab.dsn.trimmed().isEmpty()) {
+    target.dsn = tab.dsn;
+    target.user = tab.username;
+    target.password = tab.password;
+  }
+  return target;
 }
 
 void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
@@ -108,10 +114,10 @@ void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
       const QSignalBlocker quiet(odbcTableBox);
       odbcTableBox->clear();
     }
-    const QString connection = odbcTabConnectionString(tab);
-    if (!connection.isEmpty()) {
+    const OdbcTarget target = odbcTabTarget(tab);
+    if (!target.isEmpty()) {
       QStringList names;
-      for (const QString& table : OdbcTableNames(connection)) names << listedName(table);
+      for (const QString& table : OdbcTableNames(target)) names << listedName(table);
       addEntries(db, table::kFillDSNTableNamesCombo, odbcTableBox, names);
       if (odbcTableBox) odbcTableBox->setFocus();
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "datasource/DataImport.h"
+#include "datasource/OdbcSource.h"
 
 class QComboBox;
 
@@ -25,11 +26,12 @@ struct OdbcTabSettings {
   QString username;
   QString password;
 };
-// The connection string those settings give: the custom string unchanged,
-// else a DSN string when the DSN name is not blank, else "".
-QString odbcTabConnectionString(const OdbcTabSettings& tab);
+// Where those settings connect: the custom string unchanged, else the DSN
+// with its user name and password when the DSN name is not blank, else
+// nowhere.
+OdbcTarget odbcTabTarget(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
-// connection string; "(10) - " and why when the source cannot be read.
+// connection string or DSN; "(10) - " and why when the source cannot be read.
 void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox);
 
 // The tables (item data 1) and then the queries (item data 2) of the Access

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace lorvane {
 
@@ -22,5 +25,46 @@ class SourceRecords {
 // or table, a statement the source refuses): the import shows it as a plain
 // message with its description.
 inline constexpr long kSourceError = -2147467259;
+
+// Thrown inside an import once the user has stopped it.
+struct ImportStopped {};
+
+// The stop request of the import that runs beside the window. The window's
+// thread asks for the stop; the import looks at it between rows, and a
+// source that waits for a server leaves an interrupt here so that the wait
+// ends at once.
+class ImportStop {
+ public:
+  // The running import's, or nullptr when none runs.
+  static ImportStop* current();
+  static void setCurrent(ImportStop* stop);
+
+  bool requested() const { return requested_.load(std::memory_order_relaxed); }
+  // The rows written so far, for the status line.
+  void setRows(qint64 rows) { rows_.store(rows, std::memory_order_relaxed); }
+  qint64 rows() const { return rows_.load(std::memory_order_relaxed); }
+  // Throws ImportStopped once a stop was asked for.
+  void check() const {
+    if (requested()) throw ImportStopped{};
+  }
+  // From the window's thread: asks for the stop and runs the interrupt.
+  void request() {
+    requested_.store(true);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (interrupt_) interrupt_();
+  }
+  // Set while a source waits on a server; cleared (empty function) before
+  // what it interrupts goes away.
+  void setInterrupt(std::function<void()> interrupt) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    interrupt_ = std::move(interrupt);
+  }
+
+ private:
+  std::atomic<bool> requested_{false};
+  std::atomic<qint64> rows_{0};
+  std::mutex mutex_;
+  std::function<void()> interrupt_;
+};
 
 }  // namespace lorvane

@@ -452,6 +452,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
   QPainter& painter = *frame.painter;
   const double s = frame.scale;
   auto whole = [](double v) { return static_cast<qint32>(RoundToLong(v)); };
+  QStringList missingFields;
 
   for (Item& item : d.items) {
     if (item.kind == ItemKind::Barcode || item.kind == ItemKind::Text) {
@@ -462,11 +463,17 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         if (item.column >= 0) {
           value = item.column < row->values.size() ? row->values[item.column] : QString();
         } else if (row->count == 1) {
-          missingFieldMessage =
+          // Every missing field of the label is named, each once, in one
+          // message.
+          const QString missing =
               QStringLiteral("Unable to Find Field '") + item.field +
               QStringLiteral("' in your Data Source that you use in the\r\n") +
               (item.kind == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
                               : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
+          if (!missingFields.contains(missing)) {
+            missingFields << missing;
+            missingFieldMessage = missingFields.join(QStringLiteral("\r\n"));
+          }
         }
       }
       item.drawn = value;

@@ -1,4 +1,12 @@
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include "ImportFixture.h"
+#include "base/ProgressPopup.h"
 #include "SourceFiles.h"
 
 #include "base/ScreenPointer.h"
@@ -208,11 +216,117 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   const DataSourceHooks saved = dataSourceHooks();
   dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
   import(nullptr, true, false, ImportProgress::ConnectionStatus);
-  EXPECT_EQ(statuses, (QStringList{"Reading row: 10", "Reading row: 20", "Done"}));
+  // The count shows while the rows come in (a short import may end first).
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.last(), "Done");
+  for (const QString& s : statuses.mid(0, statuses.size() - 1)) EXPECT_TRUE(s.startsWith("Reading row: ")) << s.toStdString();
   statuses.clear();
   import(nullptr, true, false, ImportProgress::Hidden);
   EXPECT_TRUE(statuses.isEmpty());
   dataSourceHooks() = saved;
+}
+
+// A long import runs beside the window: the window's events keep running,
+// the connection dialog's status line counts the rows as they come, and a
+// click on the progress window stops the import and keeps the rows from
+// before.
+TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "n\nold\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  // Far more rows than any machine writes before the window shows.
+  test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
+  QStringList statuses;
+  const DataSourceHooks saved = dataSourceHooks();
+  dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
+  int ticks = 0;
+  bool clicked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++ticks;
+    ProgressPopup* popup = ProgressPopup::loaded();
+    if (!clicked && popup && popup->isVisible()) {
+      clicked = true;
+      // Above the modal window that started the import, it takes the click.
+      EXPECT_EQ(QApplication::activeModalWidget(), popup);
+      QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+    }
+  });
+  watch.start(20);
+  QString message;
+  // Started from a modal window, as the connection dialog does.
+  QDialog starter;
+  starter.setModal(true);
+  starter.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &starter);
+  EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
+  starter.hide();
+  watch.stop();
+  dataSourceHooks() = saved;
+  EXPECT_TRUE(clicked);
+  EXPECT_GT(ticks, 1);
+  EXPECT_EQ(message, "Operation cancelled");
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(rows(), QStringList{"old"});
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  // Counts that grow, then the emptied status line.
+  ASSERT_GE(statuses.size(), 2);
+  EXPECT_EQ(statuses.last(), "");
+  qint64 last = 0;
+  for (const QString& s : statuses.mid(0, statuses.size() - 1)) {
+    ASSERT_TRUE(s.startsWith("Reading row: ")) << s.toStdString();
+    const qint64 n = s.mid(13).toLongLong();
+    EXPECT_GT(n, last);
+    last = n;
+  }
+}
+
+// While an import runs, the other windows take no input; a message window
+// that something else opens meanwhile can still be answered.
+TEST_F(TextImportTest, AMessageOpenedDuringAnImportCanBeAnswered) {
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
+  connect(textSource(path, ",", true));
+  QPushButton behind("behind");
+  bool behindClicked = false;
+  QObject::connect(&behind, &QPushButton::clicked, [&] { behindClicked = true; });
+  behind.show();
+  enum { Start, Asked, Answered, Stopped } step = Start;
+  bool answerLost = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (step == Start) {
+      step = Asked;
+      QTest::mouseClick(&behind, Qt::LeftButton);
+      QMessageBox box(QMessageBox::Information, "Lorvane", "A message", QMessageBox::Ok);
+      QTimer::singleShot(20, &box, [&] {
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        // A click that did not get through would leave the box open.
+        if (box.isVisible()) {
+          answerLost = true;
+          box.done(QMessageBox::Ok);
+        }
+      });
+      box.exec();
+      step = Answered;
+    } else if (step == Answered) {
+      ProgressPopup* popup = ProgressPopup::loaded();
+      if (popup && popup->isVisible()) {
+        step = Stopped;
+        QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+      }
+    }
+  });
+  watch.start(20);
+  QString message;
+  EXPECT_EQ(import(&message), 2);
+  watch.stop();
+  EXPECT_EQ(step, Stopped);
+  EXPECT_FALSE(answerLost);
+  EXPECT_FALSE(behindClicked);
+  EXPECT_EQ(message, "Operation cancelled");
 }
 
 TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
@@ -224,9 +338,17 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   project.db.execute(R"(DROP TABLE "DataSource")");
   project.db.execute(R"(CREATE VIEW "DataSource" AS SELECT 1 AS "Count")");
   QString message = "unchanged";
-  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Imported);
-  EXPECT_EQ(message, "unchanged");
-  EXPECT_TRUE(reports.isEmpty());
+  {
+    // Silent: no window, no message, but a failure, and written to the log.
+    test::LogCapture log;
+    EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Failed);
+    EXPECT_EQ(message, "unchanged");
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(recorder.messages.empty());
+    const QStringList logged = log.of("lorvane.datasource");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
+  }
   test::LogCapture log;
   EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Failed);
   EXPECT_NE(message, "unchanged");

@@ -400,7 +400,7 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
     QStringList rows;
   };
   const Case cases[] = {
-      {"table through a DSN", odbcSource(1, "Par\"ts"), {"Code", "Qty", "Note"}, {"A1|5|", "B2|7|x"}},
+      {"table through a DSN", odbcSource(1, "Parts"), {"Code", "Qty", "Note"}, {"A1|5|", "B2|7|x"}},
       {"statement on a custom string", custom, {"Code", "Twice"}, {"B2|14"}},
   };
   for (const Case& c : cases) {
@@ -454,14 +454,42 @@ TEST_F(OdbcImportTest, DataSourcesAndTablesAreListed) {
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].name, "LorvaneParts");
   EXPECT_EQ(sources[0].driver, "SQLite3");
-  EXPECT_EQ(OdbcTableNames(DsnConnectionString("LorvaneParts", "", "")), QStringList{"Parts"});
+  EXPECT_EQ(OdbcTableNames(OdbcTarget{"", "LorvaneParts", "", ""}), QStringList{"Parts"});
 }
 
+// A table name is quoted for the driver, whatever it holds: quotes, blanks
+// and brackets read that table and no other.
+TEST_F(OdbcImportTest, TableNamesKeepEveryCharacter) {
+  {
+    Database source;
+    source.open(sourcePath);
+    source.execute(R"(CREATE TABLE "Price ""list"" [2026]" ("Code" TEXT))");
+    source.execute(R"(INSERT INTO "Price ""list"" [2026]" VALUES ('P1'))");
+    source.execute(R"(CREATE TABLE "it's" ("Code" TEXT))");
+    source.execute(R"(INSERT INTO "it's" VALUES ('Q1'))");
+  }
+  // The table list writes a name's double quotes twice; either way reads
+  // the table.
+  const std::pair<QString, QString> cases[] = {
+      {"Price \"list\" [2026]", "P1"}, {"Price \"\"list\"\" [2026]", "P1"}, {"it's", "Q1"}};
+  for (const auto& [table, value] : cases) {
+    SCOPED_TRACE(table.toStdString());
+    connect(odbcSource(1, table));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{value});
+  }
+  EXPECT_EQ(QuotedOdbcName("a`b", "`"), "`a``b`");
+  EXPECT_EQ(QuotedOdbcName("a b", " "), "a b");
+}
+
+// The user name and password reach the driver as values of their own: a
+// ';' or a brace in them connects like any other character and never adds
+// a setting of its own (here: another database file).
 TEST_F(OdbcImportTest, UserNameAndPasswordCannotAddSettings) {
   connect(odbcSource(1, "Parts"));
   ASSERT_EQ(import(), 1);
   const QStringList previous = rows();
-  // Another database the values try to point the driver at.
   const QString other = folder.filePath("other.db");
   {
     Database db;
@@ -469,38 +497,23 @@ TEST_F(OdbcImportTest, UserNameAndPasswordCannotAddSettings) {
     db.execute(R"(CREATE TABLE "Parts" ("Code" TEXT, "Qty" INTEGER, "Note" TEXT))");
     db.execute(R"(INSERT INTO "Parts" VALUES ('Z9', 1, 'other'))");
   }
-  struct Case {
-    const char* what;
-    QString user, password;
-    QString message;
+  const std::pair<QString, QString> cases[] = {
+      {"me", "x}};Database=" + other + ";"},
+      {"me;Database=" + other, "s3cret"},
+      {"{me}", "x}}{Database=" + other + "}"},
   };
-  const QString refused = "The %1 holds a character (; or a null character) that cannot be passed to an ODBC driver "
-                          "safely. Change it and try again.";
-  const Case cases[] = {
-      {"password", "me", "x}};Database=" + other + ";", refused.arg("password")},
-      {"user name", "me;Database=" + other, "s3cret", refused.arg("user name")},
-      {"braces alone stay inside the value", "{me}", "x}}{Database=" + other + "}", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& [user, password] : cases) {
+    SCOPED_TRACE((user + " " + password).toStdString());
     recorder.messages.clear();
     DBConnectionRow row = odbcSource(1, "Parts");
-    row.Username = c.user;
-    row.Password = c.password;
+    row.Username = user;
+    row.Password = password;
     connect(row);
     QString message;
-    EXPECT_EQ(import(&message), c.message.isEmpty() ? 1 : 2);
-    EXPECT_EQ(message, c.message);
-    EXPECT_EQ(recorder.texts(), c.message.isEmpty() ? QStringList{} : QStringList{"(3) - " + c.message});
+    EXPECT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(rows(), previous);
   }
-}
-
-TEST(OdbcStringTest, DsnValuesStayOneValue) {
-  EXPECT_EQ(DsnConnectionString("Sales", "me", "pw"), "DSN=Sales;Uid=me;Pwd=pw;");
-  EXPECT_EQ(DsnConnectionString("Sales", "me", "a{b}c"), "DSN=Sales;Uid=me;Pwd={a{b}}c};");
-  for (const QString& bad : {QString("a;b"), QString("a") + QChar(0) + "b"})
-    EXPECT_THROW(DsnConnectionString("Sales", "me", bad), AppError);
 }
 
 }  // namespace

@@ -106,6 +106,34 @@ TEST_F(LabelRendererTest, FieldReferencesResolveAgainstThePrintableRow) {
   }
 }
 
+// After the data source changed, every field the label still refers to and
+// the source lacks is named in one message, each field once, in the order
+// of the items; each item shows its bare field name.
+TEST_F(LabelRendererTest, EveryMissingFieldIsNamedInOneMessage) {
+  label(4320, 2880);
+  const int name = text(0, 0, 1440, 360, "{Name}", 1);
+  const int again = text(0, 400, 1440, 360, "{Name}", 1);
+  const int kept = text(0, 800, 1440, 360, "{Kept}", 1);
+  const int code = barcode(0, 1200, 4000, 1200, "{Code}", 1);
+  dataSource({"Kept"}, {{"k1"}, {"k2"}});
+  LabelRenderer compiler;
+  QString message;
+  ASSERT_FALSE(compiler.renderLabel(false, 1, message, 0).isNull());
+  EXPECT_EQ(message,
+            "Unable to Find Field 'Name' in your Data Source that you use in the\r\n"
+            "Text Control, please Update it at the 'Source Tab' in Text Properties.\r\n"
+            "Unable to Find Field 'Code' in your Data Source that you use in the\r\n"
+            "Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.");
+  EXPECT_EQ(compiler.drawnValue(ItemKind::Text, name).value_or("<none>"), "Name");
+  EXPECT_EQ(compiler.drawnValue(ItemKind::Text, again).value_or("<none>"), "Name");
+  EXPECT_EQ(compiler.drawnValue(ItemKind::Text, kept).value_or("<none>"), "k1");
+  EXPECT_EQ(compiler.drawnValue(ItemKind::Barcode, code).value_or("<none>"), "Code");
+  // The other rows say nothing.
+  message.clear();
+  ASSERT_FALSE(compiler.renderLabel(false, 2, message, 0).isNull());
+  EXPECT_EQ(message, "");
+}
+
 // A barcode with nothing to encode draws nothing and the label goes on; one
 // with a value leaves bars inside its box.
 TEST_F(LabelRendererTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
