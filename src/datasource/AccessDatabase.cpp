@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datasource/AccessSql.h"
+#include "datasource/SourceFile.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -47,6 +48,7 @@ using SqliteConnection = std::unique_ptr<sqlite3, Releaser<sqlite3_close_v2>>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, Releaser<sqlite3_finalize>>;
 
 MdbFile openFile(const QString& path) {
+  requireRegularFile(path, QStringLiteral("Access database"));
   MdbFile mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
   if (!mdb) fail("The file " + path + " cannot be read as an Access database.");
   return mdb;

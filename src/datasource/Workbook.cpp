@@ -10,9 +10,13 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "datasource/SheetValues.h"
+#include "datasource/SourceFile.h"
+#include "datasource/XlsCells.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 
@@ -112,34 +116,59 @@ class ZipFile {
 
   bool isOpen() const { return zip_ != nullptr; }
 
-  // The entry's bytes; `found` false when the archive has no such entry.
-  // Unpacking stops at kMaxPartBytes, whatever the entry claims its size is.
+  // Opens the entry for reading by readChunk(); false when the archive has
+  // no such entry. One entry is open at a time.
+  bool openEntry(const QString& name) {
+    closeEntry();
+    if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    entry_ = name;
+    entryBytes_ = 0;
+    open_ = true;
+    return true;
+  }
+
+  // The next bytes of the open entry; empty at its end. Unpacking stops at
+  // kMaxPartBytes, whatever the entry claims its size is.
+  QByteArray readChunk() {
+    if (!open_) return {};
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    const int n = unzReadCurrentFile(zip_, chunk.data(), static_cast<unsigned>(chunk.size()));
+    if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
+    if (n == 0) {
+      open_ = false;
+      if (unzCloseCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + entry_ + " cannot be read.");
+      return {};
+    }
+    entryBytes_ += n;
+    if (entryBytes_ > kMaxPartBytes)
+      fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
+               .arg(entry_)
+               .arg(kMaxPartBytes / (1024 * 1024)));
+    chunk.truncate(n);
+    return chunk;
+  }
+
+  // The whole entry; `found` false when the archive has no such entry.
   QByteArray read(const QString& name, bool* found = nullptr) {
     if (found) *found = false;
-    if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return {};
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    if (!openEntry(name)) return {};
     QByteArray data;
-    char buffer[65536];
-    int n = 0;
-    while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-      if (data.size() + n > kMaxPartBytes) {
-        unzCloseCurrentFile(zip_);
-        fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
-                 .arg(name)
-                 .arg(kMaxPartBytes / (1024 * 1024)));
-      }
-      // Room grows by doubling, so that a large part is copied few times.
-      if (data.size() + n > data.capacity()) data.reserve(std::max<qsizetype>(2 * data.capacity(), 1 << 20));
-      data.append(buffer, n);
-    }
-    const int closed = unzCloseCurrentFile(zip_);
-    if (n < 0 || closed != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    for (QByteArray chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) data += chunk;
     if (found) *found = true;
     return data;
   }
 
  private:
+  void closeEntry() {
+    if (open_) unzCloseCurrentFile(zip_);
+    open_ = false;
+  }
+
   unzFile zip_ = nullptr;
+  QString entry_;
+  qint64 entryBytes_ = 0;
+  bool open_ = false;
 };
 
 // The largest sheet there is.
@@ -200,36 +229,138 @@ void checkXml(const QXmlStreamReader& xml, const QString& part) {
   fail("The workbook is damaged: " + part + " cannot be read (" + reason + ").");
 }
 
-// Number formats that show a serial number as a date or time.
-bool isDateFormatCode(const QString& code) {
-  bool quoted = false;
-  int bracket = 0;
-  for (qsizetype i = 0; i < code.size(); ++i) {
-    const QChar c = code[i];
-    if (c == '"') quoted = !quoted;
-    else if (quoted) continue;
-    else if (c == '\\' || c == '_' || c == '*') ++i;  // the next character is literal
-    else if (c == '[') ++bracket;
-    else if (c == ']') --bracket;
-    else if (bracket == 0 && QStringLiteral("dDmMyYhHsS").contains(c)) return true;
+// The most characters one cell's text may have; a longer one cannot be part
+// of a row.
+constexpr qsizetype kMaxCellChars = 1024 * 1024;
+
+// One part of the archive read as XML a piece at a time, so that a sheet
+// is never held whole.
+class XmlPart {
+ public:
+  // `found` false when the archive has no such part.
+  XmlPart(ZipFile& zip, const QString& name, bool* found = nullptr) : zip_(zip), name_(name) {
+    const bool there = zip_.openEntry(name);
+    if (found) *found = there;
+    else if (!there) fail("The workbook is damaged: " + name + " is missing.");
+    done_ = !there;
   }
-  return false;
+
+  // Moves to the next token; false at the end of the part. Fails when the
+  // part is not well-formed.
+  bool next() {
+    if (ended_) return false;
+    for (;;) {
+      readNextToken(xml_);
+      if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && !done_) {
+        const QByteArray chunk = zip_.readChunk();
+        if (chunk.isEmpty()) done_ = true;
+        else xml_.addData(chunk);
+        // Reading on from where it stopped picks up the new data.
+        continue;
+      }
+      if (xml_.hasError()) checkXml(xml_, name_);
+      ended_ = xml_.tokenType() == QXmlStreamReader::EndDocument || xml_.tokenType() == QXmlStreamReader::Invalid;
+      return !ended_;
+    }
+  }
+
+  // The text up to the end of the element just started, child elements'
+  // text included, except inside phonetic readings (rPh), which show how a
+  // text is pronounced, not what it says. `where` names the cell for the
+  // message when the text is too long.
+  QString elementText(const std::function<QString()>& where) {
+    QString text;
+    int depth = 1, phonetic = 0;
+    while (depth > 0 && next()) {
+      if (xml_.isStartElement()) {
+        ++depth;
+        if (xml_.name() == u"rPh" || phonetic > 0) ++phonetic;
+      } else if (xml_.isEndElement()) {
+        --depth;
+        if (phonetic > 0) --phonetic;
+      } else if (xml_.isCharacters() && phonetic == 0) {
+        text += xml_.text();
+        if (text.size() > kMaxCellChars)
+          fail(QString("The workbook cannot be imported: %1 holds more than %2 characters, more than a row can hold.")
+                   .arg(where())
+                   .arg(kMaxCellChars));
+      }
+    }
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+  }
+
+  QXmlStreamReader& xml() { return xml_; }
+  const QString& name() const { return name_; }
+
+ private:
+  ZipFile& zip_;
+  QString name_;
+  QXmlStreamReader xml_;
+  bool done_ = false;
+  bool ended_ = false;
+};
+
+// The shared texts of a workbook, kept in one block.
+class SharedStrings {
+ public:
+  void append(const QString& text) {
+    all_ += text;
+    ends_.push_back(all_.size());
+  }
+  qsizetype size() const { return static_cast<qsizetype>(ends_.size()); }
+  QString at(qsizetype i) const {
+    const qsizetype begin = i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)];
+    return all_.mid(begin, ends_[static_cast<size_t>(i)] - begin);
+  }
+  bool isEmpty(qsizetype i) const {
+    return ends_[static_cast<size_t>(i)] == (i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)]);
+  }
+
+ private:
+  QString all_;
+  std::vector<qsizetype> ends_;
+};
+
+QString columnLetters(int col) {
+  QString letters;
+  for (; col > 0; col = (col - 1) / 26) letters.prepend(QChar(u'A' + (col - 1) % 26));
+  return letters;
 }
 
-bool isBuiltInDateFormat(int id) {
-  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
+class XlsxWorkbook;
 
-// A serial day number of the 1900 date system as text: date, date and
-// time, or time alone.
-QString serialDateText(double serial) {
-  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-  const qint64 ms = static_cast<qint64>(RoundHalfEven(serial * 86400.0) * 1000.0);
-  const QDateTime when = base.addMSecs(ms);
-  if (serial >= 0 && serial < 1) return when.time().toString("hh:mm:ss");
-  if (when.time() == QTime(0, 0)) return when.date().toString("yyyy-MM-dd");
-  return when.toString("yyyy-MM-dd hh:mm:ss");
-}
+// One row of a sheet as the part lists it: its number and its cells that
+// hold a value.
+struct SheetRow {
+  int number = 0;
+  std::vector<std::pair<int, QString>> cells;
+};
+
+// The used range of a sheet as records, read straight from the part: a
+// first pass finds the range, the second hands out its rows one by one,
+// blank rows in between included.
+class XlsxSheetRecords : public SourceRecords {
+ public:
+  XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
+                   bool firstRowNames, int maxColumns);
+  QStringList fieldNames() const override { return names_; }
+  bool next(QStringList& values) override;
+
+ private:
+  bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
+  QStringList valuesOf(const SheetRow& row) const;
+
+  const XlsxWorkbook& book_;
+  ZipFile& zip_;
+  QString part_, sheet_;
+  std::unique_ptr<XmlPart> xml_;
+  QStringList names_;
+  int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, width_ = 0;
+  int nextRow_ = 0;  // the row next() hands out next
+  SheetRow pending_;
+  bool havePending_ = false;
+};
 
 class XlsxWorkbook : public Workbook {
  public:
@@ -246,9 +377,42 @@ class XlsxWorkbook : public Workbook {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     bool found = false;
-    const QByteArray xml = zip_.read(parts_[index], &found);
+    { XmlPart probe(zip_, parts_[index], &found); }
     if (!found) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
-    return std::make_unique<GridRecords>(readGrid(xml, parts_[index]), firstRowNames, maxColumns);
+    return std::make_unique<XlsxSheetRecords>(*this, zip_, parts_[index], names_[index], firstRowNames, maxColumns);
+  }
+
+  QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
+    if (type == u"s") {
+      bool ok = false;
+      const int i = value.toInt(&ok);
+      if (!ok || i < 0 || i >= strings_.size())
+        fail("The workbook is damaged: a cell refers to the shared text " + value.left(24) +
+             ", which the workbook does not have.");
+      return strings_.at(i);
+    }
+    if (type == u"inlineStr") return inlineText;
+    if (type == u"str" || type == u"e") return value;
+    if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
+    if (value.isNull()) return {};
+    if (type == u"d") return value;  // already an ISO date
+    const double number = leadingNumber(value);
+    if (style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style])
+      return serialDateText(number);
+    return formatNumber(number);
+  }
+
+  // Whether cellText() would give an empty text, without building it.
+  bool cellIsEmpty(const QString& type, const QString& value, const QString& inlineText) const {
+    if (type == u"s") {
+      bool ok = false;
+      const int i = value.toInt(&ok);
+      if (!ok || i < 0 || i >= strings_.size()) return false;  // cellText() says what is wrong
+      return strings_.isEmpty(i);
+    }
+    if (type == u"inlineStr") return inlineText.isEmpty();
+    if (type == u"str" || type == u"e") return value.isEmpty();
+    return value.isNull();
   }
 
  private:
@@ -287,32 +451,12 @@ class XlsxWorkbook : public Workbook {
 
   void readSharedStrings() {
     bool found = false;
-    QXmlStreamReader xml(zip_.read("xl/sharedStrings.xml", &found));
+    XmlPart xml(zip_, "xl/sharedStrings.xml", &found);
     if (!found) return;
-    QString current;
-    bool inItem = false;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-      readNextToken(xml);
-      if (xml.isStartElement()) {
-        if (xml.name() == u"si") {
-          inItem = true;
-          current.clear();
-        } else if (xml.name() == u"rPh") {
-          ++phonetic;
-        } else if (xml.name() == u"t" && inItem && phonetic == 0) {
-          current += xml.readElementText();
-        }
-      } else if (xml.isEndElement()) {
-        if (xml.name() == u"si") {
-          strings_ << current;
-          inItem = false;
-        } else if (xml.name() == u"rPh") {
-          --phonetic;
-        }
-      }
+    while (xml.next()) {
+      if (xml.xml().isStartElement() && xml.xml().name() == u"si")
+        strings_.append(xml.elementText([this] { return QString("the shared text %1").arg(strings_.size()); }));
     }
-    checkXml(xml, "xl/sharedStrings.xml");
   }
 
   void readStyles() {
@@ -340,78 +484,130 @@ class XlsxWorkbook : public Workbook {
     checkXml(xml, "xl/styles.xml");
   }
 
-  QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
-    if (type == u"s") {
-      bool ok = false;
-      const int i = value.toInt(&ok);
-      if (!ok || i < 0 || i >= strings_.size())
-        fail("The workbook is damaged: a cell refers to the shared text " + value.left(24) +
-             ", which the workbook does not have.");
-      return strings_[i];
-    }
-    if (type == u"inlineStr") return inlineText;
-    if (type == u"str" || type == u"e") return value;
-    if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
-    if (value.isNull()) return {};
-    if (type == u"d") return value;  // already an ISO date
-    const double number = leadingNumber(value);
-    if (style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style])
-      return serialDateText(number);
-    return formatNumber(number);
-  }
-
-  SheetGrid readGrid(const QByteArray& data, const QString& part) const {
-    SheetGrid grid;
-    QXmlStreamReader xml(data);
-    int row = 0, col = 0;
-    while (!xml.atEnd()) {
-      readNextToken(xml);
-      if (!xml.isStartElement()) continue;
-      if (xml.name() == u"row") {
-        const int r = parseRowNumber(xml.attributes().value("r"));
-        row = r > 0 ? r : row + 1;
-        if (row > kMaxSheetRows) beyondSheet(QString::number(row), "row");
-        col = 0;
-      } else if (xml.name() == u"c") {
-        const auto a = xml.attributes();
-        int c = 0, r = 0;
-        parseCellRef(a.value("r"), c, r);
-        col = c > 0 ? c : col + 1;
-        if (r > 0) row = r;
-        if (col > kMaxSheetCols)
-          beyondSheet(c > 0 ? a.value("r").toString() : QString("in row %1, column %2").arg(row).arg(col));
-        const QString type = a.value("t").toString();
-        const int style = a.hasAttribute("s") ? a.value("s").toInt() : -1;
-        QString value, inlineText;
-        // Read the cell's children up to its end tag.
-        while (!xml.atEnd()) {
-          readNextToken(xml);
-          if (xml.isEndElement() && xml.name() == u"c") break;
-          if (!xml.isStartElement()) continue;
-          if (xml.name() == u"v") value = xml.readElementText();
-          else if (xml.name() == u"t") inlineText += xml.readElementText();
-        }
-        if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
-        checkXml(xml, part);
-        grid.set(row, col, cellText(type, style, value, inlineText));
-      }
-    }
-    checkXml(xml, part);
-    return grid;
-  }
-
   mutable ZipFile zip_;
   QStringList names_;
   QStringList parts_;
-  QStringList strings_;
+  SharedStrings strings_;
   std::vector<bool> dateStyles_;
 };
+
+XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
+                                   bool firstRowNames, int maxColumns)
+    : book_(book), zip_(zip), part_(part), sheet_(sheet) {
+  // First pass: the box around the cells that hold a value.
+  int lastCol = 0;
+  {
+    XmlPart xml(zip_, part_);
+    SheetRow row;
+    int previous = 0;
+    while (readRow(xml, row, false)) {
+      if (row.number <= previous)
+        fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(row.number) +
+             " out of order.");
+      previous = row.number;
+      if (row.cells.empty()) continue;
+      if (firstRow_ == 0) firstRow_ = row.number;
+      lastRow_ = row.number;
+      for (const auto& [col, text] : row.cells) {
+        if (firstCol_ == 0 || col < firstCol_) firstCol_ = col;
+        lastCol = std::max(lastCol, col);
+      }
+    }
+  }
+  if (firstRow_ == 0) return;
+  width_ = lastCol - firstCol_ + 1;
+  if (maxColumns > 0) width_ = std::min(width_, maxColumns);
+  for (int i = 0; i < width_; ++i) names_ << positionalName(i);
+  xml_ = std::make_unique<XmlPart>(zip_, part_);
+  nextRow_ = firstRow_;
+  if (firstRowNames) {
+    QStringList header;
+    next(header);
+    for (int i = 0; i < width_; ++i)
+      if (!header[i].isEmpty()) names_[i] = header[i];
+  }
+}
+
+bool XlsxSheetRecords::next(QStringList& values) {
+  if (firstRow_ == 0 || nextRow_ > lastRow_) return false;
+  while (!havePending_ || pending_.number < nextRow_) {
+    if (!readRow(*xml_, pending_, true))
+      fail("The workbook is damaged: the sheet '" + sheet_ + "' changed while it was read.");
+    havePending_ = true;
+  }
+  if (pending_.number == nextRow_) {
+    values = valuesOf(pending_);
+    havePending_ = false;
+  } else {
+    values = valuesOf(SheetRow{});
+  }
+  ++nextRow_;
+  return true;
+}
+
+QStringList XlsxSheetRecords::valuesOf(const SheetRow& row) const {
+  QStringList values;
+  values.reserve(width_);
+  for (int i = 0; i < width_; ++i) values << QString();
+  for (const auto& [col, text] : row.cells) {
+    const int i = col - firstCol_;
+    if (i >= 0 && i < width_) values[i] = text;
+  }
+  return values;
+}
+
+// Reads up to the end of the next row element. Only cells with a value are
+// kept; with `wantValues` false their texts stay empty.
+bool XlsxSheetRecords::readRow(XmlPart& part, SheetRow& row, bool wantValues) {
+  QXmlStreamReader& xml = part.xml();
+  bool found = false;
+  while (!found && part.next()) found = xml.isStartElement() && xml.name() == u"row";
+  if (!found) return false;
+  const int r = parseRowNumber(xml.attributes().value("r"));
+  row.number = r > 0 ? r : row.number + 1;
+  if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
+  row.cells.clear();
+  int col = 0;
+  while (part.next()) {
+    if (xml.isEndElement() && xml.name() == u"row") return true;
+    if (!xml.isStartElement() || xml.name() != u"c") continue;
+    const auto a = xml.attributes();
+    int c = 0, cellRow = 0;
+    parseCellRef(a.value("r"), c, cellRow);
+    col = c > 0 ? c : col + 1;
+    if (cellRow > 0 && cellRow != row.number)
+      fail("The workbook is damaged: the cell " + a.value("r").left(24).toString() + " of the sheet '" + sheet_ +
+           "' is listed in row " + QString::number(row.number) + ".");
+    if (col > kMaxSheetCols)
+      beyondSheet(c > 0 ? a.value("r").toString() : QString("in row %1, column %2").arg(row.number).arg(col));
+    const QString type = a.value("t").toString();
+    const int style = a.hasAttribute("s") ? a.value("s").toInt() : -1;
+    const int at = col;
+    auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
+    QString value, inlineText;
+    // The cell's children up to its end tag.
+    while (part.next()) {
+      if (xml.isEndElement() && xml.name() == u"c") break;
+      if (!xml.isStartElement()) continue;
+      if (xml.name() == u"v") value = part.elementText(where);
+      else if (xml.name() == u"is") inlineText += part.elementText(where);
+    }
+    if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
+    if (wantValues) {
+      QString text = book_.cellText(type, style, value, inlineText);
+      if (!text.isEmpty()) row.cells.emplace_back(col, std::move(text));
+    } else if (!book_.cellIsEmpty(type, value, inlineText)) {
+      row.cells.emplace_back(col, QString());
+    }
+  }
+  fail("The workbook is damaged: the sheet '" + sheet_ + "' ends inside a row.");
+}
 
 // --- .xls ------------------------------------------------------------------
 
 class XlsWorkbook : public Workbook {
  public:
-  explicit XlsWorkbook(const QString& path) {
+  explicit XlsWorkbook(const QString& path) : cells_(path) {
     if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_)
       fail("The file " + path + " is not a workbook that can be read.");
     unsigned int password = 0;
@@ -443,18 +639,33 @@ class XlsWorkbook : public Workbook {
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
       fail("The workbook is damaged: the sheet '" + names_[index] + "' cannot be read.");
+    const QString& sheetName = names_[index];
     SheetGrid grid;
     for (unsigned int r = 0; r < rows; ++r) {
       for (unsigned short c = 0; c < cols; ++c) {
         FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) continue;
+        if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) unreadable(sheetName, r, c);
         grid.set(static_cast<int>(r) + 1, c + 1, cellText(cell));
       }
+    }
+    // Formula results, and texts the general reader leaves out, come from
+    // the workbook's own records.
+    for (const auto& [at, cell] : cells_.sheetCells(sheetName)) {
+      const int row = at.first + 1, col = at.second + 1;
+      const auto line = grid.rows.find(row);
+      if (line != grid.rows.end() && line->second.count(col)) continue;
+      if (!cell.readable) unreadable(sheetName, at.first, at.second);
+      grid.set(row, col, cell.text);
     }
     return std::make_unique<GridRecords>(std::move(grid), firstRowNames, maxColumns);
   }
 
  private:
+  [[noreturn]] static void unreadable(const QString& sheet, unsigned row, unsigned col) {
+    fail("The workbook cannot be imported: the value of the cell " + sheet + "!" + columnLetters(int(col) + 1) +
+         QString::number(row + 1) + " cannot be read.");
+  }
+
   static QString cellText(const FreeXL_CellValue& cell) {
     switch (cell.type) {
       case FREEXL_CELL_INT:
@@ -472,6 +683,7 @@ class XlsWorkbook : public Workbook {
     }
   }
 
+  XlsCellReader cells_;
   const void* handle_ = nullptr;
   QStringList names_;
   std::vector<unsigned short> indexes_;
@@ -492,6 +704,7 @@ int Workbook::findSheet(const QString& name) const {
 }
 
 std::unique_ptr<Workbook> Workbook::open(const QString& path) {
+  requireRegularFile(path, QStringLiteral("workbook"));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
   const QByteArray head = file.read(8);
