@@ -653,17 +653,19 @@ class XlsWorkbook : public Workbook {
     for (const auto& [at, cell] : cells_.sheetCells(sheetName)) {
       const int row = at.first + 1, col = at.second + 1;
       const auto line = grid.rows.find(row);
-      if (line != grid.rows.end() && line->second.count(col)) continue;
-      if (!cell.readable) unreadable(sheetName, at.first, at.second);
+      if (!cell.formula && line != grid.rows.end() && line->second.count(col)) continue;
+      if (!cell.readable) unreadable(sheetName, at.first, at.second, cell.problem);
+      if (cell.formula && line != grid.rows.end()) line->second.erase(col);
       grid.set(row, col, cell.text);
     }
     return std::make_unique<GridRecords>(std::move(grid), firstRowNames, maxColumns);
   }
 
  private:
-  [[noreturn]] static void unreadable(const QString& sheet, unsigned row, unsigned col) {
-    fail("The workbook cannot be imported: the value of the cell " + sheet + "!" + columnLetters(int(col) + 1) +
-         QString::number(row + 1) + " cannot be read.");
+  [[noreturn]] static void unreadable(const QString& sheet, unsigned row, unsigned col, const QString& problem = {}) {
+    const QString cell = sheet + "!" + columnLetters(int(col) + 1) + QString::number(row + 1);
+    if (!problem.isEmpty()) fail("The workbook cannot be imported: the cell " + cell + " " + problem + ".");
+    fail("The workbook cannot be imported: the value of the cell " + cell + " cannot be read.");
   }
 
   static QString cellText(const FreeXL_CellValue& cell) {

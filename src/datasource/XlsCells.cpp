@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "datasource/SheetValues.h"
 #include "datasource/SourceRecords.h"
@@ -167,6 +169,7 @@ enum : quint16 {
   kLabel = 0x0204,
   kString = 0x0207,
   kFormat = 0x041E,
+  kSharedFormula = 0x04BC,
   kBof = 0x0809,
 };
 
@@ -259,6 +262,68 @@ class TextReader {
   qsizetype pos_;
 };
 
+// What a formula's last step gives, as far as its tokens tell.
+enum class FormulaResult { Unknown, Text, Shared };
+
+// Functions whose result is always a text.
+bool isTextFunction(int index) {
+  static const int text[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 115, 116, 118, 119, 120, 130, 162, 336};
+  return std::find(std::begin(text), std::end(text), index) != std::end(text);
+}
+
+// Follows the parsed formula in `tokens` to its last step. A shared
+// formula's cell says where its tokens are kept (`sharedAt`).
+FormulaResult lastStep(const QByteArray& tokens, std::pair<int, int>* sharedAt = nullptr) {
+  FormulaResult result = FormulaResult::Unknown;
+  qsizetype i = 0;
+  auto at = [&](qsizetype k) { return k < tokens.size() ? static_cast<unsigned char>(tokens[k]) : 0; };
+  while (i < tokens.size()) {
+    const int ptg = at(i);
+    const int base = ptg < 0x20 ? ptg : ((ptg & 0x1F) | 0x20);
+    qsizetype size = 0;
+    switch (base) {
+      case 0x01:
+        if (sharedAt) *sharedAt = {at(i + 1) | (at(i + 2) << 8), at(i + 3) | (at(i + 4) << 8)};
+        return FormulaResult::Shared;
+      case 0x02: return FormulaResult::Unknown;
+      case 0x15: i += 1; continue;  // parentheses change nothing
+      case 0x17: size = 2 + at(i + 1) * ((at(i + 2) & 1) ? 2 : 1); result = FormulaResult::Text; break;
+      case 0x08: result = FormulaResult::Text; break;  // &
+      case 0x19: {
+        const int flags = at(i + 1);
+        const int count = at(i + 2) | (at(i + 3) << 8);
+        size = 3 + ((flags & 0x04) ? 2 * (count + 1) : 0);
+        if (flags & 0x10) result = FormulaResult::Unknown;  // a sum
+        i += 1 + size;
+        continue;
+      }
+      case 0x1C: case 0x1D: size = 1; result = FormulaResult::Unknown; break;
+      case 0x1E: size = 2; result = FormulaResult::Unknown; break;
+      case 0x1F: size = 8; result = FormulaResult::Unknown; break;
+      case 0x21: size = 2; result = isTextFunction(at(i + 1) | (at(i + 2) << 8)) ? FormulaResult::Text : FormulaResult::Unknown; break;
+      case 0x22: size = 3; result = isTextFunction((at(i + 2) | (at(i + 3) << 8)) & 0x7FFF) ? FormulaResult::Text : FormulaResult::Unknown; break;
+      case 0x20: size = 7; result = FormulaResult::Unknown; break;
+      case 0x23: case 0x24: case 0x2A: case 0x2C: size = 4; result = FormulaResult::Unknown; break;
+      case 0x25: case 0x2B: case 0x2D: size = 8; result = FormulaResult::Unknown; break;
+      case 0x26: case 0x27: case 0x28: size = 6; result = FormulaResult::Unknown; break;
+      case 0x29: size = 2; result = FormulaResult::Unknown; break;
+      case 0x39: case 0x3A: case 0x3C: size = 6; result = FormulaResult::Unknown; break;
+      case 0x3B: case 0x3D: size = 10; result = FormulaResult::Unknown; break;
+      default:
+        if (base >= 0x03 && base <= 0x16) {
+          result = FormulaResult::Unknown;
+          break;
+        }
+        return FormulaResult::Unknown;  // a token not known here
+    }
+    i += 1 + size;
+  }
+  return result;
+}
+
+const char* const kTextNotStored =
+    "holds a formula whose text the workbook does not store. Save the workbook as .xlsx and choose that file";
+
 QString errorText(int code) {
   switch (code) {
     case 0x00: return QStringLiteral("#NULL!");
@@ -337,46 +402,63 @@ XlsSheetCells XlsCellReader::sheetCells(const QString& sheet) const {
     return formatNumber(value);
   };
   std::pair<int, int> awaitingText{-1, -1};
+  // Cells whose tokens end in a text but whose stored result is a number:
+  // the workbook does not hold what they show. Shared formulas are looked
+  // up once their tokens have been read.
+  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> sharedNumbers;
+  std::map<std::pair<int, int>, QByteArray> sharedTokens;
+  auto tokensOf = [](const Record& rec, qsizetype at) {
+    if (at + 2 > rec.data.size()) return QByteArray();
+    return rec.data.mid(at + 2, u16(rec.data, at));
+  };
   while (records.next(r) && r.type != kEof) {
     switch (r.type) {
       case kFormula: {
         const auto cell = place(r);
         awaitingText = {-1, -1};
         if (r.data.size() < 14) {
-          cells[cell] = {QString(), false};
+          cells[cell] = {QString(), false, true};
           break;
         }
         if (u16(r.data, 12) != 0xFFFF) {
           double value = 0;
           std::memcpy(&value, r.data.constData() + 6, sizeof value);
           value = qFromLittleEndian(value);
-          cells[cell] = {numberText(value, u16(r.data, 4)), true};
+          cells[cell] = {numberText(value, u16(r.data, 4)), true, true};
+          std::pair<int, int> shared;
+          const FormulaResult step = lastStep(tokensOf(r, 20), &shared);
+          if (step == FormulaResult::Text) cells[cell] = {QString(), false, true, kTextNotStored};
+          else if (step == FormulaResult::Shared) sharedNumbers.push_back({cell, shared});
           break;
         }
         const int kind = static_cast<unsigned char>(r.data[6]);
         const int code = static_cast<unsigned char>(r.data[8]);
         if (kind == 0) {
           // The text follows in a record of its own.
-          cells[cell] = {QString(), false};
+          cells[cell] = {QString(), false, true};
           awaitingText = cell;
         } else if (kind == 1) {
-          cells[cell] = {code ? QStringLiteral("True") : QStringLiteral("False"), true};
+          cells[cell] = {code ? QStringLiteral("True") : QStringLiteral("False"), true, true};
         } else if (kind == 2) {
           const QString text = errorText(code);
-          cells[cell] = {text, !text.isEmpty()};
+          cells[cell] = {text, !text.isEmpty(), true};
         } else if (kind == 3) {
-          cells[cell] = {QStringLiteral(""), true};
+          cells[cell] = {QStringLiteral(""), true, true};
         } else {
-          cells[cell] = {QString(), false};
+          cells[cell] = {QString(), false, true};
         }
         break;
       }
       case kString:
         if (awaitingText.first >= 0) {
           TextReader text(r, 0);
-          cells[awaitingText] = {text.text(), true};
+          cells[awaitingText] = {text.text(), true, true};
           awaitingText = {-1, -1};
         }
+        break;
+      case kSharedFormula:
+        if (r.data.size() >= 10)
+          sharedTokens[{u16(r.data, 0), static_cast<unsigned char>(r.data[4])}] = tokensOf(r, 8);
         break;
       case kLabel:
       case kRString: {
@@ -392,6 +474,11 @@ XlsSheetCells XlsCellReader::sheetCells(const QString& sheet) const {
       }
       default: break;
     }
+  }
+  for (const auto& [cell, shared] : sharedNumbers) {
+    const auto tokens = sharedTokens.find(shared);
+    if (tokens != sharedTokens.end() && lastStep(tokens->second) == FormulaResult::Text)
+      cells[cell] = {QString(), false, true, kTextNotStored};
   }
   return cells;
 }

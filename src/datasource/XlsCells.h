@@ -15,6 +15,10 @@ struct XlsCell {
   QString text;
   // False when the record is there but its value cannot be read.
   bool readable = true;
+  // A formula's result, which only these records give right.
+  bool formula = false;
+  // Why the value cannot be read, when it cannot.
+  QString problem;
 };
 using XlsSheetCells = std::map<std::pair<int, int>, XlsCell>;
 
