@@ -237,8 +237,17 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& mes
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-  copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  try {
+    std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
+    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  } catch (const Workbook::SizeMisstated&) {
+    // The sheet's cells lie outside the size it states: read it again,
+    // finding its columns first.
+    const QString written = db.tableName(table::kDataSource);
+    if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
+    std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
+    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  }
   return ImportResult::Imported;
 }
 

@@ -229,14 +229,17 @@ void checkXml(const QXmlStreamReader& xml, const QString& part) {
   fail("The workbook is damaged: " + part + " cannot be read (" + reason + ").");
 }
 
-// The most characters one cell's text may have; a longer one cannot be part
-// of a row.
-constexpr qsizetype kMaxCellChars = 1024 * 1024;
+// The most text one cell may hold; a longer one cannot be part of a row.
+constexpr qsizetype kMaxCellBytes = 4 * 1024 * 1024;
 
 // One part of the archive read as XML a piece at a time, so that a sheet
-// is never held whole.
+// is never held whole. A plain scanner of tags: the parts a sheet's rows
+// live in are large and simple, and this reads them many times faster than
+// a general XML reader.
 class XmlPart {
  public:
+  enum class Kind { Start, End, Empty };
+
   // `found` false when the archive has no such part.
   XmlPart(ZipFile& zip, const QString& name, bool* found = nullptr) : zip_(zip), name_(name) {
     const bool there = zip_.openEntry(name);
@@ -245,80 +248,321 @@ class XmlPart {
     done_ = !there;
   }
 
-  // Moves to the next token; false at the end of the part. Fails when the
-  // part is not well-formed.
+  // Moves to the next element tag, passing over text, comments and
+  // declarations; false at the end of the part.
   bool next() {
-    if (ended_) return false;
     for (;;) {
-      readNextToken(xml_);
-      if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && !done_) {
-        const QByteArray chunk = zip_.readChunk();
-        if (chunk.isEmpty()) done_ = true;
-        else xml_.addData(chunk);
-        // Reading on from where it stopped picks up the new data.
-        continue;
+      const qsizetype open = find('<');
+      if (open < 0) {
+        pos_ = data_.size();
+        return false;
       }
-      if (xml_.hasError()) checkXml(xml_, name_);
-      ended_ = xml_.tokenType() == QXmlStreamReader::EndDocument || xml_.tokenType() == QXmlStreamReader::Invalid;
-      return !ended_;
+      pos_ = open;
+      if (!readTag()) continue;
+      return true;
     }
   }
 
-  // The text up to the end of the element just started, child elements'
-  // text included, except inside phonetic readings (rPh), which show how a
-  // text is pronounced, not what it says. `where` names the cell for the
-  // message when the text is too long.
-  QString elementText(const std::function<QString()>& where) {
-    QString text;
-    int depth = 1, phonetic = 0;
-    while (depth > 0 && next()) {
-      if (xml_.isStartElement()) {
-        ++depth;
-        if (xml_.name() == u"rPh" || phonetic > 0) ++phonetic;
-      } else if (xml_.isEndElement()) {
-        --depth;
-        if (phonetic > 0) --phonetic;
-      } else if (xml_.isCharacters() && phonetic == 0) {
-        text += xml_.text();
-        if (text.size() > kMaxCellChars)
-          fail(QString("The workbook cannot be imported: %1 holds more than %2 characters, more than a row can hold.")
-                   .arg(where())
-                   .arg(kMaxCellChars));
-      }
+  Kind kind() const { return kind_; }
+  bool is(Kind kind, const char* name) const { return kind_ == kind && name_view() == QByteArrayView(name); }
+  bool isStart(const char* name) const { return kind_ != Kind::End && name_view() == QByteArrayView(name); }
+
+  // An attribute of the tag as text; a null text when it has none.
+  QString attribute(const char* wanted) const {
+    const QByteArrayView raw = rawAttribute(wanted);
+    if (raw.data() == nullptr) return {};
+    return decode(raw);
+  }
+  bool hasAttribute(const char* wanted) const { return rawAttribute(wanted).data() != nullptr; }
+  // A cell's style number (its s attribute); -1 when it has none.
+  int styleIndex() const {
+    const QByteArrayView raw = rawAttribute("s");
+    if (raw.data() == nullptr) return -1;
+    int n = 0;
+    for (const char c : raw) {
+      if (c < '0' || c > '9' || n > 1000000) return 0;
+      n = n * 10 + (c - '0');
     }
+    return n;
+  }
+
+  // The text up to the end of the element whose start tag was just read,
+  // child elements' text included, except inside phonetic readings (rPh),
+  // which show how a text is pronounced, not what it says. `where` names
+  // the cell for the message when the text is too long.
+  QString elementText(const std::function<QString()>& where) {
+    if (kind_ == Kind::Empty) return QStringLiteral("");
+    // Most elements hold only their text.
+    const qsizetype found = find('<');
+    const qsizetype length = found - pos_;
+    if (found >= 0 && length <= kMaxCellBytes && have(length + 2) && data_[pos_ + length + 1] == '/') {
+      QString text = decode(QByteArrayView(data_.constData() + pos_, length));
+      pos_ += length;
+      readTag();
+      if (text.isNull()) text = QStringLiteral("");
+      return text;
+    }
+    QByteArray bytes;
+    elementBytes(bytes, where);
+    QString text = QString::fromUtf8(bytes);
     if (text.isNull()) text = QStringLiteral("");
     return text;
   }
 
-  QXmlStreamReader& xml() { return xml_; }
+  // elementText() as UTF-8, added to `out`.
+  void elementBytes(QByteArray& out, const std::function<QString()>& where) {
+    if (kind_ == Kind::Empty) return;
+    const qsizetype start = out.size();
+    int depth = 1, phonetic = 0;
+    while (depth > 0) {
+      const qsizetype open = find('<');
+      if (open < 0) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside an element).");
+      if (phonetic == 0) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
+      pos_ = open;
+      if (startsWith("<![CDATA[")) {
+        const qsizetype end = findText("]]>", pos_ + 9);
+        if (phonetic == 0) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
+        pos_ = end + 3;
+      } else if (readTag()) {
+        if (kind_ == Kind::Start) {
+          ++depth;
+          if (phonetic > 0 || name_view() == QByteArrayView("rPh")) ++phonetic;
+        } else if (kind_ == Kind::End) {
+          --depth;
+          if (phonetic > 0) --phonetic;
+        }
+      }
+      if (out.size() - start > kMaxCellBytes)
+        fail(QString("The workbook cannot be imported: %1 holds more than %2 MB of text, more than a row can hold.")
+                 .arg(where())
+                 .arg(kMaxCellBytes / (1024 * 1024)));
+    }
+  }
+
   const QString& name() const { return name_; }
 
  private:
+  // The tag just read lies in data_ until the next read.
+  QByteArrayView tagView() const { return QByteArrayView(data_.constData() + tagStart_, tagLength_); }
+  QByteArrayView name_view() const { return tagView().sliced(nameBegin_, nameEnd_ - nameBegin_); }
+
+  bool startsWith(const char* text) {
+    const qsizetype n = qstrlen(text);
+    if (!have(n)) return false;
+    return QByteArrayView(data_).sliced(pos_, n) == QByteArrayView(text, n);
+  }
+
+  // Makes `n` bytes from the read position available; false when the part
+  // has fewer left.
+  bool have(qsizetype n) {
+    while (data_.size() - pos_ < n) {
+      if (done_) return false;
+      if (pos_ > (1 << 20)) {
+        data_.remove(0, pos_);
+        pos_ = 0;
+      }
+      const QByteArray chunk = zip_.readChunk();
+      if (chunk.isEmpty()) done_ = true;
+      else data_ += chunk;
+    }
+    return true;
+  }
+
+  // Where the next `c` lies from the read position on, reading on as
+  // needed; -1 when the part ends first.
+  qsizetype find(char c) {
+    qsizetype from = pos_;
+    for (;;) {
+      const qsizetype at = data_.indexOf(c, from);
+      if (at >= 0) return at;
+      const qsizetype searched = data_.size() - pos_;
+      if (!have(searched + 1)) return -1;
+      from = pos_ + searched;
+    }
+  }
+  qsizetype findText(const char* text, qsizetype from) {
+    const qsizetype n = qstrlen(text);
+    for (;;) {
+      const qsizetype at = data_.indexOf(text, from);
+      if (at >= 0) return at;
+      const qsizetype resume = std::max<qsizetype>({from - pos_, data_.size() - pos_ - n + 1, 0});
+      if (!have(data_.size() - pos_ + 1))
+        fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside a comment or declaration).");
+      from = pos_ + resume;
+    }
+  }
+
+  // Reads the tag at the read position; false for a comment,
+  // processing instruction or CDATA, which are passed over.
+  bool readTag() {
+    if (have(2) && data_[pos_ + 1] != '?' && data_[pos_ + 1] != '!') {
+      // An element's tag: the common case.
+    } else if (startsWith("<?")) {
+      pos_ = findText("?>", pos_ + 2) + 2;
+      return false;
+    } else if (startsWith("<!--")) {
+      pos_ = findText("-->", pos_ + 4) + 3;
+      return false;
+    } else if (startsWith("<![CDATA[")) {
+      pos_ = findText("]]>", pos_ + 9) + 3;
+      return false;
+    } else if (startsWith("<!")) {
+      fail("The workbook is damaged: " + name_ +
+           " cannot be read (it declares a document type, which a workbook never does).");
+    }
+    // The tag ends at the first > outside quotes.
+    qsizetype i = pos_ + 1;
+    char quote = 0;
+    for (;; ++i) {
+      if (i >= data_.size()) {
+        const qsizetype offset = i - pos_;
+        if (!have(offset + 1)) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside a tag).");
+        i = pos_ + offset;
+      }
+      if (i - pos_ > (1 << 20)) fail("The workbook is damaged: " + name_ + " cannot be read (it has a tag too long to be one).");
+      const char c = data_[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    tagStart_ = pos_ + 1;
+    tagLength_ = i - pos_ - 1;
+    const qsizetype tagLength = tagLength_;
+    pos_ = i + 1;
+    const char* tag = data_.constData() + tagStart_;
+    qsizetype b = 0, e = tagLength;
+    kind_ = Kind::Start;
+    if (b < e && tag[b] == '/') {
+      kind_ = Kind::End;
+      ++b;
+    } else if (e > b && tag[e - 1] == '/') {
+      kind_ = Kind::Empty;
+      --e;
+    }
+    qsizetype n = b;
+    while (n < e && !isBlank(tag[n])) ++n;
+    // Names are compared without their namespace prefix.
+    qsizetype local = b;
+    for (qsizetype k = b; k < n; ++k)
+      if (tag[k] == ':') local = k + 1;
+    nameBegin_ = local;
+    nameEnd_ = n;
+    attrsBegin_ = n;
+    attrsEnd_ = e;
+    return true;
+  }
+
+  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  QByteArrayView rawAttribute(const char* wanted) const {
+    const QByteArrayView want(wanted);
+    const QByteArrayView tag_ = tagView();
+    qsizetype i = attrsBegin_;
+    while (i < attrsEnd_) {
+      while (i < attrsEnd_ && isBlank(tag_[i])) ++i;
+      const qsizetype nameStart = i;
+      while (i < attrsEnd_ && tag_[i] != '=' && !isBlank(tag_[i])) ++i;
+      qsizetype local = nameStart;
+      for (qsizetype k = nameStart; k < i; ++k)
+        if (tag_[k] == ':') local = k + 1;
+      const QByteArrayView name = tag_.sliced(local, i - local);
+      while (i < attrsEnd_ && (isBlank(tag_[i]) || tag_[i] == '=')) ++i;
+      if (i >= attrsEnd_) break;
+      const char quote = tag_[i];
+      if (quote != '"' && quote != '\'') break;
+      const qsizetype valueStart = ++i;
+      while (i < attrsEnd_ && tag_[i] != quote) ++i;
+      const QByteArrayView value = tag_.sliced(valueStart, std::min(i, attrsEnd_) - valueStart);
+      ++i;
+      // A namespace declaration is not an attribute of the element.
+      if (name == want && !(local > nameStart && tag_.sliced(nameStart, local - nameStart).startsWith("xmlns")))
+        return value.isNull() ? QByteArrayView("", 0) : value;
+    }
+    return {};
+  }
+
+  // UTF-8 text with the five named entities and character references.
+  QString decode(QByteArrayView raw) const {
+    if (raw.size() > kMaxCellBytes)
+      fail(QString("The workbook cannot be imported: %1 holds a text of more than %2 MB, more than a row can hold.")
+               .arg(name_)
+               .arg(kMaxCellBytes / (1024 * 1024)));
+    if (!raw.contains('&')) return QString::fromUtf8(raw);
+    QByteArray out;
+    decodeInto(raw, out);
+    return QString::fromUtf8(out);
+  }
+
+  // Adds UTF-8 text with its named entities and character references
+  // resolved to `out`.
+  void decodeInto(QByteArrayView raw, QByteArray& out) const {
+    qsizetype i = 0;
+    while (i < raw.size()) {
+      const qsizetype amp = raw.indexOf('&', i);
+      if (amp < 0) {
+        out.append(raw.sliced(i));
+        return;
+      }
+      out.append(raw.sliced(i, amp - i));
+      const qsizetype semi = raw.indexOf(';', amp);
+      if (semi < 0) fail("The workbook is damaged: " + name_ + " cannot be read (a character reference is not closed).");
+      const QByteArray entity = raw.sliced(amp + 1, semi - amp - 1).toByteArray();
+      if (entity == "amp") out += '&';
+      else if (entity == "lt") out += '<';
+      else if (entity == "gt") out += '>';
+      else if (entity == "quot") out += '"';
+      else if (entity == "apos") out += '\'';
+      else if (entity.startsWith('#')) {
+        bool ok = false;
+        const uint code = entity.startsWith("#x") ? entity.mid(2).toUInt(&ok, 16) : entity.mid(1).toUInt(&ok, 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+          fail("The workbook is damaged: " + name_ + " cannot be read (a character reference is not valid).");
+        const char32_t ch = code;
+        out += QString::fromUcs4(&ch, 1).toUtf8();
+      } else {
+        fail("The workbook is damaged: " + name_ + " cannot be read (it refers to an entity, which a workbook never does).");
+      }
+      i = semi + 1;
+    }
+  }
+
   ZipFile& zip_;
   QString name_;
-  QXmlStreamReader xml_;
+  QByteArray data_;
+  qsizetype pos_ = 0;
   bool done_ = false;
-  bool ended_ = false;
+  qsizetype tagStart_ = 0, tagLength_ = 0;
+  Kind kind_ = Kind::Start;
+  qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
 };
 
-// The shared texts of a workbook, kept in one block.
+// The shared texts of a workbook, kept in one block as UTF-8.
 class SharedStrings {
  public:
-  void append(const QString& text) {
-    all_ += text;
+  // Adds the text of the <si> element `xml` has just read.
+  void expect(qsizetype count) { ends_.reserve(static_cast<size_t>(std::clamp<qsizetype>(count, 0, 1 << 24))); }
+  void read(XmlPart& xml) {
+    if (all_.capacity() - all_.size() < (1 << 16)) all_.reserve(2 * all_.size() + (1 << 20));
+    xml.elementBytes(all_, [this] { return QString("the shared text %1").arg(size()); });
     ends_.push_back(all_.size());
   }
   qsizetype size() const { return static_cast<qsizetype>(ends_.size()); }
   QString at(qsizetype i) const {
     const qsizetype begin = i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)];
-    return all_.mid(begin, ends_[static_cast<size_t>(i)] - begin);
+    QString text = QString::fromUtf8(all_.constData() + begin, ends_[static_cast<size_t>(i)] - begin);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
   }
   bool isEmpty(qsizetype i) const {
     return ends_[static_cast<size_t>(i)] == (i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)]);
   }
 
  private:
-  QString all_;
+  QByteArray all_;
   std::vector<qsizetype> ends_;
 };
 
@@ -337,27 +581,34 @@ struct SheetRow {
   std::vector<std::pair<int, QString>> cells;
 };
 
-// The used range of a sheet as records, read straight from the part: a
-// first pass finds the range, the second hands out its rows one by one,
-// blank rows in between included.
+// The used range of a sheet as records, read straight from the part and
+// handed out row by row, blank rows in between included. The columns come
+// from the size the sheet states for itself; when its cells prove it wrong
+// the records throw Workbook::SizeMisstated and the sheet is read again
+// with `exactRange`, which finds the columns in a first pass.
 class XlsxSheetRecords : public SourceRecords {
  public:
   XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
-                   bool firstRowNames, int maxColumns);
+                   bool firstRowNames, int maxColumns, bool exactRange);
   QStringList fieldNames() const override { return names_; }
   bool next(QStringList& values) override;
 
  private:
   bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
+  bool readDataRow();
   QStringList valuesOf(const SheetRow& row) const;
+  void toSheetData(XmlPart& xml, int* statedFirst, int* statedLast);
 
   const XlsxWorkbook& book_;
   ZipFile& zip_;
   QString part_, sheet_;
   std::unique_ptr<XmlPart> xml_;
   QStringList names_;
-  int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, width_ = 0;
-  int nextRow_ = 0;  // the row next() hands out next
+  bool stated_ = false;  // the columns are the sheet's own statement
+  int firstCol_ = 0, lastCol_ = 0, width_ = 0;
+  int seenFirstCol_ = 0, seenLastCol_ = 0;
+  int previousRow_ = 0;
+  int nextRow_ = 0;  // the row next() hands out next; 0 before the first
   SheetRow pending_;
   bool havePending_ = false;
 };
@@ -373,13 +624,15 @@ class XlsxWorkbook : public Workbook {
 
   QStringList sheetNames() const override { return names_; }
 
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns) override {
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns,
+                                       bool exactRange) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     bool found = false;
     { XmlPart probe(zip_, parts_[index], &found); }
     if (!found) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
-    return std::make_unique<XlsxSheetRecords>(*this, zip_, parts_[index], names_[index], firstRowNames, maxColumns);
+    return std::make_unique<XlsxSheetRecords>(*this, zip_, parts_[index], names_[index], firstRowNames, maxColumns,
+                                              exactRange);
   }
 
   QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
@@ -454,8 +707,8 @@ class XlsxWorkbook : public Workbook {
     XmlPart xml(zip_, "xl/sharedStrings.xml", &found);
     if (!found) return;
     while (xml.next()) {
-      if (xml.xml().isStartElement() && xml.xml().name() == u"si")
-        strings_.append(xml.elementText([this] { return QString("the shared text %1").arg(strings_.size()); }));
+      if (xml.isStart("si")) strings_.read(xml);
+      else if (xml.isStart("sst")) strings_.expect(xml.attribute("uniqueCount").toLongLong());
     }
   }
 
@@ -492,34 +745,35 @@ class XlsxWorkbook : public Workbook {
 };
 
 XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
-                                   bool firstRowNames, int maxColumns)
+                                   bool firstRowNames, int maxColumns, bool exactRange)
     : book_(book), zip_(zip), part_(part), sheet_(sheet) {
-  // First pass: the box around the cells that hold a value.
-  int lastCol = 0;
-  {
-    XmlPart xml(zip_, part_);
+  int statedFirst = 0, statedLast = 0;
+  xml_ = std::make_unique<XmlPart>(zip_, part_);
+  toSheetData(*xml_, &statedFirst, &statedLast);
+  if (!exactRange && statedFirst > 0) {
+    stated_ = true;
+    firstCol_ = statedFirst;
+    lastCol_ = statedLast;
+  } else {
+    // First pass: the columns of the cells that hold a value.
+    XmlPart scan(zip_, part_);
+    toSheetData(scan, nullptr, nullptr);
     SheetRow row;
-    int previous = 0;
-    while (readRow(xml, row, false)) {
-      if (row.number <= previous)
-        fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(row.number) +
-             " out of order.");
-      previous = row.number;
-      if (row.cells.empty()) continue;
-      if (firstRow_ == 0) firstRow_ = row.number;
-      lastRow_ = row.number;
+    while (readRow(scan, row, false))
       for (const auto& [col, text] : row.cells) {
         if (firstCol_ == 0 || col < firstCol_) firstCol_ = col;
-        lastCol = std::max(lastCol, col);
+        lastCol_ = std::max(lastCol_, col);
       }
-    }
+    xml_ = std::make_unique<XmlPart>(zip_, part_);
+    toSheetData(*xml_, nullptr, nullptr);
   }
-  if (firstRow_ == 0) return;
-  width_ = lastCol - firstCol_ + 1;
+  // No cell holding a value leaves no columns and no rows.
+  if (!readDataRow()) return;
+  havePending_ = true;
+  nextRow_ = pending_.number;
+  width_ = lastCol_ - firstCol_ + 1;
   if (maxColumns > 0) width_ = std::min(width_, maxColumns);
   for (int i = 0; i < width_; ++i) names_ << positionalName(i);
-  xml_ = std::make_unique<XmlPart>(zip_, part_);
-  nextRow_ = firstRow_;
   if (firstRowNames) {
     QStringList header;
     next(header);
@@ -528,18 +782,57 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
   }
 }
 
+// Moves up to the rows; reads the size the sheet states on the way.
+void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLast) {
+  while (xml.next()) {
+    if (xml.isStart("sheetData")) return;
+    if (statedFirst && xml.isStart("dimension")) {
+      const QString ref = xml.attribute("ref");
+      const qsizetype colon = ref.indexOf(':');
+      int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+      parseCellRef(QStringView(ref).left(colon < 0 ? ref.size() : colon), c1, r1);
+      parseCellRef(QStringView(ref).mid(colon < 0 ? 0 : colon + 1), c2, r2);
+      if (c1 > 0 && c2 >= c1) {
+        *statedFirst = c1;
+        *statedLast = c2;
+      }
+    }
+  }
+}
+
+// Reads on to the next row that holds a value, into pending_.
+bool XlsxSheetRecords::readDataRow() {
+  for (;;) {
+    if (!readRow(*xml_, pending_, true)) {
+      if (stated_ && seenFirstCol_ != 0 && (seenFirstCol_ != firstCol_ || seenLastCol_ != lastCol_))
+        throw Workbook::SizeMisstated();
+      return false;
+    }
+    if (pending_.number <= previousRow_)
+      fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(pending_.number) +
+           " out of order.");
+    previousRow_ = pending_.number;
+    if (pending_.cells.empty()) continue;
+    for (const auto& [col, text] : pending_.cells) {
+      if (stated_ && (col < firstCol_ || col > lastCol_)) throw Workbook::SizeMisstated();
+      if (seenFirstCol_ == 0 || col < seenFirstCol_) seenFirstCol_ = col;
+      seenLastCol_ = std::max(seenLastCol_, col);
+    }
+    return true;
+  }
+}
+
 bool XlsxSheetRecords::next(QStringList& values) {
-  if (firstRow_ == 0 || nextRow_ > lastRow_) return false;
-  while (!havePending_ || pending_.number < nextRow_) {
-    if (!readRow(*xml_, pending_, true))
-      fail("The workbook is damaged: the sheet '" + sheet_ + "' changed while it was read.");
+  if (nextRow_ == 0) return false;
+  if (!havePending_) {
+    if (!readDataRow()) return false;
     havePending_ = true;
   }
-  if (pending_.number == nextRow_) {
+  if (nextRow_ < pending_.number) {
+    values = valuesOf(SheetRow{});
+  } else {
     values = valuesOf(pending_);
     havePending_ = false;
-  } else {
-    values = valuesOf(SheetRow{});
   }
   ++nextRow_;
   return true;
@@ -558,39 +851,43 @@ QStringList XlsxSheetRecords::valuesOf(const SheetRow& row) const {
 
 // Reads up to the end of the next row element. Only cells with a value are
 // kept; with `wantValues` false their texts stay empty.
-bool XlsxSheetRecords::readRow(XmlPart& part, SheetRow& row, bool wantValues) {
-  QXmlStreamReader& xml = part.xml();
+bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
   bool found = false;
-  while (!found && part.next()) found = xml.isStartElement() && xml.name() == u"row";
+  while (!found && xml.next()) {
+    if (xml.is(XmlPart::Kind::End, "sheetData")) return false;
+    found = xml.isStart("row");
+  }
   if (!found) return false;
-  const int r = parseRowNumber(xml.attributes().value("r"));
+  const int r = parseRowNumber(xml.attribute("r"));
   row.number = r > 0 ? r : row.number + 1;
   if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
   row.cells.clear();
+  if (xml.kind() == XmlPart::Kind::Empty) return true;
   int col = 0;
-  while (part.next()) {
-    if (xml.isEndElement() && xml.name() == u"row") return true;
-    if (!xml.isStartElement() || xml.name() != u"c") continue;
-    const auto a = xml.attributes();
+  while (xml.next()) {
+    if (xml.is(XmlPart::Kind::End, "row")) return true;
+    if (!xml.isStart("c")) continue;
+    const QString ref = xml.attribute("r");
     int c = 0, cellRow = 0;
-    parseCellRef(a.value("r"), c, cellRow);
+    parseCellRef(ref, c, cellRow);
     col = c > 0 ? c : col + 1;
     if (cellRow > 0 && cellRow != row.number)
-      fail("The workbook is damaged: the cell " + a.value("r").left(24).toString() + " of the sheet '" + sheet_ +
-           "' is listed in row " + QString::number(row.number) + ".");
-    if (col > kMaxSheetCols)
-      beyondSheet(c > 0 ? a.value("r").toString() : QString("in row %1, column %2").arg(row.number).arg(col));
-    const QString type = a.value("t").toString();
-    const int style = a.hasAttribute("s") ? a.value("s").toInt() : -1;
+      fail("The workbook is damaged: the cell " + ref.left(24) + " of the sheet '" + sheet_ + "' is listed in row " +
+           QString::number(row.number) + ".");
+    if (col > kMaxSheetCols) beyondSheet(c > 0 ? ref : QString("in row %1, column %2").arg(row.number).arg(col));
+    const QString type = xml.hasAttribute("t") ? xml.attribute("t") : QString();
+    const int style = xml.styleIndex();
     const int at = col;
     auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
     QString value, inlineText;
     // The cell's children up to its end tag.
-    while (part.next()) {
-      if (xml.isEndElement() && xml.name() == u"c") break;
-      if (!xml.isStartElement()) continue;
-      if (xml.name() == u"v") value = part.elementText(where);
-      else if (xml.name() == u"is") inlineText += part.elementText(where);
+    if (xml.kind() == XmlPart::Kind::Start) {
+      while (xml.next()) {
+        if (xml.is(XmlPart::Kind::End, "c")) break;
+        if (xml.kind() == XmlPart::Kind::End) continue;
+        if (xml.isStart("v")) value = xml.elementText(where);
+        else if (xml.isStart("is")) inlineText += xml.elementText(where);
+      }
     }
     if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
     if (wantValues) {
@@ -600,7 +897,7 @@ bool XlsxSheetRecords::readRow(XmlPart& part, SheetRow& row, bool wantValues) {
       row.cells.emplace_back(col, QString());
     }
   }
-  fail("The workbook is damaged: the sheet '" + sheet_ + "' ends inside a row.");
+  fail("The workbook is damaged: " + part_ + " cannot be read (it ends inside a row).");
 }
 
 // --- .xls ------------------------------------------------------------------
@@ -630,7 +927,7 @@ class XlsWorkbook : public Workbook {
 
   QStringList sheetNames() const override { return names_; }
 
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns) override {
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns, bool) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     if (freexl_select_active_worksheet(handle_, indexes_[static_cast<size_t>(index)]) != FREEXL_OK)

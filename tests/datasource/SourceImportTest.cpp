@@ -262,6 +262,32 @@ TEST_F(WorkbookImportTest, RowsEndAtTheLastThatHoldsData) {
   EXPECT_EQ(rows(), (QStringList{"", "v"}));
 }
 
+TEST_F(WorkbookImportTest, ASheetsStatedSizeIsCheckedAgainstItsCells) {
+  // Rows are handed out as they are read, with the columns the sheet states
+  // for itself; when its cells say otherwise the columns come from the
+  // cells.
+  const QByteArray cells = inlineRow(2, "B2", "h") + "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>v</t></is></c>"
+                           "<c r=\"C3\"><v>7</v></c></row>" + inlineRow(5, "C5", "w");
+  auto sheet = [&cells](const QByteArray& stated) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/)"
+           R"(spreadsheetml/2006/main"><dimension ref=")" + stated + R"("/><sheetData>)" + cells +
+           "</sheetData></worksheet>";
+  };
+  struct Case {
+    QByteArray stated;
+  } cases[] = {{"B2:C5"}, {"A1:C5"}, {"B2:B5"}, {"B2:F9"}, {"C2"}, {"nonsense"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stated.toStdString());
+    const QString path = file("stated.xlsx");
+    test::WriteRawXlsx(path, sheet(c.stated), stringsXml(""));
+    connect(sheetSource(path, "Data", true));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count", "h", "F2", "Remove", "Print Label"}));
+    EXPECT_EQ(rows(), (QStringList{"v|7", "|", "|w"}));
+  }
+}
+
 TEST(WorkbookTest, ListsSheetsInOrder) {
   QTemporaryDir dir;
   const QString path = dir.filePath("b.xlsx");
