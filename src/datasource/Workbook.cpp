@@ -790,8 +790,12 @@ void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLa
       const QString ref = xml.attribute("ref");
       const qsizetype colon = ref.indexOf(':');
       int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-      parseCellRef(QStringView(ref).left(colon < 0 ? ref.size() : colon), c1, r1);
-      parseCellRef(QStringView(ref).mid(colon < 0 ? 0 : colon + 1), c2, r2);
+      try {
+        parseCellRef(QStringView(ref).left(colon < 0 ? ref.size() : colon), c1, r1);
+        parseCellRef(QStringView(ref).mid(colon < 0 ? 0 : colon + 1), c2, r2);
+      } catch (const AppError&) {
+        c1 = c2 = 0;  // only a hint: the cells decide
+      }
       if (c1 > 0 && c2 >= c1) {
         *statedFirst = c1;
         *statedLast = c2;
