@@ -311,7 +311,7 @@ TEST_F(AccessImportTest, TablesAndStatementsBecomeRows) {
     QString firstRow;
   };
   const Case cases[] = {
-      {"DateTestDatabase.mdb", 1, "DateTest", 6, "1|2021-12-02|2021-12-02|2021-12-02|Hello|Hello"},
+      {"DateTestDatabase.mdb", 1, "DateTest", 6, "1|12/2/2021|12/2/2021|12/2/2021|Hello|Hello"},
       {"ASampleDatabase.accdb", 1, "asset items", 0, ""},
       {"ASampleDatabase.accdb", 3, "SELECT * FROM [Asset Items] WHERE Owner = 'Sales';", 0, ""},
   };
