@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -131,22 +132,27 @@ class ZipFile {
   // The next bytes of the open entry; empty at its end. Unpacking stops at
   // kMaxPartBytes, whatever the entry claims its size is.
   QByteArray readChunk() {
-    if (!open_) return {};
     QByteArray chunk(1 << 16, Qt::Uninitialized);
-    const int n = unzReadCurrentFile(zip_, chunk.data(), static_cast<unsigned>(chunk.size()));
+    chunk.truncate(readInto(chunk.data(), chunk.size()));
+    return chunk;
+  }
+
+  // Unpacks the next bytes of the open entry into `buffer`; 0 at its end.
+  qsizetype readInto(char* buffer, qsizetype size) {
+    if (!open_) return 0;
+    const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(size));
     if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
     if (n == 0) {
       open_ = false;
       if (unzCloseCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + entry_ + " cannot be read.");
-      return {};
+      return 0;
     }
     entryBytes_ += n;
     if (entryBytes_ > kMaxPartBytes)
       fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
                .arg(entry_)
                .arg(kMaxPartBytes / (1024 * 1024)));
-    chunk.truncate(n);
-    return chunk;
+    return n;
   }
 
   // The whole entry; `found` false when the archive has no such entry.
@@ -179,6 +185,62 @@ constexpr int kMaxSheetCols = 16384;
   const QString shown = ref.size() > 24 ? ref.left(24).toString() + "..." : ref.toString();
   fail("The workbook cannot be imported: its " + QLatin1String(what) + " " + shown + " lies beyond the last row (1048576) or column (XFD) "
        "that a sheet can have.");
+}
+
+// "BC12" read straight from the part's bytes; false (and nothing read)
+// for anything but plain letters and digits within the largest sheet,
+// which parseCellRef() then reads or refuses.
+bool parseCellRefBytes(QByteArrayView ref, int& col, int& row) {
+  col = 0;
+  row = 0;
+  qsizetype i = 0;
+  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+    col = col * 26 + (ref[i] - 'A' + 1);
+    if (col > kMaxSheetCols) return false;
+  }
+  for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+    row = row * 10 + (ref[i] - '0');
+    if (row > kMaxSheetRows) return false;
+  }
+  return i == ref.size();
+}
+
+const QString kSharedType = QStringLiteral("s");
+
+// A number already written as formatNumber() writes it: no exponent, no
+// leading or trailing zeros, at most 15 significant digits and not so
+// small that it would be written with an exponent.
+bool isPlainNumber(const QString& text) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  if (i < n && text[i] == u'-') ++i;
+  const qsizetype wholeStart = i;
+  while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+  const qsizetype whole = i - wholeStart;
+  if (whole == 0 || (whole > 1 && text[wholeStart] == u'0')) return false;
+  const bool zeroWhole = whole == 1 && text[wholeStart] == u'0';
+  int digits = zeroWhole ? 0 : static_cast<int>(whole);
+  if (i < n) {
+    if (text[i] != u'.') return false;
+    ++i;
+    const qsizetype fractionStart = i;
+    int leadingZeros = 0;
+    bool significant = !zeroWhole;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+      if (significant || text[i] != u'0') {
+        significant = true;
+        ++digits;
+      } else {
+        ++leadingZeros;
+      }
+      ++i;
+    }
+    if (i != n || i == fractionStart || text[n - 1] == u'0') return false;
+    if (zeroWhole && leadingZeros >= 4) return false;
+  } else if (zeroWhole && wholeStart > 0) {
+    return false;  // -0
+  }
+  return digits <= 15;
 }
 
 // "BC12" -> column 55, row 12. Zero for a part that is missing. A
@@ -274,6 +336,9 @@ class XmlPart {
     return decode(raw);
   }
   bool hasAttribute(const char* wanted) const { return rawAttribute(wanted).data() != nullptr; }
+  // The attribute as written in the part (entities not resolved); a view
+  // with no data when the tag has none. Valid until the next read.
+  QByteArrayView rawAttribute(const char* wanted) const { return findAttribute(wanted); }
   // A cell's style number (its s attribute); -1 when it has none.
   int styleIndex() const {
     const QByteArrayView raw = rawAttribute("s");
@@ -290,12 +355,13 @@ class XmlPart {
   // child elements' text included, except inside phonetic readings (rPh),
   // which show how a text is pronounced, not what it says. `where` names
   // the cell for the message when the text is too long.
-  QString elementText(const std::function<QString()>& where) {
+  template <class Where>
+  QString elementText(const Where& where) {
     if (kind_ == Kind::Empty) return QStringLiteral("");
     // Most elements hold only their text.
     const qsizetype found = find('<');
     const qsizetype length = found - pos_;
-    if (found >= 0 && length <= kMaxCellBytes && have(length + 2) && data_[pos_ + length + 1] == '/') {
+    if (found >= 0 && length <= kMaxCellBytes && have(length + 2) && data_.constData()[pos_ + length + 1] == '/') {
       QString text = decode(QByteArrayView(data_.constData() + pos_, length));
       pos_ += length;
       readTag();
@@ -310,7 +376,8 @@ class XmlPart {
   }
 
   // elementText() as UTF-8, added to `out`.
-  void elementBytes(QByteArray& out, const std::function<QString()>& where) {
+  template <class Where>
+  void elementBytes(QByteArray& out, const Where& where) {
     if (kind_ == Kind::Empty) return;
     const qsizetype start = out.size();
     int depth = 1, phonetic = 0;
@@ -355,15 +422,24 @@ class XmlPart {
   // Makes `n` bytes from the read position available; false when the part
   // has fewer left.
   bool have(qsizetype n) {
+    constexpr qsizetype kChunk = 1 << 16;
     while (data_.size() - pos_ < n) {
       if (done_) return false;
+      // What has been read moves out of the way in place, so the buffer
+      // keeps its room and nothing is copied again and again.
       if (pos_ > (1 << 20)) {
-        data_.remove(0, pos_);
+        const qsizetype rest = data_.size() - pos_;
+        char* bytes = data_.data();
+        std::memmove(bytes, bytes + pos_, static_cast<size_t>(rest));
+        data_.truncate(rest);
         pos_ = 0;
       }
-      const QByteArray chunk = zip_.readChunk();
-      if (chunk.isEmpty()) done_ = true;
-      else data_ += chunk;
+      const qsizetype before = data_.size();
+      if (data_.capacity() < before + kChunk) data_.reserve(std::max<qsizetype>(2 * data_.capacity(), before + kChunk));
+      data_.resize(before + kChunk);
+      const qsizetype got = zip_.readInto(data_.data() + before, kChunk);
+      data_.truncate(before + got);
+      if (got == 0) done_ = true;
     }
     return true;
   }
@@ -413,14 +489,19 @@ class XmlPart {
     // The tag ends at the first > outside quotes.
     qsizetype i = pos_ + 1;
     char quote = 0;
+    const char* bytes = data_.constData();
+    qsizetype end = data_.size();
     for (;; ++i) {
-      if (i >= data_.size()) {
+      if (i >= end) {
         const qsizetype offset = i - pos_;
         if (!have(offset + 1)) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside a tag).");
         i = pos_ + offset;
+        bytes = data_.constData();
+        end = data_.size();
       }
-      if (i - pos_ > (1 << 20)) fail("The workbook is damaged: " + name_ + " cannot be read (it has a tag too long to be one).");
-      const char c = data_[i];
+      if (i - pos_ > (1 << 20))
+        fail("The workbook is damaged: " + name_ + " cannot be read (it has a tag too long to be one).");
+      const char c = bytes[i];
       if (quote) {
         if (c == quote) quote = 0;
       } else if (c == '"' || c == '\'') {
@@ -458,7 +539,7 @@ class XmlPart {
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-  QByteArrayView rawAttribute(const char* wanted) const {
+  QByteArrayView findAttribute(const char* wanted) const {
     const QByteArrayView want(wanted);
     const QByteArrayView tag_ = tagView();
     qsizetype i = attrsBegin_;
@@ -649,9 +730,10 @@ class XlsxWorkbook : public Workbook {
     if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
     if (value.isNull()) return {};
     if (type == u"d") return value;  // already an ISO date
+    const bool date = style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style];
+    if (!date && isPlainNumber(value)) return value;
     const double number = leadingNumber(value);
-    if (style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style])
-      return serialDateText(number);
+    if (date) return serialDateText(number);
     return formatNumber(number);
   }
 
@@ -871,15 +953,17 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
   while (xml.next()) {
     if (xml.is(XmlPart::Kind::End, "row")) return true;
     if (!xml.isStart("c")) continue;
-    const QString ref = xml.attribute("r");
     int c = 0, cellRow = 0;
-    parseCellRef(ref, c, cellRow);
+    const QByteArrayView rawRef = xml.rawAttribute("r");
+    const QString ref = parseCellRefBytes(rawRef, c, cellRow) ? QString() : xml.attribute("r");
+    if (!ref.isNull()) parseCellRef(ref, c, cellRow);
     col = c > 0 ? c : col + 1;
     if (cellRow > 0 && cellRow != row.number)
-      fail("The workbook is damaged: the cell " + ref.left(24) + " of the sheet '" + sheet_ + "' is listed in row " +
+      fail("The workbook is damaged: the cell " + QString::fromLatin1(rawRef.first(std::min<qsizetype>(rawRef.size(), 24))) + " of the sheet '" + sheet_ + "' is listed in row " +
            QString::number(row.number) + ".");
     if (col > kMaxSheetCols) beyondSheet(c > 0 ? ref : QString("in row %1, column %2").arg(row.number).arg(col));
-    const QString type = xml.hasAttribute("t") ? xml.attribute("t") : QString();
+    const QByteArrayView rawType = xml.rawAttribute("t");
+    const QString type = rawType.isEmpty() ? QString() : rawType == "s" ? kSharedType : xml.attribute("t");
     const int style = xml.styleIndex();
     const int at = col;
     auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
