@@ -288,6 +288,28 @@ TEST_F(WorkbookImportTest, ASheetsStatedSizeIsCheckedAgainstItsCells) {
   }
 }
 
+TEST_F(WorkbookImportTest, NumbersAreWrittenOneWay) {
+  // As the file writes them, or written again where that differs.
+  const struct {
+    const char* stored;
+    const char* shown;
+  } numbers[] = {{"42", "42"},          {"-3.25", "-3.25"},          {"0.1", "0.1"},
+                 {"0.0001", "0.0001"},  {"0.00001", "1E-05"},        {"1.50", "1.5"},
+                 {"-0", "0"},           {"1e3", "1000"},             {"007", "7"},
+                 {"0.30000000000000004", "0.3"}, {"123456789012345", "123456789012345"},
+                 {"1234567890123456", "1.23456789012346E+15"}};
+  std::vector<QStringList> rows;
+  for (const auto& n : numbers) rows.push_back({test::NumberCell(n.stored)});
+  const QString path = file("numbers.xlsx");
+  test::WriteXlsx(path, {{"Data", rows}});
+  connect(sheetSource(path, "Data", false));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  QStringList expected;
+  for (const auto& n : numbers) expected << n.shown;
+  EXPECT_EQ(this->rows(), expected);
+}
+
 TEST(WorkbookTest, ListsSheetsInOrder) {
   QTemporaryDir dir;
   const QString path = dir.filePath("b.xlsx");
