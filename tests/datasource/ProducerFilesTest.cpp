@@ -4,6 +4,7 @@
 
 #include "ImportFixture.h"
 #include "datasource/Workbook.h"
+#include "datasource/XlsCells.h"
 
 namespace lorvane {
 namespace {
@@ -105,6 +106,9 @@ TEST_F(ProducerFilesTest, WorkbooksImportWhatTheirProducerShows) {
   compare(book("libreoffice-values.xls"), "libreoffice-values.xls.csv", libreOfficeCodes);
   compare(book("libreoffice.xlsx"), "libreoffice.xlsx.csv", libreOfficeCodes);
   compare(book("gnumeric.xls"), "gnumeric.xls.csv");
+  // Shared texts that run over several records of the file.
+  compare(book("gnumeric-texts.xls"), "gnumeric-texts.xls.csv");
+  compare(book("libreoffice-texts.xls"), "libreoffice-texts.xls.csv");
   compare(book("phonetic.xlsx"), "phonetic.xlsx.csv");
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
@@ -122,6 +126,24 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   EXPECT_EQ(message, expected);
   EXPECT_EQ(recorder.lastText(), "(3) - " + expected);
   EXPECT_EQ(rows().size(), 3);
+}
+
+// The workbook's own records alone give every text, also those cut where
+// the shared texts run on into the next record.
+TEST(XlsCellsTest, TextsAreReadFromTheRecordsThemselves) {
+  for (const QString name : {QString("gnumeric-texts.xls"), QString("libreoffice-texts.xls")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = kProducers + name;
+    const XlsSheetCells cells = XlsCellReader(path).sheetCells(Workbook::open(path)->sheetNames().value(0));
+    const std::vector<QStringList> expected = readExport(name + ".csv");
+    ASSERT_EQ(expected.size(), 701u);
+    for (size_t r = 0; r < expected.size(); ++r)
+      for (int c = 1; c <= 2; ++c) {
+        const auto cell = cells.find({static_cast<int>(r), c});
+        ASSERT_NE(cell, cells.end()) << r << "," << c;
+        EXPECT_EQ(cell->second.text, expected[r][c]) << r << "," << c;
+      }
+  }
 }
 
 TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {

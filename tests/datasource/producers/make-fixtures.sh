@@ -31,6 +31,16 @@ cp "$work/libreoffice-values.csv" libreoffice-values.xls.csv
 ssconvert source.csv gnumeric.xls
 ssconvert -T Gnumeric_stf:stf_assistant -O 'format=preserve separator=,' gnumeric.xls gnumeric.xls.csv
 
+# Many texts, so that the shared texts of an .xls run over several records,
+# from both programs.
+ssconvert texts-source.csv gnumeric-texts.xls
+ssconvert -T Gnumeric_stf:stf_assistant -O 'format=preserve separator=,' gnumeric-texts.xls gnumeric-texts.xls.csv
+soffice --headless --infilter="$csv_in" --convert-to xls --outdir "$work" texts-source.csv
+cp "$work/texts-source.xls" libreoffice-texts.xls
+cp libreoffice-texts.xls "$work/libreoffice-texts.xls"
+(cd "$work" && soffice --headless --convert-to "$csv_out" libreoffice-texts.xls)
+cp "$work/libreoffice-texts.csv" libreoffice-texts.xls.csv
+
 # Text files LibreOffice writes in other encodings, from the rows whose
 # characters Windows-1252 has; text-utf-8.csv is the same sheet in UTF-8.
 grep -v '^LV000004' source.csv > "$work/text.csv"
