@@ -263,7 +263,7 @@ class TextReader {
 };
 
 // What a formula's last step gives, as far as its tokens tell.
-enum class FormulaResult { Unknown, Text, Shared };
+enum class FormulaResult { Unknown, Text, Shared, Reference };
 
 // Functions whose result is always a text.
 bool isTextFunction(int index) {
@@ -273,7 +273,8 @@ bool isTextFunction(int index) {
 
 // Follows the parsed formula in `tokens` to its last step. A shared
 // formula's cell says where its tokens are kept (`sharedAt`).
-FormulaResult lastStep(const QByteArray& tokens, std::pair<int, int>* sharedAt = nullptr) {
+FormulaResult lastStep(const QByteArray& tokens, std::pair<int, int>* sharedAt = nullptr,
+                       std::pair<int, int>* refersTo = nullptr) {
   FormulaResult result = FormulaResult::Unknown;
   qsizetype i = 0;
   auto at = [&](qsizetype k) { return k < tokens.size() ? static_cast<unsigned char>(tokens[k]) : 0; };
@@ -303,7 +304,12 @@ FormulaResult lastStep(const QByteArray& tokens, std::pair<int, int>* sharedAt =
       case 0x21: size = 2; result = isTextFunction(at(i + 1) | (at(i + 2) << 8)) ? FormulaResult::Text : FormulaResult::Unknown; break;
       case 0x22: size = 3; result = isTextFunction((at(i + 2) | (at(i + 3) << 8)) & 0x7FFF) ? FormulaResult::Text : FormulaResult::Unknown; break;
       case 0x20: size = 7; result = FormulaResult::Unknown; break;
-      case 0x23: case 0x24: case 0x2A: case 0x2C: size = 4; result = FormulaResult::Unknown; break;
+      case 0x24:
+        size = 4;
+        result = FormulaResult::Reference;
+        if (refersTo) *refersTo = {at(i + 1) | (at(i + 2) << 8), (at(i + 3) | (at(i + 4) << 8)) & 0x3FFF};
+        break;
+      case 0x23: case 0x2A: case 0x2C: size = 4; result = FormulaResult::Unknown; break;
       case 0x25: case 0x2B: case 0x2D: size = 8; result = FormulaResult::Unknown; break;
       case 0x26: case 0x27: case 0x28: size = 6; result = FormulaResult::Unknown; break;
       case 0x29: size = 2; result = FormulaResult::Unknown; break;
@@ -407,6 +413,8 @@ XlsSheetCells XlsCellReader::sheetCells(const QString& sheet) const {
   // up once their tokens have been read.
   std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> sharedNumbers;
   std::map<std::pair<int, int>, QByteArray> sharedTokens;
+  // Cells that show another cell of the sheet and store a number.
+  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> numberReferences;
   auto tokensOf = [](const Record& rec, qsizetype at) {
     if (at + 2 > rec.data.size()) return QByteArray();
     return rec.data.mid(at + 2, u16(rec.data, at));
@@ -425,10 +433,11 @@ XlsSheetCells XlsCellReader::sheetCells(const QString& sheet) const {
           std::memcpy(&value, r.data.constData() + 6, sizeof value);
           value = qFromLittleEndian(value);
           cells[cell] = {numberText(value, u16(r.data, 4)), true, true};
-          std::pair<int, int> shared;
-          const FormulaResult step = lastStep(tokensOf(r, 20), &shared);
+          std::pair<int, int> shared, target;
+          const FormulaResult step = lastStep(tokensOf(r, 20), &shared, &target);
           if (step == FormulaResult::Text) cells[cell] = {QString(), false, true, kTextNotStored};
           else if (step == FormulaResult::Shared) sharedNumbers.push_back({cell, shared});
+          else if (step == FormulaResult::Reference) numberReferences.push_back({cell, target});
           break;
         }
         const int kind = static_cast<unsigned char>(r.data[6]);
@@ -474,6 +483,12 @@ XlsSheetCells XlsCellReader::sheetCells(const QString& sheet) const {
       }
       default: break;
     }
+  }
+  // A number stored for a cell that shows a text cell is not what it shows.
+  for (const auto& [cell, target] : numberReferences) {
+    const auto shown = cells.find(target);
+    if (shown != cells.end() && !shown->second.formula && shown->second.readable)
+      cells[cell] = {QString(), false, true, kTextNotStored};
   }
   for (const auto& [cell, shared] : sharedNumbers) {
     const auto tokens = sharedTokens.find(shared);

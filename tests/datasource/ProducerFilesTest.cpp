@@ -126,6 +126,14 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   EXPECT_EQ(message, expected);
   EXPECT_EQ(recorder.lastText(), "(3) - " + expected);
   EXPECT_EQ(rows().size(), 3);
+
+  // Also a formula that only shows a text cell; one that shows a number
+  // keeps its stored result.
+  connect(book("libreoffice-refs.xls"));
+  EXPECT_EQ(import(&message), 2);
+  EXPECT_EQ(message, "The workbook cannot be imported: the cell refs-source!C2 holds a formula whose text the "
+                     "workbook does not store. Save the workbook as .xlsx and choose that file.");
+  EXPECT_EQ(rows().size(), 3);
 }
 
 // The workbook's own records alone give every text, also those cut where

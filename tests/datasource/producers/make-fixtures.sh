@@ -27,6 +27,10 @@ cp libreoffice-values.xls "$work/libreoffice-values.xls"
 (cd "$work" && soffice --headless --convert-to "$csv_out" libreoffice-values.xls)
 cp "$work/libreoffice-values.csv" libreoffice-values.xls.csv
 
+# A formula that shows a text cell, which LibreOffice stores as 0 too.
+soffice --headless --infilter="$csv_in" --convert-to xls --outdir "$work" refs-source.csv
+cp "$work/refs-source.xls" libreoffice-refs.xls
+
 # Gnumeric: the same source as .xls, and Gnumeric's CSV of what it shows.
 ssconvert source.csv gnumeric.xls
 ssconvert -T Gnumeric_stf:stf_assistant -O 'format=preserve separator=,' gnumeric.xls gnumeric.xls.csv
