@@ -384,9 +384,9 @@ class XmlPart {
     while (depth > 0) {
       const qsizetype open = find('<');
       if (open < 0) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside an element).");
-      if (phonetic == 0) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
+      if (phonetic == 0 && open > pos_) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
       pos_ = open;
-      if (startsWith("<![CDATA[")) {
+      if (have(2) && data_.constData()[pos_ + 1] == '!' && startsWith("<![CDATA[")) {
         const qsizetype end = findText("]]>", pos_ + 9);
         if (phonetic == 0) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
         pos_ = end + 3;
