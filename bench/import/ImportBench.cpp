@@ -2,39 +2,129 @@
 // project: 100,000 rows of 10 columns through the import the program runs.
 // The file named by LORVANE_BENCH_CSV is used when set (so the same file can
 // be timed with other tools side by side); otherwise the program writes one.
+// ImportWorkbook does the same with an .xlsx of the same columns (the file
+// named by LORVANE_BENCH_XLSX when set) and counts the program's peak
+// memory while it runs.
 #include <benchmark/benchmark.h>
+
+#include <unzip.h>
+#include <zip.h>
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
 
 #include "datasource/DataImport.h"
+#include "datasource/Workbook.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 
 namespace {
 
 // Ten columns: a code, a name and eight more values of common lengths.
+const QStringList kHeader = {"Code", "Name", "Street", "City", "Zip", "Phone", "Qty", "Price", "Date", "Note"};
+// Which of them are numbers.
+constexpr bool kNumber[] = {false, false, false, false, true, false, true, true, false, false};
+
+QStringList rowValues(long i) {
+  return {QString("C%1").arg(i, 7, 10, QChar('0')),
+          QString("Customer %1").arg(i),
+          QString("%1 Market Street").arg(i % 997),
+          QString("Town %1").arg(i % 101),
+          QString::number(10000 + i % 89999),
+          QString("+1 555 %1").arg(i % 10000000, 7, 10, QChar('0')),
+          QString::number(i % 50),
+          QString("%1.%2").arg(i % 1000).arg(i % 100, 2, 10, QChar('0')),
+          QString("2026-%1-%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0')),
+          QString("Note for row %1").arg(i)};
+}
+
 void writeCsv(const QString& path, long rows) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  file.write("Code,Name,Street,City,Zip,Phone,Qty,Price,Date,Note\n");
-  QByteArray line;
-  for (long i = 1; i <= rows; ++i) {
-    line = QString("C%1,Customer %2,%3 Market Street,Town %4,%5,+1 555 %6,%7,%8.%9,2026-%10-%11,Note for row %2\n")
-               .arg(i, 7, 10, QChar('0'))
-               .arg(i)
-               .arg(i % 997)
-               .arg(i % 101)
-               .arg(10000 + i % 89999)
-               .arg(i % 10000000, 7, 10, QChar('0'))
-               .arg(i % 50)
-               .arg(i % 1000)
-               .arg(i % 100, 2, 10, QChar('0'))
-               .arg(1 + i % 12, 2, 10, QChar('0'))
-               .arg(1 + i % 28, 2, 10, QChar('0'))
-               .toUtf8();
-    file.write(line);
+  file.write(kHeader.join(',').toUtf8() + "\n");
+  for (long i = 1; i <= rows; ++i) file.write(rowValues(i).join(',').toUtf8() + "\n");
+}
+
+QByteArray xmlText(QString s) {
+  return s.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").toUtf8();
+}
+
+QString cellName(int col, long row) { return QChar(u'A' + col) + QString::number(row); }
+
+void addPart(zipFile zip, const char* name) {
+  zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 1);
+}
+void put(zipFile zip, const QByteArray& bytes) {
+  zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size()));
+}
+
+// The same rows as a workbook the way spreadsheet programs write one: texts
+// in the shared strings, numbers in the cells. The parts are written a row
+// at a time; the shared strings are the texts again in the order of use.
+void writeXlsx(const QString& path, long rows) {
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  if (!zip) return;
+  const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  addPart(zip, "[Content_Types].xml");
+  put(zip, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+           "content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>");
+  zipCloseFileInZip(zip);
+  addPart(zip, "xl/workbook.xml");
+  put(zip, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+               "\"><sheets><sheet name=\"Rows\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+  zipCloseFileInZip(zip);
+  addPart(zip, "xl/_rels/workbook.xml.rels");
+  put(zip, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+           "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
+               "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+  zipCloseFileInZip(zip);
+
+  long strings = 0;
+  addPart(zip, "xl/worksheets/sheet1.xml");
+  put(zip, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + main + "\"><dimension ref=\"A1:" +
+               cellName(static_cast<int>(kHeader.size()) - 1, rows + 1).toUtf8() + "\"/><sheetData>");
+  for (long r = 1; r <= rows + 1; ++r) {
+    const QStringList values = r == 1 ? kHeader : rowValues(r - 1);
+    QByteArray xml = "<row r=\"" + QByteArray::number(r) + "\">";
+    for (int c = 0; c < values.size(); ++c) {
+      const QByteArray ref = cellName(c, r).toUtf8();
+      if (r > 1 && kNumber[c]) xml += "<c r=\"" + ref + "\"><v>" + values[c].toUtf8() + "</v></c>";
+      else xml += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(strings++) + "</v></c>";
+    }
+    put(zip, xml + "</row>");
   }
+  put(zip, "</sheetData></worksheet>");
+  zipCloseFileInZip(zip);
+
+  addPart(zip, "xl/sharedStrings.xml");
+  put(zip, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"" + main + "\" count=\"" +
+               QByteArray::number(strings) + "\">");
+  for (long r = 1; r <= rows + 1; ++r) {
+    const QStringList values = r == 1 ? kHeader : rowValues(r - 1);
+    QByteArray xml;
+    for (int c = 0; c < values.size(); ++c)
+      if (r == 1 || !kNumber[c]) xml += "<si><t>" + xmlText(values[c]) + "</t></si>";
+    put(zip, xml);
+  }
+  put(zip, "</sst>");
+  zipCloseFileInZip(zip);
+  zipClose(zip, nullptr);
+}
+
+// The most memory the program has held since the last resetPeakMemory(),
+// in MB.
+double peakMemoryMB() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+void resetPeakMemory() {
+  QFile refs("/proc/self/clear_refs");
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
 void Import(benchmark::State& state) {
@@ -59,7 +149,35 @@ void Import(benchmark::State& state) {
   }
   state.counters["rows"] = project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
 }
-BENCHMARK(Import)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void ImportWorkbook(benchmark::State& state) {
+  lorvane::bench::ScratchProject project;
+  QString xlsx = qEnvironmentVariable("LORVANE_BENCH_XLSX");
+  if (xlsx.isEmpty()) {
+    xlsx = project.dir.filePath("rows.xlsx");
+    writeXlsx(xlsx, state.range(0));
+  }
+  lorvane::DBConnectionRow row;
+  row.ConnectionType = lorvane::ConnectionKind::Workbook;
+  row.DataSource = xlsx;
+  row.TableSource = lorvane::Workbook::open(xlsx)->sheetNames().value(0);
+  row.FirstRowFieldNames = true;
+  lorvane::writeConnection(project.db, row);
+  double peak = 0;
+  for (auto _ : state) {
+    resetPeakMemory();
+    QString message;
+    if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) != lorvane::ImportResult::Imported) {
+      state.SkipWithError(("import failed: " + message).toStdString().c_str());
+      break;
+    }
+    peak = std::max(peak, peakMemoryMB());
+  }
+  state.counters["rows"] = project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(ImportWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datasource/AccessSql.h"
+#include "datasource/SourceFile.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -47,6 +48,7 @@ using SqliteConnection = std::unique_ptr<sqlite3, Releaser<sqlite3_close_v2>>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, Releaser<sqlite3_finalize>>;
 
 MdbFile openFile(const QString& path) {
+  requireRegularFile(path, QStringLiteral("Access database"));
   MdbFile mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
   if (!mdb) fail("The file " + path + " cannot be read as an Access database.");
   return mdb;
@@ -233,12 +235,14 @@ class TableReader {
   std::vector<MdbField> fields_;
 };
 
-// A date without a time of day is written without its midnight.
+// A date as the user's regional settings show it.
 QString dateDisplay(const QString& iso) {
-  static const QRegularExpression midnight(QStringLiteral("^(-?\\d{4}-\\d\\d-\\d\\d) 00:00:00$"));
-  QString out = iso;
-  out.replace(midnight, QStringLiteral("\\1"));
-  return out;
+  static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+  if (!stamp.match(iso).hasMatch()) return iso;
+  const QDate date = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
+  const QTime time = QTime::fromString(iso.mid(11), QStringLiteral("HH:mm:ss"));
+  if (!date.isValid() || !time.isValid()) return iso;
+  return RegionalDateText(QDateTime(date, time));
 }
 
 QString displayText(const Value& v, Kind kind) {
@@ -312,7 +316,8 @@ class StatementRecords : public SourceRecords {
       fail("The statement could not be run on the Access database: " + QString::fromUtf8(sqlite3_errmsg(raw)));
     if (!sqlite3_stmt_readonly(prepared) || (tail && *tail))
       fail("The statement cannot be run on the Access database: only a single SELECT statement can be imported.");
-    const int count = sqlite3_column_count(prepared);
+    topWithTies_ = select.topWithTies;
+    const int count = sqlite3_column_count(prepared) - (topWithTies_ > 0 ? 1 : 0);
     for (int i = 0; i < count; ++i) {
       QString name = QString::fromUtf8(sqlite3_column_name(prepared, i));
       // A column taken as it is keeps the table's spelling of its name.
@@ -333,6 +338,9 @@ class StatementRecords : public SourceRecords {
     if (rc == SQLITE_DONE) return false;
     if (rc != SQLITE_ROW)
       fail("The statement could not be run on the Access database: " + QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    // Sorted rows past the n-th of TOP n that are not tied with it end it.
+    if (topWithTies_ > 0 && sqlite3_column_int64(statement_.get(), static_cast<int>(names_.size())) > topWithTies_)
+      return false;
     values.clear();
     for (int i = 0; i < names_.size(); ++i) {
       sqlite3_stmt* s = statement_.get();
@@ -412,6 +420,7 @@ class StatementRecords : public SourceRecords {
   SqliteStatement statement_;
   QStringList names_;
   std::vector<bool> yesNo_;
+  int topWithTies_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QLocale>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -251,7 +252,7 @@ class Translator {
     nameResultColumns();
     checkSources();
     TranslatedSelect out;
-    out.sql = range(0, t_.size());
+    out.sql = range(0, t_.size(), &out.topWithTies);
     out.tables = named_;
     return out;
   }
@@ -356,7 +357,9 @@ class Translator {
     }
   }
 
-  QString range(size_t b, size_t e) {
+  // `ties` is given for the statement itself: its TOP n then keeps the rows
+  // tied with the n-th, as Access does.
+  QString range(size_t b, size_t e, int* ties = nullptr) {
     QStringList out;
     QString limit;
     bool compound = false;
@@ -387,6 +390,19 @@ class Translator {
         out << k.upper;
       }
       ++i;
+    }
+    if (!limit.isEmpty() && ties && !out.contains("DISTINCT")) {
+      qsizetype order = -1, from = -1;
+      for (qsizetype k = 0; k + 1 < out.size(); ++k) {
+        if (out[k] == "ORDER" && out[k + 1] == "BY") order = k;
+        if (out[k] == "FROM" && from < 0) from = k;
+      }
+      if (order > from && from > 0) {
+        const QString keys = out.mid(order + 2).join(' ');
+        out.insert(from, ", RANK() OVER (ORDER BY " + keys + ") AS \"Access Top Rank\"");
+        *ties = limit.toInt();
+        return out.join(' ');
+      }
     }
     if (!limit.isEmpty()) out << "LIMIT" << limit;
     return out.join(' ');
@@ -630,12 +646,53 @@ QString grouped(const QString& digits) {
   return out;
 }
 
+// The user's regional short date: a year of two digits is written with
+// four, so that the date can be read back whatever its century.
+QString shortDateFormat() {
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
+}
+
+// The user's regional long time, without a time zone.
+QString longTimeFormat() {
+  QString format = QLocale().timeFormat(QLocale::LongFormat);
+  static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+  return format.replace(zone, QString()).trimmed();
+}
+
+QDateTime dateOfDays(double days, bool* ok) {
+  const QString text = AccessDateText(days);
+  *ok = !text.isEmpty();
+  return QDateTime(QDate::fromString(text.left(10), "yyyy-MM-dd"), QTime::fromString(text.mid(11), "HH:mm:ss"));
+}
+
+bool isNamedDateFormat(const QString& lower) {
+  return lower == "general date" || lower == "long date" || lower == "medium date" || lower == "short date" ||
+         lower == "long time" || lower == "medium time" || lower == "short time";
+}
+
+QString dateWithFormat(const QDateTime& at, const QString& format);
+
 QString numberWithFormat(double value, const QString& format) {
   const QString lower = format.toLower();
-  if (lower == "general number") return formatNumber(value);
-  if (lower == "fixed") return formatFixed(value, 2);
-  if (lower == "standard") return numberWithFormat(value, "#,##0.00");
-  if (lower == "percent") return formatFixed(value * 100, 2) + "%";
+  const QLocale locale;
+  if (lower == "general number") return formatNumber(value).replace('.', locale.decimalPoint());
+  if (lower == "currency") return locale.toCurrencyString(value, locale.currencySymbol(), 2);
+  if (lower == "euro") return locale.toCurrencyString(value, QString(QChar(0x20AC)), 2);
+  if (lower == "fixed") {
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', 2);
+  }
+  if (lower == "standard") return locale.toString(value, 'f', 2);
+  if (lower == "percent") return locale.toString(value * 100, 'f', 2) + locale.percent();
+  if (lower == "scientific") return locale.toString(value, 'E', 2);
+  if (isNamedDateFormat(lower)) {
+    bool ok = false;
+    const QDateTime at = dateOfDays(value, &ok);
+    return ok ? dateWithFormat(at, format) : formatNumber(value);
+  }
   if (lower == "yes/no") return value != 0 ? "Yes" : "No";
   if (lower == "true/false") return value != 0 ? "True" : "False";
   if (lower == "on/off") return value != 0 ? "On" : "Off";
@@ -670,13 +727,14 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
                                        "July",    "August",   "September", "October", "November", "December"};
   static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
   const QString lower = format.toLower();
-  if (lower == "short date") return at.date().toString("yyyy-MM-dd");
-  if (lower == "long date")
-    return QString::fromLatin1(days[at.date().dayOfWeek() - 1]) + ", " +
-           QString::fromLatin1(months[at.date().month() - 1]) + " " + QString::number(at.date().day()) + ", " +
-           QString::number(at.date().year());
-  if (lower == "short time") return at.time().toString("HH:mm");
-  if (lower == "long time") return at.time().toString("HH:mm:ss");
+  const QLocale locale;
+  if (lower == "general date") return RegionalDateText(at);
+  if (lower == "short date") return locale.toString(at.date(), shortDateFormat());
+  if (lower == "medium date") return locale.toString(at.date(), QStringLiteral("dd-MMM-yy"));
+  if (lower == "long date") return locale.toString(at.date(), QLocale::LongFormat);
+  if (lower == "short time") return locale.toString(at.time(), QStringLiteral("HH:mm"));
+  if (lower == "medium time") return locale.toString(at.time(), QStringLiteral("hh:mm AP"));
+  if (lower == "long time") return locale.toString(at.time(), longTimeFormat());
   QString out;
   bool afterHour = false;
   for (qsizetype i = 0; i < format.size();) {
@@ -771,7 +829,7 @@ const QSet<QString>& allowedFunctions() {
   static const QSet<QString> names = [] {
     QSet<QString> n = {"upper", "lower", "length", "abs",   "char", "unicode", "count", "sum",    "avg",
                        "min",   "max",   "trim",   "ltrim", "rtrim", "substr", "instr", "replace", "ifnull",
-                       "strftime", "like"};
+                       "strftime", "like", "rank"};
     for (const Installed& f : kInstalled) n << QString::fromLatin1(f.name);
     return n;
   }();
@@ -805,6 +863,14 @@ void InstallAccessFunctions(sqlite3* db) {
 }
 
 void RestrictToReading(sqlite3* db) { sqlite3_set_authorizer(db, readOnly, nullptr); }
+
+QString RegionalDateText(const QDateTime& at) {
+  const QLocale locale;
+  const bool midnight = at.time() == QTime(0, 0);
+  if (at.date() == QDate(1899, 12, 30) && !midnight) return locale.toString(at.time(), longTimeFormat());
+  const QString date = locale.toString(at.date(), shortDateFormat());
+  return midnight ? date : date + ' ' + locale.toString(at.time(), longTimeFormat());
+}
 
 QString AccessDateText(double days) {
   // Access's own range: 1 January 100 to 31 December 9999.

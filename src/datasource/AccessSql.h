@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,10 @@ struct TranslatedSelect {
   QString sql;
   // The database's tables the statement names, as the database spells them.
   QStringList tables;
+  // TOP n of a sorted statement: the rows up to the n-th and those tied
+  // with it. The statement then gives each row's rank in its sort order as
+  // an extra last column; rows ranked beyond n are left out.
+  int topWithTies = 0;
 };
 
 // Rewrites `statement`: [bracketed] names, #m/d/yyyy# dates, & joining
@@ -39,5 +44,10 @@ void RestrictToReading(sqlite3* db);
 // day, also before that day) as "yyyy-mm-dd hh:mm:ss"; empty when it lies
 // outside the years 100 to 9999.
 QString AccessDateText(double days);
+
+// A date and time as the user's regional settings show it: the short
+// date, with the long time when it is not midnight, or the time alone on
+// Access's day 0.
+QString RegionalDateText(const QDateTime& at);
 
 }  // namespace lorvane

@@ -17,6 +17,7 @@
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/TextRecords.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -46,67 +47,6 @@ QString text(const Recordset& rs, const char* column) {
   const QVariant v = rs.value(QString::fromLatin1(column));
   return v.isNull() ? QString() : v.toString();
 }
-
-// A file's lines, read a block at a time. A line ends at CR, LF or CR LF; a
-// line break at the very end adds no empty line. Lines are read as UTF-8, or
-// as Latin-1 when they are not valid UTF-8.
-class TextLines {
- public:
-  explicit TextLines(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::ReadOnly))
-      throw AppError(kSourceError, "The text file " + path + " cannot be opened.");
-  }
-
-  bool next(QString& line) {
-    QByteArray bytes;
-    for (;;) {
-      if (pos_ >= buffer_.size()) {
-        buffer_ = file_.read(1 << 16);
-        pos_ = 0;
-        if (buffer_.isEmpty()) {
-          if (file_.error() != QFileDevice::NoError)
-            throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
-          if (bytes.isEmpty()) return false;
-          line = decode(bytes);
-          return true;
-        }
-      }
-      if (skipLf_) {
-        skipLf_ = false;
-        if (buffer_[pos_] == '\n') ++pos_;
-        continue;
-      }
-      const qsizetype start = pos_;
-      while (pos_ < buffer_.size() && buffer_[pos_] != '\r' && buffer_[pos_] != '\n') ++pos_;
-      bytes.append(buffer_.constData() + start, pos_ - start);
-      if (pos_ < buffer_.size()) {
-        skipLf_ = buffer_[pos_] == '\r';
-        ++pos_;
-        line = decode(bytes);
-        return true;
-      }
-      // The line runs on into the next block.
-    }
-  }
-
- private:
-  QString decode(QByteArray bytes) {
-    if (first_) {
-      first_ = false;
-      if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString s = utf8(bytes);
-    if (!utf8.hasError()) return s;
-    return QString::fromLatin1(bytes);
-  }
-
-  QFile file_;
-  QByteArray buffer_;
-  qsizetype pos_ = 0;
-  bool skipLf_ = false;
-  bool first_ = true;
-};
 
 // A savepoint works both inside a caller's transaction and on its own.
 class ImportSavepoint {
@@ -239,45 +179,52 @@ QStringList cleanedNames(const QStringList& names) {
   return cleaned;
 }
 
-ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& message, QString& notice, bool progress) {
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Text File " + c.DataSource;
     return ImportResult::Failed;
   }
+  DelimitedTextRecords records(c.DataSource, c.Delimiter);
+  QStringList fields;
+  if (!records.next(fields)) {
+    // Like a table without records, an empty file is no data: the rows
+    // imported before stay.
+    message = "There are no data in the text file " + c.DataSource;
+    return ImportResult::Failed;
+  }
+  checkColumnCount(db, fields.size());
   QStringList columns;
-  {
-    TextLines lines(c.DataSource);
-    QString first;
-    if (!lines.next(first)) {
-      // Like a table without records, an empty file is no data: the rows
-      // imported before stay.
-      message = "There are no data in the text file " + c.DataSource;
-      return ImportResult::Failed;
+  QSet<QString> used;
+  auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
+  for (int i = 0; i < fields.size(); ++i) {
+    if (!c.FirstRowFieldNames) {
+      columns << "Field " + QString::number(i + 1);
+      continue;
     }
-    const QStringList fields = splitDelimitedLine(first, c.Delimiter);
-    checkColumnCount(db, fields.size());
-    QSet<QString> used;
-    auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
-    for (int i = 0; i < fields.size(); ++i) {
-      if (!c.FirstRowFieldNames) {
-        columns << "Field " + QString::number(i + 1);
-        continue;
-      }
-      QString name = fields[i].isEmpty() ? "Field " + QString::number(i + 1) : fields[i];
-      name = cleanFieldName(name, taken);
-      if (taken(name)) {
-        name += "_2";
-        for (int k = 3; taken(name); ++k) name += "_" + QString::number(k);
-      }
-      used.insert(name.toCaseFolded());
-      columns << name;
+    QString name = fields[i].isEmpty() ? "Field " + QString::number(i + 1) : fields[i];
+    name = cleanFieldName(name, taken);
+    if (taken(name)) {
+      name += "_2";
+      for (int k = 3; taken(name); ++k) name += "_" + QString::number(k);
     }
+    used.insert(name.toCaseFolded());
+    columns << name;
   }
   DataSourceWriter writer(db, columns, progress, 10);
-  TextLines lines(c.DataSource);
-  QString line;
-  if (c.FirstRowFieldNames) lines.next(line);
-  while (lines.next(line)) writer.add(splitDelimitedLine(line, c.Delimiter));
+  // Extra fields are left out of the row; the user is told how many rows
+  // lost some, and where the first one is.
+  qint64 longer = 0, firstLonger = 0;
+  auto add = [&] {
+    if (fields.size() > columns.size() && longer++ == 0) firstLonger = records.recordLine();
+    writer.add(fields);
+  };
+  if (!c.FirstRowFieldNames) add();
+  while (records.next(fields)) add();
+  if (longer > 0) {
+    notice = QString("%1 more fields than the first line; the extra fields were left out. The first is line %2.")
+                 .arg(longer == 1 ? QString("1 line has") : QString::number(longer) + " lines have")
+                 .arg(firstLonger);
+  }
   return ImportResult::Imported;
 }
 
@@ -297,10 +244,17 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& mes
     return ImportResult::Failed;
   }
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-  copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  try {
+    std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
+    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  } catch (const Workbook::SizeMisstated&) {
+    // The sheet's cells lie outside the size it states: read it again,
+    // finding its columns first.
+    const QString written = db.tableName(table::kDataSource);
+    if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
+    std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
+    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+  }
   return ImportResult::Imported;
 }
 
@@ -508,14 +462,6 @@ QString fitFieldValue(const QString& rawValue) {
   return rawValue.mid(b, e - b).left(255);
 }
 
-QStringList splitDelimitedLine(const QString& line, const QString& delimiter) {
-  if (delimiter.isEmpty()) return {line};
-  // Letter case only matters for a delimiter with letters in it.
-  const bool letters = std::any_of(delimiter.begin(), delimiter.end(), [](QChar ch) { return ch.isLetter(); });
-  if (!letters && delimiter.size() == 1) return line.split(delimiter[0], Qt::KeepEmptyParts);
-  return line.split(delimiter, Qt::KeepEmptyParts, letters ? Qt::CaseInsensitive : Qt::CaseSensitive);
-}
-
 ImportStop* ImportStop::current() { return currentImportStop; }
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
@@ -535,7 +481,7 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
       if (failureShown) *failureShown = true;
     }
 
-    QString message;
+    QString message, notice;
     SetScreenMousePointer(MousePointer::Hourglass);
     // Reading the source and writing the rows runs beside the window; the
     // rest of this function (its messages above all) stays on the window's
@@ -556,7 +502,7 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
         const bool odbcTable = c.ConnectionType == ConnectionKind::Odbc && c.TableSourceType == TableSourceKind::Table;
         if (!odbcTable && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
         switch (c.ConnectionType) {
-          case ConnectionKind::TextFile: result = importTextFile(*db, c, message, toDialog); break;
+          case ConnectionKind::TextFile: result = importTextFile(*db, c, message, notice, toDialog); break;
           case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;
           case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
           case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
@@ -570,8 +516,10 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
     if (result == ImportResult::Failed) {
       qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
       errorMessage = message;
+    } else if (!notice.isEmpty()) {
+      qCInfo(logDataSource).noquote() << "import:" << notice;
     }
-    showStatus(toDialog, QStringLiteral("Done"));
+    showStatus(toDialog, notice.isEmpty() ? QStringLiteral("Done") : notice);
     return result;
   } catch (const ImportStopped&) {
     // The user stopped it: the rows from before stay, and nothing more is

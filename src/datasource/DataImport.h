@@ -71,11 +71,6 @@ QString validFieldName(const QString& rawName, const QString& usedNames);
 // A value as stored: blanks at the ends trimmed, cut to 255 characters.
 QString fitFieldValue(const QString& rawValue);
 
-// Splits one line of a delimited text file at every occurrence of the
-// delimiter (letters matched in any case); no quoting. An empty delimiter
-// gives the whole line as one field.
-QStringList splitDelimitedLine(const QString& line, const QString& delimiter);
-
 // What the data-source subsystem needs of the windows above it.
 struct DataSourceHooks {
   // The connection dialog's status line; an import started by that dialog

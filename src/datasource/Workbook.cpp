@@ -10,9 +10,14 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "datasource/SheetValues.h"
+#include "datasource/SourceFile.h"
+#include "datasource/XlsCells.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 
@@ -112,34 +117,64 @@ class ZipFile {
 
   bool isOpen() const { return zip_ != nullptr; }
 
-  // The entry's bytes; `found` false when the archive has no such entry.
-  // Unpacking stops at kMaxPartBytes, whatever the entry claims its size is.
+  // Opens the entry for reading by readChunk(); false when the archive has
+  // no such entry. One entry is open at a time.
+  bool openEntry(const QString& name) {
+    closeEntry();
+    if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    entry_ = name;
+    entryBytes_ = 0;
+    open_ = true;
+    return true;
+  }
+
+  // The next bytes of the open entry; empty at its end. Unpacking stops at
+  // kMaxPartBytes, whatever the entry claims its size is.
+  QByteArray readChunk() {
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    chunk.truncate(readInto(chunk.data(), chunk.size()));
+    return chunk;
+  }
+
+  // Unpacks the next bytes of the open entry into `buffer`; 0 at its end.
+  qsizetype readInto(char* buffer, qsizetype size) {
+    if (!open_) return 0;
+    const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(size));
+    if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
+    if (n == 0) {
+      open_ = false;
+      if (unzCloseCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + entry_ + " cannot be read.");
+      return 0;
+    }
+    entryBytes_ += n;
+    if (entryBytes_ > kMaxPartBytes)
+      fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
+               .arg(entry_)
+               .arg(kMaxPartBytes / (1024 * 1024)));
+    return n;
+  }
+
+  // The whole entry; `found` false when the archive has no such entry.
   QByteArray read(const QString& name, bool* found = nullptr) {
     if (found) *found = false;
-    if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return {};
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    if (!openEntry(name)) return {};
     QByteArray data;
-    char buffer[65536];
-    int n = 0;
-    while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-      if (data.size() + n > kMaxPartBytes) {
-        unzCloseCurrentFile(zip_);
-        fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
-                 .arg(name)
-                 .arg(kMaxPartBytes / (1024 * 1024)));
-      }
-      // Room grows by doubling, so that a large part is copied few times.
-      if (data.size() + n > data.capacity()) data.reserve(std::max<qsizetype>(2 * data.capacity(), 1 << 20));
-      data.append(buffer, n);
-    }
-    const int closed = unzCloseCurrentFile(zip_);
-    if (n < 0 || closed != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    for (QByteArray chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) data += chunk;
     if (found) *found = true;
     return data;
   }
 
  private:
+  void closeEntry() {
+    if (open_) unzCloseCurrentFile(zip_);
+    open_ = false;
+  }
+
   unzFile zip_ = nullptr;
+  QString entry_;
+  qint64 entryBytes_ = 0;
+  bool open_ = false;
 };
 
 // The largest sheet there is.
@@ -150,6 +185,62 @@ constexpr int kMaxSheetCols = 16384;
   const QString shown = ref.size() > 24 ? ref.left(24).toString() + "..." : ref.toString();
   fail("The workbook cannot be imported: its " + QLatin1String(what) + " " + shown + " lies beyond the last row (1048576) or column (XFD) "
        "that a sheet can have.");
+}
+
+// "BC12" read straight from the part's bytes; false (and nothing read)
+// for anything but plain letters and digits within the largest sheet,
+// which parseCellRef() then reads or refuses.
+bool parseCellRefBytes(QByteArrayView ref, int& col, int& row) {
+  col = 0;
+  row = 0;
+  qsizetype i = 0;
+  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+    col = col * 26 + (ref[i] - 'A' + 1);
+    if (col > kMaxSheetCols) return false;
+  }
+  for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+    row = row * 10 + (ref[i] - '0');
+    if (row > kMaxSheetRows) return false;
+  }
+  return i == ref.size();
+}
+
+const QString kSharedType = QStringLiteral("s");
+
+// A number already written as formatNumber() writes it: no exponent, no
+// leading or trailing zeros, at most 15 significant digits and not so
+// small that it would be written with an exponent.
+bool isPlainNumber(const QString& text) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  if (i < n && text[i] == u'-') ++i;
+  const qsizetype wholeStart = i;
+  while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+  const qsizetype whole = i - wholeStart;
+  if (whole == 0 || (whole > 1 && text[wholeStart] == u'0')) return false;
+  const bool zeroWhole = whole == 1 && text[wholeStart] == u'0';
+  int digits = zeroWhole ? 0 : static_cast<int>(whole);
+  if (i < n) {
+    if (text[i] != u'.') return false;
+    ++i;
+    const qsizetype fractionStart = i;
+    int leadingZeros = 0;
+    bool significant = !zeroWhole;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+      if (significant || text[i] != u'0') {
+        significant = true;
+        ++digits;
+      } else {
+        ++leadingZeros;
+      }
+      ++i;
+    }
+    if (i != n || i == fractionStart || text[n - 1] == u'0') return false;
+    if (zeroWhole && leadingZeros >= 4) return false;
+  } else if (zeroWhole && wholeStart > 0) {
+    return false;  // -0
+  }
+  return digits <= 15;
 }
 
 // "BC12" -> column 55, row 12. Zero for a part that is missing. A
@@ -200,36 +291,408 @@ void checkXml(const QXmlStreamReader& xml, const QString& part) {
   fail("The workbook is damaged: " + part + " cannot be read (" + reason + ").");
 }
 
-// Number formats that show a serial number as a date or time.
-bool isDateFormatCode(const QString& code) {
-  bool quoted = false;
-  int bracket = 0;
-  for (qsizetype i = 0; i < code.size(); ++i) {
-    const QChar c = code[i];
-    if (c == '"') quoted = !quoted;
-    else if (quoted) continue;
-    else if (c == '\\' || c == '_' || c == '*') ++i;  // the next character is literal
-    else if (c == '[') ++bracket;
-    else if (c == ']') --bracket;
-    else if (bracket == 0 && QStringLiteral("dDmMyYhHsS").contains(c)) return true;
+// The most text one cell may hold; a longer one cannot be part of a row.
+constexpr qsizetype kMaxCellBytes = 4 * 1024 * 1024;
+
+// One part of the archive read as XML a piece at a time, so that a sheet
+// is never held whole. A plain scanner of tags: the parts a sheet's rows
+// live in are large and simple, and this reads them many times faster than
+// a general XML reader.
+class XmlPart {
+ public:
+  enum class Kind { Start, End, Empty };
+
+  // `found` false when the archive has no such part.
+  XmlPart(ZipFile& zip, const QString& name, bool* found = nullptr) : zip_(zip), name_(name) {
+    const bool there = zip_.openEntry(name);
+    if (found) *found = there;
+    else if (!there) fail("The workbook is damaged: " + name + " is missing.");
+    done_ = !there;
   }
-  return false;
+
+  // Moves to the next element tag, passing over text, comments and
+  // declarations; false at the end of the part.
+  bool next() {
+    for (;;) {
+      const qsizetype open = find('<');
+      if (open < 0) {
+        pos_ = data_.size();
+        return false;
+      }
+      pos_ = open;
+      if (!readTag()) continue;
+      return true;
+    }
+  }
+
+  Kind kind() const { return kind_; }
+  bool is(Kind kind, const char* name) const { return kind_ == kind && name_view() == QByteArrayView(name); }
+  bool isStart(const char* name) const { return kind_ != Kind::End && name_view() == QByteArrayView(name); }
+
+  // An attribute of the tag as text; a null text when it has none.
+  QString attribute(const char* wanted) const {
+    const QByteArrayView raw = rawAttribute(wanted);
+    if (raw.data() == nullptr) return {};
+    return decode(raw);
+  }
+  bool hasAttribute(const char* wanted) const { return rawAttribute(wanted).data() != nullptr; }
+  // The attribute as written in the part (entities not resolved); a view
+  // with no data when the tag has none. Valid until the next read.
+  QByteArrayView rawAttribute(const char* wanted) const { return findAttribute(wanted); }
+  // A cell's style number (its s attribute); -1 when it has none.
+  int styleIndex() const {
+    const QByteArrayView raw = rawAttribute("s");
+    if (raw.data() == nullptr) return -1;
+    int n = 0;
+    for (const char c : raw) {
+      if (c < '0' || c > '9' || n > 1000000) return 0;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  }
+
+  // The text up to the end of the element whose start tag was just read,
+  // child elements' text included, except inside phonetic readings (rPh),
+  // which show how a text is pronounced, not what it says. `where` names
+  // the cell for the message when the text is too long.
+  template <class Where>
+  QString elementText(const Where& where) {
+    if (kind_ == Kind::Empty) return QStringLiteral("");
+    // Most elements hold only their text.
+    const qsizetype found = find('<');
+    const qsizetype length = found - pos_;
+    if (found >= 0 && length <= kMaxCellBytes && have(length + 2) && data_.constData()[pos_ + length + 1] == '/') {
+      QString text = decode(QByteArrayView(data_.constData() + pos_, length));
+      pos_ += length;
+      readTag();
+      if (text.isNull()) text = QStringLiteral("");
+      return text;
+    }
+    QByteArray bytes;
+    elementBytes(bytes, where);
+    QString text = QString::fromUtf8(bytes);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+  }
+
+  // elementText() as UTF-8, added to `out`.
+  template <class Where>
+  void elementBytes(QByteArray& out, const Where& where) {
+    if (kind_ == Kind::Empty) return;
+    const qsizetype start = out.size();
+    int depth = 1, phonetic = 0;
+    while (depth > 0) {
+      const qsizetype open = find('<');
+      if (open < 0) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside an element).");
+      if (phonetic == 0 && open > pos_) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
+      pos_ = open;
+      if (have(2) && data_.constData()[pos_ + 1] == '!' && startsWith("<![CDATA[")) {
+        const qsizetype end = findText("]]>", pos_ + 9);
+        if (phonetic == 0) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
+        pos_ = end + 3;
+      } else if (readTag()) {
+        if (kind_ == Kind::Start) {
+          ++depth;
+          if (phonetic > 0 || name_view() == QByteArrayView("rPh")) ++phonetic;
+        } else if (kind_ == Kind::End) {
+          --depth;
+          if (phonetic > 0) --phonetic;
+        }
+      }
+      if (out.size() - start > kMaxCellBytes)
+        fail(QString("The workbook cannot be imported: %1 holds more than %2 MB of text, more than a row can hold.")
+                 .arg(where())
+                 .arg(kMaxCellBytes / (1024 * 1024)));
+    }
+  }
+
+  const QString& name() const { return name_; }
+
+ private:
+  // The tag just read lies in data_ until the next read.
+  QByteArrayView tagView() const { return QByteArrayView(data_.constData() + tagStart_, tagLength_); }
+  QByteArrayView name_view() const { return tagView().sliced(nameBegin_, nameEnd_ - nameBegin_); }
+
+  bool startsWith(const char* text) {
+    const qsizetype n = qstrlen(text);
+    if (!have(n)) return false;
+    return QByteArrayView(data_).sliced(pos_, n) == QByteArrayView(text, n);
+  }
+
+  // Makes `n` bytes from the read position available; false when the part
+  // has fewer left.
+  bool have(qsizetype n) {
+    constexpr qsizetype kChunk = 1 << 16;
+    while (data_.size() - pos_ < n) {
+      if (done_) return false;
+      // What has been read moves out of the way in place, so the buffer
+      // keeps its room and nothing is copied again and again.
+      if (pos_ > (1 << 20)) {
+        const qsizetype rest = data_.size() - pos_;
+        char* bytes = data_.data();
+        std::memmove(bytes, bytes + pos_, static_cast<size_t>(rest));
+        data_.truncate(rest);
+        pos_ = 0;
+      }
+      const qsizetype before = data_.size();
+      if (data_.capacity() < before + kChunk) data_.reserve(std::max<qsizetype>(2 * data_.capacity(), before + kChunk));
+      data_.resize(before + kChunk);
+      const qsizetype got = zip_.readInto(data_.data() + before, kChunk);
+      data_.truncate(before + got);
+      if (got == 0) done_ = true;
+    }
+    return true;
+  }
+
+  // Where the next `c` lies from the read position on, reading on as
+  // needed; -1 when the part ends first.
+  qsizetype find(char c) {
+    qsizetype from = pos_;
+    for (;;) {
+      const qsizetype at = data_.indexOf(c, from);
+      if (at >= 0) return at;
+      const qsizetype searched = data_.size() - pos_;
+      if (!have(searched + 1)) return -1;
+      from = pos_ + searched;
+    }
+  }
+  qsizetype findText(const char* text, qsizetype from) {
+    const qsizetype n = qstrlen(text);
+    for (;;) {
+      const qsizetype at = data_.indexOf(text, from);
+      if (at >= 0) return at;
+      const qsizetype resume = std::max<qsizetype>({from - pos_, data_.size() - pos_ - n + 1, 0});
+      if (!have(data_.size() - pos_ + 1))
+        fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside a comment or declaration).");
+      from = pos_ + resume;
+    }
+  }
+
+  // Reads the tag at the read position; false for a comment,
+  // processing instruction or CDATA, which are passed over.
+  bool readTag() {
+    if (have(2) && data_[pos_ + 1] != '?' && data_[pos_ + 1] != '!') {
+      // An element's tag: the common case.
+    } else if (startsWith("<?")) {
+      pos_ = findText("?>", pos_ + 2) + 2;
+      return false;
+    } else if (startsWith("<!--")) {
+      pos_ = findText("-->", pos_ + 4) + 3;
+      return false;
+    } else if (startsWith("<![CDATA[")) {
+      pos_ = findText("]]>", pos_ + 9) + 3;
+      return false;
+    } else if (startsWith("<!")) {
+      fail("The workbook is damaged: " + name_ +
+           " cannot be read (it declares a document type, which a workbook never does).");
+    }
+    // The tag ends at the first > outside quotes.
+    qsizetype i = pos_ + 1;
+    char quote = 0;
+    const char* bytes = data_.constData();
+    qsizetype end = data_.size();
+    for (;; ++i) {
+      if (i >= end) {
+        const qsizetype offset = i - pos_;
+        if (!have(offset + 1)) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside a tag).");
+        i = pos_ + offset;
+        bytes = data_.constData();
+        end = data_.size();
+      }
+      if (i - pos_ > (1 << 20))
+        fail("The workbook is damaged: " + name_ + " cannot be read (it has a tag too long to be one).");
+      const char c = bytes[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    tagStart_ = pos_ + 1;
+    tagLength_ = i - pos_ - 1;
+    const qsizetype tagLength = tagLength_;
+    pos_ = i + 1;
+    const char* tag = data_.constData() + tagStart_;
+    qsizetype b = 0, e = tagLength;
+    kind_ = Kind::Start;
+    if (b < e && tag[b] == '/') {
+      kind_ = Kind::End;
+      ++b;
+    } else if (e > b && tag[e - 1] == '/') {
+      kind_ = Kind::Empty;
+      --e;
+    }
+    qsizetype n = b;
+    while (n < e && !isBlank(tag[n])) ++n;
+    // Names are compared without their namespace prefix.
+    qsizetype local = b;
+    for (qsizetype k = b; k < n; ++k)
+      if (tag[k] == ':') local = k + 1;
+    nameBegin_ = local;
+    nameEnd_ = n;
+    attrsBegin_ = n;
+    attrsEnd_ = e;
+    return true;
+  }
+
+  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  QByteArrayView findAttribute(const char* wanted) const {
+    const QByteArrayView want(wanted);
+    const QByteArrayView tag_ = tagView();
+    qsizetype i = attrsBegin_;
+    while (i < attrsEnd_) {
+      while (i < attrsEnd_ && isBlank(tag_[i])) ++i;
+      const qsizetype nameStart = i;
+      while (i < attrsEnd_ && tag_[i] != '=' && !isBlank(tag_[i])) ++i;
+      qsizetype local = nameStart;
+      for (qsizetype k = nameStart; k < i; ++k)
+        if (tag_[k] == ':') local = k + 1;
+      const QByteArrayView name = tag_.sliced(local, i - local);
+      while (i < attrsEnd_ && (isBlank(tag_[i]) || tag_[i] == '=')) ++i;
+      if (i >= attrsEnd_) break;
+      const char quote = tag_[i];
+      if (quote != '"' && quote != '\'') break;
+      const qsizetype valueStart = ++i;
+      while (i < attrsEnd_ && tag_[i] != quote) ++i;
+      const QByteArrayView value = tag_.sliced(valueStart, std::min(i, attrsEnd_) - valueStart);
+      ++i;
+      // A namespace declaration is not an attribute of the element.
+      if (name == want && !(local > nameStart && tag_.sliced(nameStart, local - nameStart).startsWith("xmlns")))
+        return value.isNull() ? QByteArrayView("", 0) : value;
+    }
+    return {};
+  }
+
+  // UTF-8 text with the five named entities and character references.
+  QString decode(QByteArrayView raw) const {
+    if (raw.size() > kMaxCellBytes)
+      fail(QString("The workbook cannot be imported: %1 holds a text of more than %2 MB, more than a row can hold.")
+               .arg(name_)
+               .arg(kMaxCellBytes / (1024 * 1024)));
+    if (!raw.contains('&')) return QString::fromUtf8(raw);
+    QByteArray out;
+    decodeInto(raw, out);
+    return QString::fromUtf8(out);
+  }
+
+  // Adds UTF-8 text with its named entities and character references
+  // resolved to `out`.
+  void decodeInto(QByteArrayView raw, QByteArray& out) const {
+    qsizetype i = 0;
+    while (i < raw.size()) {
+      const qsizetype amp = raw.indexOf('&', i);
+      if (amp < 0) {
+        out.append(raw.sliced(i));
+        return;
+      }
+      out.append(raw.sliced(i, amp - i));
+      const qsizetype semi = raw.indexOf(';', amp);
+      if (semi < 0) fail("The workbook is damaged: " + name_ + " cannot be read (a character reference is not closed).");
+      const QByteArray entity = raw.sliced(amp + 1, semi - amp - 1).toByteArray();
+      if (entity == "amp") out += '&';
+      else if (entity == "lt") out += '<';
+      else if (entity == "gt") out += '>';
+      else if (entity == "quot") out += '"';
+      else if (entity == "apos") out += '\'';
+      else if (entity.startsWith('#')) {
+        bool ok = false;
+        const uint code = entity.startsWith("#x") ? entity.mid(2).toUInt(&ok, 16) : entity.mid(1).toUInt(&ok, 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+          fail("The workbook is damaged: " + name_ + " cannot be read (a character reference is not valid).");
+        const char32_t ch = code;
+        out += QString::fromUcs4(&ch, 1).toUtf8();
+      } else {
+        fail("The workbook is damaged: " + name_ + " cannot be read (it refers to an entity, which a workbook never does).");
+      }
+      i = semi + 1;
+    }
+  }
+
+  ZipFile& zip_;
+  QString name_;
+  QByteArray data_;
+  qsizetype pos_ = 0;
+  bool done_ = false;
+  qsizetype tagStart_ = 0, tagLength_ = 0;
+  Kind kind_ = Kind::Start;
+  qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
+};
+
+// The shared texts of a workbook, kept in one block as UTF-8.
+class SharedStrings {
+ public:
+  // Adds the text of the <si> element `xml` has just read.
+  void expect(qsizetype count) { ends_.reserve(static_cast<size_t>(std::clamp<qsizetype>(count, 0, 1 << 24))); }
+  void read(XmlPart& xml) {
+    if (all_.capacity() - all_.size() < (1 << 16)) all_.reserve(2 * all_.size() + (1 << 20));
+    xml.elementBytes(all_, [this] { return QString("the shared text %1").arg(size()); });
+    ends_.push_back(all_.size());
+  }
+  qsizetype size() const { return static_cast<qsizetype>(ends_.size()); }
+  QString at(qsizetype i) const {
+    const qsizetype begin = i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)];
+    QString text = QString::fromUtf8(all_.constData() + begin, ends_[static_cast<size_t>(i)] - begin);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+  }
+  bool isEmpty(qsizetype i) const {
+    return ends_[static_cast<size_t>(i)] == (i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)]);
+  }
+
+ private:
+  QByteArray all_;
+  std::vector<qsizetype> ends_;
+};
+
+QString columnLetters(int col) {
+  QString letters;
+  for (; col > 0; col = (col - 1) / 26) letters.prepend(QChar(u'A' + (col - 1) % 26));
+  return letters;
 }
 
-bool isBuiltInDateFormat(int id) {
-  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
+class XlsxWorkbook;
 
-// A serial day number of the 1900 date system as text: date, date and
-// time, or time alone.
-QString serialDateText(double serial) {
-  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-  const qint64 ms = static_cast<qint64>(RoundHalfEven(serial * 86400.0) * 1000.0);
-  const QDateTime when = base.addMSecs(ms);
-  if (serial >= 0 && serial < 1) return when.time().toString("hh:mm:ss");
-  if (when.time() == QTime(0, 0)) return when.date().toString("yyyy-MM-dd");
-  return when.toString("yyyy-MM-dd hh:mm:ss");
-}
+// One row of a sheet as the part lists it: its number and its cells that
+// hold a value.
+struct SheetRow {
+  int number = 0;
+  std::vector<std::pair<int, QString>> cells;
+};
+
+// The used range of a sheet as records, read straight from the part and
+// handed out row by row, blank rows in between included. The columns come
+// from the size the sheet states for itself; when its cells prove it wrong
+// the records throw Workbook::SizeMisstated and the sheet is read again
+// with `exactRange`, which finds the columns in a first pass.
+class XlsxSheetRecords : public SourceRecords {
+ public:
+  XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
+                   bool firstRowNames, int maxColumns, bool exactRange);
+  QStringList fieldNames() const override { return names_; }
+  bool next(QStringList& values) override;
+
+ private:
+  bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
+  bool readDataRow();
+  QStringList valuesOf(const SheetRow& row) const;
+  void toSheetData(XmlPart& xml, int* statedFirst, int* statedLast);
+
+  const XlsxWorkbook& book_;
+  ZipFile& zip_;
+  QString part_, sheet_;
+  std::unique_ptr<XmlPart> xml_;
+  QStringList names_;
+  bool stated_ = false;  // the columns are the sheet's own statement
+  int firstCol_ = 0, lastCol_ = 0, width_ = 0;
+  int seenFirstCol_ = 0, seenLastCol_ = 0;
+  int previousRow_ = 0;
+  int nextRow_ = 0;  // the row next() hands out next; 0 before the first
+  SheetRow pending_;
+  bool havePending_ = false;
+};
 
 class XlsxWorkbook : public Workbook {
  public:
@@ -242,13 +705,49 @@ class XlsxWorkbook : public Workbook {
 
   QStringList sheetNames() const override { return names_; }
 
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns) override {
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns,
+                                       bool exactRange) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     bool found = false;
-    const QByteArray xml = zip_.read(parts_[index], &found);
+    { XmlPart probe(zip_, parts_[index], &found); }
     if (!found) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
-    return std::make_unique<GridRecords>(readGrid(xml, parts_[index]), firstRowNames, maxColumns);
+    return std::make_unique<XlsxSheetRecords>(*this, zip_, parts_[index], names_[index], firstRowNames, maxColumns,
+                                              exactRange);
+  }
+
+  QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
+    if (type == u"s") {
+      bool ok = false;
+      const int i = value.toInt(&ok);
+      if (!ok || i < 0 || i >= strings_.size())
+        fail("The workbook is damaged: a cell refers to the shared text " + value.left(24) +
+             ", which the workbook does not have.");
+      return strings_.at(i);
+    }
+    if (type == u"inlineStr") return inlineText;
+    if (type == u"str" || type == u"e") return value;
+    if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
+    if (value.isNull()) return {};
+    if (type == u"d") return value;  // already an ISO date
+    const bool date = style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style];
+    if (!date && isPlainNumber(value)) return value;
+    const double number = leadingNumber(value);
+    if (date) return serialDateText(number);
+    return formatNumber(number);
+  }
+
+  // Whether cellText() would give an empty text, without building it.
+  bool cellIsEmpty(const QString& type, const QString& value, const QString& inlineText) const {
+    if (type == u"s") {
+      bool ok = false;
+      const int i = value.toInt(&ok);
+      if (!ok || i < 0 || i >= strings_.size()) return false;  // cellText() says what is wrong
+      return strings_.isEmpty(i);
+    }
+    if (type == u"inlineStr") return inlineText.isEmpty();
+    if (type == u"str" || type == u"e") return value.isEmpty();
+    return value.isNull();
   }
 
  private:
@@ -287,32 +786,12 @@ class XlsxWorkbook : public Workbook {
 
   void readSharedStrings() {
     bool found = false;
-    QXmlStreamReader xml(zip_.read("xl/sharedStrings.xml", &found));
+    XmlPart xml(zip_, "xl/sharedStrings.xml", &found);
     if (!found) return;
-    QString current;
-    bool inItem = false;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-      readNextToken(xml);
-      if (xml.isStartElement()) {
-        if (xml.name() == u"si") {
-          inItem = true;
-          current.clear();
-        } else if (xml.name() == u"rPh") {
-          ++phonetic;
-        } else if (xml.name() == u"t" && inItem && phonetic == 0) {
-          current += xml.readElementText();
-        }
-      } else if (xml.isEndElement()) {
-        if (xml.name() == u"si") {
-          strings_ << current;
-          inItem = false;
-        } else if (xml.name() == u"rPh") {
-          --phonetic;
-        }
-      }
+    while (xml.next()) {
+      if (xml.isStart("si")) strings_.read(xml);
+      else if (xml.isStart("sst")) strings_.expect(xml.attribute("uniqueCount").toLongLong());
     }
-    checkXml(xml, "xl/sharedStrings.xml");
   }
 
   void readStyles() {
@@ -340,78 +819,180 @@ class XlsxWorkbook : public Workbook {
     checkXml(xml, "xl/styles.xml");
   }
 
-  QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
-    if (type == u"s") {
-      bool ok = false;
-      const int i = value.toInt(&ok);
-      if (!ok || i < 0 || i >= strings_.size())
-        fail("The workbook is damaged: a cell refers to the shared text " + value.left(24) +
-             ", which the workbook does not have.");
-      return strings_[i];
-    }
-    if (type == u"inlineStr") return inlineText;
-    if (type == u"str" || type == u"e") return value;
-    if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
-    if (value.isNull()) return {};
-    if (type == u"d") return value;  // already an ISO date
-    const double number = leadingNumber(value);
-    if (style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style])
-      return serialDateText(number);
-    return formatNumber(number);
-  }
-
-  SheetGrid readGrid(const QByteArray& data, const QString& part) const {
-    SheetGrid grid;
-    QXmlStreamReader xml(data);
-    int row = 0, col = 0;
-    while (!xml.atEnd()) {
-      readNextToken(xml);
-      if (!xml.isStartElement()) continue;
-      if (xml.name() == u"row") {
-        const int r = parseRowNumber(xml.attributes().value("r"));
-        row = r > 0 ? r : row + 1;
-        if (row > kMaxSheetRows) beyondSheet(QString::number(row), "row");
-        col = 0;
-      } else if (xml.name() == u"c") {
-        const auto a = xml.attributes();
-        int c = 0, r = 0;
-        parseCellRef(a.value("r"), c, r);
-        col = c > 0 ? c : col + 1;
-        if (r > 0) row = r;
-        if (col > kMaxSheetCols)
-          beyondSheet(c > 0 ? a.value("r").toString() : QString("in row %1, column %2").arg(row).arg(col));
-        const QString type = a.value("t").toString();
-        const int style = a.hasAttribute("s") ? a.value("s").toInt() : -1;
-        QString value, inlineText;
-        // Read the cell's children up to its end tag.
-        while (!xml.atEnd()) {
-          readNextToken(xml);
-          if (xml.isEndElement() && xml.name() == u"c") break;
-          if (!xml.isStartElement()) continue;
-          if (xml.name() == u"v") value = xml.readElementText();
-          else if (xml.name() == u"t") inlineText += xml.readElementText();
-        }
-        if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
-        checkXml(xml, part);
-        grid.set(row, col, cellText(type, style, value, inlineText));
-      }
-    }
-    checkXml(xml, part);
-    return grid;
-  }
-
   mutable ZipFile zip_;
   QStringList names_;
   QStringList parts_;
-  QStringList strings_;
+  SharedStrings strings_;
   std::vector<bool> dateStyles_;
 };
+
+XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
+                                   bool firstRowNames, int maxColumns, bool exactRange)
+    : book_(book), zip_(zip), part_(part), sheet_(sheet) {
+  int statedFirst = 0, statedLast = 0;
+  xml_ = std::make_unique<XmlPart>(zip_, part_);
+  toSheetData(*xml_, &statedFirst, &statedLast);
+  if (!exactRange && statedFirst > 0) {
+    stated_ = true;
+    firstCol_ = statedFirst;
+    lastCol_ = statedLast;
+  } else {
+    // First pass: the columns of the cells that hold a value.
+    XmlPart scan(zip_, part_);
+    toSheetData(scan, nullptr, nullptr);
+    SheetRow row;
+    while (readRow(scan, row, false))
+      for (const auto& [col, text] : row.cells) {
+        if (firstCol_ == 0 || col < firstCol_) firstCol_ = col;
+        lastCol_ = std::max(lastCol_, col);
+      }
+    xml_ = std::make_unique<XmlPart>(zip_, part_);
+    toSheetData(*xml_, nullptr, nullptr);
+  }
+  // No cell holding a value leaves no columns and no rows.
+  if (!readDataRow()) return;
+  havePending_ = true;
+  nextRow_ = pending_.number;
+  width_ = lastCol_ - firstCol_ + 1;
+  if (maxColumns > 0) width_ = std::min(width_, maxColumns);
+  for (int i = 0; i < width_; ++i) names_ << positionalName(i);
+  if (firstRowNames) {
+    QStringList header;
+    next(header);
+    for (int i = 0; i < width_; ++i)
+      if (!header[i].isEmpty()) names_[i] = header[i];
+  }
+}
+
+// Moves up to the rows; reads the size the sheet states on the way.
+void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLast) {
+  while (xml.next()) {
+    if (xml.isStart("sheetData")) return;
+    if (statedFirst && xml.isStart("dimension")) {
+      const QString ref = xml.attribute("ref");
+      const qsizetype colon = ref.indexOf(':');
+      int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+      try {
+        parseCellRef(QStringView(ref).left(colon < 0 ? ref.size() : colon), c1, r1);
+        parseCellRef(QStringView(ref).mid(colon < 0 ? 0 : colon + 1), c2, r2);
+      } catch (const AppError&) {
+        c1 = c2 = 0;  // only a hint: the cells decide
+      }
+      if (c1 > 0 && c2 >= c1) {
+        *statedFirst = c1;
+        *statedLast = c2;
+      }
+    }
+  }
+}
+
+// Reads on to the next row that holds a value, into pending_.
+bool XlsxSheetRecords::readDataRow() {
+  for (;;) {
+    if (!readRow(*xml_, pending_, true)) {
+      if (stated_ && seenFirstCol_ != 0 && (seenFirstCol_ != firstCol_ || seenLastCol_ != lastCol_))
+        throw Workbook::SizeMisstated();
+      return false;
+    }
+    if (pending_.number <= previousRow_)
+      fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(pending_.number) +
+           " out of order.");
+    previousRow_ = pending_.number;
+    if (pending_.cells.empty()) continue;
+    for (const auto& [col, text] : pending_.cells) {
+      if (stated_ && (col < firstCol_ || col > lastCol_)) throw Workbook::SizeMisstated();
+      if (seenFirstCol_ == 0 || col < seenFirstCol_) seenFirstCol_ = col;
+      seenLastCol_ = std::max(seenLastCol_, col);
+    }
+    return true;
+  }
+}
+
+bool XlsxSheetRecords::next(QStringList& values) {
+  if (nextRow_ == 0) return false;
+  if (!havePending_) {
+    if (!readDataRow()) return false;
+    havePending_ = true;
+  }
+  if (nextRow_ < pending_.number) {
+    values = valuesOf(SheetRow{});
+  } else {
+    values = valuesOf(pending_);
+    havePending_ = false;
+  }
+  ++nextRow_;
+  return true;
+}
+
+QStringList XlsxSheetRecords::valuesOf(const SheetRow& row) const {
+  QStringList values;
+  values.reserve(width_);
+  for (int i = 0; i < width_; ++i) values << QString();
+  for (const auto& [col, text] : row.cells) {
+    const int i = col - firstCol_;
+    if (i >= 0 && i < width_) values[i] = text;
+  }
+  return values;
+}
+
+// Reads up to the end of the next row element. Only cells with a value are
+// kept; with `wantValues` false their texts stay empty.
+bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
+  bool found = false;
+  while (!found && xml.next()) {
+    if (xml.is(XmlPart::Kind::End, "sheetData")) return false;
+    found = xml.isStart("row");
+  }
+  if (!found) return false;
+  const int r = parseRowNumber(xml.attribute("r"));
+  row.number = r > 0 ? r : row.number + 1;
+  if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
+  row.cells.clear();
+  if (xml.kind() == XmlPart::Kind::Empty) return true;
+  int col = 0;
+  while (xml.next()) {
+    if (xml.is(XmlPart::Kind::End, "row")) return true;
+    if (!xml.isStart("c")) continue;
+    int c = 0, cellRow = 0;
+    const QByteArrayView rawRef = xml.rawAttribute("r");
+    const QString ref = parseCellRefBytes(rawRef, c, cellRow) ? QString() : xml.attribute("r");
+    if (!ref.isNull()) parseCellRef(ref, c, cellRow);
+    col = c > 0 ? c : col + 1;
+    if (cellRow > 0 && cellRow != row.number)
+      fail("The workbook is damaged: the cell " + QString::fromLatin1(rawRef.first(std::min<qsizetype>(rawRef.size(), 24))) + " of the sheet '" + sheet_ + "' is listed in row " +
+           QString::number(row.number) + ".");
+    if (col > kMaxSheetCols) beyondSheet(c > 0 ? ref : QString("in row %1, column %2").arg(row.number).arg(col));
+    const QByteArrayView rawType = xml.rawAttribute("t");
+    const QString type = rawType.isEmpty() ? QString() : rawType == "s" ? kSharedType : xml.attribute("t");
+    const int style = xml.styleIndex();
+    const int at = col;
+    auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
+    QString value, inlineText;
+    // The cell's children up to its end tag.
+    if (xml.kind() == XmlPart::Kind::Start) {
+      while (xml.next()) {
+        if (xml.is(XmlPart::Kind::End, "c")) break;
+        if (xml.kind() == XmlPart::Kind::End) continue;
+        if (xml.isStart("v")) value = xml.elementText(where);
+        else if (xml.isStart("is")) inlineText += xml.elementText(where);
+      }
+    }
+    if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
+    if (wantValues) {
+      QString text = book_.cellText(type, style, value, inlineText);
+      if (!text.isEmpty()) row.cells.emplace_back(col, std::move(text));
+    } else if (!book_.cellIsEmpty(type, value, inlineText)) {
+      row.cells.emplace_back(col, QString());
+    }
+  }
+  fail("The workbook is damaged: " + part_ + " cannot be read (it ends inside a row).");
+}
 
 // --- .xls ------------------------------------------------------------------
 
 class XlsWorkbook : public Workbook {
  public:
-  explicit XlsWorkbook(const QString& path) {
+  explicit XlsWorkbook(const QString& path) : cells_(path) {
     if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_)
       fail("The file " + path + " is not a workbook that can be read.");
     unsigned int password = 0;
@@ -434,7 +1015,7 @@ class XlsWorkbook : public Workbook {
 
   QStringList sheetNames() const override { return names_; }
 
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns) override {
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns, bool) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
     if (freexl_select_active_worksheet(handle_, indexes_[static_cast<size_t>(index)]) != FREEXL_OK)
@@ -443,18 +1024,35 @@ class XlsWorkbook : public Workbook {
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
       fail("The workbook is damaged: the sheet '" + names_[index] + "' cannot be read.");
+    const QString& sheetName = names_[index];
     SheetGrid grid;
     for (unsigned int r = 0; r < rows; ++r) {
       for (unsigned short c = 0; c < cols; ++c) {
         FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) continue;
+        if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) unreadable(sheetName, r, c);
         grid.set(static_cast<int>(r) + 1, c + 1, cellText(cell));
       }
+    }
+    // Formula results, and texts the general reader leaves out, come from
+    // the workbook's own records.
+    for (const auto& [at, cell] : cells_.sheetCells(sheetName)) {
+      const int row = at.first + 1, col = at.second + 1;
+      const auto line = grid.rows.find(row);
+      if (!cell.formula && line != grid.rows.end() && line->second.count(col)) continue;
+      if (!cell.readable) unreadable(sheetName, at.first, at.second, cell.problem);
+      if (cell.formula && line != grid.rows.end()) line->second.erase(col);
+      grid.set(row, col, cell.text);
     }
     return std::make_unique<GridRecords>(std::move(grid), firstRowNames, maxColumns);
   }
 
  private:
+  [[noreturn]] static void unreadable(const QString& sheet, unsigned row, unsigned col, const QString& problem = {}) {
+    const QString cell = sheet + "!" + columnLetters(int(col) + 1) + QString::number(row + 1);
+    if (!problem.isEmpty()) fail("The workbook cannot be imported: the cell " + cell + " " + problem + ".");
+    fail("The workbook cannot be imported: the value of the cell " + cell + " cannot be read.");
+  }
+
   static QString cellText(const FreeXL_CellValue& cell) {
     switch (cell.type) {
       case FREEXL_CELL_INT:
@@ -472,6 +1070,7 @@ class XlsWorkbook : public Workbook {
     }
   }
 
+  XlsCellReader cells_;
   const void* handle_ = nullptr;
   QStringList names_;
   std::vector<unsigned short> indexes_;
@@ -492,6 +1091,7 @@ int Workbook::findSheet(const QString& name) const {
 }
 
 std::unique_ptr<Workbook> Workbook::open(const QString& path) {
+  requireRegularFile(path, QStringLiteral("workbook"));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
   const QByteArray head = file.read(8);

@@ -30,7 +30,14 @@ class Workbook {
   // AppError(kSourceError) when there is no such sheet, or when the sheet
   // is damaged or larger than any sheet can be. `maxColumns` above 0 keeps
   // only that many of the first columns.
-  virtual std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns = 0) = 0;
+  //
+  // The records of an .xlsx sheet take its columns from the size the sheet
+  // states, so that its rows can be handed out as they are read; when the
+  // cells prove that size wrong, next() throws SizeMisstated, and the sheet
+  // must be read again with `exactRange`, which finds the columns first.
+  virtual std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns = 0,
+                                               bool exactRange = false) = 0;
+  struct SizeMisstated {};
 
  protected:
   // Index of the sheet called `name` in sheetNames(), -1 when none.

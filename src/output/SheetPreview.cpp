@@ -57,10 +57,6 @@ double requiredLength(const Recordset& row, const char* column) {
   return leadingNumber(v.toString());
 }
 
-// The copies of one label: a stored text read as a number and made whole;
-// a negative count prints nothing.
-long copiesOf(const QVariant& v) { return std::max(0L, wholeFromText(v)); }
-
 }  // namespace
 
 SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {

@@ -42,12 +42,12 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
       {"number", "SELECT [Asset No], Warranty FROM [Asset Items] WHERE Warranty >= 24 ORDER BY [Asset No];", 6,
        "30055|24", "30110|24"},
       {"currency", "SELECT * FROM [Asset Items] WHERE Cost > 2000", 15,
-       "30051|Computer Hardware|GEO Blast|Surger 350|Computer|Sales|345-556|1997-09-02|2450|12|A|44577|",
-       "30118|Office Furniture|Davis Reece|Esquire|Directors Desk|Management|DR555677|1999-10-27|3425.5|0|||"},
+       "30051|Computer Hardware|GEO Blast|Surger 350|Computer|Sales|345-556|9/2/1997|2450|12|A|44577|",
+       "30118|Office Furniture|Davis Reece|Esquire|Directors Desk|Management|DR555677|10/27/1999|3425.5|0|||"},
       {"currency, descending", "SELECT [Asset No], Cost FROM [Asset Items] WHERE Cost >= 1895.5 ORDER BY Cost DESC, "
        "[Asset No]", 21, "30071|6799", "30105|1895.5"},
       {"date before", "SELECT [Asset No], Acquired FROM [Asset Items] WHERE Acquired < #3/1/1999# ORDER BY Acquired, "
-       "[Asset No]", 11, "30050|1997-09-02", "30061|1999-02-07"},
+       "[Asset No]", 11, "30050|9/2/1997", "30061|2/7/1999"},
       {"date between", "SELECT [Asset No] FROM [Asset Items] WHERE Acquired Between #6/1/1999# And #1999-06-30# "
        "ORDER BY [Asset No]", 26, "30084", "30109"},
       {"date function", "SELECT [Asset No] FROM [Asset Items] WHERE Year(Acquired) = 1997 AND Acquired < Now()", 4,
@@ -58,6 +58,7 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
        "30050", "30105"},
       {"like with # and a list", "SELECT [Asset No] FROM [Asset Items] WHERE [Serial No] Like 'F[!F]######' ORDER BY "
        "[Asset No]", 9, "30052", "30111"},
+      {"top with ties", "SELECT TOP 5 Warranty FROM [Asset Items] ORDER BY Warranty DESC", 6, "24", "24"},
       {"top", "SELECT TOP 3 [Asset No], Cost FROM [Asset Items] ORDER BY Cost DESC, [Asset No]", 3, "30071|6799",
        "30055|5433"},
       {"group by", "SELECT Owner, Count(*) AS Items, Sum(Cost) AS Total FROM [Asset Items] GROUP BY Owner HAVING "
@@ -157,10 +158,10 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
 // Dates are written from their stored day count, also those far from today.
 TEST_F(AccessSqlTest, DatesOutsideTheUsualRangeKeepTheirValue) {
   const QStringList expected = {
-      "1|2021-12-02|2021-12-02|2021-12-02|Hello|Hello",
-      "2|9999-01-01|9999-01-01|9999-01-01|Year 9999|Year 1999",
-      "3|1898-01-01|1899-01-01|1900-01-01|Pre-1900 years|Pre-1900 years",
-      "4|0632-01-01|0633-01-01|0634-01-01|Pre-1000 years|Pre-1000 years",
+      "1|12/2/2021|12/2/2021|12/2/2021|Hello|Hello",
+      "2|1/1/9999|1/1/9999|1/1/9999|Year 9999|Year 1999",
+      "3|1/1/1898|1/1/1899|1/1/1900|Pre-1900 years|Pre-1900 years",
+      "4|1/1/0632|1/1/0633|1/1/0634|Pre-1000 years|Pre-1000 years",
   };
   for (const QString& source : {QStringLiteral("DateTest"), QStringLiteral("SELECT * FROM DateTest ORDER BY IDCol")}) {
     SCOPED_TRACE(source.toStdString());
@@ -256,6 +257,48 @@ TEST(AccessFunctionsTest, LikePatternsAndFormats) {
   };
   for (const Format& f : formats)
     EXPECT_EQ(evaluate("SELECT access_format(?, ?)", {f.value, QString(f.format)}), f.text) << f.format;
+
+  // Access's named formats, in the user's regional settings.
+  const QString when = QStringLiteral("1998-12-02 15:04:05");
+  struct Named {
+    QLocale locale;
+    QVariant value;
+    const char* format;
+    QString text;
+  };
+  const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+  const Named named[] = {
+      {us, 1234.5, "General Number", "1234.5"},
+      {us, 1234.5, "Currency", "$1,234.50"},
+      {us, 1234.5, "Euro", "\u20ac1,234.50"},
+      {us, 1234.5, "Fixed", "1234.50"},
+      {us, 1234.5, "Standard", "1,234.50"},
+      {us, 0.125, "Percent", "12.50%"},
+      {us, 1234.5, "Scientific", "1.23E+03"},
+      {us, 0.0, "True/False", "False"},
+      {us, 2.0, "On/Off", "On"},
+      {us, when, "General Date", "12/2/1998 3:04:05 PM"},
+      {us, when, "Long Date", "Wednesday, December 2, 1998"},
+      {us, when, "Medium Date", "02-Dec-98"},
+      {us, when, "Short Date", "12/2/1998"},
+      {us, when, "Long Time", "3:04:05 PM"},
+      {us, when, "Medium Time", "03:04 PM"},
+      {us, when, "Short Time", "15:04"},
+      {us, QString("1998-12-02 00:00:00"), "General Date", "12/2/1998"},
+      {us, 36131.5, "General Date", "12/2/1998 12:00:00 PM"},  // a day count is a date
+      {de, 1234.5, "General Number", "1234,5"},
+      {de, 1234.5, "Currency", "1.234,50\u00a0\u20ac"},
+      {de, 1234.5, "Standard", "1.234,50"},
+      {de, when, "Short Date", "02.12.1998"},
+      {de, when, "Long Date", "Mittwoch, 2. Dezember 1998"},
+      {de, when, "General Date", "02.12.1998 15:04:05"},
+  };
+  for (const Named& n : named) {
+    QLocale::setDefault(n.locale);
+    EXPECT_EQ(evaluate("SELECT access_format(?, ?)", {n.value, QString(n.format)}), n.text)
+        << n.format << " " << n.locale.name().toStdString();
+  }
+  QLocale::setDefault(us);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "base/ProgressPopup.h"
 #include "SourceFiles.h"
 
+#include <sys/stat.h>
+
 #include "base/ScreenPointer.h"
 #include "support/LogCapture.h"
 
@@ -45,13 +47,6 @@ TEST(FieldNameTest, ValuesAreTrimmedAndCut) {
   EXPECT_EQ(fitFieldValue(QString()), "");
 }
 
-TEST(FieldNameTest, LinesSplitAtEveryDelimiter) {
-  EXPECT_EQ(splitDelimitedLine(R"(a,"b,c",d)", ","), (QStringList{"a", "\"b", "c\"", "d"}));
-  EXPECT_EQ(splitDelimitedLine("1x2X3", "x"), (QStringList{"1", "2", "3"}));
-  EXPECT_EQ(splitDelimitedLine("a;b", ""), (QStringList{"a;b"}));
-  EXPECT_EQ(splitDelimitedLine(",,", ","), (QStringList{"", "", ""}));
-}
-
 class TextImportTest : public ImportFixture {};
 
 TEST_F(TextImportTest, TextFilesBecomeRows) {
@@ -71,13 +66,25 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
       {"no header", "a;b\n1;2\n", ";", false, {"Field 1", "Field 2"}, {"a|b", "1|2"}},
       {"empty lines are rows", "h\r\n\r\nx\r\n", ",", true, {"h"}, {"", "x"}},
       {"CR alone ends a line", "h\rx\ry", ",", true, {"h"}, {"x", "y"}},
-      {"quotes stay", "h,i\n\"a,b\",c", ",", true, {"h", "i"}, {"\"a|b\""}},
+      {"quoted fields", "h,i,j\n\"\u00c5ngstr\u00f6m, Bj\u00f6rn 1\",1.583,x\n\"say \"\"hi\"\"\",\"\",\"a\r\nb\nc\"\r\nlast,\"q\"z ,w",
+       ",", true, {"h", "i", "j"}, {"\u00c5ngstr\u00f6m, Bj\u00f6rn 1|1.583|x", "say \"hi\"||a\r\nb\nc", "last|qz|w"}},
+      {"quotes inside a plain field stay", "h,i\nsay \"hi\",5 \"", ",", true, {"h", "i"}, {"say \"hi\"|5 \""}},
+      {"quoted field with the two-letter delimiter", "a;;b\n\"x;;y\";;z", ";;", true, {"a", "b"}, {"x;;y|z"}},
+      {"a quote that never closes runs to the end", "h,i\n\"a,b\nc", ",", true, {"h", "i"}, {"a,b\nc|~"}},
       {"delimiter letters in any case", "aXb\n1x2", "x", true, {"a", "b"}, {"1|2"}},
       {"tab", "a\tb\n 1 \t2", "\t", true, {"a", "b"}, {"1|2"}},
       {"no delimiter", "a,b\nc,d", "", true, {"a,b"}, {"c,d"}},
       {"long value", "v\n" + QByteArray(300, 'z'), ",", true, {"v"}, {QString(255, 'z')}},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFN\xC3\xA4me\ncaf\xC3\xA9", ",", true, {"Näme"}, {"café"}},
-      {"other bytes read as Latin-1", "N\n\xE9t\xE9", ",", true, {"N"}, {"été"}},
+      {"other bytes read as Windows-1252", "N\n\xE9t\xE9 \x80 \x93q\x94 \x96 \x85 \x8C \x99\nna\xC3\xAFve", ",", true, {"N"},
+       {"\u00e9t\u00e9 \u20ac \u201cq\u201d \u2013 \u2026 \u0152 \u2122", "na\u00c3\u00afve"}},
+      {"valid UTF-8 without a byte-order mark", "N\n\xE2\x82\xAC \xF0\x9F\x98\x80", ",", true, {"N"},
+       {"\u20ac \U0001F600"}},
+      {"UTF-16 LE with a byte-order mark", QByteArray("\xFF\xFEN\0,\0M\0\r\0\n\0\xAC\x20,\0\x01\x04\n\0", 20), ",", true,
+       {"N", "M"}, {"\u20ac|\u0401"}},
+      {"UTF-16 BE with a byte-order mark", QByteArray("\xFE\xFF\0N\0,\0M\0\n\x20\xAC\0,\x04\x01", 16), ",", true,
+       {"N", "M"}, {"\u20ac|\u0401"}},
+      {"NUL characters are dropped", QByteArray("N\n\0a\0b\0", 7), ",", true, {"N"}, {"ab"}},
       {"header only", "a,b\r\n", ",", true, {"a", "b"}, {}},
       {"names equal but for case", "x,X\n1,2", ",", true, {"x", "X_2"}, {"1|2"}},
   };
@@ -96,6 +103,62 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
   }
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
+  QStringList status;
+  dataSourceHooks().connectionStatus = [&status](const QString& text) { status << text; };
+  const QString path = file("ragged.csv");
+  struct Case {
+    QByteArray content;
+    QString last;
+  };
+  const Case cases[] = {
+      {"a,b\n1,2\n3,4,5\n6\n7,8,9,10\n", "2 lines have more fields than the first line; the extra fields were left out. "
+                                         "The first is line 3."},
+      // A quoted line break does not count as a line of its own.
+      {"a,b\n\"x\ny\",2,3\n", "1 line has more fields than the first line; the extra fields were left out. The first "
+                               "is line 2."},
+      {"a,b\n1,2\n", "Done"},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(path, c.content);
+    connect(textSource(path, ",", true));
+    status.clear();
+    ASSERT_EQ(import(nullptr, true, false, ImportProgress::ConnectionStatus), 1);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(), c.last);
+  }
+  dataSourceHooks().connectionStatus = nullptr;
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(TextImportTest, SourcesThatAreNotFilesAreRefused) {
+  const QString fifo = file("pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  DBConnectionRow book;
+  book.ConnectionType = ConnectionKind::Workbook;
+  book.TableSource = "Data";
+  struct Case {
+    DBConnectionRow row;
+    QString message;
+  };
+  const Case cases[] = {
+      {textSource(fifo, ",", true), "The text file " + fifo + " is not a file that can be read."},
+      {textSource("/dev/zero", ",", true), "The text file /dev/zero is not a file that can be read."},
+      {[&] { DBConnectionRow r = book; r.DataSource = fifo; return r; }(),
+       "The workbook " + fifo + " is not a file that can be read."},
+      {accessSource(fifo, 1, "Parts"), "The Access database " + fifo + " is not a file that can be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    recorder.messages.clear();
+    connect(c.row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(recorder.lastText(), "(3) - " + c.message);
+  }
 }
 
 TEST_F(TextImportTest, RowsAreNumberedAndMarkedForPrinting) {
@@ -140,6 +203,10 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
        "that the labels do not need and try again.",
        "(3) - The data source has 40000 columns, but a project can take at most 1997 columns. Leave out the "
        "columns that the labels do not need and try again."},
+      {"line too long for a row", "a\n\"" + QByteArray(9 * 1024 * 1024, 'x'), false,
+       "The text file cannot be imported: line 2 is longer than 8388608 characters, more than one row can hold.",
+       "(3) - The text file cannot be imported: line 2 is longer than 8388608 characters, more than one row can "
+       "hold."},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QStringList>
 #include <ostream>
 #include <QTemporaryDir>
@@ -24,10 +25,17 @@ namespace lorvane::test {
 class ImportFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Dates and numbers are shown in the user's regional formats: these
+    // tests are written for the United States'.
+    savedLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     savedHooks = errorReporterHooks();
     errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
   }
-  void TearDown() override { errorReporterHooks() = savedHooks; }
+  void TearDown() override {
+    errorReporterHooks() = savedHooks;
+    QLocale::setDefault(savedLocale);
+  }
 
   QString file(const QString& name) const { return folder.filePath(name); }
 
@@ -78,6 +86,7 @@ class ImportFixture : public ::testing::Test {
   }
 
   ErrorReporterHooks savedHooks;
+  QLocale savedLocale;
   PromptRecorder recorder;
   QStringList reports;
   ProjectCopy project;

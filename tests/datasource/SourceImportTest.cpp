@@ -262,6 +262,54 @@ TEST_F(WorkbookImportTest, RowsEndAtTheLastThatHoldsData) {
   EXPECT_EQ(rows(), (QStringList{"", "v"}));
 }
 
+TEST_F(WorkbookImportTest, ASheetsStatedSizeIsCheckedAgainstItsCells) {
+  // Rows are handed out as they are read, with the columns the sheet states
+  // for itself; when its cells say otherwise the columns come from the
+  // cells.
+  const QByteArray cells = inlineRow(2, "B2", "h") + "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>v</t></is></c>"
+                           "<c r=\"C3\"><v>7</v></c></row>" + inlineRow(5, "C5", "w");
+  auto sheet = [&cells](const QByteArray& stated) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/)"
+           R"(spreadsheetml/2006/main"><dimension ref=")" + stated + R"("/><sheetData>)" + cells +
+           "</sheetData></worksheet>";
+  };
+  struct Case {
+    QByteArray stated;
+  } cases[] = {{"B2:C5"}, {"A1:C5"}, {"B2:B5"}, {"B2:F9"}, {"C2"}, {"nonsense"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stated.toStdString());
+    const QString path = file("stated.xlsx");
+    test::WriteRawXlsx(path, sheet(c.stated), stringsXml(""));
+    connect(sheetSource(path, "Data", true));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count", "h", "F2", "Remove", "Print Label"}));
+    EXPECT_EQ(rows(), (QStringList{"v|7", "|", "|w"}));
+  }
+}
+
+TEST_F(WorkbookImportTest, NumbersAreWrittenOneWay) {
+  // As the file writes them, or written again where that differs.
+  const struct {
+    const char* stored;
+    const char* shown;
+  } numbers[] = {{"42", "42"},          {"-3.25", "-3.25"},          {"0.1", "0.1"},
+                 {"0.0001", "0.0001"},  {"0.00001", "1E-05"},        {"1.50", "1.5"},
+                 {"-0", "0"},           {"1e3", "1000"},             {"007", "7"},
+                 {"0.30000000000000004", "0.3"}, {"123456789012345", "123456789012345"},
+                 {"1234567890123456", "1.23456789012346E+15"}};
+  std::vector<QStringList> rows;
+  for (const auto& n : numbers) rows.push_back({test::NumberCell(n.stored)});
+  const QString path = file("numbers.xlsx");
+  test::WriteXlsx(path, {{"Data", rows}});
+  connect(sheetSource(path, "Data", false));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  QStringList expected;
+  for (const auto& n : numbers) expected << n.shown;
+  EXPECT_EQ(this->rows(), expected);
+}
+
 TEST(WorkbookTest, ListsSheetsInOrder) {
   QTemporaryDir dir;
   const QString path = dir.filePath("b.xlsx");
@@ -285,7 +333,7 @@ TEST_F(AccessImportTest, TablesAndStatementsBecomeRows) {
     QString firstRow;
   };
   const Case cases[] = {
-      {"DateTestDatabase.mdb", 1, "DateTest", 6, "1|2021-12-02|2021-12-02|2021-12-02|Hello|Hello"},
+      {"DateTestDatabase.mdb", 1, "DateTest", 6, "1|12/2/2021|12/2/2021|12/2/2021|Hello|Hello"},
       {"ASampleDatabase.accdb", 1, "asset items", 0, ""},
       {"ASampleDatabase.accdb", 3, "SELECT * FROM [Asset Items] WHERE Owner = 'Sales';", 0, ""},
   };

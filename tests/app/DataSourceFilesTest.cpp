@@ -1,0 +1,137 @@
+// Text files and workbooks written by other programs, chosen in the
+// connection dialog opened from the main window's menu: every cell reaches
+// the project, and lines with extra fields are reported on the dialog's
+// status line.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "DesignerFrameFixture.h"
+#include "datasource/DataSourceDialog.h"
+
+namespace lorvane {
+namespace {
+
+const QString kProducers = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/");
+
+QAction* menuCommand(QMenuBar* bar, const QString& text) {
+  for (QAction* top : bar->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text().remove('&') == text) return a;
+  return nullptr;
+}
+
+QStringList importedRows() {
+  QStringList out;
+  Recordset rs = ProjectDatabase()->query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
+  for (int r = 0; r < rs.recordCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c < rs.columnCount() - 2; ++c) cells << rs.at(r, c).toString();
+    out << cells.join('|');
+  }
+  return out;
+}
+
+void click(QWidget* w, QPoint at) {
+  const QPointF local(at), global(w->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+void click(QWidget* w) { click(w, w->rect().center()); }
+
+void clickTab(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  click(bar, bar->tabRect(index).center());
+  ASSERT_EQ(tabs->currentIndex(), index);
+}
+
+TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
+  test::DesignerFrameFixture fixture;
+  ASSERT_NE(fixture.load(), nullptr);
+  MainWindow& frame = fixture.frame();
+  frame.show();
+  QAction* connection = menuCommand(frame.menuBar(), "Data Source Connection");
+  ASSERT_NE(connection, nullptr);
+  test::PromptRecorder& recorder = fixture.recorder;
+
+  // A UTF-16 text file LibreOffice wrote: quoted fields with commas,
+  // doubled quotes and a line break.
+  QString status;
+  recorder.onDialog = [&](QDialog& d) {
+    auto& c = dynamic_cast<DataSourceDialog&>(d);
+    clickTab(c.sourceTypeTabs(), 0);
+    click(c.delimiterButton(DataSourceDialog::Delimiter::Comma));
+    if (!c.textFirstRowNamesBox()->isChecked()) click(c.textFirstRowNamesBox());
+    recorder.fileNames.push_back(kProducers + "text-utf-16.csv");
+    click(c.browseTextFileButton());
+    status = c.statusPanel()->text();
+    click(c.okButton());
+  };
+  connection->trigger();
+  EXPECT_EQ(status, "Done");
+  const QStringList rows = importedRows();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0], QString::fromUtf8("LV000001|Ångström, Björn 1|1.583|4|6.332|LV000001-4|1|#DIV/0!|plain"));
+  EXPECT_EQ(rows[1], "LV000002|Say \"hi\"|12.5|2|25|LV000002-2|0|Err:502|two\nlines");
+  EXPECT_EQ(rows[2], QString::fromUtf8("LV000003|€ “quoted” – … Œ ™|0.1|7|0.7|LV000003-7|1|#N/A|"));
+
+  // A file whose lines carry more fields than its first: the status line
+  // says so.
+  const QString ragged = test::dataFolder() + "/ragged.csv";
+  {
+    QFile file(ragged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Name,Qty\nAda,1\nGrace,2,extra\nLinus,3,x,y\n");
+  }
+  recorder.onDialog = [&](QDialog& d) {
+    auto& c = dynamic_cast<DataSourceDialog&>(d);
+    clickTab(c.sourceTypeTabs(), 0);
+    recorder.fileNames.push_back(ragged);
+    click(c.browseTextFileButton());
+    status = c.statusPanel()->text();
+    click(c.okButton());
+  };
+  connection->trigger();
+  EXPECT_EQ(status, "2 lines have more fields than the first line; the extra fields were left out. The first is line 3.");
+  EXPECT_EQ(importedRows(), (QStringList{"Ada|1", "Grace|2", "Linus|3"}));
+
+  // A Gnumeric workbook: the results of its formulas.
+  recorder.onDialog = [&](QDialog& d) {
+    auto& c = dynamic_cast<DataSourceDialog&>(d);
+    clickTab(c.sourceTypeTabs(), 1);
+    recorder.fileNames.push_back(kProducers + "gnumeric.xls");
+    click(c.browseWorkbookButton());
+    if (!c.sheetFirstRowNamesBox()->isChecked()) click(c.sheetFirstRowNamesBox());
+    // The sheet is picked from its list with the keyboard.
+    c.sheetBox()->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(c.sheetBox(), &down);
+    ASSERT_EQ(c.sheetBox()->currentText(), QStringLiteral("source.csv"));
+    click(c.okButton());
+  };
+  connection->trigger();
+  const QStringList book = importedRows();
+  ASSERT_EQ(book.size(), 5) << recorder.texts().join('\n').toStdString();
+  EXPECT_EQ(book[0], QString::fromUtf8("LV000001|Ångström, Björn 1|1.583|4|6.332|LV000001-4|True|#DIV/0!|plain"));
+  EXPECT_EQ(book[4], "LV000005|Last|-3.25|10|-10.8333|last|True|LV000005LV000005|end");
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+  frame.shutDown();
+}
+
+}  // namespace
+}  // namespace lorvane
