@@ -124,14 +124,14 @@ bool SheetPreview::prepareSheet() {
 
     Recordset label = db.query(kLabelRecordSql);
     if (label.recordCount() > 0) {
-      qtyType_ = wholeFromText(label.value("Print Unit QTY Type"));
-      qtyValue_ = label.value("Print Unit QTY Value").toString();
-      if (qtyType_ == 1) {
+      layout_.copiesType = wholeFromText(label.value("Print Unit QTY Type"));
+      layout_.copiesValue = label.value("Print Unit QTY Value").toString();
+      if (layout_.copiesType == 1) {
         if (!db.tableExists(table::kDataSource))
           throw AppError(3078, QStringLiteral("The table 'DataSource' cannot be found."));
         QStringList columns = db.columns(table::kDataSource);
         columns = columns.mid(0, std::max(0, static_cast<int>(columns.size()) - 2));
-        if (!columns.contains(qtyValue_, Qt::CaseSensitive)) {
+        if (!columns.contains(layout_.copiesValue, Qt::CaseSensitive)) {
           showMessageBox(QStringLiteral("Please select a valid 'number of copies' column in the label properties."),
                  MessageButtons::OK, MessageIcon::Information);
           return false;
@@ -144,8 +144,8 @@ bool SheetPreview::prepareSheet() {
 
     label = db.query(kLabelRecordSql);
     if (label.recordCount() > 0) {
-      labelWidth_ = label.value("Width").toDouble();
-      labelHeight_ = label.value("Height").toDouble();
+      layout_.labelWidth = label.value("Width").toDouble();
+      layout_.labelHeight = label.value("Height").toDouble();
       labelShape_ = static_cast<qint32>(wholeFromText(label.value("Label Shape")));
     }
     endManipulation();
@@ -176,33 +176,33 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
 
     Recordset row = db.query(R"(SELECT rowid AS "RowKey", * FROM "Page Layout" LIMIT 1)");
     if (row.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
-    topMargin_ = requiredLength(row, "Top Margin");
-    leftMargin_ = requiredLength(row, "Left Margin");
-    startLabel_ = wholeFromText(row.value("StartLabel"));
-    endLabel_ = wholeFromText(row.value("EndLabel"));
+    layout_.topMargin = requiredLength(row, "Top Margin");
+    layout_.leftMargin = requiredLength(row, "Left Margin");
+    layout_.startLabel = wholeFromText(row.value("StartLabel"));
+    layout_.endLabel = wholeFromText(row.value("EndLabel"));
     const double colsRead = leadingNumber(row.value("Cols").toString());
     const double rowsRead = leadingNumber(row.value("Rows").toString());
-    cols_ = static_cast<long>(RoundToLong(colsRead));
-    rows_ = static_cast<long>(RoundToLong(rowsRead));
-    if (cols_ == 0) cols_ = 1;
-    if (rows_ == 0) rows_ = 1;
-    horizontalSpacing_ = leadingNumber(row.value("Horizontal Spacing").toString());
-    verticalSpacing_ = leadingNumber(row.value("Vertical Spacing").toString());
+    layout_.cols = static_cast<long>(RoundToLong(colsRead));
+    layout_.rows = static_cast<long>(RoundToLong(rowsRead));
+    if (layout_.cols == 0) layout_.cols = 1;
+    if (layout_.rows == 0) layout_.rows = 1;
+    layout_.horizontalSpacing = leadingNumber(row.value("Horizontal Spacing").toString());
+    layout_.verticalSpacing = leadingNumber(row.value("Vertical Spacing").toString());
 
     const QVariant key = row.value("RowKey");
-    if (changed == ChangedPosition::Last && endLabel_ < startLabel_) {
-      startLabel_ = endLabel_;
-      db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ? WHERE rowid = ?)", {qlonglong(startLabel_), key});
-    } else if (changed == ChangedPosition::First && endLabel_ < startLabel_) {
-      endLabel_ = startLabel_;
-      db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ? WHERE rowid = ?)", {qlonglong(endLabel_), key});
+    if (changed == ChangedPosition::Last && layout_.endLabel < layout_.startLabel) {
+      layout_.startLabel = layout_.endLabel;
+      db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ? WHERE rowid = ?)", {qlonglong(layout_.startLabel), key});
+    } else if (changed == ChangedPosition::First && layout_.endLabel < layout_.startLabel) {
+      layout_.endLabel = layout_.startLabel;
+      db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ? WHERE rowid = ?)", {qlonglong(layout_.endLabel), key});
     }
 
     // New projects start from the last sheet used.
-    writeSetting("Label", "TopMargin", formatNumber(topMargin_));
-    writeSetting("Label", "LeftMargin", formatNumber(leftMargin_));
-    writeSetting("Label", "VerticalSpacing", formatNumber(verticalSpacing_));
-    writeSetting("Label", "HorizontalSpacing", formatNumber(horizontalSpacing_));
+    writeSetting("Label", "TopMargin", formatNumber(layout_.topMargin));
+    writeSetting("Label", "LeftMargin", formatNumber(layout_.leftMargin));
+    writeSetting("Label", "VerticalSpacing", formatNumber(layout_.verticalSpacing));
+    writeSetting("Label", "HorizontalSpacing", formatNumber(layout_.horizontalSpacing));
     writeSetting("Label", "Rows", formatNumber(rowsRead));
     writeSetting("Label", "Cols", formatNumber(colsRead));
 
@@ -210,23 +210,6 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
     updateManipulationMenus();
     return result;
   });
-}
-
-SheetLayout SheetPreview::sheetLayout() const {
-  SheetLayout layout;
-  layout.topMargin = topMargin_;
-  layout.leftMargin = leftMargin_;
-  layout.horizontalSpacing = horizontalSpacing_;
-  layout.verticalSpacing = verticalSpacing_;
-  layout.cols = cols_;
-  layout.rows = rows_;
-  layout.startLabel = startLabel_;
-  layout.endLabel = endLabel_;
-  layout.labelWidth = labelWidth_;
-  layout.labelHeight = labelHeight_;
-  layout.copiesType = qtyType_;
-  layout.copiesValue = qtyValue_;
-  return layout;
 }
 
 SheetFeedback SheetPreview::runFeedback() {
@@ -250,7 +233,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
   renderer.setLayout(sheetLayout());
   onFirstPage_ = pageToShow < 2;
   navigator_.firstPrevEnabled = !onFirstPage_;
-  const long labelsPerPage = cols_ * rows_;
+  const long labelsPerPage = layout_.cols * layout_.rows;
 
   SheetFeedback feedback = runFeedback();
   feedback.counted = [&](const PageCount& count) {
@@ -518,7 +501,7 @@ void SheetPreview::paintSheet(QPainter& painter, const QRect& clip) const {
   }
   if (marginVisible_) {
     painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-    const int x = TwipsToPixels(leftMargin_, tppX_), y = TwipsToPixels(topMargin_, tppY_);
+    const int x = TwipsToPixels(layout_.leftMargin, tppX_), y = TwipsToPixels(layout_.topMargin, tppY_);
     painter.drawLine(x, y, clip.right() + 1, y);
     painter.drawLine(x, y, x, clip.bottom() + 1);
   }

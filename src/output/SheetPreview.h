@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "output/SheetRenderer.h"
+
 class QAction;
 class QMenu;
 
@@ -16,7 +18,6 @@ namespace lorvane {
 class SheetRenderer;
 struct PrintTarget;
 struct SheetFeedback;
-struct SheetLayout;
 
 // What the preview needs of the main window around it. Every member may be
 // left empty.
@@ -94,7 +95,7 @@ class SheetPreview : public QWidget {
   void setPrintTarget(const PrintTarget* target) { printTarget_ = target; }
   // The sheet as the last layout read it, as plain values for a run of its
   // own (the print command).
-  SheetLayout sheetLayout() const;
+  const SheetLayout& sheetLayout() const { return layout_; }
   // Main window, progress and cancel of a run, through the hooks.
   SheetFeedback runFeedback();
 
@@ -139,11 +140,11 @@ class SheetPreview : public QWidget {
   QString highlightTag() const { return highlightTag_; }
   bool hasData() const { return hasData_; }
   bool onFirstPage() const { return onFirstPage_; }
-  double labelWidth() const { return labelWidth_; }
-  double labelHeight() const { return labelHeight_; }
+  double labelWidth() const { return layout_.labelWidth; }
+  double labelHeight() const { return layout_.labelHeight; }
   qint32 labelShape() const { return labelShape_; }
-  double topMargin() const { return topMargin_; }
-  double leftMargin() const { return leftMargin_; }
+  double topMargin() const { return layout_.topMargin; }
+  double leftMargin() const { return layout_.leftMargin; }
   long hoverSlot() const { return hoverSlot_; }
   bool marginVisible() const { return marginVisible_; }
   void setMarginVisible(bool visible);
@@ -177,16 +178,10 @@ class SheetPreview : public QWidget {
   std::vector<Slot> slots_;
   const PrintTarget* printTarget_ = nullptr;
 
-  // The sheet as the last layout read it.
-  double topMargin_ = 0, leftMargin_ = 0;
-  long startLabel_ = 1, endLabel_ = 9000000;
-  long cols_ = 1, rows_ = 1;
-  double horizontalSpacing_ = 0, verticalSpacing_ = 0;
-  // The label, read when the window loads.
-  double labelWidth_ = 0, labelHeight_ = 0;
+  // The sheet as the last layout read it; the label's size and copies are
+  // read when the window loads.
+  SheetLayout layout_;
   qint32 labelShape_ = 2;
-  long qtyType_ = 0;
-  QString qtyValue_;
 
   bool hasData_ = false;
   bool onFirstPage_ = true;

@@ -13,51 +13,17 @@
 #include <QMouseEvent>
 
 #include "DesignerFrameFixture.h"
+#include "DialogInput.h"
 #include "datasource/DataSourceDialog.h"
 
 namespace lorvane {
 namespace {
 
-QAction* menuCommand(QMenuBar* bar, const QString& text) {
-  for (QAction* top : bar->actions())
-    if (top->menu())
-      for (QAction* a : top->menu()->actions())
-        if (a->text().remove('&') == text) return a;
-  return nullptr;
-}
-
-QStringList importedRows() {
-  QStringList out;
-  Recordset rs = ProjectDatabase()->query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
-  for (int r = 0; r < rs.recordCount(); ++r) {
-    QStringList cells;
-    for (int c = 1; c < rs.columnCount() - 2; ++c) cells << rs.at(r, c).toString();
-    out << cells.join('|');
-  }
-  return out;
-}
-
-void click(QWidget* w, QPoint at) {
-  const QPointF local(at), global(w->mapToGlobal(at));
-  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
-void click(QWidget* w) { click(w, w->rect().center()); }
-
-void type(QWidget* w, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &key);
-  }
-}
-
-void clickTab(QTabWidget* tabs, int index) {
-  QTabBar* bar = tabs->tabBar();
-  click(bar, bar->tabRect(index).center());
-  ASSERT_EQ(tabs->currentIndex(), index);
-}
+using test::click;
+using test::clickTab;
+using test::importedRows;
+using test::menuCommand;
+using test::type;
 
 // A statement typed on the Access tab of the connection dialog, opened from
 // the main window's menu, imports exactly the rows it asks for; a statement
