@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
@@ -621,30 +622,56 @@ class XmlPart {
   qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
 };
 
-// The shared texts of a workbook, kept in one block as UTF-8.
+// The shared texts of a workbook as UTF-8, kept in blocks that are filled
+// one after the other and never moved: a workbook of a million different
+// texts is held once, with no copies left behind by a growing buffer.
 class SharedStrings {
  public:
   // Adds the text of the <si> element `xml` has just read.
-  void expect(qsizetype count) { ends_.reserve(static_cast<size_t>(std::clamp<qsizetype>(count, 0, 1 << 24))); }
   void read(XmlPart& xml) {
-    if (all_.capacity() - all_.size() < (1 << 16)) all_.reserve(2 * all_.size() + (1 << 20));
-    xml.elementBytes(all_, [this] { return QString("the shared text %1").arg(size()); });
-    ends_.push_back(all_.size());
+    text_.resize(0);  // keeps its room for the next text
+    xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); });
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text_.size()) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max<qsizetype>(kBlockBytes, text_.size()));
+    }
+    QByteArray& block = blocks_.back();
+    block.append(text_);
+    places_.push_back({static_cast<quint32>(blocks_.size() - 1), static_cast<quint32>(block.size())});
   }
-  qsizetype size() const { return static_cast<qsizetype>(ends_.size()); }
+  qsizetype size() const { return static_cast<qsizetype>(places_.size()); }
   QString at(qsizetype i) const {
-    const qsizetype begin = i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)];
-    QString text = QString::fromUtf8(all_.constData() + begin, ends_[static_cast<size_t>(i)] - begin);
+    const auto [block, begin, end] = bounds(i);
+    QString text = QString::fromUtf8(blocks_[block].constData() + begin, end - begin);
     if (text.isNull()) text = QStringLiteral("");
     return text;
   }
   bool isEmpty(qsizetype i) const {
-    return ends_[static_cast<size_t>(i)] == (i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)]);
+    const auto [block, begin, end] = bounds(i);
+    return begin == end;
   }
 
  private:
-  QByteArray all_;
-  std::vector<qsizetype> ends_;
+  static constexpr qsizetype kBlockBytes = 1 << 20;
+  // Where a text ends: its block and the offset in it; it begins where the
+  // text before it ended in the same block, or at the block's start.
+  struct Place {
+    quint32 block, end;
+  };
+  struct Bounds {
+    size_t block;
+    qsizetype begin, end;
+  };
+  Bounds bounds(qsizetype i) const {
+    const Place& p = places_[static_cast<size_t>(i)];
+    const Place* before = i > 0 ? &places_[static_cast<size_t>(i - 1)] : nullptr;
+    const qsizetype begin = before && before->block == p.block ? before->end : 0;
+    return {p.block, begin, p.end};
+  }
+
+  std::vector<QByteArray> blocks_;
+  std::deque<Place> places_;
+  QByteArray text_;
 };
 
 QString columnLetters(int col) {
@@ -790,7 +817,6 @@ class XlsxWorkbook : public Workbook {
     if (!found) return;
     while (xml.next()) {
       if (xml.isStart("si")) strings_.read(xml);
-      else if (xml.isStart("sst")) strings_.expect(xml.attribute("uniqueCount").toLongLong());
     }
   }
 
