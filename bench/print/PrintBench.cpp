@@ -161,8 +161,8 @@ BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benc
 
 // PreviewPage/N/first and /last: the preview laying out its first or last
 // page of N rows, as the page buttons do. The project is made once; its
-// first layout, which also indexes the imported rows, is timed apart as
-// PreviewFirstLayout.
+// first layout is timed apart as PreviewFirstLayout, on rows indexed by
+// "Count" as an import leaves them.
 struct PreviewProject {
   explicit PreviewProject(long rows) : project(rows) {
     preview.hooks().progress = [](double, double, const QString&) { return false; };
@@ -190,7 +190,6 @@ void PreviewFirstLayout(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     PreviewProject& p = previewProject(static_cast<long>(state.range(0)));
-    p.project.db.execute(R"(DROP INDEX IF EXISTS "DataSource Count")");
     p.preview.pageNumber = 1;
     state.ResumeTiming();
     p.preview.layOutSheet(SheetPreview::ChangedPosition::None);

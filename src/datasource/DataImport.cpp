@@ -131,6 +131,10 @@ class DataSourceWriter {
     defs << QString(R"("Remove" )") + coltype::kYesNo << QString(R"("Print Label" )") + coltype::kYesNo;
     names << R"("Remove")" << R"("Print Label")";
     db.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
+    // Preview and print read the rows a page at a time in "Count" order; the
+    // rows come in that order, so the index grows at its end as they do.
+    db.execute("CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
+               Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))");
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << "?";
     insert_ = std::make_unique<PreparedStatement>(db, "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) +

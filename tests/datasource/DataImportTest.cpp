@@ -173,6 +173,12 @@ TEST_F(TextImportTest, RowsAreNumberedAndMarkedForPrinting) {
     EXPECT_EQ(rs.at(i, 1), QVariant(0LL));  // not taken out of the run
     EXPECT_EQ(rs.at(i, 2).toInt(), 1);
   }
+  // Output reads the rows by "Count" through the index the import makes.
+  const QString plan =
+      project.db.query(R"(EXPLAIN QUERY PLAN SELECT * FROM "DataSource" WHERE "Count" > 1 ORDER BY "Count")")
+          .at(0, 3)
+          .toString();
+  EXPECT_TRUE(plan.contains("DataSource Count")) << plan.toStdString();
 }
 
 TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
