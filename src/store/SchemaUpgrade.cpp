@@ -185,30 +185,6 @@ bool addedByUpgrade(const QString& tableName, const QString& column) {
   return added.contains(tableName + "/" + column, Qt::CaseInsensitive);
 }
 
-}  // namespace
-
-namespace {
-ProjectFileCheck checkOpenedProjectFile(Database& db);
-}  // namespace
-
-ProjectFileCheck CheckProjectFile(const QString& path) {
-  Database db;
-  try {
-    db.open(path, Database::Mode::ReadOnly);
-  } catch (const AppError& e) {
-    if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) return ProjectFileCheck::NotADatabase;
-    throw;
-  }
-  try {
-    return checkOpenedProjectFile(db);
-  } catch (const AppError&) {
-    // A page that cannot be read is a damaged file, not a failure of ours.
-    return ProjectFileCheck::InvalidProjectFile;
-  }
-}
-
-namespace {
-
 ProjectFileCheck checkOpenedProjectFile(Database& db) {
   // Every page is read once: a file with a damaged page never becomes the
   // working copy, where its rows would be missed or its damage saved again.
@@ -237,6 +213,22 @@ ProjectFileCheck checkOpenedProjectFile(Database& db) {
 }
 
 }  // namespace
+
+ProjectFileCheck CheckProjectFile(const QString& path) {
+  Database db;
+  try {
+    db.open(path, Database::Mode::ReadOnly);
+  } catch (const AppError& e) {
+    if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) return ProjectFileCheck::NotADatabase;
+    throw;
+  }
+  try {
+    return checkOpenedProjectFile(db);
+  } catch (const AppError&) {
+    // A page that cannot be read is a damaged file, not a failure of ours.
+    return ProjectFileCheck::InvalidProjectFile;
+  }
+}
 
 VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
   Recordset rs = db.query(R"(SELECT * FROM "Version")");
