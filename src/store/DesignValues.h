@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <variant>
+#include <vector>
+
+#include "store/ItemKind.h"
+
+namespace lorvane {
+
+// The open project as typed values. Every reader of a label - the item
+// widgets, the property dialogs, the clipboard file and the sheet renderer -
+// takes these values from the project store, and every change goes back
+// through it; nothing else reads or writes the project's rows.
+//
+// Lengths are real twips; item positions are relative to the label's
+// top-left corner. Colours are 0x00BBGGRR. Numbers keep the codes the
+// project file stores.
+
+// Where an item sits on the label and whether it may be moved.
+struct ItemPlace {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  bool locked = false;
+};
+
+// A font as an item stores it: family name and size in points.
+struct ItemFont {
+  QString family;
+  double points = 0;
+  bool bold = false;
+  bool italic = false;
+  bool strikethrough = false;
+  bool underline = false;
+};
+
+// The label itself: its size, how many copies each row prints and its
+// shape.
+struct LabelValues {
+  qint64 id = 0;  // its "LabelProperties" row
+  double width = 0;
+  double height = 0;
+  qint32 copiesSource = 0;  // "Print Unit QTY Type"
+  QString copiesValue;      // "Print Unit QTY Value": a count or a column
+  qint32 shape = 0;         // "Label Shape"
+  bool locked = false;
+};
+
+struct BarcodeValues {
+  qint64 id = 0;      // its "BarcodeProperties" row
+  qint32 index = 0;   // array index of its widget, 1 up
+  ItemPlace place;
+  qint32 symbology = 0;  // "Bar code Type", the stored symbology code
+  qint32 sourceType = 0;
+  qint32 alignment = 0;
+  QString value;  // "Display Value": the text, or a field reference
+  qint32 rows = 0;
+  qint32 cols = 0;
+  qint32 errorCorrection = 0;  // "EC Level"
+  ItemFont font;
+  qint32 foreColor = 0;
+  qint32 backColor = 0xFFFFFF;
+  bool showText = false;
+  bool fullScaling = false;  // "Allow Full Scalling"
+  qint32 orientation = 0;
+};
+
+struct TextValues {
+  qint64 id = 0;  // its "TextProperties" row
+  qint32 index = 0;
+  ItemPlace place;
+  qint32 sourceType = 0;
+  qint32 alignment = 0;  // 0 left, 1 right, 2 centre
+  QString value;         // "Display Value"
+  ItemFont font;
+  qint32 foreColor = 0;
+  qint32 backColor = -1;  // -1 is see-through
+  QString decimalPlaces;  // "Decimal Places"
+  qint16 partShown = 0;   // "ShowOnlyDecimalPlaces"
+  qint16 wordWrap = 0;
+};
+
+struct PictureValues {
+  qint64 id = 0;  // its "PictureProperties" row
+  qint32 index = 0;
+  ItemPlace place;
+  QString location;  // the picture file
+};
+
+// One item of the label, of whichever kind.
+using ItemValues = std::variant<BarcodeValues, TextValues, PictureValues>;
+
+inline ItemKind kindOf(const ItemValues& item) {
+  switch (item.index()) {
+    case 0: return ItemKind::Barcode;
+    case 1: return ItemKind::Text;
+    default: return ItemKind::Picture;
+  }
+}
+
+// The current snapshot of the label: the label and its items in drawing
+// order (back to front).
+struct LabelDesign {
+  bool hasLabel = false;
+  LabelValues label;
+  std::vector<ItemValues> items;
+};
+
+// How the labels are laid out on the sheet ("Page Layout").
+struct SheetLayoutValues {
+  double topMargin = 0;
+  double leftMargin = 0;
+  double verticalSpacing = 0;
+  double horizontalSpacing = 0;
+  double rows = 0;
+  double cols = 0;
+  qint32 orientation = 0;
+  qint32 startLabel = 1;
+  qint32 endLabel = 9000000;
+  qint32 paperSize = 0;
+  double paperWidth = 0;
+  double paperHeight = 0;
+};
+
+// Where the label's rows come from ("DBConnection").
+struct DataConnectionValues {
+  qint32 connectionType = 0;
+  QString connectionString;
+  QString dataSource;
+  QString userName;
+  QString password;
+  qint32 tableSourceType = 0;
+  QString tableSource;
+  QString delimiter;
+  bool firstRowFieldNames = false;
+  qint32 autoRefresh = 0;
+};
+
+}  // namespace lorvane
