@@ -16,6 +16,7 @@
 
 #include "datasource/DataImport.h"
 #include "datasource/Workbook.h"
+#include "platform/AppError.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 
@@ -140,7 +141,7 @@ QString sourceFile(const lorvane::bench::ScratchProject& project, const char* va
 }
 
 // One run of the program's import; a failed one stops the benchmark with
-// its message.
+// its message (and leaves no table to count).
 bool importOnce(benchmark::State& state) {
   QString message;
   if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) == lorvane::ImportResult::Imported)
@@ -162,7 +163,7 @@ void Import(benchmark::State& state) {
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
   for (auto _ : state)
-    if (!importOnce(state)) break;
+    if (!importOnce(state)) return;
   state.counters["rows"] = importedRows(project);
 }
 BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -172,13 +173,18 @@ void ImportWorkbook(benchmark::State& state) {
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
   row.DataSource = sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx);
-  row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
+  try {
+    row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
+  } catch (const lorvane::AppError& e) {
+    state.SkipWithError(("import failed: " + e.description()).toStdString().c_str());
+    return;
+  }
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
   double peak = 0;
   for (auto _ : state) {
     resetPeakMemory();
-    if (!importOnce(state)) break;
+    if (!importOnce(state)) return;
     peak = std::max(peak, peakMemoryMB());
   }
   state.counters["rows"] = importedRows(project);
