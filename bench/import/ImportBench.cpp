@@ -16,6 +16,7 @@
 
 #include "datasource/DataImport.h"
 #include "datasource/Workbook.h"
+#include "platform/AppError.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 
@@ -127,54 +128,66 @@ void resetPeakMemory() {
   if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
+// The file named by `variable` when it is set; otherwise `name` in the
+// project's folder, written with `rows` rows.
+QString sourceFile(const lorvane::bench::ScratchProject& project, const char* variable, const char* name, long rows,
+                   void (*write)(const QString&, long)) {
+  QString path = qEnvironmentVariable(variable);
+  if (path.isEmpty()) {
+    path = project.dir.filePath(name);
+    write(path, rows);
+  }
+  return path;
+}
+
+// One run of the program's import; a failed one stops the benchmark with
+// its message (and leaves no table to count).
+bool importOnce(benchmark::State& state) {
+  QString message;
+  if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) == lorvane::ImportResult::Imported)
+    return true;
+  state.SkipWithError(("import failed: " + message).toStdString().c_str());
+  return false;
+}
+
+double importedRows(lorvane::bench::ScratchProject& project) {
+  return project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+}
+
 void Import(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
-  QString csv = qEnvironmentVariable("LORVANE_BENCH_CSV");
-  if (csv.isEmpty()) {
-    csv = project.dir.filePath("rows.csv");
-    writeCsv(csv, state.range(0));
-  }
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::TextFile;
-  row.DataSource = csv;
+  row.DataSource = sourceFile(project, "LORVANE_BENCH_CSV", "rows.csv", state.range(0), writeCsv);
   row.Delimiter = ",";
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
-  for (auto _ : state) {
-    QString message;
-    if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) != lorvane::ImportResult::Imported) {
-      state.SkipWithError(("import failed: " + message).toStdString().c_str());
-      break;
-    }
-  }
-  state.counters["rows"] = project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+  for (auto _ : state)
+    if (!importOnce(state)) return;
+  state.counters["rows"] = importedRows(project);
 }
 BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void ImportWorkbook(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
-  QString xlsx = qEnvironmentVariable("LORVANE_BENCH_XLSX");
-  if (xlsx.isEmpty()) {
-    xlsx = project.dir.filePath("rows.xlsx");
-    writeXlsx(xlsx, state.range(0));
-  }
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
-  row.DataSource = xlsx;
-  row.TableSource = lorvane::Workbook::open(xlsx)->sheetNames().value(0);
+  row.DataSource = sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx);
+  try {
+    row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
+  } catch (const lorvane::AppError& e) {
+    state.SkipWithError(("import failed: " + e.description()).toStdString().c_str());
+    return;
+  }
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
   double peak = 0;
   for (auto _ : state) {
     resetPeakMemory();
-    QString message;
-    if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) != lorvane::ImportResult::Imported) {
-      state.SkipWithError(("import failed: " + message).toStdString().c_str());
-      break;
-    }
+    if (!importOnce(state)) return;
     peak = std::max(peak, peakMemoryMB());
   }
-  state.counters["rows"] = project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+  state.counters["rows"] = importedRows(project);
   state.counters["peak_MB"] = peak;
 }
 BENCHMARK(ImportWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);

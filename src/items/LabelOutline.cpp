@@ -31,44 +31,31 @@ void LabelOutline::applyWindowRect(const QRectF& given) {
   update();
 }
 
-void LabelOutline::setRealWidth(double value) {
-  guarded(QStringLiteral("realWidth"), kModule, [&] {
-    value = NearestValidLength(value, true);
-    width_ = value;
+void LabelOutline::setEdge(const QString& procedure, double value, bool isSize, double& stored,
+                           void (QRectF::*moveEdge)(qreal)) {
+  guarded(procedure, kModule, [&] {
+    value = NearestValidLength(value, isSize);
+    stored = value;
     QRectF r = window_;
-    r.setWidth(value);
+    (r.*moveEdge)(value);
     applyWindowRect(r);
   });
+}
+
+void LabelOutline::setRealWidth(double value) {
+  setEdge(QStringLiteral("realWidth"), value, true, width_, &QRectF::setWidth);
 }
 
 void LabelOutline::setRealHeight(double value) {
-  guarded(QStringLiteral("realHeight"), kModule, [&] {
-    value = NearestValidLength(value, true);
-    height_ = value;
-    QRectF r = window_;
-    r.setHeight(value);
-    applyWindowRect(r);
-  });
+  setEdge(QStringLiteral("realHeight"), value, true, height_, &QRectF::setHeight);
 }
 
 void LabelOutline::setRealLeft(double value) {
-  guarded(QStringLiteral("realLeft"), kModule, [&] {
-    value = NearestValidLength(value, false);
-    left_ = value;
-    QRectF r = window_;
-    r.moveLeft(value);
-    applyWindowRect(r);
-  });
+  setEdge(QStringLiteral("realLeft"), value, false, left_, &QRectF::moveLeft);
 }
 
 void LabelOutline::setRealTop(double value) {
-  guarded(QStringLiteral("realTop"), kModule, [&] {
-    value = NearestValidLength(value, false);
-    top_ = value;
-    QRectF r = window_;
-    r.moveTop(value);
-    applyWindowRect(r);
-  });
+  setEdge(QStringLiteral("realTop"), value, false, top_, &QRectF::moveTop);
 }
 
 void LabelOutline::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {

@@ -45,6 +45,9 @@ class LabelOutline : public QWidget {
 
  private:
   void applyWindowRect(const QRectF& rect);
+  // Stores one of the four values as the nearest length the outline can
+  // take, and moves that edge of the window (or sizes it) to match.
+  void setEdge(const QString& procedure, double value, bool isSize, double& stored, void (QRectF::*moveEdge)(qreal));
 
   double left_ = 0;
   double top_ = 0;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "ImportFixture.h"
+#include "ImportedColumns.h"
 #include "base/ProgressPopup.h"
 #include "SourceFiles.h"
 
@@ -96,9 +97,7 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
     QString message;
     ASSERT_EQ(import(&message), 1);
     EXPECT_EQ(message, "");
-    QStringList expected = {"Count"};
-    expected << c.columns << "Remove" << "Print Label";
-    EXPECT_EQ(columns(), expected);
+    EXPECT_EQ(columns(), test::ImportedColumns(c.columns));
     EXPECT_EQ(rows(), c.rows);
   }
   EXPECT_TRUE(recorder.messages.empty());

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "SourceFiles.h"
 #include "datasource/SequenceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
@@ -127,10 +128,7 @@ TEST_F(SequenceDialogTest, CancelStopsAPaddedRun) {
 }
 
 TEST_F(SequenceDialogTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
-  QFile old(AppPaths::sequenceFile());
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("old\r\n");
-  old.close();
+  test::WriteBytes(AppPaths::sequenceFile(), "old\r\n");
   SequenceDialog dialog;
   dialog.show();
   dialog.endBox()->setText("99999999999");
@@ -145,10 +143,7 @@ TEST_F(SequenceDialogTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {
 TEST_F(SequenceDialogTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
   QTemporaryDir elsewhere;
   const QString canary = elsewhere.filePath("canary.txt");
-  QFile file(canary);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("keep me\n");
-  file.close();
+  test::WriteBytes(canary, "keep me\n");
   QFile::remove(AppPaths::sequenceFile());
   ASSERT_TRUE(QFile::link(canary, AppPaths::sequenceFile()));
 
@@ -160,6 +155,7 @@ TEST_F(SequenceDialogTest, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(lines(), (QStringList{"1", "2", "3"}));
   EXPECT_FALSE(QFileInfo(AppPaths::sequenceFile()).isSymLink());
+  QFile file(canary);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "keep me\n");
   // No temporary file is left beside it.

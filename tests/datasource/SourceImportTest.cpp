@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "ImportFixture.h"
+#include "ImportedColumns.h"
 #include "SourceFiles.h"
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
@@ -61,9 +62,7 @@ TEST_F(WorkbookImportTest, SheetRowsBecomeRows) {
     connect(sheetSource(writeBook(c.file), c.sheet, c.names));
     QString message;
     ASSERT_EQ(import(&message), 1) << message.toStdString();
-    QStringList expected = {"Count"};
-    expected << c.columns << "Remove" << "Print Label";
-    EXPECT_EQ(columns(), expected);
+    EXPECT_EQ(columns(), test::ImportedColumns(c.columns));
     EXPECT_EQ(rows(), c.rows);
   }
   EXPECT_TRUE(recorder.messages.empty());
@@ -456,9 +455,7 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
     connect(c.row);
     QString message;
     ASSERT_EQ(import(&message), 1) << message.toStdString();
-    QStringList expected = {"Count"};
-    expected << c.columns << "Remove" << "Print Label";
-    EXPECT_EQ(columns(), expected);
+    EXPECT_EQ(columns(), test::ImportedColumns(c.columns));
     EXPECT_EQ(rows(), c.rows);
   }
 }

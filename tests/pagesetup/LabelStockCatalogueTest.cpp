@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "StockSamples.h"
 #include "pagesetup/LabelStockCatalogue.h"
 #include "platform/Numbers.h"
 
@@ -63,21 +64,7 @@ TEST(LabelStockCatalogue, EveryStockIsWellFormed) {
 }
 
 TEST(LabelStockCatalogue, CarriesTheValuesOfTheSheet) {
-  struct Case {
-    StockTab tab;
-    const char* name;
-    QStringList values;
-  };
-  const Case cases[] = {
-      {StockTab::Tower, "CIL-W106", {"1", "1", "0", "0", "210", "296", "0", "2", "0", "0"}},
-      {StockTab::Tower, "CIL-W222", {"1", "16", "32.6", "13.8", "145", "16.93", "0", "1", "0", "0"}},
-      {StockTab::Tower, "CIL-W330", {"1", "4", "5", "29.6", "200", "60", "0", "1", "0", "0"}},
-      {StockTab::Redfern, "20 UP CIRCLES", {"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"}},
-      {StockTab::Redfern, "6 UP Landscape", {"2", "3", "6.7", "3.6", "140", "66", "1", "1", "5", "2.6"}},
-      {StockTab::Redfern, "32 UP OVAL", {"4", "8", "0.2", "18.25", "50", "30", "0", "4", "3", "3"}},
-      {StockTab::Redfern, "L7656", {"4", "21", "6", "16.5", "46", "11.11", "0", "1", "4.8", "1.7"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::StockSample& c : test::StockSamples()) {
     const LabelStock* s = find(c.tab, c.name);
     ASSERT_NE(s, nullptr) << c.name;
     EXPECT_EQ(s->texts(), c.values) << c.name;

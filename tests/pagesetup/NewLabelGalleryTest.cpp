@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "StockSamples.h"
 #include "pagesetup/NewLabelGallery.h"
 #include "platform/Settings.h"
 #include "support/PromptRecorder.h"
@@ -99,16 +100,7 @@ TEST_F(GalleryTest, RemembersTheConfirmedStockByItsSortedPosition) {
 }
 
 TEST_F(GalleryTest, HandsOverTheTextsOfTheChosenStock) {
-  struct Case {
-    StockTab tab;
-    const char* name;
-    QStringList values;
-  };
-  const Case cases[] = {
-      {StockTab::Tower, "CIL-W106", {"1", "1", "0", "0", "210", "296", "0", "2", "0", "0"}},
-      {StockTab::Redfern, "20 UP CIRCLES", {"4", "5", "1.75", "4.25", "50.3", "50.3", "0", "3", "1.7", "9.4"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::StockSample& c : test::StockSamples()) {
     NewLabelGallery gallery;
     run(gallery, [&](NewLabelGallery& g) {
       choose(g, c.tab, c.name);
