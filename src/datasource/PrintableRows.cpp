@@ -165,4 +165,48 @@ std::vector<RowStream::Entry> RowStream::rowsFor(qint64 first, qint64 last) {
   }
 }
 
+MarkedRows::MarkedRows(Database& db, const QString& table, const QString& firstColumn, const QStringList& shown)
+    : db_(db) {
+  indexRowsByCount(db, table);
+  select_ = QStringLiteral(R"(SELECT rowid, "Count", )") +
+            (firstColumn.isEmpty() ? QStringLiteral("NULL") : Database::quoteIdentifier(firstColumn));
+  for (const QString& c : shown) select_ += QStringLiteral(", ") + Database::quoteIdentifier(c);
+  select_ += QStringLiteral(" FROM ") + Database::quoteIdentifier(table) + QStringLiteral(R"( WHERE "Print Label" <> 0)");
+}
+
+std::optional<MarkedRows::Row> MarkedRows::next() {
+  if (at_ >= static_cast<size_t>(part_.recordCount())) {
+    if (done_) return std::nullopt;
+    read();
+    if (part_.recordCount() == 0) return std::nullopt;
+  }
+  const QVariantList& values = part_.row(static_cast<int>(at_++));
+  Row row;
+  // "Count" is a whole number; read as one it cannot bend the path.
+  row.label.count = static_cast<long>(values.at(1).toLongLong());
+  row.first = values.at(2).toString();
+  for (int c = 3; c < values.size(); ++c) row.label.values << values.at(c).toString();
+  return row;
+}
+
+void MarkedRows::read() {
+  QString sql = select_;
+  QVariantList params;
+  if (started_) {
+    sql += QStringLiteral(R"( AND ("Count", rowid) > (?, ?))");
+    params << lastCount_ << lastRowid_;
+  }
+  sql += QStringLiteral(R"( ORDER BY "Count", rowid LIMIT ?)");
+  params << kPart;
+  part_ = db_.query(sql, params);
+  at_ = 0;
+  started_ = true;
+  const int n = part_.recordCount();
+  if (n < kPart) done_ = true;
+  if (n > 0) {
+    lastRowid_ = part_.at(n - 1, 0);
+    lastCount_ = part_.at(n - 1, 1);
+  }
+}
+
 }  // namespace lorvane

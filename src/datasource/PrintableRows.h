@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-namespace lorvane {
+#include "platform/Database.h"
 
-class Database;
+namespace lorvane {
 
 // The rows a print run takes: marked for printing and not taken out; a
 // Remove that was never set does not take a row out.
@@ -81,6 +81,32 @@ class RowStream {
   Key cursorKey_;
   qint64 cursorIndex_ = 0;
   qint64 cursorLabelsBefore_ = 0;
+};
+
+// The rows marked for printing in "Count" order, read a part at a time: the
+// row's label values and its value of the source's first column.
+class MarkedRows {
+ public:
+  struct Row {
+    LabelRow label;
+    QString first;
+  };
+
+  MarkedRows(Database& db, const QString& table, const QString& firstColumn, const QStringList& shown);
+  // The next row; nothing after the last.
+  std::optional<Row> next();
+
+ private:
+  static constexpr int kPart = 256;
+  void read();
+
+  Database& db_;
+  QString select_;
+  Recordset part_;
+  size_t at_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+  QVariant lastCount_, lastRowid_;
 };
 
 }  // namespace lorvane
