@@ -17,6 +17,45 @@ constexpr qint64 kWalkChunk = 512;
 
 long copiesOf(const QVariant& v) { return std::max(0L, static_cast<long>(RoundToLong(leadingNumber(v.toString())))); }
 
+std::optional<LabelRow> readMarkedRow(Database& db, const QString& table, const QStringList& columns, long count) {
+  QString sql = R"(SELECT "Count")";
+  for (const QString& c : columns) sql += ", " + Database::quoteIdentifier(c);
+  sql += " FROM " + Database::quoteIdentifier(table) + R"( WHERE "Count" = ? AND "Print Label" <> 0 LIMIT 1)";
+  const Recordset found = db.query(sql, {qlonglong(count)});
+  if (found.recordCount() == 0) return std::nullopt;
+  LabelRow row;
+  row.count = static_cast<long>(found.at(0, 0).toLongLong());
+  for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(0, c).toString();
+  return row;
+}
+
+qint64 countMarkedRows(Database& db, const QString& table) {
+  return db
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Database::quoteIdentifier(table) +
+              QStringLiteral(" WHERE \"Print Label\" <> 0"))
+      .toLongLong();
+}
+
+bool tableHasRows(Database& db, const QString& table) {
+  return !db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(table) + " LIMIT 1").isNull();
+}
+
+void markEveryRow(Database& db) { db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1)"); }
+
+void markOnlyRowsWith(Database& db, const QString& column, const QString& value) {
+  Transaction tx(db);
+  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
+  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE )" + Database::quoteIdentifier(column) + " = ?",
+             {value});
+  tx.commit();
+}
+
+void keepEveryRow(Database& db) { db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)"); }
+
+void takeOutOfRun(Database& db, qint64 count) {
+  db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = ? AND "Print Label" <> 0)", {qlonglong(count)});
+}
+
 void indexRowsByCount(Database& db, const QString& table) {
   // A project that cannot take the index is read without it, only slower.
   try {

@@ -26,6 +26,28 @@ struct LabelRow {
 // a negative count prints nothing.
 long copiesOf(const QVariant& v);
 
+// The row with that Count when it is marked for printing, with the values
+// of `columns` (as the table names them); nothing when there is none.
+std::optional<LabelRow> readMarkedRow(Database& db, const QString& table, const QStringList& columns, long count);
+
+// The rows of `table` marked for printing.
+qint64 countMarkedRows(Database& db, const QString& table);
+
+// Whether `table` holds any row at all.
+bool tableHasRows(Database& db, const QString& table);
+
+// The marks a run reads on the imported rows: "Print Label" (the row is
+// printed) and "Remove" (taken out of the run on the preview).
+// Every row marked for printing again.
+void markEveryRow(Database& db);
+// Only the rows whose `column` (as the table names it) holds `value` marked
+// for printing, in one transaction.
+void markOnlyRowsWith(Database& db, const QString& column, const QString& value);
+// No row taken out of the run.
+void keepEveryRow(Database& db);
+// The printable row with that Count taken out of the run.
+void takeOutOfRun(Database& db, qint64 count);
+
 // Lets the rows of the imported table be read in "Count" order a part at a
 // time: without an index every part would sort the whole table again.
 void indexRowsByCount(Database& db, const QString& table);

@@ -377,9 +377,7 @@ void saveAsImage(QWidget* mainWindow) {
     Database* db = ProjectDatabase();
     if (validDataExists() && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
-      const qint64 count = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Database::quoteIdentifier(table) +
-                                      QStringLiteral(" WHERE \"Print Label\" <> 0"))
-                               .toLongLong();
+      const qint64 count = countMarkedRows(*db, table);
       if (count == 0) {
         showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
       } else {

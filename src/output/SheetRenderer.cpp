@@ -96,8 +96,7 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
     qint64 total = 0;
     if (hasData_) {
       if (run.rows->rowCount() == 0) {
-        if (db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(db.tableName(table::kDataSource)) + " LIMIT 1")
-                .isNull())
+        if (!tableHasRows(db, db.tableName(table::kDataSource)))
           showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK,
                          MessageIcon::Information);
         else
