@@ -76,9 +76,6 @@ PrintTarget printTargetFor(QPrinter& printer, QPainter& painter) {
 // drawing it needs besides.
 struct LabelRenderer::Item {
   ItemValues values;
-  ItemKind kind = ItemKind::Barcode;
-  int index = 0;
-  ItemPlace place;  // twips on the label
   // The value of a barcode or text: as stored, or the data column a field
   // reference names.
   bool reference = false;
@@ -92,6 +89,14 @@ struct LabelRenderer::Item {
   TextLook look;
   bool fontRefused = false;
 
+  ItemKind kind() const { return kindOf(values); }
+  int index() const {
+    return std::visit([](const auto& v) { return static_cast<int>(v.index); }, values);
+  }
+  // Twips on the label.
+  const ItemPlace& place() const {
+    return std::visit([](const auto& v) -> const ItemPlace& { return v.place; }, values);
+  }
   const QString& stored() const {
     if (const auto* b = std::get_if<BarcodeValues>(&values)) return b->value;
     return std::get<TextValues>(values).value;
@@ -170,13 +175,6 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
   for (ItemValues& values : read.items) {
     Item item;
     item.values = std::move(values);
-    item.kind = kindOf(item.values);
-    std::visit(
-        [&](const auto& v) {
-          item.index = v.index;
-          item.place = v.place;
-        },
-        item.values);
     const auto* barcode = std::get_if<BarcodeValues>(&item.values);
     const auto* text = std::get_if<TextValues>(&item.values);
     if (barcode || text) {
@@ -227,7 +225,7 @@ std::optional<LabelRow> LabelRenderer::readRow(long count) {
 std::optional<QString> LabelRenderer::drawnValue(ItemKind kind, int index) const {
   if (!design_) return std::nullopt;
   for (const Item& item : design_->items)
-    if (item.kind == kind && item.index == index) return item.drawn;
+    if (item.kind() == kind && item.index() == index) return item.drawn;
   return std::nullopt;
 }
 
@@ -348,13 +346,10 @@ std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
   for (const Item& item : d.items) {
     Item i;
     i.values = item.values;
-    i.kind = item.kind;
-    i.index = item.index;
-    i.place = item.place;
     i.reference = item.reference;
     i.field = item.field;
     i.column = item.column;
-    if (item.kind == ItemKind::Barcode) buildEngine(i);
+    if (item.kind() == ItemKind::Barcode) buildEngine(i);
     i.look = item.look;
     i.fontRefused = item.fontRefused;
     // The pictures are read here, once, and shared by the copies.
@@ -397,7 +392,8 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
   QStringList missingFields;
 
   for (Item& item : d.items) {
-    if (item.kind == ItemKind::Barcode || item.kind == ItemKind::Text) {
+    const ItemPlace& place = item.place();
+    if (item.kind() == ItemKind::Barcode || item.kind() == ItemKind::Text) {
       // The value: a field reference takes the row's value of its column.
       QString value = item.stored();
       if (item.reference && row) {
@@ -410,7 +406,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
           const QString missing =
               QStringLiteral("Unable to Find Field '") + item.field +
               QStringLiteral("' in your Data Source that you use in the\r\n") +
-              (item.kind == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
+              (item.kind() == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
                               : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
           if (!missingFields.contains(missing)) {
             missingFields << missing;
@@ -421,22 +417,22 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
       item.drawn = value;
     }
 
-    if (item.kind == ItemKind::Barcode) {
+    if (item.kind() == ItemKind::Barcode) {
       try {
         BarcodeEngine& engine = *item.engine;
         engine.setText(barcodeText(item.drawn));
         engine.Refresh();
         if (engine.Text().isEmpty()) continue;
-        const QRect rect(pixels(frame.baseX + s * item.place.left - frame.offsetX, frame.tppX),
-                         pixels(frame.baseY + s * item.place.top - frame.offsetY, frame.tppY),
-                         pixels(std::max(s * item.place.width - 30, 30.0), frame.tppX),
-                         pixels(std::max(s * item.place.height - 30, 30.0), frame.tppY));
+        const QRect rect(pixels(frame.baseX + s * place.left - frame.offsetX, frame.tppX),
+                         pixels(frame.baseY + s * place.top - frame.offsetY, frame.tppY),
+                         pixels(std::max(s * place.width - 30, 30.0), frame.tppX),
+                         pixels(std::max(s * place.height - 30, 30.0), frame.tppY));
         DrawBarcodeItem(painter, engine, rect);
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
         return false;
       }
-    } else if (item.kind == ItemKind::Text) {
+    } else if (item.kind() == ItemKind::Text) {
       if (item.fontRefused) {
         if (!detached_)
           TextItem::fontRefused();
@@ -446,13 +442,13 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         return false;
       }
       try {
-        const double x0 = static_cast<double>(qint64(whole(frame.baseX + s * item.place.left)) - frame.offsetX);
-        const double y0 = static_cast<double>(qint64(whole(frame.baseY + s * item.place.top)) - frame.offsetY);
+        const double x0 = static_cast<double>(qint64(whole(frame.baseX + s * place.left)) - frame.offsetX);
+        const double y0 = static_cast<double>(qint64(whole(frame.baseY + s * place.top)) - frame.offsetY);
         const int l = pixels(x0, frame.tppX), t = pixels(y0, frame.tppY);
-        const QRect box(QPoint(l, t), QPoint(pixels(x0 + s * item.place.width, frame.tppX) - 1,
-                                              pixels(y0 + s * item.place.height, frame.tppY) - 1));
-        const int r = pixels(x0 + s * item.place.width - 30, frame.tppX);
-        const int b = pixels(y0 + s * item.place.height - 30, frame.tppY);
+        const QRect box(QPoint(l, t), QPoint(pixels(x0 + s * place.width, frame.tppX) - 1,
+                                              pixels(y0 + s * place.height, frame.tppY) - 1));
+        const int r = pixels(x0 + s * place.width - 30, frame.tppX);
+        const int b = pixels(y0 + s * place.height - 30, frame.tppY);
         const TextValues& shown = std::get<TextValues>(item.values);
         item.look.text = TextItemShownText(item.drawn, shown.decimalPlaces, shown.partShown);
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
@@ -461,21 +457,21 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         if (!frame.print && !detached_) ProjectState::pictureRenderFailed = false;
         return false;
       }
-    } else if (item.kind == ItemKind::Picture) {
+    } else if (item.kind() == ItemKind::Picture) {
       const bool temp = !frame.print && frame.useTempPicture;
       const QImage& picture = pictureOf(
-          d, temp ? PictureItem::TempPicturePath(item.index) : std::get<PictureValues>(item.values).location);
+          d, temp ? PictureItem::TempPicturePath(item.index()) : std::get<PictureValues>(item.values).location);
       // A picture item that failed to draw elsewhere stops the label image.
       if (!frame.print && !detached_ && ProjectState::pictureRenderFailed) {
         ProjectState::pictureRenderFailed = false;
         return false;
       }
       try {
-        const double x = whole(frame.baseX + s * item.place.left), y = whole(frame.baseY + s * item.place.top);
+        const double x = whole(frame.baseX + s * place.left), y = whole(frame.baseY + s * place.top);
         const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
         const int py = TwipsToPixels(y, frame.tppY) - TwipsToPixels(frame.offsetY, frame.tppY);
         DrawPictureItem(painter, picture,
-                        QRectF(px, py, (s * item.place.width - 30) / frame.tppX, (s * item.place.height - 30) / frame.tppY));
+                        QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY));
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
         return false;
