@@ -12,6 +12,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/SessionState.h"
+#include "store/DesignReader.h"
 
 namespace lorvane {
 
@@ -46,11 +47,7 @@ QString latestFixedText(const QString& table, const QString& index) {
   bool whole = false;
   const qlonglong number = index.toLongLong(&whole);
   const QVariant key = whole ? QVariant(number) : QVariant(index);
-  const Recordset rows = db->query("SELECT \"Display Value\" FROM " + Database::quoteIdentifier(table) +
-                                        " WHERE \"Index\" = ? AND \"Source Type\" = 0 ORDER BY \"ID\" DESC LIMIT 1",
-                                    {key});
-  if (rows.recordCount() == 0) return QStringLiteral("New Text");
-  return rows.at(0, 0).toString();
+  return newestFixedValue(*db, table, key).value_or(QStringLiteral("New Text"));
 }
 
 QPushButton* dialogButton(const QString& caption, const char* name, QWidget* parent) {

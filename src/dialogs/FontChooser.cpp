@@ -20,6 +20,7 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/FontNameList.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -170,22 +171,12 @@ void FontChooser::loadFonts(const QString& fontNameShown, const QString& fontSiz
     fontList_->clear();
     showSelection(fontList_, fontSelectionShown_, true);
     Database& db = projectDatabase();
-    const QString table = Database::quoteIdentifier(table::kFontNames);
-    const QString column = Database::quoteIdentifier("Font Names");
-    if (!db.tableExists(table::kFontNames)) throw AppError(3078, "The table 'Font Names' does not exist.");
-    Recordset rs = db.query("SELECT * FROM " + table);
-    QStringList names;
-    if (refillFromSystem || rs.recordCount() == 0) {
-      Transaction tx(db);
-      db.execute("DELETE FROM " + table);
-      for (const QString& name : screenFontNames()) {
-        if (name.trimmed().isEmpty()) continue;
-        names << name;
-        db.execute("INSERT INTO " + table + " (" + column + ") VALUES (?)", {name});
-      }
-      tx.commit();
-    } else {
-      for (int r = 0; r < rs.recordCount(); ++r) names << rs.at(r, 0).toString();
+    QStringList names = storedFontNames(db);
+    if (refillFromSystem || names.isEmpty()) {
+      names.clear();
+      for (const QString& name : screenFontNames())
+        if (!name.trimmed().isEmpty()) names << name;
+      storeFontNames(db, names);
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });

@@ -21,6 +21,7 @@
 #include "platform/barcode/BarcodeEngine.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -29,22 +30,12 @@ namespace {
 
 const QString kModule = QStringLiteral("LabelRenderer");
 
-// The current snapshot, back to front; rows of equal Order keep the
-// database's order.
-const char* const kSnapshotSql =
-    R"(SELECT "Order", "AutoID", "Group", "Type", "ID" FROM "History" WHERE "Bookmark" = 1 ORDER BY "Order" ASC)";
-const char* const kLabelSizeSql =
-    R"(SELECT "LabelProperties"."Width", "LabelProperties"."Height" FROM "History" INNER JOIN "LabelProperties")"
-    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)";
-
 Database& openProject() {
   Database* db = ProjectDatabase();
   if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
   return *db;
 }
 
-long wholeNumber(const QVariant& v) { return static_cast<long>(RoundToLong(leadingNumber(v.toString()))); }
-bool flag(const QVariant& v) { return leadingNumber(v.toString()) != 0; }
 int pixels(double twips, double twipsPerPixel) {
   const double px = RoundHalfEven(twips / twipsPerPixel);
   if (!std::isfinite(px) || std::fabs(px) > INT_MAX / 2) throw AppError(6, QStringLiteral("Overflow"));
@@ -81,36 +72,35 @@ PrintTarget printTargetFor(QPrinter& printer, QPainter& painter) {
   return target;
 }
 
-// One item of the design as plain values.
+// One item of the design: its values as the project holds them and what
+// drawing it needs besides.
 struct LabelRenderer::Item {
-  ItemKind kind = ItemKind::Barcode;
-  int index = 0;
-  double left = 0, top = 0, width = 0, height = 0;  // twips on the label
-  // The value: as stored, or the data column a field reference names.
-  QString stored;
+  ItemValues values;
+  // The value of a barcode or text: as stored, or the data column a field
+  // reference names.
   bool reference = false;
   QString field;    // the reference without braces
   int column = -1;  // in dataColumns(); -1 when the source lacks it
   QString drawn;    // the value of the last label
-  // Barcode: its settings, and the engine made from them, which keeps every
-  // setting but the value.
-  struct BarcodeLook {
-    long alignment = 0, symbology = 0, errorCorrection = 0;
-    QString fontFamily;
-    double fontPoints = 0;
-    bool bold = false, italic = false, strikeOut = false, underline = false;
-    long foreColor = 0, backColor = 0xFFFFFF;
-    bool showText = false, fullScaling = false;
-    long rotation = 0;
-  } barcode;
+  // Barcode: the engine made from its settings, which keeps every setting
+  // but the value.
   std::unique_ptr<BarcodeEngine> engine;
   // Text.
   TextLook look;
   bool fontRefused = false;
-  QString decimalPlaces;
-  qint16 whichPart = 0;
-  // Picture: the stored file; the preview reads the temporary copy.
-  QString location;
+
+  ItemKind kind() const { return kindOf(values); }
+  int index() const {
+    return std::visit([](const auto& v) { return static_cast<int>(v.index); }, values);
+  }
+  // Twips on the label.
+  const ItemPlace& place() const {
+    return std::visit([](const auto& v) -> const ItemPlace& { return v.place; }, values);
+  }
+  const QString& stored() const {
+    if (const auto* b = std::get_if<BarcodeValues>(&values)) return b->value;
+    return std::get<TextValues>(values).value;
+  }
 };
 
 
@@ -128,22 +118,22 @@ struct LabelRenderer::Design {
 void LabelRenderer::buildEngine(Item& item) {
   item.engine = std::make_unique<BarcodeEngine>();
   BarcodeEngine& e = *item.engine;
-  const Item::BarcodeLook& b = item.barcode;
+  const BarcodeValues& b = std::get<BarcodeValues>(item.values);
   e.setAlignment(b.alignment);
   e.setSymbology(b.symbology);
   e.setErrorCorrectionLevel(b.errorCorrection);
   QFont& font = e.Font();
-  font.setFamily(b.fontFamily);
-  if (b.fontPoints > 0) font.setPointSizeF(b.fontPoints);
-  font.setBold(b.bold);
-  font.setItalic(b.italic);
-  font.setStrikeOut(b.strikeOut);
-  font.setUnderline(b.underline);
+  font.setFamily(b.font.family);
+  if (b.font.points > 0) font.setPointSizeF(b.font.points);
+  font.setBold(b.font.bold);
+  font.setItalic(b.font.italic);
+  font.setStrikeOut(b.font.strikethrough);
+  font.setUnderline(b.font.underline);
   e.setForeColor(b.foreColor);
   e.setBackColor(b.backColor);
   e.setShowReadableText(b.showText);
   e.setFullScaling(b.fullScaling ? 1 : 0);
-  e.setRotation(b.rotation);
+  e.setRotation(b.orientation);
 }
 
 // Where a label lands on the device: positions are (base + scale x item
@@ -175,33 +165,22 @@ void LabelRenderer::endRun() {
 LabelRenderer::Design& LabelRenderer::design(Database& db) {
   if (design_ && (inRun_ || detached_)) return *design_;
   auto d = std::make_unique<Design>();
-  Recordset size = db.query(kLabelSizeSql);
-  if (size.recordCount() > 0) {
+  LabelDesign read = readCurrentDesign(db);
+  if (read.hasLabel) {
     d->hasSize = true;
-    d->width = size.value("Width").toDouble();
-    d->height = size.value("Height").toDouble();
+    d->width = read.label.width;
+    d->height = read.label.height;
   }
   d->table = db.tableName(table::kDataSource);
-  Recordset snapshot = db.query(kSnapshotSql);
-  for (; !snapshot.eof(); snapshot.moveNext()) {
-    const long type = wholeNumber(snapshot.value("Type"));
-    if (type < 1 || type > 3) continue;
-    const QString sql = "SELECT * FROM " + Database::quoteIdentifier(PropertyTable(type)) + R"( WHERE "ID" = ?)";
-    Recordset record = db.query(sql, {snapshot.value("ID")});
-    // A snapshot row without its record has nothing to draw.
-    if (record.recordCount() == 0) continue;
+  for (ItemValues& values : read.items) {
     Item item;
-    item.kind = static_cast<ItemKind>(type);
-    item.index = static_cast<int>(wholeNumber(record.value("Index")));
-    item.left = record.value("Left").toDouble();
-    item.top = record.value("Top").toDouble();
-    item.width = record.value("Width").toDouble();
-    item.height = record.value("Height").toDouble();
-    if (item.kind == ItemKind::Barcode || item.kind == ItemKind::Text) {
-      item.stored = record.value("Display Value").toString();
-      item.reference = wholeNumber(record.value("Source Type")) == 1;
+    item.values = std::move(values);
+    const auto* barcode = std::get_if<BarcodeValues>(&item.values);
+    const auto* text = std::get_if<TextValues>(&item.values);
+    if (barcode || text) {
+      item.reference = (barcode ? barcode->sourceType : text->sourceType) == 1;
       if (item.reference) {
-        item.field = item.stored;
+        item.field = item.stored();
         item.field.remove('{').remove('}');
         const QString column = d->table.isEmpty() ? QString() : db.columnName(d->table, item.field);
         if (!column.isEmpty()) {
@@ -213,44 +192,20 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
         }
       }
     }
-    if (item.kind == ItemKind::Barcode) {
-      Item::BarcodeLook& b = item.barcode;
-      b.alignment = wholeNumber(record.value("Alignment"));
-      b.symbology = wholeNumber(record.value("Bar code Type"));
-      b.errorCorrection = wholeNumber(record.value("EC Level"));
-      b.fontFamily = record.value("Font Type").toString();
-      b.fontPoints = record.value("Font Size").toDouble();
-      b.bold = flag(record.value("Bold"));
-      b.italic = flag(record.value("Italic"));
-      b.strikeOut = flag(record.value("Strikethrough"));
-      b.underline = flag(record.value("Underline"));
-      b.foreColor = wholeNumber(record.value("Fore Color"));
-      b.backColor = wholeNumber(record.value("Back Color"));
-      b.showText = flag(record.value("Show Text"));
-      b.fullScaling = flag(record.value("Allow Full Scalling"));
-      b.rotation = wholeNumber(record.value("Orientation"));
+    if (barcode) {
       buildEngine(item);
-    } else if (item.kind == ItemKind::Text) {
-      item.look.alignment = static_cast<qint32>(wholeNumber(record.value("Alignment")));
-      item.decimalPlaces = record.value("Decimal Places").toString();
-      const QString wrap = record.value("WordWrap").toString().trimmed();
-      bool numeric = false;
-      wrap.toDouble(&numeric);
-      item.look.wordWrap = static_cast<qint16>(numeric ? RoundToLong(wrap.toDouble()) : 0);
-      item.whichPart = static_cast<qint16>(RoundToLong(leadingNumber(record.value("ShowOnlyDecimalPlaces").toString())));
+    } else if (text) {
+      item.look.alignment = text->alignment;
+      item.look.wordWrap = text->wordWrap;
       try {
-        item.look.font = ApplyItemFont(defaultTextFont(), record.value("Font Type").toString(),
-                                       record.value("Font Size").toDouble(), flag(record.value("Bold")),
-                                       flag(record.value("Italic")), flag(record.value("Strikethrough")),
-                                       flag(record.value("Underline")));
+        item.look.font = ApplyItemFont(defaultTextFont(), text->font.family, text->font.points, text->font.bold,
+                                       text->font.italic, text->font.strikethrough, text->font.underline);
       } catch (const AppError& e) {
         if (e.number() != QString::number(errnum::kInvalidPropertyValue)) throw;
         item.fontRefused = true;
       }
-      item.look.foreColor = static_cast<qint32>(wholeNumber(record.value("Fore Color")));
-      item.look.backColor = static_cast<qint32>(wholeNumber(record.value("Back Color")));
-    } else {
-      item.location = record.value("Location").toString();
+      item.look.foreColor = text->foreColor;
+      item.look.backColor = text->backColor;
     }
     d->items.push_back(std::move(item));
   }
@@ -264,21 +219,13 @@ std::optional<LabelRow> LabelRenderer::readRow(long count) {
   Database& db = openProject();
   Design& d = design(db);
   if (count == -1 || d.table.isEmpty()) return std::nullopt;
-  QString sql = R"(SELECT "Count")";
-  for (const QString& c : d.columns) sql += ", " + Database::quoteIdentifier(c);
-  sql += " FROM " + Database::quoteIdentifier(d.table) + R"( WHERE "Count" = ? AND "Print Label" <> 0 LIMIT 1)";
-  const Recordset found = db.query(sql, {qlonglong(count)});
-  if (found.recordCount() == 0) return std::nullopt;
-  LabelRow row;
-  row.count = static_cast<long>(found.at(0, 0).toLongLong());
-  for (int c = 1; c < found.columnCount(); ++c) row.values << found.at(0, c).toString();
-  return row;
+  return readMarkedRow(db, d.table, d.columns, count);
 }
 
 std::optional<QString> LabelRenderer::drawnValue(ItemKind kind, int index) const {
   if (!design_) return std::nullopt;
   for (const Item& item : design_->items)
-    if (item.kind == kind && item.index == index) return item.drawn;
+    if (item.kind() == kind && item.index() == index) return item.drawn;
   return std::nullopt;
 }
 
@@ -398,25 +345,15 @@ std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
   c->columns = d.columns;
   for (const Item& item : d.items) {
     Item i;
-    i.kind = item.kind;
-    i.index = item.index;
-    i.left = item.left;
-    i.top = item.top;
-    i.width = item.width;
-    i.height = item.height;
-    i.stored = item.stored;
+    i.values = item.values;
     i.reference = item.reference;
     i.field = item.field;
     i.column = item.column;
-    i.barcode = item.barcode;
-    if (item.kind == ItemKind::Barcode) buildEngine(i);
+    if (item.kind() == ItemKind::Barcode) buildEngine(i);
     i.look = item.look;
     i.fontRefused = item.fontRefused;
-    i.decimalPlaces = item.decimalPlaces;
-    i.whichPart = item.whichPart;
-    i.location = item.location;
     // The pictures are read here, once, and shared by the copies.
-    if (item.kind == ItemKind::Picture) pictureOf(d, item.location);
+    if (const auto* picture = std::get_if<PictureValues>(&item.values)) pictureOf(d, picture->location);
     c->items.push_back(std::move(i));
   }
   for (auto it = d.pictures.constBegin(); it != d.pictures.constEnd(); ++it) c->pictures.insert(it.key(), it.value());
@@ -455,9 +392,10 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
   QStringList missingFields;
 
   for (Item& item : d.items) {
-    if (item.kind == ItemKind::Barcode || item.kind == ItemKind::Text) {
+    const ItemPlace& place = item.place();
+    if (item.kind() == ItemKind::Barcode || item.kind() == ItemKind::Text) {
       // The value: a field reference takes the row's value of its column.
-      QString value = item.stored;
+      QString value = item.stored();
       if (item.reference && row) {
         value = item.field;
         if (item.column >= 0) {
@@ -468,7 +406,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
           const QString missing =
               QStringLiteral("Unable to Find Field '") + item.field +
               QStringLiteral("' in your Data Source that you use in the\r\n") +
-              (item.kind == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
+              (item.kind() == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
                               : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
           if (!missingFields.contains(missing)) {
             missingFields << missing;
@@ -479,22 +417,22 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
       item.drawn = value;
     }
 
-    if (item.kind == ItemKind::Barcode) {
+    if (item.kind() == ItemKind::Barcode) {
       try {
         BarcodeEngine& engine = *item.engine;
         engine.setText(barcodeText(item.drawn));
         engine.Refresh();
         if (engine.Text().isEmpty()) continue;
-        const QRect rect(pixels(frame.baseX + s * item.left - frame.offsetX, frame.tppX),
-                         pixels(frame.baseY + s * item.top - frame.offsetY, frame.tppY),
-                         pixels(std::max(s * item.width - 30, 30.0), frame.tppX),
-                         pixels(std::max(s * item.height - 30, 30.0), frame.tppY));
+        const QRect rect(pixels(frame.baseX + s * place.left - frame.offsetX, frame.tppX),
+                         pixels(frame.baseY + s * place.top - frame.offsetY, frame.tppY),
+                         pixels(std::max(s * place.width - 30, 30.0), frame.tppX),
+                         pixels(std::max(s * place.height - 30, 30.0), frame.tppY));
         DrawBarcodeItem(painter, engine, rect);
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
         return false;
       }
-    } else if (item.kind == ItemKind::Text) {
+    } else if (item.kind() == ItemKind::Text) {
       if (item.fontRefused) {
         if (!detached_)
           TextItem::fontRefused();
@@ -504,34 +442,36 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         return false;
       }
       try {
-        const double x0 = static_cast<double>(qint64(whole(frame.baseX + s * item.left)) - frame.offsetX);
-        const double y0 = static_cast<double>(qint64(whole(frame.baseY + s * item.top)) - frame.offsetY);
+        const double x0 = static_cast<double>(qint64(whole(frame.baseX + s * place.left)) - frame.offsetX);
+        const double y0 = static_cast<double>(qint64(whole(frame.baseY + s * place.top)) - frame.offsetY);
         const int l = pixels(x0, frame.tppX), t = pixels(y0, frame.tppY);
-        const QRect box(QPoint(l, t), QPoint(pixels(x0 + s * item.width, frame.tppX) - 1,
-                                              pixels(y0 + s * item.height, frame.tppY) - 1));
-        const int r = pixels(x0 + s * item.width - 30, frame.tppX);
-        const int b = pixels(y0 + s * item.height - 30, frame.tppY);
-        item.look.text = TextItemShownText(item.drawn, item.decimalPlaces, item.whichPart);
+        const QRect box(QPoint(l, t), QPoint(pixels(x0 + s * place.width, frame.tppX) - 1,
+                                              pixels(y0 + s * place.height, frame.tppY) - 1));
+        const int r = pixels(x0 + s * place.width - 30, frame.tppX);
+        const int b = pixels(y0 + s * place.height - 30, frame.tppY);
+        const TextValues& shown = std::get<TextValues>(item.values);
+        item.look.text = TextItemShownText(item.drawn, shown.decimalPlaces, shown.partShown);
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
         if (!frame.print && !detached_) ProjectState::pictureRenderFailed = false;
         return false;
       }
-    } else if (item.kind == ItemKind::Picture) {
+    } else if (item.kind() == ItemKind::Picture) {
       const bool temp = !frame.print && frame.useTempPicture;
-      const QImage& picture = pictureOf(d, temp ? PictureItem::TempPicturePath(item.index) : item.location);
+      const QImage& picture = pictureOf(
+          d, temp ? PictureItem::TempPicturePath(item.index()) : std::get<PictureValues>(item.values).location);
       // A picture item that failed to draw elsewhere stops the label image.
       if (!frame.print && !detached_ && ProjectState::pictureRenderFailed) {
         ProjectState::pictureRenderFailed = false;
         return false;
       }
       try {
-        const double x = whole(frame.baseX + s * item.left), y = whole(frame.baseY + s * item.top);
+        const double x = whole(frame.baseX + s * place.left), y = whole(frame.baseY + s * place.top);
         const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
         const int py = TwipsToPixels(y, frame.tppY) - TwipsToPixels(frame.offsetY, frame.tppY);
         DrawPictureItem(painter, picture,
-                        QRectF(px, py, (s * item.width - 30) / frame.tppX, (s * item.height - 30) / frame.tppY));
+                        QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY));
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
         return false;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "datasource/PrintableRows.h"
 #include "store/DesignerHost.h"
 
 class QPainter;
@@ -32,18 +33,6 @@ struct PrintTarget {
 // A PrintTarget for a printer whose painter is active: its resolution and
 // the unprintable left and top strips of its page as set up now.
 PrintTarget printTargetFor(QPrinter& printer, QPainter& painter);
-
-// The rows a print run takes: marked for printing and not taken out; a
-// Remove that was never set does not take a row out.
-inline constexpr const char* kPrintableRowFilter = R"(COALESCE("Remove", 0) = 0 AND "Print Label" <> 0)";
-
-// One imported row as the labels read it: its Count and the values of the
-// columns the design takes its values from, in the order of
-// LabelRenderer::dataColumns().
-struct LabelRow {
-  long count = -1;
-  QStringList values;
-};
 
 // Renders the current label design for one imported row: into an image at
 // any resolution (preview, save as image) or straight onto a printer page at

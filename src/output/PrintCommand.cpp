@@ -21,6 +21,8 @@
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
 #include "base/ConfirmBox.h"
+#include "store/DesignReader.h"
+#include "store/SheetLayoutStore.h"
 
 namespace lorvane {
 
@@ -138,10 +140,9 @@ void printLabels(SheetPreview& preview) {
 
     Database* db = ProjectDatabase();
     if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    Recordset layout = db->query(R"(SELECT * FROM "Page Layout" LIMIT 1)");
-    if (layout.recordCount() > 0) {
-      const double leftMargin = leadingNumber(layout.value("Left Margin").toString());
-      const double topMargin = leadingNumber(layout.value("Top Margin").toString());
+    if (const std::optional<SheetLayoutValues> layout = readSheetLayout(*db)) {
+      const double leftMargin = layout->leftMargin;
+      const double topMargin = layout->topMargin;
       if (leftTwips > leftMargin && !isLeftMarginClean(preview, leftTwips) &&
           !askMargin("The selected printer has an unprintable area on the left margin of ", leftTwips,
                      "Your current layout could go over this unprintable area, to correct this either increase your "
@@ -152,17 +153,12 @@ void printLabels(SheetPreview& preview) {
                      "Your current layout could go over this unprintable area, to correct this either increase your "
                      "top margin at page setup or move the objects on the label a bit to the bottom."))
         return;
-      Recordset label = db->query(
-          R"(SELECT "LabelProperties"."Width", "LabelProperties"."Height" FROM "LabelProperties" INNER JOIN "History")"
-          R"( ON "LabelProperties"."ID" = "History"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)");
-      if (label.recordCount() > 0) {
+      if (const std::optional<LabelValues> label = readCurrentLabel(*db)) {
         // Rows and columns as stored: a 0 is not taken as 1 here.
-        const double rows = leadingNumber(layout.value("Rows").toString());
-        const double cols = leadingNumber(layout.value("Cols").toString());
-        const double bottomEnd = topMargin + label.value("Height").toDouble() * rows +
-                                 leadingNumber(layout.value("Vertical Spacing").toString()) * (rows - 1);
-        const double rightEnd = leftMargin + label.value("Width").toDouble() * cols +
-                                leadingNumber(layout.value("Horizontal Spacing").toString()) * (cols - 1);
+        const double rows = layout->rows;
+        const double cols = layout->cols;
+        const double bottomEnd = topMargin + label->height * rows + layout->verticalSpacing * (rows - 1);
+        const double rightEnd = leftMargin + label->width * cols + layout->horizontalSpacing * (cols - 1);
         if (bottomTwips > paperHeight - bottomEnd &&
             !askMargin("The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
                        "Your printer could possibly cut off the bottom part of your printout."))
@@ -173,7 +169,7 @@ void printLabels(SheetPreview& preview) {
           return;
       }
       const QPageLayout::Orientation wanted =
-          leadingNumber(layout.value("Orientation").toString()) == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
+          layout->orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
       const bool set = printer.setPageOrientation(wanted);
       if (!set || printer.pageLayout().orientation() != wanted) {
         SetScreenMousePointer(MousePointer::Default);

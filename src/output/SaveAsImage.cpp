@@ -59,70 +59,6 @@ class DisabledWhileRunning {
   QWidget* window_;
 };
 
-// The rows marked for printing in "Count" order, read a part at a time: the
-// row's label values and its value of the source's first column.
-class ImageRows {
- public:
-  struct Row {
-    LabelRow label;
-    QString first;
-  };
-
-  ImageRows(Database& db, const QString& table, const QString& firstColumn, const QStringList& shown)
-      : db_(db) {
-    indexRowsByCount(db, table);
-    select_ = QStringLiteral(R"(SELECT rowid, "Count", )") +
-              (firstColumn.isEmpty() ? QStringLiteral("NULL") : Database::quoteIdentifier(firstColumn));
-    for (const QString& c : shown) select_ += QStringLiteral(", ") + Database::quoteIdentifier(c);
-    select_ += QStringLiteral(" FROM ") + Database::quoteIdentifier(table) + QStringLiteral(R"( WHERE "Print Label" <> 0)");
-  }
-
-  std::optional<Row> next() {
-    if (at_ >= static_cast<size_t>(part_.recordCount())) {
-      if (done_) return std::nullopt;
-      read();
-      if (part_.recordCount() == 0) return std::nullopt;
-    }
-    const QVariantList& values = part_.row(static_cast<int>(at_++));
-    Row row;
-    // "Count" is a whole number; read as one it cannot bend the path.
-    row.label.count = static_cast<long>(values.at(1).toLongLong());
-    row.first = values.at(2).toString();
-    for (int c = 3; c < values.size(); ++c) row.label.values << values.at(c).toString();
-    return row;
-  }
-
- private:
-  static constexpr int kPart = 256;
-  void read() {
-    QString sql = select_;
-    QVariantList params;
-    if (started_) {
-      sql += QStringLiteral(R"( AND ("Count", rowid) > (?, ?))");
-      params << lastCount_ << lastRowid_;
-    }
-    sql += QStringLiteral(R"( ORDER BY "Count", rowid LIMIT ?)");
-    params << kPart;
-    part_ = db_.query(sql, params);
-    at_ = 0;
-    started_ = true;
-    const int n = part_.recordCount();
-    if (n < kPart) done_ = true;
-    if (n > 0) {
-      lastRowid_ = part_.at(n - 1, 0);
-      lastCount_ = part_.at(n - 1, 1);
-    }
-  }
-
-  Database& db_;
-  QString select_;
-  Recordset part_;
-  size_t at_ = 0;
-  bool started_ = false;
-  bool done_ = false;
-  QVariant lastCount_, lastRowid_;
-};
-
 // Renders and writes the images of a run on every core: each worker draws
 // with its own copy of the design. The window's thread hands out the rows
 // and tells the user, in the rows' order, what went wrong.
@@ -441,9 +377,7 @@ void saveAsImage(QWidget* mainWindow) {
     Database* db = ProjectDatabase();
     if (validDataExists() && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
-      const qint64 count = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + Database::quoteIdentifier(table) +
-                                      QStringLiteral(" WHERE \"Print Label\" <> 0"))
-                               .toLongLong();
+      const qint64 count = countMarkedRows(*db, table);
       if (count == 0) {
         showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
       } else {
@@ -457,7 +391,7 @@ void saveAsImage(QWidget* mainWindow) {
           startCompiler();
           shown = compiler->dataColumns();
         }
-        ImageRows rows(*db, table, first, shown);
+        MarkedRows rows(*db, table, first, shown);
         if (saveAsImageHooks().render) {
           for (qint64 i = 0; i < count; ++i) {
             if (ProgressPopup::setProgress(double(i), double(count),
@@ -465,7 +399,7 @@ void saveAsImage(QWidget* mainWindow) {
               showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
               break;
             }
-            const std::optional<ImageRows::Row> row = rows.next();
+            const std::optional<MarkedRows::Row> row = rows.next();
             if (!row) break;
             if (listFirst) AppendTextToFile(sequenceFile, row->first);
             const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label);
@@ -484,7 +418,7 @@ void saveAsImage(QWidget* mainWindow) {
               break;
             }
             if (!workers.ready()) break;
-            std::optional<ImageRows::Row> row = rows.next();
+            std::optional<MarkedRows::Row> row = rows.next();
             if (!row) break;
             if (listFirst) AppendTextToFile(sequenceFile, row->first);
             const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;

@@ -1,6 +1,7 @@
 #include "output/ScanToPrint.h"
 
 #include "datasource/FieldLists.h"
+#include "datasource/PrintableRows.h"
 #include "datasource/Refresh.h"
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
@@ -41,7 +42,7 @@ void ScanToPrint::keyTyped(int keyAscii) {
         setBuffer(QString());
         // The filter of one scan never carries over to the next output.
         if (projectTableExists(QStringLiteral("Datasource")) && ProjectDatabase())
-          ProjectDatabase()->execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
+          markEveryRow(*ProjectDatabase());
       }
     }
   });

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "datasource/FieldLists.h"
+#include "datasource/PrintableRows.h"
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "output/LabelRenderer.h"
@@ -26,7 +27,9 @@
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "base/ProgressPopup.h"
+#include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
+#include "store/SheetLayoutStore.h"
 
 namespace lorvane {
 
@@ -37,24 +40,10 @@ constexpr long kNoLastPosition = 9000000;
 const QColor kOutlineColour(0xE0, 0xE0, 0xE0);
 const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
 
-const char* const kLabelRecordSql =
-    R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
-    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4)";
-
 Database& openProject() {
   Database* db = ProjectDatabase();
   if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
   return *db;
-}
-
-// A number from a stored text, made whole with halves to even.
-long wholeFromText(const QVariant& v) { return static_cast<long>(RoundToLong(leadingNumber(v.toString()))); }
-
-// A length the layout cannot do without.
-double requiredLength(const Recordset& row, const char* column) {
-  const QVariant v = row.value(column);
-  if (v.isNull()) throw AppError(94, QStringLiteral("Invalid use of Null"));
-  return leadingNumber(v.toString());
 }
 
 }  // namespace
@@ -113,19 +102,15 @@ bool SheetPreview::prepareSheet() {
         return true;
       }
       if (projectTableExists(QStringLiteral("Datasource"))) {
-        const QString column = Database::quoteIdentifier(db.columnName(table::kDataSource, QStringLiteral("Barcode")));
-        Transaction tx(db);
-        db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
-        db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE )" + column + " = ?", {scanFilter});
-        tx.commit();
+        markOnlyRowsWith(db, db.columnName(table::kDataSource, QStringLiteral("Barcode")), scanFilter);
       }
     }
     scanFilter.clear();
 
-    Recordset label = db.query(kLabelRecordSql);
-    if (label.recordCount() > 0) {
-      layout_.copiesType = wholeFromText(label.value("Print Unit QTY Type"));
-      layout_.copiesValue = label.value("Print Unit QTY Value").toString();
+    std::optional<LabelValues> label = readCurrentLabel(db);
+    if (label) {
+      layout_.copiesType = label->copiesSource;
+      layout_.copiesValue = label->copiesValue;
       if (layout_.copiesType == 1) {
         if (!db.tableExists(table::kDataSource))
           throw AppError(3078, QStringLiteral("The table 'DataSource' cannot be found."));
@@ -142,11 +127,11 @@ bool SheetPreview::prepareSheet() {
     if (PageSetupOpensOnPreview()) runPageSetup();
     clearPrintingPositions();
 
-    label = db.query(kLabelRecordSql);
-    if (label.recordCount() > 0) {
-      layout_.labelWidth = label.value("Width").toDouble();
-      layout_.labelHeight = label.value("Height").toDouble();
-      labelShape_ = static_cast<qint32>(wholeFromText(label.value("Label Shape")));
+    label = readCurrentLabel(db);
+    if (label) {
+      layout_.labelWidth = label->width;
+      layout_.labelHeight = label->height;
+      labelShape_ = label->shape;
     }
     endManipulation();
     onFirstPage_ = true;
@@ -170,32 +155,33 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
   bool result = false;
   return guarded(QStringLiteral("layOutSheet"), kModule, false, [&] {
     Database& db = openProject();
-    if (db.scalar(R"(SELECT 1 FROM "Page Layout" LIMIT 1)").isNull()) AppendPageLayout();
+    if (!hasSheetLayout(db)) AppendPageLayout();
     hideHighlight();
     setGeometry(0, 0, TwipsToPixels(CanvasExtent(), tppX_), TwipsToPixels(CanvasExtent(), tppY_));
 
-    Recordset row = db.query(R"(SELECT rowid AS "RowKey", * FROM "Page Layout" LIMIT 1)");
-    if (row.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
-    layout_.topMargin = requiredLength(row, "Top Margin");
-    layout_.leftMargin = requiredLength(row, "Left Margin");
-    layout_.startLabel = wholeFromText(row.value("StartLabel"));
-    layout_.endLabel = wholeFromText(row.value("EndLabel"));
-    const double colsRead = leadingNumber(row.value("Cols").toString());
-    const double rowsRead = leadingNumber(row.value("Rows").toString());
+    const std::optional<SheetLayoutValues> sheet = readSheetLayout(db);
+    if (!sheet) throw AppError(3021, QStringLiteral("No current record."));
+    // The layout cannot do without its margins.
+    if (!sheet->marginsStored) throw AppError(94, QStringLiteral("Invalid use of Null"));
+    layout_.topMargin = sheet->topMargin;
+    layout_.leftMargin = sheet->leftMargin;
+    layout_.startLabel = sheet->startLabel;
+    layout_.endLabel = sheet->endLabel;
+    const double colsRead = sheet->cols;
+    const double rowsRead = sheet->rows;
     layout_.cols = static_cast<long>(RoundToLong(colsRead));
     layout_.rows = static_cast<long>(RoundToLong(rowsRead));
     if (layout_.cols == 0) layout_.cols = 1;
     if (layout_.rows == 0) layout_.rows = 1;
-    layout_.horizontalSpacing = leadingNumber(row.value("Horizontal Spacing").toString());
-    layout_.verticalSpacing = leadingNumber(row.value("Vertical Spacing").toString());
+    layout_.horizontalSpacing = sheet->horizontalSpacing;
+    layout_.verticalSpacing = sheet->verticalSpacing;
 
-    const QVariant key = row.value("RowKey");
     if (changed == ChangedPosition::Last && layout_.endLabel < layout_.startLabel) {
       layout_.startLabel = layout_.endLabel;
-      db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ? WHERE rowid = ?)", {qlonglong(layout_.startLabel), key});
+      setStartLabel(db, layout_.startLabel);
     } else if (changed == ChangedPosition::First && layout_.endLabel < layout_.startLabel) {
       layout_.endLabel = layout_.startLabel;
-      db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ? WHERE rowid = ?)", {qlonglong(layout_.endLabel), key});
+      setEndLabel(db, layout_.endLabel);
     }
 
     // New projects start from the last sheet used.
@@ -303,8 +289,8 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
 void SheetPreview::clearPrintingPositions() {
   guarded(QStringLiteral("clearPrintingPositions"), kModule, [&] {
     Database& db = openProject();
-    db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = 1, "EndLabel" = 9000000)");
-    if (validDataExists()) db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)");
+    lorvane::clearPrintingPositions(db);
+    if (validDataExists()) keepEveryRow(db);
   });
 }
 
@@ -414,21 +400,19 @@ void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
     Database& db = openProject();
     switch (manipulationMode) {
       case Manipulation::ChooseFirstPosition:
-        db.execute(R"(UPDATE "Page Layout" SET "StartLabel" = ?)", {qlonglong(hoverSlot_)});
+        setStartLabel(db, hoverSlot_);
         endManipulation();
         layOutSheet(ChangedPosition::First);
         setFocus();
         break;
       case Manipulation::ChooseLastPosition:
-        db.execute(R"(UPDATE "Page Layout" SET "EndLabel" = ?)",
-                   {qlonglong(hoverSlot_ + static_cast<long>(leadingNumber(highlightTag_)))});
+        setEndLabel(db, hoverSlot_ + static_cast<long>(leadingNumber(highlightTag_)));
         endManipulation();
         layOutSheet(ChangedPosition::Last);
         setFocus();
         break;
       case Manipulation::RemoveRows:
-        db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = ? AND "Print Label" <> 0)",
-                   {qlonglong(hoverCount_)});
+        takeOutOfRun(db, hoverCount_);
         layOutSheet(ChangedPosition::None);
         setFocus();
         break;

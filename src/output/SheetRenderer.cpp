@@ -15,18 +15,11 @@ namespace lorvane {
 
 namespace {
 
-// Rows read at once while walking past rows a page does not show.
-constexpr qint64 kWalkChunk = 512;
-
 Database& openProject() {
   Database* db = ProjectDatabase();
   if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
   return *db;
 }
-
-// The copies of one label: a stored text read as a number and made whole;
-// a negative count prints nothing.
-long copiesOf(const QVariant& v) { return std::max(0L, static_cast<long>(RoundToLong(leadingNumber(v.toString())))); }
 
 }  // namespace
 
@@ -36,156 +29,6 @@ QRectF SheetLayout::slotRect(long slot) const {
   const float top = static_cast<float>((verticalSpacing + labelHeight) * double(r - 1) + topMargin + 15);
   const float left = static_cast<float>((horizontalSpacing + labelWidth) * double(c - 1) + leftMargin + 15);
   return QRectF(left, top, labelWidth, labelHeight);
-}
-
-// --- the rows ----------------------------------------------------------------
-
-void indexRowsByCount(Database& db, const QString& table) {
-  // A project that cannot take the index is read without it, only slower.
-  try {
-    db.execute("CREATE INDEX IF NOT EXISTS " + Database::quoteIdentifier(table + QStringLiteral(" Count")) + " ON " +
-               Database::quoteIdentifier(table) + R"( ("Count"))");
-  } catch (const AppError&) {
-  }
-}
-
-RowStream::RowStream(Database& db, QString table, QStringList columns, QString copiesColumn, long fixedCopies)
-    : db_(db),
-      table_(std::move(table)),
-      columns_(std::move(columns)),
-      copiesColumn_(std::move(copiesColumn)),
-      fixedCopies_(fixedCopies) {
-  indexRowsByCount(db_, table_);
-}
-
-qint64 RowStream::rowCount() {
-  if (!rowCount_) {
-    rowCount_ = db_.scalar("SELECT COUNT(*) FROM " + Database::quoteIdentifier(table_) + " WHERE " +
-                           QString::fromLatin1(kPrintableRowFilter))
-                    .toLongLong();
-  }
-  return *rowCount_;
-}
-
-qint64 RowStream::labelCount() {
-  if (labelCount_) return *labelCount_;
-  if (copiesColumn_.isEmpty()) {
-    labelCount_ = rowCount() * fixedCopies_;
-    return *labelCount_;
-  }
-  // Each row's copies are a text read as a number: summed here, a chunk of
-  // rows at a time.
-  qint64 total = 0;
-  From from = From::Start;
-  Key key;
-  for (;;) {
-    const std::vector<Read> chunk = read(from, key, 8 * kWalkChunk, 0, false, false);
-    for (const Read& r : chunk) total += r.copies;
-    if (static_cast<qint64>(chunk.size()) < 8 * kWalkChunk) break;
-    from = From::AfterKey;
-    key = chunk.back().key;
-  }
-  labelCount_ = total;
-  return total;
-}
-
-std::vector<RowStream::Read> RowStream::read(From from, const Key& key, qint64 limit, qint64 offset, bool backwards,
-                                             bool withValues) {
-  QString sql = R"(SELECT rowid, "Count")";
-  sql += copiesColumn_.isEmpty() ? QStringLiteral(", NULL") : ", " + Database::quoteIdentifier(copiesColumn_);
-  if (withValues)
-    for (const QString& c : columns_) sql += ", " + Database::quoteIdentifier(c);
-  sql += " FROM " + Database::quoteIdentifier(table_) + " WHERE " + QString::fromLatin1(kPrintableRowFilter);
-  QVariantList params;
-  if (from != From::Start) {
-    sql += from == From::AtKey ? QStringLiteral(R"( AND ("Count", rowid) >= (?, ?))")
-                               : QStringLiteral(R"( AND ("Count", rowid) > (?, ?))");
-    params << key.count << key.rowid;
-  }
-  sql += backwards ? QStringLiteral(R"( ORDER BY "Count" DESC, rowid DESC)") : QStringLiteral(R"( ORDER BY "Count", rowid)");
-  sql += QStringLiteral(" LIMIT ? OFFSET ?");
-  params << limit << offset;
-  const Recordset found = db_.query(sql, params);
-  std::vector<Read> rows;
-  rows.reserve(static_cast<size_t>(found.recordCount()));
-  for (int r = 0; r < found.recordCount(); ++r) {
-    const QVariantList& values = found.row(r);
-    Read read;
-    read.key = {values.at(1).toLongLong(), values.at(0).toLongLong()};
-    read.row.count = static_cast<long>(read.key.count);
-    read.copies = copiesColumn_.isEmpty() ? fixedCopies_ : copiesOf(values.at(2));
-    for (int c = 3; c < values.size(); ++c) read.row.values << values.at(c).toString();
-    rows.push_back(std::move(read));
-  }
-  if (backwards) std::reverse(rows.begin(), rows.end());
-  return rows;
-}
-
-void RowStream::remember(const Read& read, qint64 index, qint64 labelsBefore) {
-  haveCursor_ = true;
-  cursorKey_ = read.key;
-  cursorIndex_ = index;
-  cursorLabelsBefore_ = labelsBefore;
-}
-
-std::vector<RowStream::Entry> RowStream::rowsFor(qint64 first, qint64 last) {
-  std::vector<Entry> entries;
-  if (first > last || last < 1) return entries;
-
-  if (copiesColumn_.isEmpty()) {
-    const qint64 copies = fixedCopies_;
-    if (copies <= 0) return entries;
-    const qint64 firstRow = (first - 1) / copies;
-    const qint64 lastRow = std::min((last - 1) / copies, rowCount() - 1);
-    if (lastRow < firstRow) return entries;
-    const qint64 n = lastRow - firstRow + 1;
-    std::vector<Read> rows;
-    if (haveCursor_ && firstRow == cursorIndex_) {
-      rows = read(From::AtKey, cursorKey_, n);
-    } else if (haveCursor_ && firstRow == cursorIndex_ + 1) {
-      rows = read(From::AfterKey, cursorKey_, n);
-    } else if (firstRow > rowCount() / 2) {
-      rows = read(From::Start, {}, n, rowCount() - 1 - lastRow, true);
-    } else {
-      rows = read(From::Start, {}, n, firstRow);
-    }
-    if (rows.empty()) return entries;
-    // The next page may start in the last row of this one.
-    remember(rows.back(), firstRow + static_cast<qint64>(rows.size()) - 1, 0);
-    entries.reserve(rows.size());
-    for (size_t k = 0; k < rows.size(); ++k)
-      entries.push_back({std::move(rows[k].row), (firstRow + static_cast<qint64>(k) + 1) * copies});
-    return entries;
-  }
-
-  // Copies from a column: walk from the last row read when the page starts
-  // after it, else from the first row, adding up the copies.
-  From from = From::Start;
-  Key key;
-  qint64 index = 0;
-  qint64 labelsBefore = 0;
-  if (haveCursor_ && cursorLabelsBefore_ < first) {
-    from = From::AtKey;
-    key = cursorKey_;
-    index = cursorIndex_;
-    labelsBefore = cursorLabelsBefore_;
-  }
-  for (;;) {
-    std::vector<Read> chunk = read(from, key, kWalkChunk);
-    for (Read& r : chunk) {
-      const qint64 end = labelsBefore + r.copies;
-      if (r.copies > 0 && end >= first) {
-        remember(r, index, labelsBefore);
-        entries.push_back({std::move(r.row), end});
-      }
-      labelsBefore = end;
-      ++index;
-      if (labelsBefore >= last) return entries;
-    }
-    if (static_cast<qint64>(chunk.size()) < kWalkChunk) return entries;
-    from = From::AfterKey;
-    key = chunk.back().key;
-  }
 }
 
 // --- the sheet -----------------------------------------------------------------
@@ -253,8 +96,7 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
     qint64 total = 0;
     if (hasData_) {
       if (run.rows->rowCount() == 0) {
-        if (db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(db.tableName(table::kDataSource)) + " LIMIT 1")
-                .isNull())
+        if (!tableHasRows(db, db.tableName(table::kDataSource)))
           showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK,
                          MessageIcon::Information);
         else

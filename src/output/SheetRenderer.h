@@ -33,63 +33,6 @@ struct SheetLayout {
   QRectF slotRect(long slot) const;
 };
 
-// Lets the rows of the imported table be read in "Count" order a part at a
-// time: without an index every part would sort the whole table again.
-void indexRowsByCount(Database& db, const QString& table);
-
-// The printable rows of the project in "Count" order, read a page at a time:
-// a run holds no more than the rows of the page it draws. Pages read one
-// after the other continue where the last one stopped; the first and last
-// pages are found from the nearer end.
-class RowStream {
- public:
-  // The design's data columns; the copies come from copiesColumn (as the
-  // table names it) when it is not empty, else every row has fixedCopies.
-  RowStream(Database& db, QString table, QStringList columns, QString copiesColumn, long fixedCopies);
-
-  qint64 rowCount();
-  // Every printable row times its copies.
-  qint64 labelCount();
-
-  // A row with the number of the run's last label its copies reach.
-  struct Entry {
-    LabelRow row;
-    qint64 end = 0;
-  };
-  // The rows that labels first..last of the run (1 the first) show, in
-  // order; rows without copies are left out.
-  std::vector<Entry> rowsFor(qint64 first, qint64 last);
-
- private:
-  struct Key {
-    qint64 count = 0;
-    qint64 rowid = 0;
-  };
-  enum class From { Start, AtKey, AfterKey };
-  struct Read {
-    LabelRow row;
-    Key key;
-    long copies = 0;
-  };
-  std::vector<Read> read(From from, const Key& key, qint64 limit, qint64 offset = 0, bool backwards = false,
-                         bool withValues = true);
-  void remember(const Read& read, qint64 index, qint64 labelsBefore);
-
-  Database& db_;
-  QString table_;
-  QStringList columns_;
-  QString copiesColumn_;
-  long fixedCopies_ = 1;
-  std::optional<qint64> rowCount_;
-  std::optional<qint64> labelCount_;
-  // The last row read: its key, its place in the run (0 the first) and the
-  // labels of the rows before it.
-  bool haveCursor_ = false;
-  Key cursorKey_;
-  qint64 cursorIndex_ = 0;
-  qint64 cursorLabelsBefore_ = 0;
-};
-
 // Where a page's labels go: straight onto a printer page, or into one image
 // per slot (the preview).
 struct PageOutput {

@@ -9,6 +9,8 @@
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/DesignReader.h"
+#include "store/SheetLayoutStore.h"
 
 namespace lorvane {
 
@@ -47,13 +49,10 @@ void AppendPageLayout() {
 
     double labelWidth = 0;
     double labelHeight = 0;
-    // The label record of the current snapshot.
-    Recordset label = db->query(
-        R"(SELECT * FROM "LabelProperties" WHERE "ID" =)"
-        R"( (SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4 LIMIT 1))");
-    if (label.recordCount() > 0) {
-      labelWidth = label.value("Width").toDouble();
-      labelHeight = label.value("Height").toDouble();
+    // The label of the current snapshot.
+    if (const std::optional<LabelValues> label = readCurrentLabel(*db)) {
+      labelWidth = label->width;
+      labelHeight = label->height;
     } else {
       labelWidth = lengthSetting("DefaultWidth", "3000");
       labelHeight = lengthSetting("DefaultHeight", "1000");
@@ -66,16 +65,25 @@ void AppendPageLayout() {
     double rows = countSetting("Rows", "12");
     double cols = countSetting("Cols", "3");
 
-    if (!db->scalar(R"(SELECT 1 FROM "Page Layout" LIMIT 1)").isNull()) return;
+    if (hasSheetLayout(*db)) return;
 
     if (!(rows > 0)) rows = fittingCount(topMargin, verticalSpacing, labelHeight);
     if (!(cols > 0)) cols = fittingCount(leftMargin, horizontalSpacing, labelWidth);
 
-    db->execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "StartLabel", "EndLabel", "Paper Size",)"
-                R"( "Paper Width", "Paper Height", "Orientation", "Vertical Spacing", "Horizontal Spacing", "Rows",)"
-                R"( "Cols") VALUES (?, ?, 1, 9000000, 256, ?, ?, 0, ?, ?, ?, ?))",
-                {topMargin, leftMargin, static_cast<double>(CanvasExtent()), static_cast<double>(CanvasExtent()),
-                 verticalSpacing, horizontalSpacing, rows, cols});
+    SheetLayoutValues layout;
+    layout.topMargin = topMargin;
+    layout.leftMargin = leftMargin;
+    layout.startLabel = 1;
+    layout.endLabel = 9000000;
+    layout.paperSize = 256;
+    layout.paperWidth = static_cast<double>(CanvasExtent());
+    layout.paperHeight = static_cast<double>(CanvasExtent());
+    layout.orientation = 0;
+    layout.verticalSpacing = verticalSpacing;
+    layout.horizontalSpacing = horizontalSpacing;
+    layout.rows = rows;
+    layout.cols = cols;
+    addSheetLayout(*db, layout);
   });
 }
 

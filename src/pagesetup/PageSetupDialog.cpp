@@ -25,6 +25,7 @@
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectFiles.h"
+#include "store/SheetLayoutStore.h"
 
 namespace lorvane {
 
@@ -237,22 +238,33 @@ void PageSetupDialog::fillBoxes() {
 
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
-    Recordset row = db->query(R"(SELECT * FROM "Page Layout" LIMIT 1)");
-    if (row.recordCount() == 0) throw AppError(3021, "No current record.");
-    const long long orientation = RoundToLong(row.value("Orientation").toDouble());
+    // A damaged table shows the boxes up to its first missing column.
+    QStringList missing;
+    const std::optional<SheetLayoutValues> layout = readSheetLayout(*db, missing);
+    if (!layout) throw AppError(3021, "No current record.");
+    auto need = [&](const char* column) {
+      if (missing.contains(column))
+        throw AppError(errnum::kFieldNotFound, "Item not found in this collection: " + QString(column));
+    };
+    need("Orientation");
+    const long long orientation = layout->orientation;
 
     const QString unitText = " " + ViewState::unitName;
     auto length = [&](double twips) { return formatFixed(twips / ViewState::unitFactor, 2) + unitText; };
     // Spacings, rows and columns came with a later version and are null in
     // older projects: they read as 0.
-    auto laterColumn = [&](const char* column) { return leadingNumber(row.value(column).toString()); };
-
-    boxes_[TopMargin]->setText(length(row.value("Top Margin").toDouble()));
-    boxes_[LeftMargin]->setText(length(row.value("Left Margin").toDouble()));
-    boxes_[VerticalSpacing]->setText(length(laterColumn("Vertical Spacing")));
-    boxes_[HorizontalSpacing]->setText(length(laterColumn("Horizontal Spacing")));
-    boxes_[Rows]->setText(formatNumber(laterColumn("Rows")));
-    boxes_[Cols]->setText(formatNumber(laterColumn("Cols")));
+    need("Top Margin");
+    boxes_[TopMargin]->setText(length(layout->topMargin));
+    need("Left Margin");
+    boxes_[LeftMargin]->setText(length(layout->leftMargin));
+    need("Vertical Spacing");
+    boxes_[VerticalSpacing]->setText(length(layout->verticalSpacing));
+    need("Horizontal Spacing");
+    boxes_[HorizontalSpacing]->setText(length(layout->horizontalSpacing));
+    need("Rows");
+    boxes_[Rows]->setText(formatNumber(layout->rows));
+    need("Cols");
+    boxes_[Cols]->setText(formatNumber(layout->cols));
 
     orientationBox_->setCurrentIndex(orientation == 0 || orientation == 1 ? static_cast<int>(orientation) : -1);
   });
@@ -290,29 +302,16 @@ void PageSetupDialog::saveSheet() {
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * ViewState::unitFactor; };
     auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
+    SheetLayoutValues layout;
+    layout.orientation = orientationBox_->currentIndex();
+    layout.topMargin = twips(TopMargin);
+    layout.leftMargin = twips(LeftMargin);
+    layout.verticalSpacing = twips(VerticalSpacing);
+    layout.horizontalSpacing = twips(HorizontalSpacing);
+    layout.rows = count(Rows);
+    layout.cols = count(Cols);
     // An orientation list left without a choice keeps the stored code.
-    const QVariant orientation = orientationBox_->currentIndex() >= 0 ? QVariant(orientationBox_->currentIndex())
-                                                                       : QVariant();
-    // The sheet layout as stored, to tell whether OK changed the project.
-    const QString readRow =
-        R"(SELECT "Orientation", "Top Margin", "Left Margin", "Vertical Spacing", "Horizontal Spacing", "Rows",)"
-        R"( "Cols" FROM "Page Layout" LIMIT 1)";
-    auto stored = [&] {
-      Recordset row = db->query(readRow);
-      QVariantList values;
-      if (row.recordCount() > 0)
-        for (int c = 0; c < 7; ++c) values << row.at(0, c);
-      return values;
-    };
-    const QVariantList before = stored();
-    Transaction transaction(*db);
-    db->execute(R"(UPDATE "Page Layout" SET "Orientation" = COALESCE(?, "Orientation"), "Top Margin" = ?,)"
-                R"( "Left Margin" = ?, "Vertical Spacing" = ?, "Horizontal Spacing" = ?, "Rows" = ?, "Cols" = ?)"
-                R"( WHERE rowid = (SELECT rowid FROM "Page Layout" LIMIT 1))",
-                {orientation, twips(TopMargin), twips(LeftMargin), twips(VerticalSpacing), twips(HorizontalSpacing),
-                 count(Rows), count(Cols)});
-    transaction.commit();
-    if (stored() != before) SetSaveButton();
+    if (saveSheetSetup(*db, layout, orientationBox_->currentIndex() < 0)) SetSaveButton();
   });
 }
 

@@ -123,6 +123,7 @@ struct SheetLayoutValues {
   qint32 paperSize = 0;
   double paperWidth = 0;
   double paperHeight = 0;
+  bool marginsStored = true;  // false when a stored margin is empty
 };
 
 // Where the label's rows come from ("DBConnection").

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "store/DesignValues.h"
+
+namespace lorvane {
+
+class Database;
+
+// The label of the current snapshot; nothing when the snapshot holds no
+// label.
+std::optional<LabelValues> readCurrentLabel(Database& db);
+
+// The current snapshot: its label and its items, back to front (entries of
+// equal Order keep the table's order). An entry whose property record is
+// missing has nothing to draw and is left out.
+LabelDesign readCurrentDesign(Database& db);
+
+// The "Display Value" of the newest record (highest ID) in the property table
+// `table` with that "Index" and "Source Type" 0: what an item showed the last
+// time it kept a fixed text. Nothing when there is none.
+std::optional<QString> newestFixedValue(Database& db, const QString& table, const QVariant& index);
+
+}  // namespace lorvane

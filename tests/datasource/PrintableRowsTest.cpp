@@ -1,0 +1,57 @@
+#include "datasource/PrintableRows.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Database.h"
+#include "support/ProjectCopy.h"
+
+namespace lorvane {
+namespace {
+
+// Imported rows with the marks the runs read; the code column's name holds
+// a quote, as a header row may.
+class PrintableRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Bar""code" TEXT, "Name" TEXT,)"
+               R"( "Print Label" INTEGER, "Remove" INTEGER))");
+    db.execute(R"(INSERT INTO "DataSource" VALUES (1, '111', 'Ann', 1, NULL), (2, '222', 'Bob', 1, 0),)"
+               R"( (3, '111', 'Cy', 1, 0))");
+  }
+  QString marks() {
+    QString text;
+    const Recordset rs = db.query(R"(SELECT "Print Label", COALESCE("Remove", 0) FROM "DataSource" ORDER BY "Count")");
+    for (int r = 0; r < rs.recordCount(); ++r) text += rs.at(r, 0).toString() + rs.at(r, 1).toString() + " ";
+    return text.trimmed();
+  }
+
+  test::ProjectCopy project;
+  Database& db = project.db;
+};
+
+TEST_F(PrintableRows, TheMarksChooseTheRowsARunReads) {
+  EXPECT_TRUE(tableHasRows(db, "DataSource"));
+  EXPECT_EQ(countMarkedRows(db, "DataSource"), 3);
+
+  markOnlyRowsWith(db, "Bar\"code", "111");
+  EXPECT_EQ(marks(), "10 00 10");
+  EXPECT_EQ(countMarkedRows(db, "DataSource"), 2);
+  EXPECT_FALSE(readMarkedRow(db, "DataSource", {"Name"}, 2));
+  const std::optional<LabelRow> row = readMarkedRow(db, "DataSource", {"Name", "Bar\"code"}, 3);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->count, 3);
+  EXPECT_EQ(row->values, (QStringList{"Cy", "111"}));
+
+  takeOutOfRun(db, 2);  // not printable: stays in
+  takeOutOfRun(db, 3);
+  EXPECT_EQ(marks(), "10 00 11");
+  keepEveryRow(db);
+  markEveryRow(db);
+  EXPECT_EQ(marks(), "10 10 10");
+
+  db.execute(R"(DELETE FROM "DataSource")");
+  EXPECT_FALSE(tableHasRows(db, "DataSource"));
+}
+
+}  // namespace
+}  // namespace lorvane
