@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,43 @@ TEST_F(DesignerMouseTest, DraggingAnItemMovesItAndRecordsOnce) {
   EXPECT_NEAR(storedPlace().y() - before.y(), 10 * pixel, 1);
   EXPECT_TRUE(handlesShown());
   EXPECT_TRUE(designer->widthEdit()->isEnabled());
+}
+
+TEST_F(DesignerMouseTest, ClicksChangeTheSelectionWhichSaysSoOncePerChange) {
+  Pointer pointer(frame());
+  std::vector<ItemWidget*> changes;
+  QObject::connect(&designer->selection(), &Selection::changed, [&](ItemWidget* item) { changes.push_back(item); });
+  auto lastChange = [&] { return changes.back(); };
+  const QWidget* label = designer->labelSurface();
+  const QPoint labelCorner = label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6));
+
+  pointer.click(labelCorner);
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(lastChange(), designer->labelSurface());
+  EXPECT_TRUE(handlesShown());
+  pointer.click(pointer.centreOf(designer->text(1)));
+  pointer.click(pointer.centreOf(designer->text(1)));  // the same item again changes nothing
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_EQ(lastChange(), designer->text(1));
+  EXPECT_EQ(frame().itemSelector()->currentText().left(4), "Text");
+
+  // The canvas beside the label empties the selection; handles, dimension
+  // lines and size boxes go with it.
+  pointer.click(label->mapTo(&frame(), QPoint(label->width() + 30, label->height() / 2)));
+  ASSERT_EQ(changes.size(), 3);
+  EXPECT_EQ(lastChange(), nullptr);
+  EXPECT_EQ(designer->selection().item(), nullptr);
+  EXPECT_FALSE(designer->selectionHandle(1)->isVisible());
+  EXPECT_FALSE(designer->selectionHandle(9)->isVisible());
+  EXPECT_FALSE(designer->dimensionsVisible());
+  EXPECT_FALSE(designer->widthEdit()->isVisible());
+  EXPECT_FALSE(designer->heightSpinner()->isVisible());
+  EXPECT_LE(frame().itemSelector()->currentIndex(), 0);
+
+  pointer.click(pointer.centreOf(designer->text(1)));
+  EXPECT_EQ(changes.size(), 4);
+  EXPECT_EQ(designer->selection().item(), designer->text(1));
+  EXPECT_TRUE(handlesShown());
 }
 
 TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
