@@ -117,6 +117,7 @@ struct ToolbarRow {
   Strip strip;
   Control control;
   const char* name;
+  QAbstractButton* MainWindow::*button = nullptr;  // where the window keeps a button
   const char* group = nullptr;
   const char* caption = nullptr;  // a button's caption, or a text's words
   const char* picture = nullptr;  // see toolbarIcon()
@@ -146,78 +147,92 @@ void MainWindow::buildToolbars() {
   using W = MainWindow;
   static const ToolbarRow rows[] = {
       // The project toolbar.
-      {.strip = Strip::Project, .control = Control::Button, .name = "newProjectButton", .caption = "New Project",
-       .picture = "new", .place = {30, 30, 1155, 885}, .click = [](W& w) { w.startNewProject(); }},
-      {.strip = Strip::Project, .control = Control::Button, .name = "openProjectButton", .caption = "Open Project",
-       .picture = "open", .place = {1170, 30, 1155, 885}, .click = [](W& w) { w.chooseAndOpenProject(); }},
-      {.strip = Strip::Project, .control = Control::Button, .name = "saveProjectButton", .caption = "Save Project",
-       .picture = "save", .place = {2310, 30, 1155, 885}, .click = [](W& w) { w.saveProject(); }},
+      {.strip = Strip::Project, .control = Control::Button, .name = "newProjectButton", .button = &W::newProjectButton_,
+       .caption = "New Project", .picture = "new", .place = {30, 30, 1155, 885},
+       .click = [](W& w) { w.startNewProject(); }},
+      {.strip = Strip::Project, .control = Control::Button, .name = "openProjectButton",
+       .button = &W::openProjectButton_, .caption = "Open Project", .picture = "open", .place = {1170, 30, 1155, 885},
+       .click = [](W& w) { w.chooseAndOpenProject(); }},
+      {.strip = Strip::Project, .control = Control::Button, .name = "saveProjectButton",
+       .button = &W::saveProjectButton_, .caption = "Save Project", .picture = "save", .place = {2310, 30, 1155, 885},
+       .click = [](W& w) { w.saveProject(); }},
       {.strip = Strip::Project, .control = Control::Caption, .name = "zoomBoxCaption", .caption = "Zoom :",
        .place = {3090, 270, 1455, 375}, .points = 9.75},
       {.strip = Strip::Project, .control = Control::ComboBox, .name = "zoomBox", .place = {4620, 210, 1365, 420},
        .points = 12},
       {.strip = Strip::Project, .control = Control::Group, .name = "zoomButtons", .place = {5970, 210, 1215, 420}},
-      {.strip = Strip::Project, .control = Control::PictureButton, .name = "zoomOutButton", .group = "zoomButtons",
-       .picture = "zoomout", .toolTip = "Zoom Out", .place = {0, 0, 375, 360}, .click = [](W& w) { w.zoomOut(); }},
-      {.strip = Strip::Project, .control = Control::PictureButton, .name = "zoomInButton", .group = "zoomButtons",
-       .picture = "zoomin", .toolTip = "Zoom In", .place = {390, 0, 375, 360}, .click = [](W& w) { w.zoomIn(); }},
-      {.strip = Strip::Project, .control = Control::PictureButton, .name = "actualSizeButton", .group = "zoomButtons",
-       .picture = "actualsize", .toolTip = "Actual Size", .place = {780, 0, 375, 360},
-       .click = [](W& w) { w.zoomToActualSize(); }},
+      {.strip = Strip::Project, .control = Control::PictureButton, .name = "zoomOutButton",
+       .button = &W::zoomOutButton_, .group = "zoomButtons", .picture = "zoomout", .toolTip = "Zoom Out",
+       .place = {0, 0, 375, 360}, .click = [](W& w) { w.zoomOut(); }},
+      {.strip = Strip::Project, .control = Control::PictureButton, .name = "zoomInButton", .button = &W::zoomInButton_,
+       .group = "zoomButtons", .picture = "zoomin", .toolTip = "Zoom In", .place = {390, 0, 375, 360},
+       .click = [](W& w) { w.zoomIn(); }},
+      {.strip = Strip::Project, .control = Control::PictureButton, .name = "actualSizeButton",
+       .button = &W::actualSizeButton_, .group = "zoomButtons", .picture = "actualsize", .toolTip = "Actual Size",
+       .place = {780, 0, 375, 360}, .click = [](W& w) { w.zoomToActualSize(); }},
       // Shown only for a connection that does not refresh by itself.
-      {.strip = Strip::Project, .control = Control::Button, .name = "refreshButton", .caption = "Refresh Data",
-       .picture = "refresh", .place = {8850, 30, 1155, 885}, .shown = false, .click = [](W&) { refreshImportNow(); }},
+      {.strip = Strip::Project, .control = Control::Button, .name = "refreshButton", .button = &W::refreshButton_,
+       .caption = "Refresh Data", .picture = "refresh", .place = {8850, 30, 1155, 885}, .shown = false,
+       .click = [](W&) { refreshImportNow(); }},
 
       // The print preview's toolbar.
-      {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .caption = "Print",
-       .picture = "print", .place = {30, 30, 1155, 885}, .click = [](W& w) {
+      {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .button = &W::printButton_,
+       .caption = "Print", .picture = "print", .place = {30, 30, 1155, 885},
+       .click = [](W& w) {
          if (SheetPreview* preview = w.mode_.preview()) printLabels(*preview);
        }},
-      {.strip = Strip::Preview, .control = Control::Button, .name = "pageSetupButton", .caption = "Page Setup",
-       .picture = "pagesetup", .place = {1170, 30, 1065, 885}, .click = [](W& w) { w.mode_.showPageSetup(); }},
+      {.strip = Strip::Preview, .control = Control::Button, .name = "pageSetupButton", .button = &W::pageSetupButton_,
+       .caption = "Page Setup", .picture = "pagesetup", .place = {1170, 30, 1065, 885},
+       .click = [](W& w) { w.mode_.showPageSetup(); }},
       {.strip = Strip::Preview, .control = Control::Group, .name = "pageNavigator", .place = {2550, 180, 3675, 495}},
-      {.strip = Strip::Preview, .control = Control::PictureButton, .name = "firstPageButton", .group = "pageNavigator",
-       .picture = "first", .toolTip = "First Page", .place = {0, 0, 375, 435},
-       .click = [](W& w) { w.mode_.showFirstPage(); }},
+      {.strip = Strip::Preview, .control = Control::PictureButton, .name = "firstPageButton",
+       .button = &W::firstPageButton_, .group = "pageNavigator", .picture = "first", .toolTip = "First Page",
+       .place = {0, 0, 375, 435}, .click = [](W& w) { w.mode_.showFirstPage(); }},
       {.strip = Strip::Preview, .control = Control::PictureButton, .name = "previousPageButton",
-       .group = "pageNavigator", .picture = "prev", .toolTip = "Previouse Page", .place = {360, 0, 375, 435},
-       .click = [](W& w) { w.mode_.showPreviousPage(); }},
+       .button = &W::previousPageButton_, .group = "pageNavigator", .picture = "prev", .toolTip = "Previouse Page",
+       .place = {360, 0, 375, 435}, .click = [](W& w) { w.mode_.showPreviousPage(); }},
       {.strip = Strip::Preview, .control = Control::LineEdit, .name = "pageBox", .group = "pageNavigator",
        .caption = "1", .place = {780, 45, 975, 360}},
       {.strip = Strip::Preview, .control = Control::Caption, .name = "pageCountLabel", .group = "pageNavigator",
        .caption = "of 1", .place = {1830, 75, 0, 0}, .points = 9.75},
-      {.strip = Strip::Preview, .control = Control::PictureButton, .name = "nextPageButton", .group = "pageNavigator",
-       .picture = "next", .toolTip = "Next Page", .place = {2880, 0, 375, 435},
-       .click = [](W& w) { w.mode_.showNextPage(); }},
-      {.strip = Strip::Preview, .control = Control::PictureButton, .name = "lastPageButton", .group = "pageNavigator",
-       .picture = "last", .toolTip = "Last Page", .place = {3240, 0, 375, 435},
-       .click = [](W& w) { w.mode_.showLastPage(); }},
+      {.strip = Strip::Preview, .control = Control::PictureButton, .name = "nextPageButton",
+       .button = &W::nextPageButton_, .group = "pageNavigator", .picture = "next", .toolTip = "Next Page",
+       .place = {2880, 0, 375, 435}, .click = [](W& w) { w.mode_.showNextPage(); }},
+      {.strip = Strip::Preview, .control = Control::PictureButton, .name = "lastPageButton",
+       .button = &W::lastPageButton_, .group = "pageNavigator", .picture = "last", .toolTip = "Last Page",
+       .place = {3240, 0, 375, 435}, .click = [](W& w) { w.mode_.showLastPage(); }},
       {.strip = Strip::Preview, .control = Control::Group, .name = "customPrintingContainer",
        .place = {6660, 180, 2025, 495}},
       // The menu of label manipulations opens under the button's group.
       {.strip = Strip::Preview, .control = Control::PictureButton, .name = "customPrintingButton",
-       .group = "customPrintingContainer", .picture = "custom", .place = {0, 0, 1965, 435}, .click = [](W& w) {
-         QWidget* group = w.customPrintingButton_->parentWidget();
+       .button = &W::customPrintingButton_, .group = "customPrintingContainer", .picture = "custom",
+       .place = {0, 0, 1965, 435},
+       .click = [](W& w) {
+         const QWidget* group = w.customPrintingButton_->parentWidget();
          w.mode_.popUpManipulationMenu(group->mapToGlobal(QPoint(0, group->height())));
        }},
       // Kept to the window's right edge as it is resized.
-      {.strip = Strip::Preview, .control = Control::Button, .name = "closePreviewButton", .caption = "Close Preview",
-       .picture = "close", .place = {10200, 30, 1155, 885}, .click = [](W& w) { w.mode_.leavePreview(); }},
+      {.strip = Strip::Preview, .control = Control::Button, .name = "closePreviewButton",
+       .button = &W::closePreviewButton_, .caption = "Close Preview", .picture = "close",
+       .place = {10200, 30, 1155, 885}, .click = [](W& w) { w.mode_.leavePreview(); }},
 
       // The designer's toolbar. Print Preview and Save as Image wait for an item on the label.
-      {.strip = Strip::Design, .control = Control::Button, .name = "addPictureButton", .caption = "Add Picture",
-       .picture = "picture", .place = {30, 30, 1155, 885}, .click = [](W& w) { w.insertPicture(); }},
-      {.strip = Strip::Design, .control = Control::Button, .name = "addTextButton", .caption = "Add Text",
-       .picture = "text", .place = {1170, 30, 1155, 885}, .click = [](W& w) { w.insertText(); }},
-      {.strip = Strip::Design, .control = Control::Button, .name = "addBarcodeButton", .caption = "Add Barcode",
-       .picture = "barcode", .place = {2310, 30, 1155, 885}, .click = [](W& w) { w.insertBarcode(); }},
-      {.strip = Strip::Design, .control = Control::Button, .name = "printPreviewButton", .caption = "Print Preview",
-       .picture = "preview", .place = {3990, 30, 1155, 885}, .enabled = false,
-       .click = [](W& w) { w.mode_.enterPreview(); }},
-      {.strip = Strip::Design, .control = Control::Button, .name = "saveAsImageButton", .caption = "Save as Image",
-       .picture = "image", .place = {5130, 30, 1155, 885}, .enabled = false, .click = [](W& w) { saveAsImage(&w); }},
-      {.strip = Strip::Design, .control = Control::Caption, .name = "itemSelectorCaption",
-       .caption = "Select By Name", .place = {6600, 90, 2865, 285}, .points = 9.75},
+      {.strip = Strip::Design, .control = Control::Button, .name = "addPictureButton", .button = &W::addPictureButton_,
+       .caption = "Add Picture", .picture = "picture", .place = {30, 30, 1155, 885},
+       .click = [](W& w) { w.insertPicture(); }},
+      {.strip = Strip::Design, .control = Control::Button, .name = "addTextButton", .button = &W::addTextButton_,
+       .caption = "Add Text", .picture = "text", .place = {1170, 30, 1155, 885}, .click = [](W& w) { w.insertText(); }},
+      {.strip = Strip::Design, .control = Control::Button, .name = "addBarcodeButton", .button = &W::addBarcodeButton_,
+       .caption = "Add Barcode", .picture = "barcode", .place = {2310, 30, 1155, 885},
+       .click = [](W& w) { w.insertBarcode(); }},
+      {.strip = Strip::Design, .control = Control::Button, .name = "printPreviewButton",
+       .button = &W::printPreviewButton_, .caption = "Print Preview", .picture = "preview",
+       .place = {3990, 30, 1155, 885}, .enabled = false, .click = [](W& w) { w.mode_.enterPreview(); }},
+      {.strip = Strip::Design, .control = Control::Button, .name = "saveAsImageButton",
+       .button = &W::saveAsImageButton_, .caption = "Save as Image", .picture = "image", .place = {5130, 30, 1155, 885},
+       .enabled = false, .click = [](W& w) { saveAsImage(&w); }},
+      {.strip = Strip::Design, .control = Control::Caption, .name = "itemSelectorCaption", .caption = "Select By Name",
+       .place = {6600, 90, 2865, 285}, .points = 9.75},
       {.strip = Strip::Design, .control = Control::ComboBox, .name = "itemSelector", .place = {6600, 360, 3105, 360},
        .points = 9.75},
       // Kept to the window's right edge as it grows.
@@ -228,7 +243,7 @@ void MainWindow::buildToolbars() {
   // The zoom box takes typed percentages; the item selector is a plain list.
   // Both are set up as they are made: the zoom box's line edit then follows
   // it for the keyboard.
-  auto setUpComboBox = [this](QComboBox* box) {
+  auto setUpComboBox = [](QComboBox* box) {
     if (box->objectName() == QLatin1String("zoomBox")) {
       box->setEditable(true);
       box->setInsertPolicy(QComboBox::NoInsert);
@@ -276,6 +291,7 @@ void MainWindow::buildToolbars() {
         break;
     }
     made[name] = w;
+    if (row.button) this->*row.button = static_cast<QAbstractButton*>(w);
     if (row.place.width() > 0 || row.place.height() > 0) {
       const QRect place = row.place;
       if (row.control == Control::Button)
@@ -292,27 +308,6 @@ void MainWindow::buildToolbars() {
     }
   }
 
-  auto button = [&made](const char* name) { return static_cast<QAbstractButton*>(made.at(QLatin1String(name))); };
-  newProjectButton_ = button("newProjectButton");
-  openProjectButton_ = button("openProjectButton");
-  saveProjectButton_ = button("saveProjectButton");
-  zoomOutButton_ = button("zoomOutButton");
-  zoomInButton_ = button("zoomInButton");
-  actualSizeButton_ = button("actualSizeButton");
-  refreshButton_ = button("refreshButton");
-  printButton_ = button("printButton");
-  pageSetupButton_ = button("pageSetupButton");
-  firstPageButton_ = button("firstPageButton");
-  previousPageButton_ = button("previousPageButton");
-  nextPageButton_ = button("nextPageButton");
-  lastPageButton_ = button("lastPageButton");
-  customPrintingButton_ = button("customPrintingButton");
-  closePreviewButton_ = button("closePreviewButton");
-  addPictureButton_ = button("addPictureButton");
-  addTextButton_ = button("addTextButton");
-  addBarcodeButton_ = button("addBarcodeButton");
-  printPreviewButton_ = button("printPreviewButton");
-  saveAsImageButton_ = button("saveAsImageButton");
   zoomBox_ = static_cast<QComboBox*>(made.at("zoomBox"));
   itemSelector_ = static_cast<QComboBox*>(made.at("itemSelector"));
   pageBox_ = static_cast<QLineEdit*>(made.at("pageBox"));
