@@ -111,8 +111,9 @@ enum class Control {
 };
 
 // One control of the toolbars. Places are twips from the top-left corner of
-// the strip, or of the group the row names; a place without a size keeps
-// the control's own. A button keeps its size whatever its caption.
+// the strip, or of the group the row names; a place without a size takes
+// the size the control asks for. A button keeps its size whatever its
+// caption.
 struct ToolbarRow {
   Strip strip;
   Control control;
@@ -124,6 +125,7 @@ struct ToolbarRow {
   const char* toolTip = nullptr;
   QRect place;
   double points = 0;  // font size of a text, when not the system's
+  Qt::Alignment align = {};  // of a text or a box's text, when not the usual
   bool enabled = true;
   bool shown = true;
   void (*click)(MainWindow& window) = nullptr;
@@ -157,7 +159,7 @@ void MainWindow::buildToolbars() {
        .button = &W::saveProjectButton_, .caption = "Save Project", .picture = "save", .place = {2310, 30, 1155, 885},
        .click = [](W& w) { w.saveProject(); }},
       {.strip = Strip::Project, .control = Control::Caption, .name = "zoomBoxCaption", .caption = "Zoom :",
-       .place = {3090, 270, 1455, 375}, .points = 9.75},
+       .place = {3090, 270, 1455, 375}, .points = 9.75, .align = Qt::AlignRight | Qt::AlignVCenter},
       {.strip = Strip::Project, .control = Control::ComboBox, .name = "zoomBox", .place = {4620, 210, 1365, 420},
        .points = 12},
       {.strip = Strip::Project, .control = Control::Group, .name = "zoomButtons", .place = {5970, 210, 1215, 420}},
@@ -192,7 +194,7 @@ void MainWindow::buildToolbars() {
        .button = &W::previousPageButton_, .group = "pageNavigator", .picture = "prev", .toolTip = "Previouse Page",
        .place = {360, 0, 375, 435}, .click = [](W& w) { w.mode_.showPreviousPage(); }},
       {.strip = Strip::Preview, .control = Control::LineEdit, .name = "pageBox", .group = "pageNavigator",
-       .caption = "1", .place = {780, 45, 975, 360}},
+       .caption = "1", .place = {780, 45, 975, 360}, .align = Qt::AlignRight},
       {.strip = Strip::Preview, .control = Control::Caption, .name = "pageCountLabel", .group = "pageNavigator",
        .caption = "of 1", .place = {1830, 75, 0, 0}, .points = 9.75},
       {.strip = Strip::Preview, .control = Control::PictureButton, .name = "nextPageButton",
@@ -237,7 +239,7 @@ void MainWindow::buildToolbars() {
        .points = 9.75},
       // Kept to the window's right edge as it grows.
       {.strip = Strip::Design, .control = Control::Caption, .name = "scanBufferLabel", .caption = "",
-       .place = {11475, 270, 60, 300}, .points = 12},
+       .place = {11475, 270, 60, 300}, .points = 12, .align = Qt::AlignRight | Qt::AlignVCenter},
   };
 
   // The zoom box takes typed percentages; the item selector is a plain list.
@@ -299,6 +301,11 @@ void MainWindow::buildToolbars() {
       w->setGeometry(px(place.left()), px(place.top()), px(place.width()), px(place.height()));
     } else {
       w->move(px(row.place.left()), px(row.place.top()));
+      w->adjustSize();
+    }
+    if (row.align.toInt() != 0) {
+      if (auto* label = qobject_cast<QLabel*>(w)) label->setAlignment(row.align);
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setAlignment(row.align);
     }
     if (!row.enabled) w->setEnabled(false);
     if (!row.shown) w->hide();
@@ -313,11 +320,6 @@ void MainWindow::buildToolbars() {
   pageBox_ = static_cast<QLineEdit*>(made.at("pageBox"));
   pageCountLabel_ = static_cast<QLabel*>(made.at("pageCountLabel"));
   scanBufferLabel_ = static_cast<QLabel*>(made.at("scanBufferLabel"));
-
-  static_cast<QLabel*>(made.at("zoomBoxCaption"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  scanBufferLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  pageBox_->setAlignment(Qt::AlignRight);
-  pageCountLabel_->adjustSize();
 
   // Typed keys reach the box itself, which hands them to its line edit
   // without passing filters there: Enter is caught on the box.
