@@ -5,6 +5,7 @@
 #include "designer/Dragging.h"
 
 #include <QLineEdit>
+#include <utility>
 
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
@@ -29,18 +30,19 @@ long whole(double v) { return static_cast<long>(RoundToLong(v)); }
 
 // ---- the drag ----------------------------------------------------------------
 
-ItemDrag::ItemDrag(ItemWidget& label, SelectionHandles& handles, QWidget& canvas, QWidget& topLayer,
-                   QLineEdit& xReadout, QLineEdit& yReadout, QObject* parent)
+ItemDrag::ItemDrag(Surface surface, QObject* parent)
     : QObject(parent),
-      label_(label),
-      handles_(handles),
-      canvas_(canvas),
-      topLayer_(topLayer),
-      xReadout_(xReadout),
-      yReadout_(yReadout) {}
+      label_(surface.label),
+      handles_(surface.handles),
+      canvas_(surface.canvas),
+      topLayer_(surface.topLayer),
+      xReadout_(surface.xReadout),
+      yReadout_(surface.yReadout),
+      pointer_(std::move(surface.pointer)),
+      canvasSide_(std::move(surface.canvasSide)) {}
 
 QPointF ItemDrag::pointerTwips() const {
-  const QPoint p = pointer ? pointer() : QPoint();
+  const QPoint p = pointer_ ? pointer_() : QPoint();
   return {p.x() * TwipsPerPixelX(canvas_), p.y() * TwipsPerPixelY(canvas_)};
 }
 
@@ -180,7 +182,7 @@ bool ItemDrag::moveHandle(ItemWidget& item, int handle, int button) {
   const double minY = (handle == 1 || handle == 7 || handle == 8) ? LT - s : LT;
   const bool isLabel = &item == &label_;
   // The label's far edges stay well inside the canvas; an item's inside the label.
-  const double side = canvasSide ? canvasSide() : 0;
+  const double side = canvasSide_ ? canvasSide_() : 0;
   const double maxX = isLabel ? side - LL - 1460 + minX : LL + LW;
   const double maxY = isLabel ? side - LT - 1300 + minY : LT + LH;
   if (x < minX)
@@ -309,9 +311,15 @@ void LabelDesigner::buildSelectionTools() {
   connect(handles_, &SelectionHandles::pressed, this, [this](int index, int b) { pressHandle(index, b); });
   connect(handles_, &SelectionHandles::moved, this, [this](int index, int b) { dragHandle(index, b); });
   connect(handles_, &SelectionHandles::released, this, [this](int index, int b) { releaseHandle(index, b); });
-  drag_ = new ItemDrag(*label_, *handles_, *canvas_, *topLayer_, *xPositionBox_, *yPositionBox_, this);
-  drag_->pointer = [this] { return cursorPos(); };
-  drag_->canvasSide = [this] { return canvasTwips_; };
+  drag_ = new ItemDrag({.label = *label_,
+                        .handles = *handles_,
+                        .canvas = *canvas_,
+                        .topLayer = *topLayer_,
+                        .xReadout = *xPositionBox_,
+                        .yReadout = *yPositionBox_,
+                        .pointer = [this] { return cursorPos(); },
+                        .canvasSide = [this] { return canvasTwips_; }},
+                       this);
   connect(drag_, &ItemDrag::started, this, [this] { freezeSizeBoxes(); });
   // An emptied selection takes its handles, dimension lines and size boxes along.
   connect(&selection_, &Selection::changed, this, [this](ItemWidget* item) {

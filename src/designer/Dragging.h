@@ -23,16 +23,22 @@ class SelectionHandles;
 class ItemDrag : public QObject {
   Q_OBJECT
  public:
-  // `label` is the label on the canvas; items stay on it. `topLayer` paints
-  // the outline, `xReadout` and `yReadout` show the position while moving.
-  ItemDrag(ItemWidget& label, SelectionHandles& handles, QWidget& canvas, QWidget& topLayer, QLineEdit& xReadout,
-           QLineEdit& yReadout, QObject* parent = nullptr);
-
-  // Where the mouse pointer is on the screen, pixels; read at every step.
-  std::function<QPoint()> pointer;
-  // The canvas's side, zoomed twips, as laid out: the label's far edges
-  // stay well inside it.
-  std::function<double()> canvasSide;
+  // What the drag works on: the label (items stay on it), the handles, the
+  // canvas, the layer that paints the outline and the two position read-outs.
+  struct Surface {
+    ItemWidget& label;
+    SelectionHandles& handles;
+    QWidget& canvas;
+    QWidget& topLayer;
+    QLineEdit& xReadout;
+    QLineEdit& yReadout;
+    // Where the mouse pointer is on the screen, pixels; read at every step.
+    std::function<QPoint()> pointer;
+    // The canvas's side, zoomed twips, as laid out: the label's far edges
+    // stay well inside it.
+    std::function<double()> canvasSide;
+  };
+  explicit ItemDrag(Surface surface, QObject* parent = nullptr);
 
   // Moving: a press on the item, then moves with the left button held. The
   // outline shows from the fifth move on.
@@ -75,6 +81,8 @@ class ItemDrag : public QObject {
   QWidget& topLayer_;
   QLineEdit& xReadout_;
   QLineEdit& yReadout_;
+  std::function<QPoint()> pointer_;
+  std::function<double()> canvasSide_;
 
   QRectF outline_;
   bool outlineVisible_ = false;
