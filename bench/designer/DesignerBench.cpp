@@ -110,7 +110,7 @@ void BM_RecordMove(benchmark::State& state) {
   Crowded c;
   c.designer->selectFromItemSelector("Text", 50, false);
   for (auto _ : state) {
-    c.designer->recordItemChange(c.designer->selectedItem, -999, "Move Text");
+    c.designer->recordItemChange(c.designer->selection().item(), -999, "Move Text");
   }
 }
 BENCHMARK(BM_RecordMove)->Unit(benchmark::kMillisecond);
@@ -156,7 +156,7 @@ void DesignerRecord(benchmark::State& state) {
   DeepHistory h(state.range(0));
   h.selectText();
   for (auto _ : state) {
-    h.designer->recordItemChange(h.designer->selectedItem, -999, "Move Text");
+    h.designer->recordItemChange(h.designer->selection().item(), -999, "Move Text");
     state.PauseTiming();
     h.designer->undoChange();
     h.selectText();

@@ -7,15 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "datasource/Refresh.h"
 #include "output/PreviewMode.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -35,70 +32,8 @@ namespace {
 
 constexpr const char* kModule = "MainWindow";
 const QColor kFrameBack(233, 234, 238);
-const QColor kPictureButtonBack(196, 204, 221);
 
 int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
-
-// A toolbar strip: full width, fixed height, a soft gradient over the frame's
-// back colour; its controls sit at fixed places. Its buttons are drawn for
-// this light strip, so it keeps it on a dark desktop too, and the captions on
-// it are dark.
-class ToolbarStrip : public QWidget {
- public:
-  ToolbarStrip(const QString& name, int heightTwips, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
-    setFixedHeight(px(heightTwips));
-    QPalette pal = palette();
-    SetSurface(pal, QPalette::Window, kFrameBack);
-    setPalette(pal);
-  }
-
-  // Grows to hold the controls placed on it: its buttons, 30 twips from the
-  // top, are as high as a strip.
-  void holdControls() {
-    int bottom = height();
-    for (const QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      bottom = std::max(bottom, w->geometry().bottom() + 1);
-    setFixedHeight(bottom);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, kFrameBack.lighter(104));
-    g.setColorAt(1, kFrameBack.darker(106));
-    p.fillRect(rect(), g);
-    p.setPen(kFrameBack.darker(125));
-    p.drawLine(0, height() - 1, width(), height() - 1);
-  }
-};
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, double points) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  QFont f = label->font();
-  f.setPointSizeF(points);
-  label->setFont(f);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  return label;
-}
-
-void place(QWidget* w, int leftTwips, int topTwips) { w->move(px(leftTwips), px(topTwips)); }
-void place(QWidget* w, int leftTwips, int topTwips, int widthTwips, int heightTwips) {
-  w->setGeometry(px(leftTwips), px(topTwips), px(widthTwips), px(heightTwips));
-}
-
-QWidget* pictureContainer(QWidget* parent, const QString& name) {
-  auto* box = new QWidget(parent);
-  box->setObjectName(name);
-  box->setAutoFillBackground(true);
-  QPalette pal = box->palette();
-  SetSurface(pal, QPalette::Window, kPictureButtonBack);
-  box->setPalette(pal);
-  return box;
-}
 
 }  // namespace
 
@@ -125,25 +60,15 @@ MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  projectToolbar_ = new ToolbarStrip("projectToolbar", 900, central);
-  printPreviewToolbar_ = new ToolbarStrip("printPreviewToolbar", 885, central);
-  designToolbar_ = new ToolbarStrip("designToolbar", 885, central);
+  makeToolbarStrips(central, column);
   documentArea_ = new QWidget(central);
   documentArea_->setObjectName("documentArea");
   auto* documentLayout = new QVBoxLayout(documentArea_);
   documentLayout->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(projectToolbar_);
-  column->addWidget(printPreviewToolbar_);
-  column->addWidget(designToolbar_);
   column->addWidget(documentArea_, 1);
   setCentralWidget(central);
 
-  buildMainToolbar();
-  buildPreviewToolbar();
-  buildLayoutToolbar();
-  for (QWidget* strip : {projectToolbar_, printPreviewToolbar_, designToolbar_})
-    static_cast<ToolbarStrip*>(strip)->holdControls();
-  printPreviewToolbar_->hide();
+  buildToolbars();
   buildOutputCommands();
 
   // Restored, the window sits in the middle of the screen.
@@ -164,135 +89,6 @@ void MainWindow::buildMenus() {
   for (const char* title : {"&File", "&Edit", "&Tools", "&Help"}) menuBar()->addMenu(title);
   labelActionsMenu_ = new QMenu(this);
   labelActionsMenu_->setObjectName("labelActionsMenu");
-}
-
-void MainWindow::buildMainToolbar() {
-  QWidget* bar = projectToolbar_;
-  newProjectButton_ = makeToolbarButton(bar, "newProjectButton", "New Project", toolbarIcon("new"));
-  place(newProjectButton_, 30, 30);
-  openProjectButton_ = makeToolbarButton(bar, "openProjectButton", "Open Project", toolbarIcon("open"));
-  place(openProjectButton_, 1170, 30);
-  saveProjectButton_ = makeToolbarButton(bar, "saveProjectButton", "Save Project", toolbarIcon("save"));
-  place(saveProjectButton_, 2310, 30);
-
-  QLabel* zoomCaption = makeLabel(bar, "zoomBoxCaption", "Zoom :", 9.75);
-  zoomCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  place(zoomCaption, 3090, 270, 1455, 375);
-
-  zoomBox_ = new QComboBox(bar);
-  zoomBox_->setObjectName("zoomBox");
-  zoomBox_->setEditable(true);
-  zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-  // Typed text stays as typed: no completion from the list ("50" is not 500%).
-  zoomBox_->setCompleter(nullptr);
-  zoomBox_->setMaxVisibleItems(12);
-  QFont zoomFont = zoomBox_->font();
-  zoomFont.setPointSizeF(12);
-  zoomBox_->setFont(zoomFont);
-  place(zoomBox_, 4620, 210, 1365, 420);
-  // Typed keys reach the box itself, which hands them to its line edit
-  // without passing filters there: Enter is caught on the box.
-  zoomBox_->installEventFilter(this);
-  zoomBox_->lineEdit()->installEventFilter(this);
-  connect(zoomBox_, &QComboBox::activated, this, [this](int) { applyZoom(); });
-
-  QWidget* zoomButtons = pictureContainer(bar, "zoomButtons");
-  place(zoomButtons, 5970, 210, 1215, 420);
-  zoomOutButton_ = makePictureButton(zoomButtons, "zoomOutButton", toolbarIcon("zoomout"), "Zoom Out");
-  place(zoomOutButton_, 0, 0, 375, 360);
-  zoomInButton_ = makePictureButton(zoomButtons, "zoomInButton", toolbarIcon("zoomin"), "Zoom In");
-  place(zoomInButton_, 390, 0, 375, 360);
-  actualSizeButton_ = makePictureButton(zoomButtons, "actualSizeButton", toolbarIcon("actualsize"), "Actual Size");
-  place(actualSizeButton_, 780, 0, 375, 360);
-
-  refreshButton_ = makeToolbarButton(bar, "refreshButton", "Refresh Data", toolbarIcon("refresh"));
-  place(refreshButton_, 8850, 30);
-  refreshButton_->hide();
-
-  connect(newProjectButton_, &QAbstractButton::clicked, this, [this] { startNewProject(); });
-  connect(openProjectButton_, &QAbstractButton::clicked, this, [this] { chooseAndOpenProject(); });
-  connect(saveProjectButton_, &QAbstractButton::clicked, this, [this] { saveProject(); });
-  connect(zoomInButton_, &QAbstractButton::clicked, this, [this] { zoomIn(); });
-  connect(zoomOutButton_, &QAbstractButton::clicked, this, [this] { zoomOut(); });
-  connect(actualSizeButton_, &QAbstractButton::clicked, this, [this] { zoomToActualSize(); });
-  connect(refreshButton_, &QAbstractButton::clicked, this, [] { refreshImportNow(); });
-}
-
-void MainWindow::buildPreviewToolbar() {
-  QWidget* bar = printPreviewToolbar_;
-  printButton_ = makeToolbarButton(bar, "printButton", "Print", toolbarIcon("print"));
-  place(printButton_, 30, 30);
-  pageSetupButton_ = makeToolbarButton(bar, "pageSetupButton", "Page Setup", toolbarIcon("pagesetup"));
-  place(pageSetupButton_, 1170, 30);
-  pageSetupButton_->setFixedSize(px(1065), px(885));
-
-  QWidget* navigator = pictureContainer(bar, "pageNavigator");
-  place(navigator, 2550, 180, 3675, 495);
-  firstPageButton_ = makePictureButton(navigator, "firstPageButton", toolbarIcon("first"), "First Page");
-  place(firstPageButton_, 0, 0, 375, 435);
-  previousPageButton_ = makePictureButton(navigator, "previousPageButton", toolbarIcon("prev"), "Previouse Page");
-  place(previousPageButton_, 360, 0, 375, 435);
-  pageBox_ = new QLineEdit("1", navigator);
-  pageBox_->setObjectName("pageBox");
-  pageBox_->setAlignment(Qt::AlignRight);
-  place(pageBox_, 780, 45, 975, 360);
-  pageCountLabel_ = makeLabel(navigator, "pageCountLabel", "of 1", 9.75);
-  place(pageCountLabel_, 1830, 75);
-  pageCountLabel_->adjustSize();
-  nextPageButton_ = makePictureButton(navigator, "nextPageButton", toolbarIcon("next"), "Next Page");
-  place(nextPageButton_, 2880, 0, 375, 435);
-  lastPageButton_ = makePictureButton(navigator, "lastPageButton", toolbarIcon("last"), "Last Page");
-  place(lastPageButton_, 3240, 0, 375, 435);
-
-  QWidget* custom = pictureContainer(bar, "customPrintingContainer");
-  place(custom, 6660, 180, 2025, 495);
-  customPrintingButton_ = makePictureButton(custom, "customPrintingButton", toolbarIcon("custom"));
-  place(customPrintingButton_, 0, 0, 1965, 435);
-
-  closePreviewButton_ = makeToolbarButton(bar, "closePreviewButton", "Close Preview", toolbarIcon("close"));
-  place(closePreviewButton_, 10200, 30);
-}
-
-void MainWindow::buildLayoutToolbar() {
-  QWidget* bar = designToolbar_;
-  addPictureButton_ = makeToolbarButton(bar, "addPictureButton", "Add Picture", toolbarIcon("picture"));
-  place(addPictureButton_, 30, 30);
-  addTextButton_ = makeToolbarButton(bar, "addTextButton", "Add Text", toolbarIcon("text"));
-  place(addTextButton_, 1170, 30);
-  addBarcodeButton_ = makeToolbarButton(bar, "addBarcodeButton", "Add Barcode", toolbarIcon("barcode"));
-  place(addBarcodeButton_, 2310, 30);
-  printPreviewButton_ = makeToolbarButton(bar, "printPreviewButton", "Print Preview", toolbarIcon("preview"));
-  place(printPreviewButton_, 3990, 30);
-  printPreviewButton_->setEnabled(false);
-  saveAsImageButton_ = makeToolbarButton(bar, "saveAsImageButton", "Save as Image", toolbarIcon("image"));
-  place(saveAsImageButton_, 5130, 30);
-  saveAsImageButton_->setEnabled(false);
-
-  QLabel* selectCaption = makeLabel(bar, "itemSelectorCaption", "Select By Name", 9.75);
-  place(selectCaption, 6600, 90, 2865, 285);
-
-  itemSelector_ = new QComboBox(bar);
-  itemSelector_->setObjectName("itemSelector");
-  itemSelector_->setEditable(false);
-  QPalette pal = itemSelector_->palette();
-  SetSurface(pal, QPalette::Base, kPictureButtonBack);
-  SetSurface(pal, QPalette::Button, kPictureButtonBack);
-  itemSelector_->setPalette(pal);
-  QFont f = itemSelector_->font();
-  f.setPointSizeF(9.75);
-  itemSelector_->setFont(f);
-  place(itemSelector_, 6600, 360, 3105, 360);
-  clearItemSelector();
-  // Choosing an entry, by the user or by the designer, selects that item.
-  connect(itemSelector_, &QComboBox::currentIndexChanged, this, [this](int) { selectChosenItem(); });
-
-  scanBufferLabel_ = makeLabel(bar, "scanBufferLabel", "", 12);
-  scanBufferLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  place(scanBufferLabel_, 11475, 270, 60, 300);
-
-  connect(addPictureButton_, &QAbstractButton::clicked, this, [this] { insertPicture(); });
-  connect(addTextButton_, &QAbstractButton::clicked, this, [this] { insertText(); });
-  connect(addBarcodeButton_, &QAbstractButton::clicked, this, [this] { insertBarcode(); });
 }
 
 // ---- zoom -----------------------------------------------------------------

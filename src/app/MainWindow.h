@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace lorvane {
@@ -145,9 +146,9 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenus();
-  void buildMainToolbar();
-  void buildPreviewToolbar();
-  void buildLayoutToolbar();
+  // The three toolbar strips, stacked in `column`, and the controls on them.
+  void makeToolbarStrips(QWidget* central, QVBoxLayout* column);
+  void buildToolbars();
   void setCaption(const QString& caption);
   void unloadDesigner();
   void loadDesigner();

@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "output/PrintCommand.h"
-#include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
@@ -147,22 +145,6 @@ void MainWindow::buildOutputCommands() {
   // The designer enables Print Preview exactly when the label holds an item.
   s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
 
-  connect(printPreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.enterPreview(); });
-  connect(closePreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.leavePreview(); });
-  connect(firstPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showFirstPage(); });
-  connect(previousPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showPreviousPage(); });
-  connect(nextPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showNextPage(); });
-  connect(lastPageButton_, &QAbstractButton::clicked, this, [this] { mode_.showLastPage(); });
-  connect(pageSetupButton_, &QAbstractButton::clicked, this, [this] { mode_.showPageSetup(); });
-  connect(customPrintingButton_, &QAbstractButton::clicked, this, [this] {
-    // The menu opens under the button's container.
-    QWidget* container = customPrintingButton_->parentWidget();
-    mode_.popUpManipulationMenu(container->mapToGlobal(QPoint(0, container->height())));
-  });
-  connect(printButton_, &QAbstractButton::clicked, this, [this] {
-    if (SheetPreview* preview = mode_.preview()) printLabels(*preview);
-  });
-  connect(saveAsImageButton_, &QAbstractButton::clicked, this, [this] { saveAsImage(this); });
   new PreviewToolbarInput(*this);
 }
 

@@ -6,15 +6,11 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "platform/Numbers.h"
-#include "platform/Twips.h"
 #include "base/ToolButton.h"
 
 namespace lorvane {
 
 namespace {
-
-int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
 
 const QColor kInk(10, 36, 106);
 const QColor kPaper(255, 255, 255);
@@ -165,7 +161,6 @@ QAbstractButton* makeToolbarButton(QWidget* parent, const QString& objectName, c
                                    const QIcon& icon) {
   auto* button = new ToolButton(parent);
   button->setObjectName(objectName);
-  button->setFixedSize(px(1155), px(885));
   button->setIcon(icon.pixmap(QSize(32, 32)));
   button->setDisabledIcon(icon.pixmap(QSize(32, 32), QIcon::Disabled));
   button->setCaption(caption);

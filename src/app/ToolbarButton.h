@@ -9,8 +9,8 @@ class QWidget;
 namespace lorvane {
 
 // Every toolbar button of the main window is made here, so the button
-// control can change without touching the window. A button is 1155 x 885
-// twips: a picture above a small caption.
+// control can change without touching the window: a picture above a small
+// caption. The toolbars' table gives each its place and size.
 QAbstractButton* makeToolbarButton(QWidget* parent, const QString& objectName, const QString& caption,
                                    const QIcon& icon);
 

@@ -9,6 +9,7 @@
 
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
+#include "designer/Dragging.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/LabelDesigner.h"
 #include "pagesetup/PageLayout.h"
@@ -98,8 +99,8 @@ void LabelDesigner::paintDimensions(QPainter& p) {
 void LabelDesigner::paintTopLayer(QPainter& p) {
   const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
   auto px = [&](const QRectF& r) { return QRectF(r.left() / tx, r.top() / ty, r.width() / tx, r.height() / ty); };
-  if (outlineVisible_) {
-    for (const QRectF& piece : OutlinePieces(outline_)) p.fillRect(px(piece), QColor(2, 0, 0));
+  if (drag_->outlineVisible()) {
+    for (const QRectF& piece : OutlinePieces(drag_->outline())) p.fillRect(px(piece), QColor(2, 0, 0));
   }
 }
 

@@ -67,7 +67,7 @@ void LabelDesigner::cutSelection() {
       const std::optional<ItemKind> kind = kindOf(selectedItem);
       if (kind && *kind != ItemKind::Label)
         deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
-      selectedItem = label_;
+      selection_.select(label_);
       showSelectionInItemSelector();
     }
     if (frame_) frame_->markModified();

@@ -135,7 +135,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
       scope.commit();
     }
     reloadItems();
-    selectedItem = element(kind, index);
+    selection_.select(element(kind, index));
     fillSizeBoxes(false);
     showSelectionInItemSelector();
     setFocus();

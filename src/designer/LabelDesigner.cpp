@@ -12,6 +12,7 @@
 
 #include "base/ThemeColours.h"
 #include "designer/DesignerLinks.h"
+#include "designer/Dragging.h"
 #include "designer/MenuKeys.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
@@ -59,6 +60,7 @@ LabelDesigner::LabelDesigner(DesignerFrame* frame, QWidget* parent) : QScrollAre
     return QSizeF(s.width() * twipsPerPixelX(), s.height() * twipsPerPixelY());
   };
   buildControls();
+  buildSelectionTools();
   buildMenus();
   assignMenuKeys(*this);
   prepareMenus();
@@ -279,8 +281,8 @@ void LabelDesigner::placeLabelAtOrigin() {
 
 void LabelDesigner::resetDesigner() {
   guarded(QStringLiteral("resetDesigner"), kModule, [&] {
-    setOutlineVisible(false);
-    selectedItem = label_;
+    drag_->setOutlineVisible(false);
+    selection_.select(label_);
     Database* db = ProjectDatabase();
     const Recordset latest = db->query(
         QStringLiteral("SELECT \"Group\", \"Type\", \"ID\" FROM \"History\" WHERE \"Group\" IN "
@@ -345,9 +347,9 @@ std::vector<ItemWidget*> LabelDesigner::loadedItems() const {
 
 long LabelDesigner::selectedItemId() { return selectedItem ? selectedItem->ID() : -1; }
 
-void LabelDesigner::selectLabel() { selectedItem = label_; }
+void LabelDesigner::selectLabel() { selection_.select(label_); }
 
-void LabelDesigner::selectItem(ItemKind kind, int index) { selectedItem = element(kind, index); }
+void LabelDesigner::selectItem(ItemKind kind, int index) { selection_.select(element(kind, index)); }
 
 int LabelDesigner::itemUpperBound(ItemKind kind) {
   switch (kind) {
@@ -387,7 +389,7 @@ void LabelDesigner::unloadItem(ItemKind kind, int index) {
       break;
   }
   if (!c) return;
-  if (selectedItem == c) selectedItem = nullptr;
+  if (selectedItem == c) selection_.clear();
   c->hide();
   c->deleteLater();
 }
@@ -405,10 +407,5 @@ double LabelDesigner::twipsPerPixelX() const { return TwipsPerPixelX(*canvas_); 
 double LabelDesigner::twipsPerPixelY() const { return TwipsPerPixelY(*canvas_); }
 double LabelDesigner::scaleWidth() const { return canvasTwips_; }
 double LabelDesigner::scaleHeight() const { return canvasTwips_; }
-
-QPointF LabelDesigner::cursorTwips() const {
-  const QPoint p = cursorPos();
-  return {p.x() * twipsPerPixelX(), p.y() * twipsPerPixelY()};
-}
 
 }  // namespace lorvane

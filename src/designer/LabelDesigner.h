@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "designer/Selection.h"
 #include "designer/SurfaceGeometry.h"
 #include "store/DesignerHost.h"
 
@@ -24,6 +25,7 @@ class DesignCanvas;
 class DesignerFrame;
 enum class DesignerDialog;
 class HandleBox;
+class ItemDrag;
 class ItemWidget;
 class LabelSurface;
 class LabelOutline;
@@ -51,8 +53,8 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   ~LabelDesigner() override;
 
   // ---- the public interface ------------------------------------------------
-  // The selection: nullptr (nothing), the label, or one item control.
-  ItemWidget* selectedItem = nullptr;
+  // The selection: nothing, the label, or one item control.
+  const Selection& selection() const { return selection_; }
 
   void resetDesigner();
   void insertItem(ItemKind kind);
@@ -102,7 +104,7 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   BarcodeItem* barcodePreview() const { return barcodePreview_; }
   TextItem* textPreview() const { return textPreview_; }
   PictureItem* picturePreview() const { return picturePreview_; }
-  HandleBox* selectionHandle(int index) const { return handles_.at(static_cast<size_t>(index)); }
+  HandleBox* selectionHandle(int index) const;
   QLineEdit* widthEdit() const { return widthEdit_; }
   QLineEdit* heightEdit() const { return heightEdit_; }
   SpinButtons* widthSpinner() const { return widthSpinner_; }
@@ -118,8 +120,8 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   bool dimensionsVisible() const { return dimensionsVisible_; }
   const DimensionLines& dimensionLines() const { return dimensions_; }
   // The drag outline's rectangle and whether it shows.
-  QRectF outlineRect() const { return outline_; }
-  bool outlineVisible() const { return outlineVisible_; }
+  QRectF outlineRect() const;
+  bool outlineVisible() const;
   // Number of grid lines along each side in the last layout.
   int gridLineCount() const { return static_cast<int>(gridX_.size()); }
   double gridStep() const { return gridX_.size() > 1 ? gridX_[1] - gridX_[0] : 0; }
@@ -195,6 +197,8 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   void placeLabelAtOrigin();
   void buildMenus();
   void buildControls();
+  // The handles and the item drag, wired to the selection and the canvas.
+  void buildSelectionTools();
 
   // Surface build.
   bool buildBarcode(long id, long order, long autoId, const QString& group);
@@ -227,16 +231,6 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   // Edit menu.
   void enableEditEntries(bool canCut, bool canCopy, bool canDelete);
   void moveBookmark(long group);
-
-  // Dragging.
-  void moveOutline(const QString& mode, long left, long top);
-  void resizeOutline(double height, double width);
-  void outlinePosition(long& left, long& top);
-  void outlineSize(double& width, double& height);
-  void setOutlineVisible(bool visible);
-  void enforceMinimumSize();
-  void placeOutline(const QRectF& r);
-  QPointF cursorTwips() const;
 
   // Size boxes.
   void fillSizeBoxes(bool gainsFocus);
@@ -277,7 +271,8 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   BarcodeItem* barcodePreview_ = nullptr;
   TextItem* textPreview_ = nullptr;
   PictureItem* picturePreview_ = nullptr;
-  std::array<HandleBox*, 10> handles_{};
+  SelectionHandles* handles_ = nullptr;
+  ItemDrag* drag_ = nullptr;
   QLineEdit* widthEdit_ = nullptr;
   QLineEdit* heightEdit_ = nullptr;
   SpinButtons* widthSpinner_ = nullptr;
@@ -299,21 +294,14 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   DimensionLines dimensions_{};
   QRect dimensionPixels_;
   bool dimensionsVisible_ = false;
-  QRectF outline_;
-  bool outlineVisible_ = false;
   QPointF lastDialogPlace_;
   QPoint pointer_;
 
   bool undoBusy_ = false;
-  // Item drag.
-  long dragStartLeft_ = 0, dragStartTop_ = 0, dragStartMouseX_ = 0, dragStartMouseY_ = 0;
-  bool itemPressed_ = false;
-  int moveCount_ = 0;
-  bool dragging_ = false;
-  // Handle resize.
-  long handleStartLeft_ = 0, handleStartTop_ = 0, handleStartMouseX_ = 0, handleStartMouseY_ = 0;
-  int handleMode_ = 0;
-  long lastMouseX_ = 0, lastMouseY_ = 0;
+
+  Selection selection_;
+  // The selected item, read-only: every change goes through selection_.
+  ItemWidget* const& selectedItem = selection_.current();
 };
 
 // The item selector's name for a picture: its file name, "Blank" without one.

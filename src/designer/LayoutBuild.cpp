@@ -72,7 +72,7 @@ T* LabelDesigner::loadElement(std::map<int, T*>& items, int index) {
 
 void LabelDesigner::wireItem(ItemWidget* item) {
   connect(item, &ItemWidget::mousePressed, this, [this, item](int b, int, float x, float y) {
-    selectedItem = item;
+    selection_.select(item);
     pressItem(b, static_cast<int>(RoundToLong(x)), static_cast<int>(RoundToLong(y)));
   });
   connect(item, &ItemWidget::mouseMoved, this, [this](int b, int, float, float) { dragItem(b); });

@@ -1,5 +1,8 @@
-// The selection: presses on the canvas, the label and the items, the nine
-// handles, and keeping the main window's item selector in step.
+// The selection: what is selected, the nine handles around it, presses on
+// the canvas, the label and the items, and keeping the main window's item
+// selector in step.
+
+#include "designer/Selection.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -14,6 +17,7 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/Numbers.h"
+#include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 
@@ -26,6 +30,100 @@ constexpr long kLockedHandle = 0xFFFFFF;
 constexpr long kPropertiesHandle = 0xC8D0D4;
 }  // namespace
 
+// ---- what is selected ----------------------------------------------------------
+
+void Selection::select(ItemWidget* item) {
+  if (item_ == item) return;
+  item_ = item;
+  emit changed(item_);
+}
+
+// ---- the handles -----------------------------------------------------------------
+
+SelectionHandles::SelectionHandles(QWidget& canvas, QObject* parent) : QObject(parent), canvas_(canvas) {}
+
+void SelectionHandles::create() {
+  for (int i = 1; i <= 9; ++i) {
+    if (handles_[static_cast<size_t>(i)]) continue;
+    auto* h = new HandleBox(i, &canvas_);
+    handles_[static_cast<size_t>(i)] = h;
+    connect(h, &HandleBox::pressed, this, &SelectionHandles::pressed);
+    connect(h, &HandleBox::moved, this, &SelectionHandles::moved);
+    connect(h, &HandleBox::released, this, &SelectionHandles::released);
+  }
+}
+
+double SelectionHandles::side() const { return handles_[1] ? handles_[1]->twipsRect().width() : 0; }
+
+void SelectionHandles::fitToZoom(double zoom) {
+  const double tx = TwipsPerPixelX(canvas_), ty = TwipsPerPixelY(canvas_);
+  for (int i = 1; i <= 9; ++i) {
+    HandleBox* h = handles_[static_cast<size_t>(i)];
+    if (!h) return;
+    const QRectF r = h->twipsRect();
+    const bool big = i == 9;
+    h->setTwipsRect(QRectF(r.left(), r.top(), (big ? 195 : 100) * zoom, (big ? 150 : 100) * zoom), tx, ty);
+    h->raise();
+  }
+  handles_[9]->setBackColor(kPropertiesHandle);
+}
+
+void SelectionHandles::showAround(const QRectF& selection, bool locked) {
+  if (!created()) return;
+  const double tx = TwipsPerPixelX(canvas_), ty = TwipsPerPixelY(canvas_);
+  const double s = RoundHalfEven(handles_[1]->twipsRect().width());
+  const auto places = HandlePlaces(selection, s);
+  static const Qt::CursorShape pointers[] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+                                             Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
+                                             Qt::SizeHorCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+                                             Qt::PointingHandCursor};
+  for (int i = 1; i <= 9; ++i) {
+    HandleBox* h = handles_[static_cast<size_t>(i)];
+    const QRectF old = h->twipsRect();
+    h->setTwipsRect(QRectF(static_cast<float>(places[static_cast<size_t>(i)].x()),
+                           static_cast<float>(places[static_cast<size_t>(i)].y()), old.width(), old.height()),
+                    tx, ty);
+    h->setCursor(pointers[i]);
+  }
+  const long colour = locked ? kLockedHandle : kUnlockedHandle;
+  for (int i = 1; i <= 8; ++i) {
+    handles_[static_cast<size_t>(i)]->setBackColor(colour);
+    handles_[static_cast<size_t>(i)]->show();
+  }
+  handles_[9]->show();
+  raise();
+}
+
+void SelectionHandles::hide() {
+  for (int i = 1; i <= 9; ++i)
+    if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->hide();
+}
+
+void SelectionHandles::raise() {
+  for (int i = 1; i <= 9; ++i)
+    if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->raise();
+}
+
+void SelectionHandles::setLeft(std::initializer_list<int> which, double x) {
+  const double tx = TwipsPerPixelX(canvas_), ty = TwipsPerPixelY(canvas_);
+  for (int i : which) {
+    HandleBox* h = handle(i);
+    const QRectF r = h->twipsRect();
+    h->setTwipsRect(QRectF(x, r.top(), r.width(), r.height()), tx, ty);
+  }
+}
+
+void SelectionHandles::setTop(std::initializer_list<int> which, double y) {
+  const double tx = TwipsPerPixelX(canvas_), ty = TwipsPerPixelY(canvas_);
+  for (int i : which) {
+    HandleBox* h = handle(i);
+    const QRectF r = h->twipsRect();
+    h->setTwipsRect(QRectF(r.left(), y, r.width(), r.height()), tx, ty);
+  }
+}
+
+// ---- the designer's side -----------------------------------------------------------
+
 void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
   guarded(QStringLiteral("pressCanvas"), kModule, [&] {
     const float ll = static_cast<float>(label_->zoomedLeft());
@@ -33,7 +131,7 @@ void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
     const float lt = static_cast<float>(label_->zoomedTop());
     const float lb = static_cast<float>(label_->zoomedTop() + label_->zoomedHeight());
     if (X >= ll && X <= lr && Y >= lt && Y <= lb) {
-      selectedItem = label_;
+      selection_.select(label_);
       showSelectionFrame(true);
       showSelectionInItemSelector();
       fillSizeBoxes(false);
@@ -43,8 +141,6 @@ void LabelDesigner::pressCanvas(int button, int, double X, double Y) {
       QComboBox* list = frame_->itemSelector();
       if (list->currentIndex() == 0) {
         clearSelection();
-        hideSelectionHandles();
-        showDimensionLines(false);
       } else {
         list->setCurrentIndex(0);
       }
@@ -60,78 +156,33 @@ void LabelDesigner::pressLabel(int button, int modifiers, double X, double Y) {
 }
 
 void LabelDesigner::createSelectionHandles() {
-  guarded(QStringLiteral("createSelectionHandles"), kModule, [&] {
-    for (int i = 1; i <= 9; ++i) {
-      if (handles_[static_cast<size_t>(i)]) continue;
-      auto* h = new HandleBox(i, canvas_);
-      handles_[static_cast<size_t>(i)] = h;
-      connect(h, &HandleBox::pressed, this, [this](int index, int b) { pressHandle(index, b); });
-      connect(h, &HandleBox::moved, this, [this](int index, int b) { dragHandle(index, b); });
-      connect(h, &HandleBox::released, this, [this](int index, int b) { releaseHandle(index, b); });
-    }
-  });
+  guarded(QStringLiteral("createSelectionHandles"), kModule, [&] { handles_->create(); });
 }
 
 void LabelDesigner::placeHandles() {
-  guarded(QStringLiteral("placeHandles"), kModule, [&] {
-    const double z = ViewState::zoomFactor;
-    for (int i = 1; i <= 9; ++i) {
-      HandleBox* h = handles_[static_cast<size_t>(i)];
-      if (!h) return;
-      const QRectF r = h->twipsRect();
-      const bool big = i == 9;
-      h->setTwipsRect(QRectF(r.left(), r.top(), (big ? 195 : 100) * z, (big ? 150 : 100) * z), twipsPerPixelX(),
-                      twipsPerPixelY());
-      h->raise();
-    }
-    handles_[9]->setBackColor(kPropertiesHandle);
-  });
+  guarded(QStringLiteral("placeHandles"), kModule, [&] { handles_->fitToZoom(ViewState::zoomFactor); });
 }
 
 void LabelDesigner::showSelectionHandles() {
   guarded(QStringLiteral("showSelectionHandles"), kModule, [&] {
-    if (!selectedItem || !handles_[1]) return;
+    if (!selectedItem || !handles_->created()) return;
     showDimensionLines(true);
-    const QRectF r(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
-                   selectedItem->zoomedHeight());
-    const double s = RoundHalfEven(handles_[1]->twipsRect().width());
-    const auto places = HandlePlaces(r, s);
-    static const Qt::CursorShape pointers[] = {Qt::ArrowCursor,    Qt::SizeFDiagCursor, Qt::SizeHorCursor,
-                                               Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeFDiagCursor,
-                                               Qt::SizeHorCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
-                                               Qt::PointingHandCursor};
-    for (int i = 1; i <= 9; ++i) {
-      HandleBox* h = handles_[static_cast<size_t>(i)];
-      const QRectF old = h->twipsRect();
-      h->setTwipsRect(QRectF(static_cast<float>(places[static_cast<size_t>(i)].x()),
-                             static_cast<float>(places[static_cast<size_t>(i)].y()), old.width(), old.height()),
-                      twipsPerPixelX(), twipsPerPixelY());
-      h->setCursor(pointers[i]);
-    }
-    const long colour = selectedItem->Locked() ? kLockedHandle : kUnlockedHandle;
-    for (int i = 1; i <= 8; ++i) {
-      handles_[static_cast<size_t>(i)]->setBackColor(colour);
-      handles_[static_cast<size_t>(i)]->show();
-    }
-    handles_[9]->show();
-    raiseHandles();
+    handles_->showAround(QRectF(selectedItem->zoomedLeft(), selectedItem->zoomedTop(), selectedItem->zoomedWidth(),
+                                selectedItem->zoomedHeight()),
+                         selectedItem->Locked());
     refreshEditMenu();
   });
 }
 
 void LabelDesigner::hideSelectionHandles() {
-  guarded(QStringLiteral("hideSelectionHandles"), kModule, [&] {
-    for (int i = 1; i <= 9; ++i)
-      if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->hide();
-  });
+  guarded(QStringLiteral("hideSelectionHandles"), kModule, [&] { handles_->hide(); });
 }
 
 void LabelDesigner::raiseHandles() {
-  guarded(QStringLiteral("raiseHandles"), kModule, [&] {
-    for (int i = 1; i <= 9; ++i)
-      if (HandleBox* h = handles_[static_cast<size_t>(i)]) h->raise();
-  });
+  guarded(QStringLiteral("raiseHandles"), kModule, [&] { handles_->raise(); });
 }
+
+HandleBox* LabelDesigner::selectionHandle(int index) const { return handles_->handle(index); }
 
 void LabelDesigner::showSelectionInItemSelector() {
   guarded(QStringLiteral("showSelectionInItemSelector"), kModule, [&] {
@@ -168,13 +219,13 @@ void LabelDesigner::selectFromItemSelector(const QString& itemName, long itemInd
     const QString key = itemName.left(3);
     const int index = static_cast<int>(itemIndex);
     if (key == QLatin1String("Bar"))
-      selectedItem = barcode(index);
+      selection_.select(barcode(index));
     else if (key == QLatin1String("Tex"))
-      selectedItem = text(index);
+      selection_.select(text(index));
     else if (key == QLatin1String("Pic"))
-      selectedItem = picture(index);
+      selection_.select(picture(index));
     else if (key == QLatin1String("Mai"))
-      selectedItem = label_;
+      selection_.select(label_);
     fillSizeBoxes(gainsFocus);
     showSelectionHandles();
   });
@@ -187,7 +238,7 @@ void LabelDesigner::showSelectionDetails() {
   });
 }
 
-void LabelDesigner::clearSelection() { selectedItem = nullptr; }
+void LabelDesigner::clearSelection() { selection_.clear(); }
 
 void LabelDesigner::unloadSelectedItem() {
   guarded(QStringLiteral("unloadSelectedItem"), kModule, [&] {

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +58,7 @@ class DesignerMouseTest : public ::testing::Test {
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     frame().addTextButton()->click();  // 1215 x 360 twips, selected with its handles
-    ASSERT_EQ(designer->selectedItem, designer->text(1));
+    ASSERT_EQ(designer->selection().item(), designer->text(1));
   }
   MainWindow& frame() { return fixture.frame(); }
   Database& db() { return *ProjectDatabase(); }
@@ -142,6 +143,43 @@ TEST_F(DesignerMouseTest, DraggingAnItemMovesItAndRecordsOnce) {
   EXPECT_TRUE(designer->widthEdit()->isEnabled());
 }
 
+TEST_F(DesignerMouseTest, ClicksChangeTheSelectionWhichSaysSoOncePerChange) {
+  Pointer pointer(frame());
+  std::vector<ItemWidget*> changes;
+  QObject::connect(&designer->selection(), &Selection::changed, [&](ItemWidget* item) { changes.push_back(item); });
+  auto lastChange = [&] { return changes.back(); };
+  const QWidget* label = designer->labelSurface();
+  const QPoint labelCorner = label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6));
+
+  pointer.click(labelCorner);
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(lastChange(), designer->labelSurface());
+  EXPECT_TRUE(handlesShown());
+  pointer.click(pointer.centreOf(designer->text(1)));
+  pointer.click(pointer.centreOf(designer->text(1)));  // the same item again changes nothing
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_EQ(lastChange(), designer->text(1));
+  EXPECT_EQ(frame().itemSelector()->currentText().left(4), "Text");
+
+  // The canvas beside the label empties the selection; handles, dimension
+  // lines and size boxes go with it.
+  pointer.click(label->mapTo(&frame(), QPoint(label->width() + 30, label->height() / 2)));
+  ASSERT_EQ(changes.size(), 3);
+  EXPECT_EQ(lastChange(), nullptr);
+  EXPECT_EQ(designer->selection().item(), nullptr);
+  EXPECT_FALSE(designer->selectionHandle(1)->isVisible());
+  EXPECT_FALSE(designer->selectionHandle(9)->isVisible());
+  EXPECT_FALSE(designer->dimensionsVisible());
+  EXPECT_FALSE(designer->widthEdit()->isVisible());
+  EXPECT_FALSE(designer->heightSpinner()->isVisible());
+  EXPECT_LE(frame().itemSelector()->currentIndex(), 0);
+
+  pointer.click(pointer.centreOf(designer->text(1)));
+  EXPECT_EQ(changes.size(), 4);
+  EXPECT_EQ(designer->selection().item(), designer->text(1));
+  EXPECT_TRUE(handlesShown());
+}
+
 TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
   Pointer pointer(frame());
   const QPoint start = pointer.centreOf(designer->selectionHandle(5));
@@ -201,9 +239,9 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
   auto mm = [](double twips) { return QString::number(twips / 56.7, 'f', 2) + " mm"; };
   auto expectShown = [&](const char* step) {
     SCOPED_TRACE(step);
-    ASSERT_NE(designer->selectedItem, nullptr);
-    EXPECT_EQ(designer->widthEdit()->text().toStdString(), mm(designer->selectedItem->realWidth()).toStdString());
-    EXPECT_EQ(designer->heightEdit()->text().toStdString(), mm(designer->selectedItem->realHeight()).toStdString());
+    ASSERT_NE(designer->selection().item(), nullptr);
+    EXPECT_EQ(designer->widthEdit()->text().toStdString(), mm(designer->selection().item()->realWidth()).toStdString());
+    EXPECT_EQ(designer->heightEdit()->text().toStdString(), mm(designer->selection().item()->realHeight()).toStdString());
   };
   TextItem* item = designer->text(1);
   const double startWidth = item->realWidth();
@@ -218,10 +256,10 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
   // The label's empty lower right corner selects the label.
   const QWidget* label = designer->labelSurface();
   pointer.click(label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6)));
-  ASSERT_EQ(designer->selectedItem, designer->labelSurface());
+  ASSERT_EQ(designer->selection().item(), designer->labelSurface());
   expectShown("label selected");
   pointer.click(pointer.centreOf(designer->text(1)));
-  ASSERT_EQ(designer->selectedItem, designer->text(1));
+  ASSERT_EQ(designer->selection().item(), designer->text(1));
   expectShown("item selected again");
 
   typeKey(Qt::Key_Z, Qt::ControlModifier);
@@ -241,7 +279,7 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
 
   // The label resized by typing, then the resize taken back.
   pointer.click(label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6)));
-  ASSERT_EQ(designer->selectedItem, designer->labelSurface());
+  ASSERT_EQ(designer->selection().item(), designer->labelSurface());
   const double labelWidth = designer->labelSurface()->realWidth();
   pointer.click(pointer.centreOf(designer->widthEdit()));
   QTest::keyClicks(QApplication::focusWidget(), "90");
@@ -253,11 +291,11 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
   expectShown("label resize undone");
 
   pointer.click(pointer.centreOf(designer->text(1)));
-  ASSERT_EQ(designer->selectedItem, designer->text(1));
+  ASSERT_EQ(designer->selection().item(), designer->text(1));
   typeKey(Qt::Key_C, Qt::ControlModifier);
   typeKey(Qt::Key_V, Qt::ControlModifier);
   ASSERT_NE(designer->text(2), nullptr);
-  EXPECT_EQ(designer->selectedItem, designer->text(2));
+  EXPECT_EQ(designer->selection().item(), designer->text(2));
   expectShown("pasted");
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
 }

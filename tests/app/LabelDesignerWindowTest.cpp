@@ -41,7 +41,7 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   EXPECT_TRUE(frame.windowTitle().endsWith(" *"));
   // Choosing the label in the selector selects it on the surface.
   frame.itemSelector()->setCurrentIndex(frame.itemSelector()->findText("Main Label"));
-  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_EQ(designer->selection().item(), designer->labelSurface());
   EXPECT_DOUBLE_EQ(frame.designer()->labelWidth(), designer->labelSurface()->realWidth());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   frame.shutDown();

@@ -231,7 +231,7 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
   EXPECT_TRUE(typedIntoBox);
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
   EXPECT_TRUE(program.recorder.messages.empty());
-  auto* item = dynamic_cast<PictureItem*>(program.designer()->selectedItem);
+  auto* item = dynamic_cast<PictureItem*>(program.designer()->selection().item());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->pictureLocation(), path);
   ASSERT_EQ(filters.size(), 1);
@@ -318,7 +318,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   EXPECT_EQ(highlighted, drawnBy->section(" [", 0, 0));
   EXPECT_EQ(boxAfterTab, "Arial");
   EXPECT_EQ(previewAfterTab, "Arial");
-  auto* item = dynamic_cast<TextItem*>(program.designer()->selectedItem);
+  auto* item = dynamic_cast<TextItem*>(program.designer()->selection().item());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->fontName(), "Arial");
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());

@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "FakeDesigner.h"
 #include "datasource/DataImport.h"
@@ -144,6 +146,23 @@ TEST_F(PreviewToolbarTest, PreviewButtonEntersAndCloseLeavesPreviewMode) {
   EXPECT_EQ(frame.previewMode().preview(), nullptr);
   EXPECT_EQ(shown(), kDesign);
   EXPECT_EQ(calls, QStringList{"reloadItems"});
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+TEST_F(PreviewToolbarTest, CustomPrintingButtonOpensTheLabelMenuUnderItsGroup) {
+  QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+  SheetPreview* preview = frame.previewMode().preview();
+  ASSERT_NE(preview, nullptr);
+  QTest::mouseClick(frame.customPrintingButton(), Qt::LeftButton);
+  QMenu* menu = preview->manipulationPopup();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  const QWidget* group = frame.customPrintingButton()->parentWidget();
+  EXPECT_EQ(group->objectName(), "customPrintingContainer");
+  EXPECT_EQ(menu->pos(), group->mapToGlobal(QPoint(0, group->height())));
+  menu->hide();
+  QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+  EXPECT_EQ(frame.previewMode().preview(), nullptr);
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 

@@ -25,7 +25,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   MainWindow& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
   frame.addBarcodeButton()->click();
-  ASSERT_NE(designer->selectedItem, nullptr);
+  ASSERT_NE(designer->selection().item(), nullptr);
 
   recorder.onDialog = [](QDialog& d) {
     auto& b = dynamic_cast<BarcodePropertiesDialog&>(d);
@@ -35,7 +35,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
   };
   designer->showProperties();
   EXPECT_EQ(lastStep(), "Barcode Properties");
-  auto* item = dynamic_cast<BarcodeItem*>(designer->selectedItem);
+  auto* item = dynamic_cast<BarcodeItem*>(designer->selection().item());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->alignment(), 2);
 

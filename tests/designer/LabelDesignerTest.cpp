@@ -22,7 +22,7 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_EQ(descriptions(), QStringList{"Add Label"});
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label"}));
   EXPECT_EQ(frame.list.currentIndex(), 1);
-  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_EQ(designer->selection().item(), designer->labelSurface());
   EXPECT_EQ(designer->selectionKind(), "Label");
   EXPECT_FALSE(frame.outputEnabled);
   EXPECT_FALSE(enabled("printPreviewAction"));
@@ -131,7 +131,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
   EXPECT_EQ(currentGroup(), 1);
   EXPECT_TRUE(onlyCurrentMarked(1));
   EXPECT_FALSE(designer->itemLoaded(ItemKind::Barcode, 1));
-  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_EQ(designer->selection().item(), designer->labelSurface());
   EXPECT_EQ(frame.list.currentText(), "Main Label");
   EXPECT_EQ(caption("undoAction"), "Can't Undo");
   EXPECT_EQ(caption("redoAction"), "Redo \"Insert Barcode\"");
@@ -161,7 +161,7 @@ TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
   EXPECT_EQ(descriptions().mid(2), (QStringList{"Lock Text", "Release Text"}));
   EXPECT_EQ(count("SELECT Locked FROM TextProperties ORDER BY ID DESC LIMIT 1"), 0);
   EXPECT_EQ(count("SELECT Locked FROM TextProperties ORDER BY ID DESC LIMIT 1 OFFSET 1"), 1);
-  EXPECT_FALSE(designer->selectedItem->Locked());
+  EXPECT_FALSE(designer->selection().item()->Locked());
 
   // The label can be locked as well; -999 keeps the stored lock.
   designer->selectLabel();
@@ -261,7 +261,7 @@ TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
   EXPECT_FALSE(enabled("pasteAction"));  // no clipboard file
 
   frame.list.setCurrentIndex(1);  // "Main Label"
-  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_EQ(designer->selection().item(), designer->labelSurface());
   for (const char* name : {"cutAction", "deleteAction", "resetSizeAction", "bringToFrontAction", "sendToBackAction"})
     EXPECT_FALSE(enabled(name)) << name;
   for (const char* name : {"copyAction", "propertiesAction", "lockItemAction"}) EXPECT_TRUE(enabled(name)) << name;
@@ -269,7 +269,7 @@ TEST_F(DesignerTest, EditMenuFollowsTheSelection) {
 
   // Nothing selected: the item entries go grey, Undo keeps its state.
   frame.list.setCurrentIndex(0);
-  EXPECT_EQ(designer->selectedItem, nullptr);
+  EXPECT_EQ(designer->selection().item(), nullptr);
   designer->prepareEditMenu();
   for (const char* name : {"cutAction", "copyAction", "deleteAction", "propertiesAction", "lockItemAction"})
     EXPECT_FALSE(enabled(name)) << name;
@@ -309,7 +309,7 @@ TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
   designer->deleteSelection();
   EXPECT_EQ(descriptions().last(), "Delete Text");
   EXPECT_FALSE(designer->itemLoaded(ItemKind::Text, 1));
-  EXPECT_EQ(designer->selectedItem, designer->labelSurface());
+  EXPECT_EQ(designer->selection().item(), designer->labelSurface());
   designer->selectFromItemSelector("Picture", 1, false);
   designer->cutSelection();
   EXPECT_EQ(descriptions().last(), "Cut Picture");
@@ -332,7 +332,7 @@ TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {
   designer->pasteItem();
   EXPECT_EQ(descriptions().last(), "Paste Picture");
   EXPECT_TRUE(designer->itemLoaded(ItemKind::Picture, 2));
-  EXPECT_EQ(designer->selectedItem, designer->picture(2));
+  EXPECT_EQ(designer->selection().item(), designer->picture(2));
 
   // Copy with nothing selected only refreshes the menu: the file is still there.
   designer->clearSelection();
@@ -350,7 +350,7 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
   } cases[] = {{567, 567, true}, {right, bottom, true}, {right + 1, 800, false}, {800, 566, false}, {1000, 900, true}};
   for (const Case& c : cases) {
     designer->pressCanvas(1, 0, c.x, c.y);
-    EXPECT_EQ(designer->selectedItem == designer->labelSurface(), c.label) << c.x << "," << c.y;
+    EXPECT_EQ(designer->selection().item() == designer->labelSurface(), c.label) << c.x << "," << c.y;
     EXPECT_EQ(designer->selectionHandle(1)->isVisibleTo(designer->designCanvas()), c.label);
   }
   designer->pressCanvas(1, 0, 600, 600);
