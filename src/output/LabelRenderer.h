@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "store/DesignerHost.h"
+#include "store/ItemKind.h"
 
 class QPainter;
 class QPrinter;
