@@ -58,6 +58,7 @@ void TextItem::setValues(const TextValues& values, const QString& textValue) {
     const double zoomed = values.font.points * zoom();
     values_ = values;
     values_.place = {};
+    values_.font.points = 0;
     resolvedText_ = textValue;
     fontZoomSize_ = zoomed;
   });
