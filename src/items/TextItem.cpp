@@ -130,10 +130,13 @@ void TextItem::setBackColor(qint32 Value) {
 
 int TextItem::textFlags() const { return TextItemFlags(values_.alignment, values_.wordWrap); }
 
-QString TextItem::drawnText() const { return TextItemShownText(resolvedText_, values_.decimalPlaces, values_.partShown); }
+QString TextItem::drawnText() const {
+  return TextItemShownText(resolvedText_, values_.decimalPlaces, values_.partShown);
+}
 
 QFont TextItem::itemFont(const QFont& base) const {
-  return ApplyItemFont(base, values_.font.family, fontZoomSize_, values_.font.bold, values_.font.italic, values_.font.strikethrough, values_.font.underline);
+  const ItemFont& f = values_.font;
+  return ApplyItemFont(base, f.family, fontZoomSize_, f.bold, f.italic, f.strikethrough, f.underline);
 }
 
 void TextItem::fontRefused() {
@@ -229,7 +232,8 @@ void TextItem::paintEvent(QPaintEvent*) {
     painter.setPen(ColorFromBgr(values_.foreColor));
     const QRect room(QPoint(0, 0), image_.size());
     painter.drawText(room, textFlags(),
-                     TextThatCanShow(drawnText(), QFontMetricsF(font, this), room.size(), values_.alignment, values_.wordWrap));
+                     TextThatCanShow(drawnText(), QFontMetricsF(font, this), room.size(), values_.alignment,
+                                     values_.wordWrap));
   } else if (!image_.isNull()) {
     painter.drawImage(0, 0, image_);
   }
@@ -266,7 +270,8 @@ bool TextItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, double twips
     const int l = px(x0, twipsPerPixelX), t = px(y0, twipsPerPixelY);
     const int boxRight = px(x0 + box.width(), twipsPerPixelX), boxBottom = px(y0 + box.height(), twipsPerPixelY);
     font_ = itemFont(font_);
-    const TextLook look{drawnText(), values_.alignment, values_.wordWrap, itemFont(destination.font()), values_.foreColor, values_.backColor};
+    const TextLook look{drawnText(),       values_.alignment, values_.wordWrap, itemFont(destination.font()),
+                        values_.foreColor, values_.backColor};
     const int r = px(x0 + zoomedWidth() - 30, twipsPerPixelX);
     const int b = px(y0 + zoomedHeight() - 30, twipsPerPixelY);
     const QRect textRect = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
