@@ -12,6 +12,7 @@
 #include "designer/DesignerLinks.h"
 #include "designer/LabelDesigner.h"
 #include "platform/Database.h"
+#include "store/EditHistory.h"
 #include "store/StoreDatabase.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
@@ -59,7 +60,7 @@ void addLabel(Database& db, int texts, int barcodes, QPoint barcodeStep) {
 class OpenDesigner : public lorvane::bench::ScratchProject {
  public:
   void open() {
-    designer = std::make_unique<lorvane::LabelDesigner>(&frame);
+    designer = std::make_unique<lorvane::LabelDesigner>(history, &frame);
     designer->resize(1200, 900);
     designer->relayout();
     designer->createSelectionHandles();
@@ -67,6 +68,7 @@ class OpenDesigner : public lorvane::bench::ScratchProject {
   }
 
   Frame frame;
+  lorvane::EditHistory history;
   std::unique_ptr<lorvane::LabelDesigner> designer;
 };
 

@@ -19,6 +19,7 @@
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "pagesetup/PageSetupDialog.h"
+#include "store/EditHistory.h"
 #include "platform/Twips.h"
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
@@ -35,7 +36,7 @@ namespace {
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
   explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame) {
-    designer_ = new LabelDesigner(this);
+    designer_ = new LabelDesigner(history_, this);
     // The designer's menus stand in the main window's bar while it is shown.
     frame_.menuBar()->clear();
     for (QMenu* menu : designer_->menus()) frame_.menuBar()->addMenu(menu);
@@ -101,6 +102,8 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
 
  private:
   MainWindow& frame_;
+  // The label's edit history, which the designer follows; it outlives it.
+  EditHistory history_;
   LabelDesigner* designer_ = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "items/LabelOutline.h"
 #include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
-#include "platform/Database.h"
+#include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/ClipboardFile.h"
@@ -19,20 +19,6 @@ namespace lorvane {
 
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
-const QChar kQuote = QLatin1Char('"');
-
-// The current snapshot's number, 0 when none is bookmarked. The current rows
-// are found through the bookmark index, whatever the length of the history.
-long currentGroup(Database& db) {
-  return static_cast<long>(
-      db.scalar(QStringLiteral("SELECT MAX(\"Group\") FROM \"History\" WHERE \"Bookmark\" = 1")).toLongLong());
-}
-
-bool groupExists(Database& db, long group) {
-  return !db.scalar(QStringLiteral("SELECT 1 FROM \"History\" WHERE \"Group\" = ? LIMIT 1"),
-                    {static_cast<qlonglong>(group)})
-              .isNull();
-}
 }  // namespace
 
 void LabelDesigner::refreshEditMenu() {
@@ -44,34 +30,13 @@ void LabelDesigner::refreshEditMenu() {
       enableEditEntries(false, false, false);
       return;
     }
-    Database& db = *ProjectDatabase();
-    const long group = currentGroup(db);
+    const EditMenuState state = editMenuState();
     QAction* undo = action("undoAction");
-    if (group == 0 || !groupExists(db, group - 1)) {
-      undo->setText(QStringLiteral("Can't Undo"));
-      undo->setEnabled(false);
-    } else {
-      const QVariant text = db.scalar(QStringLiteral("SELECT \"Group\" FROM \"Group\" WHERE \"ID\" = ?"),
-                                      {static_cast<qlonglong>(group)});
-      if (text.isNull()) throw AppError(3021, QStringLiteral("No current record."));
-      undo->setText(QStringLiteral("Undo ") + kQuote + text.toString() + kQuote);
-      undo->setEnabled(true);
-    }
+    undo->setText(state.undoCaption);
+    undo->setEnabled(state.undoEnabled);
     QAction* redo = action("redoAction");
-    // Redo needs the next snapshot's description as well as its rows.
-    const QVariant next =
-        group == 0 ? QVariant()
-                   : db.scalar(QStringLiteral("SELECT \"Group\".\"Group\" FROM \"History\" INNER JOIN \"Group\" ON "
-                                              "\"History\".\"Group\" = \"Group\".\"ID\" WHERE \"History\".\"Group\" = ? "
-                                              "LIMIT 1"),
-                               {static_cast<qlonglong>(group + 1)});
-    if (next.isNull()) {
-      redo->setText(QStringLiteral("Can't Redo"));
-      redo->setEnabled(false);
-    } else {
-      redo->setText(QStringLiteral("Redo ") + kQuote + next.toString() + kQuote);
-      redo->setEnabled(true);
-    }
+    redo->setText(state.redoCaption);
+    redo->setEnabled(state.redoEnabled);
     action("lockItemAction")->setChecked(selectedItem->Locked());
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     const bool isItem = kind && *kind != ItemKind::Label;
@@ -93,18 +58,34 @@ void LabelDesigner::enableEditEntries(bool canCut, bool canCopy, bool canDelete)
   guarded(QStringLiteral("enableEditEntries"), kModule, [&] {
     action("cutAction")->setEnabled(canCut);
     action("copyAction")->setEnabled(canCopy);
-    action("pasteAction")->setEnabled(CheckIfClipboardFileExists(*this));
+    QString caption = action("pasteAction")->text();
+    const bool canPaste = CheckIfClipboardFileExists(caption);
+    setPasteCaption(caption);
+    action("pasteAction")->setEnabled(canPaste);
     action("deleteAction")->setEnabled(canDelete);
   });
 }
 
-void LabelDesigner::moveBookmark(long group) {
-  // Only the rows of the two snapshots change, so a step costs the same
+void LabelDesigner::showMovedBookmark() {
+  // Only the rows of the two snapshots changed, so a step costs the same
   // with ten snapshots behind it as with ten thousand.
-  if (!moveBookmarkTo(group)) return;
   const long n = reloadItems();
-  unloadItemsOutsideSnapshot(*this, n);
+  unloadItemsOutsideSnapshot(n);
   showSelectionInItemSelector();
+}
+
+void LabelDesigner::unloadItemsOutsideSnapshot(long group) {
+  guarded(QStringLiteral("unloadItemsOutsideSnapshot"), kModule, [&] {
+    for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
+      const int upper = itemUpperBound(kind);
+      for (int index = 1; index <= upper; ++index) {
+        if (!itemLoaded(kind, index)) continue;
+        if (leadingNumber(itemTag(kind, index)) != static_cast<double>(group)) unloadItem(kind, index);
+      }
+    }
+    selectLabel();
+    repaintSurface();
+  });
 }
 
 void LabelDesigner::undoChange() {
@@ -114,9 +95,7 @@ void LabelDesigner::undoChange() {
   }
   undoBusy_ = true;
   try {
-    Database& db = *ProjectDatabase();
-    const long group = currentGroup(db);
-    if (group - 1 > 0 && groupExists(db, group - 1)) moveBookmark(group - 1);
+    history_.undo();
   } catch (...) {
     ReportError(QStringLiteral("undoChange"), kModule);
   }
@@ -125,9 +104,7 @@ void LabelDesigner::undoChange() {
 
 void LabelDesigner::redoChange() {
   guarded(QStringLiteral("redoChange"), kModule, [&] {
-    Database& db = *ProjectDatabase();
-    const long group = currentGroup(db);
-    if (group > 0 && groupExists(db, group + 1)) moveBookmark(group + 1);
+    history_.redo();
   });
 }
 

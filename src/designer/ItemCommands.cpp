@@ -9,12 +9,12 @@
 #include "items/LabelOutline.h"
 #include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
-#include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
+#include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -48,11 +48,11 @@ void LabelDesigner::copySelection() {
       if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(selectedItemId(), static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
         label_->copyToClipboard();
         setItemBordersVisible(true);
       } else if (kind) {
-        SaveToClipboardTextfile(*this, static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(selectedItemId(), static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
         selectedItem->copyToClipboard();
       }
     }
@@ -66,7 +66,7 @@ void LabelDesigner::cutSelection() {
       copySelection();
       const std::optional<ItemKind> kind = kindOf(selectedItem);
       if (kind && *kind != ItemKind::Label)
-        deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
+        history_.recordRemoval(selectedItem->ID(), QStringLiteral("Cut ") + itemKindName(*kind));
       selection_.select(label_);
       showSelectionInItemSelector();
     }
@@ -79,7 +79,7 @@ void LabelDesigner::deleteSelection() {
     if (!selectedItem) return;
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     if (kind && *kind != ItemKind::Label)
-      deleteHistoryEntry(*this, selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
+      history_.recordRemoval(selectedItem->ID(), QStringLiteral("Delete ") + itemKindName(*kind));
     if (frame_) frame_->markModified();
   });
 }
@@ -88,33 +88,33 @@ void LabelDesigner::pasteItem() {
   guarded(QStringLiteral("pasteItem"), kModule, [&] {
     discardRedoSnapshots();
     if (frame_) frame_->markModified();
-    PasteNewEntry(*this, ReadClipboardFile());
+    PasteRoom room;
+    for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture})
+      room.upperIndex[static_cast<size_t>(kind) - 1] = itemUpperBound(kind);
+    room.itemsBottom = itemsBottom();
+    room.itemsRight = itemsRight();
+    room.labelWidth = labelWidth();
+    room.labelHeight = labelHeight();
+    PastedEntry pasted;
+    if (!PasteNewEntry(history_, ReadClipboardFile(), room, pasted)) return;
+    if (pasted.kind != ItemKind::Label) selectItem(pasted.kind, pasted.index);
+    showSelectionInItemSelector();
   });
 }
 
 void LabelDesigner::bringToFront() {
   guarded(QStringLiteral("bringToFront"), kModule, [&] {
     if (!selectedItem) return;
-    discardRedoSnapshots();
     if (frame_) frame_->markModified();
-    const long top = static_cast<long>(
-        ProjectDatabase()->scalar(QStringLiteral("SELECT MAX(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
-            .toLongLong());
-    replaceHistoryEntry(selectedItem->ID(), -999, top + 1, QStringLiteral("Bring to Front"));
-    reloadItems();
+    history_.recordOrder(selectedItem->ID(), currentTopOrder() + 1, QStringLiteral("Bring to Front"));
   });
 }
 
 void LabelDesigner::sendToBack() {
   guarded(QStringLiteral("sendToBack"), kModule, [&] {
     if (!selectedItem) return;
-    discardRedoSnapshots();
     if (frame_) frame_->markModified();
-    const long bottom = static_cast<long>(
-        ProjectDatabase()->scalar(QStringLiteral("SELECT MIN(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1"))
-            .toLongLong());
-    replaceHistoryEntry(selectedItem->ID(), -999, bottom - 1, QStringLiteral("Send to Back"));
-    reloadItems();
+    history_.recordOrder(selectedItem->ID(), currentBottomOrder() - 1, QStringLiteral("Send to Back"));
   });
 }
 

@@ -12,14 +12,13 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/AppError.h"
-#include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/EditHistory.h"
+#include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
-#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -44,21 +43,6 @@ bool settingBool(const QString& section, const QString& key) {
   return v != 0;
 }
 
-// INSERT of the named columns with bound values; returns the new row's ID.
-long insertRow(const QString& table, const QStringList& columns, const QVariantList& values) {
-  QStringList quoted, marks;
-  for (const QString& c : columns) {
-    quoted << Database::quoteIdentifier(c);
-    marks << QStringLiteral("?");
-  }
-  Database* db = ProjectDatabase();
-  db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(Database::quoteIdentifier(table), quoted.join(QLatin1String(", ")),
-                       marks.join(QLatin1String(", "))),
-              values);
-  return static_cast<long>(db->lastInsertId());
-}
-
 }  // namespace
 
 void LabelDesigner::clampToLabel(double& left, double& top, double& width, double& height) {
@@ -77,64 +61,61 @@ void LabelDesigner::clampToLabel(double& left, double& top, double& width, doubl
 
 void LabelDesigner::insertItem(ItemKind kind) {
   guarded(QStringLiteral("insertItem"), kModule, [&] {
-    discardRedoSnapshots();
     if (frame_) frame_->markModified();
     const double W = label_->realWidth(), H = label_->realHeight();
     int index = 0;
-    QStringList columns{QStringLiteral("Index"), QStringLiteral("Left"), QStringLiteral("Top"),
-                        QStringLiteral("Width"), QStringLiteral("Height")};
-    QVariantList values;
-    double left = 0, top = H / 5, width = 0, height = 0;
+    ItemPlace place;
     auto geometry = [&](double w, double h) {
-      width = w;
-      height = h;
-      left = W / 2 - w / 2;
-      clampToLabel(left, top, width, height);
+      place.width = w;
+      place.height = h;
+      place.top = H / 5;
+      place.left = W / 2 - w / 2;
+      clampToLabel(place.left, place.top, place.width, place.height);
       if (index > 32767) throw AppError(6, QStringLiteral("Overflow"));
-      values = {index, left, top, width, height};
     };
+    RecordRow row;
     if (kind == ItemKind::Barcode) {
-      index = itemUpperBound(ItemKind::Barcode) + 1;
+      BarcodeValues v;
+      index = v.index = itemUpperBound(ItemKind::Barcode) + 1;
       geometry(2700, 905);
-      const double barType = settingNumber("Default Barcode", "Type", "10");
-      columns << "Bar code Type" << "Source Type" << "Alignment" << "Display Value" << "Rows" << "Cols"
-              << "EC Level" << "Font Size" << "Font Type" << "Bold" << "Italic" << "Strikethrough" << "Underline"
-              << "Fore Color" << "Back Color" << "Show Text" << "Allow Full Scalling" << "Orientation" << "Locked";
-      values << static_cast<qlonglong>(RoundToLong(barType)) << 0 << 0 << QStringLiteral("123456") << 13 << 8 << 2
-             << 9.0 << QStringLiteral("Arial") << false << false << false << false << 0 << 16777215 << true << false
-             << 0 << false;
+      v.place = place;
+      v.symbology = static_cast<qint32>(RoundToLong(settingNumber("Default Barcode", "Type", "10")));
+      v.value = QStringLiteral("123456");
+      v.rows = 13;
+      v.cols = 8;
+      v.errorCorrection = 2;
+      v.font = {QStringLiteral("Arial"), 9.0};
+      v.foreColor = 0;
+      v.backColor = 16777215;
+      v.showText = true;
+      row = recordRow(v, RecordUse::NewItem);
     } else if (kind == ItemKind::Text) {
-      const QString font = readSetting("Default Text", "FontType", "Arial");
-      const double size = settingNumber("Default Text", "FontSize", "14.25");
-      const bool italic = settingBool("Default Text", "FontItalics");
-      const bool bold = settingBool("Default Text", "FontBold");
-      const bool strike = settingBool("Default Text", "FontStrikethrough");
-      const bool underline = settingBool("Default Text", "FontUnderline");
-      const double fore = settingNumber("Default Text", "FontForeColor", "0");
-      const double back = settingNumber("Default Text", "FontBackColor", "16777215");
-      index = itemUpperBound(ItemKind::Text) + 1;
+      TextValues v;
+      v.font.family = readSetting("Default Text", "FontType", "Arial");
+      v.font.points = settingNumber("Default Text", "FontSize", "14.25");
+      v.font.italic = settingBool("Default Text", "FontItalics");
+      v.font.bold = settingBool("Default Text", "FontBold");
+      v.font.strikethrough = settingBool("Default Text", "FontStrikethrough");
+      v.font.underline = settingBool("Default Text", "FontUnderline");
+      v.foreColor = static_cast<qint32>(RoundToLong(settingNumber("Default Text", "FontForeColor", "0")));
+      v.backColor = static_cast<qint32>(RoundToLong(settingNumber("Default Text", "FontBackColor", "16777215")));
+      index = v.index = itemUpperBound(ItemKind::Text) + 1;
       geometry(1215, 360);
-      columns << "Source Type" << "Alignment" << "Display Value" << "Font Size" << "Font Type" << "Bold" << "Italic"
-              << "Strikethrough" << "Underline" << "Fore Color" << "Back Color" << "Locked";
-      values << 0 << 0 << QStringLiteral("New Text") << size << font << bold << italic << strike << underline
-             << static_cast<qlonglong>(RoundToLong(fore)) << static_cast<qlonglong>(RoundToLong(back)) << false;
+      v.place = place;
+      v.value = QStringLiteral("New Text");
+      row = recordRow(v, RecordUse::NewItem);
     } else if (kind == ItemKind::Picture) {
-      index = itemUpperBound(ItemKind::Picture) + 1;
+      PictureValues v;
+      index = v.index = itemUpperBound(ItemKind::Picture) + 1;
       geometry(510, 510);
-      columns << "Location" << "Locked";
-      values << QString() << false;
+      v.place = place;
+      row = recordRow(v);
     } else {
       return;
     }
-    {
-      // The row and its snapshot are written together or not at all.
-      WriteScope scope(*ProjectDatabase());
-      const long type = static_cast<long>(kind);
-      const long id = insertRow(PropertyTable(type), columns, values);
-      if (!addHistoryEntry(type, id, QStringLiteral("Insert ") + itemKindName(kind))) return;
-      scope.commit();
-    }
-    reloadItems();
+    // The record and its snapshot are written together or not at all; the
+    // history then has the surface rebuilt.
+    if (!history_.recordNew(static_cast<long>(kind), row, QStringLiteral("Insert ") + itemKindName(kind))) return;
     selection_.select(element(kind, index));
     fillSizeBoxes(false);
     showSelectionInItemSelector();
@@ -150,94 +131,53 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
     const std::optional<ItemKind> kind = kindOf(updatedItem);
     const QString table = kind ? PropertyTable(static_cast<long>(*kind)) : QString();
     if (table.isEmpty()) throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
-    Database* db = ProjectDatabase();
-    const QString quoted = Database::quoteIdentifier(table);
-    const Recordset current =
-        db->query(QStringLiteral("SELECT %1.\"ID\" FROM \"History\" INNER JOIN %1 ON \"History\".\"ID\" = %1.\"ID\" "
-                                 "WHERE \"History\".\"AutoID\" = ?")
-                      .arg(quoted),
-                  {static_cast<qlonglong>(updatedItem->ID())});
-    if (current.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
-    const Recordset row = db->query(QStringLiteral("SELECT * FROM %1 WHERE \"ID\" = ?").arg(quoted),
-                                    {current.at(0, "ID")});
-    if (row.recordCount() == 0) throw AppError(3021, QStringLiteral("No current record."));
-    if (lockState == -999) lockState = row.at(0, "Locked").toDouble() != 0 ? -1 : 0;
+    const std::optional<bool> storedLock = entryRecordLocked(updatedItem->ID(), static_cast<long>(*kind));
+    if (!storedLock) throw AppError(3021, QStringLiteral("No current record."));
+    if (lockState == -999) lockState = *storedLock ? -1 : 0;
     const bool locked = lockState != 0;
 
-    QStringList columns;
-    QVariantList values;
-    auto put = [&](const char* column, const QVariant& value) {
-      columns << QLatin1String(column);
-      values << value;
-    };
     const double labelLeft = label_->realLeft(), labelTop = label_->realTop();
+    auto placeOf = [&](const ItemWidget& c) {
+      return ItemPlace{c.realLeft() - labelLeft, c.realTop() - labelTop, c.realWidth(), c.realHeight(), locked};
+    };
+    RecordRow row;
     if (kind == ItemKind::Barcode) {
       auto* c = static_cast<BarcodeItem*>(updatedItem);
-      put("Index", indexOf(c));
-      put("Left", c->realLeft() - labelLeft);
-      put("Top", c->realTop() - labelTop);
-      put("Width", c->realWidth());
-      put("Height", c->realHeight());
-      put("Alignment", static_cast<qlonglong>(c->alignment()));
-      put("Bar code Type", static_cast<qlonglong>(c->barcodeType()));
-      put("Orientation", static_cast<qlonglong>(c->orientation()));
-      put("Source Type", static_cast<qlonglong>(c->sourceType()));
-      put("Display Value", c->Caption());
-      put("EC Level", static_cast<qlonglong>(c->errorCorrection()));
-      put("Font Size", c->fontSize());
-      put("Font Type", c->fontName());
-      put("Bold", c->bold());
-      put("Italic", c->italic());
-      put("Strikethrough", c->strikethrough());
-      put("Underline", c->underline());
-      put("Fore Color", static_cast<qlonglong>(c->foreColor()));
-      put("Back Color", static_cast<qlonglong>(c->backColor()));
-      put("Show Text", c->showsReadableText());
-      put("Allow Full Scalling", c->allowsFullScaling());
+      BarcodeValues v;
+      v.index = indexOf(c);
+      v.place = placeOf(*c);
+      v.alignment = static_cast<qint32>(c->alignment());
+      v.symbology = static_cast<qint32>(c->barcodeType());
+      v.orientation = static_cast<qint32>(c->orientation());
+      v.sourceType = static_cast<qint32>(c->sourceType());
+      v.value = c->Caption();
+      v.errorCorrection = static_cast<qint32>(c->errorCorrection());
+      v.font = {c->fontName(), c->fontSize(), c->bold(), c->italic(), c->strikethrough(), c->underline()};
+      v.foreColor = static_cast<qint32>(c->foreColor());
+      v.backColor = static_cast<qint32>(c->backColor());
+      v.showText = c->showsReadableText();
+      v.fullScaling = c->allowsFullScaling();
+      row = recordRow(v, RecordUse::ChangedItem);
     } else if (kind == ItemKind::Text) {
       auto* c = static_cast<TextItem*>(updatedItem);
-      put("Index", indexOf(c));
-      put("Decimal Places", c->decimalPlaces());
-      put("ShowOnlyDecimalPlaces", static_cast<int>(c->partShown()));
-      put("WordWrap", static_cast<int>(c->wordWrap()));
-      put("Left", c->realLeft() - labelLeft);
-      put("Top", c->realTop() - labelTop);
-      put("Width", c->realWidth());
-      put("Height", c->realHeight());
-      put("Alignment", c->alignment());
-      put("Source Type", c->sourceType());
-      put("Display Value", c->Caption());
-      put("Font Size", c->fontSize());
-      put("Font Type", c->fontName());
-      put("Bold", c->bold());
-      put("Italic", c->italic());
-      put("Strikethrough", c->strikethrough());
-      put("Underline", c->underline());
-      put("Fore Color", c->foreColor());
-      put("Back Color", c->backColor());
+      TextValues v = c->values();
+      v.index = indexOf(c);
+      v.place = placeOf(*c);
+      row = recordRow(v, RecordUse::ChangedItem);
     } else if (kind == ItemKind::Picture) {
       auto* c = static_cast<PictureItem*>(updatedItem);
-      put("Index", indexOf(c));
-      put("Left", c->realLeft() - labelLeft);
-      put("Top", c->realTop() - labelTop);
-      put("Width", c->realWidth());
-      put("Height", c->realHeight());
-      put("Location", c->pictureLocation());
+      PictureValues v = c->values();
+      v.index = indexOf(c);
+      v.place = placeOf(*c);
+      row = recordRow(v);
     } else {
-      put("Width", label_->realWidth());
-      put("Height", label_->realHeight());
-      put("Print Unit QTY Type", static_cast<qlonglong>(label_->copiesSource()));
-      put("Print Unit QTY Value", label_->copiesValue());
-      put("Label Shape", static_cast<qlonglong>(label_->LabelShape()));
+      LabelValues v = label_->values();
+      v.width = label_->realWidth();
+      v.height = label_->realHeight();
+      v.locked = locked;
+      row = recordRow(v);
     }
-    put("Locked", locked);
-    {
-      WriteScope scope(*db);
-      const long newId = insertRow(table, columns, values);
-      if (!replaceHistoryEntry(updatedItem->ID(), newId, 0, description)) return;
-      scope.commit();
-    }
-    reloadItems();
+    if (!history_.recordChange(updatedItem->ID(), static_cast<long>(*kind), row, description)) return;
     showSelectionInItemSelector();
   });
 }
@@ -245,15 +185,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
 void LabelDesigner::storeSizeInPlace(ItemWidget* item) {
   guarded(QStringLiteral("storeSizeInPlace"), kModule, [&] {
     if (!item) return;
-    Database* db = ProjectDatabase();
-    const Recordset entry = db->query(QStringLiteral("SELECT \"ID\", \"Type\" FROM \"History\" WHERE \"AutoID\" = ?"),
-                                      {static_cast<qlonglong>(item->ID())});
-    if (entry.recordCount() == 0) return;
-    const QString table = PropertyTable(static_cast<long>(entry.at(0, "Type").toLongLong()));
-    if (table.isEmpty()) return;
-    db->execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
-                    .arg(Database::quoteIdentifier(table)),
-                {item->realWidth(), item->realHeight(), entry.at(0, "ID")});
+    lorvane::storeSizeInPlace(item->ID(), item->realWidth(), item->realHeight());
   });
 }
 

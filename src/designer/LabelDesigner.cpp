@@ -29,6 +29,7 @@
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/EditHistory.h"
+#include "store/ItemRecordStore.h"
 
 namespace lorvane {
 
@@ -43,7 +44,8 @@ DesignerDialogHooks& designerDialogHooks() {
   return hooks;
 }
 
-LabelDesigner::LabelDesigner(DesignerFrame* frame, QWidget* parent) : QScrollArea(parent), frame_(frame) {
+LabelDesigner::LabelDesigner(EditHistory& history, DesignerFrame* frame, QWidget* parent)
+    : QScrollArea(parent), history_(history), frame_(frame) {
   setObjectName(QStringLiteral("LabelDesigner"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
@@ -64,18 +66,23 @@ LabelDesigner::LabelDesigner(DesignerFrame* frame, QWidget* parent) : QScrollAre
   buildMenus();
   assignMenuKeys(*this);
   prepareMenus();
-  setDesignerHost(this);
+  // The surface follows the history: a recorded edit rebuilds it, Undo and
+  // Redo rebuild it and drop the controls of other snapshots, and a removed
+  // entry leaves the surface before that.
+  connect(&history_, &EditHistory::entryRemoved, this, [this](long entryId) {
+    if (selectedItem && selectedItem->ID() == entryId) unloadSelectedItem();
+    selectLabel();
+  });
+  connect(&history_, &EditHistory::snapshotRecorded, this, [this] { reloadItems(); });
+  connect(&history_, &EditHistory::bookmarkMoved, this, [this] { showMovedBookmark(); });
   // The project's unit was read before the designer was made: its entry is
   // ticked from the start.
-  setMillimetresChecked(ViewState::unitName == QLatin1String("mm"));
-  setInchesChecked(ViewState::unitName == QLatin1String("in"));
+  showUnitChecks();
   // Every event passes here first: key preview and select-all on focus.
   qApp->installEventFilter(this);
 }
 
-LabelDesigner::~LabelDesigner() {
-  if (designerHost() == this) setDesignerHost(nullptr);
-}
+LabelDesigner::~LabelDesigner() = default;
 
 void LabelDesigner::buildControls() {
   canvas_ = new DesignCanvas(*this, this);
@@ -283,21 +290,18 @@ void LabelDesigner::resetDesigner() {
   guarded(QStringLiteral("resetDesigner"), kModule, [&] {
     drag_->setOutlineVisible(false);
     selection_.select(label_);
-    Database* db = ProjectDatabase();
-    const Recordset latest = db->query(
-        QStringLiteral("SELECT \"Group\", \"Type\", \"ID\" FROM \"History\" WHERE \"Group\" IN "
-                       "(SELECT MAX(\"Group\") FROM \"History\")"));
-    if (latest.recordCount() == 0) {
-      discardRedoSnapshots();
+    // Recording the first label rebuilds the surface.
+    bool rebuilt = false;
+    if (historyIsEmpty()) {
       // Sizes come from the last saved project: leading number, halves to even.
-      const double width = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultWidth", "3000")));
-      const double height = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultHeight", "1000")));
-      db->execute(QStringLiteral("INSERT INTO \"LabelProperties\" (\"Width\", \"Height\", \"Print Unit QTY Type\", "
-                                 "\"Print Unit QTY Value\", \"Label Shape\", \"Locked\") VALUES (?, ?, 0, '1', 1, 0)"),
-                  {width, height});
-      addHistoryEntry(4, static_cast<long>(db->lastInsertId()), QStringLiteral("Add Label"));
+      LabelValues label;
+      label.width = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultWidth", "3000")));
+      label.height = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultHeight", "1000")));
+      label.copiesValue = QStringLiteral("1");
+      label.shape = 1;
+      rebuilt = history_.recordNew(static_cast<long>(ItemKind::Label), recordRow(label), QStringLiteral("Add Label"));
     }
-    reloadItems();
+    if (!rebuilt) reloadItems();
     showSelectionInItemSelector();
   });
 }
@@ -400,6 +404,16 @@ double LabelDesigner::labelHeight() { return label_->realHeight(); }
 void LabelDesigner::setPasteCaption(const QString& caption) { action("pasteAction")->setText(caption); }
 void LabelDesigner::setMillimetresChecked(bool checked) { action("millimetresAction")->setChecked(checked); }
 void LabelDesigner::setInchesChecked(bool checked) { action("inchesAction")->setChecked(checked); }
+
+void LabelDesigner::showUnitChecks() {
+  if (ViewState::unitName == QLatin1String("mm")) {
+    setMillimetresChecked(true);
+    setInchesChecked(false);
+  } else if (ViewState::unitName == QLatin1String("in")) {
+    setInchesChecked(true);
+    setMillimetresChecked(false);
+  }
+}
 
 void LabelDesigner::repaintSurface() { repaint(); }
 

@@ -12,7 +12,7 @@
 
 #include "designer/Selection.h"
 #include "designer/SurfaceGeometry.h"
-#include "store/DesignerHost.h"
+#include "store/ItemKind.h"
 
 class QAction;
 class QDialog;
@@ -22,6 +22,8 @@ class QMenu;
 namespace lorvane {
 
 class DesignCanvas;
+class EditHistory;
+struct SnapshotEntry;
 class DesignerFrame;
 enum class DesignerDialog;
 class HandleBox;
@@ -40,16 +42,19 @@ class TextItem;
 // Edit, Tools and Help menus the main window shows while it is active.
 //
 // The project database holds the label; the controls only show the current
-// snapshot of its edit history. Every recorded change writes new property
-// rows and one snapshot, then rebuilds the surface from it (reloadItems).
+// snapshot of its edit history. Every recorded change goes through the
+// EditHistory handed to the designer, which writes new property rows and one
+// snapshot and then tells the designer, which rebuilds the surface from it
+// (reloadItems).
 //
 // Geometry on the canvas is in zoomed twips; what is stored is real twips
 // with item positions relative to the label's top-left corner.
-class LabelDesigner : public QScrollArea, public DesignerHost {
+class LabelDesigner : public QScrollArea {
   Q_OBJECT
 
  public:
-  explicit LabelDesigner(DesignerFrame* frame, QWidget* parent = nullptr);
+  // The history outlives the designer.
+  LabelDesigner(EditHistory& history, DesignerFrame* frame, QWidget* parent = nullptr);
   ~LabelDesigner() override;
 
   // ---- the public interface ------------------------------------------------
@@ -59,7 +64,7 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   void resetDesigner();
   void insertItem(ItemKind kind);
   void recordItemChange(ItemWidget* updatedItem, int lockState, const QString& description);
-  long reloadItems() override;
+  long reloadItems();
   void showDimensionLines(bool visible);
   void createSelectionHandles();
   void hideSelectionHandles();
@@ -72,27 +77,27 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   void relayout();
   void scrollToTopLeft();
 
-  // ---- what the project store calls --------------------------------------
-  long itemsBottom() override;
-  long itemsRight() override;
+  // ---- the surface as the commands see it ----------------------------------
+  long itemsBottom();
+  long itemsRight();
   long zoomedContentBottom();
   long zoomedContentRight();
   void refreshEditMenu();
-  void showSelectionInItemSelector() override;
-  void unloadSelectedItem() override;
-  void repaintSurface() override;
-  long selectedItemId() override;
-  void selectLabel() override;
-  void selectItem(ItemKind kind, int index) override;
-  int itemUpperBound(ItemKind kind) override;
-  bool itemLoaded(ItemKind kind, int index) override;
-  QString itemTag(ItemKind kind, int index) override;
-  void unloadItem(ItemKind kind, int index) override;
-  double labelWidth() override;
-  double labelHeight() override;
-  void setPasteCaption(const QString& caption) override;
-  void setMillimetresChecked(bool checked) override;
-  void setInchesChecked(bool checked) override;
+  void showSelectionInItemSelector();
+  void unloadSelectedItem();
+  void repaintSurface();
+  long selectedItemId();
+  void selectLabel();
+  void selectItem(ItemKind kind, int index);
+  int itemUpperBound(ItemKind kind);
+  bool itemLoaded(ItemKind kind, int index);
+  QString itemTag(ItemKind kind, int index);
+  void unloadItem(ItemKind kind, int index);
+  double labelWidth();
+  double labelHeight();
+  void setPasteCaption(const QString& caption);
+  void setMillimetresChecked(bool checked);
+  void setInchesChecked(bool checked);
 
   // ---- controls ------------------------------------------------------------
   QWidget* designCanvas() const;
@@ -201,10 +206,10 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   void buildSelectionTools();
 
   // Surface build.
-  bool buildBarcode(long id, long order, long autoId, const QString& group);
-  bool buildText(long id, long order, long autoId, const QString& group);
-  bool buildPicture(long id, long order, long autoId, const QString& group);
-  void buildLabel(long id, long order, long autoId);
+  bool buildBarcode(const SnapshotEntry& entry);
+  void buildText(const SnapshotEntry& entry);
+  void buildPicture(const SnapshotEntry& entry);
+  void buildLabel(const SnapshotEntry& entry);
   template <class T>
   T* loadElement(std::map<int, T*>& items, int index);
   void wireItem(ItemWidget* item);
@@ -230,7 +235,14 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
 
   // Edit menu.
   void enableEditEntries(bool canCut, bool canCopy, bool canDelete);
-  void moveBookmark(long group);
+  // After Undo or Redo: rebuilds the surface, unloads the controls of other
+  // snapshots and shows the selection.
+  void showMovedBookmark();
+  // Unloads the item controls that were not built from snapshot group,
+  // selects the label and repaints.
+  void unloadItemsOutsideSnapshot(long group);
+  // Ticks the Units entry of the unit in force.
+  void showUnitChecks();
 
   // Size boxes.
   void fillSizeBoxes(bool gainsFocus);
@@ -259,6 +271,7 @@ class LabelDesigner : public QScrollArea, public DesignerHost {
   double twipsPerPixelX() const;
   double twipsPerPixelY() const;
 
+  EditHistory& history_;
   DesignerFrame* frame_;
   DesignCanvas* canvas_ = nullptr;
   PaintedLayer* dimensionLayer_ = nullptr;

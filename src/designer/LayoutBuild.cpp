@@ -13,10 +13,10 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/AppError.h"
-#include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/ItemRecordStore.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {
@@ -24,30 +24,9 @@ namespace lorvane {
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
 
-// A stored value read for a control member. Null is not a value any of
-// these members can take.
-const QVariant& notNull(const QVariant& v) {
-  if (v.isNull()) throw AppError(94, QStringLiteral("Invalid use of Null"));
-  return v;
-}
-long asLong(const QVariant& v) { return static_cast<long>(RoundToLong(notNull(v).toDouble())); }
-double asDouble(const QVariant& v) { return notNull(v).toDouble(); }
-bool asBool(const QVariant& v) { return notNull(v).toDouble() != 0; }
-QString asText(const QVariant& v) { return notNull(v).toString(); }
-int asIndex(const QVariant& v) {
-  const long i = asLong(v);
-  if (i < -32768 || i > 32767) throw AppError(6, QStringLiteral("Overflow"));
-  return static_cast<int>(i);
-}
-
 // The item selector shows the start of a long value: a whole value of
 // megabytes would hold up the list each time it opens.
 QString entryValue(const QString& shown) { return shown.left(255); }
-
-Recordset propertyRow(const char* table, long id) {
-  return ProjectDatabase()->query(QStringLiteral("SELECT * FROM \"%1\" WHERE \"ID\" = ?").arg(QLatin1String(table)),
-                                  {static_cast<qlonglong>(id)});
-}
 }  // namespace
 
 // The drop-down text of a picture: the file name of its location.
@@ -80,122 +59,82 @@ void LabelDesigner::wireItem(ItemWidget* item) {
   connect(item, &ItemWidget::doubleClicked, this, [this] { showProperties(); });
 }
 
-bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString& group) {
-  Recordset rs = propertyRow("BarcodeProperties", id);
-  if (rs.eof()) return true;
-  BarcodeItem* c = loadElement(barcodes_, asIndex(rs.value("Index")));
-  const QString stored = asText(rs.value("Display Value"));
-  const QString shown = firstRowValue(stored);
+bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
+  const std::optional<BarcodeValues> record = readBarcodeRecord(entry.recordId);
+  if (!record) return true;
+  const BarcodeValues& v = *record;
+  BarcodeItem* c = loadElement(barcodes_, v.index);
+  const QString shown = firstRowValue(v.value);
   c->hide();
   c->ClearSizeVariables();
-  c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
-  c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
-  c->setRealWidth(asDouble(rs.value("Width")));
-  c->setRealHeight(asDouble(rs.value("Height")));
-  c->setAlignment(asLong(rs.value("Alignment")));
-  c->setSourceType(asLong(rs.value("Source Type")));
-  c->setBarcodeType(asLong(rs.value("Bar code Type")));
-  c->setErrorCorrection(asLong(rs.value("EC Level")));
-  c->setFontType(asText(rs.value("Font Type")));
-  c->setFontSize(asDouble(rs.value("Font Size")));
-  c->setBold(asBool(rs.value("Bold")));
-  c->setItalic(asBool(rs.value("Italic")));
-  c->setStrikethrough(asBool(rs.value("Strikethrough")));
-  c->setUnderline(asBool(rs.value("Underline")));
-  c->setForeColor(asLong(rs.value("Fore Color")));
-  c->setBackColor(asLong(rs.value("Back Color")));
-  c->setShowsReadableText(asBool(rs.value("Show Text")));
-  c->setAllowFullScaling(asBool(rs.value("Allow Full Scalling")));
-  c->setOrientation(asLong(rs.value("Orientation")));
-  c->setLocked(asBool(rs.value("Locked")));
-  c->setID(static_cast<qint32>(autoId));
-  c->setOrder(static_cast<qint32>(order));
+  c->setPlaceOn(*label_, v.place);
+  c->setAlignment(v.alignment);
+  c->setSourceType(v.sourceType);
+  c->setBarcodeType(v.symbology);
+  c->setErrorCorrection(v.errorCorrection);
+  c->setFontType(v.font.family);
+  c->setFontSize(v.font.points);
+  c->setBold(v.font.bold);
+  c->setItalic(v.font.italic);
+  c->setStrikethrough(v.font.strikethrough);
+  c->setUnderline(v.font.underline);
+  c->setForeColor(v.foreColor);
+  c->setBackColor(v.backColor);
+  c->setShowsReadableText(v.showText);
+  c->setAllowFullScaling(v.fullScaling);
+  c->setOrientation(v.orientation);
+  c->setID(static_cast<qint32>(entry.entryId));
+  c->setOrder(static_cast<qint32>(entry.order));
   c->show();
-  c->setValueTexts(stored, shown);
+  c->setValueTexts(v.value, shown);
   c->raise();
-  c->setTag(group);
+  c->setTag(QString::number(entry.group));
   if (!c->RefreshAndValidateBarcode()) return false;
   if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + entryValue(shown), indexOf(c));
   return true;
 }
 
-bool LabelDesigner::buildText(long id, long order, long autoId, const QString& group) {
-  Recordset rs = propertyRow("TextProperties", id);
-  if (rs.eof()) return true;
-  TextItem* c = loadElement(texts_, asIndex(rs.value("Index")));
-  const QString stored = asText(rs.value("Display Value"));
-  const QString shown = firstRowValue(stored);
+void LabelDesigner::buildText(const SnapshotEntry& entry) {
+  const std::optional<TextValues> record = readTextRecord(entry.recordId);
+  if (!record) return;
+  TextItem* c = loadElement(texts_, record->index);
+  const QString shown = firstRowValue(record->value);
   c->hide();
-  c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
-  c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
-  c->setRealWidth(asDouble(rs.value("Width")));
-  c->setRealHeight(asDouble(rs.value("Height")));
-  c->setAlignment(static_cast<qint32>(asLong(rs.value("Alignment"))));
-  c->setSourceType(static_cast<qint32>(asLong(rs.value("Source Type"))));
-  c->setValueTexts(stored, shown);
-  // Older files may hold Null in the last three columns.
-  const QVariant places = rs.value("Decimal Places");
-  c->setDecimalPlaces(places.isNull() ? QString() : places.toString());
-  const QVariant wrap = rs.value("WordWrap");
-  bool numeric = false;
-  const double wrapValue = wrap.toString().trimmed().toDouble(&numeric);
-  c->setWordWrap(static_cast<qint16>(numeric ? RoundToLong(wrapValue) : 0));
-  const QVariant part = rs.value("ShowOnlyDecimalPlaces");
-  c->setWhichPartToShow(static_cast<qint16>(part.isNull() ? 0 : RoundToLong(leadingNumber(part.toString()))));
-  c->setFontType(asText(rs.value("Font Type")));
-  c->setFontSize(asDouble(rs.value("Font Size")));
-  c->setBold(asBool(rs.value("Bold")));
-  c->setItalic(asBool(rs.value("Italic")));
-  c->setStrikethrough(asBool(rs.value("Strikethrough")));
-  c->setUnderline(asBool(rs.value("Underline")));
-  c->setForeColor(static_cast<qint32>(asLong(rs.value("Fore Color"))));
-  c->setBackColor(static_cast<qint32>(asLong(rs.value("Back Color"))));
-  c->setLocked(asBool(rs.value("Locked")));
-  c->setID(static_cast<qint32>(autoId));
-  c->setOrder(static_cast<qint32>(order));
+  c->setPlaceOn(*label_, record->place);
+  c->setValues(*record, shown);
+  c->setID(static_cast<qint32>(entry.entryId));
+  c->setOrder(static_cast<qint32>(entry.order));
   c->show();
   c->raise();
-  c->setTag(group);
+  c->setTag(QString::number(entry.group));
   if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + entryValue(shown), indexOf(c));
-  return true;
 }
 
-bool LabelDesigner::buildPicture(long id, long order, long autoId, const QString& group) {
-  Recordset rs = propertyRow("PictureProperties", id);
-  if (rs.eof()) return true;
-  const int index = asIndex(rs.value("Index"));
-  PictureItem* c = loadElement(pictures_, index);
-  const QString location = asText(rs.value("Location"));
+void LabelDesigner::buildPicture(const SnapshotEntry& entry) {
+  const std::optional<PictureValues> record = readPictureRecord(entry.recordId);
+  if (!record) return;
+  PictureItem* c = loadElement(pictures_, record->index);
   c->hide();
-  c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
-  c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));
-  c->setRealWidth(asDouble(rs.value("Width")));
-  c->setRealHeight(asDouble(rs.value("Height")));
-  c->setPictureLocation(location);
-  c->setLocked(asBool(rs.value("Locked")));
-  c->setID(static_cast<qint32>(autoId));
-  c->setOrder(static_cast<qint32>(order));
+  c->setPlaceOn(*label_, record->place);
+  c->setPictureLocation(record->location);
+  c->setID(static_cast<qint32>(entry.entryId));
+  c->setOrder(static_cast<qint32>(entry.order));
   c->show();
   c->raise();
-  c->setTag(group);
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Picture  - ") + pictureEntryName(location), index);
-  return true;
+  c->setTag(QString::number(entry.group));
+  if (frame_)
+    frame_->addItemSelectorEntry(QStringLiteral("Picture  - ") + pictureEntryName(record->location), record->index);
 }
 
-void LabelDesigner::buildLabel(long id, long order, long autoId) {
-  Recordset rs = propertyRow("LabelProperties", id);
-  if (rs.eof()) return;
+void LabelDesigner::buildLabel(const SnapshotEntry& entry) {
+  const std::optional<LabelValues> record = readLabelRecord(entry.recordId);
+  if (!record) return;
   label_->hide();
-  label_->setRealWidth(asDouble(rs.value("Width")));
-  label_->setRealHeight(asDouble(rs.value("Height")));
-  label_->setID(static_cast<qint32>(autoId));
-  label_->setOrder(static_cast<qint32>(order));
-  label_->setCopiesSource(static_cast<CopiesSource>(asLong(rs.value("Print Unit QTY Type"))));
-  label_->setCopiesValue(asText(rs.value("Print Unit QTY Value")));
-  label_->setLabelShape(asLong(rs.value("Label Shape")));
-  label_->setLocked(asBool(rs.value("Locked")));
+  label_->setValues(*record);
+  label_->setID(static_cast<qint32>(entry.entryId));
+  label_->setOrder(static_cast<qint32>(entry.order));
   label_->show();
-  mask_->setLabelShape(static_cast<qint32>(asLong(rs.value("Label Shape"))));
+  mask_->setLabelShape(record->shape);
   if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Main Label"), 0);
 }
 
@@ -205,27 +144,21 @@ long LabelDesigner::reloadItems() {
     if (list) list->setUpdatesEnabled(false);
     if (frame_) frame_->clearItemSelector();
     long group = 0;
-    const Recordset rows = ProjectDatabase()->query(
-        QStringLiteral("SELECT \"Order\", \"AutoID\", \"Group\", \"Type\", \"ID\" FROM \"History\" "
-                       "WHERE \"Bookmark\" = 1 ORDER BY \"Order\" ASC, \"AutoID\" ASC"));
-    if (rows.recordCount() > 0) {
-      group = asLong(rows.at(0, "Group"));
-      const QString tag = QString::number(group);
-      for (int r = 0; r < rows.recordCount(); ++r) {
-        const long id = asLong(rows.at(r, "ID"));
-        const long order = asLong(rows.at(r, "Order"));
-        const long autoId = asLong(rows.at(r, "AutoID"));
-        switch (asLong(rows.at(r, "Type"))) {
+    const std::vector<SnapshotEntry> entries = currentSnapshotEntries();
+    if (!entries.empty()) {
+      group = entries.front().group;
+      for (const SnapshotEntry& entry : entries) {
+        switch (entry.type) {
           case 1:
             // A barcode that fails to redraw has reported it; the build stops.
-            if (!buildBarcode(id, order, autoId, tag)) {
+            if (!buildBarcode(entry)) {
               if (list) list->setUpdatesEnabled(true);
               return 0;
             }
             break;
-          case 2: buildText(id, order, autoId, tag); break;
-          case 3: buildPicture(id, order, autoId, tag); break;
-          case 4: buildLabel(id, order, autoId); break;
+          case 2: buildText(entry); break;
+          case 3: buildPicture(entry); break;
+          case 4: buildLabel(entry); break;
           default: break;
         }
       }

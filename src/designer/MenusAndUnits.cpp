@@ -79,6 +79,7 @@ void LabelDesigner::exitProgram() {
 void LabelDesigner::useMillimetres() {
   guarded(QStringLiteral("useMillimetres"), kModule, [&] {
     UpdateUnits(QStringLiteral("mm"));
+    showUnitChecks();
     reloadItems();
     relayout();
   });
@@ -87,6 +88,7 @@ void LabelDesigner::useMillimetres() {
 void LabelDesigner::useInches() {
   guarded(QStringLiteral("useInches"), kModule, [&] {
     UpdateUnits(QStringLiteral("in"));
+    showUnitChecks();
     reloadItems();
     relayout();
   });

@@ -113,6 +113,18 @@ void ItemWidget::setRealTop(double value) { setReal(Side::Top, value, "realTop")
 double ItemWidget::zoomedTop() const { return storedTop_; }
 void ItemWidget::setZoomedTop(double value) { setZoomed(Side::Top, value, "zoomedTop"); }
 
+ItemPlace ItemWidget::placeOn(const ItemWidget& label) const {
+  return {realLeft() - label.realLeft(), realTop() - label.realTop(), realWidth(), realHeight(), locked_};
+}
+
+void ItemWidget::setPlaceOn(const ItemWidget& label, const ItemPlace& place) {
+  setRealLeft(label.realLeft() + place.left);
+  setRealTop(label.realTop() + place.top);
+  setRealWidth(place.width);
+  setRealHeight(place.height);
+  locked_ = place.locked;
+}
+
 void ItemWidget::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
   guarded(QStringLiteral("moveAndResize"), module_, [&] {
     newLeft = NearestValidLength(newLeft, false);

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include "base/MouseCodes.h"
+#include "store/DesignValues.h"
 
 class QMouseEvent;
 
@@ -72,6 +73,11 @@ class ItemWidget : public QWidget {
 
   // Moves and sizes the item in one step, zoomed twips; no size is corrected.
   virtual void moveAndResize(double newLeft, double newTop, double newWidth, double newHeight);
+
+  // Where the item sits on `label` (real twips from the label's top-left
+  // corner) and whether it is locked; setPlaceOn puts it there.
+  ItemPlace placeOn(const ItemWidget& label) const;
+  void setPlaceOn(const ItemWidget& label, const ItemPlace& place);
 
   // Stored for the designer only; the item never reads them for its own work.
   bool Locked() const { return locked_; }

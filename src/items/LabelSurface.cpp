@@ -21,11 +21,29 @@ LabelSurface::LabelSurface(QWidget* parent) : ItemWidget(kModule, parent) { setM
 
 void LabelSurface::setLabelShape(qint32 Value) {
   guarded(QStringLiteral("LabelShape"), kModule, [&] {
-    labelShape_ = Value;
+    values_.shape = Value;
     if (IsLabelFigure(Value)) figure_ = Value;
     updateMask();
     update();
   });
+}
+
+LabelValues LabelSurface::values() const {
+  LabelValues values = values_;
+  values.width = realWidth();
+  values.height = realHeight();
+  values.locked = Locked();
+  return values;
+}
+
+void LabelSurface::setValues(const LabelValues& values) {
+  setRealWidth(values.width);
+  setRealHeight(values.height);
+  values_ = values;
+  values_.width = values_.height = 0;
+  values_.locked = false;
+  setLocked(values.locked);
+  setLabelShape(values.shape);
 }
 
 void LabelSurface::windowResized() {

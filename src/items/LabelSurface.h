@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "items/ItemWidget.h"
+#include "store/DesignValues.h"
 
 namespace lorvane {
 
@@ -25,14 +26,20 @@ class LabelSurface : public ItemWidget {
 
   // Copies per label: the fixed number in copiesValue, or the number
   // read from the data column named there.
-  CopiesSource copiesSource() const { return copiesSource_; }
-  void setCopiesSource(CopiesSource source) { copiesSource_ = source; }
-  QString copiesValue() const { return printUnitQTYValue_; }
-  void setCopiesValue(const QString& Value) { printUnitQTYValue_ = Value; }
+  CopiesSource copiesSource() const { return static_cast<CopiesSource>(values_.copiesSource); }
+  void setCopiesSource(CopiesSource source) { values_.copiesSource = static_cast<qint32>(source); }
+  QString copiesValue() const { return values_.copiesValue; }
+  void setCopiesValue(const QString& Value) { values_.copiesValue = Value; }
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
   // stored and leaves the figure as it was.
-  qint32 LabelShape() const { return labelShape_; }
+  qint32 LabelShape() const { return values_.shape; }
   void setLabelShape(qint32 Value);
+
+  // The label's settings as the project stores them, with its size and
+  // lock as the control has them now.
+  LabelValues values() const;
+  // Takes the stored settings: size, copies, shape and lock.
+  void setValues(const LabelValues& values);
 
   // The label as shown, items over it included, as a bitmap.
   void copyToClipboard() override;
@@ -74,9 +81,8 @@ class LabelSurface : public ItemWidget {
   void updateMask();
   QLine linePixels(const InnerLine& line) const;
 
-  CopiesSource copiesSource_ = CopiesSource::FixedCount;
-  QString printUnitQTYValue_;
-  qint32 labelShape_ = 0;
+  // Copies, shape and record ID; the size and lock are the control's own.
+  LabelValues values_;
   qint32 figure_ = 1;
   QColor borderColour_ = Qt::black;
   // Element 0 is the hidden template; created lines from 1 up.

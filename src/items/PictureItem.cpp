@@ -237,7 +237,7 @@ QImage PictureItem::pictureFor(const QString& location) {
 
 void PictureItem::setPictureLocation(const QString& Value) {
   guarded(QStringLiteral("PictureLocation"), kModule, [&] {
-    location_ = Value;
+    values_.location = Value;
     if (!acceptedPicturePath(Value)) {
       usePlaceholder();
     } else {
@@ -403,7 +403,7 @@ void PictureItem::copyToClipboard() {
     clipboard->clear();
     const QImage image = savedPicture();
     if (!image.isNull()) clipboard->setImage(image);
-    setPictureLocation(location_);
+    setPictureLocation(values_.location);
   });
 }
 
@@ -416,7 +416,7 @@ void PictureItem::setBorderShown(bool showBorder) {
 
 void PictureItem::copyInto(PictureItem& other) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
-    other.setPictureLocation(location_);
+    other.setPictureLocation(values_.location);
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());

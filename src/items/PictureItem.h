@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "items/ItemWidget.h"
+#include "store/DesignValues.h"
 
 class QPainter;
 
@@ -26,8 +27,11 @@ class PictureItem : public ItemWidget {
  public:
   explicit PictureItem(QWidget* parent = nullptr);
 
+  // The item's settings as the project stores them. Its place is the
+  // control's own (placeOn); the place of these values is left empty.
+  const PictureValues& values() const { return values_; }
   // Stores the location, loads the picture and shows it.
-  QString pictureLocation() const { return location_; }
+  QString pictureLocation() const { return values_.location; }
   void setPictureLocation(const QString& Value);
 
   // Stores first, paints into the new size, then moves the window.
@@ -92,7 +96,7 @@ class PictureItem : public ItemWidget {
   void drawStretched(const QRectF& twips);
   QImage savedPicture() const;
 
-  QString location_;
+  PictureValues values_;
   QImage picture_;
   QSizeF natural_;
   bool placeholder_ = false;

@@ -41,8 +41,31 @@ TextItem::TextItem(QWidget* parent) : ItemWidget(kModule, parent) {
   font_.setPointSizeF(8.25);
 }
 
+TextValues TextItem::initialValues() {
+  TextValues values;
+  values.backColor = 0;
+  return values;
+}
+
+TextValues TextItem::values() const {
+  TextValues values = values_;
+  values.font.points = fontSize();
+  return values;
+}
+
+void TextItem::setValues(const TextValues& values, const QString& textValue) {
+  setAndRedraw("setValues", [&] {
+    const double zoomed = values.font.points * zoom();
+    values_ = values;
+    values_.place = {};
+    values_.font.points = 0;
+    resolvedText_ = textValue;
+    fontZoomSize_ = zoomed;
+  });
+}
+
 QString TextItem::formatDisplayText(const QString& text) const {
-  return FormatItemNumber(text, decimalPlaces_, whichPartToShow_);
+  return FormatItemNumber(text, values_.decimalPlaces, values_.partShown);
 }
 
 template <typename F>
@@ -54,20 +77,20 @@ void TextItem::setAndRedraw(const char* name, F&& store) {
 }
 
 void TextItem::setAlignment(qint32 Value) {
-  setAndRedraw("Alignment", [&] { alignment_ = Value; });
+  setAndRedraw("Alignment", [&] { values_.alignment = Value; });
 }
 void TextItem::setWhichPartToShow(qint16 value) {
-  setAndRedraw("WhichPartToShow", [&] { whichPartToShow_ = value; });
+  setAndRedraw("WhichPartToShow", [&] { values_.partShown = value; });
 }
 void TextItem::setDecimalPlaces(const QString& places) {
-  setAndRedraw("DecimalPlaces", [&] { decimalPlaces_ = places; });
+  setAndRedraw("DecimalPlaces", [&] { values_.decimalPlaces = places; });
 }
 void TextItem::setWordWrap(qint16 value) {
-  setAndRedraw("WordWrap", [&] { wordWrap_ = value; });
+  setAndRedraw("WordWrap", [&] { values_.wordWrap = value; });
 }
 void TextItem::setValueTexts(const QString& storedValue, const QString& textValue) {
   setAndRedraw("setValueTexts", [&] {
-    caption_ = storedValue;
+    values_.value = storedValue;
     resolvedText_ = textValue;
   });
 }
@@ -84,33 +107,36 @@ void TextItem::setZoomedFontSize(double Value) {
   setAndRedraw("setZoomedFontSize", [&] { fontZoomSize_ = Value; });
 }
 void TextItem::setFontType(const QString& Value) {
-  setAndRedraw("FontType", [&] { fontType_ = Value; });
+  setAndRedraw("FontType", [&] { values_.font.family = Value; });
 }
 void TextItem::setBold(bool Value) {
-  setAndRedraw("Bold", [&] { bold_ = Value; });
+  setAndRedraw("Bold", [&] { values_.font.bold = Value; });
 }
 void TextItem::setItalic(bool Value) {
-  setAndRedraw("Italic", [&] { italic_ = Value; });
+  setAndRedraw("Italic", [&] { values_.font.italic = Value; });
 }
 void TextItem::setStrikethrough(bool Value) {
-  setAndRedraw("Strikethrough", [&] { strikethrough_ = Value; });
+  setAndRedraw("Strikethrough", [&] { values_.font.strikethrough = Value; });
 }
 void TextItem::setUnderline(bool Value) {
-  setAndRedraw("Underline", [&] { underline_ = Value; });
+  setAndRedraw("Underline", [&] { values_.font.underline = Value; });
 }
 void TextItem::setForeColor(qint32 Value) {
-  setAndRedraw("ForeColor", [&] { foreColor_ = Value; });
+  setAndRedraw("ForeColor", [&] { values_.foreColor = Value; });
 }
 void TextItem::setBackColor(qint32 Value) {
-  setAndRedraw("BackColor", [&] { backColor_ = Value; });
+  setAndRedraw("BackColor", [&] { values_.backColor = Value; });
 }
 
-int TextItem::textFlags() const { return TextItemFlags(alignment_, wordWrap_); }
+int TextItem::textFlags() const { return TextItemFlags(values_.alignment, values_.wordWrap); }
 
-QString TextItem::drawnText() const { return TextItemShownText(resolvedText_, decimalPlaces_, whichPartToShow_); }
+QString TextItem::drawnText() const {
+  return TextItemShownText(resolvedText_, values_.decimalPlaces, values_.partShown);
+}
 
 QFont TextItem::itemFont(const QFont& base) const {
-  return ApplyItemFont(base, fontType_, fontZoomSize_, bold_, italic_, strikethrough_, underline_);
+  const ItemFont& f = values_.font;
+  return ApplyItemFont(base, f.family, fontZoomSize_, f.bold, f.italic, f.strikethrough, f.underline);
 }
 
 void TextItem::fontRefused() {
@@ -134,7 +160,7 @@ void TextItem::redrawText() {
     // The font comes first: a refused one leaves the previous image.
     QFont font = itemFont(font_);
     font_ = font;
-    const QColor back = ColorFromBgr(backColor_ == -1 ? kKeyColour : backColor_);
+    const QColor back = ColorFromBgr(values_.backColor == -1 ? kKeyColour : values_.backColor);
     const int right = TwipsToPixels(zoomedWidth(), screenTwipsPerPixelX());
     const int bottom = TwipsToPixels(zoomedHeight(), screenTwipsPerPixelY());
     QImage image;
@@ -145,8 +171,8 @@ void TextItem::redrawText() {
       image.fill(back);
       QPainter painter(&image);
       // Smoothed glyph edges would leave a fringe of the key colour.
-      if (backColor_ == -1) font.setStyleStrategy(QFont::NoAntialias);
-      const TextLook look{drawnText(), alignment_, wordWrap_, font, foreColor_, -1};
+      if (values_.backColor == -1) font.setStyleStrategy(QFont::NoAntialias);
+      const TextLook look{drawnText(), values_.alignment, values_.wordWrap, font, values_.foreColor, -1};
       DrawTextItem(painter, look, QRect(), QRect(0, 0, right, bottom));
     }
     image_ = image;
@@ -200,13 +226,14 @@ void TextItem::paintEvent(QPaintEvent*) {
     // On a high-density screen the picture of the text would be blown up;
     // the same text is drawn at the screen's own resolution instead.
     QFont font = font_;
-    if (backColor_ == -1) font.setStyleStrategy(QFont::NoAntialias);
-    else painter.fillRect(QRect(QPoint(0, 0), image_.size()), ColorFromBgr(backColor_));
+    if (values_.backColor == -1) font.setStyleStrategy(QFont::NoAntialias);
+    else painter.fillRect(QRect(QPoint(0, 0), image_.size()), ColorFromBgr(values_.backColor));
     painter.setFont(font);
-    painter.setPen(ColorFromBgr(foreColor_));
+    painter.setPen(ColorFromBgr(values_.foreColor));
     const QRect room(QPoint(0, 0), image_.size());
     painter.drawText(room, textFlags(),
-                     TextThatCanShow(drawnText(), QFontMetricsF(font, this), room.size(), alignment_, wordWrap_));
+                     TextThatCanShow(drawnText(), QFontMetricsF(font, this), room.size(), values_.alignment,
+                                     values_.wordWrap));
   } else if (!image_.isNull()) {
     painter.drawImage(0, 0, image_);
   }
@@ -243,7 +270,8 @@ bool TextItem::paintOnto(QPainter& destination, qint32 X, qint32 Y, double twips
     const int l = px(x0, twipsPerPixelX), t = px(y0, twipsPerPixelY);
     const int boxRight = px(x0 + box.width(), twipsPerPixelX), boxBottom = px(y0 + box.height(), twipsPerPixelY);
     font_ = itemFont(font_);
-    const TextLook look{drawnText(), alignment_, wordWrap_, itemFont(destination.font()), foreColor_, backColor_};
+    const TextLook look{drawnText(),       values_.alignment, values_.wordWrap, itemFont(destination.font()),
+                        values_.foreColor, values_.backColor};
     const int r = px(x0 + zoomedWidth() - 30, twipsPerPixelX);
     const int b = px(y0 + zoomedHeight() - 30, twipsPerPixelY);
     const QRect textRect = r > l && b > t ? QRect(l, t, r - l, b - t) : QRect();
@@ -300,27 +328,14 @@ void TextItem::copyToClipboard() {
     clipboard->clear();
     auto* data = new QMimeData;
     if (!image_.isNull()) data->setImageData(image_);
-    data->setText(caption_);
+    data->setText(values_.value);
     clipboard->setMimeData(data);
   });
 }
 
 void TextItem::copyInto(TextItem& other) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
-    other.setAlignment(alignment_);
-    other.setSourceType(sourceType_);
-    other.setValueTexts(caption_, firstRowValue(caption_));
-    other.setDecimalPlaces(decimalPlaces_);
-    other.setWordWrap(wordWrap_);
-    other.setWhichPartToShow(whichPartToShow_);
-    other.setFontType(fontType_);
-    other.setFontSize(fontSize());
-    other.setBold(bold_);
-    other.setItalic(italic_);
-    other.setStrikethrough(strikethrough_);
-    other.setUnderline(underline_);
-    other.setForeColor(foreColor_);
-    other.setBackColor(backColor_);
+    other.setValues(values(), firstRowValue(values_.value));
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());

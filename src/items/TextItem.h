@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "items/ItemWidget.h"
+#include "store/DesignValues.h"
 
 class QPainter;
 
@@ -27,25 +28,33 @@ class TextItem : public ItemWidget {
   explicit TextItem(QWidget* parent = nullptr);
 
   // 0 left, 1 right, 2 centre; any other value draws left.
-  qint32 alignment() const { return alignment_; }
+  qint32 alignment() const { return values_.alignment; }
   void setAlignment(qint32 Value);
   // 0 fixed text, 1 data column; kept for the owners only.
-  qint32 sourceType() const { return sourceType_; }
-  void setSourceType(qint32 Value) { sourceType_ = Value; }
+  qint32 sourceType() const { return values_.sourceType; }
+  void setSourceType(qint32 Value) { values_.sourceType = Value; }
   // With decimalPlaces > 0: 0 the whole number, 1 separator and decimals,
   // 2 the decimals alone, 3 the integer part.
-  qint16 partShown() const { return whichPartToShow_; }
+  qint16 partShown() const { return values_.partShown; }
   void setWhichPartToShow(qint16 value);
   // Count of decimals as text; empty or not a number means no formatting.
-  QString decimalPlaces() const { return decimalPlaces_; }
+  QString decimalPlaces() const { return values_.decimalPlaces; }
   void setDecimalPlaces(const QString& places);
   // 1 breaks lines at the item's width; every other value does not.
-  qint16 wordWrap() const { return wordWrap_; }
+  qint16 wordWrap() const { return values_.wordWrap; }
   void setWordWrap(qint16 value);
+
+  // The item's settings as the project stores them, font size in points at
+  // 100 % zoom. Its place is the control's own (placeOn); the place of these
+  // values is left empty.
+  TextValues values() const;
+  // Takes every setting at once, with the text the stored value stands for,
+  // and draws once.
+  void setValues(const TextValues& values, const QString& textValue);
 
   // The stored value (fixed text or "{column}") and the text it stands for.
   void setValueTexts(const QString& storedValue, const QString& textValue);
-  QString Caption() const { return caption_; }
+  QString Caption() const { return values_.value; }
   QString resolvedText() const { return resolvedText_; }
 
   // Points at 100 % zoom, and as drawn at the current zoom.
@@ -54,20 +63,20 @@ class TextItem : public ItemWidget {
   double zoomedFontSize() const { return fontZoomSize_; }
   void setZoomedFontSize(double Value);
   // "" keeps the font name of the previous drawing.
-  QString fontName() const { return fontType_; }
+  QString fontName() const { return values_.font.family; }
   void setFontType(const QString& Value);
-  bool bold() const { return bold_; }
+  bool bold() const { return values_.font.bold; }
   void setBold(bool Value);
-  bool italic() const { return italic_; }
+  bool italic() const { return values_.font.italic; }
   void setItalic(bool Value);
-  bool strikethrough() const { return strikethrough_; }
+  bool strikethrough() const { return values_.font.strikethrough; }
   void setStrikethrough(bool Value);
-  bool underline() const { return underline_; }
+  bool underline() const { return values_.font.underline; }
   void setUnderline(bool Value);
   // Colours &H00BBGGRR; backColor -1 is see-through.
-  qint32 foreColor() const { return foreColor_; }
+  qint32 foreColor() const { return values_.foreColor; }
   void setForeColor(qint32 Value);
-  qint32 backColor() const { return backColor_; }
+  qint32 backColor() const { return values_.backColor; }
   void setBackColor(qint32 Value);
 
   // Sizes the item to its text plus 30 x ZoomFactor real twips each way.
@@ -110,21 +119,11 @@ class TextItem : public ItemWidget {
   template <typename F>
   void setAndRedraw(const char* name, F&& store);
 
-  qint32 alignment_ = 0;
-  qint32 sourceType_ = 0;
-  qint16 whichPartToShow_ = 0;
-  QString decimalPlaces_;
-  qint16 wordWrap_ = 0;
-  QString caption_;
+  // The settings; the font size is kept as drawn, zoomed (fontZoomSize_).
+  TextValues values_ = initialValues();
+  static TextValues initialValues();
   QString resolvedText_;
   double fontZoomSize_ = 0;
-  QString fontType_;
-  bool bold_ = false;
-  bool italic_ = false;
-  bool strikethrough_ = false;
-  bool underline_ = false;
-  qint32 foreColor_ = 0;
-  qint32 backColor_ = 0;
   bool borderVisible_ = true;
 
   // The font of the last drawing; name and size carry over when unset.

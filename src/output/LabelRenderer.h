@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "datasource/PrintableRows.h"
-#include "store/DesignerHost.h"
+#include "store/ItemKind.h"
 
 class QPainter;
 class QPrinter;

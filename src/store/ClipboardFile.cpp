@@ -10,8 +10,8 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
-#include "store/DesignerHost.h"
 #include "store/EditHistory.h"
+#include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
@@ -102,7 +102,7 @@ QString UnescapeClipboardValue(const QString& value) {
   return text;
 }
 
-bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& propertyTable) {
+bool SaveToClipboardTextfile(long entryId, int itemType, const QString& propertyTable) {
   return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     const TableDefinition* definition = ProjectTable(propertyTable);
@@ -110,7 +110,7 @@ bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& pr
       throw AppError(errnum::kTableNotFound, "'" + propertyTable + "' is not a property table.");
     const QString table = db.tableName(definition->name);
     const QVariant recordID = db.scalar(R"(SELECT "ID" FROM "History" WHERE "AutoID" = ?)",
-                                        {static_cast<qlonglong>(host.selectedItemId())});
+                                        {static_cast<qlonglong>(entryId)});
     if (recordID.isNull()) throw AppError(3021, "No current record.");
     Recordset record = db.query("SELECT * FROM " + Database::quoteIdentifier(table) + R"( WHERE "ID" = ?)", {recordID});
     if (record.recordCount() == 0) throw AppError(3021, "No current record.");
@@ -165,7 +165,7 @@ QStringList ReadClipboardFile(const QString& path) {
   return values;
 }
 
-bool CheckIfClipboardFileExists(DesignerHost& host) {
+bool CheckIfClipboardFileExists(QString& pasteCaption) {
   return guarded("CheckIfClipboardFileExists", kModule, false, [&]() -> bool {
     if (!fileExists(AppPaths::clipboardFile())) return false;
     QFile file(AppPaths::clipboardFile());
@@ -174,12 +174,13 @@ bool CheckIfClipboardFileExists(DesignerHost& host) {
     const QString first = firstLine.section(',', 0, 0).remove('\r').remove('\n');
     for (int type = 1; type <= 4; ++type)
       if (first == QString::number(type))
-        host.setPasteCaption("Paste \"" + itemKindName(static_cast<ItemKind>(type)) + "\"");
+        pasteCaption = "Paste \"" + itemKindName(static_cast<ItemKind>(type)) + "\"";
     return true;
   });
 }
 
-bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
+bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
+                   PastedEntry& pasted) {
   return guarded("PasteNewEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     bool ok = false;
@@ -195,12 +196,13 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
     if (entryValues.size() < static_cast<int>(columns.size()) + 1)
       throw AppError(3421, "The clipboard file is incomplete.");
 
-    QStringList names;
-    QVariantList values;
+    RecordRow row;
+    QStringList& names = row.columns;
+    QVariantList& values = row.values;
     int newIndex = 0;
     if (!label) {
-      newIndex = host.itemUpperBound(kind) + 1;
-      names << Database::quoteIdentifier("Index");
+      newIndex = room.upperIndex[static_cast<size_t>(type - 1)] + 1;
+      names << QStringLiteral("Index");
       values << newIndex;
     }
     int widthAt = -1;
@@ -211,7 +213,7 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
       if (column.name == "Left" || column.name == "Top") text = QStringLiteral("100");
       if (column.name == "Width") widthAt = static_cast<int>(values.size());
       if (column.name == "Height") heightAt = static_cast<int>(values.size());
-      names << Database::quoteIdentifier(column.name);
+      names << column.name;
       values << columnValue(UnescapeClipboardValue(text), column);
     }
 
@@ -223,28 +225,22 @@ bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues) {
       if (!keepWithin && size < limit) values[at] = limit;
     };
     if (label) {
-      clamp(heightAt, static_cast<double>(host.itemsBottom()), false);
-      clamp(widthAt, static_cast<double>(host.itemsRight()), false);
+      clamp(heightAt, static_cast<double>(room.itemsBottom), false);
+      clamp(widthAt, static_cast<double>(room.itemsRight), false);
     } else {
-      clamp(heightAt, host.labelHeight(), true);
-      clamp(widthAt, host.labelWidth(), true);
+      clamp(heightAt, room.labelHeight, true);
+      clamp(widthAt, room.labelWidth, true);
     }
 
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i) marks << "?";
     {
       WriteScope scope(db);
-      db.execute("INSERT INTO " + Database::quoteIdentifier(table) + " (" + names.join(", ") + ") VALUES (" +
-                     marks.join(", ") + ")",
-                 values);
-      const qint64 id = db.lastInsertId();
+      const long id = insertRecord(type, row);
       // A failed recording has reported itself; the record goes with it.
-      if (!addHistoryEntry(type, static_cast<long>(id), "Paste " + itemKindName(kind))) return false;
+      if (!addHistoryEntry(type, id, "Paste " + itemKindName(kind))) return false;
       scope.commit();
     }
-    host.reloadItems();
-    if (!label) host.selectItem(kind, newIndex);
-    host.showSelectionInItemSelector();
+    pasted = {kind, newIndex};
+    history.announceRecorded();
     return true;
   });
 }

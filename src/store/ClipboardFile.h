@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+
+#include "store/ItemKind.h"
 
 namespace lorvane {
 
-class DesignerHost;
+class EditHistory;
 
 // Copy and Paste carry an item, or the label, as the text of its current
 // property record in the clipboard file of the data folder
@@ -17,15 +20,16 @@ class DesignerHost;
 // Most values a clipboard file may hold: the type code and 30 columns.
 inline constexpr int kClipboardValueLimit = 31;
 
-// Writes the current record of the selected control, from propertyTable (one
-// of the four property tables), to the clipboard file. The old file is
-// replaced only by a complete new one. False after a reported failure.
-bool SaveToClipboardTextfile(DesignerHost& host, int itemType, const QString& propertyTable);
+// Writes the record the history entry entryId (the selection's) points at,
+// from propertyTable (one of the four property tables), to the clipboard
+// file. The old file is replaced only by a complete new one. False after a
+// reported failure.
+bool SaveToClipboardTextfile(long entryId, int itemType, const QString& propertyTable);
 
-// True when the clipboard file exists; sets the Paste caption to the kind of
-// the copied record ("Paste \"Barcode\"" ...) and leaves it for any other
-// first value.
-bool CheckIfClipboardFileExists(DesignerHost& host);
+// True when the clipboard file exists; sets pasteCaption to the kind of the
+// copied record ("Paste \"Barcode\"" ...) and leaves it for any other first
+// value.
+bool CheckIfClipboardFileExists(QString& pasteCaption);
 
 // The values of a clipboard file in order; a value ends at a comma or a line
 // end. Throws AppError 9 when it holds more than kClipboardValueLimit
@@ -33,12 +37,31 @@ bool CheckIfClipboardFileExists(DesignerHost& host);
 QStringList ReadClipboardFile(const QString& path);
 QStringList ReadClipboardFile();
 
+// What a paste needs to know of the surface it lands on: the highest index
+// in use for each item kind (barcode, text, picture; 0 for none), the
+// largest bottom and right edges of the items from the label's top-left
+// corner (negative without items) and the label's size, real twips.
+struct PasteRoom {
+  std::array<int, 3> upperIndex{};
+  long itemsBottom = -1;
+  long itemsRight = -1;
+  double labelWidth = 0;
+  double labelHeight = 0;
+};
+
+// What was pasted: its kind and, for an item, its index.
+struct PastedEntry {
+  ItemKind kind = ItemKind::Label;
+  int index = 0;
+};
+
 // Appends a property record built from the values read (an item lands at
-// 100, 100 and is kept within the label; a label grows to hold every item),
-// records the snapshot "Paste <kind>", rebuilds the surface and selects the
-// pasted item. The record and its snapshot are written together or not at
-// all. False after a reported failure.
-bool PasteNewEntry(DesignerHost& host, const QStringList& entryValues);
+// 100, 100 and is kept within the label; a label grows to hold every item)
+// and records the snapshot "Paste <kind>", which the history announces. The
+// record and its snapshot are written together or not at all. False after a
+// reported failure.
+bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
+                   PastedEntry& pasted);
 
 // The value escapes of the file.
 QString EscapeClipboardValue(const QString& value);

@@ -7,7 +7,6 @@
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
-#include "store/DesignerHost.h"
 
 namespace lorvane {
 
@@ -54,15 +53,6 @@ void SetUnits() {
     } else {
       ViewState::unitName = QStringLiteral("mm");
       ViewState::unitFactor = 56.7;
-    }
-    if (DesignerHost* host = designerHost()) {
-      if (ViewState::unitName == "mm") {
-        host->setMillimetresChecked(true);
-        host->setInchesChecked(false);
-      } else if (ViewState::unitName == "in") {
-        host->setInchesChecked(true);
-        host->setMillimetresChecked(false);
-      }
     }
   } catch (...) {
     ReportError("SetUnits", "DisplayUnit");

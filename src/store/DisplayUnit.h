@@ -5,7 +5,7 @@
 namespace lorvane {
 
 // Loads the project's active display unit into ViewState::unitName and
-// ViewState::unitFactor and ticks the designer's Units command to match. With
+// ViewState::unitFactor; the designer ticks its Units command from them. With
 // no active row nothing changes; a Value that is not a number gives "mm" and
 // 56.7.
 void SetUnits();

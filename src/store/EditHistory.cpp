@@ -5,7 +5,7 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
-#include "store/DesignerHost.h"
+#include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
@@ -110,7 +110,7 @@ bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QStr
   });
 }
 
-bool deleteHistoryEntry(DesignerHost& host, long entryId, const QString& entryDescription) {
+bool deleteHistoryEntry(long entryId, const QString& entryDescription) {
   return guarded("deleteHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = OpenProjectDatabase();
     {
@@ -126,9 +126,6 @@ bool deleteHistoryEntry(DesignerHost& host, long entryId, const QString& entryDe
       describe(db, group, entryDescription);
       scope.commit();
     }
-    host.unloadSelectedItem();
-    host.selectLabel();
-    host.reloadItems();
     return true;
   });
 }
@@ -176,20 +173,6 @@ bool deleteUnusedRecords() {
   });
 }
 
-void unloadItemsOutsideSnapshot(DesignerHost& host, long groupNumber) {
-  guarded("unloadItemsOutsideSnapshot", kModule, [&] {
-    for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
-      const int upper = host.itemUpperBound(kind);
-      for (int index = 1; index <= upper; ++index) {
-        if (!host.itemLoaded(kind, index)) continue;
-        if (leadingNumber(host.itemTag(kind, index)) != static_cast<double>(groupNumber)) host.unloadItem(kind, index);
-      }
-    }
-    host.selectLabel();
-    host.repaintSurface();
-  });
-}
-
 long currentSnapshot() {
   return OpenProjectDatabase().scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }
@@ -234,16 +217,59 @@ bool redoSnapshot() {
   });
 }
 
-void Undo(DesignerHost& host) {
-  if (!undoSnapshot()) return;
-  unloadItemsOutsideSnapshot(host, host.reloadItems());
-  host.showSelectionInItemSelector();
+bool EditHistory::recordNew(long type, const RecordRow& row, const QString& description) {
+  discardRedoSnapshots();
+  {
+    WriteScope scope(OpenProjectDatabase());
+    const long id = insertRecord(type, row);
+    // A failed recording has reported itself; the record goes with it.
+    if (!addHistoryEntry(type, id, description)) return false;
+    scope.commit();
+  }
+  announceRecorded();
+  return true;
 }
 
-void Redo(DesignerHost& host) {
-  if (!redoSnapshot()) return;
-  unloadItemsOutsideSnapshot(host, host.reloadItems());
-  host.showSelectionInItemSelector();
+bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, const QString& description) {
+  {
+    WriteScope scope(OpenProjectDatabase());
+    const long id = insertRecord(type, row);
+    if (!replaceHistoryEntry(entryId, id, 0, description)) return false;
+    scope.commit();
+  }
+  announceRecorded();
+  return true;
+}
+
+bool EditHistory::recordOrder(long entryId, long newOrder, const QString& description) {
+  discardRedoSnapshots();
+  if (!replaceHistoryEntry(entryId, -999, newOrder, description)) return false;
+  announceRecorded();
+  return true;
+}
+
+bool EditHistory::recordRemoval(long entryId, const QString& description) {
+  if (!deleteHistoryEntry(entryId, description)) return false;
+  emit entryRemoved(entryId);
+  announceRecorded();
+  return true;
+}
+
+void EditHistory::announceRecorded() {
+  const long group = guarded("announceRecorded", kModule, 0L, [&] { return currentSnapshot(); });
+  emit snapshotRecorded(group);
+}
+
+bool EditHistory::undo() {
+  if (!undoSnapshot()) return false;
+  emit bookmarkMoved(guarded("undoChange", kModule, 0L, [&] { return currentSnapshot(); }));
+  return true;
+}
+
+bool EditHistory::redo() {
+  if (!redoSnapshot()) return false;
+  emit bookmarkMoved(guarded("redoChange", kModule, 0L, [&] { return currentSnapshot(); }));
+  return true;
 }
 
 }  // namespace lorvane

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace lorvane {
 
-class DesignerHost;
+struct RecordRow;
 
 // The label's edit history: numbered snapshots in History, each row one
 // entry (the label or an item) pointing at an immutable property record, the
@@ -28,10 +29,9 @@ bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription
 // newOrder. An unknown entryId gives an unchanged copy.
 bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QString& entryDescription);
 
-// Discards the snapshots above the current one, records the current one
-// without the entry entryId, then removes the selected item from the surface,
-// selects the label and rebuilds the surface.
-bool deleteHistoryEntry(DesignerHost& host, long entryId, const QString& entryDescription);
+// Discards the snapshots above the current one and records the current one
+// without the entry entryId.
+bool deleteHistoryEntry(long entryId, const QString& entryDescription);
 
 // Discards the snapshots above the current one and the property records only
 // they used. Called before every recorded edit. Its cost does not grow with
@@ -42,10 +42,6 @@ bool discardRedoSnapshots();
 // Removes every property record that no snapshot uses. It reads the whole
 // history: meant for an occasion such as saving, not for every edit.
 bool deleteUnusedRecords();
-
-// Unloads the item controls that were not built from snapshot groupNumber, selects
-// the label and repaints.
-void unloadItemsOutsideSnapshot(DesignerHost& host, long groupNumber);
 
 // The current snapshot number, 0 when no snapshot is current.
 long currentSnapshot();
@@ -69,9 +65,47 @@ bool moveBookmarkTo(long group);
 bool undoSnapshot();
 bool redoSnapshot();
 
-// The Undo and Redo commands: move the bookmark, rebuild the surface, unload
-// the controls of other snapshots and select the current control's entry.
-void Undo(DesignerHost& host);
-void Redo(DesignerHost& host);
+// The edit history as the views of the label see it: every recorded edit and
+// every step of Undo and Redo goes through it, and it tells whoever is
+// connected what changed, after the change is committed. One is made for
+// each designer at start-up and handed to it.
+class EditHistory : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Recorded edits. Each writes its property record (of kind `type`) and a
+  // snapshot together or not at all, and returns false when the snapshot
+  // could not be recorded (reported under the history's own name); a failure
+  // to write the record throws AppError for the caller to report.
+  // A new item (or label) on top, after discarding the redo snapshots:
+  bool recordNew(long type, const RecordRow& row, const QString& description);
+  // A new version of the entry entryId; the caller has discarded the redo
+  // snapshots before it read the entry:
+  bool recordChange(long entryId, long type, const RecordRow& row, const QString& description);
+  // The entry entryId at another place in the drawing order, after
+  // discarding the redo snapshots:
+  bool recordOrder(long entryId, long newOrder, const QString& description);
+  // The current snapshot without the entry entryId (the redo snapshots go):
+  bool recordRemoval(long entryId, const QString& description);
+  // For a writer that recorded a snapshot itself (the paste of the
+  // clipboard file): tells the views.
+  void announceRecorded();
+
+  // Undo and Redo: move the bookmark to the neighbouring snapshot. False
+  // when there is none.
+  bool undo();
+  bool redo();
+
+ signals:
+  // The entry entryId is not in the new current snapshot; sent before
+  // snapshotRecorded.
+  void entryRemoved(long entryId);
+  // A new snapshot was recorded and is the current one.
+  void snapshotRecorded(long group);
+  // Undo or Redo made snapshot `group` the current one.
+  void bookmarkMoved(long group);
+};
 
 }  // namespace lorvane

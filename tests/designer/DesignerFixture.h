@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/SessionState.h"
+#include "store/EditHistory.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -88,7 +89,7 @@ struct DesignerTest : ::testing::Test {
     ViewState::unitName = "mm";
     ViewState::unitFactor = 56.7;
     ProjectState::modified = false;
-    designer = std::make_unique<LabelDesigner>(&frame);
+    designer = std::make_unique<LabelDesigner>(history, &frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
     designer->relayout();
@@ -118,6 +119,7 @@ struct DesignerTest : ::testing::Test {
   PromptRecorder prompts;
   ProjectCopy project;
   FakeFrame frame;
+  EditHistory history;
   std::unique_ptr<LabelDesigner> designer;
 };
 

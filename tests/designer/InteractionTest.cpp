@@ -349,7 +349,7 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
   // Without it, only the tutorial and the about box.
   const QString programFolder = AppPaths::programFolder();
   AppPaths::setProgramFolder(test::dataFolder());
-  const LabelDesigner withoutHelp(&frame);
+  const LabelDesigner withoutHelp(history, &frame);
   AppPaths::setProgramFolder(programFolder);
   EXPECT_EQ(visibleHelpEntries(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
   for (const char* name : {"newProjectAction", "openProjectAction", "saveAction", "saveAsAction"})

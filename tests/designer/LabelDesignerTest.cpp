@@ -6,6 +6,7 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/Settings.h"
+#include "store/ItemRecordStore.h"
 
 namespace lorvane::test {
 namespace {
@@ -318,6 +319,31 @@ TEST_F(DesignerTest, DeleteAndCutRemoveTheItemAndSelectTheLabel) {
   designer->deleteSelection();
   EXPECT_EQ(descriptions().last(), "Cut Picture");
   EXPECT_EQ(count("SELECT COUNT(*) FROM History WHERE Bookmark <> 0"), 1);
+}
+
+TEST_F(DesignerTest, SurfaceFollowsEditsRecordedByOthersThroughTheHistory) {
+  // An edit recorded through the history the designer was given, not by the
+  // designer itself, still reaches the surface.
+  designer->insertItem(ItemKind::Text);
+  const long labelEntry = count("SELECT AutoID FROM History WHERE Bookmark <> 0 AND Type = 4");
+  LabelValues label = designer->labelSurface()->values();
+  label.width = 4321;
+  label.shape = 3;
+  ASSERT_TRUE(history.recordChange(labelEntry, 4, recordRow(label), "Resize Label"));
+  EXPECT_DOUBLE_EQ(designer->labelSurface()->realWidth(), 4321);
+  EXPECT_EQ(designer->labelSurface()->LabelShape(), 3);
+  EXPECT_EQ(caption("undoAction"), "Undo \"Resize Label\"");
+
+  // A removal leaves the surface together with the selection, and Undo
+  // brings the item back.
+  const long textEntry = designer->text(1)->ID();
+  designer->selectFromItemSelector("Text", 1, false);
+  ASSERT_TRUE(history.recordRemoval(textEntry, "Delete Text"));
+  EXPECT_FALSE(designer->itemLoaded(ItemKind::Text, 1));
+  EXPECT_EQ(designer->selection().item(), designer->labelSurface());
+  ASSERT_TRUE(history.undo());
+  EXPECT_TRUE(designer->itemLoaded(ItemKind::Text, 1));
+  EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label", "Text  - New Text"}));
 }
 
 TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {

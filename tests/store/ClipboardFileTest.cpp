@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QLocale>
 
-#include "FakeDesignerHost.h"
+#include "FakeView.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "base/ErrorReporter.h"
@@ -24,8 +24,8 @@ class ClipboardFileTest : public ::testing::Test {
     db().execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
                  R"( "Label Shape", "Locked") VALUES (3000, 2000, 0, '1', 1, 0))");
     addHistoryEntry(4, 1, "Add Label");
-    host.width = 3000;
-    host.height = 2000;
+    room.labelWidth = 3000;
+    room.labelHeight = 2000;
   }
   void TearDown() override {
     errorReporterHooks() = hooks;
@@ -42,7 +42,7 @@ class ClipboardFileTest : public ::testing::Test {
                      ")",
                  values);
     addHistoryEntry(type, static_cast<long>(db().lastInsertId()), "Insert");
-    host.selectedID = db().scalar(R"(SELECT max("AutoID") FROM "History")").toLongLong();
+    selectedID = db().scalar(R"(SELECT max("AutoID") FROM "History")").toLongLong();
   }
   QStringList fileLines() {
     QFile file(AppPaths::clipboardFile());
@@ -65,7 +65,12 @@ class ClipboardFileTest : public ::testing::Test {
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;
-  test::FakeDesignerHost host;
+  EditHistory history;
+  test::FakeView view{history};
+  PasteRoom room;
+  PastedEntry pastedEntry;
+  long selectedID = -1;
+  QString pasteCaption = "Paste";
 };
 
 TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
@@ -74,7 +79,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
             R"("Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size",)"
             R"( "Font Type", "Bold", "Italic", "Locked", "Fore Color", "WordWrap")",
             {1, 400.5, 700, 1215, 360, 0, 2, "Total, net\r\nper [44] box<cr>", 14.25, "Arial", 1, 0, 1, 255, 1});
-  ASSERT_TRUE(SaveToClipboardTextfile(host, 2, "TextProperties"));
+  ASSERT_TRUE(SaveToClipboardTextfile(selectedID, 2, "TextProperties"));
 
   const QStringList lines = fileLines();
   ASSERT_EQ(lines.size(), 22);
@@ -87,10 +92,10 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   EXPECT_EQ(lines[14], "");  // strikethrough never set: no value
   EXPECT_EQ(lines[19], "");  // Decimal Places
 
-  host.items = {{{2, 1}, "2"}, {{2, 4}, "2"}};
+  room.upperIndex = {0, 4, 0};
   const QStringList values = ReadClipboardFile();
   EXPECT_EQ(values.size(), 22);
-  ASSERT_TRUE(PasteNewEntry(host, values));
+  ASSERT_TRUE(PasteNewEntry(history, values, room, pastedEntry));
   Recordset pasted = newest("TextProperties");
   EXPECT_EQ(pasted.value("ID").toInt(), 2);
   EXPECT_EQ(pasted.value("Index").toInt(), 5);  // the next free element
@@ -110,7 +115,9 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
 
   EXPECT_EQ(db().scalar(R"(SELECT "Group" FROM "Group" ORDER BY "ID" DESC LIMIT 1)").toString(), "Paste Text");
   EXPECT_EQ(db().scalar(R"(SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 2 ORDER BY "AutoID" DESC)").toInt(), 2);
-  EXPECT_EQ(host.calls, (QStringList{"reloadItems", "selectItem 2 5", "showSelectionInItemSelector"}));
+  EXPECT_EQ(view.calls, (QStringList{"snapshotRecorded 3"}));
+  EXPECT_EQ(pastedEntry.kind, ItemKind::Text);
+  EXPECT_EQ(pastedEntry.index, 5);
   EXPECT_TRUE(reports.isEmpty());
 }
 
@@ -142,8 +149,8 @@ TEST_F(ClipboardFileTest, PastedItemIsKeptWithinTheLabel) {
     SCOPED_TRACE(c.height);
     selectNew("BarcodeProperties", 1, R"("Index", "Left", "Top", "Width", "Height", "Display Value")",
               {1, 5, 5, c.width, c.height, "123456"});
-    ASSERT_TRUE(SaveToClipboardTextfile(host, 1, "BarcodeProperties"));
-    ASSERT_TRUE(PasteNewEntry(host, ReadClipboardFile()));
+    ASSERT_TRUE(SaveToClipboardTextfile(selectedID, 1, "BarcodeProperties"));
+    ASSERT_TRUE(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry));
     Recordset pasted = newest("BarcodeProperties");
     EXPECT_DOUBLE_EQ(pasted.value("Width").toDouble(), c.pastedWidth);
     EXPECT_DOUBLE_EQ(pasted.value("Height").toDouble(), c.pastedHeight);
@@ -159,30 +166,30 @@ TEST_F(ClipboardFileTest, PastedLabelHoldsEveryItemAndReplacesTheLabelEntry) {
   const Case cases[] = {{1000, 500, 4000, 2500}, {5000, 3000, 5000, 3000}};
   for (const Case& c : cases) {
     db().execute(R"(UPDATE "LabelProperties" SET "Width" = ?, "Height" = ?)", {c.width, c.height});
-    host.selectedID = db().scalar(R"(SELECT "AutoID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4)").toLongLong();
-    ASSERT_TRUE(SaveToClipboardTextfile(host, 4, "LabelProperties"));
-    host.lowest = 2500;
-    host.rightest = 4000;
-    host.calls.clear();
-    ASSERT_TRUE(PasteNewEntry(host, ReadClipboardFile()));
+    selectedID = db().scalar(R"(SELECT "AutoID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4)").toLongLong();
+    ASSERT_TRUE(SaveToClipboardTextfile(selectedID, 4, "LabelProperties"));
+    room.itemsBottom = 2500;
+    room.itemsRight = 4000;
+    view.calls.clear();
+    ASSERT_TRUE(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry));
     Recordset pasted = newest("LabelProperties");
     EXPECT_DOUBLE_EQ(pasted.value("Width").toDouble(), c.pastedWidth);
     EXPECT_DOUBLE_EQ(pasted.value("Height").toDouble(), c.pastedHeight);
     EXPECT_EQ(db().scalar(R"(SELECT group_concat("ID") FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4)").toString(),
               pasted.value("ID").toString());
-    EXPECT_EQ(host.calls, (QStringList{"reloadItems", "showSelectionInItemSelector"}));
+    EXPECT_EQ(view.calls.size(), 1);
+    EXPECT_EQ(pastedEntry.kind, ItemKind::Label);
   }
 }
 
 TEST_F(ClipboardFileTest, PasteCaptionFollowsTheFile) {
-  host.pasteCaption = "Paste";
-  EXPECT_FALSE(CheckIfClipboardFileExists(host));
-  EXPECT_EQ(host.pasteCaption, "Paste");
+  EXPECT_FALSE(CheckIfClipboardFileExists(pasteCaption));
+  EXPECT_EQ(pasteCaption, "Paste");
 
   selectNew("PictureProperties", 3, R"("Index", "Width", "Height", "Location")", {1, 510, 510, "/pics/logo.png"});
-  ASSERT_TRUE(SaveToClipboardTextfile(host, 3, "PictureProperties"));
-  EXPECT_TRUE(CheckIfClipboardFileExists(host));
-  EXPECT_EQ(host.pasteCaption, "Paste \"Picture\"");
+  ASSERT_TRUE(SaveToClipboardTextfile(selectedID, 3, "PictureProperties"));
+  EXPECT_TRUE(CheckIfClipboardFileExists(pasteCaption));
+  EXPECT_EQ(pasteCaption, "Paste \"Picture\"");
 
   const std::pair<QByteArray, const char*> files[] = {
       {"1\r\n", "Paste \"Barcode\""}, {"2,x\r\n", "Paste \"Text\""}, {"4", "Paste \"Label\""},
@@ -191,8 +198,8 @@ TEST_F(ClipboardFileTest, PasteCaptionFollowsTheFile) {
   };
   for (const auto& [bytes, caption] : files) {
     writeFile(bytes);
-    EXPECT_TRUE(CheckIfClipboardFileExists(host));
-    EXPECT_EQ(host.pasteCaption, caption) << bytes.constData();
+    EXPECT_TRUE(CheckIfClipboardFileExists(pasteCaption));
+    EXPECT_EQ(pasteCaption, caption) << bytes.constData();
   }
 }
 
@@ -226,7 +233,7 @@ TEST_F(ClipboardFileTest, ReaderTakesValuesAtCommasAndLineEnds) {
 
 TEST_F(ClipboardFileTest, BadFileStopsThePasteWithoutASnapshot) {
   selectNew("BarcodeProperties", 1, R"("Index", "Width", "Height")", {1, 100, 100});
-  ASSERT_TRUE(SaveToClipboardTextfile(host, 1, "BarcodeProperties"));
+  ASSERT_TRUE(SaveToClipboardTextfile(selectedID, 1, "BarcodeProperties"));
   const QStringList good = ReadClipboardFile();
   QStringList badNumber = good;
   badNumber[5] = "wide";  // Width
@@ -240,7 +247,7 @@ TEST_F(ClipboardFileTest, BadFileStopsThePasteWithoutASnapshot) {
   const int historyRows = db().scalar(R"(SELECT count(*) FROM "History")").toInt();
   for (const QStringList& values : cases) {
     reports.clear();
-    EXPECT_FALSE(PasteNewEntry(host, values)) << values.join('|').toStdString();
+    EXPECT_FALSE(PasteNewEntry(history, values, room, pastedEntry)) << values.join('|').toStdString();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("Proc : PasteNewEntry"));
   }
@@ -256,8 +263,8 @@ TEST_F(ClipboardFileTest, FailedCopyKeepsThePreviousFile) {
   } cases[] = {{999, "BarcodeProperties"}, {1, "History"}, {1, "BarcodeProperties\" --"}};
   for (const auto& c : cases) {
     reports.clear();
-    host.selectedID = c.selected;
-    EXPECT_FALSE(SaveToClipboardTextfile(host, 1, c.table));
+    selectedID = c.selected;
+    EXPECT_FALSE(SaveToClipboardTextfile(selectedID, 1, c.table));
     EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(fileLines(), (QStringList{"3", "old"}));
   }

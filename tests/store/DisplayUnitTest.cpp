@@ -4,7 +4,6 @@
 #include "base/SessionState.h"
 #include "store/DisplayUnit.h"
 #include "support/ProjectCopy.h"
-#include "FakeDesignerHost.h"
 
 namespace lorvane {
 namespace {
@@ -18,7 +17,6 @@ class DisplayUnitTest : public ::testing::Test {
   void TearDown() override { SetUp(); }
 
   test::ProjectCopy project;
-  test::FakeDesignerHost host;
 };
 
 TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
@@ -27,31 +25,27 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
     QVariant value;
     const char* name;
     double factor;
-    int mm, inch;  // check marks, -1 untouched
   };
   const Case cases[] = {
-      {"in", 1440.0, "in", 1440, 0, 1},
-      {"mm", 56.7, "mm", 56.7, 1, 0},
-      {"in", QString("1440"), "in", 1440, 0, 1},  // numeric text counts
-      {"in", QString("wide"), "mm", 56.7, 1, 0},  // not a number: millimetres
-      {"in", QVariant(), "mm", 56.7, 1, 0},
+      {"in", 1440.0, "in", 1440},
+      {"mm", 56.7, "mm", 56.7},
+      {"in", QString("1440"), "in", 1440},  // numeric text counts
+      {"in", QString("wide"), "mm", 56.7},  // not a number: millimetres
+      {"in", QVariant(), "mm", 56.7},
       // Only the two units there are, each with its own factor.
-      {"cm", 567.0, "mm", 56.7, 1, 0},
-      {"mm", 1e-300, "mm", 56.7, 1, 0},
-      {"in", 56.7, "mm", 56.7, 1, 0},
+      {"cm", 567.0, "mm", 56.7},
+      {"mm", 1e-300, "mm", 56.7},
+      {"in", 56.7, "mm", 56.7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
     ViewState::unitName = "x";
     ViewState::unitFactor = 1;
-    host.mmChecked = host.inchChecked = -1;
     project.db.execute(R"(DELETE FROM "Units")");
     project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
     SetUnits();
     EXPECT_EQ(ViewState::unitName, c.name);
     EXPECT_DOUBLE_EQ(ViewState::unitFactor, c.factor);
-    EXPECT_EQ(host.mmChecked, c.mm);
-    EXPECT_EQ(host.inchChecked, c.inch);
   }
 }
 
@@ -61,7 +55,6 @@ TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
   SetUnits();
   EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
-  EXPECT_EQ(host.mmChecked, -1);
 }
 
 TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
@@ -70,7 +63,6 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
   EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
-  EXPECT_EQ(host.inchChecked, 1);
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
   UpdateUnits("pt' OR 1=1 --");

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "FakeDesignerHost.h"
+#include "FakeView.h"
 #include "base/ErrorReporter.h"
 #include "store/EditHistory.h"
+#include "store/ItemRecordStore.h"
 #include "store/StoreDatabase.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -70,7 +71,8 @@ class EditHistoryTest : public ::testing::Test {
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;
-  test::FakeDesignerHost host;
+  EditHistory edits;
+  test::FakeView view{edits};
 };
 
 TEST_F(EditHistoryTest, WorkedExampleComesOutRowForRow) {
@@ -205,8 +207,7 @@ TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
 
   insertItem("LabelProperties", 4, "Add Label");        // 1
   insertItem("TextProperties", 2, "Insert Text");       // 2: text record 1
-  host.selected = {2, 1};
-  ASSERT_TRUE(deleteHistoryEntry(host, autoIdOf(2), "Cut Text"));  // 3
+  ASSERT_TRUE(deleteHistoryEntry(autoIdOf(2), "Cut Text"));  // 3
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
   ASSERT_TRUE(undoSnapshot());
   ASSERT_TRUE(discardRedoSnapshots());
@@ -233,11 +234,10 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("TextProperties", 2, "Insert Text");
   ASSERT_TRUE(undoSnapshot());  // redo tail: snapshot 3
-  host.selected = {1, 1};
-  host.items = {{{1, 1}, "2"}};
-  ASSERT_TRUE(deleteHistoryEntry(host, autoIdOf(1), "Delete Barcode"));
-  EXPECT_EQ(host.calls, (QStringList{"unloadSelectedItem", "selectLabel", "reloadItems"}));
-  EXPECT_TRUE(host.items.empty());
+  const long barcode = autoIdOf(1);
+  ASSERT_TRUE(edits.recordRemoval(barcode, "Delete Barcode"));
+  // The view hears which entry went before it rebuilds.
+  EXPECT_EQ(view.calls, (QStringList{QString("entryRemoved %1").arg(barcode), "snapshotRecorded 3"}));
   // The redo tail went without leaving a description behind.
   EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Delete Barcode"}));
   EXPECT_EQ(db().scalar(R"(SELECT group_concat("Type") FROM "History" WHERE "Bookmark" = 1)").toString(), "4");
@@ -250,37 +250,42 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
             "4:1,1:1");
 }
 
-TEST_F(EditHistoryTest, UnloadObjectsKeepsOnlyTheShownSnapshot) {
-  struct Case {
-    long group;
-    QStringList left;
-  };
-  const Case cases[] = {{3, {"1:1", "1:5", "3:2"}}, {0, {}}};
-  for (const Case& c : cases) {
-    host.calls.clear();
-    host.items = {{{1, 1}, "3"}, {{1, 2}, "2"}, {{1, 5}, "3"}, {{2, 1}, "2"}, {{3, 2}, "3.0"}};
-    unloadItemsOutsideSnapshot(host, c.group);
-    QStringList left;
-    for (const auto& [key, tag] : host.items) left << QString("%1:%2").arg(key.first).arg(key.second);
-    EXPECT_EQ(left, c.left) << c.group;
-    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"selectLabel", "repaintSurface"}));
-  }
-}
+TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
+  // Recorded edits, each after it is committed.
+  ASSERT_TRUE(edits.recordNew(4, RecordRow{{"Width", "Height"}, {3000, 1000}}, "Add Label"));
+  ASSERT_TRUE(edits.recordNew(1, RecordRow{{"Index", "Width"}, {1, 2700}}, "Insert Barcode"));
+  ASSERT_TRUE(edits.recordOrder(autoIdOf(1), 9, "Bring to Front"));
+  ASSERT_TRUE(discardRedoSnapshots());
+  ASSERT_TRUE(edits.recordChange(autoIdOf(4), 4, RecordRow{{"Width"}, {4000}}, "Apply Properties"));
+  EXPECT_EQ(view.calls, (QStringList{"snapshotRecorded 1", "snapshotRecorded 2", "snapshotRecorded 3",
+                                     "snapshotRecorded 4"}));
+  EXPECT_EQ(ids("LabelProperties"), "1 2");
 
-TEST_F(EditHistoryTest, UndoCommandRebuildsAndUnloadsOtherSnapshots) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("BarcodeProperties", 1, "Insert Barcode");
-  host.items = {{{1, 1}, "2"}};
-  host.loadLayoutResult = [] { return currentSnapshot(); };
-  Undo(host);
-  EXPECT_EQ(host.calls,
-            (QStringList{"reloadItems", "unloadItem 1 1", "selectLabel", "repaintSurface", "showSelectionInItemSelector"}));
-  host.calls.clear();
-  Undo(host);  // nothing to undo: nothing happens
-  EXPECT_TRUE(host.calls.isEmpty());
-  Redo(host);
-  EXPECT_EQ(currentSnapshot(), 2);
-  EXPECT_EQ(host.calls.first(), "reloadItems");
+  // Undo and Redo move the bookmark and say where to.
+  view.calls.clear();
+  EXPECT_TRUE(edits.undo());
+  EXPECT_TRUE(edits.undo());
+  EXPECT_TRUE(edits.redo());
+  EXPECT_EQ(view.calls, (QStringList{"bookmarkMoved 3", "bookmarkMoved 2", "bookmarkMoved 3"}));
+  EXPECT_EQ(currentSnapshot(), 3);
+
+  // Nothing to redo or undo: nothing is said.
+  view.calls.clear();
+  ASSERT_TRUE(edits.redo());
+  EXPECT_FALSE(edits.redo());
+  while (edits.undo()) {
+  }
+  EXPECT_EQ(currentSnapshot(), 1);
+  EXPECT_EQ(view.calls.size(), 4);  // redo, then three steps back
+
+  // A failed recording says nothing.
+  view.calls.clear();
+  db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
+  EXPECT_FALSE(edits.recordOrder(autoIdOf(1), 5, "Send to Back"));
+  EXPECT_TRUE(view.calls.isEmpty());
+  ASSERT_FALSE(reports.isEmpty());
+  EXPECT_TRUE(reports.last().contains("replaceHistoryEntry"));
+  db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
 }
 
 TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+#include "store/DesignValues.h"
+
+namespace lorvane {
+
+// The label's property records read and written as typed values. A record
+// a snapshot uses is never changed (storeSizeInPlace aside): an edit writes a
+// new record, which the edit history then points at. Every function works on
+// the open project and throws AppError on a failure, for the caller to
+// report under its own name.
+
+// One entry of the current snapshot: the label or an item, pointing at its
+// property record.
+struct SnapshotEntry {
+  long entryId = 0;  // History "AutoID"
+  long group = 0;    // the snapshot number
+  long type = 0;     // ItemKind code
+  long recordId = 0;
+  long order = 0;
+};
+
+// The entries of the current snapshot in drawing order (back to front).
+std::vector<SnapshotEntry> currentSnapshotEntries();
+
+// True when the history holds no snapshot at all.
+bool historyIsEmpty();
+
+// The highest and lowest "Order" of the current snapshot, 0 without one.
+long currentTopOrder();
+long currentBottomOrder();
+
+// A record by its ID; nothing when there is no such record. A stored Null
+// where the item needs a value throws AppError 94, an index beyond
+// -32768..32767 AppError 6.
+std::optional<LabelValues> readLabelRecord(long recordId);
+std::optional<BarcodeValues> readBarcodeRecord(long recordId);
+std::optional<TextValues> readTextRecord(long recordId);
+std::optional<PictureValues> readPictureRecord(long recordId);
+
+// The "Locked" value of the record entry entryId points at, in the table of
+// kind `type`; nothing when the entry or its record is missing.
+std::optional<bool> entryRecordLocked(long entryId, long type);
+
+// The columns and values of a new property record. A freshly inserted item
+// writes its settings as the Insert command gives them; a changed one writes
+// what the item's properties edit (a barcode's grid, a new text's number
+// format stay unset, as they always were).
+struct RecordRow {
+  QStringList columns;
+  QVariantList values;
+};
+enum class RecordUse { NewItem, ChangedItem };
+RecordRow recordRow(const LabelValues& label);
+RecordRow recordRow(const BarcodeValues& barcode, RecordUse use);
+RecordRow recordRow(const TextValues& text, RecordUse use);
+RecordRow recordRow(const PictureValues& picture);
+
+// Appends a record to the property table of kind `type`; returns its ID.
+long insertRecord(long type, const RecordRow& row);
+
+// Overwrites the size in the record entry entryId points at; no new
+// snapshot. Nothing happens for an unknown entry.
+void storeSizeInPlace(long entryId, double width, double height);
+
+}  // namespace lorvane
