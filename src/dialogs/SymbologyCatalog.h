@@ -26,10 +26,6 @@ const SymbologyEntry* findSymbology(const QString& name);
 // Codes whose fixed value is edited in the multi-line box.
 bool usesMultilineValue(long code);
 
-// Does the text read as a number? Sign, digits, '.', ',' group separators,
-// an exponent and surrounding blanks; empty is not a number.
-bool IsNumericText(const QString& text);
-
 // What is wrong with `value` for the symbology `name` as a full message
 // ("EAN-13 : Must contain ..."); empty when the value keeps the rule.
 QString SymbologyRuleMessage(const QString& name, const QString& value);
