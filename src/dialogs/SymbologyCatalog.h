@@ -5,9 +5,9 @@
 
 namespace lorvane {
 
-// One symbology the barcode dialog offers. The item keeps only the code;
-// names, help texts and value rules live here. Several names share a code
-// (EAN-13 and GTIN-13 both encode as 0).
+// One symbology the barcode dialog offers, as the symbology table
+// (platform/barcode/SymbologyTable.h) describes it. The item keeps only the
+// code. Several names share a code (EAN-13 and GTIN-13 both encode as 0).
 struct SymbologyEntry {
   QString name;
   long code = 0;

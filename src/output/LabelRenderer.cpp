@@ -94,15 +94,7 @@ struct LabelRenderer::Item {
   QString drawn;    // the value of the last label
   // Barcode: its settings, and the engine made from them, which keeps every
   // setting but the value.
-  struct BarcodeLook {
-    long alignment = 0, symbology = 0, errorCorrection = 0;
-    QString fontFamily;
-    double fontPoints = 0;
-    bool bold = false, italic = false, strikeOut = false, underline = false;
-    long foreColor = 0, backColor = 0xFFFFFF;
-    bool showText = false, fullScaling = false;
-    long rotation = 0;
-  } barcode;
+  SymbolSettings barcode;
   std::unique_ptr<BarcodeEngine> engine;
   // Text.
   TextLook look;
@@ -127,23 +119,7 @@ struct LabelRenderer::Design {
 
 void LabelRenderer::buildEngine(Item& item) {
   item.engine = std::make_unique<BarcodeEngine>();
-  BarcodeEngine& e = *item.engine;
-  const Item::BarcodeLook& b = item.barcode;
-  e.setAlignment(b.alignment);
-  e.setSymbology(b.symbology);
-  e.setErrorCorrectionLevel(b.errorCorrection);
-  QFont& font = e.Font();
-  font.setFamily(b.fontFamily);
-  if (b.fontPoints > 0) font.setPointSizeF(b.fontPoints);
-  font.setBold(b.bold);
-  font.setItalic(b.italic);
-  font.setStrikeOut(b.strikeOut);
-  font.setUnderline(b.underline);
-  e.setForeColor(b.foreColor);
-  e.setBackColor(b.backColor);
-  e.setShowReadableText(b.showText);
-  e.setFullScaling(b.fullScaling ? 1 : 0);
-  e.setRotation(b.rotation);
+  item.engine->setSettings(item.barcode);
 }
 
 // Where a label lands on the device: positions are (base + scale x item
@@ -214,9 +190,9 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
       }
     }
     if (item.kind == ItemKind::Barcode) {
-      Item::BarcodeLook& b = item.barcode;
+      SymbolSettings& b = item.barcode;
       b.alignment = wholeNumber(record.value("Alignment"));
-      b.symbology = wholeNumber(record.value("Bar code Type"));
+      b.symbology = symbologyOfCode(wholeNumber(record.value("Bar code Type")));
       b.errorCorrection = wholeNumber(record.value("EC Level"));
       b.fontFamily = record.value("Font Type").toString();
       b.fontPoints = record.value("Font Size").toDouble();
