@@ -58,6 +58,16 @@ bool TradeItem14(QString& value, int&) {
   return !value.isEmpty();
 }
 
+// A GS1 number of `Length` digits may be typed with its check digit too; zint
+// would take the longer number for another symbol, so the right check digit
+// is dropped and a wrong one refused.
+template <int Length>
+bool TradeNumber(QString& value, int&) {
+  if (!IsDigitsOnly(value)) return false;
+  if (value.size() == Length + 1) value = DropMatchingCheckDigit(value, Gs1CheckDigit);
+  return value.size() == Length;
+}
+
 // Planet numbers are 12 or 14 digits with their check digit; zint adds it.
 bool Planet(QString& value, int&) {
   if (!IsDigitsOnly(value)) return false;
@@ -198,7 +208,7 @@ constexpr SymbologyTraits kTable[] = {
                      "The EAN-8 was introduced mainly to use on small packages where an EAN-13 barcode would be "
                      "impractical.\r\n"
                      "Contains 7 numerical characters and 1 automatically calculated check digit.",
-                     Numeric(kDigits7, 7), CheckDigit::Added, BARCODE_EANX, NumericOfLength<7, 8>),
+                     Numeric(kDigits7, 7), CheckDigit::Added, BARCODE_EANX, TradeNumber<7>),
               "GTIN-8",
               "GTIN-8 : Global Trade Item Number 8.\r\n"
               "Contains 7 numerical characters and 1 automatically calculated check digit."),
