@@ -96,7 +96,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
     if (kind == ItemKind::Barcode) {
       index = itemUpperBound(ItemKind::Barcode) + 1;
       geometry(2700, 905);
-      const double barType = settingNumber("Default Barcode", "Type", "10");
+      const double barType = settingNumber("Default Barcode", "Type", QString::number(codeOf(kNewItemSymbology)));
       columns << "Bar code Type" << "Source Type" << "Alignment" << "Display Value" << "Rows" << "Cols"
               << "EC Level" << "Font Size" << "Font Type" << "Bold" << "Italic" << "Strikethrough" << "Underline"
               << "Fore Color" << "Back Color" << "Show Text" << "Allow Full Scalling" << "Orientation" << "Locked";

@@ -126,8 +126,9 @@ bool BarcodeEngine::Encode() {
 
   ZintRequest request;
   if (!PrepareZintRequest(settings_.symbology, text_, request)) {
+    const qint32 code = codeOf(settings_.symbology);
     lastError_ = text_.isEmpty() ? QStringLiteral("There is no value to encode")
-                                 : QStringLiteral("The value does not suit symbology %1").arg(codeOf(settings_.symbology));
+                                 : QStringLiteral("The value does not suit symbology %1").arg(code);
     return false;
   }
 

@@ -263,7 +263,8 @@ constexpr SymbologyTraits kTable[] = {
            NoLowerCase("No lower case letters allowed, it is designed for upper case letters, numerical characters "
                        "and special characters (-, ., *, $, /, +, %, SPACE.)."),
            CheckDigit::SymbolOwn, BARCODE_CODE128, Passthrough),
-    Linear(Symbology::Code128B, "Code 128B", "Code 128B : \r\n" LORVANE_CODE128_SUBSET "\r\n" LORVANE_UPPER_LOWER_SPECIAL,
+    Linear(Symbology::Code128B, "Code 128B",
+           "Code 128B : \r\n" LORVANE_CODE128_SUBSET "\r\n" LORVANE_UPPER_LOWER_SPECIAL,
            kAnyValue, CheckDigit::SymbolOwn, BARCODE_CODE128B, Passthrough),
     Linear(Symbology::Code128C, "Code 128C",
            "Code 128C : \r\n" LORVANE_CODE128_SUBSET "\r\n"

@@ -27,6 +27,9 @@ enum class Symbology : qint32 {
 #undef LORVANE_SYMBOLOGY_VALUE
 };
 
+// What a new barcode item gets until the user chooses another.
+inline constexpr Symbology kNewItemSymbology = Symbology::Code128B;
+
 // The stored code as a symbology and back. A code no symbology has (an old
 // or damaged project) stays as it is: it finds no row and draws nothing.
 constexpr Symbology symbologyOfCode(qint64 code) { return static_cast<Symbology>(code); }
