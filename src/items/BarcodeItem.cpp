@@ -507,23 +507,7 @@ qint32 BarcodeItem::GetMinWidth() {
 
 void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
-    other.setBarcodeType(barcodeType());
-    other.setAlignment(alignment());
-    other.setSourceType(sourceType());
-    const QString caption = Caption();
-    other.setValueTexts(caption, firstRowValue(caption));
-    other.setErrorCorrection(errorCorrection());
-    other.setFontSize(fontSize());
-    other.setFontType(fontName());
-    other.setBold(bold());
-    other.setItalic(italic());
-    other.setStrikethrough(strikethrough());
-    other.setUnderline(underline());
-    other.setForeColor(foreColor());
-    other.setBackColor(backColor());
-    other.setShowsReadableText(showsReadableText());
-    other.setAllowFullScaling(allowsFullScaling());
-    other.setOrientation(orientation());
+    other.setValues(values(), firstRowValue(Caption()));
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());
