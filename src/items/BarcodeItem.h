@@ -19,10 +19,10 @@ class HelpIcon;
 // One barcode item on a label. It keeps the barcode's values in one
 // BarcodeValues and hands them to its own engine, in one piece, the moment
 // one is set; no setter repaints: the owner calls RefreshAndValidateBarcode
-// when it has set what it needs. The engine
-// rectangle (zoomed twips, inside the item) is where the symbol is painted;
-// when it is too short for the value, or the value cannot be encoded, a
-// coloured overlay with a short caption and a help icon covers the item.
+// when it has set what it needs. The engine rectangle (zoomed twips, inside
+// the item) is where the symbol is painted; when it is too short for the
+// value, or the value cannot be encoded, a coloured overlay with a short
+// caption and a help icon covers the item.
 class BarcodeItem : public ItemWidget {
   Q_OBJECT
 

@@ -199,7 +199,7 @@ constexpr SymbologyTraits kTable[] = {
                      "The EAN-13 barcode is defined by the standards organisation GS1.\r\n"
                      "It is used worldwide for marking retail goods.\r\n"
                      "Contains 12 numerical characters and 1 automatically calculated check digit.",
-                     Numeric(kDigits12, 12), CheckDigit::Added, BARCODE_EANX, NumericOfLength<12, 13>),
+                     Numeric(kDigits12, 12), CheckDigit::TypedOrAdded, BARCODE_EANX, NumericOfLength<12, 13>),
               "GTIN-13",
               "GTIN-13 : Global Trade Item Number 13.\r\n"
               "Contains 12 numerical characters and 1 automatically calculated check digit.")),
@@ -208,7 +208,7 @@ constexpr SymbologyTraits kTable[] = {
                      "The EAN-8 was introduced mainly to use on small packages where an EAN-13 barcode would be "
                      "impractical.\r\n"
                      "Contains 7 numerical characters and 1 automatically calculated check digit.",
-                     Numeric(kDigits7, 7), CheckDigit::Added, BARCODE_EANX, TradeNumber<7>),
+                     Numeric(kDigits7, 7), CheckDigit::TypedOrAdded, BARCODE_EANX, TradeNumber<7>),
               "GTIN-8",
               "GTIN-8 : Global Trade Item Number 8.\r\n"
               "Contains 7 numerical characters and 1 automatically calculated check digit."),
@@ -228,7 +228,7 @@ constexpr SymbologyTraits kTable[] = {
            "UPC-A : Universal Product Code A.\r\n"
            "Widely used in the United States and Canada for items in stores.\r\n"
            "Contains 11 numerical characters and 1 automatically calculated check digit.",
-           Numeric("Must contain a 11 digit numerical value.", 10, 11), CheckDigit::Added, BARCODE_UPCA,
+           Numeric("Must contain a 11 digit numerical value.", 10, 11), CheckDigit::TypedOrAdded, BARCODE_UPCA,
            NumericOfLength<10, 11, 12>),
     Linear(Symbology::UpcE, "UPC-E",
            "UPC-E : Universal Product Code E.\r\n"
@@ -288,12 +288,12 @@ constexpr SymbologyTraits kTable[] = {
            "ISSN : The International Standard Serial Number.\r\n"
            "This is an international code for serial publications like magazines.\r\n"
            "Contains 7 numerical characters and 1 automatically calculated check digit.\r\n",
-           kAnyValue, CheckDigit::Added, BARCODE_EANX, Issn),
+           kAnyValue, CheckDigit::TypedOrAdded, BARCODE_EANX, Issn),
     Linear(Symbology::Isbn, "ISBN",
            "ISBN : International Standard Book Numbers.\r\n"
            "a Unique identifier barcode for books, intended to be used commercially.\r\n"
            "Contains 12 numerical characters and 1 automatically calculated check digit.",
-           kAnyValue, CheckDigit::Added, BARCODE_ISBNX, Isbn),
+           kAnyValue, CheckDigit::TypedOrAdded, BARCODE_ISBNX, Isbn),
     Linear(Symbology::Codabar, "Codabar",
            "Codabar : \r\n"
            "Codabar is used in libraries, blood banks, the overnight package delivery industry, and a variety of "
@@ -373,13 +373,13 @@ constexpr SymbologyTraits kTable[] = {
            "The GS1 implementation of an Code 25 Interleaved barcode, generally used on cartons, cases, pallets and "
            "in the medical field.\r\n"
            "The ITF-14 will always encode 14 numerical characters.",
-           Numeric("Must contain a 14 digit numerical value.", 14), CheckDigit::Added, BARCODE_ITF14, TradeItem14),
+           Numeric("Must contain a 14 digit numerical value.", 14), CheckDigit::TypedOrAdded, BARCODE_ITF14, TradeItem14),
     WithAlias(Linear(Symbology::Ean14, "EAN-14",
                      "EAN-14 : European Article Number 14\r\n"
                      "It is used worldwide for marking retail goods.\r\n"
                      "Contains 1 variant character, 12 numerical characters and 1 automatically calculated check "
                      "digit.",
-                     Numeric(kNumericValues), CheckDigit::Added, BARCODE_EAN14, TradeItem14),
+                     Numeric(kNumericValues), CheckDigit::TypedOrAdded, BARCODE_EAN14, TradeItem14),
               "GTIN-14",
               "GTIN-14 : Global Trade Item Number 14.\r\n"
               "Contains 1 variant character, 12 numerical characters and 1 automatically calculated check digit."),

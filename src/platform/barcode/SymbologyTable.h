@@ -31,7 +31,7 @@ enum class Symbology : qint32 {
 inline constexpr Symbology kNewItemSymbology = Symbology::Code128B;
 
 // The stored code as a symbology and back. A code no symbology has (an old
-// or damaged project) stays as it is: it finds no row and draws nothing.
+// or damaged project) stays as it is: it finds no row and draws no symbol.
 constexpr Symbology symbologyOfCode(qint64 code) { return static_cast<Symbology>(code); }
 constexpr qint32 codeOf(Symbology symbology) { return static_cast<qint32>(symbology); }
 
@@ -43,10 +43,11 @@ enum class SymbolShape {
 
 // How a symbology's check digit comes about.
 enum class CheckDigit {
-  None,         // the symbol carries none
-  Added,        // the engine adds it; a full number typed with it must carry the right one
-  ModuloTen,    // one modulo-10 digit the engine adds
-  SymbolOwn,    // error detection is the symbol's own business (2D codes, Code 128 ...)
+  None,          // the symbol carries none
+  Added,         // the engine adds it
+  TypedOrAdded,  // the engine adds it; a number typed with it must carry the right one
+  ModuloTen,     // one modulo-10 digit the engine adds
+  SymbolOwn,     // error detection is the symbol's own business (2D codes, Code 128 ...)
 };
 
 // What the property dialog's rule asks of a value before OK keeps it.

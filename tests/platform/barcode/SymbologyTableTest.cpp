@@ -117,10 +117,16 @@ TEST(SymbologyTable, AValueTypedWithItsCheckDigitMustCarryTheRightOne) {
       {S::Ean13, "4006381333931", "4006381333932"}, {S::Ean8, "12345670", "12345671"},
       {S::UpcA, "123456789012", "123456789013"},    {S::Itf14, "12345678901231", "12345678901234"},
       {S::Ean14, "12345678901231", "12345678901234"}, {S::Issn, "0317-8471", "03178472"},
+      {S::Isbn, "9780306406157", "9780306406158"},
   };
+  std::set<qint32> tested, typedOrAdded;
+  for (const auto& c : cases) tested.insert(codeOf(c.symbology));
+  for (const SymbologyTraits& t : symbologyTable())
+    if (t.checkDigit == CheckDigit::TypedOrAdded) typedOrAdded.insert(codeOf(t.symbology));
+  EXPECT_EQ(tested, typedOrAdded);
+
   for (const auto& c : cases) {
     SCOPED_TRACE(traitsOf(c.symbology)->caption);
-    EXPECT_EQ(traitsOf(c.symbology)->checkDigit, CheckDigit::Added);
     BarcodeEngine engine;
     engine.setSettings({.symbology = c.symbology});
     const QString right = QString::fromLatin1(c.right);
@@ -128,7 +134,7 @@ TEST(SymbologyTable, AValueTypedWithItsCheckDigitMustCarryTheRightOne) {
     const long typedWithCheckDigit = engine.MinimumWidthPixels();
     EXPECT_GT(typedWithCheckDigit, 0);
     // The same symbol as the number without it, where the engine adds it.
-    if (c.symbology != S::Issn) {
+    if (c.symbology != S::Issn && c.symbology != S::Isbn) {
       engine.setText(right.left(right.size() - 1));
       EXPECT_EQ(engine.MinimumWidthPixels(), typedWithCheckDigit);
     }
