@@ -11,10 +11,9 @@
 
 namespace {
 
-void MeasureAndPaint(benchmark::State& state, long symbology, const char* prefix) {
+void MeasureAndPaint(benchmark::State& state, lorvane::Symbology symbology, const char* prefix) {
   lorvane::BarcodeEngine engine;
-  engine.setSymbology(symbology);
-  engine.setShowReadableText(true);
+  engine.setSettings({.symbology = symbology, .showText = true});
   QImage page(1200, 600, QImage::Format_RGB32);
   QPainter painter(&page);
   long row = 0;
@@ -25,8 +24,8 @@ void MeasureAndPaint(benchmark::State& state, long symbology, const char* prefix
   }
 }
 
-void Code128(benchmark::State& state) { MeasureAndPaint(state, 8, "LABEL-"); }
-void QrCode(benchmark::State& state) { MeasureAndPaint(state, 33, "https://example.invalid/item/"); }
+void Code128(benchmark::State& state) { MeasureAndPaint(state, lorvane::Symbology::Code128, "LABEL-"); }
+void QrCode(benchmark::State& state) { MeasureAndPaint(state, lorvane::Symbology::QrCode, "https://example.invalid/item/"); }
 
 BENCHMARK(Code128);
 BENCHMARK(QrCode);

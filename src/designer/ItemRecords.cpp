@@ -79,7 +79,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
       index = v.index = itemUpperBound(ItemKind::Barcode) + 1;
       geometry(2700, 905);
       v.place = place;
-      v.symbology = static_cast<qint32>(RoundToLong(settingNumber("Default Barcode", "Type", "10")));
+      v.symbology = static_cast<qint32>(RoundToLong(settingNumber("Default Barcode", "Type", QString::number(codeOf(kNewItemSymbology)))));
       v.value = QStringLiteral("123456");
       v.rows = 13;
       v.cols = 8;

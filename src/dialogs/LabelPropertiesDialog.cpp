@@ -15,7 +15,6 @@
 #include "base/ThemeColours.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
-#include "dialogs/SymbologyCatalog.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"

@@ -5,9 +5,9 @@
 
 namespace lorvane {
 
-// One symbology the barcode dialog offers. The item keeps only the code;
-// names, help texts and value rules live here. Several names share a code
-// (EAN-13 and GTIN-13 both encode as 0).
+// One symbology the barcode dialog offers, as the symbology table
+// (platform/barcode/SymbologyTable.h) describes it. The item keeps only the
+// code. Several names share a code (EAN-13 and GTIN-13 both encode as 0).
 struct SymbologyEntry {
   QString name;
   long code = 0;
@@ -25,10 +25,6 @@ const SymbologyEntry* findSymbology(const QString& name);
 
 // Codes whose fixed value is edited in the multi-line box.
 bool usesMultilineValue(long code);
-
-// Does the text read as a number? Sign, digits, '.', ',' group separators,
-// an exponent and surrounding blanks; empty is not a number.
-bool IsNumericText(const QString& text);
 
 // What is wrong with `value` for the symbology `name` as a full message
 // ("EAN-13 : Must contain ..."); empty when the value keeps the rule.

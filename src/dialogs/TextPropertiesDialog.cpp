@@ -23,7 +23,6 @@
 #include "dialogs/FieldBinding.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
-#include "dialogs/SymbologyCatalog.h"
 #include "items/TextItem.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"

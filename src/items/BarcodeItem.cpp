@@ -25,12 +25,6 @@ namespace {
 
 const QString kModule = QStringLiteral("BarcodeItem");
 
-// Symbology codes the item treats specially.
-constexpr long kEan13 = 0;
-constexpr long kPdf417 = 24;
-constexpr long kDataMatrix = 30;
-constexpr long kQrCode = 33;
-
 // Overlay colours, 0x00BBGGRR.
 constexpr long kRed = 0x000000FF;
 constexpr long kOrange = 0x000080FF;
@@ -55,14 +49,6 @@ constexpr long kBorderColour = 0x00C0C0C0;
 QColor ToQColor(long colour) {
   const auto c = static_cast<unsigned long>(colour);
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
-// A number as the user may write it: blanks around, a sign, digits with
-// thousands separators, a decimal point, an exponent.
-bool IsNumeric(const QString& text) {
-  static const QRegularExpression number(
-      QStringLiteral(R"(^\s*[+-]?(\d[\d,]*(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
-  return number.match(text).hasMatch();
 }
 
 double CurrentZoom() {
@@ -110,102 +96,142 @@ BarcodeItem::~BarcodeItem() = default;
 
 // --- settings ------------------------------------------------------------
 
+BarcodeValues BarcodeItem::values() const {
+  BarcodeValues v = values_;
+  v.value = Caption();
+  v.font.points = fontSize();
+  return v;
+}
+
+void BarcodeItem::setValues(const BarcodeValues& values, const QString& barcodeValue) {
+  guarded(QStringLiteral("setValues"), kModule, [&] {
+    const qint64 id = values_.id;
+    const qint32 index = values_.index;
+    const ItemPlace place = values_.place;
+    values_ = values;
+    values_.id = id;
+    values_.index = index;
+    values_.place = place;
+    setValueTexts(values.value, barcodeValue);
+    zoomedFontSize_ = values.font.points * CurrentZoom();
+    sendToEngine();
+  });
+}
+
+SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints) {
+  SymbolSettings s;
+  s.symbology = symbologyOfCode(values.symbology);
+  s.showText = values.showText;
+  s.rotation = values.orientation;
+  s.errorCorrection = values.errorCorrection;
+  s.fullScaling = values.fullScaling;
+  s.alignment = values.alignment;
+  if (!values.font.family.isEmpty()) s.fontFamily = values.font.family;
+  s.fontPoints = fontPoints;
+  s.bold = values.font.bold;
+  s.italic = values.font.italic;
+  s.strikeOut = values.font.strikethrough;
+  s.underline = values.font.underline;
+  s.foreColor = values.foreColor;
+  s.backColor = values.backColor;
+  return s;
+}
+
+void BarcodeItem::sendToEngine() { engine_.setSettings(symbolSettingsOf(values_, zoomedFontSize_)); }
+
 void BarcodeItem::setAlignment(long value) {
-  alignment_ = value;
-  engine_.setAlignment(value);
+  values_.alignment = static_cast<qint32>(value);
+  sendToEngine();
 }
 
 void BarcodeItem::setBarcodeType(long value) {
-  barcodeType_ = value;
-  engine_.setSymbology(value);
+  values_.symbology = static_cast<qint32>(value);
+  sendToEngine();
 }
 
 void BarcodeItem::setOrientation(long value) {
-  orientation_ = value;
-  engine_.setRotation(value);
+  values_.orientation = static_cast<qint32>(value);
+  sendToEngine();
 }
 
 void BarcodeItem::setErrorCorrection(long value) {
-  ecLevel_ = value;
-  engine_.setErrorCorrectionLevel(value);
+  values_.errorCorrection = static_cast<qint32>(value);
+  sendToEngine();
 }
 
 double BarcodeItem::fontSize() const {
   return guarded(QStringLiteral("FontSize"), kModule, 0.0, [&] {
-    return fontSize_ / CurrentZoom();
+    return zoomedFontSize_ / CurrentZoom();
   });
 }
 
 void BarcodeItem::setFontSize(double value) {
   guarded(QStringLiteral("FontSize"), kModule, [&] {
-    fontSize_ = value * CurrentZoom();
-    if (fontSize_ > 0) engine_.Font().setPointSizeF(fontSize_);
+    zoomedFontSize_ = value * CurrentZoom();
+    sendToEngine();
   });
 }
 
 void BarcodeItem::setZoomedFontSize(double value) {
-  fontSize_ = value;
-  if (value > 0) engine_.Font().setPointSizeF(value);
+  zoomedFontSize_ = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setFontType(const QString& value) {
   guarded(QStringLiteral("FontType"), kModule, [&] {
-    fontType_ = value;
-    QFont& font = engine_.Font();
-    font.setFamily(value);
-    font.setBold(bold_);
-    font.setItalic(italic_);
+    values_.font.family = value;
+    sendToEngine();
     // A fresh item has no size yet: nothing to send again.
-    if (fontSize_ / CurrentZoom() > 0) setFontSize(fontSize());
+    if (zoomedFontSize_ / CurrentZoom() > 0) setFontSize(fontSize());
   });
 }
 
 void BarcodeItem::setBold(bool value) {
-  bold_ = value;
-  engine_.Font().setBold(value);
+  values_.font.bold = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setItalic(bool value) {
-  italic_ = value;
-  engine_.Font().setItalic(value);
+  values_.font.italic = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setStrikethrough(bool value) {
-  strikethrough_ = value;
-  engine_.Font().setStrikeOut(value);
+  values_.font.strikethrough = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setUnderline(bool value) {
-  underline_ = value;
-  engine_.Font().setUnderline(value);
+  values_.font.underline = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setForeColor(long value) {
-  foreColor_ = value;
-  engine_.setForeColor(value);
+  values_.foreColor = static_cast<qint32>(value);
+  sendToEngine();
 }
 
 void BarcodeItem::setBackColor(long value) {
-  backColor_ = value;
-  engine_.setBackColor(value);
+  values_.backColor = static_cast<qint32>(value);
+  sendToEngine();
 }
 
 void BarcodeItem::setShowsReadableText(bool value) {
-  showText_ = value;
-  engine_.setShowReadableText(value);
+  values_.showText = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setAllowFullScaling(bool value) {
-  allowFullScaling_ = value;
-  engine_.setFullScaling(value ? 1 : 0);
+  values_.fullScaling = value;
+  sendToEngine();
 }
 
 void BarcodeItem::setValueTexts(const QString& storedValue, const QString& barcodeValue) {
-  displayText_ = setCharacters(storedValue);
+  values_.value = setCharacters(storedValue);
   trueCaption_ = setCharacters(barcodeValue);
 }
 
-QString BarcodeItem::Caption() const { return getCharacters(displayText_).left(255); }
+QString BarcodeItem::Caption() const { return getCharacters(values_.value).left(255); }
 
 QString BarcodeItem::setCharacters(const QString& text) const {
   return guarded(QStringLiteral("setCharacters"), kModule, QString(), [&] {
@@ -273,11 +299,7 @@ void BarcodeItem::windowResized() { RefreshAndValidateBarcode(); }
 // --- validation ----------------------------------------------------------
 
 long BarcodeItem::GetBarcodeMinPixels() {
-  const QString& text = engine_.Text();
-  const long symbology = engine_.symbology();
-  const bool twoDimensional = symbology == kPdf417 || symbology == kQrCode || symbology == kDataMatrix;
-  if (text.size() < 2 && twoDimensional) return 0;
-  if (symbology == kEan13 && !IsNumeric(text)) return 0;
+  if (!MeasuresValue(engine_.symbology(), engine_.Text())) return 0;
   return engine_.MinimumWidthPixels();
 }
 
@@ -286,9 +308,10 @@ void BarcodeItem::checkIfValid() {
     if (ViewState::zoomFactor == 0) ViewState::zoomFactor = 1;
     engine_.setText(trueCaption_);
     const double minimum = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels());
-    const bool alongWidth = orientation_ == 0 || orientation_ == 1800;
+    const bool alongWidth = values_.orientation == 0 || values_.orientation == 1800;
     const double available = (alongWidth ? engineRect_.width() : engineRect_.height()) / CurrentZoom();
-    if (minimum <= 1 && barcodeType_ == kPdf417) {
+    const SymbologyTraits* traits = traitsOf(symbologyOfCode(values_.symbology));
+    if (minimum <= 1 && traits && traits->unmeasuredIsTooMuchData) {
       errorMessage_ = QString::fromLatin1(kPdf417Message);
       showErrorOverlay(QStringLiteral("Rows or Cols too Small"), kRed);
     } else if (available < minimum) {
@@ -469,7 +492,7 @@ void BarcodeItem::resetSize() {
     const long n = GetBarcodeMinPixels();
     if (n < 2) return;
     const double length = static_cast<double>(n + 1) * screenTwipsPerPixelX() + 30;
-    if (orientation_ == 0 || orientation_ == 1800) {
+    if (values_.orientation == 0 || values_.orientation == 1800) {
       setRealWidth(length);
     } else {
       setRealHeight(length);
@@ -486,23 +509,7 @@ qint32 BarcodeItem::GetMinWidth() {
 
 void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
-    other.setBarcodeType(barcodeType());
-    other.setAlignment(alignment());
-    other.setSourceType(sourceType());
-    const QString caption = Caption();
-    other.setValueTexts(caption, firstRowValue(caption));
-    other.setErrorCorrection(errorCorrection());
-    other.setFontSize(fontSize());
-    other.setFontType(fontName());
-    other.setBold(bold());
-    other.setItalic(italic());
-    other.setStrikethrough(strikethrough());
-    other.setUnderline(underline());
-    other.setForeColor(foreColor());
-    other.setBackColor(backColor());
-    other.setShowsReadableText(showsReadableText());
-    other.setAllowFullScaling(allowsFullScaling());
-    other.setOrientation(orientation());
+    other.setValues(values(), firstRowValue(Caption()));
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());

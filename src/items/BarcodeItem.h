@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "items/ItemWidget.h"
+#include "store/DesignValues.h"
 #include "platform/barcode/BarcodeEngine.h"
 
 class QLabel;
@@ -15,12 +16,17 @@ namespace lorvane {
 
 class HelpIcon;
 
-// One barcode item on a label. It keeps the barcode's settings and hands each
-// to its own engine the moment it is set; no setter repaints: the owner calls
-// RefreshAndValidateBarcode when it has set what it needs. The engine
-// rectangle (zoomed twips, inside the item) is where the symbol is painted;
-// when it is too short for the value, or the value cannot be encoded, a
-// coloured overlay with a short caption and a help icon covers the item.
+// One barcode item on a label. It keeps the barcode's values in one
+// BarcodeValues and hands them to its own engine, in one piece, the moment
+// one is set; no setter repaints: the owner calls RefreshAndValidateBarcode
+// when it has set what it needs. The engine rectangle (zoomed twips, inside
+// the item) is where the symbol is painted; when it is too short for the
+// value, or the value cannot be encoded, a coloured overlay with a short
+// caption and a help icon covers the item.
+// The engine's settings for a barcode's values, its readable text drawn at
+// fontPoints.
+SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints);
+
 class BarcodeItem : public ItemWidget {
   Q_OBJECT
 
@@ -28,15 +34,22 @@ class BarcodeItem : public ItemWidget {
   explicit BarcodeItem(QWidget* parent = nullptr);
   ~BarcodeItem() override;
 
-  // Settings mirrored onto the engine.
-  long alignment() const { return alignment_; }
+  // The item's values as its record keeps them: the value as Caption()
+  // gives it, the font size in points at 100 %. Place, ID and index are
+  // the widget's own and are not filled in.
+  BarcodeValues values() const;
+  // Takes every setting of `values` (not the place, ID or index) and the
+  // value with `barcodeValue` as the value to encode.
+  void setValues(const BarcodeValues& values, const QString& barcodeValue);
+
+  long alignment() const { return values_.alignment; }
   void setAlignment(long value);
-  long barcodeType() const { return barcodeType_; }
+  long barcodeType() const { return values_.symbology; }
   void setBarcodeType(long value);
-  long orientation() const { return orientation_; }
+  long orientation() const { return values_.orientation; }
   void setOrientation(long value);
-  long sourceType() const { return sourceType_; }
-  void setSourceType(long value) { sourceType_ = value; }
+  long sourceType() const { return values_.sourceType; }
+  void setSourceType(long value) { values_.sourceType = static_cast<qint32>(value); }
   // The value as entered (fixed text or "{column}") and the value to encode;
   // "<CR>" in either, letters in any case, becomes a line break.
   void setValueTexts(const QString& storedValue, const QString& barcodeValue);
@@ -44,33 +57,33 @@ class BarcodeItem : public ItemWidget {
   // The value as entered with line breaks written "<CR>", at most 255
   // characters: what the item's record keeps.
   QString Caption() const;
-  long errorCorrection() const { return ecLevel_; }
+  long errorCorrection() const { return values_.errorCorrection; }
   void setErrorCorrection(long value);
   // Points at 100 % zoom; the engine gets them times the zoom.
   double fontSize() const;
   void setFontSize(double value);
   // Points as drawn.
-  double zoomedFontSize() const { return fontSize_; }
+  double zoomedFontSize() const { return zoomedFontSize_; }
   void setZoomedFontSize(double value);
-  QString fontName() const { return fontType_; }
+  QString fontName() const { return values_.font.family; }
   void setFontType(const QString& value);
-  bool bold() const { return bold_; }
+  bool bold() const { return values_.font.bold; }
   void setBold(bool value);
-  bool italic() const { return italic_; }
+  bool italic() const { return values_.font.italic; }
   void setItalic(bool value);
-  bool strikethrough() const { return strikethrough_; }
+  bool strikethrough() const { return values_.font.strikethrough; }
   void setStrikethrough(bool value);
-  bool underline() const { return underline_; }
+  bool underline() const { return values_.font.underline; }
   void setUnderline(bool value);
   // Colours as 0x00BBGGRR.
-  long foreColor() const { return foreColor_; }
+  long foreColor() const { return values_.foreColor; }
   void setForeColor(long value);
-  long backColor() const { return backColor_; }
+  long backColor() const { return values_.backColor; }
   void setBackColor(long value);
   // Whether the symbol's readable text is drawn with it.
-  bool showsReadableText() const { return showText_; }
+  bool showsReadableText() const { return values_.showText; }
   void setShowsReadableText(bool value);
-  bool allowsFullScaling() const { return allowFullScaling_; }
+  bool allowsFullScaling() const { return values_.fullScaling; }
   void setAllowFullScaling(bool value);
 
   // Sets the length along the symbol (width, or height when turned a
@@ -133,25 +146,15 @@ class BarcodeItem : public ItemWidget {
   QString getCharacters(const QString& text) const;
   QString setCharacters(const QString& text) const;
   void placeElement(QWidget* element, const QRectF& twips);
+  // Hands the values to the engine.
+  void sendToEngine();
 
   BarcodeEngine engine_;
-  long alignment_ = 0;
-  long barcodeType_ = 0;
-  long orientation_ = 0;
-  long sourceType_ = 0;
-  QString displayText_;
-  QString trueCaption_;
-  long ecLevel_ = 0;
-  double fontSize_ = 0;
-  QString fontType_;
-  bool bold_ = false;
-  bool italic_ = false;
-  bool strikethrough_ = false;
-  bool underline_ = false;
-  long foreColor_ = 0;
-  long backColor_ = 0;
-  bool showText_ = false;
-  bool allowFullScaling_ = false;
+  // The settings; `value` is the value as entered, with real line breaks.
+  // The font size is held as drawn, in zoomedFontSize_.
+  BarcodeValues values_;
+  double zoomedFontSize_ = 0;
+  QString trueCaption_;  // the value to encode
 
   QString errorMessage_;
   bool errorShown_ = false;

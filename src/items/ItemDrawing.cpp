@@ -18,20 +18,8 @@ namespace lorvane {
 
 namespace {
 
-// Symbology codes drawn specially.
-constexpr long kEan13 = 0;
-constexpr long kPdf417 = 24;
-constexpr long kDataMatrix = 30;
-
 bool isNumericText(const QString& text) {
   static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
-  return number.match(text).hasMatch();
-}
-
-// A number as the user may write it in a barcode: thousands separators too.
-bool isBarcodeNumber(const QString& text) {
-  static const QRegularExpression number(
-      QStringLiteral(R"(^\s*[+-]?(\d[\d,]*(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
   return number.match(text).hasMatch();
 }
 
@@ -156,10 +144,7 @@ void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, con
 }
 
 void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect) {
-  const QString& text = engine.Text();
-  const long symbology = engine.symbology();
-  if (text.size() < 2 && (symbology == kPdf417 || symbology == kDataMatrix)) return;
-  if (symbology == kEan13 && !isBarcodeNumber(text)) return;
+  if (!PaintsValue(engine.symbology(), engine.Text())) return;
   engine.paintSymbol(painter, rect.x(), rect.y(), rect.width(), rect.height());
 }
 

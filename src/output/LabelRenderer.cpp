@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "items/BarcodeItem.h"
 #include "items/ItemDrawing.h"
 #include "items/ItemFonts.h"
 #include "items/LabelFigure.h"
@@ -117,23 +118,8 @@ struct LabelRenderer::Design {
 
 void LabelRenderer::buildEngine(Item& item) {
   item.engine = std::make_unique<BarcodeEngine>();
-  BarcodeEngine& e = *item.engine;
   const BarcodeValues& b = std::get<BarcodeValues>(item.values);
-  e.setAlignment(b.alignment);
-  e.setSymbology(b.symbology);
-  e.setErrorCorrectionLevel(b.errorCorrection);
-  QFont& font = e.Font();
-  font.setFamily(b.font.family);
-  if (b.font.points > 0) font.setPointSizeF(b.font.points);
-  font.setBold(b.font.bold);
-  font.setItalic(b.font.italic);
-  font.setStrikeOut(b.font.strikethrough);
-  font.setUnderline(b.font.underline);
-  e.setForeColor(b.foreColor);
-  e.setBackColor(b.backColor);
-  e.setShowReadableText(b.showText);
-  e.setFullScaling(b.fullScaling ? 1 : 0);
-  e.setRotation(b.orientation);
+  item.engine->setSettings(symbolSettingsOf(b, b.font.points));
 }
 
 // Where a label lands on the device: positions are (base + scale x item

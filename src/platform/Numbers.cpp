@@ -130,4 +130,34 @@ QString formatFixed(double value, int decimals) {
   return s;
 }
 
+bool IsNumericText(const QString& text) {
+  const QString t = text.trimmed();
+  int i = 0;
+  const int n = static_cast<int>(t.size());
+  if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  int digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const QChar ch = t[i];
+    if (ch.isDigit() && ch.unicode() < 128) {
+      ++digits;
+    } else if (ch == u',' && !point && digits > 0) {
+      // digit-group separator
+    } else if (ch == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+    int expDigits = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  return i == n;
+}
+
 }  // namespace lorvane

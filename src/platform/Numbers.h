@@ -28,4 +28,8 @@ QString formatNumber(double value);
 // value with exactly `decimals` decimals, '.' as separator ("12.50").
 QString formatFixed(double value, int decimals);
 
+// Does the text read as a number? Sign, digits, '.', ',' group separators,
+// an exponent and surrounding blanks; empty is not a number.
+bool IsNumericText(const QString& text);
+
 }  // namespace lorvane

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "platform/barcode/SymbologyTable.h"
 #include "base/ConfirmBox.h"

@@ -102,19 +102,20 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   item.setShowsReadableText(true);
   item.setAllowFullScaling(true);
   BarcodeEngine& engine = item.engine();
-  EXPECT_EQ(engine.symbology(), 33);
-  EXPECT_EQ(engine.rotation(), 900);
-  EXPECT_EQ(engine.alignment(), 2);
-  EXPECT_EQ(engine.ErrorCorrectionLevel(), 4);
-  EXPECT_EQ(engine.foreColor(), 0x000000FF);
-  EXPECT_EQ(engine.backColor(), 0x00FF0000);
+  const SymbolSettings& sent = engine.settings();
+  EXPECT_EQ(sent.symbology, Symbology::QrCode);
+  EXPECT_EQ(sent.rotation, 900);
+  EXPECT_EQ(sent.alignment, 2);
+  EXPECT_EQ(sent.errorCorrection, 4);
+  EXPECT_EQ(sent.foreColor, 0x000000FF);
+  EXPECT_EQ(sent.backColor, 0x00FF0000);
   EXPECT_TRUE(item.showsReadableText());
-  EXPECT_TRUE(engine.showReadableText());
-  EXPECT_EQ(engine.fullScaling(), 1);
+  EXPECT_TRUE(sent.showText);
+  EXPECT_TRUE(sent.fullScaling);
   item.setShowsReadableText(false);
-  EXPECT_FALSE(engine.showReadableText());
+  EXPECT_FALSE(sent.showText);
   item.setAllowFullScaling(false);
-  EXPECT_EQ(engine.fullScaling(), 0);
+  EXPECT_FALSE(sent.fullScaling);
 
   // A fresh item sends no size with its font name.
   item.setFontType(QStringLiteral("DejaVu Sans"));

@@ -79,26 +79,26 @@ double UnstretchedModule(double fit, double perScreenPixel) {
 
 int BuiltZintVersion() { return LORVANE_ZINT_BUILD_VERSION; }
 
-BarcodeEngine::BarcodeEngine() : font_(QStringLiteral("Arial"), 9) {
+BarcodeEngine::BarcodeEngine() : font_(settings_.fontFamily, 9) {
   symbol_ = ZBarcode_Create();
   if (!symbol_) throw AppError(errnum::kOutOfMemory, QStringLiteral("The barcode engine could not be created"));
 }
 
 BarcodeEngine::~BarcodeEngine() { ZBarcode_Delete(symbol_); }
 
-void BarcodeEngine::setSymbology(long code) {
-  symbology_ = code;
-  encoded_ = false;
-}
-
-void BarcodeEngine::setShowReadableText(bool show) {
-  showReadableText_ = show;
-  encoded_ = false;
-}
-
-void BarcodeEngine::setErrorCorrectionLevel(long level) {
-  ecLevel_ = level;
-  encoded_ = false;
+void BarcodeEngine::setSettings(const SymbolSettings& settings) {
+  // Only what zint encodes drops the old encoding; placement, colours and
+  // the font are read at painting time.
+  if (settings.symbology != settings_.symbology || settings.showText != settings_.showText ||
+      settings.errorCorrection != settings_.errorCorrection)
+    encoded_ = false;
+  settings_ = settings;
+  font_ = QFont(settings.fontFamily);
+  font_.setPointSizeF(settings.fontPoints > 0 ? settings.fontPoints : 9);
+  font_.setBold(settings.bold);
+  font_.setItalic(settings.italic);
+  font_.setStrikeOut(settings.strikeOut);
+  font_.setUnderline(settings.underline);
 }
 
 void BarcodeEngine::setText(const QString& text) {
@@ -106,8 +106,8 @@ void BarcodeEngine::setText(const QString& text) {
   encoded_ = false;
 }
 
-// Every setter that changes the symbol drops the old encoding, so a refresh
-// only has to bring it up to date; labels of a long run repaint cheaply.
+// A change of what zint encodes drops the old encoding, so a refresh only
+// has to bring it up to date; labels of a long run repaint cheaply.
 void BarcodeEngine::Refresh() { Encode(); }
 
 QString EngineVersionText(int linkedVersion, int builtVersion) {
@@ -125,9 +125,10 @@ bool BarcodeEngine::Encode() {
   lastError_.clear();
 
   ZintRequest request;
-  if (!PrepareZintRequest(symbology_, text_, request)) {
+  if (!PrepareZintRequest(settings_.symbology, text_, request)) {
+    const qint32 code = codeOf(settings_.symbology);
     lastError_ = text_.isEmpty() ? QStringLiteral("There is no value to encode")
-                                 : QStringLiteral("The value does not suit symbology %1").arg(symbology_);
+                                 : QStringLiteral("The value does not suit symbology %1").arg(code);
     return false;
   }
 
@@ -142,8 +143,8 @@ bool BarcodeEngine::Encode() {
   symbol_->symbology = request.symbology;
   symbol_->input_mode = request.inputMode;
   symbol_->scale = 0.5f;  // one vector unit per module
-  symbol_->show_hrt = showReadableText_ ? 1 : 0;
-  ApplyZintOptions(symbology_, ecLevel_, *symbol_);
+  symbol_->show_hrt = settings_.showText ? 1 : 0;
+  ApplyZintOptions(settings_.symbology, settings_.errorCorrection, *symbol_);
 
   const int rc = ZBarcode_Encode_and_Buffer_Vector(
       symbol_, reinterpret_cast<const unsigned char*>(request.data.constData()),
@@ -171,7 +172,7 @@ void BarcodeEngine::paintSymbol(QPaintDevice& device, int x, int y, int width, i
 void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   painter.save();
-  painter.fillRect(QRect(x, y, width, height), ToQColor(backColor_));
+  painter.fillRect(QRect(x, y, width, height), ToQColor(settings_.backColor));
   if (!Encode()) {
     painter.restore();
     return;
@@ -179,7 +180,7 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
   const zint_vector& v = *symbol_->vector;
 
   // Work in the symbol's own frame: u along the bars' sequence, v across.
-  const int turns = QuarterTurns(rotation_);
+  const int turns = QuarterTurns(settings_.rotation);
   QTransform frame;
   switch (turns) {
     case 1: frame.translate(x, y + height).rotate(-90); break;
@@ -190,7 +191,7 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
   painter.setTransform(frame, true);
   const double length = turns % 2 == 0 ? width : height;
   const double across = turns % 2 == 0 ? height : width;
-  const bool stretch = fullScaling_ == 1;
+  const bool stretch = settings_.fullScaling;
 
   // Readable text below the bars takes the height of the item's font.
   const float barBottom = shape_ == static_cast<int>(SymbolShape::Linear) ? CommonBarBottom(v) : v.height;
@@ -219,11 +220,12 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
   };
 
   const double spare = length - v.width * sx;
-  double u0 = alignment_ == 1 ? spare / 2 : alignment_ == 2 ? spare : 0.0;
+  const long alignment = settings_.alignment;
+  double u0 = alignment == 1 ? spare / 2 : alignment == 2 ? spare : 0.0;
   if (!stretch) u0 = std::round(u0);  // whole-pixel modules stay on pixel edges
 
-  const QColor fore = ToQColor(foreColor_);
-  const QColor back = ToQColor(backColor_);
+  const QColor fore = ToQColor(settings_.foreColor);
+  const QColor back = ToQColor(settings_.backColor);
   // Bars of one colour in a row go out as one fill: a printer page then
   // carries one colour setting per symbol instead of one per bar.
   std::vector<QRectF> run;

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "platform/barcode/SymbologyTable.h"
+
 class QPainter;
 class QPaintDevice;
 
@@ -12,6 +14,28 @@ namespace lorvane {
 
 // The version text start-up expects from a working engine.
 inline constexpr const char* kBarcodeEngineVersionText = "6.0.0.0 FULL";
+
+// How one barcode item wants its symbol: everything but the value, handed
+// to the engine in one piece.
+struct SymbolSettings {
+  Symbology symbology = Symbology::Ean13;
+  bool showText = false;  // the readable text under the bars
+  // 0, 900, 1800 or 2700 tenths of a degree, counter-clockwise; other values
+  // paint unrotated.
+  long rotation = 0;
+  long errorCorrection = 0;
+  // Stretches the symbol to the whole rectangle; otherwise modules are whole
+  // device pixels where they fit and matrix symbols stay square.
+  bool fullScaling = false;
+  long alignment = 0;  // along the rectangle: 0 left, 1 centre, 2 right
+  // The readable text's font; its size is the size as drawn, and a size
+  // that is not above 0 keeps 9 points.
+  QString fontFamily = QStringLiteral("Arial");
+  double fontPoints = 0;
+  bool bold = false, italic = false, strikeOut = false, underline = false;
+  long foreColor = 0;  // 0x00BBGGRR
+  long backColor = 0xFFFFFF;
+};
 
 // Measures and paints one barcode symbol. Each barcode item owns one; the
 // symbol is encoded by zint and drawn from zint's vector output with our own
@@ -23,43 +47,15 @@ class BarcodeEngine {
   BarcodeEngine(const BarcodeEngine&) = delete;
   BarcodeEngine& operator=(const BarcodeEngine&) = delete;
 
-  // Symbology code of the label (see SymbologyTable.h); reads back the last
-  // code set.
-  long symbology() const { return symbology_; }
-  void setSymbology(long code);
-
-  bool showReadableText() const { return showReadableText_; }
-  void setShowReadableText(bool show);
-
-  // 0, 900, 1800 or 2700 tenths of a degree, counter-clockwise; other values
-  // paint unrotated.
-  long rotation() const { return rotation_; }
-  void setRotation(long tenthsOfDegree) { rotation_ = tenthsOfDegree; }
-
-  long ErrorCorrectionLevel() const { return ecLevel_; }
-  void setErrorCorrectionLevel(long level);
-
-  // 1 stretches the symbol to the whole rectangle; otherwise modules are
-  // whole device pixels where they fit and matrix symbols stay square.
-  long fullScaling() const { return fullScaling_; }
-  void setFullScaling(long value) { fullScaling_ = value; }
-
-  // Place of the symbol along the rectangle: 0 left, 1 centre, 2 right.
-  long alignment() const { return alignment_; }
-  void setAlignment(long value) { alignment_ = value; }
+  const SymbolSettings& settings() const { return settings_; }
+  void setSettings(const SymbolSettings& settings);
+  Symbology symbology() const { return settings_.symbology; }
 
   const QString& Text() const { return text_; }
   void setText(const QString& text);
 
-  // Font of the readable text; its point size is the size as drawn.
-  QFont& Font() { return font_; }
+  // The readable text's font as drawn.
   const QFont& Font() const { return font_; }
-
-  // Colours as 0x00BBGGRR.
-  long backColor() const { return backColor_; }
-  void setBackColor(long colour) { backColor_ = colour; }
-  long foreColor() const { return foreColor_; }
-  void setForeColor(long colour) { foreColor_ = colour; }
 
   // kBarcodeEngineVersionText when the zint the program runs with is at
   // least the one it was built against, else a text naming that zint.
@@ -92,16 +88,9 @@ class BarcodeEngine {
   bool encoded_ = false;
   bool valid_ = false;
   int shape_ = 0;
-  long symbology_ = 0;
-  bool showReadableText_ = false;
-  long rotation_ = 0;
-  long ecLevel_ = 0;
-  long fullScaling_ = 0;
-  long alignment_ = 0;
+  SymbolSettings settings_;
   QString text_;
   QFont font_;
-  long backColor_ = 0xFFFFFF;
-  long foreColor_ = 0;
   QString lastError_;
   bool tooLong_ = false;
 };

@@ -94,9 +94,7 @@ TEST(BarcodeEngine, EverySymbologyPaintsWhatAScannerReadsBack) {
   for (const SampleCase& c : kSamples) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " value " << c.value);
     BarcodeEngine engine;
-    engine.setSymbology(c.code);
-    engine.setErrorCorrectionLevel(2);
-    engine.setShowReadableText(true);
+    engine.setSettings({.symbology = symbologyOfCode(c.code), .showText = true, .errorCorrection = 2});
     engine.setText(QString::fromUtf8(c.value));
     ASSERT_GT(engine.MinimumWidthPixels(), 0) << engine.lastErrorText().toStdString();
     // Square symbols get a square place, as a label gives them.
@@ -131,12 +129,11 @@ TEST(BarcodeEngine, ValuesASymbologyCannotTakeMeasureZeroAndPaintOnlyBackground)
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " value " << c.value.substr(0, 20));
     BarcodeEngine engine;
-    engine.setSymbology(c.code);
+    engine.setSettings({.symbology = symbologyOfCode(c.code)});
     engine.setText(QString::fromStdString(c.value));
     EXPECT_EQ(engine.MinimumWidthPixels(), 0);
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::black);
-    engine.setBackColor(0x00FFFFFF);
     engine.paintSymbol(image, 0, 0, 200, 100);
     EXPECT_TRUE(test::DarkInkBounds(image).isNull());
   }
@@ -149,8 +146,9 @@ namespace lorvane {
 namespace {
 
 // A Code 128 symbol without quiet zones: its ink spans its full length.
-BarcodeEngine& Code128(BarcodeEngine& engine, const char* value = "LABEL 42") {
-  engine.setSymbology(8);
+BarcodeEngine& Code128(BarcodeEngine& engine, SymbolSettings settings = {}, const char* value = "LABEL 42") {
+  settings.symbology = Symbology::Code128;
+  engine.setSettings(settings);
   engine.setText(QString::fromLatin1(value));
   return engine;
 }
@@ -160,7 +158,7 @@ TEST(BarcodeEngine, PaintsAlongTheRectangleAtEveryRotation) {
   for (long rotation : rotations) {
     SCOPED_TRACE(rotation);
     BarcodeEngine engine;
-    Code128(engine).setRotation(rotation);
+    Code128(engine, {.rotation = rotation});
     const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
     const bool upright = rotation == 900 || rotation == 2700;
     const QRect place = upright ? QRect(kMargin, kMargin, 60, length) : QRect(kMargin, kMargin, length, 60);
@@ -182,7 +180,7 @@ TEST(BarcodeEngine, CounterClockwiseQuarterTurnPutsTheStartAtTheBottom) {
   const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
   QImage flat(length, 40, QImage::Format_RGB32);
   engine.paintSymbol(flat, 0, 0, length, 40);
-  engine.setRotation(900);
+  Code128(engine, {.rotation = 900});
   QImage turned(40, length, QImage::Format_RGB32);
   engine.paintSymbol(turned, 0, 0, 40, length);
   EXPECT_EQ(turned, flat.transformed(QTransform().rotate(-90)));
@@ -200,8 +198,7 @@ TEST(BarcodeEngine, AlignmentAndFullScalingPlaceTheSymbolInALongerRectangle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << " full " << c.fullScaling);
     BarcodeEngine engine;
-    Code128(engine).setAlignment(c.alignment);
-    engine.setFullScaling(c.fullScaling);
+    Code128(engine, {.fullScaling = c.fullScaling == 1, .alignment = c.alignment});
     const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
     QImage image(length + 30 + 2 * kMargin, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -214,7 +211,7 @@ TEST(BarcodeEngine, AlignmentAndFullScalingPlaceTheSymbolInALongerRectangle) {
 
 TEST(BarcodeEngine, MatrixSymbolsStaySquareUnlessStretched) {
   BarcodeEngine engine;
-  engine.setSymbology(33);
+  engine.setSettings({.symbology = Symbology::QrCode});
   engine.setText(QStringLiteral("square"));
   const int modules = static_cast<int>(engine.MinimumWidthPixels());
   QImage image(modules * 4 + 2 * kMargin, modules * 10 + 2 * kMargin, QImage::Format_RGB32);
@@ -222,7 +219,7 @@ TEST(BarcodeEngine, MatrixSymbolsStaySquareUnlessStretched) {
   engine.paintSymbol(image, kMargin, kMargin, modules * 4, modules * 10);
   EXPECT_EQ(test::DarkInkBounds(image), QRect(kMargin, kMargin, modules * 4, modules * 4));
 
-  engine.setFullScaling(1);
+  engine.setSettings({.symbology = Symbology::QrCode, .fullScaling = true});
   image.fill(Qt::white);
   engine.paintSymbol(image, kMargin, kMargin, modules * 4, modules * 10);
   EXPECT_EQ(test::DarkInkBounds(image), QRect(kMargin, kMargin, modules * 4, modules * 10));
@@ -230,8 +227,7 @@ TEST(BarcodeEngine, MatrixSymbolsStaySquareUnlessStretched) {
 
 TEST(BarcodeEngine, PaintsInItsOwnColours) {
   BarcodeEngine engine;
-  Code128(engine).setForeColor(0x000000FF);  // red
-  engine.setBackColor(0x00FF0000);            // blue
+  Code128(engine, {.foreColor = 0x000000FF, .backColor = 0x00FF0000});  // red on blue
   const int length = static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels;
   QImage image(length + 10, 50, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -257,8 +253,7 @@ int BarRows(const QImage& image, const QRect& place) {
 TEST(BarcodeEngine, ReadableTextTakesTheHeightOfTheItemsFont) {
   auto barRows = [](bool show, double points) {
     BarcodeEngine engine;
-    Code128(engine).setShowReadableText(show);
-    engine.Font().setPointSizeF(points);
+    Code128(engine, {.showText = show, .fontPoints = points});
     const QRect p(0, 0, static_cast<int>(engine.MinimumWidthPixels()) * kModulePixels, 120);
     QImage image(p.size(), QImage::Format_RGB32);
     engine.paintSymbol(image, p.x(), p.y(), p.width(), p.height());
@@ -274,9 +269,8 @@ TEST(BarcodeEngine, ReadableTextTakesTheHeightOfTheItemsFont) {
 TEST(BarcodeEngine, PrinterResolutionSymbolReadsBack) {
   // 600 dots per inch, 8 dots per module: a printer page, not a screen.
   BarcodeEngine engine;
-  engine.setSymbology(0);
+  engine.setSettings({.symbology = Symbology::Ean13, .showText = true});
   engine.setText(QStringLiteral("400638133393"));
-  engine.setShowReadableText(true);
   const int length = static_cast<int>(engine.MinimumWidthPixels()) * 8;
   QImage page(length + 100, 700, QImage::Format_RGB32);
   page.setDotsPerMeterX(23622);
