@@ -125,6 +125,14 @@ void ItemWidget::setPlaceOn(const ItemWidget& label, const ItemPlace& place) {
   locked_ = place.locked;
 }
 
+void ItemWidget::copyGeometryInto(ItemWidget& other) const {
+  other.setRealWidth(realWidth());
+  other.setRealHeight(realHeight());
+  other.setRealTop(realTop());
+  other.setRealLeft(realLeft());
+  other.raise();
+}
+
 void ItemWidget::moveAndResize(double newLeft, double newTop, double newWidth, double newHeight) {
   guarded(QStringLiteral("moveAndResize"), module_, [&] {
     newLeft = NearestValidLength(newLeft, false);

@@ -78,6 +78,10 @@ class ItemWidget : public QWidget {
   // corner) and whether it is locked; setPlaceOn puts it there.
   ItemPlace placeOn(const ItemWidget& label) const;
   void setPlaceOn(const ItemWidget& label, const ItemPlace& place);
+  // Gives `other` this item's size and position (width, height, top, left,
+  // in that order) and brings it to the front: how a preview copy of an item
+  // is laid over it, and how it is copied back.
+  void copyGeometryInto(ItemWidget& other) const;
 
   // Stored for the designer only; the item never reads them for its own work.
   bool Locked() const { return locked_; }

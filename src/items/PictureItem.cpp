@@ -417,11 +417,7 @@ void PictureItem::setBorderShown(bool showBorder) {
 void PictureItem::copyInto(PictureItem& other) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setPictureLocation(values_.location);
-    other.setRealWidth(realWidth());
-    other.setRealHeight(realHeight());
-    other.setRealTop(realTop());
-    other.setRealLeft(realLeft());
-    other.raise();
+    copyGeometryInto(other);
     other.show();
   });
 }

@@ -176,6 +176,15 @@ constexpr SymbologyTraits Linear(Symbology s, const char* caption, const char* h
           false, true, false, 0, 0, false, false};
 }
 
+// A stacked or matrix symbology: error detection is its own, it shows no
+// readable text, and a fixed value is edited in the multi-line box. Values
+// under 2 characters are not measured.
+constexpr SymbologyTraits Matrix(Symbology s, const char* caption, const char* help, int zint, ZintOptions options,
+                                 bool errorCorrectionTab, int shortestPainted, bool unmeasuredIsTooMuchData) {
+  return {s, caption, help, nullptr, nullptr, kAnyValue, M, CheckDigit::SymbolOwn, zint, UNICODE_MODE, Passthrough,
+          options, errorCorrectionTab, false, true, 2, shortestPainted, false, unmeasuredIsTooMuchData};
+}
+
 // EAN-13 values that do not read as a number are neither measured nor
 // painted.
 constexpr SymbologyTraits NumbersOnly(SymbologyTraits t) {
@@ -334,27 +343,27 @@ constexpr SymbologyTraits kTable[] = {
            "The primary application is for marking of retail shelves.\r\n"
            "It's designed to encode numerical characters only.\r\n",
            Numeric(kNumericValues), CheckDigit::ModuloTen, BARCODE_MSI_PLESSEY, Passthrough, MsiOptions),
-    {Symbology::Pdf417, "2D Barcode PDF417",
-     "PDF417 : Portable Data File 417.\r\n"
-     "A 2 Dimensional barcode used in a variety of applications, including Transport, Identification cards, "
-     "and Inventory management.\r\n"
-     "PDF417 barcodes can store up to 2710 characters.",
-     nullptr, nullptr, kAnyValue, M, CheckDigit::SymbolOwn, BARCODE_PDF417, UNICODE_MODE, Passthrough,
-     Pdf417Options, true, false, true, 2, 2, false, true},
-    {Symbology::DataMatrix, "Data Matrix",
-     "Data Matrix : A two-dimensional matrix barcode.\r\n"
-     "A 2 Dimensional barcode used in labeling small electronic components.\r\n"
-     "Data Matrix barcodes can store up to 2335 alphanumeric characters.",
-     nullptr, nullptr, kAnyValue, M, CheckDigit::SymbolOwn, BARCODE_DATAMATRIX, UNICODE_MODE, Passthrough,
-     DataMatrixOptions, true, false, true, 2, 2, false, false},
+    Matrix(Symbology::Pdf417, "2D Barcode PDF417",
+           "PDF417 : Portable Data File 417.\r\n"
+           "A 2 Dimensional barcode used in a variety of applications, including Transport, Identification cards, "
+           "and Inventory management.\r\n"
+           "PDF417 barcodes can store up to 2710 characters.",
+           BARCODE_PDF417, Pdf417Options, /*errorCorrectionTab=*/true, /*shortestPainted=*/2,
+           /*unmeasuredIsTooMuchData=*/true),
+    Matrix(Symbology::DataMatrix, "Data Matrix",
+           "Data Matrix : A two-dimensional matrix barcode.\r\n"
+           "A 2 Dimensional barcode used in labeling small electronic components.\r\n"
+           "Data Matrix barcodes can store up to 2335 alphanumeric characters.",
+           BARCODE_DATAMATRIX, DataMatrixOptions, /*errorCorrectionTab=*/true, /*shortestPainted=*/2,
+           /*unmeasuredIsTooMuchData=*/false),
     // A QR Code of one character is painted, though not measured.
-    {Symbology::QrCode, "QR Code",
-     "QR Code : A two-dimensional barcode.\r\n"
-     "A 2 Dimensional barcode the system with fast readability and large storage capacity\r\n"
-     "compared to standard UPC barcodes. The code consists of black modules (square dots) arranged in\r\n"
-     "a square pattern on a white background. ",
-     nullptr, nullptr, kAnyValue, M, CheckDigit::SymbolOwn, BARCODE_QRCODE, UNICODE_MODE, Passthrough,
-     QrOptions, false, false, true, 2, 0, false, false},
+    Matrix(Symbology::QrCode, "QR Code",
+           "QR Code : A two-dimensional barcode.\r\n"
+           "A 2 Dimensional barcode the system with fast readability and large storage capacity\r\n"
+           "compared to standard UPC barcodes. The code consists of black modules (square dots) arranged in\r\n"
+           "a square pattern on a white background. ",
+           BARCODE_QRCODE, QrOptions, /*errorCorrectionTab=*/false, /*shortestPainted=*/0,
+           /*unmeasuredIsTooMuchData=*/false),
     Linear(Symbology::Planet, "Planet",
            "Planet:\r\n"
            "Used in combination with the POSTNet barcode symbology by the Postal Office to track customer\u2019s "
@@ -413,6 +422,16 @@ bool KeepsRule(const ValueRule& rule, const QString& value) {
   return IsNumericText(value);
 }
 
+// Long enough for its row's `shortest` and, where the row wants one, a
+// number. A code no symbology has always reaches the engine, which measures
+// it as 0 and paints the background only.
+bool ReachesEngine(Symbology symbology, const QString& value, int SymbologyTraits::*shortest) {
+  const SymbologyTraits* t = traitsOf(symbology);
+  if (!t) return true;
+  if (value.size() < t->*shortest) return false;
+  return !t->numbersOnly || IsNumericText(value);
+}
+
 }  // namespace
 
 std::span<const SymbologyTraits> symbologyTable() { return kTable; }
@@ -441,17 +460,11 @@ QString RuleMessage(const ValueRule& rule, const QString& caption, const QString
 }
 
 bool MeasuresValue(Symbology symbology, const QString& value) {
-  const SymbologyTraits* t = traitsOf(symbology);
-  if (!t) return true;  // the engine answers 0 for it
-  if (value.size() < t->shortestMeasured) return false;
-  return !t->numbersOnly || IsNumericText(value);
+  return ReachesEngine(symbology, value, &SymbologyTraits::shortestMeasured);
 }
 
 bool PaintsValue(Symbology symbology, const QString& value) {
-  const SymbologyTraits* t = traitsOf(symbology);
-  if (!t) return true;  // the engine paints the background only
-  if (value.size() < t->shortestPainted) return false;
-  return !t->numbersOnly || IsNumericText(value);
+  return ReachesEngine(symbology, value, &SymbologyTraits::shortestPainted);
 }
 
 bool PrepareZintRequest(Symbology symbology, const QString& text, ZintRequest& request) {
