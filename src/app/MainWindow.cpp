@@ -102,13 +102,6 @@ QWidget* pictureContainer(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-MainWindow::DesignerFactory& MainWindow::designerFactory() {
-  static DesignerFactory factory;
-  return factory;
-}
-
-void MainWindow::setDesignerFactory(DesignerFactory factory) { designerFactory() = std::move(factory); }
-
 MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
     : QMainWindow(parent), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
   setObjectName("MainWindow");

@@ -35,10 +35,11 @@ class MainWindow : public QMainWindow {
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Makes the designer window for a freshly opened project. Installed by the
-  // program's start; without one the document area stays empty.
+  // Makes the designer window for a freshly opened project. Handed over by
+  // the program's start right after the window is made; without one the
+  // document area stays empty.
   using DesignerFactory = std::function<std::unique_ptr<DesignerWindow>(MainWindow&)>;
-  static void setDesignerFactory(DesignerFactory factory);
+  void setDesignerFactory(DesignerFactory factory) { designerFactory_ = std::move(factory); }
 
   // Opens the project of the command line, else resumes the working copy,
   // else asks for a new label.
@@ -155,10 +156,10 @@ class MainWindow : public QMainWindow {
   void buildOutputCommands();
   void connectDesigner();
   void setScanBuffer(const QString& text);
-  static DesignerFactory& designerFactory();
 
   QString commandLine_;  // the project file named on the command line
   bool keepWorkingCopy_ = false;
+  DesignerFactory designerFactory_;
   long lastZoom_ = 0;
   std::unique_ptr<DesignerWindow> designer_;
   // The New Label gallery; kept after a Cancel so it shows again as it was.

@@ -412,7 +412,7 @@ void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 void MainWindow::loadDesigner() {
   unloadDesigner();
   SetUnits();
-  if (designerFactory()) designer_ = designerFactory()(*this);
+  if (designerFactory_) designer_ = designerFactory_(*this);
   if (!designer_) return;
   connectDesigner();
   designer_->relayout();

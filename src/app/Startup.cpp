@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "Version.h"
-#include "datasource/FieldLookup.h"
 #include "datasource/DataSourceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
@@ -15,6 +14,8 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
+#include "app/DesignerWindow.h"
+#include "app/LabelDesignerWindow.h"
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
@@ -50,15 +51,15 @@ void showMainWindow(MainWindow* frame) {
 
 }  // namespace
 
-StartupHooks& startupHooks() {
+StartupServices standardStartupServices() {
   // The server is asked once the window is up, so a slow one holds up
   // nothing.
-  static StartupHooks hooks{CheckBarcodeEngine, [] {
-                              startUpdateCheck();
-                              return false;
-                            },
-                            [] { installErrorReportWindow(); }};
-  return hooks;
+  return {CheckBarcodeEngine,
+          [] {
+            startUpdateCheck();
+            return false;
+          },
+          [] { installErrorReportWindow(); }, makeLabelDesigner};
 }
 
 RunningProgram::~RunningProgram() {
@@ -70,9 +71,8 @@ RunningProgram::~RunningProgram() {
 QString installedHelpFile() { return helpFile(); }
 MainWindow* runningMainWindow() { return currentMainWindow(); }
 
-bool confirmBarcodeEngine() {
-  const BarcodeEngineCheck result =
-      startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : BarcodeEngineCheck::Ready;
+bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
+  const BarcodeEngineCheck result = check ? check() : BarcodeEngineCheck::Ready;
   if (result == BarcodeEngineCheck::NotCreated) {
     showMessageBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
                " to correct this problem",
@@ -107,7 +107,8 @@ QString projectFileToOpen(const QString& path) {
   return QString();
 }
 
-std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy) {
+std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy,
+                                             const StartupServices& services) {
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes
@@ -130,7 +131,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
       return nullptr;
     }
 
-    if (!confirmBarcodeEngine()) return nullptr;
+    if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 
     helpFile() = fileExists(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
 
@@ -141,19 +142,18 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     // named, after saying so.
     const QString project = projectFileToOpen(projectFile);
 
-    if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
-    if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
+    if (services.installErrorReportWindow) services.installErrorReportWindow();
+    if (services.runUpdateCheck && services.runUpdateCheck()) return nullptr;
 
     program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
     currentMainWindow() = frame;
+    frame->setDesignerFactory(services.makeDesigner);
     applyAppIcon(frame);
     errorReporterHooks().newProjectFromGallery = [frame] {
       frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
     };
-    // Items show field values from the imported rows; a failed refresh before
-    // output opens the connection dialog.
-    InstallFirstDBEntryHook();
+    // A failed refresh before output opens the connection dialog.
     installDataSourceDialogHook();
     frame->openStartupProject();
 

@@ -37,11 +37,6 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr double kLabelOffset = 567;
 }  // namespace
 
-DesignerDialogHooks& designerDialogHooks() {
-  static DesignerDialogHooks hooks;
-  return hooks;
-}
-
 LabelDesigner::LabelDesigner(DesignerFrame* frame, QWidget* parent) : QScrollArea(parent), frame_(frame) {
   setObjectName(QStringLiteral("LabelDesigner"));
   setFrameShape(QFrame::NoFrame);

@@ -85,7 +85,7 @@ bool LabelDesigner::buildBarcode(long id, long order, long autoId, const QString
   if (rs.eof()) return true;
   BarcodeItem* c = loadElement(barcodes_, asIndex(rs.value("Index")));
   const QString stored = asText(rs.value("Display Value"));
-  const QString shown = firstRowValue(stored);
+  const QString shown = firstRowValue(fieldValues, stored);
   c->hide();
   c->ClearSizeVariables();
   c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
@@ -124,7 +124,7 @@ bool LabelDesigner::buildText(long id, long order, long autoId, const QString& g
   if (rs.eof()) return true;
   TextItem* c = loadElement(texts_, asIndex(rs.value("Index")));
   const QString stored = asText(rs.value("Display Value"));
-  const QString shown = firstRowValue(stored);
+  const QString shown = firstRowValue(fieldValues, stored);
   c->hide();
   c->setRealLeft(label_->realLeft() + asDouble(rs.value("Left")));
   c->setRealTop(label_->realTop() + asDouble(rs.value("Top")));

@@ -484,13 +484,13 @@ qint32 BarcodeItem::GetMinWidth() {
   });
 }
 
-void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
+void BarcodeItem::copyBarcodeInto(BarcodeItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
     other.setBarcodeType(barcodeType());
     other.setAlignment(alignment());
     other.setSourceType(sourceType());
     const QString caption = Caption();
-    other.setValueTexts(caption, firstRowValue(caption));
+    other.setValueTexts(caption, firstRowValue(fieldValues, caption));
     other.setErrorCorrection(errorCorrection());
     other.setFontSize(fontSize());
     other.setFontType(fontName());

@@ -305,11 +305,11 @@ void TextItem::copyToClipboard() {
   });
 }
 
-void TextItem::copyInto(TextItem& other) {
+void TextItem::copyInto(TextItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setAlignment(alignment_);
     other.setSourceType(sourceType_);
-    other.setValueTexts(caption_, firstRowValue(caption_));
+    other.setValueTexts(caption_, firstRowValue(fieldValues, caption_));
     other.setDecimalPlaces(decimalPlaces_);
     other.setWordWrap(wordWrap_);
     other.setWhichPartToShow(whichPartToShow_);

@@ -47,6 +47,19 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   frame.shutDown();
 }
 
+// The designer's items look field references up in the imported rows.
+TEST(LabelDesignerWindow, ItemsShowTheLongestMarkedValueOfAField) {
+  test::DesignerFrameFixture fixture;
+  auto* designer = fixture.load();
+  ASSERT_NE(designer, nullptr);
+  Database& db = *ProjectDatabase();
+  db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "Print Label" INTEGER))");
+  db.execute(R"(INSERT INTO "DataSource" VALUES (1, 'abc', 1), (2, 'abcdef', 0), (3, 'ab', 1))");
+  EXPECT_EQ(firstRowValue(designer->fieldValues, "{Name}"), "abc");
+  EXPECT_EQ(firstRowValue(designer->fieldValues, "plain"), "plain");
+  fixture.frame().shutDown();
+}
+
 // File > Open on an empty ".tri": said to be no project, and the label in
 // the designer stays as it was, with its working copy.
 TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {

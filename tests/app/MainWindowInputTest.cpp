@@ -69,10 +69,10 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
 // project keeps inches, and the tick follows a choice.
 TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
   test::AssembledProgram program;
-  MainWindow& frame = program.start();
+  program.start();
   // What the Units submenu shows once the mouse has opened it.
   auto ticked = [&] {
-    QMenuBar* bar = frame.menuBar();
+    QMenuBar* bar = program.frame().menuBar();  // the window of the latest start
     QAction* edit = nullptr;
     for (QAction* a : bar->actions())
       if (test::AssembledProgram::readable(a->text()) == "Edit") edit = a;

@@ -75,22 +75,21 @@ class ProjectCommandsTest : public ::testing::Test {
     ProjectState::keepWorkingCopy = false;
     projectFileHooks().replaceFile = {};
     projectFileHooks().writeChunk = {};
-    MainWindow::setDesignerFactory([this](MainWindow&) {
-      auto designer = std::make_unique<test::FakeDesigner>(&calls);
-      designer->width = 5000;
-      designer->height = 2500;
-      return designer;
-    });
   }
   void TearDown() override {
     closeProjectDatabase();
-    MainWindow::setDesignerFactory({});
     projectFileHooks().replaceFile = {};
   }
 
   // A frame started the way the program starts it.
   std::unique_ptr<MainWindow> start(const QString& projectFile = QString(), bool keepWorkingCopy = false) {
     auto frame = std::make_unique<MainWindow>(projectFile, keepWorkingCopy);
+    frame->setDesignerFactory([this](MainWindow&) {
+      auto designer = std::make_unique<test::FakeDesigner>(&calls);
+      designer->width = 5000;
+      designer->height = 2500;
+      return designer;
+    });
     frame->openStartupProject();
     return frame;
   }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "datasource/FieldLookup.h"
-#include "items/ItemHooks.h"
 #include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -60,14 +59,6 @@ TEST_F(FieldLookupTest, NoMarkedRowGivesTheColumnName) {
   importRows();
   project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
   EXPECT_EQ(lookupFirstRowValue("{Name}"), "Name");
-}
-
-TEST_F(FieldLookupTest, ItemsLookValuesUpOnceInstalled) {
-  importRows();
-  const ItemHooks saved = itemHooks();
-  InstallFirstDBEntryHook();
-  EXPECT_EQ(firstRowValue("{Name}"), "abc");
-  itemHooks() = saved;
 }
 
 TEST_F(FieldLookupTest, FailureIsReportedAndGivesEmptyText) {
