@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "output/PreviewMode.h"
+#include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
 
 class QAbstractButton;
@@ -93,6 +94,9 @@ class MainWindow : public QMainWindow {
   // Preview mode, and printing on a scan from the designer's keys.
   PreviewMode& previewMode() { return mode_; }
   ScanToPrint& scanToPrint() { return scan_; }
+  // Makes the print job of each copy Print and a scan send; the
+  // application's printer when empty. Tests hand in their own.
+  void setPrintJobFactory(PrintJobFactory factory) { printJobFactory_ = std::move(factory); }
 
   // Puts a designer window into the document area (replacing any other).
   void installDesigner(std::unique_ptr<DesignerWindow> designer);
@@ -160,6 +164,7 @@ class MainWindow : public QMainWindow {
   QString commandLine_;  // the project file named on the command line
   bool keepWorkingCopy_ = false;
   DesignerFactory designerFactory_;
+  PrintJobFactory printJobFactory_;
   long lastZoom_ = 0;
   std::unique_ptr<DesignerWindow> designer_;
   // The New Label gallery; kept after a Cancel so it shows again as it was.

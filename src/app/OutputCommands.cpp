@@ -146,6 +146,7 @@ void MainWindow::buildOutputCommands() {
   s.sizeBoxHasFocus = [this] { return designer_ && designer_->sizeBoxHasFocus(); };
   // The designer enables Print Preview exactly when the label holds an item.
   s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
+  s.makePrintJob = [this] { return printJobFactory_ ? printJobFactory_() : nullptr; };
 
   connect(printPreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.enterPreview(); });
   connect(closePreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.leavePreview(); });
@@ -160,7 +161,7 @@ void MainWindow::buildOutputCommands() {
     mode_.popUpManipulationMenu(container->mapToGlobal(QPoint(0, container->height())));
   });
   connect(printButton_, &QAbstractButton::clicked, this, [this] {
-    if (SheetPreview* preview = mode_.preview()) printLabels(*preview);
+    if (SheetPreview* preview = mode_.preview()) printLabels(*preview, printJobFactory_);
   });
   connect(saveAsImageButton_, &QAbstractButton::clicked, this, [this] { saveAsImage(this); });
   new PreviewToolbarInput(*this);
