@@ -20,31 +20,29 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 
 namespace lorvane::test {
 
-// A project, the prompt recorder, a fixed set of screen fonts, the colour
-// chooser and connection dialog scripted, and error reports caught.
+// A project, the prompt recorder, and services for the dialogs with a fixed
+// set of screen fonts, the colour chooser and connection dialog scripted;
+// error reports caught.
 class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDataFolder();
     savedReporter = errorReporterHooks();
     errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
-    savedHooks = propertyDialogHooks();
-    propertyDialogHooks().chooseColor = [this](QWidget*, qint32 initial) {
+    services.chooseColor = [this](QWidget*, qint32 initial) {
       colourOffered = initial;
       return colourChosen < 0 ? initial : colourChosen;
     };
-    propertyDialogHooks().showConnectionDialog = [this](QWidget*) {
+    services.showConnectionDialog = [this](QWidget*) {
       ++connectionOffers;
       return onConnection ? onConnection() : false;
     };
-    propertyDialogHooks().showColumnPreview = [this](QWidget*, QWidget*, const QString& column) {
+    services.showColumnPreview = [this](QWidget*, QWidget*, const QString& column) {
       previewed << column;
     };
-    setScreenFontSource([this] { return screenFonts; });
+    services.screenFonts = [this] { return screenFonts; };
   }
   void TearDown() override {
-    setScreenFontSource({});
-    propertyDialogHooks() = savedHooks;
     errorReporterHooks() = savedReporter;
   }
 
@@ -87,7 +85,8 @@ class DialogFixture : public ::testing::Test {
   }
 
   ErrorReporterHooks savedReporter;
-  PropertyDialogHooks savedHooks;
+  // Handed to every dialog a test makes.
+  PropertyDialogServices services;
   ProjectCopy project;
   PromptRecorder recorder;
   QStringList reports;
