@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "datasource/DataSourceDialog.h"
+#include "datasource/Refresh.h"
 #include "output/PrintCommand.h"
 #include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"
@@ -139,6 +141,9 @@ void MainWindow::buildOutputCommands() {
     previewArea_->verticalScrollBar()->setValue(0);
   };
   h.manipulationMenu = [this] { return labelActionsMenu_; };
+  // A failed refresh before output opens the connection dialog.
+  const auto refreshBeforeOutput = [](bool force) { refreshImportedRows(force, [] { showDataSourceDialog(); }); };
+  h.refreshImport = refreshBeforeOutput;
 
   ScanHooks& s = scan_.hooks();
   s.buffer = [this] { return scanBufferLabel_->text(); };
@@ -146,6 +151,7 @@ void MainWindow::buildOutputCommands() {
   s.sizeBoxHasFocus = [this] { return designer_ && designer_->sizeBoxHasFocus(); };
   // The designer enables Print Preview exactly when the label holds an item.
   s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
+  s.refreshImport = refreshBeforeOutput;
   s.makePrintJob = [this] { return printJobFactory_ ? printJobFactory_() : nullptr; };
 
   connect(printPreviewButton_, &QAbstractButton::clicked, this, [this] { mode_.enterPreview(); });

@@ -153,8 +153,6 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     errorReporterHooks().newProjectFromGallery = [frame] {
       frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
     };
-    // A failed refresh before output opens the connection dialog.
-    installDataSourceDialogHook();
     frame->openStartupProject();
 
     QDir().mkpath(AppPaths::tempFolder());

@@ -60,10 +60,13 @@ class ImportFixture : public ::testing::Test {
   }
 
   // ImportResult's number.
+  // The connection dialog's status line while an import shows there.
+  std::function<void(const QString&)> statusLine;
+
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
     QString m;
-    const int result = static_cast<int>(importRows(progress, m, force, silent));
+    const int result = static_cast<int>(importRows(progress, m, force, silent, nullptr, statusLine));
     if (message) *message = m;
     return result;
   }
