@@ -42,7 +42,13 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
     // Items show field references as the imported rows fill them.
     designer_->fieldValues = lookupFirstRowValue;
     DesignerDialogHooks& dialogs = designer_->dialogs;
-    dialogs.create = makeDesignerDialog;
+    dialogs.create = [this](DesignerDialog which, QWidget* parent) {
+      std::unique_ptr<QDialog> dialog = makeDesignerDialog(which, parent);
+      // A changed sheet layout marks the project modified.
+      if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
+        QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
+      return dialog;
+    };
     dialogs.openTutorialPage = [] { LaunchURLInNewWindow(WebServerAddress() + QStringLiteral("/tutorial/")); };
     // Nothing is asked or saved: the working copy already holds every edit.
     dialogs.exitNow = [] { QCoreApplication::exit(0); };

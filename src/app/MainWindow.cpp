@@ -105,7 +105,6 @@ QWidget* pictureContainer(QWidget* parent, const QString& name) {
 MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
     : QMainWindow(parent), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
   setObjectName("MainWindow");
-  ProjectState::keepWorkingCopy = keepWorkingCopy_;
 
   // The frame, and its menu bar, in the desktop's colours when they are dark.
   QPalette pal = palette();
@@ -148,7 +147,6 @@ MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget
 }
 
 MainWindow::~MainWindow() {
-  setSaveButtonHandler() = {};
   unloadDesigner();
 }
 

@@ -8,6 +8,7 @@
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
+#include "store/ProjectFiles.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -97,6 +98,10 @@ class MainWindow : public QMainWindow {
   // Makes the print job of each copy Print and a scan send; the
   // application's printer when empty. Tests hand in their own.
   void setPrintJobFactory(PrintJobFactory factory) { printJobFactory_ = std::move(factory); }
+  // How project files are copied and replaced; the system's own steps until
+  // a test hands in failing ones.
+  void setFileSteps(ProjectFileSteps steps) { fileSteps_ = std::move(steps); }
+  const ProjectFileSteps& fileSteps() const { return fileSteps_; }
 
   // Puts a designer window into the document area (replacing any other).
   void installDesigner(std::unique_ptr<DesignerWindow> designer);
@@ -165,6 +170,7 @@ class MainWindow : public QMainWindow {
   bool keepWorkingCopy_ = false;
   DesignerFactory designerFactory_;
   PrintJobFactory printJobFactory_;
+  ProjectFileSteps fileSteps_;
   long lastZoom_ = 0;
   std::unique_ptr<DesignerWindow> designer_;
   // The New Label gallery; kept after a Cancel so it shows again as it was.

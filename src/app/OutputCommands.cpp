@@ -141,6 +141,7 @@ void MainWindow::buildOutputCommands() {
     previewArea_->verticalScrollBar()->setValue(0);
   };
   h.manipulationMenu = [this] { return labelActionsMenu_; };
+  h.markModified = [this] { markModified(); };
   // A failed refresh before output opens the connection dialog.
   const auto refreshBeforeOutput = [](bool force) { refreshImportedRows(force, [] { showDataSourceDialog(); }); };
   h.refreshImport = refreshBeforeOutput;

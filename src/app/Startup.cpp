@@ -59,7 +59,7 @@ StartupServices standardStartupServices() {
             startUpdateCheck();
             return false;
           },
-          [] { installErrorReportWindow(); }, makeLabelDesigner};
+          connectErrorReportWindow, makeLabelDesigner};
 }
 
 RunningProgram::~RunningProgram() {
@@ -142,7 +142,8 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     // named, after saying so.
     const QString project = projectFileToOpen(projectFile);
 
-    if (services.installErrorReportWindow) services.installErrorReportWindow();
+    program->errorReporter = std::make_unique<ErrorReporter>();
+    if (services.installErrorReportWindow) services.installErrorReportWindow(*program->errorReporter);
     if (services.runUpdateCheck && services.runUpdateCheck()) return nullptr;
 
     program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
@@ -150,9 +151,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     currentMainWindow() = frame;
     frame->setDesignerFactory(services.makeDesigner);
     applyAppIcon(frame);
-    errorReporterHooks().newProjectFromGallery = [frame] {
+    QObject::connect(program->errorReporter.get(), &ErrorReporter::newProjectWanted, frame, [frame] {
       frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
-    };
+    }, Qt::DirectConnection);
     frame->openStartupProject();
 
     QDir().mkpath(AppPaths::tempFolder());

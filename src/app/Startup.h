@@ -9,6 +9,7 @@
 namespace lorvane {
 
 class DesignerWindow;
+class ErrorReporter;
 class InstanceLock;
 
 class MainWindow;
@@ -21,8 +22,8 @@ struct StartupServices {
   // The update preference, check and offer; true when the user took the
   // offer and the program must end.
   std::function<bool()> runUpdateCheck;
-  // Hooks the error report window into the error reporter.
-  std::function<void()> installErrorReportWindow;
+  // Connects the error report window to the program's error reporter.
+  std::function<void(ErrorReporter&)> installErrorReportWindow;
   // Makes the main window's designer for each project it opens.
   std::function<std::unique_ptr<DesignerWindow>(MainWindow&)> makeDesigner;
 };
@@ -33,6 +34,8 @@ StartupServices standardStartupServices();
 // The running program: its single-instance lock and main window. Null from
 // startProgram when start-up ended the program.
 struct RunningProgram {
+  // Goes last: what the others report on their way out still gets told.
+  std::unique_ptr<ErrorReporter> errorReporter;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();

@@ -312,7 +312,10 @@ void PageSetupDialog::saveSheet() {
                 {orientation, twips(TopMargin), twips(LeftMargin), twips(VerticalSpacing), twips(HorizontalSpacing),
                  count(Rows), count(Cols)});
     transaction.commit();
-    if (stored() != before) SetSaveButton();
+    if (stored() != before) {
+      ProjectState::modified = true;
+      emit layoutChanged();
+    }
   });
 }
 
@@ -365,8 +368,9 @@ void PageSetupDialog::showEvent(QShowEvent* e) {
   }
 }
 
-bool ShowPageSetup(QWidget* parent) {
+bool ShowPageSetup(QWidget* parent, const std::function<void()>& layoutChanged) {
   PageSetupDialog dialog(parent);
+  if (layoutChanged) QObject::connect(&dialog, &PageSetupDialog::layoutChanged, &dialog, layoutChanged);
   applyAppIcon(&dialog);
   runModal(dialog);
   return dialog.result() == QDialog::Accepted;

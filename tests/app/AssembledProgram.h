@@ -39,7 +39,6 @@ class AssembledProgram {
     ProjectState::file.clear();
     ProjectState::modified = false;
     ViewState::zoomFactor = 1;
-    ProjectState::keepWorkingCopy = false;
     writeSetting("Check", "Updates", "1");
     recorder.onDialog = [this](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) {

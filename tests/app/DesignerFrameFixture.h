@@ -29,7 +29,6 @@ class DesignerFrameFixture {
   DesignerFrameFixture() {
     resetDataFolder();
     ProjectState::file.clear();
-    ProjectState::keepWorkingCopy = false;
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<NewLabelGallery&>(d);
       g.stockTabs()->setCurrentIndex(3);

@@ -39,7 +39,7 @@ class StartupTest : public ::testing::Test {
     test::resetDataFolder();
     services.checkBarcodeEngine = [this] { return engine; };
     services.runUpdateCheck = [this] { return takeUpdate; };
-    services.installErrorReportWindow = [] {};
+    services.installErrorReportWindow = [](ErrorReporter&) {};
     ProjectState::file.clear();
     ProjectState::modified = false;
     recorder.onDialog = [](QDialog& d) {

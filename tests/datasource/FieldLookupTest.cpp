@@ -11,10 +11,8 @@ namespace {
 class FieldLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
   }
-  void TearDown() override { errorReporterHooks() = hooks; }
 
   void importRows() {
     project.db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "we""ird]'" TEXT,)"
@@ -23,7 +21,7 @@ class FieldLookupTest : public ::testing::Test {
                        R"( (3, 'abc', 'xx', 0, 1))");
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;

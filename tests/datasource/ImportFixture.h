@@ -29,11 +29,9 @@ class ImportFixture : public ::testing::Test {
     // tests are written for the United States'.
     savedLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    savedHooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
   }
   void TearDown() override {
-    errorReporterHooks() = savedHooks;
     QLocale::setDefault(savedLocale);
   }
 
@@ -88,7 +86,7 @@ class ImportFixture : public ::testing::Test {
     return out;
   }
 
-  ErrorReporterHooks savedHooks;
+  ErrorReporter errorReporter;
   QLocale savedLocale;
   PromptRecorder recorder;
   QStringList reports;

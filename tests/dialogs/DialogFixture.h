@@ -27,8 +27,7 @@ class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDataFolder();
-    savedReporter = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
     services.chooseColor = [this](QWidget*, qint32 initial) {
       colourOffered = initial;
       return colourChosen < 0 ? initial : colourChosen;
@@ -43,7 +42,6 @@ class DialogFixture : public ::testing::Test {
     services.screenFonts = [this] { return screenFonts; };
   }
   void TearDown() override {
-    errorReporterHooks() = savedReporter;
   }
 
   // The rows of "Font Names", sorted.
@@ -84,7 +82,7 @@ class DialogFixture : public ::testing::Test {
     w->setFocus(Qt::OtherFocusReason);
   }
 
-  ErrorReporterHooks savedReporter;
+  ErrorReporter errorReporter;
   // Handed to every dialog a test makes.
   PropertyDialogServices services;
   ProjectCopy project;

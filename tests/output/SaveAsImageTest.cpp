@@ -27,8 +27,7 @@ using test::FakePrinters;
 class SaveAsImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedReporter = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
     renderer.render = [this](std::int32_t id, std::int32_t dpi, QString&) {
       rendered.push_back({id, dpi});
       enabledWhileRendering = enabledWhileRendering && mainWindow.isEnabled();
@@ -47,7 +46,6 @@ class SaveAsImageTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    errorReporterHooks() = savedReporter;
   }
 
   QString file(const QString& name) const { return out.filePath(name); }
@@ -87,7 +85,7 @@ class SaveAsImageTest : public ::testing::Test {
     saveAsImage(&mainWindow, renderer);
   }
 
-  ErrorReporterHooks savedReporter;
+  ErrorReporter errorReporter;
   // Draws each label in place of the label compiler.
   SaveAsImageHooks renderer;
   test::PromptRecorder prompts;
