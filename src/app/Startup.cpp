@@ -28,16 +28,6 @@ namespace lorvane {
 
 namespace {
 
-QString& helpFile() {
-  static QString path;
-  return path;
-}
-
-MainWindow*& currentMainWindow() {
-  static MainWindow* window = nullptr;
-  return window;
-}
-
 // The main window comes back where the user left it; the first time it
 // fills the screen.
 const char* const kPlacementSection = "Window";
@@ -65,11 +55,8 @@ StartupServices standardStartupServices() {
 RunningProgram::~RunningProgram() {
   // Closing the window and Exit both end here.
   if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
-  if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
 }
 
-QString installedHelpFile() { return helpFile(); }
-MainWindow* runningMainWindow() { return currentMainWindow(); }
 
 bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
   const BarcodeEngineCheck result = check ? check() : BarcodeEngineCheck::Ready;
@@ -133,8 +120,6 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
 
     if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 
-    helpFile() = fileExists(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
-
     // A stored zoom the zoom box could never have written is not trusted.
     ViewState::zoomFactor = storedZoomFactor(readSetting("Last", "ZoomFactor", "1"));
 
@@ -148,7 +133,6 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
 
     program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
-    currentMainWindow() = frame;
     frame->setDesignerFactory(services.makeDesigner);
     applyAppIcon(frame);
     QObject::connect(program->errorReporter.get(), &ErrorReporter::newProjectWanted, frame, [frame] {

@@ -57,10 +57,4 @@ QString projectFileToOpen(const QString& path);
 // says why and answers false: the program must end. No check: usable.
 bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check);
 
-// The help file beside the program, empty when there is none.
-QString installedHelpFile();
-
-// The main window while the program runs (null before and after).
-MainWindow* runningMainWindow();
-
 }  // namespace lorvane

@@ -276,7 +276,6 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     auto program = startProgram(QString(), false, services);
     ASSERT_NE(program, nullptr);
     MainWindow* frame = program->mainWindow.get();
-    EXPECT_EQ(runningMainWindow(), frame);
     EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
     EXPECT_EQ(frame->zoomBox()->count(), 46);
     EXPECT_EQ(frame->zoomBox()->currentText(), c.shown);
