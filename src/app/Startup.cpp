@@ -57,7 +57,6 @@ RunningProgram::~RunningProgram() {
   if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
 }
 
-
 bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
   const BarcodeEngineCheck result = check ? check() : BarcodeEngineCheck::Ready;
   if (result == BarcodeEngineCheck::NotCreated) {

@@ -539,7 +539,9 @@ void DataSourceDialog::showImportedRows() {
     const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
       if (panel) panel->setText(text);
     };
-    if (importRows(ImportProgress::ConnectionStatus, message, true, false, nullptr, statusLine) == ImportResult::Imported && db && db->tableExists(table::kDataSource)) {
+    if (importRows(ImportProgress::ConnectionStatus, message, true, false, nullptr, statusLine) ==
+            ImportResult::Imported &&
+        db && db->tableExists(table::kDataSource)) {
       Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
                                " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
       const int rows = rs.recordCount();

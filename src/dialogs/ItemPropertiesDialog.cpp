@@ -53,7 +53,9 @@ void ItemPropertiesDialog::addFieldControls(QWidget* page, QGridLayout* grid, in
 void ItemPropertiesDialog::addFontPage(FontChooser::Options options) {
   options.moduleName = moduleName();
   // Read when the fonts are listed: the services come after construction.
-  options.screenFonts = [this] { return services().screenFonts ? services().screenFonts() : QFontDatabase::families(); };
+  options.screenFonts = [this] {
+    return services().screenFonts ? services().screenFonts() : QFontDatabase::families();
+  };
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   fonts_ = new FontChooser(page, options);

@@ -247,7 +247,8 @@ void LabelPropertiesDialog::editConnection() {
 
 void LabelPropertiesDialog::previewColumn() {
   guarded("previewColumn", kModule, [&] {
-    if (!fieldBox_->currentText().isEmpty()) showColumnPreview(&services(), this, previewButton_, fieldBox_->currentText());
+    if (!fieldBox_->currentText().isEmpty())
+      showColumnPreview(&services(), this, previewButton_, fieldBox_->currentText());
   });
 }
 

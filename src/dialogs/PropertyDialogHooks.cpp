@@ -15,7 +15,8 @@ bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* pare
   return showDataSourceDialog(parent);
 }
 
-void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button, const QString& column) {
+void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,
+                       const QString& column) {
   if (services && services->showColumnPreview)
     services->showColumnPreview(dialog, button, column);
   else

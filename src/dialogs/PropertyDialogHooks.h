@@ -29,7 +29,8 @@ struct PropertyDialogServices {
 
 // The services with their fallbacks; a null `services` is all fallbacks.
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent);
-void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button, const QString& column);
+void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,
+                       const QString& column);
 qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint32 initial);
 
 // The column names a property dialog offers, read through the data-source

@@ -98,7 +98,8 @@ TEST(LabelDesignerWindow, AFullDiskDuringAnEditIsSaidAsSuch) {
   MainWindow& frame = fixture.frame();
   QStringList reports;
   ErrorReporter errorReporter;
-  QObject::connect(&errorReporter, &ErrorReporter::reportReady, [&](const ErrorReport& r) { reports << r.frameCaption; });
+  QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                   [&](const ErrorReport& r) { reports << r.frameCaption; });
   // The database may grow no further: the same error as a full disk.
   Database* db = ProjectDatabase();
   ASSERT_NE(db, nullptr);
@@ -135,7 +136,8 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   ASSERT_NE(fixture.load(), nullptr);  // the last run's work
   QStringList reports;
   ErrorReporter errorReporter;
-  QObject::connect(&errorReporter, &ErrorReporter::reportReady, [&](const ErrorReport& r) { reports << r.frameCaption; });
+  QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                   [&](const ErrorReport& r) { reports << r.frameCaption; });
   fixture.recorder.messages.clear();
   fixture.recorder.answers.push_back(MessageAnswer::No);  // do not save the resumed work
   fixture.recorder.fileNames.push_back(path);

@@ -23,7 +23,8 @@ void reportFrom(const AppError& error, const QString& description = {}, const QS
 class ErrorReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports.push_back(r); });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports.push_back(r); });
     QObject::connect(&errorReporter, &ErrorReporter::newProjectWanted, [this] { ++newProjects; });
   }
 

@@ -11,7 +11,8 @@ namespace {
 class FieldLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
 
   void importRows() {

@@ -29,7 +29,8 @@ class ImportFixture : public ::testing::Test {
     // tests are written for the United States'.
     savedLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
   void TearDown() override {
     QLocale::setDefault(savedLocale);

@@ -24,7 +24,8 @@ class SequenceDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
 
   static QStringList lines() {

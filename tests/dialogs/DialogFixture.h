@@ -27,7 +27,8 @@ class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDataFolder();
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
     services.chooseColor = [this](QWidget*, qint32 initial) {
       colourOffered = initial;
       return colourChosen < 0 ? initial : colourChosen;

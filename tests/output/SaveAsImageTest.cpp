@@ -27,7 +27,8 @@ using test::FakePrinters;
 class SaveAsImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
     renderer.render = [this](std::int32_t id, std::int32_t dpi, QString&) {
       rendered.push_back({id, dpi});
       enabledWhileRendering = enabledWhileRendering && mainWindow.isEnabled();

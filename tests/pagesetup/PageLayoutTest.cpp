@@ -14,7 +14,8 @@ namespace {
 class PageLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
   void TearDown() override {
     for (const char* key : {"TopMargin", "LeftMargin", "VerticalSpacing", "HorizontalSpacing", "Rows", "Cols",

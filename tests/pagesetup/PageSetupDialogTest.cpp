@@ -34,7 +34,8 @@ class PageSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
     ViewState::unitName = "mm";
     ViewState::unitFactor = 56.7;
   }

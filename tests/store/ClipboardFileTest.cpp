@@ -18,7 +18,8 @@ namespace {
 class ClipboardFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
     QFile::remove(AppPaths::clipboardFile());
     db().execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
                  R"( "Label Shape", "Locked") VALUES (3000, 2000, 0, '1', 1, 0))");

@@ -13,7 +13,8 @@ namespace {
 class EditHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports << r.fullText; });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
 
   Database& db() { return project.db; }

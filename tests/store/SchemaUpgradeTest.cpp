@@ -91,7 +91,8 @@ QStringList columnsWithTypes(Database& db, const QString& table) {
 class SchemaUpgradeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) { reports.push_back(r.fullText); });
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports.push_back(r.fullText); });
     path = dir.filePath("Work.trp");
     templ.open(AppPaths::templateFile(), Database::Mode::ReadOnly);
   }
