@@ -6,7 +6,6 @@
 
 #include "Version.h"
 #include "app/CommandLine.h"
-#include "app/LabelDesignerWindow.h"
 #include "app/Startup.h"
 #include "platform/Memory.h"
 
@@ -41,7 +40,6 @@ int main(int argc, char** argv) {
   for (const int size : {16, 24, 32, 48}) icon.addFile(QString(":/icons/%1/lorvane.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(true);
-  lorvane::InstallLabelDesigner();
   auto program = lorvane::startProgram(commandLine.project, commandLine.keepWorkingCopy);
   if (!program) return 0;
   return app.exec();

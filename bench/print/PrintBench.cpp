@@ -149,8 +149,7 @@ void PrintRun(benchmark::State& state) {
   const QString pdf = project.dir.filePath("run.pdf");
   for (auto _ : state) {
     Printer().setOutputFileName(pdf);
-    skipPrintDialog() = true;
-    printLabels(preview);
+    printLabels(preview, {}, true);
   }
   state.counters["pages"] = static_cast<double>(preview.lastPage);
   state.counters["labels"] = static_cast<double>(state.range(0));

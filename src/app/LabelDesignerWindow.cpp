@@ -13,6 +13,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "datasource/DataSourceDialog.h"
+#include "datasource/FieldLookup.h"
 #include "designer/LabelDesigner.h"
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/LabelPropertiesDialog.h"
@@ -31,12 +32,27 @@ namespace lorvane {
 
 namespace {
 
+std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent);
+
 // The designer as the main window's document, and the main window as the
 // designer's host.
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
   explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame) {
     designer_ = new LabelDesigner(history_, this);
+    // Items show field references as the imported rows fill them.
+    designer_->fieldValues = lookupFirstRowValue;
+    DesignerDialogHooks& dialogs = designer_->dialogs;
+    dialogs.create = [this](DesignerDialog which, QWidget* parent) {
+      std::unique_ptr<QDialog> dialog = makeDesignerDialog(which, parent);
+      // A changed sheet layout marks the project modified.
+      if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
+        QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
+      return dialog;
+    };
+    dialogs.openTutorialPage = [] { LaunchURLInNewWindow(WebServerAddress() + QStringLiteral("/tutorial/")); };
+    // Nothing is asked or saved: the working copy already holds every edit.
+    dialogs.exitNow = [] { QCoreApplication::exit(0); };
     // The designer's menus stand in the main window's bar while it is shown.
     frame_.menuBar()->clear();
     for (QMenu* menu : designer_->menus()) frame_.menuBar()->addMenu(menu);
@@ -140,14 +156,10 @@ std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* paren
 
 }  // namespace
 
-void InstallLabelDesigner() {
-  MainWindow::setDesignerFactory(
-      [](MainWindow& frame) -> std::unique_ptr<DesignerWindow> { return std::make_unique<LabelDesignerWindow>(frame); });
-  DesignerDialogHooks& hooks = designerDialogHooks();
-  hooks.create = makeDesignerDialog;
-  hooks.openTutorialPage = [] { LaunchURLInNewWindow(WebServerAddress() + QStringLiteral("/tutorial/")); };
-  // Nothing is asked or saved: the working copy already holds every edit.
-  hooks.exitNow = [] { QCoreApplication::exit(0); };
+std::unique_ptr<DesignerWindow> makeLabelDesigner(MainWindow& frame) {
+  return std::make_unique<LabelDesignerWindow>(frame);
 }
+
+void InstallLabelDesigner(MainWindow& frame) { frame.setDesignerFactory(makeLabelDesigner); }
 
 }  // namespace lorvane

@@ -37,17 +37,9 @@ int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScre
 
 }  // namespace
 
-MainWindow::DesignerFactory& MainWindow::designerFactory() {
-  static DesignerFactory factory;
-  return factory;
-}
-
-void MainWindow::setDesignerFactory(DesignerFactory factory) { designerFactory() = std::move(factory); }
-
 MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
     : QMainWindow(parent), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
   setObjectName("MainWindow");
-  ProjectState::keepWorkingCopy = keepWorkingCopy_;
 
   // The frame, and its menu bar, in the desktop's colours when they are dark.
   QPalette pal = palette();
@@ -80,7 +72,6 @@ MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget
 }
 
 MainWindow::~MainWindow() {
-  setSaveButtonHandler() = {};
   unloadDesigner();
 }
 

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "output/PreviewMode.h"
+#include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
+#include "store/ProjectFiles.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -36,10 +38,11 @@ class MainWindow : public QMainWindow {
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Makes the designer window for a freshly opened project. Installed by the
-  // program's start; without one the document area stays empty.
+  // Makes the designer window for a freshly opened project. Handed over by
+  // the program's start right after the window is made; without one the
+  // document area stays empty.
   using DesignerFactory = std::function<std::unique_ptr<DesignerWindow>(MainWindow&)>;
-  static void setDesignerFactory(DesignerFactory factory);
+  void setDesignerFactory(DesignerFactory factory) { designerFactory_ = std::move(factory); }
 
   // Opens the project of the command line, else resumes the working copy,
   // else asks for a new label.
@@ -93,6 +96,13 @@ class MainWindow : public QMainWindow {
   // Preview mode, and printing on a scan from the designer's keys.
   PreviewMode& previewMode() { return mode_; }
   ScanToPrint& scanToPrint() { return scan_; }
+  // Makes the print job of each copy Print and a scan send; the
+  // application's printer when empty. Tests hand in their own.
+  void setPrintJobFactory(PrintJobFactory factory) { printJobFactory_ = std::move(factory); }
+  // How project files are copied and replaced; the system's own steps until
+  // a test hands in failing ones.
+  void setFileSteps(ProjectFileSteps steps) { fileSteps_ = std::move(steps); }
+  const ProjectFileSteps& fileSteps() const { return fileSteps_; }
 
   // Puts a designer window into the document area (replacing any other).
   void installDesigner(std::unique_ptr<DesignerWindow> designer);
@@ -156,10 +166,12 @@ class MainWindow : public QMainWindow {
   void buildOutputCommands();
   void connectDesigner();
   void setScanBuffer(const QString& text);
-  static DesignerFactory& designerFactory();
 
   QString commandLine_;  // the project file named on the command line
   bool keepWorkingCopy_ = false;
+  DesignerFactory designerFactory_;
+  PrintJobFactory printJobFactory_;
+  ProjectFileSteps fileSteps_;
   long lastZoom_ = 0;
   std::unique_ptr<DesignerWindow> designer_;
   // The New Label gallery; kept after a Cancel so it shows again as it was.

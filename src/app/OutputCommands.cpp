@@ -18,6 +18,8 @@
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
+#include "datasource/DataSourceDialog.h"
+#include "datasource/Refresh.h"
 
 namespace lorvane {
 
@@ -137,6 +139,10 @@ void MainWindow::buildOutputCommands() {
     previewArea_->verticalScrollBar()->setValue(0);
   };
   h.manipulationMenu = [this] { return labelActionsMenu_; };
+  h.markModified = [this] { markModified(); };
+  // A failed refresh before output opens the connection dialog.
+  const auto refreshBeforeOutput = [](bool force) { refreshImportedRows(force, [] { showDataSourceDialog(); }); };
+  h.refreshImport = refreshBeforeOutput;
 
   ScanHooks& s = scan_.hooks();
   s.buffer = [this] { return scanBufferLabel_->text(); };
@@ -144,6 +150,8 @@ void MainWindow::buildOutputCommands() {
   s.sizeBoxHasFocus = [this] { return designer_ && designer_->sizeBoxHasFocus(); };
   // The designer enables Print Preview exactly when the label holds an item.
   s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
+  s.refreshImport = refreshBeforeOutput;
+  s.makePrintJob = [this] { return printJobFactory_ ? printJobFactory_() : nullptr; };
 
   new PreviewToolbarInput(*this);
 }

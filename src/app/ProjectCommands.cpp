@@ -96,7 +96,6 @@ bool keepOrSaveUnsavedWork(MainWindow& frame);
 
 void MainWindow::openStartupProject() {
   guarded("openStartupProject", kModule, [&] {
-    setSaveButtonHandler() = [this] { markModified(); };
     QString fileName = commandLine_;
     fileName.remove('"');
     if (fileExists(fileName) && QFileInfo(fileName).isFile()) {
@@ -148,7 +147,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // project is let go.
         QString staged;
         if (!keepWorkingCopy_) {
-          staged = StageFileCopy(AppPaths::templateFile(), work);
+          staged = StageFileCopy(AppPaths::templateFile(), work, fileSteps_);
           // A damaged template is no better than a damaged project file.
           if (!stagedCopyIsProject(staged)) return;
         }
@@ -156,7 +155,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         closeOtherWindows();
         unloadDesigner();
         closeProjectDatabase();
-        if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work)) {
+        if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work, fileSteps_)) {
           showMessageBox("Unable to create a new project, make sure the project file is not in use", MessageButtons::OK,
                  MessageIcon::Information);
           if (OpenProject(previous)) loadDesigner();
@@ -181,7 +180,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         }
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
-        const QString staged = StageFileCopy(fileName, work);
+        const QString staged = StageFileCopy(fileName, work, fileSteps_);
         // A file that is not a project never replaces the working copy: the
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
@@ -189,7 +188,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         closeProjectDatabase();
         closeOtherWindows();
         unloadDesigner();
-        if (!CommitStagedCopy(staged, work)) {
+        if (!CommitStagedCopy(staged, work, fileSteps_)) {
           if (OpenProject(previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
@@ -220,7 +219,8 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
       }
       case ProjectCommand::Resume:
         if (OpenProject(work, true)) {
-          ClearDataSourceOnResume();
+          // In keep-working-copy mode a resumed project starts without imported rows.
+          if (keepWorkingCopy_) ClearDataSourceOnResume();
           showOpenedProject(OpenedProject::Resumed);
         }
         return;
@@ -277,7 +277,7 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
       if (!folder.isEmpty() && QFileInfo(folder).isDir()) writeSetting("Dir", "Default", folder);
 
-      const ProjectWrite written = WriteProjectFile(target);
+      const ProjectWrite written = WriteProjectFile(target, frame.fileSteps());
       if (written != ProjectWrite::Written)
         qCWarning(logStore).noquote() << "saving the project to" << target << "failed:"
                                       << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
@@ -412,7 +412,7 @@ void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 void MainWindow::loadDesigner() {
   unloadDesigner();
   SetUnits();
-  if (designerFactory()) designer_ = designerFactory()(*this);
+  if (designerFactory_) designer_ = designerFactory_(*this);
   if (!designer_) return;
   connectDesigner();
   designer_->relayout();

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include "Version.h"
-#include "datasource/FieldLookup.h"
 #include "datasource/DataSourceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/InstanceLock.h"
@@ -15,6 +14,8 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
+#include "app/DesignerWindow.h"
+#include "app/LabelDesignerWindow.h"
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
@@ -26,16 +27,6 @@
 namespace lorvane {
 
 namespace {
-
-QString& helpFile() {
-  static QString path;
-  return path;
-}
-
-MainWindow*& currentMainWindow() {
-  static MainWindow* window = nullptr;
-  return window;
-}
 
 // The main window comes back where the user left it; the first time it
 // fills the screen.
@@ -50,29 +41,24 @@ void showMainWindow(MainWindow* frame) {
 
 }  // namespace
 
-StartupHooks& startupHooks() {
+StartupServices standardStartupServices() {
   // The server is asked once the window is up, so a slow one holds up
   // nothing.
-  static StartupHooks hooks{CheckBarcodeEngine, [] {
-                              startUpdateCheck();
-                              return false;
-                            },
-                            [] { installErrorReportWindow(); }};
-  return hooks;
+  return {CheckBarcodeEngine,
+          [] {
+            startUpdateCheck();
+            return false;
+          },
+          connectErrorReportWindow, makeLabelDesigner};
 }
 
 RunningProgram::~RunningProgram() {
   // Closing the window and Exit both end here.
   if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
-  if (mainWindow.get() == currentMainWindow()) currentMainWindow() = nullptr;
 }
 
-QString installedHelpFile() { return helpFile(); }
-MainWindow* runningMainWindow() { return currentMainWindow(); }
-
-bool confirmBarcodeEngine() {
-  const BarcodeEngineCheck result =
-      startupHooks().checkBarcodeEngine ? startupHooks().checkBarcodeEngine() : BarcodeEngineCheck::Ready;
+bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
+  const BarcodeEngineCheck result = check ? check() : BarcodeEngineCheck::Ready;
   if (result == BarcodeEngineCheck::NotCreated) {
     showMessageBox(QString("The barcode library (zint) could not be loaded, please re-install ") + "Lorvane" +
                " to correct this problem",
@@ -107,7 +93,8 @@ QString projectFileToOpen(const QString& path) {
   return QString();
 }
 
-std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy) {
+std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy,
+                                             const StartupServices& services) {
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes
@@ -130,9 +117,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
       return nullptr;
     }
 
-    if (!confirmBarcodeEngine()) return nullptr;
-
-    helpFile() = fileExists(AppPaths::helpFilePath()) ? AppPaths::helpFilePath() : QString();
+    if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 
     // A stored zoom the zoom box could never have written is not trusted.
     ViewState::zoomFactor = storedZoomFactor(readSetting("Last", "ZoomFactor", "1"));
@@ -141,20 +126,17 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     // named, after saying so.
     const QString project = projectFileToOpen(projectFile);
 
-    if (startupHooks().installErrorReportWindow) startupHooks().installErrorReportWindow();
-    if (startupHooks().runUpdateCheck && startupHooks().runUpdateCheck()) return nullptr;
+    program->errorReporter = std::make_unique<ErrorReporter>();
+    if (services.installErrorReportWindow) services.installErrorReportWindow(*program->errorReporter);
+    if (services.runUpdateCheck && services.runUpdateCheck()) return nullptr;
 
     program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
-    currentMainWindow() = frame;
+    frame->setDesignerFactory(services.makeDesigner);
     applyAppIcon(frame);
-    errorReporterHooks().newProjectFromGallery = [frame] {
+    QObject::connect(program->errorReporter.get(), &ErrorReporter::newProjectWanted, frame, [frame] {
       frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
-    };
-    // Items show field values from the imported rows; a failed refresh before
-    // output opens the connection dialog.
-    InstallFirstDBEntryHook();
-    installDataSourceDialogHook();
+    }, Qt::DirectConnection);
     frame->openStartupProject();
 
     QDir().mkpath(AppPaths::tempFolder());

@@ -8,26 +8,34 @@
 
 namespace lorvane {
 
+class DesignerWindow;
+class ErrorReporter;
 class InstanceLock;
 
 class MainWindow;
 
-// What start-up asks of the pieces around it. Each has a working default;
-// tests replace them.
-struct StartupHooks {
+// What start-up asks of the pieces around it. The program's own come from
+// standardStartupServices(); tests hand startProgram their own.
+struct StartupServices {
   // Can a barcode engine be made, and does it answer the version we need?
   std::function<BarcodeEngineCheck()> checkBarcodeEngine;
   // The update preference, check and offer; true when the user took the
   // offer and the program must end.
   std::function<bool()> runUpdateCheck;
-  // Hooks the error report window into the error reporter.
-  std::function<void()> installErrorReportWindow;
+  // Connects the error report window to the program's error reporter.
+  std::function<void(ErrorReporter&)> installErrorReportWindow;
+  // Makes the main window's designer for each project it opens.
+  std::function<std::unique_ptr<DesignerWindow>(MainWindow&)> makeDesigner;
 };
-StartupHooks& startupHooks();
+// The barcode engine check, the update check, the error report window and
+// the label designer.
+StartupServices standardStartupServices();
 
 // The running program: its single-instance lock and main window. Null from
 // startProgram when start-up ended the program.
 struct RunningProgram {
+  // Goes last: what the others report on their way out still gets told.
+  std::unique_ptr<ErrorReporter> errorReporter;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();
@@ -37,21 +45,16 @@ struct RunningProgram {
 // reads the zoom, runs the update check, opens the main window with its
 // project and shows it. `projectFile` is the project named on the command
 // line (empty for none); `keepWorkingCopy` is its "-X".
-std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy = false);
+std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy = false,
+                                             const StartupServices& services = standardStartupServices());
 
 // The project file to open at start: `path` when it names a file that can be
 // read; otherwise empty, after a message and a log line that name the file
 // and why it cannot be opened.
 QString projectFileToOpen(const QString& path);
 
-// Returns only when the barcode engine is usable; otherwise it says why and
-// answers false: the program must end.
-bool confirmBarcodeEngine();
-
-// The help file beside the program, empty when there is none.
-QString installedHelpFile();
-
-// The main window while the program runs (null before and after).
-MainWindow* runningMainWindow();
+// Returns only when the barcode engine `check` finds is usable; otherwise it
+// says why and answers false: the program must end. No check: usable.
+bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check);
 
 }  // namespace lorvane

@@ -181,7 +181,7 @@ void MainWindow::buildToolbars() {
       {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .button = &W::printButton_,
        .caption = "Print", .picture = "print", .place = {30, 30, 1155, 885},
        .click = [](W& w) {
-         if (SheetPreview* preview = w.mode_.preview()) printLabels(*preview);
+         if (SheetPreview* preview = w.mode_.preview()) printLabels(*preview, w.printJobFactory_);
        }},
       {.strip = Strip::Preview, .control = Control::Button, .name = "pageSetupButton", .button = &W::pageSetupButton_,
        .caption = "Page Setup", .picture = "pagesetup", .place = {1170, 30, 1065, 885},

@@ -57,10 +57,27 @@ void information(const QString& text) { showMessageBox(text, MessageButtons::OK,
 
 }  // namespace
 
-ErrorReporterHooks& errorReporterHooks() {
-  static ErrorReporterHooks hooks;
-  return hooks;
+namespace {
+ErrorReporter* activeReporter = nullptr;
 }
+
+ErrorReporter::ErrorReporter() : previous_(activeReporter) { activeReporter = this; }
+
+ErrorReporter::~ErrorReporter() {
+  // Out of the chain wherever it sits: reporters need not go in the order
+  // they came.
+  if (activeReporter == this) {
+    activeReporter = previous_;
+    return;
+  }
+  for (ErrorReporter* r = activeReporter; r; r = r->previous_)
+    if (r->previous_ == this) {
+      r->previous_ = previous_;
+      return;
+    }
+}
+
+ErrorReporter* ErrorReporter::active() { return activeReporter; }
 
 QString DiskFullText() {
   return QStringLiteral("The disk is full, so the change could not be written. Free some space on the disk and "
@@ -115,8 +132,8 @@ void ReportError(const QString& procedure, const QString& module, const QString&
                                      .arg(number, procedure, module, line,
                                           MaskSecrets(description.isEmpty() ? current.description : description));
 
-  ErrorReporterHooks& hooks = errorReporterHooks();
-  if (hooks.closeReportWindow) hooks.closeReportWindow();
+  ErrorReporter* reporter = ErrorReporter::active();
+  if (reporter) emit reporter->reportStarting();
   if (qApp) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
@@ -155,10 +172,10 @@ void ReportError(const QString& procedure, const QString& module, const QString&
     // database either, its open lands here again: say so once more and stop
     // instead of going round between the gallery and this message.
     static bool makingNewProject = false;
-    if (hooks.newProjectFromGallery && !makingNewProject) {
+    if (reporter && reporter->listensTo(&ErrorReporter::newProjectWanted) && !makingNewProject) {
       makingNewProject = true;
       try {
-        hooks.newProjectFromGallery();
+        emit reporter->newProjectWanted();
       } catch (...) {
         makingNewProject = false;
         throw;
@@ -175,8 +192,8 @@ void ReportError(const QString& procedure, const QString& module, const QString&
   report.errorDescription = reportDescription + "\r\nDo you want to Report this Problem?";
   report.moduleName = module;
   report.frameCaption = "Runtime Error " + number;
-  if (hooks.showReportWindow) {
-    hooks.showReportWindow(report);
+  if (reporter && reporter->listensTo(&ErrorReporter::reportReady)) {
+    emit reporter->reportReady(report);
   } else {
     // No report window in this build: show at least what went wrong.
     showMessageBox(report.frameCaption + "\r\n" + reportDescription, MessageButtons::OK, MessageIcon::Critical);

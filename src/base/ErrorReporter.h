@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaMethod>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -45,14 +47,38 @@ Result guarded(const QString& procedure, const QString& module, Result fallback,
 QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,
                         const QString& module, const QString& procedure);
 
-// Hooks filled by the higher layers: the error report window, and the new
-// project from the gallery that follows an unrecognised project file.
-struct ErrorReporterHooks {
-  std::function<void(const ErrorReport&)> showReportWindow;
-  std::function<void()> closeReportWindow;
-  std::function<void()> newProjectFromGallery;
+// Tells the windows above what ReportError found. Start-up makes one for the
+// running program and connects the error report window and the main window
+// to it; a test makes its own to catch the reports. While one exists,
+// ReportError tells the one made last (which hands over to the one before
+// when it goes).
+class ErrorReporter : public QObject {
+  Q_OBJECT
+ public:
+  ErrorReporter();
+  ~ErrorReporter() override;
+  ErrorReporter(const ErrorReporter&) = delete;
+  ErrorReporter& operator=(const ErrorReporter&) = delete;
+
+  // The reporter ReportError tells; null while there is none.
+  static ErrorReporter* active();
+  // Whether anyone connected to `signal`: a report nobody shows becomes a message.
+  template <typename Signal>
+  bool listensTo(Signal signal) const {
+    return isSignalConnected(QMetaMethod::fromSignal(signal));
+  }
+
+ signals:
+  // A new error arrived: a report window still open goes first.
+  void reportStarting();
+  // An unexpected error to show in the error report window, modally.
+  void reportReady(const ErrorReport& report);
+  // An unrecognised project file was dropped: a new project from the gallery.
+  void newProjectWanted();
+
+ private:
+  ErrorReporter* previous_ = nullptr;
 };
-ErrorReporterHooks& errorReporterHooks();
 
 // What the user is told when writing to `place` failed for a reason of the
 // computer's, not of the program: a full disk, no permission, or the

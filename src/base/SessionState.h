@@ -27,8 +27,6 @@ struct ProjectState {
   static inline QString file;
   // A picture item failed to paint; the label renderer reads and resets it.
   static inline bool pictureRenderFailed = false;
-  // "-X" on the command line: keep working on the existing working copy.
-  static inline bool keepWorkingCopy = false;
 };
 
 // The one open connection to the working copy; owned by the project store,

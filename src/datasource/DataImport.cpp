@@ -304,8 +304,10 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
   return ImportResult::Imported;
 }
 
-void showStatus(bool toDialog, const QString& status) {
-  if (toDialog && dataSourceHooks().connectionStatus) dataSourceHooks().connectionStatus(status);
+using StatusLine = std::function<void(const QString&)>;
+
+void showStatus(bool toDialog, const StatusLine& line, const QString& status) {
+  if (toDialog && line) line(status);
 }
 
 // The stop request of the running import.
@@ -365,7 +367,7 @@ constexpr int kProgressWindowMs = 500;
 // dialog's status line counts the rows, and a click on the progress window
 // stops the import. Exceptions of `body` come out here. Without an
 // application, or when not called on its thread, `body` runs right here.
-ImportResult runBesideWindow(bool toDialog, const std::function<ImportResult()>& body) {
+ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::function<ImportResult()>& body) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app || QThread::currentThread() != app->thread() || currentImportStop) return body();
 
@@ -390,7 +392,7 @@ ImportResult runBesideWindow(bool toDialog, const std::function<ImportResult()>&
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
     const qint64 rows = stop.rows();
     const QString status = "Reading row: " + QString::number(rows);
-    if (toDialog && rows > 0 && rows != shown) showStatus(true, status);
+    if (toDialog && rows > 0 && rows != shown) showStatus(true, line, status);
     shown = rows;
     if (age.elapsed() >= kProgressWindowMs && !stop.requested() && ProgressPopup::setStatus(status)) stop.request();
   });
@@ -415,11 +417,6 @@ Database& openProjectDatabase() {
   Database* db = ProjectDatabase();
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
   return *db;
-}
-
-DataSourceHooks& dataSourceHooks() {
-  static DataSourceHooks hooks;
-  return hooks;
 }
 
 std::optional<DBConnectionRow> readConnection(Database& db) {
@@ -469,7 +466,8 @@ QString fitFieldValue(const QString& rawValue) {
 ImportStop* ImportStop::current() { return currentImportStop; }
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
-ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent, bool* failureShown) {
+ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent, bool* failureShown,
+                        const std::function<void(const QString&)>& status) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
   if (failureShown) *failureShown = false;
   try {
@@ -490,7 +488,7 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
     // Reading the source and writing the rows runs beside the window; the
     // rest of this function (its messages above all) stays on the window's
     // thread.
-    const ImportResult result = runBesideWindow(toDialog, [&] {
+    const ImportResult result = runBesideWindow(toDialog, status, [&] {
       // The old rows go only when the new ones are in: everything below is
       // one step that a failure undoes.
       ImportSavepoint step(*db);
@@ -523,18 +521,18 @@ ImportResult importRows(ImportProgress progress, QString& errorMessage, bool for
     } else if (!notice.isEmpty()) {
       qCInfo(logDataSource).noquote() << "import:" << notice;
     }
-    showStatus(toDialog, notice.isEmpty() ? QStringLiteral("Done") : notice);
+    showStatus(toDialog, status, notice.isEmpty() ? QStringLiteral("Done") : notice);
     return result;
   } catch (const ImportStopped&) {
     // The user stopped it: the rows from before stay, and nothing more is
     // said than that.
     SetScreenMousePointer(MousePointer::Default);
-    showStatus(toDialog, QString());
+    showStatus(toDialog, status, QString());
     qCInfo(logDataSource).noquote() << "import cancelled";
     errorMessage = QStringLiteral("Operation cancelled");
     return ImportResult::Failed;
   } catch (...) {
-    showStatus(toDialog, QString());
+    showStatus(toDialog, status, QString());
     SetScreenMousePointer(MousePointer::Default);
     QString number = QStringLiteral("5");
     QString description;

@@ -51,7 +51,7 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 // itself. A failure leaves `errorMessage` saying why. `silent` keeps
 // unexpected errors quiet: they are only logged, and the answer is Failed.
 // With ImportProgress::ConnectionStatus the row count shows on the
-// connection dialog's status line.
+// connection dialog's status line, which `status` writes.
 //
 // The source is read on a thread of its own while the window keeps
 // painting; after half a second the progress window shows, and a click on
@@ -61,7 +61,7 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 // the failure itself (an unexpected error, a missing workbook): a caller
 // then shows no message of its own, so that one failure gives one message.
 ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent,
-                        bool* failureShown = nullptr);
+                        bool* failureShown = nullptr, const std::function<void(const QString&)>& status = {});
 
 // A column name from a source made fit for the project table: blanks at the
 // ends trimmed, cut to 58 characters, ".", "!", "`", "[", "]" and control
@@ -71,15 +71,5 @@ QString validFieldName(const QString& rawName, const QString& usedNames);
 // A value as stored: blanks at the ends trimmed, cut to 255 characters.
 QString fitFieldValue(const QString& rawValue);
 
-// What the data-source subsystem needs of the windows above it.
-struct DataSourceHooks {
-  // The connection dialog's status line; an import started by that dialog
-  // writes its progress there.
-  std::function<void(const QString&)> connectionStatus;
-  // Shows the connection dialog modally (the refresh before output opens it
-  // after a failed import).
-  std::function<void()> showConnectionDialog;
-};
-DataSourceHooks& dataSourceHooks();
 
 }  // namespace lorvane

@@ -252,9 +252,6 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
   connectHandlers();
   // The window sees every key before its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  dataSourceHooks().connectionStatus = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
-    if (panel) panel->setText(text);
-  };
 
   adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
@@ -264,7 +261,7 @@ DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
   clearGrid();
 }
 
-DataSourceDialog::~DataSourceDialog() { dataSourceHooks().connectionStatus = nullptr; }
+DataSourceDialog::~DataSourceDialog() = default;
 
 void DataSourceDialog::buildTextTab(QWidget* page) {
   browseFrame_ = named(new QFrame(page), "browseFrame");
@@ -539,7 +536,12 @@ void DataSourceDialog::showImportedRows() {
     clearGrid();
     QString message;
     Database* db = ProjectDatabase();
-    if (importRows(ImportProgress::ConnectionStatus, message, true, false) == ImportResult::Imported && db && db->tableExists(table::kDataSource)) {
+    const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
+      if (panel) panel->setText(text);
+    };
+    if (importRows(ImportProgress::ConnectionStatus, message, true, false, nullptr, statusLine) ==
+            ImportResult::Imported &&
+        db && db->tableExists(table::kDataSource)) {
       Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
                                " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
       const int rows = rs.recordCount();
@@ -797,10 +799,6 @@ bool showDataSourceDialog(QWidget* parent) {
     runModal(dialog);
     return dialog.result() == QDialog::Accepted;
   });
-}
-
-void installDataSourceDialogHook() {
-  dataSourceHooks().showConnectionDialog = [] { showDataSourceDialog(); };
 }
 
 }  // namespace lorvane

@@ -167,7 +167,4 @@ class DataSourceDialog : public QDialog {
 // Loads the dialog, shows it modally; true when the user confirmed with OK.
 bool showDataSourceDialog(QWidget* parent = nullptr);
 
-// Lets the refresh before output open the dialog after a failed import.
-void installDataSourceDialogHook();
-
 }  // namespace lorvane

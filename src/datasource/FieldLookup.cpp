@@ -6,7 +6,6 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "items/ItemHooks.h"
 #include "base/SessionState.h"
 
 namespace lorvane {
@@ -49,7 +48,5 @@ QString lookupFirstRowValue(const QString& text) {
     return value.isNull() ? QString() : value.toString();
   });
 }
-
-void InstallFirstDBEntryHook() { itemHooks().firstDBEntry = lookupFirstRowValue; }
 
 }  // namespace lorvane

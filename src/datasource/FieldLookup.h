@@ -12,7 +12,4 @@ namespace lorvane {
 // reported as firstRowValue and give "".
 QString lookupFirstRowValue(const QString& text);
 
-// Makes the items' firstRowValue look values up in the project.
-void InstallFirstDBEntryHook();
-
 }  // namespace lorvane

@@ -26,15 +26,11 @@ const char* const kAdministrators[] = {"ODBCManageDataSourcesQ5", "ODBCManageDat
 
 }  // namespace
 
-std::function<bool(const QString&)>& OdbcSourcePicker::programStarter() {
-  static std::function<bool(const QString&)> starter = [](const QString& program) {
+OdbcSourcePicker::OdbcSourcePicker(QWidget* parent) : QDialog(parent) {
+  programStarter_ = [](const QString& program) {
     const QString path = QStandardPaths::findExecutable(program);
     return !path.isEmpty() && QProcess::startDetached(path, {});
   };
-  return starter;
-}
-
-OdbcSourcePicker::OdbcSourcePicker(QWidget* parent) : QDialog(parent) {
   setObjectName("OdbcSourcePicker");
   setWindowTitle(" ");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -114,7 +110,7 @@ void OdbcSourcePicker::reject() { cancelDialog(); }
 void OdbcSourcePicker::startOdbcAdministrator() {
   guarded("startOdbcAdministrator", "OdbcSourcePicker", [&] {
     for (const char* program : kAdministrators)
-      if (programStarter()(QString::fromLatin1(program))) return;
+      if (programStarter_ && programStarter_(QString::fromLatin1(program))) return;
     throw AppError(errnum::kFileNotFound, "No ODBC data source administrator could be started.");
   });
 }

@@ -38,9 +38,9 @@ class OdbcSourcePicker : public QDialog {
   void startOdbcAdministrator();
   void refreshSourceList();
 
-  // Starts a program without waiting for it; true when it started. Tests
-  // put in their own.
-  static std::function<bool(const QString& program)>& programStarter();
+  // Starts a program without waiting for it; true when it started. The
+  // system's own until a test hands in another.
+  void setProgramStarter(std::function<bool(const QString& program)> starter) { programStarter_ = std::move(starter); }
 
  protected:
   void reject() override;
@@ -52,6 +52,7 @@ class OdbcSourcePicker : public QDialog {
   QPushButton* cancelButton_ = nullptr;
   QAction* addSourceAction_ = nullptr;
   QAction* refreshListAction_ = nullptr;
+  std::function<bool(const QString& program)> programStarter_;
 };
 
 }  // namespace lorvane

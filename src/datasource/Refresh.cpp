@@ -8,14 +8,14 @@
 
 namespace lorvane {
 
-void refreshImportedRows(bool force) {
+void refreshImportedRows(bool force, const std::function<void()>& openConnectionDialog) {
   guarded("refreshImportedRows", "MainWindow", [&] {
     if (!validDataExists()) return;
     QString message;
     bool shown = false;
     if (importRows(ImportProgress::Hidden, message, force, false, &shown) == ImportResult::Imported) return;
     if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
-    if (dataSourceHooks().showConnectionDialog) dataSourceHooks().showConnectionDialog();
+    if (openConnectionDialog) openConnectionDialog();
   });
 }
 

@@ -51,7 +51,8 @@ enum class DesignerDialog {
 
 // Each dialog is made fresh for one showing. A property dialog answers OK
 // with the result QDialog::Accepted and offers an invokable
-// loadItemSettings().
+// loadItemSettings(). The designer's owner hands these to the designer it
+// makes; tests put in their own.
 struct DesignerDialogHooks {
   std::function<std::unique_ptr<QDialog>(DesignerDialog dialog, QWidget* designer)> create;
   // Fills a property dialog from its preview copy; unset, the dialog's
@@ -62,6 +63,5 @@ struct DesignerDialogHooks {
   // Ends the program at once, asking nothing.
   std::function<void()> exitNow;
 };
-DesignerDialogHooks& designerDialogHooks();
 
 }  // namespace lorvane

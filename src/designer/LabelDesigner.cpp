@@ -39,11 +39,6 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr double kLabelOffset = 567;
 }  // namespace
 
-DesignerDialogHooks& designerDialogHooks() {
-  static DesignerDialogHooks hooks;
-  return hooks;
-}
-
 LabelDesigner::LabelDesigner(EditHistory& history, DesignerFrame* frame, QWidget* parent)
     : QScrollArea(parent), history_(history), frame_(frame) {
   setObjectName(QStringLiteral("LabelDesigner"));

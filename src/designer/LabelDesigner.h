@@ -10,8 +10,10 @@
 #include <map>
 #include <optional>
 
+#include "designer/DesignerLinks.h"
 #include "designer/Selection.h"
 #include "designer/SurfaceGeometry.h"
+#include "items/ItemHooks.h"
 #include "store/ItemKind.h"
 
 class QAction;
@@ -180,6 +182,13 @@ class LabelDesigner : public QScrollArea {
   // controls has the focus, before that control does. True when it took the
   // key.
   std::function<bool(const QString& key)> keyInterceptor;
+
+  // How items show a field reference; its owner hands it the data sources'
+  // lookup. Without one an item value stands for itself.
+  FieldValueLookup fieldValues;
+  // The windows and commands the designer opens but does not own; its owner
+  // fills them.
+  DesignerDialogHooks dialogs;
 
   // Where the mouse pointer is on the screen, in pixels; tests replace it.
   std::function<QPoint()> cursorPos;

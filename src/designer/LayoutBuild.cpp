@@ -64,7 +64,7 @@ bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
   if (!record) return true;
   const BarcodeValues& v = *record;
   BarcodeItem* c = loadElement(barcodes_, v.index);
-  const QString shown = firstRowValue(v.value);
+  const QString shown = firstRowValue(fieldValues, v.value);
   c->hide();
   c->ClearSizeVariables();
   c->setPlaceOn(*label_, v.place);
@@ -98,7 +98,7 @@ void LabelDesigner::buildText(const SnapshotEntry& entry) {
   const std::optional<TextValues> record = readTextRecord(entry.recordId);
   if (!record) return;
   TextItem* c = loadElement(texts_, record->index);
-  const QString shown = firstRowValue(record->value);
+  const QString shown = firstRowValue(fieldValues, record->value);
   c->hide();
   c->setPlaceOn(*label_, record->place);
   c->setValues(*record, shown);

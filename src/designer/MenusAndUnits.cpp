@@ -19,15 +19,15 @@ namespace lorvane {
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
 
-std::unique_ptr<QDialog> makeDialog(DesignerDialog which, QWidget* owner) {
-  auto& create = designerDialogHooks().create;
+std::unique_ptr<QDialog> makeDialog(const DesignerDialogHooks& dialogs, DesignerDialog which, QWidget* owner) {
+  auto& create = dialogs.create;
   return create ? create(which, owner) : nullptr;
 }
 }  // namespace
 
 void LabelDesigner::showPageSetup() {
   guarded(QStringLiteral("showPageSetup"), kModule, [&] {
-    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::PageSetup, this);
+    std::unique_ptr<QDialog> dialog = makeDialog(dialogs, DesignerDialog::PageSetup, this);
     if (!dialog) return;
     applyAppIcon(dialog.get());
     runModal(*dialog);
@@ -37,7 +37,7 @@ void LabelDesigner::showPageSetup() {
 
 void LabelDesigner::showDataSourceDialog() {
   guarded(QStringLiteral("showDataSourceDialog"), kModule, [&] {
-    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::DataSource, this);
+    std::unique_ptr<QDialog> dialog = makeDialog(dialogs, DesignerDialog::DataSource, this);
     if (!dialog) return;
     applyAppIcon(dialog.get());
     runModal(*dialog);
@@ -46,7 +46,7 @@ void LabelDesigner::showDataSourceDialog() {
 
 void LabelDesigner::showAbout() {
   guarded(QStringLiteral("showAbout"), kModule, [&] {
-    std::unique_ptr<QDialog> dialog = makeDialog(DesignerDialog::About, this);
+    std::unique_ptr<QDialog> dialog = makeDialog(dialogs, DesignerDialog::About, this);
     if (!dialog) return;
     applyAppIcon(dialog.get());
     runModal(*dialog);
@@ -64,7 +64,7 @@ void LabelDesigner::openTutorial() {
     if (fileExists(tutorial)) {
       if (!QProcess::startDetached(tutorial, {}))
         throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));
-    } else if (auto& open = designerDialogHooks().openTutorialPage) {
+    } else if (auto& open = dialogs.openTutorialPage) {
       open();
     }
   });
@@ -73,7 +73,7 @@ void LabelDesigner::openTutorial() {
 void LabelDesigner::exitProgram() {
   // Nothing is asked and nothing is saved: the working copy on disk already
   // holds every edit.
-  if (auto& exitNow = designerDialogHooks().exitNow) exitNow();
+  if (auto& exitNow = dialogs.exitNow) exitNow();
 }
 
 void LabelDesigner::useMillimetres() {

@@ -44,7 +44,7 @@ void LabelDesigner::showProperties() {
 
 void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
   guarded(QStringLiteral("showPropertiesDialog"), kModule, [&] {
-    auto& create = designerDialogHooks().create;
+    auto& create = dialogs.create;
     if (!create) return;
     const QRectF handle = selectionHandle(9)->twipsRect();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
@@ -71,11 +71,11 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
     ItemWidget* preview = nullptr;
     QString description;
     if (which == DesignerDialog::BarcodeProperties) {
-      static_cast<BarcodeItem*>(item)->copyBarcodeInto(*barcodePreview_);
+      static_cast<BarcodeItem*>(item)->copyBarcodeInto(*barcodePreview_, fieldValues);
       preview = barcodePreview_;
       description = QStringLiteral("Barcode Properties");
     } else if (which == DesignerDialog::TextProperties) {
-      static_cast<TextItem*>(item)->copyInto(*textPreview_);
+      static_cast<TextItem*>(item)->copyInto(*textPreview_, fieldValues);
       preview = textPreview_;
       description = QStringLiteral("Text Properties");
     } else if (which == DesignerDialog::PictureProperties) {
@@ -84,16 +84,16 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
       description = QStringLiteral("Picture Properties");
     }
     if (preview) {
-      if (auto& load = designerDialogHooks().loadSettings)
+      if (auto& load = dialogs.loadSettings)
         load(*dialog);
       else
         QMetaObject::invokeMethod(dialog.get(), "loadItemSettings", Qt::DirectConnection);
       runModal(*dialog);
       if (dialog->result() == QDialog::Accepted) {
         if (preview == barcodePreview_)
-          barcodePreview_->copyBarcodeInto(*static_cast<BarcodeItem*>(item));
+          barcodePreview_->copyBarcodeInto(*static_cast<BarcodeItem*>(item), fieldValues);
         else if (preview == textPreview_)
-          textPreview_->copyInto(*static_cast<TextItem*>(item));
+          textPreview_->copyInto(*static_cast<TextItem*>(item), fieldValues);
         else
           picturePreview_->copyInto(*static_cast<PictureItem*>(item));
         recordItemChange(item, -999, description);

@@ -262,7 +262,7 @@ void BarcodePropertiesDialog::applyStyle(FontStyle style) {
 }
 
 void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
-  const qint32 colour = chooseColor(this, swatch->colour());
+  const qint32 colour = chooseColor(&services(), this, swatch->colour());
   swatch->setColour(colour);
   if (fore)
     preview_.setForeColor(colour);

@@ -52,7 +52,7 @@ void FieldBinding::fillFieldBox(bool rereadColumns, QString fieldToSelect) {
         fillFinished_ = true;
         break;
       }
-      if (!offerConnectionDialog(c_.dialog)) {
+      if (!offerConnectionDialog(c_.services, c_.dialog)) {
         fillFinished_ = true;
         break;
       }
@@ -81,7 +81,7 @@ bool FieldBinding::settleFieldSource() {
     sourceChosen_();
   } else if (c_.dialog->isVisible()) {
     showMessageBox("This datasource does not contain any data.", MessageButtons::OK, MessageIcon::Information);
-    offerConnectionDialog(c_.dialog);
+    offerConnectionDialog(c_.services, c_.dialog);
   }
   return false;
 }
@@ -97,7 +97,7 @@ bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
 void FieldBinding::editConnection(bool rereadColumns) {
   try {
     c_.dialog->setEnabled(false);
-    if (offerConnectionDialog(c_.dialog)) {
+    if (offerConnectionDialog(c_.services, c_.dialog)) {
       fillFieldBox(rereadColumns, c_.fieldBox->currentText());
       c_.fieldBox->setFocus();
     }
@@ -111,7 +111,7 @@ void FieldBinding::editConnection(bool rereadColumns) {
 void FieldBinding::previewColumn() {
   guarded("previewColumn", module_, [&] {
     if (!c_.fieldBox->currentText().isEmpty())
-      showColumnPreview(c_.dialog, c_.previewButton, c_.fieldBox->currentText());
+      showColumnPreview(c_.services, c_.dialog, c_.previewButton, c_.fieldBox->currentText());
   });
 }
 

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace lorvane {
 
+struct PropertyDialogServices;
+
 // Where an item's value comes from: the entries of the source list, in its
 // order, and the numbers the items keep as their source type.
 enum class ValueSource { formatFixed = 0, DataField = 1 };
@@ -31,6 +33,8 @@ class FieldBinding {
     QLabel* fieldCaption = nullptr;
     QPushButton* connectionButton = nullptr;
     QPushButton* previewButton = nullptr;
+    // The dialog's connection dialog and column preview; null: the program's own.
+    const PropertyDialogServices* services = nullptr;
   };
 
   // quietWhenHidden: reading the columns while the dialog is still hidden

@@ -27,11 +27,6 @@ namespace lorvane {
 
 namespace {
 
-std::function<QStringList()>& fontSource() {
-  static std::function<QStringList()> source;
-  return source;
-}
-
 Database& projectDatabase() {
   Database* db = ProjectDatabase();
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
@@ -49,8 +44,8 @@ QString plainFamily(const QString& name) {
   return plain.isEmpty() ? name : plain;
 }
 
-QStringList screenFontNames() {
-  const QStringList listed = fontSource() ? fontSource()() : QFontDatabase::families();
+QStringList screenFontNames(const std::function<QStringList()>& source) {
+  const QStringList listed = source ? source() : QFontDatabase::families();
   QStringList names;
   for (const QString& name : listed) {
     const QString plain = plainFamily(name);
@@ -59,7 +54,6 @@ QStringList screenFontNames() {
   return names;
 }
 
-void setScreenFontSource(std::function<QStringList()> source) { fontSource() = std::move(source); }
 
 const QStringList& FontChooser::fixedSizes() {
   static const QStringList sizes = {"8", "9", "10", "11", "12", "14", "16", "18",
@@ -174,7 +168,7 @@ void FontChooser::loadFonts(const QString& fontNameShown, const QString& fontSiz
     QStringList names = storedFontNames(db);
     if (refillFromSystem || names.isEmpty()) {
       names.clear();
-      for (const QString& name : screenFontNames())
+      for (const QString& name : screenFontNames(options_.screenFonts))
         if (!name.trimmed().isEmpty()) names << name;
       storeFontNames(db, names);
     }

@@ -13,13 +13,11 @@ class QWidget;
 
 namespace lorvane {
 
-// The screen fonts as the system lists them, in its order. Tests put a fixed
-// list in place with setScreenFontSource; an empty function puts the
-// system's list back.
-QStringList screenFontNames();
+// The screen fonts as `source` lists them (the system when empty), in its
+// order, by their plain family names.
+QStringList screenFontNames(const std::function<QStringList()>& source = {});
 // A family name without the " [Foundry]" the system's list may add.
 QString plainFamily(const QString& name);
-void setScreenFontSource(std::function<QStringList()> source);
 
 // The font chooser of the barcode and text dialogs: a search box over the
 // font names kept in the project's "Font Names" table, a size box over the
@@ -40,6 +38,7 @@ class FontChooser : public QObject {
     std::function<void(const QString&)> setFontType;
     std::function<void(double)> setFontSize;
     std::function<void()> changed;  // after a font or size was written
+    std::function<QStringList()> screenFonts;  // the system's list when empty
   };
 
   // Builds the two frames and the button inside `parent`.

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,6 +52,10 @@ void ItemPropertiesDialog::addFieldControls(QWidget* page, QGridLayout* grid, in
 
 void ItemPropertiesDialog::addFontPage(FontChooser::Options options) {
   options.moduleName = moduleName();
+  // Read when the fonts are listed: the services come after construction.
+  options.screenFonts = [this] {
+    return services().screenFonts ? services().screenFonts() : QFontDatabase::families();
+  };
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   fonts_ = new FontChooser(page, options);
@@ -94,7 +99,7 @@ void ItemPropertiesDialog::bindItemControls(bool quietWhenHidden) {
   watchEnterKey();
   binding_ = std::make_unique<FieldBinding>(
       FieldBinding::Controls{this, sourceBox_, fieldBox_, valueCaption_, fieldCaption_, connectionButton_,
-                             previewButton_},
+                             previewButton_, &services()},
       moduleName(), quietWhenHidden, [this] { applySourceChoice(); },
       [this] { applyFieldChoice(); });
 }

@@ -236,7 +236,7 @@ void LabelPropertiesDialog::fillFieldBox(bool rereadColumns, const QString& fiel
 void LabelPropertiesDialog::editConnection() {
   try {
     setEnabled(false);
-    if (offerConnectionDialog(this)) fillFieldBox(true, fieldBox_->currentText());
+    if (offerConnectionDialog(&services(), this)) fillFieldBox(true, fieldBox_->currentText());
     setEnabled(true);
   } catch (...) {
     setEnabled(true);
@@ -246,7 +246,8 @@ void LabelPropertiesDialog::editConnection() {
 
 void LabelPropertiesDialog::previewColumn() {
   guarded("previewColumn", kModule, [&] {
-    if (!fieldBox_->currentText().isEmpty()) showColumnPreview(this, previewButton_, fieldBox_->currentText());
+    if (!fieldBox_->currentText().isEmpty())
+      showColumnPreview(&services(), this, previewButton_, fieldBox_->currentText());
   });
 }
 

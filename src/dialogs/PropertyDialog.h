@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "dialogs/PropertyDialogHooks.h"
+
 class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
@@ -42,6 +44,12 @@ class PropertyDialog : public QDialog {
   // Saves the tab shown under the dialog's settings section.
   void rememberCurrentTab();
 
+  // What the dialog opens elsewhere: the connection dialog, the column
+  // preview, the colour chooser and the screen fonts. Handed over by the one
+  // who makes the dialog, before it shows.
+  void setServices(PropertyDialogServices services) { services_ = std::move(services); }
+  const PropertyDialogServices& services() const { return services_; }
+
   QPushButton* okButton() const { return okButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
   QCheckBox* styleBox(FontStyle style) const { return styleBoxes_.at(static_cast<size_t>(style)); }
@@ -78,6 +86,7 @@ class PropertyDialog : public QDialog {
   void handleEnterKey();
 
   const char* module_;
+  PropertyDialogServices services_;
   bool watchingEnter_ = false;
   QTabWidget* tabs_ = nullptr;
   QString tabSection_;

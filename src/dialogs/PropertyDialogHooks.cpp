@@ -10,28 +10,21 @@
 
 namespace lorvane {
 
-PropertyDialogHooks& propertyDialogHooks() {
-  static PropertyDialogHooks hooks;
-  return hooks;
-}
-
-bool offerConnectionDialog(QWidget* parent) {
-  auto& hook = propertyDialogHooks().showConnectionDialog;
-  if (hook) return hook(parent);
+bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent) {
+  if (services && services->showConnectionDialog) return services->showConnectionDialog(parent);
   return showDataSourceDialog(parent);
 }
 
-void showColumnPreview(QWidget* dialog, QWidget* button, const QString& column) {
-  auto& hook = propertyDialogHooks().showColumnPreview;
-  if (hook)
-    hook(dialog, button, column);
+void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,
+                       const QString& column) {
+  if (services && services->showColumnPreview)
+    services->showColumnPreview(dialog, button, column);
   else
     previewColumnValues(dialog, button, column);
 }
 
-qint32 chooseColor(QWidget* parent, qint32 initial) {
-  auto& hook = propertyDialogHooks().chooseColor;
-  if (hook) return hook(parent, initial);
+qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint32 initial) {
+  if (services && services->chooseColor) return services->chooseColor(parent, initial);
   const QColor chosen = QColorDialog::getColor(ColorFromBgr(initial), parent);
   if (!chosen.isValid()) return initial;
   return static_cast<qint32>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));

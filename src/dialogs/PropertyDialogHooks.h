@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -8,9 +9,10 @@ class QWidget;
 
 namespace lorvane {
 
-// What the property dialogs need of windows that live elsewhere. The program
-// fills these at start; tests put their own in.
-struct PropertyDialogHooks {
+// What the property dialogs need of windows that live elsewhere. The one
+// who makes a dialog hands them over (PropertyDialog::setServices); tests put
+// their own in. Each one left empty is the program's own.
+struct PropertyDialogServices {
   // Shows the connection dialog modally over `parent`; true when the user
   // accepted it. Unset: the data source's own dialog.
   std::function<bool(QWidget* parent)> showConnectionDialog;
@@ -20,13 +22,16 @@ struct PropertyDialogHooks {
   // The system colour chooser, opened on `initial` (&H00BBGGRR); returns the
   // chosen colour, or `initial` when the user cancelled. Unset: the Qt one.
   std::function<qint32(QWidget* parent, qint32 initial)> chooseColor;
+  // The screen fonts as the system lists them, in its order. Unset: the
+  // system's list.
+  std::function<QStringList()> screenFonts;
 };
-PropertyDialogHooks& propertyDialogHooks();
 
-// The three hooks with their fallbacks.
-bool offerConnectionDialog(QWidget* parent);
-void showColumnPreview(QWidget* dialog, QWidget* button, const QString& column);
-qint32 chooseColor(QWidget* parent, qint32 initial);
+// The services with their fallbacks; a null `services` is all fallbacks.
+bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent);
+void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,
+                       const QString& column);
+qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint32 initial);
 
 // The column names a property dialog offers, read through the data-source
 // field list: "Count" first, then the source columns, never an empty name.

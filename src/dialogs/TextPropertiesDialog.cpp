@@ -229,7 +229,7 @@ void TextPropertiesDialog::transparentCaptionClicked() { transparentBox_->setChe
 
 void TextPropertiesDialog::chooseForeColour() {
   guarded("chooseForeColour", kModule, [&] {
-    const qint32 colour = chooseColor(this, foreSwatch_->colour());
+    const qint32 colour = chooseColor(&services(), this, foreSwatch_->colour());
     foreSwatch_->setColour(colour);
     preview_.setForeColor(colour);
   });
@@ -237,7 +237,7 @@ void TextPropertiesDialog::chooseForeColour() {
 
 void TextPropertiesDialog::chooseBackColour() {
   guarded("chooseBackColour", kModule, [&] {
-    const qint32 colour = chooseColor(this, backSwatch_->colour());
+    const qint32 colour = chooseColor(&services(), this, backSwatch_->colour());
     backSwatch_->setColour(colour);
     rememberedBack_ = colour;
     preview_.setBackColor(colour);

@@ -507,9 +507,9 @@ qint32 BarcodeItem::GetMinWidth() {
   });
 }
 
-void BarcodeItem::copyBarcodeInto(BarcodeItem& other) {
+void BarcodeItem::copyBarcodeInto(BarcodeItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
-    other.setValues(values(), firstRowValue(Caption()));
+    other.setValues(values(), firstRowValue(fieldValues, Caption()));
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());

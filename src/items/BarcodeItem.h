@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "items/ItemHooks.h"
 #include "items/ItemWidget.h"
 #include "store/DesignValues.h"
 #include "platform/barcode/BarcodeEngine.h"
@@ -102,8 +103,8 @@ class BarcodeItem : public ItemWidget {
   // A minimum width in twips for the value the last check gave the engine.
   qint32 GetMinWidth();
   // Copies settings and geometry into another barcode item, then validates
-  // and shows it.
-  void copyBarcodeInto(BarcodeItem& other);
+  // and shows it; the copy shows the value `fieldValues` gives.
+  void copyBarcodeInto(BarcodeItem& other, const FieldValueLookup& fieldValues = {});
   // Forgets the stored size, so the engine rectangle is laid out once both
   // sizes are set again.
   void ClearSizeVariables();

@@ -2,14 +2,8 @@
 
 namespace lorvane {
 
-ItemHooks& itemHooks() {
-  static ItemHooks hooks;
-  return hooks;
-}
-
-QString firstRowValue(const QString& value) {
-  const ItemHooks& hooks = itemHooks();
-  return hooks.firstDBEntry ? hooks.firstDBEntry(value) : value;
+QString firstRowValue(const FieldValueLookup& lookup, const QString& value) {
+  return lookup ? lookup(value) : value;
 }
 
 }  // namespace lorvane

@@ -5,17 +5,13 @@
 
 namespace lorvane {
 
-// Services of the layers above that the items call. The data sources
-// install firstDBEntry; until then an item value stands for itself.
-struct ItemHooks {
-  // The design-time value of an item value: the text itself, or for a
-  // field reference "{column}" the longest value of that column among the
-  // rows marked for printing.
-  std::function<QString(const QString& value)> firstDBEntry;
-};
-ItemHooks& itemHooks();
+// How an item shows its value at design time: the text itself, or for a
+// field reference "{column}" the longest value of that column among the rows
+// marked for printing. The data sources provide it; the designer hands it
+// to the items it copies.
+using FieldValueLookup = std::function<QString(const QString& value)>;
 
-// firstDBEntry when installed, else the value unchanged.
-QString firstRowValue(const QString& value);
+// `lookup`'s answer for `value`, or the value unchanged without a lookup.
+QString firstRowValue(const FieldValueLookup& lookup, const QString& value);
 
 }  // namespace lorvane

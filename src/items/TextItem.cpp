@@ -333,9 +333,9 @@ void TextItem::copyToClipboard() {
   });
 }
 
-void TextItem::copyInto(TextItem& other) {
+void TextItem::copyInto(TextItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
-    other.setValues(values(), firstRowValue(values_.value));
+    other.setValues(values(), firstRowValue(fieldValues, values_.value));
     other.setRealWidth(realWidth());
     other.setRealHeight(realHeight());
     other.setRealTop(realTop());

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include "items/ItemHooks.h"
 #include "items/ItemWidget.h"
 #include "store/DesignValues.h"
 
@@ -90,8 +91,8 @@ class TextItem : public ItemWidget {
                        qint32 leftPrinterMargin, qint32 topPrinterMargin);
   void setBorderShown(bool showBorder) override;
   // Copies the settings and the real geometry into other, shows it and
-  // hides this item.
-  void copyInto(TextItem& other);
+  // hides this item; the copy shows the value `fieldValues` gives.
+  void copyInto(TextItem& other, const FieldValueLookup& fieldValues = {});
 
   // The text as drawn: formatted as a number when it is one and
   // decimalPlaces asks for it.

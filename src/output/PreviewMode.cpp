@@ -46,6 +46,9 @@ SheetPreview* PreviewMode::loadPreview(const QString& scannedCode) {
   QObject::connect(preview_.get(), &SheetPreview::navigatorChanged, preview_.get(), [this] {
     if (preview_) call(hooks_.setNavigator, preview_->navigator());
   });
+  QObject::connect(preview_.get(), &SheetPreview::pageLayoutChanged, preview_.get(), [this] {
+    if (hooks_.markModified) hooks_.markModified();
+  });
   applyAppIcon(preview_.get());
   preview_->scanFilter = scannedCode;
   return preview_->prepareSheet() ? preview_.get() : nullptr;

@@ -42,6 +42,8 @@ struct PreviewModeHooks {
   std::function<void()> scrollTopLeft;
   // The main window's hidden label-manipulation menu; the preview fills it.
   std::function<QMenu*()> manipulationMenu;
+  // Page Setup from the preview changed the sheet layout: the project is modified.
+  std::function<void()> markModified;
 };
 
 // The main window's preview mode: entering and leaving it, paging, the page

@@ -85,16 +85,6 @@ bool askMargin(const QString& opening, double twips, const QString& advice) {
 
 }  // namespace
 
-std::function<std::unique_ptr<PrintJob>()>& printJobFactory() {
-  static std::function<std::unique_ptr<PrintJob>()> factory;
-  return factory;
-}
-
-bool& skipPrintDialog() {
-  static bool dontShow = false;
-  return dontShow;
-}
-
 QString marginSizeText(double twips) {
   return formatNumber(RoundHalfEven((twips + 0.5) / ViewState::unitFactor, 2));
 }
@@ -107,17 +97,16 @@ bool isTopMarginClean(SheetPreview& preview, double height) {
   return stripIsClean(preview, height, true, "isTopMarginClean");
 }
 
-void printLabels(SheetPreview& preview) {
+void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool skipDialog) {
   try {
     PrintOptionsDialog dialog;
     dialog.setEndPage(static_cast<std::int32_t>(preview.lastPage));
     applyAppIcon(&dialog);
     dialog.fillPrinterList();
-    if (skipPrintDialog())
+    if (skipDialog)
       dialog.setResult(QDialog::Accepted);
     else
       runModal(dialog);
-    skipPrintDialog() = false;
     if (dialog.result() != QDialog::Accepted) {
       SetScreenMousePointer(MousePointer::Default);
       return;
@@ -203,7 +192,8 @@ void printLabels(SheetPreview& preview) {
     const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
     const long to = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
     for (long copy = 1; copy <= copies; ++copy) {
-      std::unique_ptr<PrintJob> job = printJobFactory() ? printJobFactory()() : std::make_unique<PrinterJob>();
+      std::unique_ptr<PrintJob> job = makeJob ? makeJob() : nullptr;
+      if (!job) job = std::make_unique<PrinterJob>();
       if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
       const long shownPage = preview.pageNumber;
       const long endPage = preview.lastPage;

@@ -26,18 +26,17 @@ class PrintJob {
   virtual void killDocument() = 0;
 };
 
-// Makes the job for each copy; the application's printer when empty.
-std::function<std::unique_ptr<PrintJob>()>& printJobFactory();
-
-// The next print takes the print dialog's defaults without showing it (a
-// print on a scan); every print sets it back to false.
-bool& skipPrintDialog();
+// Makes the job for each copy; the application's printer when empty or
+// when it makes none.
+using PrintJobFactory = std::function<std::unique_ptr<PrintJob>()>;
 
 // The print command of preview mode: printer, copies and page range, the
 // paper and unprintable-margin checks, the orientation, then one job per
-// copy, page by page, each label drawn by the sheet engine straight onto
-// the printer. The preview shows its page again afterwards.
-void printLabels(SheetPreview& preview);
+// copy (made by `makeJob`), page by page, each label drawn by the sheet
+// engine straight onto the printer. The preview shows its page again
+// afterwards. `skipDialog` takes the print dialog's defaults without showing
+// it (a print on a scan).
+void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob = {}, bool skipDialog = false);
 
 // Does the sheet as the preview shows it leave the inner edge of the
 // unprintable strip (twips wide or high) free of ink?

@@ -317,11 +317,6 @@ QString imageEnding(const QString& chosenType) {
   return QStringLiteral(".png");
 }
 
-SaveAsImageHooks& saveAsImageHooks() {
-  static SaveAsImageHooks hooks;
-  return hooks;
-}
-
 QString imageBaseName(const QString& fileName, const QString& fileType) {
   // Only the file's own name loses the ending: a folder that happens to
   // carry it stays the folder that was chosen.
@@ -331,7 +326,7 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
-void saveAsImage(QWidget* mainWindow) {
+void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   DisabledWhileRunning disabled(mainWindow);
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
@@ -339,7 +334,7 @@ void saveAsImage(QWidget* mainWindow) {
   auto cleanUp = [&] {
     ProgressPopup::endRun();
     compiler.reset();
-    if (compiled && saveAsImageHooks().release) saveAsImageHooks().release();
+    if (compiled && renderer.release) renderer.release();
   };
   try {
     ResolutionDialog dialog(mainWindow);
@@ -369,7 +364,7 @@ void saveAsImage(QWidget* mainWindow) {
     auto render = [&](std::int32_t id, const LabelRow* row) {
       compiled = true;
       QString errDescription;
-      if (saveAsImageHooks().render) return saveAsImageHooks().render(id, resolution, errDescription);
+      if (renderer.render) return renderer.render(id, resolution, errDescription);
       startCompiler();
       return compiler->renderRow(false, row, errDescription, resolution);
     };
@@ -387,12 +382,12 @@ void saveAsImage(QWidget* mainWindow) {
         const QString first = columns.size() > 1 ? columns.at(1) : QString();
         const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
         QStringList shown;
-        if (!saveAsImageHooks().render) {
+        if (!renderer.render) {
           startCompiler();
           shown = compiler->dataColumns();
         }
         MarkedRows rows(*db, table, first, shown);
-        if (saveAsImageHooks().render) {
+        if (renderer.render) {
           for (qint64 i = 0; i < count; ++i) {
             if (ProgressPopup::setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {

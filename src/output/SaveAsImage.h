@@ -56,7 +56,7 @@ class ResolutionDialog : public QDialog {
 };
 
 // Save as Image renders through the label compiler (LabelRenderer); a renderer
-// installed here takes its place: the current label for the imported row
+// handed to saveAsImage takes its place: the current label for the imported row
 // whose "Count" is `id` (-1: without data) at `dpi` dots per inch, a null
 // image when rendering failed (and has been reported). `release` is called
 // at the end of a run that rendered; both may be empty.
@@ -64,7 +64,6 @@ struct SaveAsImageHooks {
   std::function<QImage(std::int32_t id, std::int32_t dpi, QString& errDescription)> render;
   std::function<void()> release;
 };
-SaveAsImageHooks& saveAsImageHooks();
 
 // The files of one export, from the chosen name and type: the base name is
 // the chosen file name with every "." & type taken out (letter case
@@ -80,6 +79,6 @@ QString imageEnding(const QString& chosenType);
 // printing, or one of the label without data; "Seq.txt" beside them lists
 // the first column of a source without a header row. `mainWindow` is
 // disabled while it runs.
-void saveAsImage(QWidget* mainWindow);
+void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer = {});
 
 }  // namespace lorvane

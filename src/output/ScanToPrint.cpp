@@ -62,8 +62,7 @@ void ScanToPrint::printScannedCode(const QString& code) {
     return;
   }
   if (preview->layOutSheet(SheetPreview::ChangedPosition::First)) {
-    skipPrintDialog() = true;
-    printLabels(*preview);
+    printLabels(*preview, hooks_.makePrintJob, true);
     previewMode_.unloadPreview();
   }
 }

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace lorvane {
 
 class PreviewMode;
+class PrintJob;
 
 // What printing on a scan needs of the designer and the main window.
 struct ScanHooks {
@@ -18,6 +20,8 @@ struct ScanHooks {
   std::function<bool()> printPreviewEnabled;
   // Refresh of the imported rows; the data sources' own when empty.
   std::function<void(bool)> refreshImport;
+  // Makes the print job of each copy; the application's printer when empty.
+  std::function<std::unique_ptr<PrintJob>()> makePrintJob;
 };
 
 // A keyboard-wedge scanner types a code and Enter into the designer; the

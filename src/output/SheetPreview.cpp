@@ -142,7 +142,7 @@ bool SheetPreview::prepareSheet() {
 
 void SheetPreview::runPageSetup() {
   guarded(QStringLiteral("showPageSetup"), QStringLiteral("MainWindow"), [&] {
-    if (ShowPageSetup(this)) {
+    if (ShowPageSetup(this, [this] { emit pageLayoutChanged(); })) {
       pageNumber = 1;
       layOutSheet(ChangedPosition::None);
     }

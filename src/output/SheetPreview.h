@@ -155,6 +155,8 @@ class SheetPreview : public QWidget {
  signals:
   // The page navigator changed.
   void navigatorChanged();
+  // Page Setup from the preview changed the project's sheet layout.
+  void pageLayoutChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

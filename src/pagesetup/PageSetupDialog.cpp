@@ -311,7 +311,10 @@ void PageSetupDialog::saveSheet() {
     layout.rows = count(Rows);
     layout.cols = count(Cols);
     // An orientation list left without a choice keeps the stored code.
-    if (saveSheetSetup(*db, layout, orientationBox_->currentIndex() < 0)) SetSaveButton();
+    if (saveSheetSetup(*db, layout, orientationBox_->currentIndex() < 0)) {
+      ProjectState::modified = true;
+      emit layoutChanged();
+    }
   });
 }
 
@@ -364,8 +367,9 @@ void PageSetupDialog::showEvent(QShowEvent* e) {
   }
 }
 
-bool ShowPageSetup(QWidget* parent) {
+bool ShowPageSetup(QWidget* parent, const std::function<void()>& layoutChanged) {
   PageSetupDialog dialog(parent);
+  if (layoutChanged) QObject::connect(&dialog, &PageSetupDialog::layoutChanged, &dialog, layoutChanged);
   applyAppIcon(&dialog);
   runModal(dialog);
   return dialog.result() == QDialog::Accepted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -67,6 +69,11 @@ class PageSetupDialog : public QDialog {
   // A box left: its highlight hides; an empty or zero count becomes 1.
   void boxLostFocus(Box b);
 
+ signals:
+  // OK wrote a sheet layout that differs from the one before: the project
+  // is modified.
+  void layoutChanged();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
@@ -88,8 +95,9 @@ class PageSetupDialog : public QDialog {
 
 // Opens the Page Setup dialog modally for the open project; true when the
 // user confirmed it with OK (the sheet may have changed: redraw the canvas
-// or lay the preview out again from page 1).
-bool ShowPageSetup(QWidget* parent = nullptr);
+// or lay the preview out again from page 1). `layoutChanged` runs when OK
+// changed the stored layout.
+bool ShowPageSetup(QWidget* parent = nullptr, const std::function<void()>& layoutChanged = {});
 
 // Should the print preview open Page Setup before its first page? True
 // unless the user ticked "Don't show this window on print preview".

@@ -53,25 +53,6 @@ AppError writeError(int error, const QString& path) {
 
 }  // namespace
 
-ProjectFileHooks& projectFileHooks() {
-  static ProjectFileHooks hooks{renameOver, writeChunk};
-  return hooks;
-}
-
-std::function<void()>& setSaveButtonHandler() {
-  static std::function<void()> handler;
-  return handler;
-}
-
-void SetSaveButton() {
-  try {
-    ProjectState::modified = true;
-    if (setSaveButtonHandler()) setSaveButtonHandler()();
-  } catch (...) {
-    ReportError("SetSaveButton", "ProjectFiles");
-  }
-}
-
 namespace {
 QString unsavedWorkMark() { return AppPaths::workFile() + ".unsaved"; }
 }  // namespace
@@ -133,7 +114,7 @@ bool OpenProject(const QString& projectPath, bool fromOutside) {
   }
 }
 
-QString StageFileCopy(const QString& source, const QString& target) {
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps) {
   if (!QFileInfo(source).isFile())
     throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
   const QString staged = target + ".part";
@@ -143,7 +124,7 @@ QString StageFileCopy(const QString& source, const QString& target) {
   if (!in.open(QIODevice::ReadOnly)) throw AppError(75, "Path/File access error: '" + source + "'");
   errno = 0;
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw writeError(errno, staged);
-  const auto& writePiece = projectFileHooks().writeChunk ? projectFileHooks().writeChunk : writeChunk;
+  const auto& writePiece = steps.writeChunk ? steps.writeChunk : writeChunk;
   int error = 0;
   while (error == 0 && !in.atEnd()) {
     const QByteArray chunk = in.read(1 << 20);
@@ -178,15 +159,15 @@ void settleLeftovers(const QString& target) {
 
 }  // namespace
 
-bool CommitStagedCopy(const QString& staged, const QString& target) {
+bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps) {
   settleLeftovers(target);
-  const auto& replace = projectFileHooks().replaceFile ? projectFileHooks().replaceFile : renameOver;
+  const auto& replace = steps.replaceFile ? steps.replaceFile : renameOver;
   if (replace(staged, target)) return true;
   QFile::remove(staged);
   return false;
 }
 
-bool CompactDatabase(const QString& path) {
+bool CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
   const QString temp = path + "temp";
   try {
     if (fileExists(temp)) deleteFile(temp);
@@ -196,7 +177,7 @@ bool CompactDatabase(const QString& path) {
       db.compactInto(temp);
       db.close();
     }
-    if (!CommitStagedCopy(temp, path)) throw AppError(75, "Path/File access error: '" + path + "'");
+    if (!CommitStagedCopy(temp, path, steps)) throw AppError(75, "Path/File access error: '" + path + "'");
     return true;
   } catch (...) {
     QFile::remove(temp);
@@ -205,14 +186,14 @@ bool CompactDatabase(const QString& path) {
   }
 }
 
-ProjectWrite WriteProjectFile(const QString& target) {
+ProjectWrite WriteProjectFile(const QString& target, const ProjectFileSteps& steps) {
   const QString work = AppPaths::workFile();
   if (!fileExists(work)) return ProjectWrite::NoWorkingCopy;
   closeProjectDatabase();
-  if (!CompactDatabase(work)) return ProjectWrite::Failed;
+  if (!CompactDatabase(work, steps)) return ProjectWrite::Failed;
   QString staged;
   try {
-    staged = StageFileCopy(work, target);
+    staged = StageFileCopy(work, target, steps);
   } catch (const AppError& e) {
     if (e.number() == QString::number(errnum::kDiskFull)) return ProjectWrite::DiskFull;
     return e.number() == "75" ? ProjectWrite::AccessDenied : ProjectWrite::Failed;
@@ -221,7 +202,7 @@ ProjectWrite WriteProjectFile(const QString& target) {
     QFile::remove(staged);
     return ProjectWrite::Failed;
   }
-  return CommitStagedCopy(staged, target) ? ProjectWrite::Written : ProjectWrite::Failed;
+  return CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed;
 }
 
 LabelStockValues LabelStockFromTexts(const QStringList& texts) {
@@ -269,7 +250,6 @@ void ApplyLabelStock(const LabelStockValues& stock) {
 
 void ClearDataSourceOnResume() {
   guarded("ClearDataSourceOnResume", kModule, [&] {
-    if (!ProjectState::keepWorkingCopy) return;
     Database* db = ProjectDatabase();
     if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
   });

@@ -31,24 +31,34 @@ bool OpenProject(const QString& projectPath, bool fromOutside = false);
 // Closes the project database, if one is open.
 void closeProjectDatabase();
 
+// The file steps of copying and replacing project files. Each one left empty
+// is the system's own; tests hand in steps that fail.
+struct ProjectFileSteps {
+  // Renames `from` over `to`, replacing it; false on failure.
+  std::function<bool(const QString& from, const QString& to)> replaceFile;
+  // Writes one piece of a file copy; 0 when written, else the system's
+  // error code (ENOSPC for a full disk).
+  std::function<int(QFile& out, const QByteArray& chunk)> writeChunk;
+};
+
 // Copies `source` to a new file beside `target` ("<target>.part") and
 // returns its path. Throws AppError (53 when the source is missing, 3026
 // when the disk is full, 75 when the copy cannot be written otherwise);
 // nothing is left behind then.
-QString StageFileCopy(const QString& source, const QString& target);
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {});
 // Renames a staged copy over its target; false (and the staged copy
 // removed) when the target cannot be replaced.
-bool CommitStagedCopy(const QString& staged, const QString& target);
+bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps = {});
 
 // Compacts a database file: the compact copy is written to path + "temp"
 // and renamed over path. False when it failed; the file is then unchanged.
-bool CompactDatabase(const QString& path);
+bool CompactDatabase(const QString& path, const ProjectFileSteps& steps = {});
 
 // How writing the working copy to a project file ended.
 enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed };
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.
-ProjectWrite WriteProjectFile(const QString& target);
+ProjectWrite WriteProjectFile(const QString& target, const ProjectFileSteps& steps = {});
 
 // Label stock values as the new-project command applies them; lengths in
 // twips.
@@ -72,7 +82,7 @@ LabelStockValues LabelStockFromTexts(const QStringList& texts);
 // project has none yet. One transaction.
 void ApplyLabelStock(const LabelStockValues& stock);
 
-// In keep-working-copy mode a resumed project starts without imported rows.
+// Empties the imported rows of a resumed project (in keep-working-copy mode).
 void ClearDataSourceOnResume();
 
 // Whether the working copy holds changes that no project file has. The mark
@@ -82,20 +92,6 @@ void ClearDataSourceOnResume();
 void RememberUnsavedWork(bool unsaved);
 bool WorkingCopyHoldsUnsavedWork();
 
-// Marks the project modified: the main window's caption gets its " *" and
-// Save is enabled. The designer calls it after every recorded change; the
-// main window installs what it does (without one only Dirty is set).
-void SetSaveButton();
-std::function<void()>& setSaveButtonHandler();
 
-// Seams for the file steps that tests make fail.
-struct ProjectFileHooks {
-  // Renames `from` over `to`, replacing it; false on failure.
-  std::function<bool(const QString& from, const QString& to)> replaceFile;
-  // Writes one piece of a file copy; 0 when written, else the system's
-  // error code (ENOSPC for a full disk).
-  std::function<int(QFile& out, const QByteArray& chunk)> writeChunk;
-};
-ProjectFileHooks& projectFileHooks();
 
 }  // namespace lorvane

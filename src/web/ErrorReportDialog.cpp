@@ -185,10 +185,10 @@ void closeReportWindow() {
 
 }  // namespace
 
-void installErrorReportWindow() {
-  ErrorReporterHooks& hooks = errorReporterHooks();
-  hooks.showReportWindow = showReportWindow;
-  hooks.closeReportWindow = closeReportWindow;
+void connectErrorReportWindow(ErrorReporter& reporter) {
+  // Direct: the report shows before ReportError returns, as its caller expects.
+  QObject::connect(&reporter, &ErrorReporter::reportReady, &reporter, showReportWindow, Qt::DirectConnection);
+  QObject::connect(&reporter, &ErrorReporter::reportStarting, &reporter, closeReportWindow, Qt::DirectConnection);
 }
 
 }  // namespace lorvane

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace lorvane {
 
+class ErrorReporter;
+
 class LogoBanner;
 
 // Shows an unexpected error and offers to send a report of it to the web
@@ -51,8 +53,8 @@ class ErrorReportDialog : public QDialog {
   QString moduleName_;
 };
 
-// Makes the error reporter show its reports in ErrorReportDialog. Start-up
-// calls it once.
-void installErrorReportWindow();
+// Makes `reporter` show its reports in ErrorReportDialog. Start-up calls it
+// once for the program's reporter.
+void connectErrorReportWindow(ErrorReporter& reporter);
 
 }  // namespace lorvane

@@ -39,9 +39,7 @@ class AssembledProgram {
     ProjectState::file.clear();
     ProjectState::modified = false;
     ViewState::zoomFactor = 1;
-    ProjectState::keepWorkingCopy = false;
     writeSetting("Check", "Updates", "1");
-    saved_ = startupHooks();
     recorder.onDialog = [this](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) {
         if (onGallery) return onGallery(*g);
@@ -58,10 +56,7 @@ class AssembledProgram {
 
   ~AssembledProgram() {
     program_.reset();
-    MainWindow::setDesignerFactory({});
-    designerDialogHooks() = DesignerDialogHooks{};
     closeProjectDatabase();
-    startupHooks() = saved_;
   }
 
   AssembledProgram(const AssembledProgram&) = delete;
@@ -70,8 +65,7 @@ class AssembledProgram {
   // Starts the program (with the project `commandLine` names, if any) and
   // waits until its main window is active.
   MainWindow& start(const QString& commandLine = QString()) {
-    InstallLabelDesigner();
-    program_ = startProgram(commandLine);
+    program_ = startProgram(commandLine, false, services);
     EXPECT_NE(program_, nullptr);
     MainWindow& f = *program_->mainWindow;
     f.activateWindow();
@@ -83,8 +77,6 @@ class AssembledProgram {
   void stop() {
     if (program_ && program_->mainWindow) program_->mainWindow->close();
     program_.reset();
-    MainWindow::setDesignerFactory({});
-    designerDialogHooks() = DesignerDialogHooks{};
     closeProjectDatabase();
   }
 
@@ -137,6 +129,8 @@ class AssembledProgram {
   }
 
   PromptRecorder recorder;
+  // What start-up is handed: the program's own until a test changes it.
+  StartupServices services = standardStartupServices();
   std::function<void(QDialog&)> onDialog;
   std::function<void(NewLabelGallery&)> onGallery;
 
@@ -147,7 +141,6 @@ class AssembledProgram {
     return nullptr;
   }
 
-  StartupHooks saved_;
   std::unique_ptr<RunningProgram> program_;
 };
 

@@ -29,7 +29,6 @@ class DesignerFrameFixture {
   DesignerFrameFixture() {
     resetDataFolder();
     ProjectState::file.clear();
-    ProjectState::keepWorkingCopy = false;
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<NewLabelGallery&>(d);
       g.stockTabs()->setCurrentIndex(3);
@@ -38,13 +37,10 @@ class DesignerFrameFixture {
       g.list(StockTab::Redfern)->setCurrentItem(found.first());
       g.okButton()->click();
     };
-    InstallLabelDesigner();
   }
 
   ~DesignerFrameFixture() {
     frame_.reset();
-    MainWindow::setDesignerFactory({});
-    designerDialogHooks() = DesignerDialogHooks{};
     closeProjectDatabase();
   }
 
@@ -54,6 +50,11 @@ class DesignerFrameFixture {
   // Opens the main window; its designer, or null when none came up.
   LabelDesigner* load() {
     frame_ = std::make_unique<MainWindow>();
+    frame_->setDesignerFactory([this](MainWindow& frame) {
+      std::unique_ptr<DesignerWindow> made = makeLabelDesigner(frame);
+      if (auto* designer = qobject_cast<LabelDesigner*>(made->widget()); designer && onDesigner) onDesigner(*designer);
+      return made;
+    });
     frame_->openStartupProject();
     return qobject_cast<LabelDesigner*>(frame_->designer() ? frame_->designer()->widget() : nullptr);
   }
@@ -61,6 +62,8 @@ class DesignerFrameFixture {
   MainWindow& frame() { return *frame_; }
 
   PromptRecorder recorder;
+  // Given each designer the main window makes, before it shows a project.
+  std::function<void(LabelDesigner&)> onDesigner;
 
  private:
   std::unique_ptr<MainWindow> frame_;

@@ -47,6 +47,19 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   frame.shutDown();
 }
 
+// The designer's items look field references up in the imported rows.
+TEST(LabelDesignerWindow, ItemsShowTheLongestMarkedValueOfAField) {
+  test::DesignerFrameFixture fixture;
+  auto* designer = fixture.load();
+  ASSERT_NE(designer, nullptr);
+  Database& db = *ProjectDatabase();
+  db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "Print Label" INTEGER))");
+  db.execute(R"(INSERT INTO "DataSource" VALUES (1, 'abc', 1), (2, 'abcdef', 0), (3, 'ab', 1))");
+  EXPECT_EQ(firstRowValue(designer->fieldValues, "{Name}"), "abc");
+  EXPECT_EQ(firstRowValue(designer->fieldValues, "plain"), "plain");
+  fixture.frame().shutDown();
+}
+
 // File > Open on an empty ".tri": said to be no project, and the label in
 // the designer stays as it was, with its working copy.
 TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
@@ -84,15 +97,15 @@ TEST(LabelDesignerWindow, AFullDiskDuringAnEditIsSaidAsSuch) {
   ASSERT_NE(fixture.load(), nullptr);
   MainWindow& frame = fixture.frame();
   QStringList reports;
-  auto previous = errorReporterHooks().showReportWindow;
-  errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.frameCaption; };
+  ErrorReporter errorReporter;
+  QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                   [&](const ErrorReport& r) { reports << r.frameCaption; });
   // The database may grow no further: the same error as a full disk.
   Database* db = ProjectDatabase();
   ASSERT_NE(db, nullptr);
   db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
   for (int i = 0; i < 200 && fixture.recorder.messages.empty() && reports.isEmpty(); ++i)
     frame.addTextButton()->click();
-  errorReporterHooks().showReportWindow = previous;
   EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
   ASSERT_FALSE(fixture.recorder.messages.empty());
   for (const QString& text : fixture.recorder.texts()) EXPECT_EQ(text, DiskFullText());
@@ -122,13 +135,13 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   }
   ASSERT_NE(fixture.load(), nullptr);  // the last run's work
   QStringList reports;
-  auto previous = errorReporterHooks().showReportWindow;
-  errorReporterHooks().showReportWindow = [&](const ErrorReport& r) { reports << r.frameCaption; };
+  ErrorReporter errorReporter;
+  QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                   [&](const ErrorReport& r) { reports << r.frameCaption; });
   fixture.recorder.messages.clear();
   fixture.recorder.answers.push_back(MessageAnswer::No);  // do not save the resumed work
   fixture.recorder.fileNames.push_back(path);
   fixture.frame().openProjectButton()->click();
-  errorReporterHooks().showReportWindow = previous;
   ASSERT_NE(fixture.frame().designer(), nullptr);
   fixture.recorder.messages.erase(fixture.recorder.messages.begin());  // the save question
   EXPECT_EQ(ProjectState::file, path);

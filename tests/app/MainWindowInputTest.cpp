@@ -69,10 +69,10 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
 // project keeps inches, and the tick follows a choice.
 TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
   test::AssembledProgram program;
-  MainWindow& frame = program.start();
+  program.start();
   // What the Units submenu shows once the mouse has opened it.
   auto ticked = [&] {
-    QMenuBar* bar = frame.menuBar();
+    QMenuBar* bar = program.frame().menuBar();  // the window of the latest start
     QAction* edit = nullptr;
     for (QAction* a : bar->actions())
       if (test::AssembledProgram::readable(a->text()) == "Edit") edit = a;
@@ -284,13 +284,25 @@ TEST(MainWindowInput, PageSetupLeftUnchangedKeepsTheProjectUnmodified) {
 TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   const std::optional<QString> drawnBy = ResolveFontFamily("Arial");
   if (!drawnBy) GTEST_SKIP() << "no font stands in for Arial here";
-  // The list as this system gives it, with a family that two foundries make.
-  setScreenFontSource([] {
+  // The list as this system gives it, with a family that two foundries make,
+  // handed to every property dialog the designer opens.
+  PropertyDialogServices services;
+  services.screenFonts = [] {
     QStringList names = QFontDatabase::families();
     names << "C059 [UKWN]" << "C059 [URW]";
     return names;
-  });
+  };
   test::AssembledProgram program;
+  program.services.makeDesigner = [services](MainWindow& window) {
+    std::unique_ptr<DesignerWindow> made = makeLabelDesigner(window);
+    DesignerDialogHooks& dialogs = qobject_cast<LabelDesigner*>(made->widget())->dialogs;
+    dialogs.create = [create = dialogs.create, services](DesignerDialog which, QWidget* parent) {
+      std::unique_ptr<QDialog> dialog = create(which, parent);
+      if (auto* properties = qobject_cast<PropertyDialog*>(dialog.get())) properties->setServices(services);
+      return dialog;
+    };
+    return made;
+  };
   MainWindow& frame = program.start();
   QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
   QString highlighted, boxAfterTab, previewAfterTab;
@@ -312,7 +324,6 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("Edit", "Properties");
-  setScreenFontSource({});
   EXPECT_TRUE(listed.filter(" [").isEmpty()) << listed.filter(" [").join(", ").toStdString();
   EXPECT_EQ(listed.count("C059"), 1);
   EXPECT_EQ(highlighted, drawnBy->section(" [", 0, 0));

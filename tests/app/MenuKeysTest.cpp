@@ -20,12 +20,12 @@ namespace {
 class MenuKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    fixture.onDesigner = [this](LabelDesigner& made) { made.dialogs.exitNow = [this] { ++exits; }; };
     designer = fixture.load();
     ASSERT_NE(designer, nullptr);
     frame().show();
     frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
-    designerDialogHooks().exitNow = [this] { ++exits; };
     // The gallery gets its stock as before; other dialogs are closed unanswered.
     auto gallery = fixture.recorder.onDialog;
     fixture.recorder.onDialog = [gallery](QDialog& d) {

@@ -103,13 +103,20 @@ class NoDeadEntries : public ::testing::Test {
 // Every menu entry and every toolbar button a user can reach opens a
 // window, changes what is shown or changes the project.
 TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
+  // What opens the browser or ends the program is handed to each designer
+  // the program makes; here it is counted instead.
+  bool installed = true;
+  program.services.makeDesigner = [this, &installed](MainWindow& window) {
+    std::unique_ptr<DesignerWindow> made = makeLabelDesigner(window);
+    DesignerDialogHooks& dialogs = qobject_cast<LabelDesigner*>(made->widget())->dialogs;
+    installed = installed && dialogs.openTutorialPage && dialogs.exitNow;
+    dialogs.openTutorialPage = [this] { ++tutorialPages; };
+    dialogs.exitNow = [this] { ++exits; };
+    return made;
+  };
   MainWindow& frame = program.start();
-  // What opens the browser or ends the program is installed at start; here
-  // it is counted instead.
-  ASSERT_TRUE(designerDialogHooks().openTutorialPage);
-  ASSERT_TRUE(designerDialogHooks().exitNow);
-  designerDialogHooks().openTutorialPage = [this] { ++tutorialPages; };
-  designerDialogHooks().exitNow = [this] { ++exits; };
+  ASSERT_NE(program.designer(), nullptr);
+  ASSERT_TRUE(installed);
   // Windows close again at once; the gallery is cancelled.
   QStringList reports;
   program.onDialog = [&](QDialog& d) {

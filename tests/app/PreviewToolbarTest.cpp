@@ -270,7 +270,7 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
   printers.defaultName = "Office";
   std::vector<int> documents;
-  printJobFactory() = [&documents] { return std::make_unique<PageCountingJob>(documents); };
+  frame.setPrintJobFactory([&documents] { return std::make_unique<PageCountingJob>(documents); });
   recorder.onDialog = [](QDialog& d) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
   };
@@ -279,7 +279,7 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   EXPECT_TRUE(documents.empty());
   frame.printPreviewButton()->click();
   frame.printButton()->click();
-  printJobFactory() = nullptr;
+  frame.setPrintJobFactory(nullptr);
   EXPECT_EQ(documents, std::vector<int>{3});
   EXPECT_EQ(recorder.dialogs.size(), 1);
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
@@ -288,15 +288,16 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
 // Print jobs of a test go to "run.pdf" in a folder of their own, through one
 // 1200-dpi printer that is the default, until stop() or the end of the test.
 struct PdfPrinting {
-  PdfPrinting() {
+  explicit PdfPrinting(MainWindow& window) : frame(window) {
     printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
     printers.defaultName = "PDF";
     const QString file = dir.filePath("run.pdf");
-    printJobFactory() = [file] { return std::make_unique<test::PdfJob>(file); };
+    frame.setPrintJobFactory([file] { return std::make_unique<test::PdfJob>(file); });
   }
   ~PdfPrinting() { stop(); }
-  void stop() { printJobFactory() = nullptr; }
+  void stop() { frame.setPrintJobFactory(nullptr); }
 
+  MainWindow& frame;
   test::FakePrinters printers;
   QTemporaryDir dir;
 };
@@ -306,7 +307,7 @@ struct PdfPrinting {
 TEST_F(PreviewToolbarTest, PrintedBarcodesScanAsTheirRows) {
   db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
   barcode(150, 40, 2700, 600, "{Name}", 1);
-  PdfPrinting pdf;
+  PdfPrinting pdf(frame);
   const QTemporaryDir& dir = pdf.dir;
   recorder.onDialog = [](QDialog& d) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();
@@ -349,7 +350,7 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
   db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
   barcode(150, 40, 2700, 600, "{Name}", 1);
   db().execute(R"(UPDATE "BarcodeProperties" SET "Allow Full Scalling" = 0)");
-  PdfPrinting pdf;
+  PdfPrinting pdf(frame);
   const QTemporaryDir& dir = pdf.dir;
   recorder.onDialog = [](QDialog& d) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) settings->applyChoices();

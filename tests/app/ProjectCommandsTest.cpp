@@ -72,25 +72,20 @@ class ProjectCommandsTest : public ::testing::Test {
     test::resetDataFolder();
     ProjectState::modified = false;
     ProjectState::file.clear();
-    ProjectState::keepWorkingCopy = false;
-    projectFileHooks().replaceFile = {};
-    projectFileHooks().writeChunk = {};
-    MainWindow::setDesignerFactory([this](MainWindow&) {
-      auto designer = std::make_unique<test::FakeDesigner>(&calls);
-      designer->width = 5000;
-      designer->height = 2500;
-      return designer;
-    });
   }
   void TearDown() override {
     closeProjectDatabase();
-    MainWindow::setDesignerFactory({});
-    projectFileHooks().replaceFile = {};
   }
 
   // A frame started the way the program starts it.
   std::unique_ptr<MainWindow> start(const QString& projectFile = QString(), bool keepWorkingCopy = false) {
     auto frame = std::make_unique<MainWindow>(projectFile, keepWorkingCopy);
+    frame->setDesignerFactory([this](MainWindow&) {
+      auto designer = std::make_unique<test::FakeDesigner>(&calls);
+      designer->width = 5000;
+      designer->height = 2500;
+      return designer;
+    });
     frame->openStartupProject();
     return frame;
   }
@@ -280,10 +275,12 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
 
   // The finished copy cannot be put in place of the old file (a full disk,
   // a file in use).
-  projectFileHooks().replaceFile = [path](const QString& from, const QString& to) {
+  ProjectFileSteps failing;
+  failing.replaceFile = [path](const QString& from, const QString& to) {
     if (to != path) return QFile::remove(to) && QFile::rename(from, to);
     return false;
   };
+  frame->setFileSteps(failing);
   test::LogCapture log;
   frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.lastText(), "Failed to Save Project to " + path);
@@ -296,7 +293,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(ProjectState::file, path);
   ASSERT_NE(ProjectDatabase(), nullptr);
   EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
-  projectFileHooks().replaceFile = {};
+  frame->setFileSteps({});
   const auto asked = recorder.fileCaptions.size();
   frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.fileCaptions.size(), asked);  // no file dialog
@@ -312,10 +309,12 @@ TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
   const QByteArray oldFile = readAll(path);
   auto frame = start(path);
   frame->markModified();
-  projectFileHooks().writeChunk = [](QFile&, const QByteArray&) { return ENOSPC; };
+  ProjectFileSteps fullDisk;
+  fullDisk.writeChunk = [](QFile&, const QByteArray&) { return ENOSPC; };
+  frame->setFileSteps(fullDisk);
   recorder.answers.push_back(MessageAnswer::No);
   frame->saveProjectButton()->click();
-  projectFileHooks().writeChunk = {};
+  frame->setFileSteps({});
   EXPECT_EQ(recorder.texts(), QStringList{"The disk holding " + test::dataFolder() +
                                           " is full. Free some space on it and try again. Do you want to select "
                                           "another location?"});
@@ -494,7 +493,9 @@ TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
   ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
-  projectFileHooks().replaceFile = [](const QString&, const QString&) { return false; };
+  ProjectFileSteps failing;
+  failing.replaceFile = [](const QString&, const QString&) { return false; };
+  frame->setFileSteps(failing);
   recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
   frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
   EXPECT_EQ(recorder.lastText(), "Unable to create a new project, make sure the project file is not in use");

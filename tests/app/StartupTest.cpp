@@ -37,10 +37,9 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    saved = startupHooks();
-    startupHooks().checkBarcodeEngine = [this] { return engine; };
-    startupHooks().runUpdateCheck = [this] { return takeUpdate; };
-    startupHooks().installErrorReportWindow = [] {};
+    services.checkBarcodeEngine = [this] { return engine; };
+    services.runUpdateCheck = [this] { return takeUpdate; };
+    services.installErrorReportWindow = [](ErrorReporter&) {};
     ProjectState::file.clear();
     ProjectState::modified = false;
     recorder.onDialog = [](QDialog& d) {
@@ -49,13 +48,12 @@ class StartupTest : public ::testing::Test {
   }
   void TearDown() override {
     closeProjectDatabase();
-    startupHooks() = saved;
   }
 
   QStringList dataFiles() const { return QDir(test::dataFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
   test::PromptRecorder recorder;
-  StartupHooks saved;
+  StartupServices services;
   BarcodeEngineCheck engine = BarcodeEngineCheck::Ready;
   bool takeUpdate = false;
 };
@@ -65,7 +63,7 @@ TEST_F(StartupTest, ASecondCopyEndsWithoutTouchingTheFirstOnesFiles) {
   ASSERT_TRUE(first.tryLock(0));
   writeSetting("Last", "ZoomFactor", "2");
   const QStringList before = dataFiles();
-  EXPECT_EQ(startProgram(QString()), nullptr);
+  EXPECT_EQ(startProgram(QString(), false, services), nullptr);
   EXPECT_EQ(recorder.texts(),
             QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
   EXPECT_EQ(recorder.messages.front().icon, MessageIcon::Information);
@@ -103,7 +101,7 @@ TEST_F(StartupTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
     write(canary, "keep me");
     c.make();
     recorder.messages.clear();
-    auto program = startProgram(QString());
+    auto program = startProgram(QString(), false, services);
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
     QFile kept(canary);
@@ -111,7 +109,7 @@ TEST_F(StartupTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
     EXPECT_EQ(kept.readAll(), "keep me");
     EXPECT_FALSE(QFileInfo(lock).isSymLink());
     // While it runs, a second start is refused.
-    EXPECT_EQ(startProgram(QString()), nullptr);
+    EXPECT_EQ(startProgram(QString(), false, services), nullptr);
     EXPECT_EQ(recorder.texts(),
               QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
     program.reset();
@@ -124,7 +122,7 @@ TEST_F(StartupTest, ALockThatCannotBeMadeSaysWhy) {
   // let us make.
   const QString lock = test::dataFolder() + "/Lorvane.lock";
   ASSERT_TRUE(QDir().mkpath(lock));
-  EXPECT_EQ(startProgram(QString()), nullptr);
+  EXPECT_EQ(startProgram(QString(), false, services), nullptr);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_TRUE(recorder.lastText().startsWith("Could not write to " + test::dataFolder() + ":"))
       << recorder.lastText().toStdString();
@@ -244,21 +242,21 @@ TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
   for (const Case& c : cases) {
     recorder.messages.clear();
     engine = c.check;
-    EXPECT_EQ(startProgram(QString()), nullptr);
+    EXPECT_EQ(startProgram(QString(), false, services), nullptr);
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
     EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   }
   // The lock went with the refused start: the next one runs.
   engine = BarcodeEngineCheck::Ready;
   recorder.messages.clear();
-  auto program = startProgram(QString());
+  auto program = startProgram(QString(), false, services);
   ASSERT_NE(program, nullptr);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
 TEST_F(StartupTest, AnAcceptedUpdateEndsBeforeAnyWindowOpens) {
   takeUpdate = true;
-  EXPECT_EQ(startProgram(QString()), nullptr);
+  EXPECT_EQ(startProgram(QString(), false, services), nullptr);
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
 }
@@ -275,10 +273,9 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     test::resetDataFolder();
     recorder.dialogs.clear();
     writeSetting("Last", "ZoomFactor", c.stored);
-    auto program = startProgram(QString());
+    auto program = startProgram(QString(), false, services);
     ASSERT_NE(program, nullptr);
     MainWindow* frame = program->mainWindow.get();
-    EXPECT_EQ(runningMainWindow(), frame);
     EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
     EXPECT_EQ(frame->zoomBox()->count(), 46);
     EXPECT_EQ(frame->zoomBox()->currentText(), c.shown);
@@ -304,7 +301,7 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
     SCOPED_TRACE(c.arguments.join('|').toStdString());
     const CommandLine line = parseCommandLine(QStringList{"lorvane"} + c.arguments);
     ASSERT_EQ(line.answer, "");
-    auto program = startProgram(line.project, line.keepWorkingCopy);
+    auto program = startProgram(line.project, line.keepWorkingCopy, services);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(ProjectState::file, path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
@@ -319,7 +316,7 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
 // the program then starts as without a file, on the last run's work.
 TEST_F(StartupTest, AProjectFileThatCannotBeReadIsNamedAndTheWorkGoesOn) {
   {
-    auto program = startProgram(QString());  // makes the working copy
+    auto program = startProgram(QString(), false, services);  // makes the working copy
     ASSERT_NE(program, nullptr);
     closeProjectDatabase();
   }
@@ -344,7 +341,7 @@ TEST_F(StartupTest, AProjectFileThatCannotBeReadIsNamedAndTheWorkGoesOn) {
     recorder.messages.clear();
     recorder.dialogs.clear();
     test::LogCapture log;
-    auto program = startProgram(c.path, false);
+    auto program = startProgram(c.path, false, services);
     ASSERT_NE(program, nullptr);
     const QString said = "The project file \"" + c.path + "\" cannot be opened: " + c.reason + ".";
     EXPECT_EQ(recorder.texts(), QStringList{said});
@@ -359,14 +356,14 @@ TEST_F(StartupTest, AProjectFileThatCannotBeReadIsNamedAndTheWorkGoesOn) {
 TEST_F(StartupTest, TheMainWindowComesBackWhereTheUserLeftIt) {
   const QRect placed(40, 50, 640, 420);
   {
-    auto program = startProgram(QString());
+    auto program = startProgram(QString(), false, services);
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->mainWindow->isMaximized());  // the first start fills the screen
     program->mainWindow->showNormal();
     program->mainWindow->setGeometry(placed);
     closeProjectDatabase();
   }  // the program ends
-  auto program = startProgram(QString());
+  auto program = startProgram(QString(), false, services);
   ASSERT_NE(program, nullptr);
   EXPECT_FALSE(program->mainWindow->isMaximized());
   EXPECT_EQ(program->mainWindow->geometry(), placed);

@@ -23,13 +23,12 @@ void reportFrom(const AppError& error, const QString& description = {}, const QS
 class ErrorReporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports.push_back(r); };
-    errorReporterHooks().newProjectFromGallery = [this] { ++newProjects; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports.push_back(r); });
+    QObject::connect(&errorReporter, &ErrorReporter::newProjectWanted, [this] { ++newProjects; });
   }
-  void TearDown() override { errorReporterHooks() = hooks; }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   std::vector<ErrorReport> reports;
   int newProjects = 0;
@@ -117,10 +116,11 @@ TEST_F(ErrorReporterTest, UnrecognisedProjectDeletesOnlyTheWorkingCopy) {
 TEST_F(ErrorReporterTest, BrokenTemplateDoesNotLoopBetweenGalleryAndMessage) {
   // The new project fails the same way: its report must not open the
   // gallery again.
-  errorReporterHooks().newProjectFromGallery = [this] {
+  QObject::disconnect(&errorReporter, &ErrorReporter::newProjectWanted, nullptr, nullptr);
+  QObject::connect(&errorReporter, &ErrorReporter::newProjectWanted, [this] {
     ++newProjects;
     reportFrom(AppError(3343, "Unrecognized database format"), "", "-1234567890");
-  };
+  });
   reportFrom(AppError(3343, "Unrecognized database format"), "", "-1234567890");
   EXPECT_EQ(newProjects, 1);
   EXPECT_EQ(recorder.texts(), QStringList({"(6) - Unrecognized Project file.", "(6) - Unrecognized Project file."}));

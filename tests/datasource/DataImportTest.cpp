@@ -106,7 +106,7 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
 
 TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
   QStringList status;
-  dataSourceHooks().connectionStatus = [&status](const QString& text) { status << text; };
+  statusLine = [&status](const QString& text) { status << text; };
   const QString path = file("ragged.csv");
   struct Case {
     QByteArray content;
@@ -128,7 +128,6 @@ TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(status.last(), c.last);
   }
-  dataSourceHooks().connectionStatus = nullptr;
   EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -285,8 +284,7 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   test::WriteBytes(path, content);
   connect(textSource(path, ",", true));
   QStringList statuses;
-  const DataSourceHooks saved = dataSourceHooks();
-  dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
+  statusLine = [&](const QString& s) { statuses << s; };
   import(nullptr, true, false, ImportProgress::ConnectionStatus);
   // The count shows while the rows come in (a short import may end first).
   ASSERT_FALSE(statuses.isEmpty());
@@ -295,7 +293,6 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
   statuses.clear();
   import(nullptr, true, false, ImportProgress::Hidden);
   EXPECT_TRUE(statuses.isEmpty());
-  dataSourceHooks() = saved;
 }
 
 // A long import runs beside the window: the window's events keep running,
@@ -310,8 +307,7 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   // Far more rows than any machine writes before the window shows.
   test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
   QStringList statuses;
-  const DataSourceHooks saved = dataSourceHooks();
-  dataSourceHooks().connectionStatus = [&](const QString& s) { statuses << s; };
+  statusLine = [&](const QString& s) { statuses << s; };
   int ticks = 0;
   bool clicked = false;
   QTimer watch;
@@ -335,7 +331,6 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
   starter.hide();
   watch.stop();
-  dataSourceHooks() = saved;
   EXPECT_TRUE(clicked);
   EXPECT_GT(ticks, 1);
   EXPECT_EQ(message, "Operation cancelled");

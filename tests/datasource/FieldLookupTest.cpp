@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "datasource/FieldLookup.h"
-#include "items/ItemHooks.h"
 #include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -12,10 +11,9 @@ namespace {
 class FieldLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
-  void TearDown() override { errorReporterHooks() = hooks; }
 
   void importRows() {
     project.db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "we""ird]'" TEXT,)"
@@ -24,7 +22,7 @@ class FieldLookupTest : public ::testing::Test {
                        R"( (3, 'abc', 'xx', 0, 1))");
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;
@@ -60,14 +58,6 @@ TEST_F(FieldLookupTest, NoMarkedRowGivesTheColumnName) {
   importRows();
   project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
   EXPECT_EQ(lookupFirstRowValue("{Name}"), "Name");
-}
-
-TEST_F(FieldLookupTest, ItemsLookValuesUpOnceInstalled) {
-  importRows();
-  const ItemHooks saved = itemHooks();
-  InstallFirstDBEntryHook();
-  EXPECT_EQ(firstRowValue("{Name}"), "abc");
-  itemHooks() = saved;
 }
 
 TEST_F(FieldLookupTest, FailureIsReportedAndGivesEmptyText) {

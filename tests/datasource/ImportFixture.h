@@ -29,11 +29,10 @@ class ImportFixture : public ::testing::Test {
     // tests are written for the United States'.
     savedLocale = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    savedHooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
   void TearDown() override {
-    errorReporterHooks() = savedHooks;
     QLocale::setDefault(savedLocale);
   }
 
@@ -60,10 +59,13 @@ class ImportFixture : public ::testing::Test {
   }
 
   // ImportResult's number.
+  // The connection dialog's status line while an import shows there.
+  std::function<void(const QString&)> statusLine;
+
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
     QString m;
-    const int result = static_cast<int>(importRows(progress, m, force, silent));
+    const int result = static_cast<int>(importRows(progress, m, force, silent, nullptr, statusLine));
     if (message) *message = m;
     return result;
   }
@@ -85,7 +87,7 @@ class ImportFixture : public ::testing::Test {
     return out;
   }
 
-  ErrorReporterHooks savedHooks;
+  ErrorReporter errorReporter;
   QLocale savedLocale;
   PromptRecorder recorder;
   QStringList reports;

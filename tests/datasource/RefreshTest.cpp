@@ -11,13 +11,10 @@ class RefreshTest : public test::ImportFixture {
  protected:
   void SetUp() override {
     ImportFixture::SetUp();
-    saved = dataSourceHooks();
-    dataSourceHooks().showConnectionDialog = [this] { ++dialogs; };
     path = file("s.csv");
     test::WriteBytes(path, "Code\nold\n");
   }
   void TearDown() override {
-    dataSourceHooks() = saved;
     ImportFixture::TearDown();
   }
   // Imports once, then binds a text item of the current snapshot to a
@@ -32,7 +29,8 @@ class RefreshTest : public test::ImportFixture {
     test::WriteBytes(path, "Code\nnew\n");
   }
 
-  DataSourceHooks saved;
+  // Opens the connection dialog after a failed refresh: counted here.
+  std::function<void()> openDialog = [this] { ++dialogs; };
   QString path;
   int dialogs = 0;
 };
@@ -55,7 +53,7 @@ TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
     project.db.execute(R"(DELETE FROM "TextProperties")");
     test::WriteBytes(path, "Code\nold\n");
     prepare(c.autoRefresh, c.bound);
-    refreshImportedRows(false);
+    refreshImportedRows(false, openDialog);
     EXPECT_EQ(rows(), QStringList{c.row});
   }
   EXPECT_TRUE(recorder.messages.empty());
@@ -65,7 +63,7 @@ TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
 TEST_F(RefreshTest, FailureShowsMessageAndOpensTheDialog) {
   prepare(1);
   QFile::remove(path);
-  refreshImportedRows(false);
+  refreshImportedRows(false, openDialog);
   EXPECT_EQ(recorder.texts(), QStringList{"(11) - Unable to Find the Text File " + path});
   EXPECT_EQ(dialogs, 1);
 }
@@ -104,7 +102,7 @@ TEST_F(RefreshTest, AFailureTheImportShowsIsShownOnce) {
     c.breakSource();
     recorder.messages.clear();
     dialogs = 0;
-    refreshImportedRows(false);
+    refreshImportedRows(false, openDialog);
     EXPECT_EQ(recorder.texts(), QStringList{c.shown});
     EXPECT_EQ(dialogs, 1);
     // The Refresh Data button: the same one message.
@@ -118,7 +116,7 @@ TEST_F(RefreshTest, AFailureTheImportShowsIsShownOnce) {
 TEST_F(RefreshTest, MissingTableDoesNothing) {
   prepare(1);
   project.db.execute(R"(DROP TABLE "DataSource")");
-  refreshImportedRows(false);
+  refreshImportedRows(false, openDialog);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   EXPECT_EQ(dialogs, 0);
 }
@@ -126,7 +124,7 @@ TEST_F(RefreshTest, MissingTableDoesNothing) {
 TEST_F(RefreshTest, NoConnectionRowDropsTableAndOpensTheDialogQuietly) {
   prepare(1);
   project.db.execute(R"(DELETE FROM "DBConnection")");
-  refreshImportedRows(false);
+  refreshImportedRows(false, openDialog);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_EQ(dialogs, 1);

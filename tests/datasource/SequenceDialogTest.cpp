@@ -25,10 +25,9 @@ class SequenceDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    savedHooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
-  void TearDown() override { errorReporterHooks() = savedHooks; }
 
   static QStringList lines() {
     QFile file(AppPaths::sequenceFile());
@@ -38,7 +37,7 @@ class SequenceDialogTest : public ::testing::Test {
     return text.isEmpty() ? QStringList{} : text.split("\r\n");
   }
 
-  ErrorReporterHooks savedHooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
 };

@@ -177,20 +177,18 @@ TEST_F(DsnPickerTest, RefreshTriesTheHeldNameAgain) {
 }
 
 TEST_F(DsnPickerTest, AddDsnStartsTheAdministratorOrReports) {
-  auto saved = OdbcSourcePicker::programStarter();
   QStringList tried;
-  OdbcSourcePicker::programStarter() = [&](const QString& p) {
+  picker.setProgramStarter([&](const QString& p) {
     tried << p;
     return false;
-  };
+  });
   picker.addSourceAction()->trigger();
   EXPECT_EQ(tried.size(), 3);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : startOdbcAdministrator"));
-  OdbcSourcePicker::programStarter() = [&](const QString&) { return true; };
+  picker.setProgramStarter([&](const QString&) { return true; });
   picker.addSourceAction()->trigger();
   EXPECT_EQ(reports.size(), 1);
-  OdbcSourcePicker::programStarter() = saved;
 }
 
 }  // namespace

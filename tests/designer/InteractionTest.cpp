@@ -219,7 +219,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   // The designer frees each dialog after one showing: keep what it saw.
   QList<DesignerDialog> shown;
   int loads = 0;
-  designerDialogHooks().create = [&](DesignerDialog which, QWidget*) {
+  designer->dialogs.create = [&](DesignerDialog which, QWidget*) {
     auto d = std::make_unique<FakeDialog>();
     d->onLoad = [&loads] { ++loads; };
     shown << which;
@@ -273,11 +273,10 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   const auto dialogs = shown.size();
   designer->showProperties();
   EXPECT_EQ(shown.size(), dialogs);
-  designerDialogHooks() = DesignerDialogHooks{};
 }
 
 TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
-  designerDialogHooks().create = [](DesignerDialog, QWidget*) {
+  designer->dialogs.create = [](DesignerDialog, QWidget*) {
     auto d = std::make_unique<FakeDialog>();
     return std::unique_ptr<QDialog>(std::move(d));
   };
@@ -293,7 +292,6 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
   designer->showProperties();
   EXPECT_DOUBLE_EQ(designer->lastDialogPlace().x(), handleLeft + 60 + dw + 100 - dw - 200 + 150);
   EXPECT_DOUBLE_EQ(designer->lastDialogPlace().y(), 1500 + handleTop + 60 - 800);
-  designerDialogHooks() = DesignerDialogHooks{};
 }
 
 TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
@@ -359,7 +357,7 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
 
 TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   int made = 0;
-  designerDialogHooks().create = [&](DesignerDialog, QWidget*) {
+  designer->dialogs.create = [&](DesignerDialog, QWidget*) {
     ++made;
     auto d = std::make_unique<FakeDialog>();
     return std::unique_ptr<QDialog>(std::move(d));
@@ -375,7 +373,6 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
   designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 695);
   EXPECT_EQ(made, 2);
-  designerDialogHooks() = DesignerDialogHooks{};
 }
 
 TEST_F(InteractionTest, KeysReachScanToPrintBeforeTheFocusedBox) {

@@ -36,6 +36,7 @@ class BarcodeDialogTest : public test::DialogFixture {
   // A dialog loaded and filled, as the designer opens it.
   std::unique_ptr<BarcodePropertiesDialog> open() {
     auto d = std::make_unique<BarcodePropertiesDialog>(preview);
+    d->setServices(services);
     d->loadItemSettings();
     return d;
   }

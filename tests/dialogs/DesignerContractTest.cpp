@@ -28,8 +28,11 @@ TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   PictureItem picture;
   picture.setPictureLocation("/nowhere/a.gif");
   BarcodePropertiesDialog bd(barcode);
+  bd.setServices(services);
   TextPropertiesDialog td(text);
+  td.setServices(services);
   PicturePropertiesDialog pd(picture);
+  pd.setServices(services);
   for (QDialog* d : std::initializer_list<QDialog*>{&bd, &td, &pd}) {
     EXPECT_TRUE(QMetaObject::invokeMethod(d, "loadItemSettings", Qt::DirectConnection)) << d->objectName().toStdString();
     EXPECT_EQ(d->result(), QDialog::Rejected) << d->objectName().toStdString();
@@ -44,6 +47,7 @@ TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   label.setLabelShape(1);
   label.setCopiesValue("2");
   LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
+  ld.setServices(services);
   EXPECT_EQ(ld.result(), QDialog::Rejected);
   ld.okButton()->click();
   EXPECT_EQ(ld.result(), QDialog::Accepted);

@@ -20,32 +20,29 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 
 namespace lorvane::test {
 
-// A project, the prompt recorder, a fixed set of screen fonts, the colour
-// chooser and connection dialog scripted, and error reports caught.
+// A project, the prompt recorder, and services for the dialogs with a fixed
+// set of screen fonts, the colour chooser and connection dialog scripted;
+// error reports caught.
 class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDataFolder();
-    savedReporter = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
-    savedHooks = propertyDialogHooks();
-    propertyDialogHooks().chooseColor = [this](QWidget*, qint32 initial) {
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
+    services.chooseColor = [this](QWidget*, qint32 initial) {
       colourOffered = initial;
       return colourChosen < 0 ? initial : colourChosen;
     };
-    propertyDialogHooks().showConnectionDialog = [this](QWidget*) {
+    services.showConnectionDialog = [this](QWidget*) {
       ++connectionOffers;
       return onConnection ? onConnection() : false;
     };
-    propertyDialogHooks().showColumnPreview = [this](QWidget*, QWidget*, const QString& column) {
+    services.showColumnPreview = [this](QWidget*, QWidget*, const QString& column) {
       previewed << column;
     };
-    setScreenFontSource([this] { return screenFonts; });
+    services.screenFonts = [this] { return screenFonts; };
   }
   void TearDown() override {
-    setScreenFontSource({});
-    propertyDialogHooks() = savedHooks;
-    errorReporterHooks() = savedReporter;
   }
 
   // The rows of "Font Names", sorted.
@@ -86,8 +83,9 @@ class DialogFixture : public ::testing::Test {
     w->setFocus(Qt::OtherFocusReason);
   }
 
-  ErrorReporterHooks savedReporter;
-  PropertyDialogHooks savedHooks;
+  ErrorReporter errorReporter;
+  // Handed to every dialog a test makes.
+  PropertyDialogServices services;
   ProjectCopy project;
   PromptRecorder recorder;
   QStringList reports;

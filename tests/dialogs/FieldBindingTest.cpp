@@ -64,6 +64,7 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   barcode.setSourceType(1);
   barcode.setValueTexts("{Name}", "Name");
   BarcodePropertiesDialog bd(barcode);
+  bd.setServices(services);
   bd.loadItemSettings();
   EXPECT_EQ(entries(bd.fieldBox()), QStringList({"Count", "Name", "Code"}));
   EXPECT_EQ(bd.fieldBox()->currentText(), "Name");
@@ -76,6 +77,7 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
   text.setSourceType(1);
   text.setValueTexts("{Code}", "Code");
   TextPropertiesDialog td(text);
+  td.setServices(services);
   td.loadItemSettings();
   EXPECT_EQ(td.fieldBox()->currentText(), "Code");
   EXPECT_EQ(text.resolvedText(), "123");
@@ -91,6 +93,7 @@ TEST_F(FieldBindingTest, ABoundItemOpensOnItsColumnWithTheLongestPrintedValue) {
 TEST_F(FieldBindingTest, SwitchingToDataKeepsTheValueUntilAColumnIsChosen) {
   sampleData();
   BarcodePropertiesDialog d(barcode);
+  d.setServices(services);
   d.loadItemSettings();
   choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(barcode.sourceType(), 1);
@@ -116,6 +119,7 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   barcode.setSourceType(1);
   barcode.setValueTexts("{Name}", "Name");
   BarcodePropertiesDialog bd(barcode);
+  bd.setServices(services);
   bd.loadItemSettings();
   choose(bd.sourceBox(), "Fixed Text Value");
   EXPECT_EQ(bd.valueBox()->text(), "Latest fixed");
@@ -126,6 +130,7 @@ TEST_F(FieldBindingTest, BackToFixedTextTakesTheNewestStoredFixedValue) {
   text.setValueTexts("{Name}", "Name");
   text.setTag("8");  // no stored fixed value for this item
   TextPropertiesDialog td(text);
+  td.setServices(services);
   td.loadItemSettings();
   choose(td.sourceBox(), "Fixed Text Value");
   EXPECT_EQ(text.Caption(), "New Text");
@@ -137,6 +142,7 @@ TEST_F(FieldBindingTest, WithoutDataTheConnectionIsOfferedUntilCancelled) {
   int answers = 0;
   onConnection = [&] { return ++answers < 2; };  // accepted once (still no data), then cancelled
   TextPropertiesDialog d(text);
+  d.setServices(services);
   d.loadItemSettings();
   choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(connectionOffers, 2);
@@ -149,6 +155,7 @@ TEST_F(FieldBindingTest, WithoutDataTheConnectionIsOfferedUntilCancelled) {
 TEST_F(FieldBindingTest, TextOkWithoutAColumnWritesNoDefaults) {
   sampleData();
   TextPropertiesDialog d(text);
+  d.setServices(services);
   d.loadItemSettings();
   choose(d.sourceBox(), "Get from Data Source");
   EXPECT_EQ(text.sourceType(), 1);
@@ -166,6 +173,7 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
   row.AutoRefresh = 0;
   writeConnection(project.db, row);
   BarcodePropertiesDialog d(barcode);
+  d.setServices(services);
   d.loadItemSettings();
   d.show();
   choose(d.sourceBox(), "Get from Data Source");
@@ -178,6 +186,7 @@ TEST_F(FieldBindingTest, ASkippedImportWithoutRowsGoesBackToFixedTextSilently) {
 TEST_F(FieldBindingTest, TwoDimensionalCodesEditInTheMultilineBox) {
   barcode.setValueTexts("line one<CR>line two", "x");
   BarcodePropertiesDialog d(barcode);
+  d.setServices(services);
   d.loadItemSettings();
   EXPECT_EQ(d.valueBox()->text(), "line one<CR>line two");
   EXPECT_EQ(barcode.storedText(), "line one\r\nline two");
@@ -193,6 +202,7 @@ TEST_F(FieldBindingTest, TwoDimensionalCodesEditInTheMultilineBox) {
 TEST_F(FieldBindingTest, PreviewNeedsAColumnAndConnectionSettingsRefills) {
   sampleData();
   BarcodePropertiesDialog d(barcode);
+  d.setServices(services);
   d.loadItemSettings();
   choose(d.sourceBox(), "Get from Data Source");
   d.previewButton()->click();

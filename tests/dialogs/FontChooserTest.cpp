@@ -25,6 +25,7 @@ class FontChooserTest : public test::DialogFixture {
     o.setFontType = [this](const QString& v) { fontType = v, ++writes; };
     o.setFontSize = [this](double v) { fontSize = v; };
     o.changed = [this] { ++changes; };
+    o.screenFonts = services.screenFonts;
     return std::make_unique<FontChooser>(&page, o);
   }
   static QStringList listed(QListWidget* list) {

@@ -29,7 +29,9 @@ class LabelDialogTest : public test::DialogFixture {
         label, &mask, [this](LabelSurface& item, int locked, const QString& description) {
           recorded << QString("%1 %2 %3").arg(&item == &label ? "label" : "other").arg(locked).arg(description);
         });
-    return std::make_unique<LabelPropertiesDialog>(std::move(target));
+    auto d = std::make_unique<LabelPropertiesDialog>(std::move(target));
+    d->setServices(services);
+    return d;
   }
   LabelSurface label;
   LabelOutline mask;

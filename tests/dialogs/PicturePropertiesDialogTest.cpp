@@ -34,6 +34,7 @@ class PictureDialogTest : public test::DialogFixture {
 TEST_F(PictureDialogTest, TheBoxAndThePreviewCopyNeverDiffer) {
   preview.setPictureLocation("/nowhere/old.bmp");
   PicturePropertiesDialog d(preview);
+  d.setServices(services);
   EXPECT_EQ(d.result(), QDialog::Rejected);
   d.loadItemSettings();
   EXPECT_EQ(d.pictureFileBox()->text(), "/nowhere/old.bmp");
@@ -51,6 +52,7 @@ TEST_F(PictureDialogTest, BrowseNotesLargePicturesAndRemembersTheFolder) {
     bool note;
   } cases[] = {{200000, false}, {200001, true}};
   PicturePropertiesDialog d(preview);
+  d.setServices(services);
   d.loadItemSettings();
   for (const auto& c : cases) {
     const QString path = fileOfSize(QString("p%1.bmp").arg(c.bytes), c.bytes);

@@ -31,6 +31,7 @@ class TextDialogTest : public test::DialogFixture {
   }
   std::unique_ptr<TextPropertiesDialog> open() {
     auto d = std::make_unique<TextPropertiesDialog>(preview);
+    d->setServices(services);
     d->loadItemSettings();
     return d;
   }

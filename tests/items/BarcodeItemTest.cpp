@@ -373,8 +373,7 @@ TEST(BarcodeItem, CopyToClipboardPutsTheSymbolAndItsValue) {
 
 TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   ZoomScope zoom(2);
-  auto previous = itemHooks().firstDBEntry;
-  itemHooks().firstDBEntry = [](const QString& value) {
+  const FieldValueLookup fieldValues = [](const QString& value) {
     return value == "{Code}" ? QStringLiteral("12345678") : value;
   };
   BarcodeItem source;
@@ -395,8 +394,7 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
 
   BarcodeItem copy;
   copy.ClearSizeVariables();
-  source.copyBarcodeInto(copy);
-  itemHooks().firstDBEntry = previous;
+  source.copyBarcodeInto(copy, fieldValues);
 
   EXPECT_EQ(copy.barcodeType(), kCode128B);
   EXPECT_EQ(copy.sourceType(), 1);

@@ -11,8 +11,7 @@ namespace lorvane::test {
 class ReportCatcher {
  public:
   ReportCatcher() {
-    previous_ = errorReporterHooks().showReportWindow;
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) {
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) {
       // The report text holds "Proc : name" and "Error Number : n".
       QString proc, number;
       for (const QString& line : r.fullText.split("<BR>")) {
@@ -20,16 +19,16 @@ class ReportCatcher {
         if (line.startsWith("Error Number : ")) number = line.mid(15);
       }
       reports << r.moduleName + "." + proc + " #" + number;
-    };
+    });
   }
-  ~ReportCatcher() { errorReporterHooks().showReportWindow = previous_; }
+  ~ReportCatcher() = default;
   ReportCatcher(const ReportCatcher&) = delete;
   ReportCatcher& operator=(const ReportCatcher&) = delete;
 
   QStringList reports;
 
  private:
-  std::function<void(const ErrorReport&)> previous_;
+  ErrorReporter errorReporter;
 };
 
 // Sets the zoom for one test and puts 1 back afterwards.

@@ -298,7 +298,7 @@ TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
 
 TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   ZoomScope zoom(2);
-  itemHooks().firstDBEntry = [](const QString& v) { return v == "{Name}" ? QString("Alexandra") : v; };
+  const FieldValueLookup fieldValues = [](const QString& v) { return v == "{Name}" ? QString("Alexandra") : v; };
   item.setValueTexts("{Name}", "old");
   item.setAlignment(2);
   item.setSourceType(1);
@@ -320,8 +320,7 @@ TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
 
   TextItem copy;
   item.show();
-  item.copyInto(copy);
-  itemHooks().firstDBEntry = nullptr;
+  item.copyInto(copy, fieldValues);
   EXPECT_EQ(copy.Caption(), "{Name}");
   EXPECT_EQ(copy.resolvedText(), "Alexandra");
   EXPECT_EQ(copy.alignment(), 2);

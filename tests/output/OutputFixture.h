@@ -31,16 +31,14 @@ inline constexpr qint32 kRedBgr = 0x000000FF;
 class OutputFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) {
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport& r) {
       QString proc;
       for (const QString& line : r.fullText.split("<BR>"))
         if (line.startsWith("Proc : ")) proc = line.mid(7);
       reports << r.moduleName + "." + proc;
-    };
+    });
     ProjectState::pictureRenderFailed = false;
   }
-  void TearDown() override { errorReporterHooks() = saved; }
 
   Database& db() { return project.db; }
 
@@ -120,7 +118,7 @@ class OutputFixture : public ::testing::Test {
   // The smallest rectangle of pixels of that colour (alpha ignored).
   static QRect inkOf(const QImage& image, QColor colour) { return test::BoundsOfColour(image, colour); }
 
-  ErrorReporterHooks saved;
+  ErrorReporter errorReporter;
   PromptRecorder recorder;
   QStringList reports;
   ProjectCopy project;

@@ -130,7 +130,7 @@ class ScanTest : public PreviewModeTest {
     printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
     printers.defaultName = "Office";
     jobs = 0;
-    printJobFactory() = [this] {
+    scan.hooks().makePrintJob = [this] {
       ++jobs;
       return std::unique_ptr<PrintJob>(new CountingJob(pages));
     };
@@ -140,7 +140,6 @@ class ScanTest : public PreviewModeTest {
     buffer.clear();
   }
   void TearDown() override {
-    printJobFactory() = nullptr;
     PreviewModeTest::TearDown();
   }
   void type(const QString& keys) {

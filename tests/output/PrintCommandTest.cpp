@@ -73,13 +73,11 @@ class PrintCommandTest : public test::OutputFixture {
     writeSetting("PageSetup", "DontShow", "1");
     printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
     printers.defaultName = "Office";
-    printJobFactory() = [this] { return std::make_unique<ImageJob>(log); };
+    jobs = [this] { return std::make_unique<ImageJob>(log); };
     label(300, 150);
     text(0, 0, 240, 90, "{Name}", 1);
   }
   void TearDown() override {
-    printJobFactory() = nullptr;
-    skipPrintDialog() = false;
     OutputFixture::TearDown();
   }
   void rowsOf(int n) {
@@ -122,6 +120,7 @@ class PrintCommandTest : public test::OutputFixture {
 
   test::FakePrinters printers;
   PrintLog log;
+  PrintJobFactory jobs;
   std::unique_ptr<SheetPreview> preview;
   int progressCalls = 0;
   int cancelAt = -1;
@@ -149,7 +148,7 @@ TEST_F(PrintCommandTest, CopiesAndPageRanges) {
     log = {};
     open(c.shownPage);
     answerDialog(c.copies, c.range, c.from, c.to);
-    printLabels(*preview);
+    printLabels(*preview, jobs);
     ASSERT_EQ(static_cast<int>(log.documents.size()), c.documents);
     for (const auto& document : log.documents) {
       ASSERT_EQ(document.size(), c.labelsPerPage.size());
@@ -167,13 +166,11 @@ TEST_F(PrintCommandTest, LabelsLandAtTheirPlaceOnThePage) {
   rowsOf(1);
   sheet(600, 300, 60, 60, 2, 2);
   open();
-  skipPrintDialog() = true;
-  printLabels(*preview);
+  printLabels(*preview, jobs, true);
   ASSERT_EQ(log.documents.size(), 1u);
   const QRect ink = inkOf(log.documents[0][0], kRed);
   EXPECT_NEAR(ink.left(), (300 + 15 + 15) / 15, 1);
   EXPECT_NEAR(ink.top(), (600 + 15 + 15) / 15, 1);
-  EXPECT_FALSE(skipPrintDialog());
 }
 
 // Cancel in the progress window kills the copy being printed and stops.
@@ -186,7 +183,7 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
   // reports 8 more. Copy 2 is cancelled on its first page.
   progressCalls = 0;
   cancelAt = 16 + 8 + 3;
-  printLabels(*preview);
+  printLabels(*preview, jobs);
   EXPECT_EQ(log.endings, QStringList({"ended", "killed"}));
   EXPECT_EQ(log.documents.size(), 2u);
   // The pages went to the printer without the preview: it still shows its
@@ -219,7 +216,7 @@ TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
       else
         d.hide();  // the margin question: closed without OK
     };
-    printLabels(*preview);
+    printLabels(*preview, jobs);
     EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
@@ -231,7 +228,7 @@ TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {
   sheet(100, 100, 60, 60, 2, 2);
   open();
   recorder.onDialog = [](QDialog& d) { d.hide(); };
-  printLabels(*preview);
+  printLabels(*preview, jobs);
   EXPECT_TRUE(log.documents.empty());
 }
 

@@ -40,15 +40,13 @@ class PrintedSheetTest : public test::OutputFixture {
     writeSetting("PageSetup", "DontShow", "1");
     printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
     printers.defaultName = "PDF";
-    printJobFactory() = [this] { return std::make_unique<test::PdfJob>(dir.filePath("sheet.pdf")); };
+    jobs = [this] { return std::make_unique<test::PdfJob>(dir.filePath("sheet.pdf")); };
     label(3000, 1000);
     barcode(150, 40, 2700, 600, "{Code}", 1);
     text(150, 640, 2700, 360, "{Name}", 1, 16777215, 14.25);
     sheet(kTop, kLeft, kGap, kColumnGap, 12, 3);
   }
   void TearDown() override {
-    printJobFactory() = nullptr;
-    skipPrintDialog() = false;
     OutputFixture::TearDown();
   }
   void rows(int n) {
@@ -75,6 +73,7 @@ class PrintedSheetTest : public test::OutputFixture {
   static constexpr double kTop = 340.2, kLeft = 351.54, kGap = 340.2, kColumnGap = 850.5;
   test::FakePrinters printers;
   QTemporaryDir dir;
+  PrintJobFactory jobs;
   std::unique_ptr<SheetPreview> preview;
 };
 
@@ -83,8 +82,7 @@ class PrintedSheetTest : public test::OutputFixture {
 TEST_F(PrintedSheetTest, EveryPrintedBarcodeScansAsItsRow) {
   rows(40);  // a full page and four labels
   SheetPreview& shown = open();
-  skipPrintDialog() = true;
-  printLabels(shown);
+  printLabels(shown, jobs, true);
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), 300, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 2u);
   for (int p = 0; p < 2; ++p) {
@@ -104,8 +102,7 @@ TEST_F(PrintedSheetTest, ReadableTextIsAsHighOnPaperAsInThePreview) {
   SheetPreview& shown = open();
   const QImage previewLabel = shown.labelSlots().at(0).picture;
   ASSERT_FALSE(previewLabel.isNull());
-  skipPrintDialog() = true;
-  printLabels(shown);
+  printLabels(shown, jobs, true);
   const int dpi = qRound(previewLabel.dotsPerMeterX() * 0.0254);
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), dpi, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 1u);

@@ -27,9 +27,9 @@ using test::FakePrinters;
 class SaveAsImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedReporter = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
-    saveAsImageHooks().render = [this](std::int32_t id, std::int32_t dpi, QString&) {
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
+    renderer.render = [this](std::int32_t id, std::int32_t dpi, QString&) {
       rendered.push_back({id, dpi});
       enabledWhileRendering = enabledWhileRendering && mainWindow.isEnabled();
       if (onRender) onRender(id);
@@ -39,7 +39,7 @@ class SaveAsImageTest : public ::testing::Test {
       image.fill(QColor(id < 0 ? 0 : (id * 40) % 256, 100, 200));
       return image;
     };
-    saveAsImageHooks().release = [this] { ++released; };
+    renderer.release = [this] { ++released; };
     prompts.onDialog = [this](QDialog& d) {
       auto& dialog = static_cast<ResolutionDialog&>(d);
       if (pickDpi) dialog.resolutionBox()->setCurrentIndex(dialog.resolutionBox()->findData(pickDpi));
@@ -47,8 +47,6 @@ class SaveAsImageTest : public ::testing::Test {
     };
   }
   void TearDown() override {
-    errorReporterHooks() = savedReporter;
-    saveAsImageHooks() = {};
   }
 
   QString file(const QString& name) const { return out.filePath(name); }
@@ -85,10 +83,12 @@ class SaveAsImageTest : public ::testing::Test {
 
   void run(const QString& chosen) {
     prompts.fileNames = {chosen};
-    saveAsImage(&mainWindow);
+    saveAsImage(&mainWindow, renderer);
   }
 
-  ErrorReporterHooks savedReporter;
+  ErrorReporter errorReporter;
+  // Draws each label in place of the label compiler.
+  SaveAsImageHooks renderer;
   test::PromptRecorder prompts;
   FakePrinters printers;
   test::ProjectCopy project;
@@ -315,7 +315,7 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
 // compiler: each row's label at the chosen resolution.
 TEST_F(SaveAsImageTest, TheLabelCompilerRendersEachRow) {
   source("A1\nB2\n", false);
-  saveAsImageHooks() = {};
+  renderer = {};
   project.db.execute(
       R"(UPDATE "TextProperties" SET "Index" = 1, "Left" = 0, "Top" = 0, "Width" = 1440, "Height" = 720,)"
       R"( "Alignment" = 0, "Display Value" = 'Field 1', "Font Size" = 10, "Font Type" = 'DejaVu Sans', "Bold" = 0,)"
@@ -340,7 +340,7 @@ TEST_F(SaveAsImageTest, EveryRowsLabelLandsInItsOwnFileWhateverCoreDrewIt) {
   QByteArray rows;
   for (int i = 1; i <= 40; ++i) rows += QByteArray("C") + QByteArray::number(1000 + i) + "\n";
   source(rows, false);
-  saveAsImageHooks() = {};
+  renderer = {};
   project.db.execute(R"(DELETE FROM "History" WHERE "Type" = 2)");
   project.db.execute(
       R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"
@@ -383,7 +383,7 @@ TEST_F(SaveAsImageTest, ALabelNoCoreCanDrawEndsTheRunWithOneMessage) {
   QByteArray rows;
   for (int i = 1; i <= 40; ++i) rows += "A" + QByteArray::number(i) + "\n";
   source(rows, false);
-  saveAsImageHooks() = {};
+  renderer = {};
   project.db.execute(
       R"(UPDATE "TextProperties" SET "Index" = 1, "Left" = 0, "Top" = 0, "Width" = 1440, "Height" = 720,)"
       R"( "Display Value" = '{Field 1}', "Font Size" = 10, "Font Type" = 'No Such Font Anywhere')");

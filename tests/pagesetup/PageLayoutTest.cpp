@@ -14,11 +14,10 @@ namespace {
 class PageLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
   void TearDown() override {
-    errorReporterHooks() = hooks;
     for (const char* key : {"TopMargin", "LeftMargin", "VerticalSpacing", "HorizontalSpacing", "Rows", "Cols",
                             "DefaultWidth", "DefaultHeight"})
       removeSetting("Label", key);
@@ -32,7 +31,7 @@ class PageLayoutTest : public ::testing::Test {
     project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 7, 1, 1))");
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;

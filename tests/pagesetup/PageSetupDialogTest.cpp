@@ -34,13 +34,12 @@ class PageSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
     ViewState::unitName = "mm";
     ViewState::unitFactor = 56.7;
   }
   void TearDown() override {
-    errorReporterHooks() = hooks;
     ViewState::unitName = "mm";
     ViewState::unitFactor = 56.7;
   }
@@ -71,7 +70,7 @@ class PageSetupTest : public ::testing::Test {
     return shown;
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;

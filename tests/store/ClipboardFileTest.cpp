@@ -18,8 +18,8 @@ namespace {
 class ClipboardFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
     QFile::remove(AppPaths::clipboardFile());
     db().execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
                  R"( "Label Shape", "Locked") VALUES (3000, 2000, 0, '1', 1, 0))");
@@ -28,7 +28,6 @@ class ClipboardFileTest : public ::testing::Test {
     room.labelHeight = 2000;
   }
   void TearDown() override {
-    errorReporterHooks() = hooks;
     QLocale::setDefault(QLocale::c());
   }
 
@@ -61,7 +60,7 @@ class ClipboardFileTest : public ::testing::Test {
     file.write(bytes);
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;

@@ -14,10 +14,9 @@ namespace {
 class EditHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports << r.fullText; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports << r.fullText; });
   }
-  void TearDown() override { errorReporterHooks() = hooks; }
 
   Database& db() { return project.db; }
 
@@ -67,7 +66,7 @@ class EditHistoryTest : public ::testing::Test {
     ASSERT_TRUE(replaceHistoryEntry(autoID, record(table), 0, description));
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;

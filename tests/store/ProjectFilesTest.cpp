@@ -23,11 +23,9 @@ class ProjectFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    projectFileHooks().replaceFile = {};
   }
   void TearDown() override {
     closeProjectDatabase();
-    projectFileHooks().replaceFile = {};
   }
 
   // A database with some rows and free pages left by a deleted table.
@@ -65,8 +63,9 @@ TEST_F(ProjectFilesTest, AFailedCompactionLeavesTheFileAsItWas) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();
   f.close();
-  projectFileHooks().replaceFile = [](const QString&, const QString&) { return false; };
-  EXPECT_FALSE(CompactDatabase(path));
+  ProjectFileSteps failing;
+  failing.replaceFile = [](const QString&, const QString&) { return false; };
+  EXPECT_FALSE(CompactDatabase(path, failing));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
   EXPECT_FALSE(QFile::exists(path + "temp"));
@@ -128,9 +127,9 @@ TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
   f.write(QByteArray(4096, 'z'));
   f.close();
   bool newProjectAsked = false;
-  errorReporterHooks().newProjectFromGallery = [&] { newProjectAsked = true; };
+  ErrorReporter errorReporter;
+  QObject::connect(&errorReporter, &ErrorReporter::newProjectWanted, [&] { newProjectAsked = true; });
   EXPECT_FALSE(OpenProject(AppPaths::workFile()));
-  errorReporterHooks().newProjectFromGallery = {};
   EXPECT_EQ(recorder.lastText(), "(6) - Unrecognized Project file.");
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   EXPECT_TRUE(newProjectAsked);

@@ -91,14 +91,13 @@ QStringList columnsWithTypes(Database& db, const QString& table) {
 class SchemaUpgradeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport& r) { reports.push_back(r.fullText); };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                     [this](const ErrorReport& r) { reports.push_back(r.fullText); });
     path = dir.filePath("Work.trp");
     templ.open(AppPaths::templateFile(), Database::Mode::ReadOnly);
   }
-  void TearDown() override { errorReporterHooks() = hooks; }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   QTemporaryDir dir;

@@ -56,12 +56,10 @@ TEST(MaskSecretsTest, PasswordsNeverShowOrLeave) {
 class ErrorReportDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    installErrorReportWindow();
+    connectErrorReportWindow(errorReporter);
     writeSetting(kWebServerSection, kWebServerKey, server.address());
   }
   void TearDown() override {
-    errorReporterHooks() = hooks;
     removeSetting(kWebServerSection, kWebServerKey);
   }
 
@@ -81,7 +79,7 @@ class ErrorReportDialogTest : public ::testing::Test {
     }
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   LocalHttpServer server{LocalHttpServer::Reply{200, "Thank you"}};
   test::PromptRecorder recorder;
   int windows = 0;
@@ -249,7 +247,8 @@ TEST_F(ErrorReportDialogTest, ReportWithTheServerDownEndsSilently) {
   writeSetting(kWebServerSection, kWebServerKey, LocalHttpServer::deadAddress());
   int reports = 0;
   report("x", [&](ErrorReportDialog& box) {
-    errorReporterHooks().showReportWindow = [&](const ErrorReport&) { ++reports; };
+    QObject::disconnect(&errorReporter, &ErrorReporter::reportReady, nullptr, nullptr);
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [&](const ErrorReport&) { ++reports; });
     box.reportButton->click();
   });
   EXPECT_EQ(windows, 1);

@@ -62,17 +62,15 @@ TEST(FormPostTest, FieldsKeepTheirFirstPlaceAndSpelling) {
 class FormPostServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport&) { ++reports; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport&) { ++reports; });
   }
   void TearDown() override {
-    errorReporterHooks() = hooks;
     // Failures of the network are silent: no message, no error report.
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(reports, 0);
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   int reports = 0;
 };

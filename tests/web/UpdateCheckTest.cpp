@@ -29,13 +29,11 @@ const char* const kDownloadNote =
 class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hooks = errorReporterHooks();
-    errorReporterHooks().showReportWindow = [this](const ErrorReport&) { ++reports; };
+    QObject::connect(&errorReporter, &ErrorReporter::reportReady, [this](const ErrorReport&) { ++reports; });
     writeSetting(kWebServerSection, kWebServerKey, server.address());
     removeSetting("Check", "Updates");
   }
   void TearDown() override {
-    errorReporterHooks() = hooks;
     removeSetting(kWebServerSection, kWebServerKey);
     removeSetting("Check", "Updates");
     EXPECT_EQ(reports, 0);
@@ -49,7 +47,7 @@ class UpdateCheckTest : public ::testing::Test {
     };
   }
 
-  ErrorReporterHooks hooks;
+  ErrorReporter errorReporter;
   LocalHttpServer server{LocalHttpServer::Reply{200, "3.9"}};
   test::PromptRecorder recorder;
   test::UrlCatcher browser;
