@@ -10,13 +10,14 @@ namespace lorvane {
 
 class Database;
 
-// The label of the current snapshot; nothing when the snapshot holds no
-// label.
+// The label of the current snapshot, read tolerantly; nothing when the
+// snapshot holds no label.
 std::optional<LabelValues> readCurrentLabel(Database& db);
 
 // The current snapshot: its label and its items, back to front (entries of
-// equal Order keep the table's order). An entry whose property record is
-// missing has nothing to draw and is left out.
+// equal Order in the order they were added), read tolerantly
+// (RecordReading). An entry whose property record is missing has nothing to
+// draw and is left out.
 LabelDesign readCurrentDesign(Database& db);
 
 // The "Display Value" of the newest record (highest ID) in the property table

@@ -10,38 +10,85 @@ namespace lorvane {
 
 namespace {
 
-// A stored value read for an item setting. Null is not a value any of these
-// settings can take.
+// Null is not a value any item setting can take.
 const QVariant& notNull(const QVariant& v) {
   if (v.isNull()) throw AppError(94, QStringLiteral("Invalid use of Null"));
   return v;
 }
-qint32 asLong(const QVariant& v) { return static_cast<qint32>(RoundToLong(notNull(v).toDouble())); }
-double asDouble(const QVariant& v) { return notNull(v).toDouble(); }
-bool asBool(const QVariant& v) { return notNull(v).toDouble() != 0; }
-QString asText(const QVariant& v) { return notNull(v).toString(); }
-qint32 asIndex(const QVariant& v) {
-  const long long i = RoundToLong(notNull(v).toDouble());
-  if (i < -32768 || i > 32767) throw AppError(6, QStringLiteral("Overflow"));
-  return static_cast<qint32>(i);
-}
 
-std::optional<Recordset> propertyRecord(long type, long recordId) {
-  Recordset rs = OpenProjectDatabase().query(
-      "SELECT * FROM " + Database::quoteIdentifier(PropertyTable(type)) + R"( WHERE "ID" = ?)",
-      {static_cast<qlonglong>(recordId)});
+// The columns of one stored record, read under one RecordReading.
+class StoredFields {
+ public:
+  StoredFields(const Recordset& record, RecordReading reading)
+      : record_(record), strict_(reading == RecordReading::Strict) {}
+
+  QVariant raw(const char* column) const { return record_.value(QLatin1String(column)); }
+  qint32 whole(const char* column) const { return wholeOf(raw(column)); }
+  double length(const char* column) const {
+    const QVariant v = raw(column);
+    return strict_ ? notNull(v).toDouble() : v.toDouble();
+  }
+  bool flag(const char* column) const {
+    const QVariant v = raw(column);
+    return strict_ ? notNull(v).toDouble() != 0 : leadingNumber(v.toString()) != 0;
+  }
+  QString text(const char* column) const {
+    const QVariant v = raw(column);
+    return strict_ ? notNull(v).toString() : v.toString();
+  }
+  // The grid of two-dimensional symbols: a changed record leaves it unset.
+  qint32 unsetAsZero(const char* column) const {
+    const QVariant v = raw(column);
+    return v.isNull() ? 0 : wholeOf(v);
+  }
+  qint32 index() const {
+    if (!strict_) return whole("Index");
+    const long long i = RoundToLong(notNull(raw("Index")).toDouble());
+    if (i < -32768 || i > 32767) throw AppError(6, QStringLiteral("Overflow"));
+    return static_cast<qint32>(i);
+  }
+  qint32 wholeOf(const QVariant& v) const {
+    return static_cast<qint32>(strict_ ? RoundToLong(notNull(v).toDouble()) : RoundToLong(leadingNumber(v.toString())));
+  }
+
+ private:
+  const Recordset& record_;
+  bool strict_;
+};
+
+std::optional<Recordset> propertyRecord(Database& db, long type, long recordId) {
+  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(PropertyTable(type)) + R"( WHERE "ID" = ?)",
+                          {static_cast<qlonglong>(recordId)});
   if (rs.eof()) return std::nullopt;
   return rs;
 }
 
-ItemPlace placeOf(const Recordset& rs) {
-  return {asDouble(rs.value("Left")), asDouble(rs.value("Top")), asDouble(rs.value("Width")),
-          asDouble(rs.value("Height")), asBool(rs.value("Locked"))};
+template <typename Values>
+std::optional<Values> readRecord(Database& db, ItemKind kind, long recordId, RecordReading reading,
+                                 Values (*convert)(const Recordset&, RecordReading)) {
+  const auto rs = propertyRecord(db, static_cast<long>(kind), recordId);
+  if (!rs) return std::nullopt;
+  return convert(*rs, reading);
 }
 
-ItemFont fontOf(const Recordset& rs) {
-  return {asText(rs.value("Font Type")), asDouble(rs.value("Font Size")), asBool(rs.value("Bold")),
-          asBool(rs.value("Italic")),    asBool(rs.value("Strikethrough")), asBool(rs.value("Underline"))};
+// What every item kind stores alike: its record, its index and its place.
+template <typename Values>
+void readPlaced(const StoredFields& f, Values& v) {
+  v.id = f.raw("ID").toLongLong();
+  v.index = f.index();
+  v.place = {f.length("Left"), f.length("Top"), f.length("Width"), f.length("Height"), f.flag("Locked")};
+}
+
+// What a barcode and a text store alike: the value they show and how.
+template <typename Values>
+void readShown(const StoredFields& f, Values& v) {
+  v.value = f.text("Display Value");
+  v.sourceType = f.whole("Source Type");
+  v.alignment = f.whole("Alignment");
+  v.font = {f.text("Font Type"), f.length("Font Size"), f.flag("Bold"),
+            f.flag("Italic"),    f.flag("Strikethrough"), f.flag("Underline")};
+  v.foreColor = f.whole("Fore Color");
+  v.backColor = f.whole("Back Color");
 }
 
 struct RowBuilder {
@@ -56,128 +103,152 @@ struct RowBuilder {
     put("Top", p.top);
     put("Width", p.width);
     put("Height", p.height);
+    put("Locked", p.locked);
   }
-  void font(const ItemFont& f) {
-    put("Font Size", f.points);
-    put("Font Type", f.family);
-    put("Bold", f.bold);
-    put("Italic", f.italic);
-    put("Strikethrough", f.strikethrough);
-    put("Underline", f.underline);
+  template <typename Values>
+  void shown(const Values& v) {
+    put("Source Type", static_cast<qlonglong>(v.sourceType));
+    put("Alignment", static_cast<qlonglong>(v.alignment));
+    put("Display Value", v.value);
+    put("Font Size", v.font.points);
+    put("Font Type", v.font.family);
+    put("Bold", v.font.bold);
+    put("Italic", v.font.italic);
+    put("Strikethrough", v.font.strikethrough);
+    put("Underline", v.font.underline);
+    put("Fore Color", static_cast<qlonglong>(v.foreColor));
+    put("Back Color", static_cast<qlonglong>(v.backColor));
   }
 };
 
-long snapshotOrder(const char* aggregate) {
-  return static_cast<long>(OpenProjectDatabase()
-                               .scalar(QStringLiteral("SELECT %1(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1")
-                                           .arg(QLatin1String(aggregate)))
-                               .toLongLong());
+long snapshotOrder(Database& db, const char* aggregate) {
+  const QString sql = QStringLiteral("SELECT %1(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1");
+  return static_cast<long>(db.scalar(sql.arg(QLatin1String(aggregate))).toLongLong());
 }
 
 }  // namespace
 
-std::vector<SnapshotEntry> currentSnapshotEntries() {
-  const Recordset rows = OpenProjectDatabase().query(
-      R"(SELECT "Order", "AutoID", "Group", "Type", "ID" FROM "History")"
-      R"( WHERE "Bookmark" = 1 ORDER BY "Order" ASC, "AutoID" ASC)");
+std::vector<SnapshotEntry> currentSnapshotEntries(Database& db, RecordReading reading) {
+  Recordset rows = db.query(R"(SELECT "Order", "AutoID", "Group", "Type", "ID" FROM "History")"
+                            R"( WHERE "Bookmark" = 1 ORDER BY "Order" ASC, "AutoID" ASC)");
   std::vector<SnapshotEntry> entries;
   entries.reserve(static_cast<size_t>(rows.recordCount()));
-  for (int r = 0; r < rows.recordCount(); ++r) {
-    entries.push_back({asLong(rows.at(r, "AutoID")), asLong(rows.at(r, "Group")), asLong(rows.at(r, "Type")),
-                       asLong(rows.at(r, "ID")), asLong(rows.at(r, "Order"))});
+  for (; !rows.eof(); rows.moveNext()) {
+    const StoredFields f(rows, reading);
+    entries.push_back({f.whole("AutoID"), f.whole("Group"), f.whole("Type"), f.whole("ID"), f.whole("Order")});
   }
   return entries;
 }
+std::vector<SnapshotEntry> currentSnapshotEntries() {
+  return currentSnapshotEntries(OpenProjectDatabase(), RecordReading::Strict);
+}
 
-bool historyIsEmpty() { return OpenProjectDatabase().scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull(); }
+bool historyIsEmpty(Database& db) { return db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull(); }
+bool historyIsEmpty() { return historyIsEmpty(OpenProjectDatabase()); }
 
-long currentTopOrder() { return snapshotOrder("MAX"); }
-long currentBottomOrder() { return snapshotOrder("MIN"); }
+long currentTopOrder(Database& db) { return snapshotOrder(db, "MAX"); }
+long currentBottomOrder(Database& db) { return snapshotOrder(db, "MIN"); }
+long currentTopOrder() { return currentTopOrder(OpenProjectDatabase()); }
+long currentBottomOrder() { return currentBottomOrder(OpenProjectDatabase()); }
 
-std::optional<LabelValues> readLabelRecord(long recordId) {
-  const auto rs = propertyRecord(static_cast<long>(ItemKind::Label), recordId);
-  if (!rs) return std::nullopt;
+LabelValues labelValuesOf(const Recordset& record, RecordReading reading) {
+  const StoredFields f(record, reading);
   LabelValues label;
-  label.id = recordId;
-  label.width = asDouble(rs->value("Width"));
-  label.height = asDouble(rs->value("Height"));
-  label.copiesSource = asLong(rs->value("Print Unit QTY Type"));
-  label.copiesValue = asText(rs->value("Print Unit QTY Value"));
-  label.shape = asLong(rs->value("Label Shape"));
-  label.locked = asBool(rs->value("Locked"));
+  label.id = f.raw("ID").toLongLong();
+  label.width = f.length("Width");
+  label.height = f.length("Height");
+  label.copiesSource = f.whole("Print Unit QTY Type");
+  label.copiesValue = f.text("Print Unit QTY Value");
+  label.shape = f.whole("Label Shape");
+  label.locked = f.flag("Locked");
   return label;
 }
 
-std::optional<BarcodeValues> readBarcodeRecord(long recordId) {
-  const auto rs = propertyRecord(static_cast<long>(ItemKind::Barcode), recordId);
-  if (!rs) return std::nullopt;
+BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading) {
+  const StoredFields f(record, reading);
   BarcodeValues b;
-  b.id = recordId;
-  b.index = asIndex(rs->value("Index"));
-  b.value = asText(rs->value("Display Value"));
-  b.place = placeOf(*rs);
-  b.alignment = asLong(rs->value("Alignment"));
-  b.sourceType = asLong(rs->value("Source Type"));
-  b.symbology = asLong(rs->value("Bar code Type"));
-  b.errorCorrection = asLong(rs->value("EC Level"));
-  b.font = fontOf(*rs);
-  b.foreColor = asLong(rs->value("Fore Color"));
-  b.backColor = asLong(rs->value("Back Color"));
-  b.showText = asBool(rs->value("Show Text"));
-  b.fullScaling = asBool(rs->value("Allow Full Scalling"));
-  b.orientation = asLong(rs->value("Orientation"));
-  // The grid of two-dimensional symbols; a changed record leaves it unset.
-  const QVariant rows = rs->value("Rows");
-  const QVariant cols = rs->value("Cols");
-  b.rows = rows.isNull() ? 0 : asLong(rows);
-  b.cols = cols.isNull() ? 0 : asLong(cols);
+  readPlaced(f, b);
+  readShown(f, b);
+  b.symbology = f.whole("Bar code Type");
+  b.errorCorrection = f.whole("EC Level");
+  b.showText = f.flag("Show Text");
+  b.fullScaling = f.flag("Allow Full Scalling");
+  b.orientation = f.whole("Orientation");
+  b.rows = f.unsetAsZero("Rows");
+  b.cols = f.unsetAsZero("Cols");
   return b;
 }
 
-std::optional<TextValues> readTextRecord(long recordId) {
-  const auto rs = propertyRecord(static_cast<long>(ItemKind::Text), recordId);
-  if (!rs) return std::nullopt;
+TextValues textValuesOf(const Recordset& record, RecordReading reading) {
+  const StoredFields f(record, reading);
   TextValues t;
-  t.id = recordId;
-  t.index = asIndex(rs->value("Index"));
-  t.value = asText(rs->value("Display Value"));
-  t.place = placeOf(*rs);
-  t.alignment = asLong(rs->value("Alignment"));
-  t.sourceType = asLong(rs->value("Source Type"));
-  // Older files may hold Null in the last three columns.
-  const QVariant places = rs->value("Decimal Places");
-  t.decimalPlaces = places.isNull() ? QString() : places.toString();
+  readPlaced(f, t);
+  readShown(f, t);
+  // Older files may hold Null in the number format and word wrap, whichever
+  // way the record is read.
+  t.decimalPlaces = f.raw("Decimal Places").toString();
+  t.partShown = static_cast<qint16>(RoundToLong(leadingNumber(f.raw("ShowOnlyDecimalPlaces").toString())));
+  // Word wrap is on only for a value that is a number as a whole.
   bool numeric = false;
-  const double wrap = rs->value("WordWrap").toString().trimmed().toDouble(&numeric);
+  const double wrap = f.raw("WordWrap").toString().trimmed().toDouble(&numeric);
   t.wordWrap = static_cast<qint16>(numeric ? RoundToLong(wrap) : 0);
-  const QVariant part = rs->value("ShowOnlyDecimalPlaces");
-  t.partShown = static_cast<qint16>(part.isNull() ? 0 : RoundToLong(leadingNumber(part.toString())));
-  t.font = fontOf(*rs);
-  t.foreColor = asLong(rs->value("Fore Color"));
-  t.backColor = asLong(rs->value("Back Color"));
   return t;
 }
 
-std::optional<PictureValues> readPictureRecord(long recordId) {
-  const auto rs = propertyRecord(static_cast<long>(ItemKind::Picture), recordId);
-  if (!rs) return std::nullopt;
+PictureValues pictureValuesOf(const Recordset& record, RecordReading reading) {
+  const StoredFields f(record, reading);
   PictureValues p;
-  p.id = recordId;
-  p.index = asIndex(rs->value("Index"));
-  p.location = asText(rs->value("Location"));
-  p.place = placeOf(*rs);
+  readPlaced(f, p);
+  p.location = f.text("Location");
   return p;
 }
 
-std::optional<bool> entryRecordLocked(long entryId, long type) {
+std::optional<LabelValues> readLabelRecord(Database& db, long recordId, RecordReading reading) {
+  return readRecord(db, ItemKind::Label, recordId, reading, &labelValuesOf);
+}
+std::optional<BarcodeValues> readBarcodeRecord(Database& db, long recordId, RecordReading reading) {
+  return readRecord(db, ItemKind::Barcode, recordId, reading, &barcodeValuesOf);
+}
+std::optional<TextValues> readTextRecord(Database& db, long recordId, RecordReading reading) {
+  return readRecord(db, ItemKind::Text, recordId, reading, &textValuesOf);
+}
+std::optional<PictureValues> readPictureRecord(Database& db, long recordId, RecordReading reading) {
+  return readRecord(db, ItemKind::Picture, recordId, reading, &pictureValuesOf);
+}
+std::optional<LabelValues> readLabelRecord(long recordId) {
+  return readLabelRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
+}
+std::optional<BarcodeValues> readBarcodeRecord(long recordId) {
+  return readBarcodeRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
+}
+std::optional<TextValues> readTextRecord(long recordId) {
+  return readTextRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
+}
+std::optional<PictureValues> readPictureRecord(long recordId) {
+  return readPictureRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
+}
+
+std::optional<ItemValues> readItemRecord(Database& db, long type, long recordId, RecordReading reading) {
+  switch (type) {
+    case static_cast<long>(ItemKind::Barcode): return readBarcodeRecord(db, recordId, reading);
+    case static_cast<long>(ItemKind::Text): return readTextRecord(db, recordId, reading);
+    case static_cast<long>(ItemKind::Picture): return readPictureRecord(db, recordId, reading);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<bool> entryRecordLocked(Database& db, long entryId, long type) {
   const QString table = Database::quoteIdentifier(PropertyTable(type));
-  const Recordset rs = OpenProjectDatabase().query(
-      QStringLiteral("SELECT %1.\"Locked\" FROM \"History\" INNER JOIN %1 ON \"History\".\"ID\" = %1.\"ID\" "
-                     "WHERE \"History\".\"AutoID\" = ?")
-          .arg(table),
-      {static_cast<qlonglong>(entryId)});
+  const Recordset rs =
+      db.query(QStringLiteral("SELECT %1.\"Locked\" FROM \"History\" INNER JOIN %1 ON \"History\".\"ID\" = %1.\"ID\" "
+                              "WHERE \"History\".\"AutoID\" = ?")
+                   .arg(table),
+               {static_cast<qlonglong>(entryId)});
   if (rs.recordCount() == 0) return std::nullopt;
   return rs.at(0, 0).toDouble() != 0;
+}
+std::optional<bool> entryRecordLocked(long entryId, long type) {
+  return entryRecordLocked(OpenProjectDatabase(), entryId, type);
 }
 
 RecordRow recordRow(const LabelValues& label) {
@@ -194,22 +265,16 @@ RecordRow recordRow(const LabelValues& label) {
 RecordRow recordRow(const BarcodeValues& v, RecordUse use) {
   RowBuilder b;
   b.place(v.index, v.place);
+  b.shown(v);
   b.put("Bar code Type", static_cast<qlonglong>(v.symbology));
-  b.put("Source Type", static_cast<qlonglong>(v.sourceType));
-  b.put("Alignment", static_cast<qlonglong>(v.alignment));
-  b.put("Display Value", v.value);
   if (use == RecordUse::NewItem) {
     b.put("Rows", static_cast<qlonglong>(v.rows));
     b.put("Cols", static_cast<qlonglong>(v.cols));
   }
   b.put("EC Level", static_cast<qlonglong>(v.errorCorrection));
-  b.font(v.font);
-  b.put("Fore Color", static_cast<qlonglong>(v.foreColor));
-  b.put("Back Color", static_cast<qlonglong>(v.backColor));
   b.put("Show Text", v.showText);
   b.put("Allow Full Scalling", v.fullScaling);
   b.put("Orientation", static_cast<qlonglong>(v.orientation));
-  b.put("Locked", v.place.locked);
   return b.row;
 }
 
@@ -221,13 +286,7 @@ RecordRow recordRow(const TextValues& v, RecordUse use) {
     b.put("ShowOnlyDecimalPlaces", static_cast<int>(v.partShown));
     b.put("WordWrap", static_cast<int>(v.wordWrap));
   }
-  b.put("Source Type", v.sourceType);
-  b.put("Alignment", v.alignment);
-  b.put("Display Value", v.value);
-  b.font(v.font);
-  b.put("Fore Color", static_cast<qlonglong>(v.foreColor));
-  b.put("Back Color", static_cast<qlonglong>(v.backColor));
-  b.put("Locked", v.place.locked);
+  b.shown(v);
   return b.row;
 }
 
@@ -235,11 +294,10 @@ RecordRow recordRow(const PictureValues& v) {
   RowBuilder b;
   b.place(v.index, v.place);
   b.put("Location", v.location);
-  b.put("Locked", v.place.locked);
   return b.row;
 }
 
-long insertRecord(long type, const RecordRow& row) {
+long insertRecord(Database& db, long type, const RecordRow& row) {
   const QString table = PropertyTable(type);
   if (table.isEmpty()) throw AppError(errnum::kTableNotFound, QStringLiteral("No property table for this item."));
   QStringList quoted, marks;
@@ -247,16 +305,15 @@ long insertRecord(long type, const RecordRow& row) {
     quoted << Database::quoteIdentifier(c);
     marks << QStringLiteral("?");
   }
-  Database& db = OpenProjectDatabase();
   db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(Database::quoteIdentifier(table), quoted.join(QLatin1String(", ")),
                       marks.join(QLatin1String(", "))),
              row.values);
   return static_cast<long>(db.lastInsertId());
 }
+long insertRecord(long type, const RecordRow& row) { return insertRecord(OpenProjectDatabase(), type, row); }
 
-void storeSizeInPlace(long entryId, double width, double height) {
-  Database& db = OpenProjectDatabase();
+void storeSizeInPlace(Database& db, long entryId, double width, double height) {
   const Recordset entry = db.query(R"(SELECT "ID", "Type" FROM "History" WHERE "AutoID" = ?)",
                                    {static_cast<qlonglong>(entryId)});
   if (entry.recordCount() == 0) return;
@@ -265,6 +322,10 @@ void storeSizeInPlace(long entryId, double width, double height) {
   db.execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                  .arg(Database::quoteIdentifier(table)),
              {width, height, entry.at(0, "ID")});
+}
+
+void storeSizeInPlace(long entryId, double width, double height) {
+  storeSizeInPlace(OpenProjectDatabase(), entryId, width, height);
 }
 
 }  // namespace lorvane

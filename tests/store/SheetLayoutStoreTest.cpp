@@ -10,20 +10,9 @@ namespace lorvane {
 namespace {
 
 SheetLayoutValues sheet() {
-  SheetLayoutValues layout;
-  layout.topMargin = 567;
-  layout.leftMargin = 283.5;
-  layout.verticalSpacing = 100;
-  layout.horizontalSpacing = 200;
-  layout.rows = 12;
-  layout.cols = 3;
-  layout.orientation = 1;
-  layout.startLabel = 1;
-  layout.endLabel = 9000000;
-  layout.paperSize = 256;
-  layout.paperWidth = 100000;
-  layout.paperHeight = 100000;
-  return layout;
+  return {.topMargin = 567, .leftMargin = 283.5, .verticalSpacing = 100, .horizontalSpacing = 200,
+          .rows = 12, .cols = 3, .orientation = 1, .startLabel = 1, .endLabel = 9000000,
+          .paperSize = 256, .paperWidth = 100000, .paperHeight = 100000};
 }
 
 class SheetLayoutStore : public ::testing::Test {

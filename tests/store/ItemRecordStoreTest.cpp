@@ -1,0 +1,152 @@
+#include "store/ItemRecordStore.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "store/DesignReader.h"
+#include "support/ProjectCopy.h"
+
+namespace lorvane {
+namespace {
+
+// Every kind written as a new record and read back gives the values it was
+// written from, its place and lock included.
+TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
+  test::ProjectCopy project;
+  Database& db = project.db;
+  const ItemPlace place{120, 240, 1500.5, 600, true};
+
+  BarcodeValues barcode;
+  barcode.index = 3;
+  barcode.place = place;
+  barcode.symbology = 12;
+  barcode.value = "{Code}";
+  barcode.rows = 4;
+  barcode.cols = 5;
+  barcode.font = {"Sans", 8.5, true, false, true, false};
+  barcode.showText = true;
+  barcode.orientation = 900;
+  const auto b = readBarcodeRecord(db, insertRecord(db, 1, recordRow(barcode, RecordUse::NewItem)),
+                                   RecordReading::Strict);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->index, 3);
+  EXPECT_EQ(b->symbology, 12);
+  EXPECT_EQ(b->value, "{Code}");
+  EXPECT_EQ(b->rows, 4);
+  EXPECT_EQ(b->cols, 5);
+  EXPECT_EQ(b->font.family, "Sans");
+  EXPECT_DOUBLE_EQ(b->font.points, 8.5);
+  EXPECT_TRUE(b->font.bold && b->font.strikethrough && !b->font.italic);
+  EXPECT_TRUE(b->showText);
+  EXPECT_EQ(b->orientation, 900);
+
+  TextValues text;
+  text.index = 2;
+  text.place = place;
+  text.alignment = 2;
+  text.value = "Hello";
+  text.decimalPlaces = "2";
+  text.partShown = 1;
+  text.wordWrap = 1;
+  const auto t = readTextRecord(db, insertRecord(db, 2, recordRow(text, RecordUse::ChangedItem)),
+                                RecordReading::Strict);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->alignment, 2);
+  EXPECT_EQ(t->value, "Hello");
+  EXPECT_EQ(t->decimalPlaces, "2");
+  EXPECT_EQ(t->partShown, 1);
+  EXPECT_EQ(t->wordWrap, 1);
+  EXPECT_EQ(t->backColor, -1);
+
+  PictureValues picture;
+  picture.index = 1;
+  picture.place = place;
+  picture.location = "/pictures/logo.png";
+  const auto p = readPictureRecord(db, insertRecord(db, 3, recordRow(picture)), RecordReading::Strict);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->location, "/pictures/logo.png");
+
+  for (const ItemPlace& read : {b->place, t->place, p->place}) {
+    EXPECT_DOUBLE_EQ(read.left, place.left);
+    EXPECT_DOUBLE_EQ(read.top, place.top);
+    EXPECT_DOUBLE_EQ(read.width, place.width);
+    EXPECT_DOUBLE_EQ(read.height, place.height);
+    EXPECT_TRUE(read.locked);
+  }
+  EXPECT_FALSE(readPictureRecord(db, 999, RecordReading::Strict));
+}
+
+// The designer stops at a value an item cannot take; drawing reads on.
+TEST(ItemRecordStore, StrictReadingRefusesWhatTolerantReadingTakes) {
+  const struct {
+    const char* column;
+    QVariant stored;
+    const char* strictError;  // nullptr: reads as `strictValue`
+    qint32 strictValue;
+    qint32 tolerantValue;
+  } cases[] = {
+      {"Alignment", QVariant(), "94", 0, 0},
+      {"Alignment", QString("2abc"), nullptr, 0, 2},
+      {"Alignment", QString(" 2"), nullptr, 2, 2},
+      {"Index", QVariant(), "94", 0, 0},
+      {"Index", 40000, "6", 0, 40000},
+      {"Index", -32768, nullptr, -32768, -32768},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.stored.toString().toStdString());
+    test::ProjectCopy project;
+    TextValues text;
+    text.index = 1;
+    const long id = insertRecord(project.db, 2, recordRow(text, RecordUse::ChangedItem));
+    project.db.execute("UPDATE \"TextProperties\" SET " + Database::quoteIdentifier(c.column) + " = ?", {c.stored});
+    const auto pick = [&](const TextValues& v) { return QString(c.column) == "Index" ? v.index : v.alignment; };
+
+    const auto tolerant = readTextRecord(project.db, id, RecordReading::Tolerant);
+    ASSERT_TRUE(tolerant);
+    EXPECT_EQ(pick(*tolerant), c.tolerantValue);
+    if (c.strictError) {
+      try {
+        readTextRecord(project.db, id, RecordReading::Strict);
+        ADD_FAILURE() << "read without an error";
+      } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), c.strictError);
+      }
+    } else {
+      EXPECT_EQ(pick(*readTextRecord(project.db, id, RecordReading::Strict)), c.strictValue);
+    }
+  }
+}
+
+// The designer and the sheet renderer stack the items the same way, also
+// where two entries share an Order.
+TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
+  test::ProjectCopy project;
+  Database& db = project.db;
+  PictureValues picture;
+  TextValues text;
+  const long textId = insertRecord(db, 2, recordRow(text, RecordUse::NewItem));
+  const long pictureId = insertRecord(db, 3, recordRow(picture));
+  const auto add = [&](long type, long id, long order) {
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, ?, ?, ?, 1))",
+               {static_cast<qlonglong>(type), static_cast<qlonglong>(id), static_cast<qlonglong>(order)});
+  };
+  add(3, pictureId, 2);
+  add(2, textId, 2);
+  add(3, pictureId, 1);
+
+  const std::vector<SnapshotEntry> entries = currentSnapshotEntries(db, RecordReading::Strict);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].order, 1);
+  EXPECT_EQ(entries[1].type, 3);
+  EXPECT_EQ(entries[2].type, 2);
+  EXPECT_LT(entries[1].entryId, entries[2].entryId);
+
+  const LabelDesign design = readCurrentDesign(db);
+  ASSERT_EQ(design.items.size(), 3u);
+  EXPECT_EQ(kindOf(design.items[1]), ItemKind::Picture);
+  EXPECT_EQ(kindOf(design.items[2]), ItemKind::Text);
+}
+
+}  // namespace
+}  // namespace lorvane
