@@ -22,7 +22,6 @@ namespace {
 using test::click;
 using test::clickTab;
 using test::importedRows;
-using test::menuCommand;
 using test::type;
 
 // A statement typed on the Access tab of the connection dialog, opened from
@@ -30,11 +29,9 @@ using test::type;
 // that cannot run is refused and the rows stay.
 TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   test::DesignerFrameFixture fixture;
-  ASSERT_NE(fixture.load(), nullptr);
-  MainWindow& frame = fixture.frame();
-  frame.show();
-  QAction* connection = menuCommand(frame.menuBar(), "Data Source Connection");
+  QAction* connection = fixture.showConnectionCommand();
   ASSERT_NE(connection, nullptr);
+  MainWindow& frame = fixture.frame();
 
   test::PromptRecorder& recorder = fixture.recorder;
   auto typeStatement = [&recorder](const QString& sql) {

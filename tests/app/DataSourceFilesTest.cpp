@@ -30,14 +30,10 @@ const QString kProducers = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/
 using test::click;
 using test::clickTab;
 using test::importedRows;
-using test::menuCommand;
 
 TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
   test::DesignerFrameFixture fixture;
-  ASSERT_NE(fixture.load(), nullptr);
-  MainWindow& frame = fixture.frame();
-  frame.show();
-  QAction* connection = menuCommand(frame.menuBar(), "Data Source Connection");
+  QAction* connection = fixture.showConnectionCommand();
   ASSERT_NE(connection, nullptr);
   test::PromptRecorder& recorder = fixture.recorder;
 
@@ -102,7 +98,7 @@ TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
   EXPECT_EQ(book[0], QString::fromUtf8("LV000001|Ångström, Björn 1|1.583|4|6.332|LV000001-4|True|#DIV/0!|plain"));
   EXPECT_EQ(book[4], "LV000005|Last|-3.25|10|-10.8333|last|True|LV000005LV000005|end");
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
-  frame.shutDown();
+  fixture.frame().shutDown();
 }
 
 }  // namespace

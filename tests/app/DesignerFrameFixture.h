@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "DialogInput.h"
 #include "designer/DesignerLinks.h"
 #include "designer/LabelDesigner.h"
 #include "pagesetup/NewLabelGallery.h"
@@ -60,6 +61,14 @@ class DesignerFrameFixture {
   }
 
   MainWindow& frame() { return *frame_; }
+
+  // Opens and shows the main window; the menu's "Data Source Connection"
+  // command, or null when no designer or no such command came up.
+  QAction* showConnectionCommand() {
+    if (!load()) return nullptr;
+    frame_->show();
+    return menuCommand(frame_->menuBar(), "Data Source Connection");
+  }
 
   PromptRecorder recorder;
   // Given each designer the main window makes, before it shows a project.

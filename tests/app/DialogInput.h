@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "base/SessionState.h"
 #include "platform/Database.h"
 #include "store/ProjectFiles.h"
 

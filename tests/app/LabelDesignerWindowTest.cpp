@@ -21,7 +21,6 @@ namespace {
 
 TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   test::DesignerFrameFixture fixture;
-  test::PromptRecorder& recorder = fixture.recorder;
   auto* designer = fixture.load();
   MainWindow& frame = fixture.frame();
   ASSERT_NE(designer, nullptr);
@@ -43,7 +42,7 @@ TEST(LabelDesignerWindow, ShowsTheProjectInTheMainWindow) {
   frame.itemSelector()->setCurrentIndex(frame.itemSelector()->findText("Main Label"));
   EXPECT_EQ(designer->selection().item(), designer->labelSurface());
   EXPECT_DOUBLE_EQ(frame.designer()->labelWidth(), designer->labelSurface()->realWidth());
-  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+  EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
   frame.shutDown();
 }
 

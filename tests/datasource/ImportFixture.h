@@ -40,22 +40,24 @@ class ImportFixture : public ::testing::Test {
 
   void connect(const DBConnectionRow& row) { writeConnection(project.db, row); }
   DBConnectionRow textSource(const QString& path, const QString& delimiter, bool names) {
-    DBConnectionRow row;
-    row.ConnectionType = ConnectionKind::TextFile;
-    row.DataSource = path;
-    row.Delimiter = delimiter;
-    row.FirstRowFieldNames = names;
-    return row;
+    return {.ConnectionType = ConnectionKind::TextFile, .DataSource = path, .Delimiter = delimiter,
+            .FirstRowFieldNames = names};
+  }
+  DBConnectionRow sheetSource(const QString& path, const QString& sheet, bool names) {
+    return {.ConnectionType = ConnectionKind::Workbook, .DataSource = path, .TableSource = sheet,
+            .FirstRowFieldNames = names};
   }
   // An Access file's table or query (type 1), or a statement (type 3): the
   // numbers the project stores.
   DBConnectionRow accessSource(const QString& path, int type, const QString& source) {
-    DBConnectionRow row;
-    row.ConnectionType = ConnectionKind::Access;
-    row.DataSource = path;
-    row.TableSourceType = static_cast<TableSourceKind>(type);
-    row.TableSource = source;
-    return row;
+    return {.ConnectionType = ConnectionKind::Access, .DataSource = path,
+            .TableSourceType = static_cast<TableSourceKind>(type), .TableSource = source};
+  }
+  // A table (type 1) or statement (type 3) of the ODBC data source
+  // "LorvaneParts" that test::SetUpOdbcSource makes, with a user and password.
+  DBConnectionRow odbcSource(int type, const QString& source) {
+    return {.ConnectionType = ConnectionKind::Odbc, .DataSource = "LorvaneParts", .Username = "me",
+            .Password = "s3cret", .TableSourceType = static_cast<TableSourceKind>(type), .TableSource = source};
   }
 
   // ImportResult's number.

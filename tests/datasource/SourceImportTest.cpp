@@ -19,14 +19,6 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 
 class WorkbookImportTest : public ImportFixture {
  protected:
-  DBConnectionRow sheetSource(const QString& path, const QString& sheet, bool names) {
-    DBConnectionRow row;
-    row.ConnectionType = ConnectionKind::Workbook;
-    row.DataSource = path;
-    row.TableSource = sheet;
-    row.FirstRowFieldNames = names;
-    return row;
-  }
   // Two sheets: "Data" with a header, typed cells and a blank row; "Other".
   QString writeBook(const QString& name) {
     const QString path = file(name);
@@ -421,16 +413,6 @@ class OdbcImportTest : public ImportFixture {
   void SetUp() override {
     ImportFixture::SetUp();
     sourcePath = test::SetUpOdbcSource(folder.path());
-  }
-  DBConnectionRow odbcSource(int type, const QString& source) {
-    DBConnectionRow row;
-    row.ConnectionType = ConnectionKind::Odbc;
-    row.DataSource = "LorvaneParts";
-    row.Username = "me";
-    row.Password = "s3cret";
-    row.TableSourceType = static_cast<TableSourceKind>(type);
-    row.TableSource = source;
-    return row;
   }
 
   QString sourcePath;
