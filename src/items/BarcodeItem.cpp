@@ -510,11 +510,7 @@ qint32 BarcodeItem::GetMinWidth() {
 void BarcodeItem::copyBarcodeInto(BarcodeItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
     other.setValues(values(), firstRowValue(fieldValues, Caption()));
-    other.setRealWidth(realWidth());
-    other.setRealHeight(realHeight());
-    other.setRealTop(realTop());
-    other.setRealLeft(realLeft());
-    other.raise();
+    copyGeometryInto(other);
     other.RefreshAndValidateBarcode();
     other.show();
   });
