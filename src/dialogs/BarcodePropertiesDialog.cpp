@@ -49,7 +49,10 @@ QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent)
-    : ItemPropertiesDialog(kModule, "Bar", false, parent), preview_(preview) {
+    : ItemPropertiesDialog(kModule, "Bar", false, parent),
+      preview_(preview),
+      values_(preview.values()),
+      encoded_(preview.storedText()) {
   setUpPropertyDialog(*this, "Barcode Properties", 7710, 4155);
   QFont font("MS Sans Serif");
   font.setPointSizeF(9.75);
@@ -116,7 +119,7 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   options.lowSizeBecomes = 8;
   options.hideSelectionWhenNoMatch = false;
   options.changed = [this] { refreshWhenVisible(); };
-  addFontTab(preview_, options);
+  addFontTab(values_.font, options, [this] { showValues(); });
 
   // Color
   auto* colourPage = new QWidget;
@@ -151,18 +154,28 @@ void BarcodePropertiesDialog::initialize() {
 
 bool BarcodePropertiesDialog::twoDTabShown() const { return propertyTabs_->isTabVisible(TwoDTab); }
 
+void BarcodePropertiesDialog::showValues() { preview_.setValues(values_, encoded_); }
+
+void BarcodePropertiesDialog::showValue(const QString& entered, const QString& encoded) {
+  values_.value = BarcodeItem::storedValueOf(entered);
+  encoded_ = encoded;
+  showValues();
+}
+
 void BarcodePropertiesDialog::refreshWhenVisible() {
   if (isVisible()) preview_.RefreshAndValidateBarcode();
 }
 
 void BarcodePropertiesDialog::loadItemSettings() {
   guarded("loadItemSettings", kModule, [&] {
+    values_ = preview_.values();
+    encoded_ = preview_.storedText();
     symbologyBox_->clear();
     for (const SymbologyEntry& e : sortedSymbologyCatalog()) symbologyBox_->addItem(e.name, QVariant::fromValue(e.code));
     // From the end, so that a code shared by two names finds the later one.
     int answer = 0;
     for (int i = symbologyBox_->count() - 1; i >= 0; --i) {
-      if (symbologyBox_->itemData(i).toLongLong() == preview_.barcodeType()) {
+      if (symbologyBox_->itemData(i).toLongLong() == values_.symbology) {
         answer = i;
         break;
       }
@@ -170,21 +183,21 @@ void BarcodePropertiesDialog::loadItemSettings() {
     setListIndex(symbologyBox_, answer);
     applySymbology();
 
-    readableTextBox_->setChecked(preview_.showsReadableText());
-    scalingBox_->setChecked(preview_.allowsFullScaling());
-    setListIndex(alignmentBox_, static_cast<int>(preview_.alignment()));
+    readableTextBox_->setChecked(values_.showText);
+    scalingBox_->setChecked(values_.fullScaling);
+    setListIndex(alignmentBox_, values_.alignment);
     applyAlignment();
-    showFont(preview_);
-    foreSwatch_->setColour(static_cast<qint32>(preview_.foreColor()));
-    backSwatch_->setColour(static_cast<qint32>(preview_.backColor()));
-    const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), preview_.orientation());
+    showFont(values_.font);
+    foreSwatch_->setColour(values_.foreColor);
+    backSwatch_->setColour(values_.backColor);
+    const auto listed = std::find(std::begin(kOrientations), std::end(kOrientations), values_.orientation);
     const int orientation =
         listed == std::end(kOrientations) ? -1 : static_cast<int>(listed - std::begin(kOrientations));
     setListIndex(orientationBox_, orientation);
     if (orientation >= 0) applyOrientation();
-    setListIndex(sourceBox(), static_cast<int>(preview_.sourceType()));
+    setListIndex(sourceBox(), values_.sourceType);
     applySourceChoice();
-    errorCorrectionBox_->setEditText(QString::number(preview_.errorCorrection()));
+    errorCorrectionBox_->setEditText(QString::number(values_.errorCorrection));
   });
 }
 
@@ -200,7 +213,8 @@ void BarcodePropertiesDialog::applySymbology() {
       helpText_ = entry->help;
       if (!entry->readableText) readableTextBox_->setEnabled(false);
     }
-    preview_.setBarcodeType(symbologyBox_->itemData(index).toLongLong());
+    values_.symbology = static_cast<qint32>(symbologyBox_->itemData(index).toLongLong());
+    showValues();
     refreshWhenVisible();
     symbologyHelp_->setInfo(helpText_);
     applySourceChoice();
@@ -214,14 +228,16 @@ bool BarcodePropertiesDialog::confirmBarcodeValue() {
 
 void BarcodePropertiesDialog::applyReadableText() {
   guarded("applyReadableText", kModule, [&] {
-    preview_.setShowsReadableText(readableTextBox_->isChecked());
+    values_.showText = readableTextBox_->isChecked();
+    showValues();
     refreshWhenVisible();
   });
 }
 
 void BarcodePropertiesDialog::applyScaling() {
   guarded("applyScaling", kModule, [&] {
-    preview_.setAllowFullScaling(scalingBox_->isChecked());
+    values_.fullScaling = scalingBox_->isChecked();
+    showValues();
     refreshWhenVisible();
   });
 }
@@ -229,7 +245,8 @@ void BarcodePropertiesDialog::applyScaling() {
 void BarcodePropertiesDialog::applyAlignment() {
   guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() < 0) return;
-    preview_.setAlignment(alignmentBox_->currentIndex());
+    values_.alignment = alignmentBox_->currentIndex();
+    showValues();
     refreshWhenVisible();
   });
 }
@@ -237,7 +254,8 @@ void BarcodePropertiesDialog::applyAlignment() {
 void BarcodePropertiesDialog::applyOrientation() {
   guarded("applyOrientation", kModule, [&] {
     if (orientationBox_->currentIndex() < 0) return;
-    preview_.setOrientation(kOrientations[orientationBox_->currentIndex()]);
+    values_.orientation = static_cast<qint32>(kOrientations[orientationBox_->currentIndex()]);
+    showValues();
     refreshWhenVisible();
   });
 }
@@ -249,14 +267,16 @@ void BarcodePropertiesDialog::applyErrorCorrection() {
       showMessageBox("Invalid Error Correction Level", MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    preview_.setErrorCorrection(static_cast<long>(level));
+    values_.errorCorrection = static_cast<qint32>(level);
+    showValues();
     refreshWhenVisible();
   });
 }
 
 void BarcodePropertiesDialog::applyStyle(FontStyle style) {
   guarded("applyStyle", kModule, [&] {
-    applyFontStyle(preview_, style, styleBox(style)->isChecked());
+    fontStyleOf(values_.font, style) = styleBox(style)->isChecked();
+    showValues();
     refreshWhenVisible();
   });
 }
@@ -264,10 +284,8 @@ void BarcodePropertiesDialog::applyStyle(FontStyle style) {
 void BarcodePropertiesDialog::chooseColour(ColourSwatch* swatch, bool fore) {
   const qint32 colour = chooseColor(&services(), this, swatch->colour());
   swatch->setColour(colour);
-  if (fore)
-    preview_.setForeColor(colour);
-  else
-    preview_.setBackColor(colour);
+  (fore ? values_.foreColor : values_.backColor) = colour;
+  showValues();
   refreshWhenVisible();
 }
 
@@ -292,21 +310,25 @@ void BarcodePropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
     if (source == ValueSource::formatFixed) {
-      const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kBarcodeProperties, preview_.Tag());
+      const QString value = FieldBinding::fixedValue(values_.value, table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
       if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
         multilineValueBox_->setPlainText(valueBox_->text());
-      const bool multiline = usesMultilineValue(preview_.barcodeType());
+      const bool multiline = usesMultilineValue(values_.symbology);
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
       binding().showFieldControls(false);
-      preview_.setSourceType(storedValue(ValueSource::formatFixed));
+      values_.sourceType = storedValue(ValueSource::formatFixed);
+      showValues();
     } else if (source == ValueSource::DataField) {
-      binding().fillFieldBox(false, preview_.Caption());
+      binding().fillFieldBox(false, values_.value);
       valueBox_->setVisible(false);
       multilineValueBox_->setVisible(false);
       binding().showFieldControls(true);
-      if (binding().settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
+      if (binding().settleFieldSource()) {
+        values_.sourceType = storedValue(ValueSource::DataField);
+        showValues();
+      }
     }
     refreshWhenVisible();
   });
@@ -314,16 +336,16 @@ void BarcodePropertiesDialog::applySourceChoice() {
 
 void BarcodePropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
-    preview_.setSourceType(storedValue(ValueSource::DataField));
+    values_.sourceType = storedValue(ValueSource::DataField);
     const QString reference = binding().fieldReference();
-    preview_.setValueTexts(reference, lookupFirstRowValue(reference));
+    showValue(reference, lookupFirstRowValue(reference));
     refreshWhenVisible();
   });
 }
 
 void BarcodePropertiesDialog::applyValue() {
   guarded("applyValue", kModule, [&] {
-    preview_.setValueTexts(valueBox_->text(), valueBox_->text());
+    showValue(valueBox_->text(), valueBox_->text());
     refreshWhenVisible();
   });
 }
@@ -335,7 +357,7 @@ void BarcodePropertiesDialog::applyMultilineValue() {
       multilineValueBox_->setPlainText(multilineValueBox_->toPlainText().left(255));
       return;
     }
-    preview_.setValueTexts(text, text);
+    showValue(text, text);
     refreshWhenVisible();
   });
 }

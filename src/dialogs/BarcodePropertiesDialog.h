@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "dialogs/ItemPropertiesDialog.h"
+#include "store/DesignValues.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,12 +14,13 @@ namespace lorvane {
 class BarcodeItem;
 class HelpIcon;
 
-// "Barcode Properties": edits every setting of one barcode item on the
-// designer's hidden preview copy, which shows each change live. The designer
-// copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through runModal and, when the result is
-// QDialog::Accepted (OK), copies the preview copy back onto the item. Cancel
-// and Esc only close the dialog.
+// "Barcode Properties": edits a copy of one barcode item's values, which the
+// designer's hidden preview copy takes and shows after each change. The
+// designer copies the item into the preview copy, constructs this dialog,
+// calls loadItemSettings (which takes the values from the preview copy),
+// shows it through runModal and, when the result is QDialog::Accepted (OK),
+// copies the preview copy, which holds the edited values, back onto the
+// item. Cancel and Esc only close the dialog.
 class BarcodePropertiesDialog : public ItemPropertiesDialog {
   Q_OBJECT
 
@@ -28,8 +30,10 @@ class BarcodePropertiesDialog : public ItemPropertiesDialog {
   explicit BarcodePropertiesDialog(BarcodeItem& preview, QWidget* parent = nullptr);
   ~BarcodePropertiesDialog() override;
 
-  // Fills every control from the preview copy.
+  // Takes the preview copy's values and fills every control from them.
   Q_INVOKABLE void loadItemSettings();
+  // The values as edited so far.
+  const BarcodeValues& values() const { return values_; }
 
   // Handlers, also run when a value is set from code.
   void applySymbology();
@@ -65,10 +69,16 @@ class BarcodePropertiesDialog : public ItemPropertiesDialog {
 
  private:
   void initialize();
+  // The preview copy takes the edited values.
+  void showValues();
+  // A new value as entered, and the value to encode for it.
+  void showValue(const QString& entered, const QString& encoded);
   void refreshWhenVisible();
   void chooseColour(ColourSwatch* swatch, bool fore);
 
   BarcodeItem& preview_;
+  BarcodeValues values_;
+  QString encoded_;  // the value to encode, as the preview copy shows it
   QString helpText_;
 
   QWidget* twoDPage_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <iterator>
 
 #include "dialogs/ColourSwatch.h"
 #include "dialogs/DialogSupport.h"
@@ -68,9 +69,24 @@ void ItemPropertiesDialog::addFontPage(FontChooser::Options options) {
   propertyTabs_->addTab(page, "Font");
 }
 
-void ItemPropertiesDialog::showFont(const QString& fontType, double fontSize, std::array<bool, 4> styles) {
-  fonts_->loadFonts(fontType, formatNumber(fontSize), false);
-  for (size_t i = 0; i < styles.size(); ++i) styleBox(static_cast<FontStyle>(i))->setChecked(styles[i]);
+void ItemPropertiesDialog::addFontTab(ItemFont& font, FontChooser::Options options, std::function<void()> show) {
+  options.fontType = [&font] { return font.family; };
+  options.fontSize = [&font] { return font.points; };
+  options.setFontType = [&font, show](const QString& name) {
+    font.family = name;
+    show();
+  };
+  options.setFontSize = [&font, show](double size) {
+    font.points = size;
+    show();
+  };
+  addFontPage(std::move(options));
+}
+
+void ItemPropertiesDialog::showFont(ItemFont font) {
+  const bool styles[] = {font.bold, font.italic, font.strikethrough, font.underline};
+  fonts_->loadFonts(font.family, formatNumber(font.points), false);
+  for (size_t i = 0; i < std::size(styles); ++i) styleBox(static_cast<FontStyle>(i))->setChecked(styles[i]);
 }
 
 QGroupBox* ItemPropertiesDialog::newColourFrame(const char* caption, const char* frameName, QWidget* page,

@@ -62,20 +62,11 @@ class ItemPropertiesDialog : public PropertyDialog {
   QWidget* newSourcePage(QGridLayout*& grid);
   // The field list on row 1 and "Connection Settings" and "Preview" on `buttonRow`.
   void addFieldControls(QWidget* page, QGridLayout* grid, int buttonRow);
-  // The "Font" tab: every font change goes to `item`.
-  template <typename Item>
-  void addFontTab(Item& item, FontChooser::Options options) {
-    options.fontType = [&item] { return item.fontName(); };
-    options.fontSize = [&item] { return item.fontSize(); };
-    options.setFontType = [&item](const QString& name) { item.setFontType(name); };
-    options.setFontSize = [&item](double size) { item.setFontSize(size); };
-    addFontPage(std::move(options));
-  }
-  // The font, size and styles of `item` in the "Font" tab.
-  template <typename Item>
-  void showFont(const Item& item) {
-    showFont(item.fontName(), item.fontSize(), {item.bold(), item.italic(), item.strikethrough(), item.underline()});
-  }
+  // The "Font" tab: every font name and size chosen goes into `font`, then
+  // `show` runs.
+  void addFontTab(ItemFont& font, FontChooser::Options options, std::function<void()> show);
+  // The font's name, size and styles in the "Font" tab.
+  void showFont(ItemFont font);
   // A colour frame with its swatch and "..." button.
   QGroupBox* newColourFrame(const char* caption, const char* frameName, QWidget* page, const char* swatchName,
                             ColourSwatch*& swatch, const char* buttonName, QToolButton*& button);
@@ -96,8 +87,6 @@ class ItemPropertiesDialog : public PropertyDialog {
 
  private:
   void addFontPage(FontChooser::Options options);
-  // `styles` in the order of FontStyle.
-  void showFont(const QString& fontType, double fontSize, std::array<bool, 4> styles);
 
   const char* settingsSection_;
   bool rereadColumns_;

@@ -124,15 +124,16 @@ LabelPropertiesDialog::~LabelPropertiesDialog() = default;
 
 void LabelPropertiesDialog::initialize() {
   guarded("initialize", kModule, [&] {
+    values_ = label_->values();
     QString column;
-    if (label_->copiesSourceCode() == static_cast<qint32>(CopiesSource::FixedCount)) {
+    if (values_.copiesSource == static_cast<qint32>(CopiesSource::FixedCount)) {
       fixedCopiesButton_->setChecked(true);
-      copiesBox_->setText(label_->copiesValue());
+      copiesBox_->setText(values_.copiesValue);
     } else {
       columnCopiesButton_->setChecked(true);
-      column = label_->copiesValue();
+      column = values_.copiesValue;
     }
-    const int shape = label_->LabelShape() - kFirstShape;
+    const int shape = values_.shape - kFirstShape;
     setListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
     fillFieldBox(false, column);
   });
@@ -212,13 +213,14 @@ bool LabelPropertiesDialog::saveChanges() {
     return false;
   }
   if (fixed) {
-    label_->setCopiesSourceCode(static_cast<qint32>(CopiesSource::FixedCount));
-    label_->setCopiesValue(formatNumber(copies));
+    values_.copiesSource = static_cast<qint32>(CopiesSource::FixedCount);
+    values_.copiesValue = formatNumber(copies);
   } else {
-    label_->setCopiesSourceCode(static_cast<qint32>(CopiesSource::DataColumn));
-    label_->setCopiesValue(fieldBox_->currentText());
+    values_.copiesSource = static_cast<qint32>(CopiesSource::DataColumn);
+    values_.copiesValue = fieldBox_->currentText();
   }
-  label_->setLabelShape(shapeBox_->currentIndex() + kFirstShape);
+  values_.shape = shapeBox_->currentIndex() + kFirstShape;
+  label_->setValues(values_);
   label_->UpdateObject(kKeepStoredLockState, "Apply Properties");
   return true;
 }

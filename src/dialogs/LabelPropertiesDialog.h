@@ -19,18 +19,16 @@ namespace lorvane {
 // The label's shapes, in the order of the shape list, as the label keeps them.
 enum class LabelShapeKind { RoundCorners = 1, SharpCorners = 2, Circle = 3, Oval = 4 };
 
-// The label the dialog edits: its copies settings and shape, its outline,
-// and the designer's recording of the change.
+// The label the dialog edits: its values, of which the dialog changes the
+// copies settings and the shape, its outline, and the designer's recording
+// of the change.
 class LabelPropertiesTarget {
  public:
   virtual ~LabelPropertiesTarget() = default;
-  virtual qint32 copiesSourceCode() const = 0;
-  virtual QString copiesValue() const = 0;
-  virtual qint32 LabelShape() const = 0;
-  virtual void setCopiesSourceCode(qint32 value) = 0;
-  virtual void setCopiesValue(const QString& value) = 0;
-  // The label and its outline take the shape.
-  virtual void setLabelShape(qint32 value) = 0;
+  virtual LabelValues values() const = 0;
+  // The label takes the copies settings and the shape of `values`, its
+  // outline the shape; the size and lock stay the label's own.
+  virtual void setValues(const LabelValues& values) = 0;
   // Records the label as one new step of the edit history.
   virtual void UpdateObject(int lockState, const QString& changeDescription) = 0;
 };
@@ -43,14 +41,12 @@ class LabelControls : public LabelPropertiesTarget {
   using UpdateFn = std::function<void(Label& labelToRecord, int lockState, const QString& changeDescription)>;
   LabelControls(Label& label, Outline* outline, UpdateFn update)
       : label_(label), outline_(outline), update_(std::move(update)) {}
-  qint32 copiesSourceCode() const override { return static_cast<qint32>(label_.copiesSource()); }
-  QString copiesValue() const override { return label_.copiesValue(); }
-  qint32 LabelShape() const override { return static_cast<qint32>(label_.LabelShape()); }
-  void setCopiesSourceCode(qint32 value) override { label_.setCopiesSource(static_cast<decltype(label_.copiesSource())>(value)); }
-  void setCopiesValue(const QString& value) override { label_.setCopiesValue(value); }
-  void setLabelShape(qint32 value) override {
-    label_.setLabelShape(value);
-    if (outline_) outline_->setLabelShape(value);
+  LabelValues values() const override { return label_.values(); }
+  void setValues(const LabelValues& values) override {
+    label_.setCopiesSource(static_cast<decltype(label_.copiesSource())>(values.copiesSource));
+    label_.setCopiesValue(values.copiesValue);
+    label_.setLabelShape(values.shape);
+    if (outline_) outline_->setLabelShape(values.shape);
   }
   void UpdateObject(int lockState, const QString& changeDescription) override {
     if (update_) update_(label_, lockState, changeDescription);
@@ -64,8 +60,8 @@ class LabelControls : public LabelPropertiesTarget {
 
 // "Label Properties": the number of copies of each label (a fixed number or
 // a number read from a data column) and the label's shape. It reads the
-// label when constructed and, on OK, writes the label and its outline
-// itself and records the change through the target's UpdateObject (keeping
+// label's values when constructed and, on OK, hands the edited values to the
+// label and its outline itself and records the change through the target's UpdateObject (keeping
 // the label's stored lock state, as "Apply Properties"). OK closes it as
 // QDialog::Accepted, Cancel as Rejected; the owner destroys it afterwards.
 class LabelPropertiesDialog : public PropertyDialog {
@@ -101,6 +97,8 @@ class LabelPropertiesDialog : public PropertyDialog {
   void fillFieldBox(bool rereadColumns, const QString& fieldToSelect);
 
   std::unique_ptr<LabelPropertiesTarget> label_;
+  // The label's values, read when the dialog opens and edited by OK.
+  LabelValues values_;
   QRadioButton* fixedCopiesButton_ = nullptr;
   QRadioButton* columnCopiesButton_ = nullptr;
   QLineEdit* copiesBox_ = nullptr;

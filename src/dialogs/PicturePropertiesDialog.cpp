@@ -45,7 +45,7 @@ QString pictureFilter() {
 }  // namespace
 
 PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* parent)
-    : PropertyDialog(kModule, parent), preview_(preview) {
+    : PropertyDialog(kModule, parent), preview_(preview), values_(preview.values()) {
   setUpPropertyDialog(*this, "Picture Properties", 6600, 2400);
 
   auto* outer = new QVBoxLayout(this);
@@ -74,11 +74,17 @@ PicturePropertiesDialog::PicturePropertiesDialog(PictureItem& preview, QWidget* 
 }
 
 void PicturePropertiesDialog::loadItemSettings() {
-  guarded("loadItemSettings", kModule, [&] { pictureFileBox_->setText(preview_.pictureLocation()); });
+  guarded("loadItemSettings", kModule, [&] {
+    values_ = preview_.values();
+    pictureFileBox_->setText(values_.location);
+  });
 }
 
 void PicturePropertiesDialog::applyPictureFile() {
-  guarded("applyPictureFile", kModule, [&] { preview_.setPictureLocation(pictureFileBox_->text()); });
+  guarded("applyPictureFile", kModule, [&] {
+    values_.location = pictureFileBox_->text();
+    preview_.setValues(values_);
+  });
 }
 
 void PicturePropertiesDialog::browseForPicture() {

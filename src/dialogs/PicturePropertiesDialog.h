@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "dialogs/PropertyDialog.h"
+#include "store/DesignValues.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,19 +13,22 @@ namespace lorvane {
 
 class PictureItem;
 
-// "Picture Properties": chooses the file of one picture item on the
-// designer's hidden preview copy, which loads it at once. The designer
-// copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through runModal and copies the preview copy
-// back when the result is QDialog::Accepted (OK).
+// "Picture Properties": chooses the file in a copy of one picture item's
+// values, which the designer's hidden preview copy takes and loads at once.
+// The designer copies the item into the preview copy, constructs this
+// dialog, calls loadItemSettings (which takes the values from the preview
+// copy), shows it through runModal and copies the preview copy, which holds
+// the edited values, back when the result is QDialog::Accepted (OK).
 class PicturePropertiesDialog : public PropertyDialog {
   Q_OBJECT
 
  public:
   explicit PicturePropertiesDialog(PictureItem& preview, QWidget* parent = nullptr);
 
-  // The file box takes the preview copy's picture path.
+  // Takes the preview copy's values; the file box shows its picture path.
   Q_INVOKABLE void loadItemSettings();
+  // The values as edited so far.
+  const PictureValues& values() const { return values_; }
 
   void applyPictureFile();
   void browseForPicture();
@@ -41,6 +45,7 @@ class PicturePropertiesDialog : public PropertyDialog {
 
  private:
   PictureItem& preview_;
+  PictureValues values_;
   QLineEdit* pictureFileBox_ = nullptr;
   QPushButton* browseButton_ = nullptr;
   QLabel* noteLabel_ = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dialogs/PropertyDialogHooks.h"
+#include "store/DesignValues.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -18,15 +19,15 @@ namespace lorvane {
 // The four font styles of the "Appearance" frame, in the order shown.
 enum class FontStyle { Bold, Italic, Strikethrough, Underline };
 
-// Sets one font style on an item that has the four style setters.
-template <typename Item>
-void applyFontStyle(Item& item, FontStyle style, bool on) {
+// The style of an item's font that a style box stands for.
+inline bool& fontStyleOf(ItemFont& font, FontStyle style) {
   switch (style) {
-    case FontStyle::Bold: item.setBold(on); break;
-    case FontStyle::Italic: item.setItalic(on); break;
-    case FontStyle::Strikethrough: item.setStrikethrough(on); break;
-    case FontStyle::Underline: item.setUnderline(on); break;
+    case FontStyle::Bold: return font.bold;
+    case FontStyle::Italic: return font.italic;
+    case FontStyle::Strikethrough: return font.strikethrough;
+    case FontStyle::Underline: break;
   }
+  return font.underline;
 }
 
 // What the property dialogs share: OK and Cancel at the foot, the result

@@ -45,7 +45,10 @@ QString trueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 }  // namespace
 
 TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
-    : ItemPropertiesDialog(kModule, "Text", true, parent), preview_(preview) {
+    : ItemPropertiesDialog(kModule, "Text", true, parent),
+      preview_(preview),
+      values_(preview.values()),
+      shownText_(preview.resolvedText()) {
   setUpPropertyDialog(*this, "Text Properties", 7890, 4125);
 
   auto* outer = new QVBoxLayout(this);
@@ -92,7 +95,7 @@ TextPropertiesDialog::TextPropertiesDialog(TextItem& preview, QWidget* parent)
   options.lowestSize = 1;
   options.lowSizeBecomes = 1;
   options.hideSelectionWhenNoMatch = true;
-  addFontTab(preview_, options);
+  addFontTab(values_.font, options, [this] { showValues(); });
 
   // Color
   auto* colourPage = new QWidget;
@@ -149,46 +152,59 @@ void TextPropertiesDialog::initialize() {
   });
 }
 
+void TextPropertiesDialog::showValues() { preview_.setValues(values_, shownText_); }
+
 void TextPropertiesDialog::loadItemSettings() {
   guarded("loadItemSettings", kModule, [&] {
-    decimalPlacesBox_->setText(preview_.decimalPlaces());
-    wordWrapBox_->setChecked(preview_.wordWrap() == 1);
-    setListIndex(partShownBox_, preview_.partShown());
+    values_ = preview_.values();
+    shownText_ = preview_.resolvedText();
+    decimalPlacesBox_->setText(values_.decimalPlaces);
+    wordWrapBox_->setChecked(values_.wordWrap == 1);
+    setListIndex(partShownBox_, values_.partShown);
     applyPartShown();
-    setListIndex(alignmentBox_, preview_.alignment());
+    setListIndex(alignmentBox_, values_.alignment);
     applyAlignment();
-    showFont(preview_);
-    foreSwatch_->setColour(preview_.foreColor());
-    if (preview_.backColor() == kNoBackColour) {
+    showFont(values_.font);
+    foreSwatch_->setColour(values_.foreColor);
+    if (values_.backColor == kNoBackColour) {
       transparentBox_->setChecked(true);
     } else {
-      backSwatch_->setColour(preview_.backColor());
+      backSwatch_->setColour(values_.backColor);
       transparentBox_->setChecked(false);
     }
     applyTransparency();
-    setListIndex(sourceBox(), preview_.sourceType());
+    setListIndex(sourceBox(), values_.sourceType);
     applySourceChoice();
   });
 }
 
 void TextPropertiesDialog::applyStyle(FontStyle style) {
-  guarded("applyStyle", kModule, [&] { applyFontStyle(preview_, style, styleBox(style)->isChecked()); });
+  guarded("applyStyle", kModule, [&] {
+    fontStyleOf(values_.font, style) = styleBox(style)->isChecked();
+    showValues();
+  });
 }
 
 void TextPropertiesDialog::applyWordWrap() {
-  guarded("applyWordWrap", kModule, [&] { preview_.setWordWrap(wordWrapBox_->isChecked() ? 1 : 0); });
+  guarded("applyWordWrap", kModule, [&] {
+    values_.wordWrap = wordWrapBox_->isChecked() ? 1 : 0;
+    showValues();
+  });
 }
 
 void TextPropertiesDialog::applyAlignment() {
   guarded("applyAlignment", kModule, [&] {
-    if (alignmentBox_->currentIndex() >= 0) preview_.setAlignment(alignmentBox_->currentIndex());
+    if (alignmentBox_->currentIndex() < 0) return;
+    values_.alignment = alignmentBox_->currentIndex();
+    showValues();
   });
 }
 
 void TextPropertiesDialog::applyPartShown() {
   guarded("applyPartShown", kModule, [&] {
-    if (partShownBox_->currentIndex() >= 0)
-      preview_.setWhichPartToShow(static_cast<qint16>(partShownBox_->currentIndex()));
+    if (partShownBox_->currentIndex() < 0) return;
+    values_.partShown = static_cast<qint16>(partShownBox_->currentIndex());
+    showValues();
   });
 }
 
@@ -200,13 +216,10 @@ void TextPropertiesDialog::showWhichPart(bool shown) {
 void TextPropertiesDialog::applyDecimalPlaces() {
   guarded("applyDecimalPlaces", kModule, [&] {
     const QString text = decimalPlacesBox_->text();
-    if (IsNumericText(text)) {
-      preview_.setDecimalPlaces(text);
-      showWhichPart(leadingNumber(text) > 0);
-    } else {
-      preview_.setDecimalPlaces(QString());
-      showWhichPart(false);
-    }
+    const bool number = IsNumericText(text);
+    values_.decimalPlaces = number ? text : QString();
+    showValues();
+    showWhichPart(number && leadingNumber(text) > 0);
   });
 }
 
@@ -214,12 +227,14 @@ void TextPropertiesDialog::applyTransparency() {
   guarded("applyTransparency", kModule, [&] {
     if (transparentBox_->isChecked()) {
       rememberedBack_ = backSwatch_->colour();
-      preview_.setBackColor(kNoBackColour);
+      values_.backColor = kNoBackColour;
+      showValues();
       transparentPattern_->show();
       transparentPattern_->raise();
     } else {
       if (rememberedBack_) backSwatch_->setColour(*rememberedBack_);
-      preview_.setBackColor(backSwatch_->colour());
+      values_.backColor = backSwatch_->colour();
+      showValues();
       transparentPattern_->hide();
     }
   });
@@ -231,7 +246,8 @@ void TextPropertiesDialog::chooseForeColour() {
   guarded("chooseForeColour", kModule, [&] {
     const qint32 colour = chooseColor(&services(), this, foreSwatch_->colour());
     foreSwatch_->setColour(colour);
-    preview_.setForeColor(colour);
+    values_.foreColor = colour;
+    showValues();
   });
 }
 
@@ -240,21 +256,23 @@ void TextPropertiesDialog::chooseBackColour() {
     const qint32 colour = chooseColor(&services(), this, backSwatch_->colour());
     backSwatch_->setColour(colour);
     rememberedBack_ = colour;
-    preview_.setBackColor(colour);
+    values_.backColor = colour;
+    showValues();
     transparentBox_->setChecked(false);
   });
 }
 
 bool TextPropertiesDialog::saveChanges() {
   if (binding().fieldMissing(propertyTabs_, SourceTab)) return false;
-  writeSetting("Default Text", "FontType", preview_.fontName());
-  writeSetting("Default Text", "FontSize", formatNumber(preview_.fontSize()));
-  writeSetting("Default Text", "FontItalics", trueFalse(preview_.italic()));
-  writeSetting("Default Text", "FontBold", trueFalse(preview_.bold()));
-  writeSetting("Default Text", "FontStrikethrough", trueFalse(preview_.strikethrough()));
-  writeSetting("Default Text", "FontUnderline", trueFalse(preview_.underline()));
-  writeSetting("Default Text", "FontForeColor", QString::number(preview_.foreColor()));
-  writeSetting("Default Text", "FontBackColor", QString::number(preview_.backColor()));
+  const ItemFont& font = values_.font;
+  writeSetting("Default Text", "FontType", font.family);
+  writeSetting("Default Text", "FontSize", formatNumber(font.points));
+  writeSetting("Default Text", "FontItalics", trueFalse(font.italic));
+  writeSetting("Default Text", "FontBold", trueFalse(font.bold));
+  writeSetting("Default Text", "FontStrikethrough", trueFalse(font.strikethrough));
+  writeSetting("Default Text", "FontUnderline", trueFalse(font.underline));
+  writeSetting("Default Text", "FontForeColor", QString::number(values_.foreColor));
+  writeSetting("Default Text", "FontBackColor", QString::number(values_.backColor));
   return true;
 }
 
@@ -276,31 +294,37 @@ void TextPropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
     if (source == ValueSource::formatFixed) {
-      const QString value = FieldBinding::fixedValue(preview_.Caption(), table::kTextProperties, preview_.Tag());
+      const QString value = FieldBinding::fixedValue(values_.value, table::kTextProperties, preview_.Tag());
       if (crLfLineBreaks(valueBox_->toPlainText()) != crLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
       binding().showFieldControls(false);
       decimalPlacesCaption_->setVisible(false);
       decimalPlacesBox_->setVisible(false);
       showWhichPart(false);
-      preview_.setSourceType(storedValue(ValueSource::formatFixed));
+      values_.sourceType = storedValue(ValueSource::formatFixed);
+      showValues();
     } else if (source == ValueSource::DataField) {
-      binding().fillFieldBox(false, preview_.Caption());
+      binding().fillFieldBox(false, values_.value);
       valueBox_->setVisible(false);
       binding().showFieldControls(true);
       decimalPlacesCaption_->setVisible(true);
       decimalPlacesBox_->setVisible(true);
       showWhichPart(leadingNumber(decimalPlacesBox_->text()) > 0);
-      if (binding().settleFieldSource()) preview_.setSourceType(storedValue(ValueSource::DataField));
+      if (binding().settleFieldSource()) {
+        values_.sourceType = storedValue(ValueSource::DataField);
+        showValues();
+      }
     }
   });
 }
 
 void TextPropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
-    preview_.setSourceType(storedValue(ValueSource::DataField));
+    values_.sourceType = storedValue(ValueSource::DataField);
     const QString reference = binding().fieldReference();
-    preview_.setValueTexts(reference, lookupFirstRowValue(reference));
+    values_.value = reference;
+    shownText_ = lookupFirstRowValue(reference);
+    showValues();
   });
 }
 
@@ -312,7 +336,9 @@ void TextPropertiesDialog::applyValue() {
       return;
     }
     const QString text = crLfLineBreaks(valueBox_->toPlainText());
-    preview_.setValueTexts(text, text);
+    values_.value = text;
+    shownText_ = text;
+    showValues();
   });
 }
 

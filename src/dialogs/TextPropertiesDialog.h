@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dialogs/ItemPropertiesDialog.h"
+#include "store/DesignValues.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,12 +14,14 @@ namespace lorvane {
 
 class TextItem;
 
-// "Text Properties": edits every setting of one text item on the designer's
-// hidden preview copy, which redraws itself on each change. The designer
-// copies the item into the preview copy, constructs this dialog, calls
-// loadItemSettings, shows it through runModal and, when the result is
-// QDialog::Accepted (OK), copies the preview copy back onto the item. OK also
-// keeps the font and colours as the defaults for the next new text item.
+// "Text Properties": edits a copy of one text item's values, which the
+// designer's hidden preview copy takes and draws after each change. The
+// designer copies the item into the preview copy, constructs this dialog,
+// calls loadItemSettings (which takes the values from the preview copy),
+// shows it through runModal and, when the result is QDialog::Accepted (OK),
+// copies the preview copy, which holds the edited values, back onto the
+// item. OK also keeps the font and colours as the defaults for the next new
+// text item.
 class TextPropertiesDialog : public ItemPropertiesDialog {
   Q_OBJECT
 
@@ -28,8 +31,10 @@ class TextPropertiesDialog : public ItemPropertiesDialog {
   explicit TextPropertiesDialog(TextItem& preview, QWidget* parent = nullptr);
   ~TextPropertiesDialog() override;
 
-  // Fills every control from the preview copy.
+  // Takes the preview copy's values and fills every control from them.
   Q_INVOKABLE void loadItemSettings();
+  // The values as edited so far.
+  const TextValues& values() const { return values_; }
 
   // Handlers, also run when a value is set from code.
   void applyStyle(FontStyle style) override;
@@ -64,8 +69,12 @@ class TextPropertiesDialog : public ItemPropertiesDialog {
  private:
   void initialize();
   void showWhichPart(bool shown);
+  // The preview copy takes the edited values.
+  void showValues();
 
   TextItem& preview_;
+  TextValues values_;
+  QString shownText_;  // the text the value stands for, as the preview copy shows it
   std::optional<qint32> rememberedBack_;
 
   QComboBox* alignmentBox_ = nullptr;

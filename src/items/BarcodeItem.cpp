@@ -233,7 +233,11 @@ void BarcodeItem::setValueTexts(const QString& storedValue, const QString& barco
 
 QString BarcodeItem::Caption() const { return getCharacters(values_.value).left(255); }
 
-QString BarcodeItem::setCharacters(const QString& text) const {
+QString BarcodeItem::storedValueOf(const QString& entered) {
+  return getCharacters(setCharacters(entered)).left(255);
+}
+
+QString BarcodeItem::setCharacters(const QString& text) {
   return guarded(QStringLiteral("setCharacters"), kModule, QString(), [&] {
     static const QRegularExpression marker(QStringLiteral("<CR>"), QRegularExpression::CaseInsensitiveOption);
     QString result = text;
@@ -241,7 +245,7 @@ QString BarcodeItem::setCharacters(const QString& text) const {
   });
 }
 
-QString BarcodeItem::getCharacters(const QString& text) const {
+QString BarcodeItem::getCharacters(const QString& text) {
   return guarded(QStringLiteral("getCharacters"), kModule, QString(), [&] {
     QString result = text;
     return result.replace(QStringLiteral("\r\n"), QStringLiteral("<CR>"));
@@ -510,11 +514,7 @@ qint32 BarcodeItem::GetMinWidth() {
 void BarcodeItem::copyBarcodeInto(BarcodeItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyBarcodeInto"), kModule, [&] {
     other.setValues(values(), firstRowValue(fieldValues, Caption()));
-    other.setRealWidth(realWidth());
-    other.setRealHeight(realHeight());
-    other.setRealTop(realTop());
-    other.setRealLeft(realLeft());
-    other.raise();
+    copyGeometryInto(other);
     other.RefreshAndValidateBarcode();
     other.show();
   });

@@ -58,6 +58,8 @@ class BarcodeItem : public ItemWidget {
   // The value as entered with line breaks written "<CR>", at most 255
   // characters: what the item's record keeps.
   QString Caption() const;
+  // What the record keeps for a value as entered, the way Caption() gives it.
+  static QString storedValueOf(const QString& entered);
   long errorCorrection() const { return values_.errorCorrection; }
   void setErrorCorrection(long value);
   // Points at 100 % zoom; the engine gets them times the zoom.
@@ -144,8 +146,8 @@ class BarcodeItem : public ItemWidget {
   bool RedrawBarcode();
   long GetBarcodeMinPixels();
   void PaintBarcode(QPainter& painter, int x, int y, int width, int height);
-  QString getCharacters(const QString& text) const;
-  QString setCharacters(const QString& text) const;
+  static QString getCharacters(const QString& text);
+  static QString setCharacters(const QString& text);
   void placeElement(QWidget* element, const QRectF& twips);
   // Hands the values to the engine.
   void sendToEngine();

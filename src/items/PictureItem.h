@@ -30,6 +30,9 @@ class PictureItem : public ItemWidget {
   // The item's settings as the project stores them. Its place is the
   // control's own (placeOn); the place of these values is left empty.
   const PictureValues& values() const { return values_; }
+  // Takes the settings (the location, not the place, ID or index), loads
+  // the picture and shows it.
+  void setValues(const PictureValues& values) { setPictureLocation(values.location); }
   // Stores the location, loads the picture and shows it.
   QString pictureLocation() const { return values_.location; }
   void setPictureLocation(const QString& Value);

@@ -336,11 +336,7 @@ void TextItem::copyToClipboard() {
 void TextItem::copyInto(TextItem& other, const FieldValueLookup& fieldValues) {
   guarded(QStringLiteral("copyInto"), kModule, [&] {
     other.setValues(values(), firstRowValue(fieldValues, values_.value));
-    other.setRealWidth(realWidth());
-    other.setRealHeight(realHeight());
-    other.setRealTop(realTop());
-    other.setRealLeft(realLeft());
-    other.raise();
+    copyGeometryInto(other);
     other.show();
     hide();
   });

@@ -103,7 +103,7 @@ TEST_F(BarcodeDialogTest, LiveEditsReachThePreviewCopy) {
   d->readableTextBox()->setChecked(false);
   EXPECT_FALSE(preview.showsReadableText());
 
-  preview.setBold(true);
+  d->styleBox(FontStyle::Bold)->setChecked(true);
   d->styleBox(FontStyle::Strikethrough)->setChecked(true);
   EXPECT_TRUE(preview.strikethrough());
   EXPECT_TRUE(preview.bold());
@@ -221,6 +221,20 @@ TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
   pressEnter(d->symbologyBox());
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_TRUE(d->isHidden());
+}
+
+// The dialog's copy holds the value as the item's record keeps it, line
+// breaks written "<CR>", while the preview copy encodes the real breaks.
+TEST_F(BarcodeDialogTest, TheEditedValuesKeepTheValueAsStored) {
+  preview.setBarcodeType(33);
+  auto d = open();
+  d->multilineValueBox()->setPlainText("AB\ncd<cr>EF");
+  EXPECT_EQ(d->values().value, "AB<CR>cd<CR>EF");
+  EXPECT_EQ(preview.Caption(), "AB<CR>cd<CR>EF");
+  EXPECT_EQ(preview.storedText(), "AB\r\ncd\r\nEF");
+  choose(d->alignmentBox(), "Right");
+  EXPECT_EQ(preview.values().value, d->values().value);
+  EXPECT_EQ(preview.storedText(), "AB\r\ncd\r\nEF");
 }
 
 TEST_F(BarcodeDialogTest, FontSizeHasTheBarcodeLowerBound) {
