@@ -59,7 +59,7 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     retype(c.typed);
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
     EXPECT_EQ(zoom->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), c.factor);
     EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());
@@ -100,8 +100,8 @@ TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
   EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
   // The next start resumes the project, which keeps inches.
   program.stop();
-  program.start();
-  EXPECT_EQ(ViewState::unitName, "in");
+  MainWindow& resumed = program.start();
+  EXPECT_EQ(resumed.viewSettings().unitName(), "in");
   EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
 }
 
