@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "designer/DesignerLinks.h"
+#include "base/ViewSettings.h"
 #include "designer/LabelDesigner.h"
 #include "platform/Database.h"
 #include "store/EditHistory.h"
@@ -60,7 +61,7 @@ void addLabel(Database& db, int texts, int barcodes, QPoint barcodeStep) {
 class OpenDesigner : public lorvane::bench::ScratchProject {
  public:
   void open() {
-    designer = std::make_unique<lorvane::LabelDesigner>(history, &frame);
+    designer = std::make_unique<lorvane::LabelDesigner>(history, view, &frame);
     designer->resize(1200, 900);
     designer->relayout();
     designer->createSelectionHandles();
@@ -69,6 +70,7 @@ class OpenDesigner : public lorvane::bench::ScratchProject {
 
   Frame frame;
   lorvane::EditHistory history;
+  lorvane::ViewSettings view;
   std::unique_ptr<lorvane::LabelDesigner> designer;
 };
 

@@ -37,6 +37,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 
@@ -141,7 +142,8 @@ struct Fixture {
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
   Project project(static_cast<long>(state.range(0)));
-  SheetPreview preview;
+  ViewSettings view;
+  SheetPreview preview(view);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();
@@ -169,7 +171,8 @@ struct PreviewProject {
     preview.prepareSheet();
   }
   Project project;
-  SheetPreview preview;
+  ViewSettings view;
+  SheetPreview preview{view};
 };
 
 std::unique_ptr<PreviewProject> made;

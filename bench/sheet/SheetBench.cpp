@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "base/ViewSettings.h"
 #include "output/SheetPreview.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
@@ -51,7 +52,8 @@ class Project : public lorvane::bench::ScratchProject {
 // The page the case's argument numbers, in a preview of `rows` rows.
 void layOutPage(benchmark::State& state, int rows) {
   Project project(rows);
-  lorvane::SheetPreview preview;
+  lorvane::ViewSettings view;
+  lorvane::SheetPreview preview(view);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();

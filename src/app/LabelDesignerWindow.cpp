@@ -32,19 +32,19 @@ namespace lorvane {
 
 namespace {
 
-std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent);
+std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent, const ViewSettings& view);
 
 // The designer as the main window's document, and the main window as the
 // designer's host.
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
   explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame) {
-    designer_ = new LabelDesigner(history_, this);
+    designer_ = new LabelDesigner(history_, frame_.viewSettings(), this);
     // Items show field references as the imported rows fill them.
     designer_->fieldValues = lookupFirstRowValue;
     DesignerDialogHooks& dialogs = designer_->dialogs;
     dialogs.create = [this](DesignerDialog which, QWidget* parent) {
-      std::unique_ptr<QDialog> dialog = makeDesignerDialog(which, parent);
+      std::unique_ptr<QDialog> dialog = makeDesignerDialog(which, parent, frame_.viewSettings());
       // A changed sheet layout marks the project modified.
       if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
         QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
@@ -123,9 +123,9 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   LabelDesigner* designer_ = nullptr;
 };
 
-std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent) {
+std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent, const ViewSettings& view) {
   switch (which) {
-    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(parent);
+    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(view, parent);
     case DesignerDialog::About: return std::make_unique<AboutDialog>(parent);
     case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(parent);
     case DesignerDialog::BarcodeProperties:

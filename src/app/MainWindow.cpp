@@ -90,14 +90,14 @@ void MainWindow::applyZoom() {
   try {
     const ZoomApplied zoom = clampZoom(readZoomText(zoomBox_->currentText()));
     zoomBox_->setEditText(zoom.text);
-    ViewState::zoomFactor = zoom.factor;
+    view_.setZoomFactor(zoom.factor);
     if (zoom.percent != static_cast<double>(lastZoom_)) {
       if (designer_) {
         designer_->relayout();
         designer_->reloadItems();
         designer_->showSelectionDetails();
       }
-      writeSetting("Last", "ZoomFactor", formatNumber(ViewState::zoomFactor));
+      writeSetting("Last", "ZoomFactor", formatNumber(view_.zoomFactor()));
       lastZoom_ = static_cast<long>(RoundToLong(zoom.percent));
     }
     for (int i = 0; i < 4; ++i) QApplication::processEvents();

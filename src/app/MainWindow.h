@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/ViewSettings.h"
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
@@ -59,6 +60,9 @@ class MainWindow : public QMainWindow {
   void zoomOut();
   void zoomToActualSize();
   long lastZoom() const { return lastZoom_; }
+  // The zoom and display unit the designer, its dialogs and the preview
+  // show the label in; kept from one project to the next.
+  ViewSettings& viewSettings() { return view_; }
 
   // Item selector and the insert buttons.
   void selectChosenItem();
@@ -213,8 +217,9 @@ class MainWindow : public QMainWindow {
   QScrollArea* previewArea_ = nullptr;
   QWidget* previewHost_ = nullptr;
 
+  ViewSettings view_;
   // Declared last: the preview window goes before the controls it uses.
-  PreviewMode mode_;
+  PreviewMode mode_{view_};
   ScanToPrint scan_{mode_};
 };
 

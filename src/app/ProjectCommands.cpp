@@ -411,7 +411,7 @@ void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
 void MainWindow::loadDesigner() {
   unloadDesigner();
-  SetUnits();
+  SetUnits(view_);
   if (designerFactory_) designer_ = designerFactory_(*this);
   if (!designer_) return;
   connectDesigner();

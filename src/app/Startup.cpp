@@ -19,7 +19,6 @@
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
 #include "web/ErrorReportDialog.h"
@@ -120,7 +119,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 
     // A stored zoom the zoom box could never have written is not trusted.
-    ViewState::zoomFactor = storedZoomFactor(readSetting("Last", "ZoomFactor", "1"));
+    const double zoomFactor = storedZoomFactor(readSetting("Last", "ZoomFactor", "1"));
 
     // A named file that is not there starts the program as if none were
     // named, after saying so.
@@ -132,6 +131,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
 
     program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
+    frame->viewSettings().setZoomFactor(zoomFactor);
     frame->setDesignerFactory(services.makeDesigner);
     applyAppIcon(frame);
     QObject::connect(program->errorReporter.get(), &ErrorReporter::newProjectWanted, frame, [frame] {
@@ -142,7 +142,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     QDir().mkpath(AppPaths::tempFolder());
     fillZoomBox(frame->zoomBox());
     // The box shows the stored zoom; it is applied with the first zoom change.
-    frame->zoomBox()->setEditText(zoomFactorText(ViewState::zoomFactor));
+    frame->zoomBox()->setEditText(zoomFactorText(zoomFactor));
     showMainWindow(frame);
     frame->updateProjectButtons();
   } catch (...) {

@@ -9,15 +9,6 @@ class Database;
 // State shared by the subsystems. There is one user-interface thread, so
 // plain variables are enough.
 
-// How the designer shows the label.
-struct ViewState {
-  // 1 = 100 %; the zoom control keeps it between 1 and 10.
-  static inline double zoomFactor = 1.0;
-  // Display unit of the open project and its twips per unit.
-  static inline QString unitName = QStringLiteral("mm");
-  static inline double unitFactor = 56.7;
-};
-
 // The open project.
 struct ProjectState {
   // The project was changed since it was opened or saved.

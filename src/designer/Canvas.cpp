@@ -15,7 +15,7 @@
 #include "pagesetup/PageLayout.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 
 namespace lorvane {
 
@@ -43,17 +43,17 @@ void LabelDesigner::scrollToTopLeft() {
 
 void LabelDesigner::relayout() {
   try {
-    const double spacing = GridSpacing(ViewState::unitName);
+    const double spacing = GridSpacing(view_.unitName());
     // Painted once at the end rather than for every step.
     setUpdatesEnabled(false);
-    const double extent = static_cast<double>(CanvasExtent()) * ViewState::zoomFactor;
+    const double extent = static_cast<double>(CanvasExtent()) * view_.zoomFactor();
     const QSize pixels(TwipsToPixels(extent, twipsPerPixelX()), TwipsToPixels(extent, twipsPerPixelY()));
     canvasTwips_ = extent;
     canvas_->resize(pixels);
     dimensionLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     topLayer_->setGeometry(0, 0, pixels.width(), pixels.height());
     placeLabelAtOrigin();
-    gridX_ = GridPositions(extent, ViewState::unitFactor, ViewState::zoomFactor, spacing);
+    gridX_ = GridPositions(extent, view_.unitFactor(), view_.zoomFactor(), spacing);
     gridY_ = gridX_;
     label_->redraw();
     mask_->redraw();

@@ -15,7 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 
 namespace lorvane {
 
@@ -39,7 +39,8 @@ ItemDrag::ItemDrag(Surface surface, QObject* parent)
       xReadout_(surface.xReadout),
       yReadout_(surface.yReadout),
       pointer_(std::move(surface.pointer)),
-      canvasSide_(std::move(surface.canvasSide)) {}
+      canvasSide_(std::move(surface.canvasSide)),
+      view_(surface.view) {}
 
 QPointF ItemDrag::pointerTwips() const {
   const QPoint p = pointer_ ? pointer_() : QPoint();
@@ -108,10 +109,10 @@ void ItemDrag::moveOutline(const QString& mode, ItemWidget& item, long left, lon
   if (left > 0) r.moveLeft(static_cast<double>(left));
   if (top > 0) r.moveTop(static_cast<double>(top));
   placeOutline(r);
-  const double a = RoundHalfEven((outline_.left() - label_.zoomedLeft()) / ViewState::unitFactor);
-  const double b = RoundHalfEven((outline_.top() - label_.zoomedTop()) / ViewState::unitFactor);
-  const double h = RoundHalfEven(a / ViewState::zoomFactor);
-  const double v = RoundHalfEven(b / ViewState::zoomFactor);
+  const double a = RoundHalfEven((outline_.left() - label_.zoomedLeft()) / view_.unitFactor());
+  const double b = RoundHalfEven((outline_.top() - label_.zoomedTop()) / view_.unitFactor());
+  const double h = RoundHalfEven(a / view_.zoomFactor());
+  const double v = RoundHalfEven(b / view_.zoomFactor());
   // The read-outs stand beside the item as it was before this step.
   const double IL = item.zoomedLeft(), IT = item.zoomedTop();
   const double tx = TwipsPerPixelX(canvas_), ty = TwipsPerPixelY(canvas_);
@@ -120,8 +121,8 @@ void ItemDrag::moveOutline(const QString& mode, ItemWidget& item, long left, lon
   yReadout_.setGeometry(static_cast<int>(IL / tx), static_cast<int>((IT - 240 - 60) / ty), static_cast<int>(555 / tx),
                         static_cast<int>(240 / ty));
   if (mode == QLatin1String("move")) {
-    xReadout_.setText(formatNumber(v) + QLatin1Char(' ') + ViewState::unitName);
-    yReadout_.setText(formatNumber(h) + QLatin1Char(' ') + ViewState::unitName);
+    xReadout_.setText(formatNumber(v) + QLatin1Char(' ') + view_.unitName());
+    yReadout_.setText(formatNumber(h) + QLatin1Char(' ') + view_.unitName());
     xReadout_.show();
     yReadout_.show();
   }
@@ -318,7 +319,8 @@ void LabelDesigner::buildSelectionTools() {
                         .xReadout = *xPositionBox_,
                         .yReadout = *yPositionBox_,
                         .pointer = [this] { return cursorPos(); },
-                        .canvasSide = [this] { return canvasTwips_; }},
+                        .canvasSide = [this] { return canvasTwips_; },
+                        .view = view_},
                        this);
   connect(drag_, &ItemDrag::started, this, [this] { freezeSizeBoxes(); });
   // An emptied selection takes its handles, dimension lines and size boxes along.

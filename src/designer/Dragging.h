@@ -14,6 +14,7 @@ namespace lorvane {
 
 class ItemWidget;
 class SelectionHandles;
+class ViewSettings;
 
 // Moving an item with the mouse and resizing the selection by a handle.
 // While the button is held, a drag outline (painted by the designer's top
@@ -37,6 +38,8 @@ class ItemDrag : public QObject {
     // The canvas's side, zoomed twips, as laid out: the label's far edges
     // stay well inside it.
     std::function<double()> canvasSide;
+    // The zoom and the unit the read-outs give the position in.
+    const ViewSettings& view;
   };
   explicit ItemDrag(Surface surface, QObject* parent = nullptr);
 
@@ -83,6 +86,7 @@ class ItemDrag : public QObject {
   QLineEdit& yReadout_;
   std::function<QPoint()> pointer_;
   std::function<double()> canvasSide_;
+  const ViewSettings& view_;
 
   QRectF outline_;
   bool outlineVisible_ = false;

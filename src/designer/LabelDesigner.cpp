@@ -26,7 +26,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "base/CommonUtils.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
@@ -39,8 +39,8 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr double kLabelOffset = 567;
 }  // namespace
 
-LabelDesigner::LabelDesigner(EditHistory& history, DesignerFrame* frame, QWidget* parent)
-    : QScrollArea(parent), history_(history), frame_(frame) {
+LabelDesigner::LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame, QWidget* parent)
+    : QScrollArea(parent), history_(history), view_(view), frame_(frame) {
   setObjectName(QStringLiteral("LabelDesigner"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
@@ -84,6 +84,7 @@ void LabelDesigner::buildControls() {
   setWidget(canvas_);
 
   label_ = new lorvane::LabelSurface(canvas_);
+  label_->setViewSettings(&view_);
   connect(label_, &ItemWidget::mousePressed, this,
           [this](int b, int s, float x, float y) { pressLabel(b, s, x, y); });
   connect(label_, &ItemWidget::doubleClicked, this, [this] { showProperties(); });
@@ -97,12 +98,15 @@ void LabelDesigner::buildControls() {
   dimensionLayer_->setObjectName(QStringLiteral("dimensionLayer"));
 
   barcodePreview_ = new BarcodeItem(canvas_);
+  barcodePreview_->setViewSettings(&view_);
   barcodePreview_->setObjectName(QStringLiteral("barcodePreview"));
   barcodePreview_->hide();
   textPreview_ = new TextItem(canvas_);
+  textPreview_->setViewSettings(&view_);
   textPreview_->setObjectName(QStringLiteral("textPreview"));
   textPreview_->hide();
   picturePreview_ = new PictureItem(canvas_);
+  picturePreview_->setViewSettings(&view_);
   picturePreview_->setObjectName(QStringLiteral("picturePreview"));
   picturePreview_->hide();
 
@@ -401,10 +405,10 @@ void LabelDesigner::setMillimetresChecked(bool checked) { action("millimetresAct
 void LabelDesigner::setInchesChecked(bool checked) { action("inchesAction")->setChecked(checked); }
 
 void LabelDesigner::showUnitChecks() {
-  if (ViewState::unitName == QLatin1String("mm")) {
+  if (view_.unitName() == QLatin1String("mm")) {
     setMillimetresChecked(true);
     setInchesChecked(false);
-  } else if (ViewState::unitName == QLatin1String("in")) {
+  } else if (view_.unitName() == QLatin1String("in")) {
     setInchesChecked(true);
     setMillimetresChecked(false);
   }

@@ -38,6 +38,7 @@ class SpinButtons;
 class BarcodeItem;
 class PictureItem;
 class TextItem;
+class ViewSettings;
 
 // The label designer: a square canvas with a grid, the label and its items,
 // the selection's handles, dimension lines and size boxes, and the File,
@@ -55,8 +56,10 @@ class LabelDesigner : public QScrollArea {
   Q_OBJECT
 
  public:
-  // The history outlives the designer.
-  LabelDesigner(EditHistory& history, DesignerFrame* frame, QWidget* parent = nullptr);
+  // The history and the view settings outlive the designer. The designer
+  // lays the canvas out at the view's zoom and shows sizes in its unit; the
+  // items it makes are drawn at that zoom.
+  LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame, QWidget* parent = nullptr);
   ~LabelDesigner() override;
 
   // ---- the public interface ------------------------------------------------
@@ -281,6 +284,7 @@ class LabelDesigner : public QScrollArea {
   double twipsPerPixelY() const;
 
   EditHistory& history_;
+  ViewSettings& view_;
   DesignerFrame* frame_;
   DesignCanvas* canvas_ = nullptr;
   PaintedLayer* dimensionLayer_ = nullptr;

@@ -42,6 +42,7 @@ T* LabelDesigner::loadElement(std::map<int, T*>& items, int index) {
   auto it = items.find(index);
   if (it != items.end()) return it->second;
   T* c = new T(canvas_);
+  c->setViewSettings(&view_);
   c->setArrayIndex(index);
   c->hide();
   items[index] = c;

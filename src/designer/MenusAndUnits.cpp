@@ -78,7 +78,7 @@ void LabelDesigner::exitProgram() {
 
 void LabelDesigner::useMillimetres() {
   guarded(QStringLiteral("useMillimetres"), kModule, [&] {
-    UpdateUnits(QStringLiteral("mm"));
+    UpdateUnits(view_, QStringLiteral("mm"));
     showUnitChecks();
     reloadItems();
     relayout();
@@ -87,7 +87,7 @@ void LabelDesigner::useMillimetres() {
 
 void LabelDesigner::useInches() {
   guarded(QStringLiteral("useInches"), kModule, [&] {
-    UpdateUnits(QStringLiteral("in"));
+    UpdateUnits(view_, QStringLiteral("in"));
     showUnitChecks();
     reloadItems();
     relayout();

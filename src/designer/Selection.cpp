@@ -19,7 +19,7 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 
 namespace lorvane {
 
@@ -160,7 +160,7 @@ void LabelDesigner::createSelectionHandles() {
 }
 
 void LabelDesigner::placeHandles() {
-  guarded(QStringLiteral("placeHandles"), kModule, [&] { handles_->fitToZoom(ViewState::zoomFactor); });
+  guarded(QStringLiteral("placeHandles"), kModule, [&] { handles_->fitToZoom(view_.zoomFactor()); });
 }
 
 void LabelDesigner::showSelectionHandles() {

@@ -17,7 +17,7 @@
 #include "designer/LabelDesigner.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 
 namespace lorvane {
 
@@ -27,7 +27,7 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr long kSmallest = 120;
 
 long thousandths(double units) { return static_cast<long>(RoundToLong(units * 1000)); }
-QString sizeText(double units) { return formatFixed(units, 2) + QLatin1Char(' ') + ViewState::unitName; }
+QString sizeText(double units, const QString& unit) { return formatFixed(units, 2) + QLatin1Char(' ') + unit; }
 
 using Axis = LabelDesigner::Axis;
 double realSize(const ItemWidget& item, Axis axis) {
@@ -51,8 +51,8 @@ void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
   guarded(QStringLiteral("fillSizeBoxes"), kModule, [&] {
     if (!selectedItem) return;
     // Both sizes are read before either box applies its value.
-    const long sizes[] = {thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Horizontal) / ViewState::unitFactor, 3)),
-                          thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Vertical) / ViewState::unitFactor, 3))};
+    const long sizes[] = {thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Horizontal) / view_.unitFactor(), 3)),
+                          thousandths(RoundHalfEven(realSize(*selectedItem, Axis::Vertical) / view_.unitFactor(), 3))};
     for (const Axis axis : {Axis::Horizontal, Axis::Vertical}) {
       SpinButtons* spinner = sizeSpinner(axis);
       const long size = sizes[axis == Axis::Horizontal ? 0 : 1];
@@ -62,7 +62,7 @@ void LabelDesigner::fillSizeBoxes(bool gainsFocus) {
         followSizeSpinner(axis);
       // The box shows what its spinner holds, also when the change was not
       // applied (the first one of an undo, which only reloads sizes).
-      sizeBox(axis)->setText(sizeText(static_cast<double>(spinner->value()) / 1000));
+      sizeBox(axis)->setText(sizeText(static_cast<double>(spinner->value()) / 1000, view_.unitName()));
     }
     const bool locked = selectedItem->Locked();
     if (locked) {
@@ -106,7 +106,7 @@ void LabelDesigner::applySizeSpinner(Axis axis) {
       room = horizontal ? scaleWidth() - 1460 - labelStart : scaleHeight() - 1300 - labelStart;
     else
       room = labelStart + zoomedSize(*label_, axis) - zoomedStart(*selectedItem, axis);
-    const double largest = RoundHalfEven((room / ViewState::zoomFactor) / ViewState::unitFactor, 3);
+    const double largest = RoundHalfEven((room / view_.zoomFactor()) / view_.unitFactor(), 3);
     if (v > largest) {
       showOnSpinner(thousandths(largest));
       storeSizeInPlace(selectedItem);
@@ -114,9 +114,9 @@ void LabelDesigner::applySizeSpinner(Axis axis) {
     }
     // A value that only shows the present size leaves it as it is, so the
     // size does not creep by fractions of a twip at every selection.
-    if (thousandths(realSize(*selectedItem, axis) / ViewState::unitFactor) != spinner->value())
-      setRealSize(*selectedItem, axis, ViewState::unitFactor * v);
-    sizeBox(axis)->setText(sizeText(v));
+    if (thousandths(realSize(*selectedItem, axis) / view_.unitFactor()) != spinner->value())
+      setRealSize(*selectedItem, axis, view_.unitFactor() * v);
+    sizeBox(axis)->setText(sizeText(v, view_.unitName()));
     showSelectionFrame(false);
   });
 }

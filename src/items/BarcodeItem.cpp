@@ -16,7 +16,7 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "web/HelpIcon.h"
 
 namespace lorvane {
@@ -49,12 +49,6 @@ constexpr long kBorderColour = 0x00C0C0C0;
 QColor ToQColor(long colour) {
   const auto c = static_cast<unsigned long>(colour);
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
-double CurrentZoom() {
-  const double z = ViewState::zoomFactor;
-  if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
-  return z;
 }
 
 // Twips to whole device pixels for painting; refuses what no device takes.
@@ -113,7 +107,7 @@ void BarcodeItem::setValues(const BarcodeValues& values, const QString& barcodeV
     values_.index = index;
     values_.place = place;
     setValueTexts(values.value, barcodeValue);
-    zoomedFontSize_ = values.font.points * CurrentZoom();
+    zoomedFontSize_ = values.font.points * zoom();
     sendToEngine();
   });
 }
@@ -161,13 +155,13 @@ void BarcodeItem::setErrorCorrection(long value) {
 
 double BarcodeItem::fontSize() const {
   return guarded(QStringLiteral("FontSize"), kModule, 0.0, [&] {
-    return zoomedFontSize_ / CurrentZoom();
+    return zoomedFontSize_ / zoom();
   });
 }
 
 void BarcodeItem::setFontSize(double value) {
   guarded(QStringLiteral("FontSize"), kModule, [&] {
-    zoomedFontSize_ = value * CurrentZoom();
+    zoomedFontSize_ = value * zoom();
     sendToEngine();
   });
 }
@@ -182,7 +176,7 @@ void BarcodeItem::setFontType(const QString& value) {
     values_.font.family = value;
     sendToEngine();
     // A fresh item has no size yet: nothing to send again.
-    if (zoomedFontSize_ / CurrentZoom() > 0) setFontSize(fontSize());
+    if (zoomedFontSize_ / zoom() > 0) setFontSize(fontSize());
   });
 }
 
@@ -259,7 +253,7 @@ void BarcodeItem::zoomedSizeSet() { layOutForZoomedSize(); }
 
 void BarcodeItem::layOutForRealSize() {
   guarded(QStringLiteral("layOutForRealSize"), kModule, [&] {
-    const double z = CurrentZoom();
+    const double z = zoom();
     layOutEngine(15 * z, z);
   });
 }
@@ -309,11 +303,11 @@ long BarcodeItem::GetBarcodeMinPixels() {
 
 void BarcodeItem::checkIfValid() {
   guarded(QStringLiteral("checkIfValid"), kModule, [&] {
-    if (ViewState::zoomFactor == 0) ViewState::zoomFactor = 1;
+    if (viewSettings() && viewSettings()->zoomFactor() == 0) viewSettings()->setZoomFactor(1);
     engine_.setText(trueCaption_);
     const double minimum = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels());
     const bool alongWidth = values_.orientation == 0 || values_.orientation == 1800;
-    const double available = (alongWidth ? engineRect_.width() : engineRect_.height()) / CurrentZoom();
+    const double available = (alongWidth ? engineRect_.width() : engineRect_.height()) / zoom();
     const SymbologyTraits* traits = traitsOf(symbologyOfCode(values_.symbology));
     if (minimum <= 1 && traits && traits->unmeasuredIsTooMuchData) {
       errorMessage_ = QString::fromLatin1(kPdf417Message);
@@ -343,7 +337,7 @@ void BarcodeItem::hideError() {
 
 void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
   guarded(QStringLiteral("showErrorOverlay"), kModule, [&] {
-    const double z = CurrentZoom();
+    const double z = zoom();
     helpIcon_->setInfo(errorMessage_);
     helpRect_ = QRectF(15 * z, 15 * z, kHelpIconTwips, kHelpIconTwips);
     placeElement(helpIcon_, helpRect_);
@@ -506,7 +500,7 @@ void BarcodeItem::resetSize() {
 
 qint32 BarcodeItem::GetMinWidth() {
   return guarded(QStringLiteral("GetMinWidth"), kModule, 0, [&] {
-    const double twips = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels()) + 30 * CurrentZoom();
+    const double twips = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels()) + 30 * zoom();
     return static_cast<qint32>(RoundHalfEven(twips));
   });
 }

@@ -9,7 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 
 namespace lorvane {
 
@@ -24,8 +24,8 @@ ItemWidget::ItemWidget(const QString& moduleName, QWidget* parent) : QWidget(par
   setGeometry(0, 0, 0, 0);
 }
 
-double ItemWidget::zoom() {
-  const double z = ViewState::zoomFactor;
+double ItemWidget::zoom() const {
+  const double z = view_ ? view_->zoomFactor() : 1.0;
   if (z == 0) throw AppError(11, QStringLiteral("Division by zero"));
   return z;
 }

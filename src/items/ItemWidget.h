@@ -16,6 +16,8 @@ class QMouseEvent;
 
 namespace lorvane {
 
+class ViewSettings;
+
 // A colour of the stored form &H00BBGGRR (red in the low byte).
 QColor ColorFromBgr(qint32 colour);
 
@@ -24,7 +26,7 @@ QColor ColorFromBgr(qint32 colour);
 //
 // The item keeps its rectangle in zoomed twips (real twips times the zoom in
 // force when it was set). Real twips are always worked out from the current
-// ZoomFactor, so after a zoom change the owner sets the geometry again before
+// zoom of its view, so after a zoom change the owner sets the geometry again before
 // it reads real values. The window's pixel rectangle is derived from the
 // stored twips with the screen's own resolution, never the other way round.
 //
@@ -112,6 +114,9 @@ class ItemWidget : public QWidget {
   double screenTwipsPerPixelX() const;
   double screenTwipsPerPixelY() const;
   const QString& moduleName() const { return module_; }
+  // The view whose zoom the item is drawn at; the designer hands it over as
+  // soon as it makes the item. An item in no view is drawn at 100 %.
+  void setViewSettings(ViewSettings* view) { view_ = view; }
 
  signals:
   void mousePressed(int button, int shift, float x, float y);
@@ -150,8 +155,10 @@ class ItemWidget : public QWidget {
   void applyWindowRect(const QRectF& rect);
   void storeRect(double left, double top, double width, double height);
 
-  // Current zoom; throws AppError 11 when it is 0.
-  static double zoom();
+  // The zoom of the view the item is shown in (1 without one); throws
+  // AppError 11 when it is 0.
+  double zoom() const;
+  ViewSettings* viewSettings() const { return view_; }
 
   // Raises an event to the owner, reporting an owner's failure under
   // `handler` so that nothing escapes into the event loop.
@@ -174,6 +181,7 @@ class ItemWidget : public QWidget {
   QPointF toTwips(QPointF pixels) const;
 
   QString module_;
+  ViewSettings* view_ = nullptr;
   bool locked_ = false;
   qint32 id_ = 0;
   qint32 order_ = 0;

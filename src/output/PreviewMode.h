@@ -11,6 +11,7 @@ class QWidget;
 namespace lorvane {
 
 class SheetPreview;
+class ViewSettings;
 struct PageNavigator;
 
 // What preview mode needs of the main window and the designer. Members left
@@ -51,7 +52,8 @@ struct PreviewModeHooks {
 // main window connects its preview toolbar to these handlers.
 class PreviewMode {
  public:
-  PreviewMode();
+  // The preview windows made here show lengths in the unit of `view`.
+  explicit PreviewMode(const ViewSettings& view);
   ~PreviewMode();
   PreviewMode(const PreviewMode&) = delete;
   PreviewMode& operator=(const PreviewMode&) = delete;
@@ -88,6 +90,7 @@ class PreviewMode {
  private:
   void layOutPage(long page);
 
+  const ViewSettings& view_;
   PreviewModeHooks hooks_;
   std::unique_ptr<SheetPreview> preview_;
   bool active_ = false;

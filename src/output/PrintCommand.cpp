@@ -18,6 +18,7 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
 #include "base/ConfirmBox.h"
@@ -75,8 +76,8 @@ bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* pro
   return result;
 }
 
-bool askMargin(const QString& opening, double twips, const QString& advice) {
-  const QString text = opening + marginSizeText(twips) + " " + ViewState::unitName + ".\r\n" + advice +
+bool askMargin(const ViewSettings& view, const QString& opening, double twips, const QString& advice) {
+  const QString text = opening + marginSizeText(twips, view.unitFactor()) + " " + view.unitName() + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
   const bool ok = confirmOkCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
@@ -85,8 +86,8 @@ bool askMargin(const QString& opening, double twips, const QString& advice) {
 
 }  // namespace
 
-QString marginSizeText(double twips) {
-  return formatNumber(RoundHalfEven((twips + 0.5) / ViewState::unitFactor, 2));
+QString marginSizeText(double twips, double unitFactor) {
+  return formatNumber(RoundHalfEven((twips + 0.5) / unitFactor, 2));
 }
 
 bool isLeftMarginClean(SheetPreview& preview, double width) {
@@ -113,6 +114,7 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
     }
 
     SetScreenMousePointer(MousePointer::Hourglass);
+    const ViewSettings& view = preview.viewSettings();
     QPrinter& printer = Printer();
     const QPageSize::PageSizeId paper = printer.pageLayout().pageSize().id();
     if (paper == QPageSize::Letter) printer.setPageSize(QPageSize(QPageSize::A4));
@@ -133,12 +135,12 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
       const double leftMargin = layout->leftMargin;
       const double topMargin = layout->topMargin;
       if (leftTwips > leftMargin && !isLeftMarginClean(preview, leftTwips) &&
-          !askMargin("The selected printer has an unprintable area on the left margin of ", leftTwips,
+          !askMargin(view, "The selected printer has an unprintable area on the left margin of ", leftTwips,
                      "Your current layout could go over this unprintable area, to correct this either increase your "
                      "left margin at page setup or move the objects on the label a bit to the right."))
         return;
       if (topTwips > topMargin && !isTopMarginClean(preview, topTwips) &&
-          !askMargin("The selected printer has an unprintable area on the top margin of ", topTwips,
+          !askMargin(view, "The selected printer has an unprintable area on the top margin of ", topTwips,
                      "Your current layout could go over this unprintable area, to correct this either increase your "
                      "top margin at page setup or move the objects on the label a bit to the bottom."))
         return;
@@ -149,11 +151,11 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
         const double bottomEnd = topMargin + label->height * rows + layout->verticalSpacing * (rows - 1);
         const double rightEnd = leftMargin + label->width * cols + layout->horizontalSpacing * (cols - 1);
         if (bottomTwips > paperHeight - bottomEnd &&
-            !askMargin("The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
+            !askMargin(view, "The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
                        "Your printer could possibly cut off the bottom part of your printout."))
           return;
         if (rightTwips > paperWidth - rightEnd &&
-            !askMargin("The selected printer has an unprintable area on the right margin of ", rightTwips,
+            !askMargin(view, "The selected printer has an unprintable area on the right margin of ", rightTwips,
                        "Your printer could possibly cut off the right part of your printout."))
           return;
       }

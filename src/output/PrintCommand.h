@@ -43,7 +43,8 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob = {}, boo
 bool isLeftMarginClean(SheetPreview& preview, double width);
 bool isTopMarginClean(SheetPreview& preview, double height);
 
-// The margin question's size: (twips + 0.5) / UnitFactor to two decimals.
-QString marginSizeText(double twips);
+// The margin question's size: (twips + 0.5) / unitFactor (twips per display
+// unit) to two decimals.
+QString marginSizeText(double twips, double unitFactor);
 
 }  // namespace lorvane

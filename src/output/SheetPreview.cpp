@@ -48,7 +48,7 @@ Database& openProject() {
 
 }  // namespace
 
-SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent) {
+SheetPreview::SheetPreview(const ViewSettings& view, QWidget* parent) : QWidget(parent), view_(view) {
   setObjectName(QStringLiteral("SheetPreview"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -142,7 +142,7 @@ bool SheetPreview::prepareSheet() {
 
 void SheetPreview::runPageSetup() {
   guarded(QStringLiteral("showPageSetup"), QStringLiteral("MainWindow"), [&] {
-    if (ShowPageSetup(this, [this] { emit pageLayoutChanged(); })) {
+    if (ShowPageSetup(view_, this, [this] { emit pageLayoutChanged(); })) {
       pageNumber = 1;
       layOutSheet(ChangedPosition::None);
     }

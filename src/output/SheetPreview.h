@@ -16,6 +16,7 @@ class QMenu;
 namespace lorvane {
 
 class SheetRenderer;
+class ViewSettings;
 struct PrintTarget;
 struct SheetFeedback;
 
@@ -50,8 +51,11 @@ struct PageNavigator {
 class SheetPreview : public QWidget {
   Q_OBJECT
  public:
-  explicit SheetPreview(QWidget* parent = nullptr);
+  // Page Setup and the print command's margin questions show lengths in
+  // the display unit of `view`.
+  explicit SheetPreview(const ViewSettings& view, QWidget* parent = nullptr);
   ~SheetPreview() override;
+  const ViewSettings& viewSettings() const { return view_; }
 
   // One label place on the sheet. Slot numbers start at 1.
   struct Slot {
@@ -173,6 +177,7 @@ class SheetPreview : public QWidget {
   QRect toPixels(const QRectF& twips) const;
   void setManipulationCursor(Manipulation mode);
 
+  const ViewSettings& view_;
   PreviewHooks hooks_;
   // Draws the labels of each layout.
   std::unique_ptr<SheetRenderer> renderer_;

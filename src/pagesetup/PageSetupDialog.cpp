@@ -23,6 +23,7 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectFiles.h"
 #include "store/SheetLayoutStore.h"
@@ -142,9 +143,10 @@ void PageHighlight::paintEvent(QPaintEvent*) {
   p.fillPath(outline, QBrush(QColor(224, 224, 224), Qt::BDiagPattern));
 }
 
-PageSetupDialog::PageSetupDialog(QWidget* parent)
+PageSetupDialog::PageSetupDialog(const ViewSettings& view, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      view_(view) {
   setObjectName("PageSetupDialog");
   setWindowTitle("Page Setup");
   setModal(true);
@@ -249,8 +251,8 @@ void PageSetupDialog::fillBoxes() {
     need("Orientation");
     const long long orientation = layout->orientation;
 
-    const QString unitText = " " + ViewState::unitName;
-    auto length = [&](double twips) { return formatFixed(twips / ViewState::unitFactor, 2) + unitText; };
+    const QString unitText = " " + view_.unitName();
+    auto length = [&](double twips) { return formatFixed(twips / view_.unitFactor(), 2) + unitText; };
     // Spacings, rows and columns came with a later version and are null in
     // older projects: they read as 0.
     need("Top Margin");
@@ -300,7 +302,7 @@ void PageSetupDialog::saveSheet() {
   guarded("saveSheet", kModule, [&] {
     Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
-    auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * ViewState::unitFactor; };
+    auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * view_.unitFactor(); };
     auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
     SheetLayoutValues layout;
     layout.orientation = orientationBox_->currentIndex();
@@ -367,8 +369,8 @@ void PageSetupDialog::showEvent(QShowEvent* e) {
   }
 }
 
-bool ShowPageSetup(QWidget* parent, const std::function<void()>& layoutChanged) {
-  PageSetupDialog dialog(parent);
+bool ShowPageSetup(const ViewSettings& view, QWidget* parent, const std::function<void()>& layoutChanged) {
+  PageSetupDialog dialog(view, parent);
   if (layoutChanged) QObject::connect(&dialog, &PageSetupDialog::layoutChanged, &dialog, layoutChanged);
   applyAppIcon(&dialog);
   runModal(dialog);

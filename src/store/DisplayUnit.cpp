@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "base/ViewSettings.h"
 
 namespace lorvane {
 
@@ -37,7 +38,7 @@ bool numericValue(const QVariant& value, double& number) {
 
 }  // namespace
 
-void SetUnits() {
+void SetUnits(ViewSettings& view) {
   try {
     Recordset rs = projectDatabase().query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
     if (rs.recordCount() == 0) return;
@@ -47,19 +48,16 @@ void SetUnits() {
     // put a grid line at every twip) is millimetres.
     const bool known = numericValue(rs.value("Value"), factor) &&
                        ((name == "mm" && factor == 56.7) || (name == "in" && factor == 1440));
-    if (known) {
-      ViewState::unitName = name;
-      ViewState::unitFactor = factor;
-    } else {
-      ViewState::unitName = QStringLiteral("mm");
-      ViewState::unitFactor = 56.7;
-    }
+    if (known)
+      view.setUnit(name, factor);
+    else
+      view.setUnit(QStringLiteral("mm"), 56.7);
   } catch (...) {
     ReportError("SetUnits", "DisplayUnit");
   }
 }
 
-void UpdateUnits(const QString& unitName) {
+void UpdateUnits(ViewSettings& view, const QString& unitName) {
   try {
     writeSetting("Units", "Default", unitName);
     Database& db = projectDatabase();
@@ -71,7 +69,7 @@ void UpdateUnits(const QString& unitName) {
     ReportError("UpdateUnits", "DisplayUnit");
     return;
   }
-  SetUnits();
+  SetUnits(view);
 }
 
 bool ActivateDefaultUnit() {

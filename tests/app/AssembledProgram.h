@@ -38,7 +38,6 @@ class AssembledProgram {
     resetDataFolder();
     ProjectState::file.clear();
     ProjectState::modified = false;
-    ViewState::zoomFactor = 1;
     writeSetting("Check", "Updates", "1");
     recorder.onDialog = [this](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) {

@@ -18,6 +18,7 @@
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "items/ItemFonts.h"
+#include "items/LabelSurface.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "pagesetup/PageSetupDialog.h"
@@ -59,10 +60,43 @@ TEST(MainWindowInput, TypedZoomIsAppliedOnEnterAndStored) {
     retype(c.typed);
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
     EXPECT_EQ(zoom->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), c.factor);
     EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
   }
   EXPECT_TRUE(program.recorder.messages.empty());
+}
+
+// The zoom typed in the main window reaches the designer of the next project
+// and the items it makes; the unit chosen in its menu reaches the size boxes
+// and Page Setup.
+TEST(MainWindowInput, ZoomAndUnitReachTheDesignerItsItemsAndPageSetup) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  QTest::mouseClick(frame.zoomBox()->lineEdit(), Qt::LeftButton);
+  retype("200");
+  QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
+  program.recorder.dialogs.clear();
+  QTest::mouseClick(frame.newProjectButton(), Qt::LeftButton);
+  ASSERT_EQ(program.recorder.dialogs, QStringList{"NewLabelGallery"});
+
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+  LabelDesigner* designer = program.designer();
+  ASSERT_NE(designer, nullptr);
+  ASSERT_NE(designer->text(1), nullptr);
+  EXPECT_DOUBLE_EQ(designer->text(1)->zoomedWidth(), 2 * designer->text(1)->realWidth());
+  EXPECT_DOUBLE_EQ(designer->labelSurface()->zoomedWidth(), 2 * designer->labelSurface()->realWidth());
+  EXPECT_TRUE(designer->widthEdit()->text().endsWith(" mm"));
+
+  program.clickMenu("Edit", "Units in Inch", "Units");
+  EXPECT_TRUE(designer->widthEdit()->text().endsWith(" in"));
+  QString topMargin;
+  program.onDialog = [&](QDialog& d) {
+    auto& dialog = dynamic_cast<PageSetupDialog&>(d);
+    topMargin = dialog.topMarginBox()->text();
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+  };
+  program.clickMenu("File", "Page Setup");
+  EXPECT_TRUE(topMargin.endsWith(" in")) << topMargin.toStdString();
 }
 
 // The unit in use is ticked in Edit > Units from the start, also when the
@@ -100,8 +134,8 @@ TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
   EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
   // The next start resumes the project, which keeps inches.
   program.stop();
-  program.start();
-  EXPECT_EQ(ViewState::unitName, "in");
+  MainWindow& resumed = program.start();
+  EXPECT_EQ(resumed.viewSettings().unitName(), "in");
   EXPECT_EQ(ticked(), QStringList{"Units in Inch"});
 }
 

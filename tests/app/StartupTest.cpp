@@ -279,7 +279,7 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     EXPECT_EQ(recorder.dialogs, QStringList{"NewLabelGallery"});
     EXPECT_EQ(frame->zoomBox()->count(), 46);
     EXPECT_EQ(frame->zoomBox()->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(frame->viewSettings().zoomFactor(), c.factor);
     EXPECT_EQ(frame->lastZoom(), 0);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle(), "New Project");

@@ -11,7 +11,6 @@
 #include "platform/Settings.h"
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
-#include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -24,7 +23,6 @@ class ZoomTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    ViewState::zoomFactor = 1;
     fillZoomBox(frame.zoomBox());
     frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   }
@@ -58,7 +56,7 @@ TEST_F(ZoomTest, TypedValuesAreClampedAndStored) {
     const long before = frame.lastZoom();
     typeAndEnter(c.typed);
     EXPECT_EQ(frame.zoomBox()->currentText(), c.shown);
-    EXPECT_DOUBLE_EQ(ViewState::zoomFactor, c.factor);
+    EXPECT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), c.factor);
     EXPECT_EQ(frame.lastZoom(), c.lastZoom);
     EXPECT_EQ(calls, before == c.lastZoom ? QStringList() : kRelayout);
     EXPECT_DOUBLE_EQ(readSetting("Last", "ZoomFactor").toDouble(), c.factor);
@@ -113,11 +111,11 @@ TEST_F(ZoomTest, OnlyEnterAppliesTypedText) {
   frame.zoomBox()->setEditText("300");
   QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
   QApplication::sendEvent(frame.zoomBox()->lineEdit(), &key);
-  EXPECT_DOUBLE_EQ(ViewState::zoomFactor, 1);
+  EXPECT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), 1);
   EXPECT_TRUE(calls.isEmpty());
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
   QApplication::sendEvent(frame.zoomBox()->lineEdit(), &enter);
-  EXPECT_DOUBLE_EQ(ViewState::zoomFactor, leadingNumber(frame.zoomBox()->currentText()) / 100);
+  EXPECT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), leadingNumber(frame.zoomBox()->currentText()) / 100);
   EXPECT_EQ(calls, kRelayout);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "store/EditHistory.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -85,11 +86,8 @@ class FakeFrame : public DesignerFrame {
 // A designer on a fresh project copy, with the first label written.
 struct DesignerTest : ::testing::Test {
   void SetUp() override {
-    ViewState::zoomFactor = 1;
-    ViewState::unitName = "mm";
-    ViewState::unitFactor = 56.7;
     ProjectState::modified = false;
-    designer = std::make_unique<LabelDesigner>(history, &frame);
+    designer = std::make_unique<LabelDesigner>(history, view, &frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
     designer->relayout();
@@ -120,6 +118,7 @@ struct DesignerTest : ::testing::Test {
   ProjectCopy project;
   FakeFrame frame;
   EditHistory history;
+  ViewSettings view;
   std::unique_ptr<LabelDesigner> designer;
 };
 

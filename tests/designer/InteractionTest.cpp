@@ -145,13 +145,11 @@ TEST_F(InteractionTest, SizeBoxesShowTheSelectionInTheDisplayUnit) {
   EXPECT_EQ(designer->heightEdit()->text(), "17.64 mm");
   EXPECT_EQ(designer->labelSurface()->realWidth(), 3000);  // showing the size does not change it
 
-  ViewState::unitName = "in";
-  ViewState::unitFactor = 1440;
+  view.setUnit("in", 1440);
   designer->showSelectionDetails();
   EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
   EXPECT_EQ(designer->widthSpinner()->value(), 2083);
-  ViewState::unitName = "mm";
-  ViewState::unitFactor = 56.7;
+  view.setUnit("mm", 56.7);
   designer->showSelectionDetails();
 
   // One click on the up arrow: 0.010 unit more at once, recorded on release.
@@ -319,7 +317,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
 
 TEST_F(InteractionTest, UnitEntriesRelayTheCanvas) {
   designer->useInches();
-  EXPECT_EQ(ViewState::unitName, "in");
+  EXPECT_EQ(view.unitName(), "in");
   EXPECT_EQ(designer->gridLineCount(), 695);
   EXPECT_EQ(designer->widthEdit()->text(), "2.08 in");
   EXPECT_TRUE(designer->action("inchesAction")->isChecked());
@@ -347,7 +345,7 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
   // Without it, only the tutorial and the about box.
   const QString programFolder = AppPaths::programFolder();
   AppPaths::setProgramFolder(test::dataFolder());
-  const LabelDesigner withoutHelp(history, &frame);
+  const LabelDesigner withoutHelp(history, view, &frame);
   AppPaths::setProgramFolder(programFolder);
   EXPECT_EQ(visibleHelpEntries(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
   for (const char* name : {"newProjectAction", "openProjectAction", "saveAction", "saveAsAction"})
@@ -362,8 +360,7 @@ TEST_F(InteractionTest, PageSetupRelaysTheCanvasOnlyWhenConfirmed) {
     auto d = std::make_unique<FakeDialog>();
     return std::unique_ptr<QDialog>(std::move(d));
   };
-  ViewState::unitName = "in";
-  ViewState::unitFactor = 1440;
+  view.setUnit("in", 1440);
   prompts.onDialog = [](QDialog& d) { d.hide(); };
   designer->showPageSetup();
   EXPECT_EQ(designer->gridLineCount(), 882);  // cancelled: not laid out again

@@ -388,7 +388,7 @@ TEST_F(DesignerTest, PressOnTheCanvasSelectsTheLabelUpToItsEdge) {
 }
 
 TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
-  ViewState::zoomFactor = 1.5;
+  view.setZoomFactor(1.5);
   designer->relayout();
   designer->reloadItems();
   EXPECT_EQ(designer->selectionHandle(3)->twipsRect().size(), QSizeF(150, 150));
@@ -401,12 +401,11 @@ TEST_F(DesignerTest, HandlesFollowZoomAndLock) {
   // Locked: read-only boxes, no spinners.
   EXPECT_FALSE(designer->widthSpinner()->isVisibleTo(designer->designCanvas()));
   EXPECT_FALSE(designer->widthEdit()->isEnabled());
-  ViewState::zoomFactor = 1;
 }
 
 TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->insertItem(ItemKind::Text);  // 892.5, 200 from the label's corner
-  ViewState::zoomFactor = 2;
+  view.setZoomFactor(2);
   designer->relayout();
   designer->reloadItems();
   designer->showSelectionDetails();
@@ -428,7 +427,6 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->releaseItem(1);
   EXPECT_EQ(value("SELECT Left FROM TextProperties ORDER BY ID DESC LIMIT 1").toDouble(), 1042.5);
   EXPECT_EQ(descriptions().last(), "Move Text");
-  ViewState::zoomFactor = 1;
 }
 
 TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {

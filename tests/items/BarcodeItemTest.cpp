@@ -12,7 +12,6 @@
 #include "ReportCatcher.h"
 #include "support/ImageInk.h"
 #include "items/ItemHooks.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {
@@ -61,6 +60,7 @@ TEST(BarcodeItem, EngineRectangleFollowsTheSizeAtEveryZoom) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << (c.zoomedSetters ? " zoomed" : " real"));
     ZoomScope zoom(c.zoom);
     BarcodeItem item;
+    zoom.add(item);
     item.ClearSizeVariables();
     if (c.zoomedSetters) {
       item.setZoomedWidth(c.width);
@@ -78,6 +78,7 @@ TEST(BarcodeItem, EngineRectangleFollowsTheSizeAtEveryZoom) {
 TEST(BarcodeItem, EngineRectangleWaitsForBothSizesAndIgnoresMyMove) {
   ZoomScope zoom(2);
   BarcodeItem item;
+  zoom.add(item);
   item.setRealWidth(2000);
   EXPECT_EQ(item.engineRect(), QRectF());
   item.setRealHeight(600);
@@ -93,6 +94,7 @@ TEST(BarcodeItem, EngineRectangleWaitsForBothSizesAndIgnoresMyMove) {
 TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   ZoomScope zoom(2);
   BarcodeItem item;
+  zoom.add(item);
   item.setBarcodeType(33);
   item.setOrientation(900);
   item.setAlignment(2);
@@ -241,10 +243,11 @@ TEST(BarcodeItem, LengthIsComparedWithTheMinimumToTheTwip) {
 TEST(BarcodeItem, CheckMendsAZoomOfZero) {
   ZoomScope zoom(1);
   BarcodeItem item;
+  zoom.add(item);
   Load(item, kCode128B, "123456", 2700, 905);
-  ViewState::zoomFactor = 0;
+  zoom.view.setZoomFactor(0);
   EXPECT_TRUE(item.RefreshAndValidateBarcode());
-  EXPECT_EQ(ViewState::zoomFactor, 1);
+  EXPECT_EQ(zoom.view.zoomFactor(), 1);
   EXPECT_FALSE(item.errorShown());
 }
 
@@ -263,6 +266,7 @@ TEST(BarcodeItem, OverlayCaptionSitsRightOfTheHelpIcon) {
     SCOPED_TRACE(c.zoom);
     ZoomScope zoom(c.zoom);
     BarcodeItem item;
+    zoom.add(item);
     Load(item, 0, "not a number", c.width, 900);
     ASSERT_TRUE(item.errorShown());
     EXPECT_EQ(item.helpIconRect(), c.help);
@@ -276,6 +280,7 @@ TEST(BarcodeItem, ResetSizeFollowsTheSymbolAlongItsLength) {
     SCOPED_TRACE(orientation);
     ZoomScope zoom(2);
     BarcodeItem item;
+    zoom.add(item);
     Load(item, kCode128B, "123456", 2700, 905, orientation);
     const long n = item.engine().MinimumWidthPixels();
     ASSERT_GT(n, 2);
@@ -377,6 +382,7 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
     return value == "{Code}" ? QStringLiteral("12345678") : value;
   };
   BarcodeItem source;
+  zoom.add(source);
   Load(source, kCode128B, "", 2700, 905);
   source.setSourceType(1);
   source.setValueTexts("{Code}", "12345678");
@@ -393,6 +399,7 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   source.setOrder(3);
 
   BarcodeItem copy;
+  zoom.add(copy);
   copy.ClearSizeVariables();
   source.copyBarcodeInto(copy, fieldValues);
 

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "ReportCatcher.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {
@@ -66,6 +65,7 @@ TEST(ItemWidget, RealTwipsAreStoredZoomedAtEveryZoom) {
   for (const Case& c : cases) {
     ZoomScope zoom(c.zoom);
     PlainItem item;
+    zoom.add(item);
     ASSERT_DOUBLE_EQ(item.screenTwipsPerPixelX(), 15.0);
     item.setRealWidth(c.real);
     item.setRealHeight(c.real);
@@ -86,9 +86,10 @@ TEST(ItemWidget, RealTwipsAreStoredZoomedAtEveryZoom) {
 TEST(ItemWidget, RealValuesFollowTheZoomInForceWhenRead) {
   ZoomScope zoom(1);
   PlainItem item;
+  zoom.add(item);
   item.setRealWidth(1000);
   item.setRealLeft(300);
-  ViewState::zoomFactor = 2;
+  zoom.view.setZoomFactor(2);
   EXPECT_DOUBLE_EQ(item.realWidth(), 500);
   EXPECT_DOUBLE_EQ(item.realLeft(), 150);
   EXPECT_DOUBLE_EQ(item.zoomedWidth(), 1000);
@@ -102,6 +103,7 @@ TEST(ItemWidget, ZoomedSizesBelowZeroBecome120) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (double bad : {-5.0, -0.001, nan}) {
     PlainItem item;
+    zoom.add(item);
     item.setZoomedWidth(bad);
     item.setZoomedHeight(bad);
     EXPECT_EQ(item.zoomedWidth(), 120);
@@ -110,6 +112,7 @@ TEST(ItemWidget, ZoomedSizesBelowZeroBecome120) {
     EXPECT_EQ(item.windowRect().size(), QSizeF(120, 120));
   }
   PlainItem item;
+  zoom.add(item);
   item.setZoomedWidth(0);
   EXPECT_EQ(item.zoomedWidth(), 0);
   // Items may lie left of and above the container's origin.
@@ -136,6 +139,7 @@ TEST(ItemWidget, BadRealValuesBecomeTheNearestValidOneQuietly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     PlainItem item;
+    zoom.add(item);
     item.setRealWidth(500);
     item.setRealWidth(c.given);
     item.setRealLeft(c.given);
@@ -151,6 +155,7 @@ TEST(ItemWidget, KindsMayKeepAMinimumOnRealSizes) {
   ZoomScope zoom(2);
   ReportCatcher reports;
   MinimumItem item;
+  zoom.add(item);
   item.setRealWidth(-1);
   item.setRealHeight(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(item.zoomedWidth(), 120);  // not multiplied by the zoom
@@ -189,6 +194,7 @@ TEST(ItemWidget, MyMoveStoresWhatItIsGiven) {
   ZoomScope zoom(3);
   ReportCatcher reports;
   PlainItem item;
+  zoom.add(item);
   item.moveAndResize(-150, 30, 3000, 1500);
   EXPECT_EQ(item.zoomedLeft(), -150);
   EXPECT_EQ(item.zoomedTop(), 30);
@@ -209,6 +215,7 @@ TEST(ItemWidget, ZeroZoomIsReportedNotDividedBy) {
   item.setZoomedWidth(300);
   {
     ZoomScope zoom(0);
+    zoom.add(item);
     EXPECT_EQ(item.realWidth(), 0);
   }
   EXPECT_EQ(reports.reports, QStringList{"PlainItem.realWidth #11"});

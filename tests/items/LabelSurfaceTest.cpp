@@ -169,6 +169,7 @@ TEST(LabelSurface, BadRealSizesBecomeZeroZoomedSizesKeep120) {
   ZoomScope zoom(2);
   ReportCatcher reports;
   LabelSurface label;
+  zoom.add(label);
   label.setRealWidth(-1);
   EXPECT_EQ(label.zoomedWidth(), 0);  // the nearest size a window takes
   label.setZoomedHeight(-1);

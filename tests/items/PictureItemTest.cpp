@@ -243,6 +243,7 @@ TEST_F(PictureItemFixture, InsetFollowsTheZoom) {
   for (const Case& c : cases) {
     ZoomScope zoom(c.zoom);
     PictureItem item;
+    zoom.add(item);
     item.setZoomedWidth(c.size);
     item.setZoomedHeight(c.size);
     item.setPictureLocation(blue);
@@ -258,6 +259,7 @@ TEST_F(PictureItemFixture, BorderWidthGrowsWithTheZoom) {
   for (const Case& c : cases) {
     ZoomScope zoom(c.zoom);
     PictureItem item;
+    zoom.add(item);
     item.setRealWidth(1000);
     item.setRealHeight(1000);
     item.setPictureLocation(blue);
@@ -277,6 +279,7 @@ TEST_F(PictureItemFixture, NothingIsDrawnWithoutASize) {
 TEST_F(PictureItemFixture, ResetSizeTakesTheNaturalSize) {
   ZoomScope zoom(2);
   PictureItem item;
+  zoom.add(item);
   item.setPictureLocation(blue);
   item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 1530);
@@ -428,6 +431,7 @@ TEST_F(PictureItemFixture, RepaintFailureRaisesTheFlagOnce) {
   item.moveAndResize(0, 0, 600, 600);
   {
     ZoomScope zoom(0);
+    zoom.add(item);
     item.setPictureLocation(blue);
   }
   EXPECT_TRUE(ProjectState::pictureRenderFailed);
@@ -438,6 +442,7 @@ TEST_F(PictureItemFixture, RepaintFailureRaisesTheFlagOnce) {
 TEST_F(PictureItemFixture, ReplicateCopiesLocationAndGeometry) {
   ZoomScope zoom(2);
   PictureItem item;
+  zoom.add(item);
   item.setPictureLocation(blue);
   item.setRealLeft(100);
   item.setRealTop(50);
@@ -446,6 +451,7 @@ TEST_F(PictureItemFixture, ReplicateCopiesLocationAndGeometry) {
   item.setID(4);
   item.setLocked(true);
   PictureItem copy;
+  zoom.add(copy);
   item.copyInto(copy);
   EXPECT_EQ(copy.pictureLocation(), blue);
   EXPECT_EQ(copy.windowRect(), QRectF(200, 100, 3060, 1560));

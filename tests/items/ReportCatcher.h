@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+#include <QPointer>
+
 #include "base/ErrorReporter.h"
+#include "base/ViewSettings.h"
+#include "items/ItemWidget.h"
 
 namespace lorvane::test {
 
@@ -31,13 +36,20 @@ class ReportCatcher {
   ErrorReporter errorReporter;
 };
 
-// Sets the zoom for one test and puts 1 back afterwards.
+// A view at the given zoom for one test: the items added to it are drawn at
+// that zoom, and at 100 % again (no view) when it ends.
 class ZoomScope {
  public:
   explicit ZoomScope(double zoom);
   ~ZoomScope();
   ZoomScope(const ZoomScope&) = delete;
   ZoomScope& operator=(const ZoomScope&) = delete;
+
+  void add(ItemWidget& item);
+  ViewSettings view;
+
+ private:
+  QList<QPointer<ItemWidget>> items_;
 };
 
 }  // namespace lorvane::test

@@ -225,6 +225,7 @@ TEST_F(TextFixture, AnEmptyNameAndSizeZeroKeepThePreviousFont) {
 
 TEST_F(TextFixture, FontSizeFollowsTheZoom) {
   ZoomScope zoom(2);
+  zoom.add(item);
   item.setFontSize(9);
   EXPECT_DOUBLE_EQ(item.zoomedFontSize(), 18);
   EXPECT_DOUBLE_EQ(item.fontSize(), 9);
@@ -258,6 +259,7 @@ TEST_F(TextFixture, RefusedFontIsToldOncePerShortWhile) {
 
 TEST_F(TextFixture, MeasuresEachLineFormattedAndResetsToIt) {
   ZoomScope zoom(2);
+  zoom.add(item);
   item.setFontSize(10);
   item.setValueTexts("", "");
   item.resetSize();
@@ -298,6 +300,7 @@ TEST_F(TextFixture, CopyPutsTheImageAndTheStoredValue) {
 
 TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   ZoomScope zoom(2);
+  zoom.add(item);
   const FieldValueLookup fieldValues = [](const QString& v) { return v == "{Name}" ? QString("Alexandra") : v; };
   item.setValueTexts("{Name}", "old");
   item.setAlignment(2);
@@ -319,6 +322,7 @@ TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   item.setOrder(3);
 
   TextItem copy;
+  zoom.add(copy);
   item.show();
   item.copyInto(copy, fieldValues);
   EXPECT_EQ(copy.Caption(), "{Name}");

@@ -13,6 +13,7 @@
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "support/ImageInk.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -122,6 +123,8 @@ class OutputFixture : public ::testing::Test {
   PromptRecorder recorder;
   QStringList reports;
   ProjectCopy project;
+  // The display unit the previews made here show lengths in.
+  ViewSettings view;
   int nextId = 100;
   int nextIndex = 1;
   int nextOrder = 1;

@@ -86,7 +86,7 @@ class PrintCommandTest : public test::OutputFixture {
     dataSource({"Name"}, r);
   }
   SheetPreview& open(long page = 1) {
-    preview = std::make_unique<SheetPreview>();
+    preview = std::make_unique<SheetPreview>(view);
     preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
     preview->hooks().progressDone = [] {};
     preview->prepareSheet();
@@ -197,8 +197,7 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
 TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
   rowsOf(2);
   printers.printers[0].caps = test::FakePrinters::page(96, 1200, 1700, 16, 0);  // 240 twips
-  ViewState::unitName = "mm";
-  ViewState::unitFactor = 56.7;
+  view.setUnit("mm", 56.7);
   struct Case {
     double leftMargin;
     bool asked;
@@ -220,7 +219,7 @@ TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
     EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
-  EXPECT_EQ(marginSizeText(240), "4.24");
+  EXPECT_EQ(marginSizeText(240, view.unitFactor()), "4.24");
 }
 
 TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {

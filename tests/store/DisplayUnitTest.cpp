@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Settings.h"
-#include "base/SessionState.h"
+#include "base/ViewSettings.h"
 #include "store/DisplayUnit.h"
 #include "support/ProjectCopy.h"
 
@@ -10,13 +10,8 @@ namespace {
 
 class DisplayUnitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ViewState::unitName = "mm";
-    ViewState::unitFactor = 56.7;
-  }
-  void TearDown() override { SetUp(); }
-
   test::ProjectCopy project;
+  ViewSettings view;
 };
 
 TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
@@ -39,50 +34,48 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
-    ViewState::unitName = "x";
-    ViewState::unitFactor = 1;
+    view.setUnit("x", 1);
     project.db.execute(R"(DELETE FROM "Units")");
     project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
-    SetUnits();
-    EXPECT_EQ(ViewState::unitName, c.name);
-    EXPECT_DOUBLE_EQ(ViewState::unitFactor, c.factor);
+    SetUnits(view);
+    EXPECT_EQ(view.unitName(), c.name);
+    EXPECT_DOUBLE_EQ(view.unitFactor(), c.factor);
   }
 }
 
 TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
-  ViewState::unitName = "in";
-  ViewState::unitFactor = 1440;
-  SetUnits();
-  EXPECT_EQ(ViewState::unitName, "in");
-  EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
+  view.setUnit("in", 1440);
+  SetUnits(view);
+  EXPECT_EQ(view.unitName(), "in");
+  EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
 }
 
 TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
-  UpdateUnits("in");
+  UpdateUnits(view, "in");
   EXPECT_EQ(readSetting("Units", "Default"), "in");
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
-  EXPECT_EQ(ViewState::unitName, "in");
-  EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
+  EXPECT_EQ(view.unitName(), "in");
+  EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
-  UpdateUnits("pt' OR 1=1 --");
+  UpdateUnits(view, "pt' OR 1=1 --");
   EXPECT_EQ(readSetting("Units", "Default"), "pt' OR 1=1 --");
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
-  EXPECT_EQ(ViewState::unitName, "in");
-  EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
+  EXPECT_EQ(view.unitName(), "in");
+  EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
 }
 
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
   writeSetting("Units", "Default", "in");
   EXPECT_TRUE(ActivateDefaultUnit());
-  SetUnits();
-  EXPECT_EQ(ViewState::unitName, "in");
+  SetUnits(view);
+  EXPECT_EQ(view.unitName(), "in");
 
   // A project saved in inches stays in inches whatever the setting says.
   writeSetting("Units", "Default", "mm");
   EXPECT_FALSE(ActivateDefaultUnit());
-  SetUnits();
-  EXPECT_EQ(ViewState::unitName, "in");
+  SetUnits(view);
+  EXPECT_EQ(view.unitName(), "in");
 }
 
 TEST_F(DisplayUnitTest, WithoutSettingMillimetresAreActivated) {
