@@ -68,7 +68,7 @@ class OpenDesigner : public lorvane::bench::ScratchProject {
   }
 
   Frame frame;
-  lorvane::EditHistory history;
+  lorvane::EditHistory history{project};
   std::unique_ptr<lorvane::LabelDesigner> designer;
 };
 

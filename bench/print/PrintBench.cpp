@@ -76,9 +76,9 @@ class AgreeingPrompt : public Prompt {
 };
 
 // A project holding the label and N imported rows.
-class Project : public bench::ScratchProject {
+class PrintProject : public bench::ScratchProject {
  public:
-  explicit Project(long rows) {
+  explicit PrintProject(long rows) {
     bench::useAsDataFolder(dir.path());
     writeSetting("PageSetup", "DontShow", "1");
     {
@@ -140,8 +140,8 @@ struct Fixture {
 
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
-  Project project(static_cast<long>(state.range(0)));
-  SheetPreview preview;
+  PrintProject project(static_cast<long>(state.range(0)));
+  SheetPreview preview(project.project);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();
@@ -168,8 +168,8 @@ struct PreviewProject {
     preview.hooks().progressDone = [] {};
     preview.prepareSheet();
   }
-  Project project;
-  SheetPreview preview;
+  PrintProject project;
+  SheetPreview preview{project.project};
 };
 
 std::unique_ptr<PreviewProject> made;
@@ -214,12 +214,12 @@ BENCHMARK(PreviewPage)->Args({1000000, 0})->Args({1000000, 1})->ArgNames({"rows"
 
 void SaveAsImageRun(benchmark::State& state) {
   Fixture fixture;
-  Project project(static_cast<long>(state.range(0)));
+  PrintProject project(static_cast<long>(state.range(0)));
   QString folder = project.dir.filePath("images");
   if (!bench::outputFolder().isEmpty()) folder = bench::outputFolder() + QStringLiteral("/images");
   QDir().mkpath(folder);
   fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
-  for (auto _ : state) saveAsImage(nullptr);
+  for (auto _ : state) saveAsImage(project.project, nullptr);
   state.counters["images"] = static_cast<double>(QDir(folder).entryList({QStringLiteral("*.png")}).size());
   bench::recordPeakMemory(state);
 }

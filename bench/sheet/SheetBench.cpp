@@ -51,7 +51,7 @@ class Project : public lorvane::bench::ScratchProject {
 // The page the case's argument numbers, in a preview of `rows` rows.
 void layOutPage(benchmark::State& state, int rows) {
   Project project(rows);
-  lorvane::SheetPreview preview;
+  lorvane::SheetPreview preview(project.project);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();

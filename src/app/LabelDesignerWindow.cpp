@@ -21,6 +21,7 @@
 #include "dialogs/TextPropertiesDialog.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "store/EditHistory.h"
+#include "store/Project.h"
 #include "platform/Twips.h"
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
@@ -32,19 +33,19 @@ namespace lorvane {
 
 namespace {
 
-std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent);
+std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog which, QWidget* parent);
 
 // The designer as the main window's document, and the main window as the
 // designer's host.
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
-  explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame) {
+  explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame), history_(frame.project()) {
     designer_ = new LabelDesigner(history_, this);
     // Items show field references as the imported rows fill them.
     designer_->fieldValues = lookupFirstRowValue;
     DesignerDialogHooks& dialogs = designer_->dialogs;
     dialogs.create = [this](DesignerDialog which, QWidget* parent) {
-      std::unique_ptr<QDialog> dialog = makeDesignerDialog(which, parent);
+      std::unique_ptr<QDialog> dialog = makeDesignerDialog(frame_.project(), which, parent);
       // A changed sheet layout marks the project modified.
       if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
         QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
@@ -123,9 +124,9 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   LabelDesigner* designer_ = nullptr;
 };
 
-std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent) {
+std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog which, QWidget* parent) {
   switch (which) {
-    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(parent);
+    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(project, parent);
     case DesignerDialog::About: return std::make_unique<AboutDialog>(parent);
     case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(parent);
     case DesignerDialog::BarcodeProperties:

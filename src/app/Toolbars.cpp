@@ -232,7 +232,7 @@ void MainWindow::buildToolbars() {
        .place = {3990, 30, 1155, 885}, .enabled = false, .click = [](W& w) { w.mode_.enterPreview(); }},
       {.strip = Strip::Design, .control = Control::Button, .name = "saveAsImageButton",
        .button = &W::saveAsImageButton_, .caption = "Save as Image", .picture = "image", .place = {5130, 30, 1155, 885},
-       .enabled = false, .click = [](W& w) { saveAsImage(&w); }},
+       .enabled = false, .click = [](W& w) { saveAsImage(w.project_, &w); }},
       {.strip = Strip::Design, .control = Control::Caption, .name = "itemSelectorCaption", .caption = "Select By Name",
        .place = {6600, 90, 2865, 285}, .points = 9.75},
       {.strip = Strip::Design, .control = Control::ComboBox, .name = "itemSelector", .place = {6600, 360, 3105, 360},

@@ -32,12 +32,12 @@ void clearTempFolder() {
   PictureItem::DeleteTempPictures();
 }
 
-PreviewMode::PreviewMode() = default;
+PreviewMode::PreviewMode(Project& project) : project_(project) {}
 PreviewMode::~PreviewMode() = default;
 
 SheetPreview* PreviewMode::loadPreview(const QString& scannedCode) {
   QWidget* parent = hooks_.documentArea ? hooks_.documentArea() : nullptr;
-  preview_ = std::make_unique<SheetPreview>(parent);
+  preview_ = std::make_unique<SheetPreview>(project_, parent);
   preview_->hide();
   PreviewHooks& h = preview_->hooks();
   h.setMainWindowEnabled = hooks_.setMainWindowEnabled;

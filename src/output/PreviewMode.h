@@ -10,6 +10,8 @@ class QWidget;
 
 namespace lorvane {
 
+class Project;
+
 class SheetPreview;
 struct PageNavigator;
 
@@ -51,12 +53,14 @@ struct PreviewModeHooks {
 // main window connects its preview toolbar to these handlers.
 class PreviewMode {
  public:
-  PreviewMode();
+  // `project` is the open project the preview shows; it outlives the mode.
+  explicit PreviewMode(Project& project);
   ~PreviewMode();
   PreviewMode(const PreviewMode&) = delete;
   PreviewMode& operator=(const PreviewMode&) = delete;
 
   PreviewModeHooks& hooks() { return hooks_; }
+  Project& project() const { return project_; }
 
   void enterPreview();
   void leavePreview();
@@ -86,6 +90,7 @@ class PreviewMode {
   void unloadPreview();
 
  private:
+  Project& project_;
   void layOutPage(long page);
 
   PreviewModeHooks hooks_;

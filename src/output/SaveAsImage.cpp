@@ -34,6 +34,7 @@
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "base/ProgressPopup.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -326,7 +327,7 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
-void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
+void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   DisabledWhileRunning disabled(mainWindow);
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
@@ -358,7 +359,7 @@ void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
     // The design is read once for the whole run.
     auto startCompiler = [&] {
       if (compiler) return;
-      compiler = std::make_unique<LabelRenderer>();
+      compiler = std::make_unique<LabelRenderer>(project);
       compiler->beginRun();
     };
     auto render = [&](std::int32_t id, const LabelRow* row) {
@@ -369,7 +370,7 @@ void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
       return compiler->renderRow(false, row, errDescription, resolution);
     };
 
-    Database* db = ProjectDatabase();
+    Database* db = project.database();
     if (validDataExists() && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
       const qint64 count = countMarkedRows(*db, table);

@@ -11,6 +11,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -41,8 +42,8 @@ void ScanToPrint::keyTyped(int keyAscii) {
         printScannedCode(buffer());
         setBuffer(QString());
         // The filter of one scan never carries over to the next output.
-        if (projectTableExists(QStringLiteral("Datasource")) && ProjectDatabase())
-          markEveryRow(*ProjectDatabase());
+        Database* db = previewMode_.project().database();
+        if (projectTableExists(db, QStringLiteral("Datasource")) && db) markEveryRow(*db);
       }
     }
   });

@@ -15,6 +15,8 @@ class QMenu;
 
 namespace lorvane {
 
+class Project;
+
 class SheetRenderer;
 struct PrintTarget;
 struct SheetFeedback;
@@ -50,7 +52,9 @@ struct PageNavigator {
 class SheetPreview : public QWidget {
   Q_OBJECT
  public:
-  explicit SheetPreview(QWidget* parent = nullptr);
+  // `project` is the open project whose sheet is shown; it outlives the preview.
+  explicit SheetPreview(Project& project, QWidget* parent = nullptr);
+  Project& project() const { return project_; }
   ~SheetPreview() override;
 
   // One label place on the sheet. Slot numbers start at 1.
@@ -165,6 +169,7 @@ class SheetPreview : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  Project& project_;
   void paintSheet(QPainter& painter, const QRect& clip) const;
   void dropStaleSlots(qint32 stamp);
   void setMainEnabled(bool enabled);

@@ -24,6 +24,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "store/SheetLayoutStore.h"
 
@@ -142,9 +143,10 @@ void PageHighlight::paintEvent(QPaintEvent*) {
   p.fillPath(outline, QBrush(QColor(224, 224, 224), Qt::BDiagPattern));
 }
 
-PageSetupDialog::PageSetupDialog(QWidget* parent)
+PageSetupDialog::PageSetupDialog(Project& project, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      project_(project) {
   setObjectName("PageSetupDialog");
   setWindowTitle("Page Setup");
   setModal(true);
@@ -236,7 +238,7 @@ void PageSetupDialog::fillBoxes() {
     const long long dontShow = RoundToLong(leadingNumber(readSetting(kSection, kDontShow, "0")));
     dontShowBox_->setChecked(dontShow != 0);
 
-    Database* db = ProjectDatabase();
+    Database* db = project_.database();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     // A damaged table shows the boxes up to its first missing column.
     QStringList missing;
@@ -298,7 +300,7 @@ void PageSetupDialog::reject() { discardChanges(); }
 
 void PageSetupDialog::saveSheet() {
   guarded("saveSheet", kModule, [&] {
-    Database* db = ProjectDatabase();
+    Database* db = project_.database();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * ViewState::unitFactor; };
     auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
@@ -312,7 +314,7 @@ void PageSetupDialog::saveSheet() {
     layout.cols = count(Cols);
     // An orientation list left without a choice keeps the stored code.
     if (saveSheetSetup(*db, layout, orientationBox_->currentIndex() < 0)) {
-      ProjectState::modified = true;
+      project_.setModified(true);
       emit layoutChanged();
     }
   });
@@ -367,8 +369,8 @@ void PageSetupDialog::showEvent(QShowEvent* e) {
   }
 }
 
-bool ShowPageSetup(QWidget* parent, const std::function<void()>& layoutChanged) {
-  PageSetupDialog dialog(parent);
+bool ShowPageSetup(Project& project, QWidget* parent, const std::function<void()>& layoutChanged) {
+  PageSetupDialog dialog(project, parent);
   if (layoutChanged) QObject::connect(&dialog, &PageSetupDialog::layoutChanged, &dialog, layoutChanged);
   applyAppIcon(&dialog);
   runModal(dialog);

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace lorvane {
 
+class Project;
+
 // One of the highlights over the sheet-corner picture: light green with a
 // grey hatch, a plain or a rounded rectangle.
 class PageHighlight : public QWidget {
@@ -38,7 +40,8 @@ class PageSetupDialog : public QDialog {
   // The six boxes, in the order they are checked by OK.
   enum Box { TopMargin, LeftMargin, VerticalSpacing, HorizontalSpacing, Rows, Cols, BoxCount };
 
-  explicit PageSetupDialog(QWidget* parent = nullptr);
+  // `project` is the open project whose sheet the dialog edits.
+  explicit PageSetupDialog(Project& project, QWidget* parent = nullptr);
 
   QComboBox* orientationBox() const { return orientationBox_; }
   QLineEdit* box(Box b) const { return boxes_[b]; }
@@ -80,6 +83,7 @@ class PageSetupDialog : public QDialog {
   void reject() override;
 
  private:
+  Project& project_;
   void startEditing();
   void storeDontShowChoice();
   void showHighlights(Box b, bool visible);
@@ -97,7 +101,7 @@ class PageSetupDialog : public QDialog {
 // user confirmed it with OK (the sheet may have changed: redraw the canvas
 // or lay the preview out again from page 1). `layoutChanged` runs when OK
 // changed the stored layout.
-bool ShowPageSetup(QWidget* parent = nullptr, const std::function<void()>& layoutChanged = {});
+bool ShowPageSetup(Project& project, QWidget* parent = nullptr, const std::function<void()>& layoutChanged = {});
 
 // Should the print preview open Page Setup before its first page? True
 // unless the user ticked "Don't show this window on print preview".

@@ -4,20 +4,22 @@
 
 namespace lorvane {
 
+class Database;
+
 // Loads the project's active display unit into ViewState::unitName and
 // ViewState::unitFactor; the designer ticks its Units command from them. With
 // no active row nothing changes; a Value that is not a number gives "mm" and
 // 56.7.
-void SetUnits();
+void SetUnits(Database& db);
 
 // Makes the named unit ("mm" or "in") the active one, remembers it as the
 // user's choice and loads it. When no row has that name, no row is active
 // afterwards and the unit in force stays.
-void UpdateUnits(const QString& unitName);
+void UpdateUnits(Database& db, const QString& unitName);
 
 // For a project without an active unit: activates the unit of the user's
 // last choice (setting "Units"/"Default", "mm" when missing). Returns true
 // when it had to. Throws AppError on a database error (the caller reports).
-bool ActivateDefaultUnit();
+bool ActivateDefaultUnit(Database& db);
 
 }  // namespace lorvane

@@ -6,6 +6,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/ItemRecordStore.h"
+#include "store/Project.h"
 #include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
@@ -220,7 +221,7 @@ bool redoSnapshot() {
 bool EditHistory::recordNew(long type, const RecordRow& row, const QString& description) {
   discardRedoSnapshots();
   {
-    WriteScope scope(OpenProjectDatabase());
+    WriteScope scope(project_.db());
     const long id = insertRecord(type, row);
     // A failed recording has reported itself; the record goes with it.
     if (!addHistoryEntry(type, id, description)) return false;
@@ -232,7 +233,7 @@ bool EditHistory::recordNew(long type, const RecordRow& row, const QString& desc
 
 bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, const QString& description) {
   {
-    WriteScope scope(OpenProjectDatabase());
+    WriteScope scope(project_.db());
     const long id = insertRecord(type, row);
     if (!replaceHistoryEntry(entryId, id, 0, description)) return false;
     scope.commit();

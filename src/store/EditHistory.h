@@ -5,12 +5,13 @@
 
 namespace lorvane {
 
+class Project;
 struct RecordRow;
 
 // The label's edit history: numbered snapshots in History, each row one
 // entry (the label or an item) pointing at an immutable property record, the
 // current snapshot marked by Bookmark, and a description per snapshot in
-// [Group]. Every operation works on ProjectDatabase(), writes in one
+// [Group]. Every operation works on the open project, writes in one
 // transaction (or inside the caller's), reports a failure under its own name
 // and returns false without having changed anything.
 //
@@ -73,7 +74,10 @@ class EditHistory : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  explicit EditHistory(Project& project, QObject* parent = nullptr) : QObject(parent), project_(project) {}
+
+  // The project whose history this is.
+  Project& project() const { return project_; }
 
   // Recorded edits. Each writes its property record (of kind `type`) and a
   // snapshot together or not at all, and returns false when the snapshot
@@ -106,6 +110,9 @@ class EditHistory : public QObject {
   void snapshotRecorded(long group);
   // Undo or Redo made snapshot `group` the current one.
   void bookmarkMoved(long group);
+
+ private:
+  Project& project_;
 };
 
 }  // namespace lorvane

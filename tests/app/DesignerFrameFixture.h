@@ -15,6 +15,7 @@
 #include "app/LabelDesignerWindow.h"
 #include "app/MainWindow.h"
 #include "base/SessionState.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -28,7 +29,6 @@ class DesignerFrameFixture {
  public:
   DesignerFrameFixture() {
     resetDataFolder();
-    ProjectState::file.clear();
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<NewLabelGallery&>(d);
       g.stockTabs()->setCurrentIndex(3);
@@ -41,7 +41,7 @@ class DesignerFrameFixture {
 
   ~DesignerFrameFixture() {
     frame_.reset();
-    closeProjectDatabase();
+    closeProjectDatabase(project_);
   }
 
   DesignerFrameFixture(const DesignerFrameFixture&) = delete;
@@ -49,7 +49,7 @@ class DesignerFrameFixture {
 
   // Opens the main window; its designer, or null when none came up.
   LabelDesigner* load() {
-    frame_ = std::make_unique<MainWindow>();
+    frame_ = std::make_unique<MainWindow>(project_);
     frame_->setDesignerFactory([this](MainWindow& frame) {
       std::unique_ptr<DesignerWindow> made = makeLabelDesigner(frame);
       if (auto* designer = qobject_cast<LabelDesigner*>(made->widget()); designer && onDesigner) onDesigner(*designer);
@@ -60,12 +60,15 @@ class DesignerFrameFixture {
   }
 
   MainWindow& frame() { return *frame_; }
+  Project& project() { return project_; }
 
   PromptRecorder recorder;
   // Given each designer the main window makes, before it shows a project.
   std::function<void(LabelDesigner&)> onDesigner;
 
  private:
+  // The open project, as the program's start makes one; outlives the window.
+  Project project_;
   std::unique_ptr<MainWindow> frame_;
 };
 

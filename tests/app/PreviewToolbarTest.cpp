@@ -121,7 +121,7 @@ class PreviewToolbarTest : public test::OutputFixture {
   }
 
   QStringList calls;
-  MainWindow frame;
+  MainWindow frame{project.project};
   test::FakeDesigner* fake = nullptr;
 };
 

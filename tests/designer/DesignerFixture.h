@@ -60,7 +60,7 @@ class FakeFrame : public DesignerFrame {
   }
   void setOutputCommandsEnabled(bool enabled) override { outputEnabled = enabled; }
   void markModified() override {
-    ProjectState::modified = true;
+    if (project) project->setModified(true);
     ++saveMarks;
   }
   QPointF documentOrigin() override { return {0, 1500}; }
@@ -77,6 +77,7 @@ class FakeFrame : public DesignerFrame {
 
   QComboBox list;
   LabelDesigner* designer = nullptr;
+  Project* project = nullptr;
   bool outputEnabled = false;
   int saveMarks = 0;
   QStringList commands;
@@ -88,7 +89,7 @@ struct DesignerTest : ::testing::Test {
     ViewState::zoomFactor = 1;
     ViewState::unitName = "mm";
     ViewState::unitFactor = 56.7;
-    ProjectState::modified = false;
+    frame.project = &project.project;
     designer = std::make_unique<LabelDesigner>(history, &frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
@@ -119,7 +120,7 @@ struct DesignerTest : ::testing::Test {
   PromptRecorder prompts;
   ProjectCopy project;
   FakeFrame frame;
-  EditHistory history;
+  EditHistory history{project.project};
   std::unique_ptr<LabelDesigner> designer;
 };
 

@@ -83,7 +83,7 @@ class SaveAsImageTest : public ::testing::Test {
 
   void run(const QString& chosen) {
     prompts.fileNames = {chosen};
-    saveAsImage(&mainWindow, renderer);
+    saveAsImage(project.project, &mainWindow, renderer);
   }
 
   ErrorReporter errorReporter;

@@ -78,7 +78,7 @@ class PageSetupTest : public ::testing::Test {
 
 TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   defaultRow();
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   EXPECT_EQ(d.windowTitle(), "Page Setup");
   EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_EQ(texts(d), (QStringList{"6.00 mm", "6.20 mm", "6.00 mm", "15.00 mm", "12", "3"}));
@@ -91,7 +91,7 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   ViewState::unitName = "in";
   ViewState::unitFactor = 1440;
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100, "Rows" = 2.5, "Cols" = 1e3, "Orientation" = 1)");
-  PageSetupDialog inches;
+  PageSetupDialog inches(project.project);
   EXPECT_EQ(texts(inches), (QStringList{"0.07 in", "0.24 in", "0.24 in", "0.59 in", "2.5", "1000"}));
   EXPECT_EQ(inches.orientationBox()->currentText(), "Landscape");
   EXPECT_TRUE(reports.isEmpty());
@@ -99,7 +99,7 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
 
 TEST_F(PageSetupTest, ColumnsOfAnOlderProjectThatAreNullShowZero) {
   project.db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Orientation") VALUES (100, 0, 0))");
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   EXPECT_EQ(texts(d), (QStringList{"1.76 mm", "0.00 mm", "0.00 mm", "0.00 mm", "0", "0"}));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -107,7 +107,7 @@ TEST_F(PageSetupTest, ColumnsOfAnOlderProjectThatAreNullShowZero) {
 TEST_F(PageSetupTest, OkStoresWhatTheBoxesShowAndLeavesTheRestOfTheRow) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100)");
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
   runModal(d);
   EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -142,7 +142,7 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    PageSetupDialog d;
+    PageSetupDialog d(project.project);
     d.box(c.box)->setText(c.typed);
     d.orientationBox()->setCurrentIndex(1);
     d.applyChanges();
@@ -158,7 +158,7 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
 
 TEST_F(PageSetupTest, EnterInABoxPressesOkWithoutCorrectingTheCount) {
   defaultRow();
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   recorder.onDialog = [](QDialog& dlg) {
     auto& page = static_cast<PageSetupDialog&>(dlg);
     page.rowsBox()->setText("0");
@@ -193,7 +193,7 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.message);
     recorder.messages.clear();
-    PageSetupDialog d;
+    PageSetupDialog d(project.project);
     d.show();
     d.box(c.box)->setText(c.typed);
     d.applyChanges();
@@ -218,7 +218,7 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
 
   // Several bad boxes: only the first in order is named.
   recorder.messages.clear();
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   d.columnsBox()->setText("1000");
   d.verticalSpacingBox()->setText("200");
   d.applyChanges();
@@ -231,7 +231,7 @@ TEST_F(PageSetupTest, CancelAndEscapeWriteNothingButTheTickedBoxStays) {
   const QVariantList before = storedRow();
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "Cancel");
-    PageSetupDialog d;
+    PageSetupDialog d(project.project);
     recorder.onDialog = [escape](QDialog& dlg) {
       auto& page = static_cast<PageSetupDialog&>(dlg);
       page.topMarginBox()->setText("20");
@@ -269,10 +269,10 @@ TEST_F(PageSetupTest, DontShowSettingTicksTheBox) {
     else
       removeSetting("PageSetup", "DontShow");
     EXPECT_EQ(PageSetupOpensOnPreview(), c.opensOnPreview);
-    PageSetupDialog d;
+    PageSetupDialog d(project.project);
     EXPECT_EQ(d.dontShowBox()->isChecked(), c.ticked);
   }
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   d.dontShowBox()->setChecked(false);
   EXPECT_EQ(readSetting("PageSetup", "DontShow"), "0");
   EXPECT_TRUE(PageSetupOpensOnPreview());
@@ -280,7 +280,7 @@ TEST_F(PageSetupTest, DontShowSettingTicksTheBox) {
 
 TEST_F(PageSetupTest, EachBoxHighlightsItsPartOfTheSheetWhileFocused) {
   defaultRow();
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   const std::pair<Box, QStringList> cases[] = {
       {Box::TopMargin, {"topMarginHighlight"}},
       {Box::LeftMargin, {"leftMarginHighlight"}},
@@ -305,7 +305,7 @@ TEST_F(PageSetupTest, EachBoxHighlightsItsPartOfTheSheetWhileFocused) {
 
 TEST_F(PageSetupTest, LeavingACountThatReadsZeroPutsOne) {
   defaultRow();
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   struct Case {
     Box box;
     const char* typed;
@@ -330,7 +330,7 @@ TEST_F(PageSetupTest, LeavingACountThatReadsZeroPutsOne) {
 TEST_F(PageSetupTest, TypingStopsAtTenCharactersButLoadedValuesAreNotCut) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Rows" = 123456789012)");
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   EXPECT_EQ(d.rowsBox()->text(), "123456789012");
   QLineEdit* box = d.topMarginBox();
   box->clear();
@@ -342,7 +342,7 @@ TEST_F(PageSetupTest, TypingStopsAtTenCharactersButLoadedValuesAreNotCut) {
 }
 
 TEST_F(PageSetupTest, NoRowReportsAndOkWritesNothing) {
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillBoxes"));
   EXPECT_TRUE(reports[0].contains("Class : PageSetupDialog"));
@@ -359,7 +359,7 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
   project.db.execute(R"(DROP TABLE "Page Layout")");
   project.db.execute(R"(CREATE TABLE "Page Layout" ("Top Margin" REAL, "Left Margin" REAL, "Orientation" INTEGER))");
   project.db.execute(R"(INSERT INTO "Page Layout" VALUES (567, 1134, 1))");
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillBoxes"));
   EXPECT_EQ(texts(d), (QStringList{"10.00 mm", "20.00 mm", "", "", "", ""}));
@@ -377,7 +377,7 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
 TEST_F(PageSetupTest, OrientationListWithoutAChoiceKeepsTheStoredCode) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Orientation" = 7)");
-  PageSetupDialog d;
+  PageSetupDialog d(project.project);
   EXPECT_EQ(d.orientationBox()->currentIndex(), -1);
   d.topMarginBox()->setText("10");
   d.applyChanges();
@@ -388,9 +388,9 @@ TEST_F(PageSetupTest, OrientationListWithoutAChoiceKeepsTheStoredCode) {
 TEST_F(PageSetupTest, ShowPageSetupAnswersWhetherTheSheetWasConfirmed) {
   defaultRow();
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
-  EXPECT_TRUE(ShowPageSetup());
+  EXPECT_TRUE(ShowPageSetup(project.project));
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).cancelButton()->click(); };
-  EXPECT_FALSE(ShowPageSetup());
+  EXPECT_FALSE(ShowPageSetup(project.project));
   EXPECT_EQ(recorder.dialogs, (QStringList{"PageSetupDialog", "PageSetupDialog"}));
 }
 

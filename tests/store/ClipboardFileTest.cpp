@@ -64,7 +64,7 @@ class ClipboardFileTest : public ::testing::Test {
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;
-  EditHistory history;
+  EditHistory history{project.project};
   test::FakeView view{history};
   PasteRoom room;
   PastedEntry pastedEntry;

@@ -43,7 +43,7 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
     ViewState::unitFactor = 1;
     project.db.execute(R"(DELETE FROM "Units")");
     project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
-    SetUnits();
+    SetUnits(project.db);
     EXPECT_EQ(ViewState::unitName, c.name);
     EXPECT_DOUBLE_EQ(ViewState::unitFactor, c.factor);
   }
@@ -52,20 +52,20 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
 TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
   ViewState::unitName = "in";
   ViewState::unitFactor = 1440;
-  SetUnits();
+  SetUnits(project.db);
   EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
 }
 
 TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
-  UpdateUnits("in");
+  UpdateUnits(project.db, "in");
   EXPECT_EQ(readSetting("Units", "Default"), "in");
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
   EXPECT_EQ(ViewState::unitName, "in");
   EXPECT_DOUBLE_EQ(ViewState::unitFactor, 1440);
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
-  UpdateUnits("pt' OR 1=1 --");
+  UpdateUnits(project.db, "pt' OR 1=1 --");
   EXPECT_EQ(readSetting("Units", "Default"), "pt' OR 1=1 --");
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
   EXPECT_EQ(ViewState::unitName, "in");
@@ -74,19 +74,19 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
 
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
   writeSetting("Units", "Default", "in");
-  EXPECT_TRUE(ActivateDefaultUnit());
-  SetUnits();
+  EXPECT_TRUE(ActivateDefaultUnit(project.db));
+  SetUnits(project.db);
   EXPECT_EQ(ViewState::unitName, "in");
 
   // A project saved in inches stays in inches whatever the setting says.
   writeSetting("Units", "Default", "mm");
-  EXPECT_FALSE(ActivateDefaultUnit());
-  SetUnits();
+  EXPECT_FALSE(ActivateDefaultUnit(project.db));
+  SetUnits(project.db);
   EXPECT_EQ(ViewState::unitName, "in");
 }
 
 TEST_F(DisplayUnitTest, WithoutSettingMillimetresAreActivated) {
-  EXPECT_TRUE(ActivateDefaultUnit());
+  EXPECT_TRUE(ActivateDefaultUnit(project.db));
   EXPECT_EQ(project.db.scalar(R"(SELECT "Units" FROM "Units" WHERE "Active" = 1)").toString(), "mm");
 }
 

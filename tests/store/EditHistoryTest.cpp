@@ -70,7 +70,7 @@ class EditHistoryTest : public ::testing::Test {
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;
-  EditHistory edits;
+  EditHistory edits{project.project};
   test::FakeView view{edits};
 };
 
