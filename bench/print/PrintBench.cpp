@@ -116,7 +116,7 @@ class PrintProject : public bench::ScratchProject {
     connection.FirstRowFieldNames = true;
     writeConnection(db, connection);
     QString message;
-    if (importRows(ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
+    if (importRows(&db, ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
       qFatal("import failed: %s", qPrintable(message));
   }
 };

@@ -42,7 +42,7 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame), history_(frame.project()) {
     designer_ = new LabelDesigner(history_, this);
     // Items show field references as the imported rows fill them.
-    designer_->fieldValues = lookupFirstRowValue;
+    designer_->fieldValues = [this](const QString& text) { return lookupFirstRowValue(frame_.project().database(), text); };
     DesignerDialogHooks& dialogs = designer_->dialogs;
     dialogs.create = [this](DesignerDialog which, QWidget* parent) {
       std::unique_ptr<QDialog> dialog = makeDesignerDialog(frame_.project(), which, parent);
@@ -128,7 +128,7 @@ std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog whi
   switch (which) {
     case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(project, parent);
     case DesignerDialog::About: return std::make_unique<AboutDialog>(parent);
-    case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(parent);
+    case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(project.database(), parent);
     case DesignerDialog::BarcodeProperties:
     case DesignerDialog::TextProperties:
     case DesignerDialog::PictureProperties:

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "app/MainWindow.h"
+#include "store/Project.h"
 #include "app/ToolbarButton.h"
 #include "base/ThemeColours.h"
 #include "datasource/Refresh.h"
@@ -175,7 +176,7 @@ void MainWindow::buildToolbars() {
       // Shown only for a connection that does not refresh by itself.
       {.strip = Strip::Project, .control = Control::Button, .name = "refreshButton", .button = &W::refreshButton_,
        .caption = "Refresh Data", .picture = "refresh", .place = {8850, 30, 1155, 885}, .shown = false,
-       .click = [](W&) { refreshImportNow(); }},
+       .click = [](W& w) { refreshImportNow(w.project_.database()); }},
 
       // The print preview's toolbar.
       {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .button = &W::printButton_,

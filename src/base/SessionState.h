@@ -4,8 +4,6 @@
 
 namespace lorvane {
 
-class Database;
-
 // State shared by the subsystems. There is one user-interface thread, so
 // plain variables are enough.
 
@@ -17,10 +15,5 @@ struct ViewState {
   static inline QString unitName = QStringLiteral("mm");
   static inline double unitFactor = 56.7;
 };
-
-// The one open connection to the working copy; owned by the project store,
-// null while no project is open.
-Database* ProjectDatabase();
-void setProjectDatabase(Database* db);
 
 }  // namespace lorvane

@@ -29,6 +29,7 @@
 #include "base/CommonUtils.h"
 #include "web/HelpIcon.h"
 #include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -316,7 +317,7 @@ void BarcodePropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding().fieldReference();
-    preview_.setValueTexts(reference, lookupFirstRowValue(reference));
+    preview_.setValueTexts(reference, lookupFirstRowValue(recordStoreDatabase(), reference));
     refreshWhenVisible();
   });
 }

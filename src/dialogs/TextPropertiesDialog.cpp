@@ -30,6 +30,7 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -300,7 +301,7 @@ void TextPropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     preview_.setSourceType(storedValue(ValueSource::DataField));
     const QString reference = binding().fieldReference();
-    preview_.setValueTexts(reference, lookupFirstRowValue(reference));
+    preview_.setValueTexts(reference, lookupFirstRowValue(recordStoreDatabase(), reference));
   });
 }
 

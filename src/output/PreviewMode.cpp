@@ -7,6 +7,7 @@
 #include "datasource/Refresh.h"
 #include "items/PictureItem.h"
 #include "output/SheetPreview.h"
+#include "store/Project.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
@@ -62,7 +63,7 @@ void PreviewMode::enterPreview() {
     if (hooks_.refreshImport)
       hooks_.refreshImport(false);
     else
-      refreshImportedRows(false);
+      refreshImportedRows(project_.database(), false);
     call(hooks_.saveTempPictures);
     call(hooks_.showDesigner, false);
     // The designer toolbar goes first; the project toolbar follows once the

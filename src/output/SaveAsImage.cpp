@@ -352,7 +352,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
     }
 
     QString message;
-    importRows(ImportProgress::Hidden, message, true, false);
+    importRows(project.database(), ImportProgress::Hidden, message, true, false);
 
     const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
@@ -371,7 +371,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
     };
 
     Database* db = project.database();
-    if (validDataExists() && db) {
+    if (validDataExists(db) && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
       const qint64 count = countMarkedRows(*db, table);
       if (count == 0) {

@@ -35,7 +35,7 @@ void ScanToPrint::keyTyped(int keyAscii) {
         setBuffer(current + QChar(keyAscii));
       }
     } else if (!hooks_.printPreviewEnabled || hooks_.printPreviewEnabled()) {
-      if (!fieldExists(QStringLiteral("barcode"))) {
+      if (!fieldExists(previewMode_.project().database(), QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
       } else {
@@ -55,7 +55,7 @@ void ScanToPrint::printScannedCode(const QString& code) {
   if (hooks_.refreshImport)
     hooks_.refreshImport(false);
   else
-    refreshImportedRows(false);
+    refreshImportedRows(previewMode_.project().database(), false);
   SheetPreview* preview = previewMode_.loadPreview(code);
   // Null: the user has just been told that the copies column is not valid.
   if (!preview) {

@@ -96,7 +96,7 @@ bool SheetPreview::prepareSheet() {
     bool numeric = false;
     scanFilter.trimmed().toDouble(&numeric);
     if (numeric && !scanFilter.trimmed().isEmpty()) {
-      if (!fieldExists(QStringLiteral("barcode"))) {
+      if (!fieldExists(&db, QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
         // The preview still opens, on every row.
@@ -291,7 +291,7 @@ void SheetPreview::clearPrintingPositions() {
   guarded(QStringLiteral("clearPrintingPositions"), kModule, [&] {
     Database& db = openProject(project_);
     lorvane::clearPrintingPositions(db);
-    if (validDataExists()) keepEveryRow(db);
+    if (validDataExists(&db)) keepEveryRow(db);
   });
 }
 

@@ -55,7 +55,7 @@ void SheetRenderer::reset() {
 SheetRenderer::RunState& SheetRenderer::state(Database& db) {
   if (state_) return *state_;
   auto s = std::make_unique<RunState>();
-  s->hasData = validDataExists();
+  s->hasData = validDataExists(&db);
   if (s->hasData) {
     const QString table = db.tableName(table::kDataSource);
     if (table.isEmpty()) throw AppError(3078, QStringLiteral("The table 'DataSource' cannot be found."));

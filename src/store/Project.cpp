@@ -1,7 +1,6 @@
 #include "store/Project.h"
 
 #include "platform/AppError.h"
-#include "base/SessionState.h"
 #include "store/StoreDatabase.h"
 
 namespace lorvane {
@@ -21,7 +20,6 @@ Database& Project::db() const {
 void Project::setDatabase(Database* db) {
   database_ = db;
   setRecordStoreDatabase(db);
-  setProjectDatabase(db);
 }
 
 void Project::close() {

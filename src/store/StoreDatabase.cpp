@@ -9,6 +9,7 @@ Database* g_recordStoreDatabase = nullptr;
 }
 
 void setRecordStoreDatabase(Database* db) { g_recordStoreDatabase = db; }
+Database* recordStoreDatabase() { return g_recordStoreDatabase; }
 
 Database& OpenProjectDatabase() {
   Database* db = g_recordStoreDatabase;

@@ -9,6 +9,9 @@ namespace lorvane {
 // AppError when no project is open.
 Database& OpenProjectDatabase();
 void setRecordStoreDatabase(Database* db);
+// The same connection, null while no project is open, for the property
+// dialogs, which are not handed the project yet.
+Database* recordStoreDatabase();
 
 // Connection settings of the working copy. Its changes go to a write-ahead
 // log that is only synced at checkpoints: a recorded edit costs no disk
