@@ -124,6 +124,33 @@ TEST_F(ProjectFilesTest, StockTextsBecomeCountsAndTwips) {
   EXPECT_EQ(LabelStockFromTexts(QStringList(10, "0")).cols, 0);
 }
 
+TEST_F(ProjectFilesTest, OpeningNamesTheProjectAndAWorkingCopyOfAnotherVersionLeavesItWithoutFileOrConnection) {
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), AppPaths::workFile()));
+  QFile(AppPaths::workFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  const QString named = test::dataFolder() + "/label.tri";
+  ASSERT_TRUE(OpenProject(project, named));
+  EXPECT_EQ(project.file(), named);
+  ASSERT_NE(project.database(), nullptr);
+  project.db().execute(R"(UPDATE "Version" SET "Version" = 'v1.00')");
+  closeProjectDatabase(project);
+  EXPECT_EQ(project.database(), nullptr);
+
+  EXPECT_FALSE(OpenProject(project, named));
+  EXPECT_EQ(recorder.lastText(), "Invalid Project Version");
+  EXPECT_TRUE(project.file().isEmpty());
+  EXPECT_EQ(project.database(), nullptr);
+  EXPECT_THROW(project.db(), AppError);
+}
+
+TEST(Project, TellsOnlyWhenWhetherItWasChangedChanges) {
+  Project project;
+  QList<bool> told;
+  QObject::connect(&project, &Project::modifiedChanged, [&](bool modified) { told << modified; });
+  for (bool modified : {true, true, false, false, true}) project.setModified(modified);
+  EXPECT_EQ(told, (QList<bool>{true, false, true}));
+  EXPECT_TRUE(project.modified());
+}
+
 TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
   QFile f(AppPaths::workFile());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
