@@ -220,12 +220,12 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
   if (!database.isOpen()) throw AppError(errnum::kGeneric, "No project is open.");
   Database* db = &database;
   WriteScope transaction(*db);
-  if (!discardRedoSnapshots()) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
+  if (!discardRedoSnapshots(*db)) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
   db->execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", )"
               R"("Label Shape", "Locked") VALUES (?, ?, 0, '1', ?, 0))",
               {stock.labelWidth, stock.labelHeight, static_cast<qlonglong>(stock.shape)});
   const long labelId = static_cast<long>(db->lastInsertId());
-  if (!addHistoryEntry(4, labelId, "Add Label"))
+  if (!addHistoryEntry(*db, 4, labelId, "Add Label"))
     throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
   const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");

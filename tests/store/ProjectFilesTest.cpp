@@ -178,11 +178,11 @@ void RecordThenGetKilled(int edits) {
     Database& db = *project.database();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(db, 4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
-    addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label");
+    addHistoryEntry(db, 4, static_cast<long>(db.lastInsertId()), "Resize Label");
     if (!failed) kill(getpid(), SIGKILL);
     _exit(failed);
   }
@@ -201,7 +201,7 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
   Database& db = *project.database();
   EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 5);
-  EXPECT_EQ(currentSnapshot(), 5);
+  EXPECT_EQ(currentSnapshot(db), 5);
   EXPECT_EQ(db.scalar(R"(SELECT "Width" FROM "LabelProperties" WHERE "ID" = )"
                       R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1))")
                 .toInt(),
