@@ -55,7 +55,8 @@ void RecordEdit(benchmark::State& state) {
     lorvane::discardRedoSnapshots(project.db);
     project.db.execute(R"(INSERT INTO "BarcodeProperties" ("Index", "Left", "Top", "Width", "Height"))"
                        R"( VALUES (21, 500, 10, 2700, 905))");
-    lorvane::replaceHistoryEntry(project.db, project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0, "Move");
+    lorvane::replaceHistoryEntry(project.db, project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0,
+                                 "Move");
     state.PauseTiming();
     lorvane::undoSnapshot(project.db);
     state.ResumeTiming();

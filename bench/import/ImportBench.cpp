@@ -144,7 +144,8 @@ QString sourceFile(const lorvane::bench::ScratchProject& project, const char* va
 // its message (and leaves no table to count).
 bool importOnce(benchmark::State& state, lorvane::Database& db) {
   QString message;
-  if (lorvane::importRows(&db, lorvane::ImportProgress::Hidden, message, true, false) == lorvane::ImportResult::Imported)
+  if (lorvane::importRows(&db, lorvane::ImportProgress::Hidden, message, true, false) ==
+      lorvane::ImportResult::Imported)
     return true;
   state.SkipWithError(("import failed: " + message).toStdString().c_str());
   return false;

@@ -42,7 +42,9 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame), history_(frame.project()) {
     designer_ = new LabelDesigner(history_, this);
     // Items show field references as the imported rows fill them.
-    designer_->fieldValues = [this](const QString& text) { return lookupFirstRowValue(frame_.project().database(), text); };
+    designer_->fieldValues = [this](const QString& text) {
+      return lookupFirstRowValue(frame_.project().database(), text);
+    };
     DesignerDialogHooks& dialogs = designer_->dialogs;
     dialogs.create = [this](DesignerDialog which, QWidget* parent) {
       std::unique_ptr<QDialog> dialog = makeDesignerDialog(frame_.project(), which, parent);

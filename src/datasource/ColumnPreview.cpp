@@ -99,7 +99,8 @@ QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QP
   return {x, y};
 }
 
-void previewColumnValues(Database* projectDb, QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn) {
+void previewColumnValues(Database* projectDb, QWidget* callerWindow, QWidget* callerButton,
+                         const QString& requestedColumn) {
   guarded("previewColumnValues", "ColumnPreview", [&] {
     auto window = std::make_unique<ColumnPreview>(projectDb, callerWindow);
     applyAppIcon(window.get());

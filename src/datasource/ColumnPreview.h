@@ -45,6 +45,7 @@ QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QP
 
 // The "Preview" button of a property dialog: shows the first values of
 // `requestedColumn` modally under the button.
-void previewColumnValues(Database* projectDb, QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn);
+void previewColumnValues(Database* projectDb, QWidget* callerWindow, QWidget* callerButton,
+                         const QString& requestedColumn);
 
 }  // namespace lorvane

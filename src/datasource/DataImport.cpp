@@ -465,8 +465,8 @@ QString fitFieldValue(const QString& rawValue) {
 ImportStop* ImportStop::current() { return currentImportStop; }
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
-ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent, bool* failureShown,
-                        const std::function<void(const QString&)>& status) {
+ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
+                        bool* failureShown, const std::function<void(const QString&)>& status) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
   if (failureShown) *failureShown = false;
   try {

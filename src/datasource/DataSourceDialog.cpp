@@ -496,8 +496,8 @@ void DataSourceDialog::loadConnection() {
         accessFileBox_->setText(row.DataSource);
         accessPasswordBox_->setText(row.Password);
         if (row.TableSourceType != TableSourceKind::None)
-          restoreTableSource(projectDb_, accessPages(), ConnectionKind::Access, row.TableSourceType != TableSourceKind::Sql,
-                             row.TableSource);
+          restoreTableSource(projectDb_, accessPages(), ConnectionKind::Access,
+                             row.TableSourceType != TableSourceKind::Sql, row.TableSource);
         break;
       case ConnectionKind::Odbc:
         if (!row.ConnectionString.isEmpty()) {

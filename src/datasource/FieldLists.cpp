@@ -19,7 +19,8 @@ bool isFixedField(const QString& name) {
 
 }  // namespace
 
-ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool reimport, bool& importFailed, bool silent) {
+ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool reimport, bool& importFailed,
+                           bool silent) {
   ImportResult result = ImportResult::NoConnection;
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
