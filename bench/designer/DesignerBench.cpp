@@ -69,7 +69,7 @@ class OpenDesigner : public lorvane::bench::ScratchProject {
   }
 
   Frame frame;
-  lorvane::EditHistory history;
+  lorvane::EditHistory history{project};
   lorvane::ViewSettings view;
   std::unique_ptr<lorvane::LabelDesigner> designer;
 };

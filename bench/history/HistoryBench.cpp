@@ -52,12 +52,13 @@ class Project : public lorvane::bench::ScratchProject {
 void RecordEdit(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
-    lorvane::discardRedoSnapshots();
+    lorvane::discardRedoSnapshots(project.db);
     project.db.execute(R"(INSERT INTO "BarcodeProperties" ("Index", "Left", "Top", "Width", "Height"))"
                        R"( VALUES (21, 500, 10, 2700, 905))");
-    lorvane::replaceHistoryEntry(project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0, "Move");
+    lorvane::replaceHistoryEntry(project.db, project.someItemEntry(), static_cast<long>(project.db.lastInsertId()), 0,
+                                 "Move");
     state.PauseTiming();
-    lorvane::undoSnapshot();
+    lorvane::undoSnapshot(project.db);
     state.ResumeTiming();
   }
 }
@@ -65,10 +66,10 @@ void RecordEdit(benchmark::State& state) {
 void Undo(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lorvane::editMenuState());
-    lorvane::undoSnapshot();
+    benchmark::DoNotOptimize(lorvane::editMenuState(project.db));
+    lorvane::undoSnapshot(project.db);
     state.PauseTiming();
-    lorvane::redoSnapshot();
+    lorvane::redoSnapshot(project.db);
     state.ResumeTiming();
   }
 }
@@ -77,10 +78,10 @@ void Redo(benchmark::State& state) {
   Project project(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    lorvane::undoSnapshot();
+    lorvane::undoSnapshot(project.db);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(lorvane::editMenuState());
-    lorvane::redoSnapshot();
+    benchmark::DoNotOptimize(lorvane::editMenuState(project.db));
+    lorvane::redoSnapshot(project.db);
   }
 }
 

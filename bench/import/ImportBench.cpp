@@ -142,9 +142,10 @@ QString sourceFile(const lorvane::bench::ScratchProject& project, const char* va
 
 // One run of the program's import; a failed one stops the benchmark with
 // its message (and leaves no table to count).
-bool importOnce(benchmark::State& state) {
+bool importOnce(benchmark::State& state, lorvane::Database& db) {
   QString message;
-  if (lorvane::importRows(lorvane::ImportProgress::Hidden, message, true, false) == lorvane::ImportResult::Imported)
+  if (lorvane::importRows(&db, lorvane::ImportProgress::Hidden, message, true, false) ==
+      lorvane::ImportResult::Imported)
     return true;
   state.SkipWithError(("import failed: " + message).toStdString().c_str());
   return false;
@@ -163,7 +164,7 @@ void Import(benchmark::State& state) {
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
   for (auto _ : state)
-    if (!importOnce(state)) return;
+    if (!importOnce(state, project.db)) return;
   state.counters["rows"] = importedRows(project);
 }
 BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -184,7 +185,7 @@ void ImportWorkbook(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {
     resetPeakMemory();
-    if (!importOnce(state)) return;
+    if (!importOnce(state, project.db)) return;
     peak = std::max(peak, peakMemoryMB());
   }
   state.counters["rows"] = importedRows(project);

@@ -77,9 +77,9 @@ class AgreeingPrompt : public Prompt {
 };
 
 // A project holding the label and N imported rows.
-class Project : public bench::ScratchProject {
+class PrintProject : public bench::ScratchProject {
  public:
-  explicit Project(long rows) {
+  explicit PrintProject(long rows) {
     bench::useAsDataFolder(dir.path());
     writeSetting("PageSetup", "DontShow", "1");
     {
@@ -117,7 +117,7 @@ class Project : public bench::ScratchProject {
     connection.FirstRowFieldNames = true;
     writeConnection(db, connection);
     QString message;
-    if (importRows(ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
+    if (importRows(&db, ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
       qFatal("import failed: %s", qPrintable(message));
   }
 };
@@ -141,9 +141,9 @@ struct Fixture {
 
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
-  Project project(static_cast<long>(state.range(0)));
+  PrintProject project(static_cast<long>(state.range(0)));
   ViewSettings view;
-  SheetPreview preview(view);
+  SheetPreview preview(project.project, view);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();
@@ -170,9 +170,9 @@ struct PreviewProject {
     preview.hooks().progressDone = [] {};
     preview.prepareSheet();
   }
-  Project project;
+  PrintProject project;
   ViewSettings view;
-  SheetPreview preview{view};
+  SheetPreview preview{project.project, view};
 };
 
 std::unique_ptr<PreviewProject> made;
@@ -217,12 +217,12 @@ BENCHMARK(PreviewPage)->Args({1000000, 0})->Args({1000000, 1})->ArgNames({"rows"
 
 void SaveAsImageRun(benchmark::State& state) {
   Fixture fixture;
-  Project project(static_cast<long>(state.range(0)));
+  PrintProject project(static_cast<long>(state.range(0)));
   QString folder = project.dir.filePath("images");
   if (!bench::outputFolder().isEmpty()) folder = bench::outputFolder() + QStringLiteral("/images");
   QDir().mkpath(folder);
   fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
-  for (auto _ : state) saveAsImage(nullptr);
+  for (auto _ : state) saveAsImage(project.project, nullptr);
   state.counters["images"] = static_cast<double>(QDir(folder).entryList({QStringLiteral("*.png")}).size());
   bench::recordPeakMemory(state);
 }

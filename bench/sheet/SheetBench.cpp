@@ -53,7 +53,7 @@ class Project : public lorvane::bench::ScratchProject {
 void layOutPage(benchmark::State& state, int rows) {
   Project project(rows);
   lorvane::ViewSettings view;
-  lorvane::SheetPreview preview(view);
+  lorvane::SheetPreview preview(project.project, view);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
   preview.hooks().progressDone = [] {};
   preview.prepareSheet();

@@ -1,6 +1,5 @@
 #include "support/BenchProject.h"
 
-#include "base/SessionState.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane::bench {
@@ -8,10 +7,8 @@ namespace lorvane::bench {
 ScratchProject::ScratchProject() {
   WriteTemplateDatabase(path());
   db.open(path());
-  setProjectDatabase(&db);
+  project.setDatabase(&db);
 }
-
-ScratchProject::~ScratchProject() { setProjectDatabase(nullptr); }
 
 QString ScratchProject::path() const { return dir.filePath(QStringLiteral("Work.trp")); }
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Database.h"
+#include "store/Project.h"
 
 namespace lorvane::bench {
 
@@ -12,7 +13,6 @@ namespace lorvane::bench {
 class ScratchProject {
  public:
   ScratchProject();
-  ~ScratchProject();
   ScratchProject(const ScratchProject&) = delete;
   ScratchProject& operator=(const ScratchProject&) = delete;
 
@@ -20,6 +20,7 @@ class ScratchProject {
 
   QTemporaryDir dir;
   Database db;
+  Project project;
 };
 
 }  // namespace lorvane::bench

@@ -21,6 +21,7 @@
 #include "dialogs/TextPropertiesDialog.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "store/EditHistory.h"
+#include "store/Project.h"
 #include "platform/Twips.h"
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
@@ -32,19 +33,22 @@ namespace lorvane {
 
 namespace {
 
-std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent, const ViewSettings& view);
+std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog which, QWidget* parent,
+                                           const ViewSettings& view);
 
 // The designer as the main window's document, and the main window as the
 // designer's host.
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
-  explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame) {
+  explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame), history_(frame.project()) {
     designer_ = new LabelDesigner(history_, frame_.viewSettings(), this);
     // Items show field references as the imported rows fill them.
-    designer_->fieldValues = lookupFirstRowValue;
+    designer_->fieldValues = [this](const QString& text) {
+      return lookupFirstRowValue(frame_.project().database(), text);
+    };
     DesignerDialogHooks& dialogs = designer_->dialogs;
     dialogs.create = [this](DesignerDialog which, QWidget* parent) {
-      std::unique_ptr<QDialog> dialog = makeDesignerDialog(which, parent, frame_.viewSettings());
+      std::unique_ptr<QDialog> dialog = makeDesignerDialog(frame_.project(), which, parent, frame_.viewSettings());
       // A changed sheet layout marks the project modified.
       if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
         QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
@@ -123,11 +127,12 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
   LabelDesigner* designer_ = nullptr;
 };
 
-std::unique_ptr<QDialog> makeDesignerDialog(DesignerDialog which, QWidget* parent, const ViewSettings& view) {
+std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog which, QWidget* parent,
+                                           const ViewSettings& view) {
   switch (which) {
-    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(view, parent);
+    case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(project, view, parent);
     case DesignerDialog::About: return std::make_unique<AboutDialog>(parent);
-    case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(parent);
+    case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(project.database(), parent);
     case DesignerDialog::BarcodeProperties:
     case DesignerDialog::TextProperties:
     case DesignerDialog::PictureProperties:

@@ -24,6 +24,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/ThemeColours.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {
@@ -37,8 +38,8 @@ int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScre
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
-    : QMainWindow(parent), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
+MainWindow::MainWindow(Project& project, const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
+    : QMainWindow(parent), project_(project), commandLine_(projectFile), keepWorkingCopy_(keepWorkingCopy) {
   setObjectName("MainWindow");
 
   // The frame, and its menu bar, in the desktop's colours when they are dark.
@@ -62,6 +63,9 @@ MainWindow::MainWindow(const QString& projectFile, bool keepWorkingCopy, QWidget
 
   buildToolbars();
   buildOutputCommands();
+  connect(&project_, &Project::modifiedChanged, this, [this](bool modified) {
+    if (modified) showModified();
+  });
 
   // Restored, the window sits in the middle of the screen.
   resize(1024, 720);
@@ -198,7 +202,7 @@ void MainWindow::insertPicture() {
 // ---- window events -----------------------------------------------------------
 
 void MainWindow::updateProjectButtons() {
-  Database* db = ProjectDatabase();
+  Database* db = project_.database();
   if (db && db->isOpen()) {
     // A project without a connection row (or one that cannot be read) has
     // nothing to refresh.
@@ -229,10 +233,7 @@ void MainWindow::shutDown() {
     // Nothing is asked and nothing is saved: the working copy stays for the
     // next start. The preview's picture copies go, as Close Preview would.
     if (mode_.active()) clearTempFolder();
-    if (Database* db = ProjectDatabase()) {
-      setProjectDatabase(nullptr);
-      db->close();
-    }
+    project_.close();
     closeOtherWindows();
     unloadDesigner();
   });

@@ -24,6 +24,7 @@ namespace lorvane {
 
 class DesignerWindow;
 class NewLabelGallery;
+class Project;
 
 // The main window: three toolbars across the top (project, print preview,
 // designer), the zoom box and the item selector, and the designer as its one
@@ -35,7 +36,8 @@ class MainWindow : public QMainWindow {
   // `projectFile` is the project named on the command line (empty for
   // none); `keepWorkingCopy` ("-X") keeps working on the existing working
   // copy, so New Project only changes its label stock.
-  explicit MainWindow(const QString& projectFile = QString(), bool keepWorkingCopy = false,
+  // `project` is the open project the window works on; it outlives the window.
+  explicit MainWindow(Project& project, const QString& projectFile = QString(), bool keepWorkingCopy = false,
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -112,6 +114,7 @@ class MainWindow : public QMainWindow {
   void installDesigner(std::unique_ptr<DesignerWindow> designer);
 
   bool keepWorkingCopy() const { return keepWorkingCopy_; }
+  Project& project() const { return project_; }
   DesignerWindow* designer() const { return designer_.get(); }
 
   // Controls, for the commands that later parts attach and for tests.
@@ -164,6 +167,8 @@ class MainWindow : public QMainWindow {
   void makeToolbarStrips(QWidget* central, QVBoxLayout* column);
   void buildToolbars();
   void setCaption(const QString& caption);
+  // Caption with " *" and Save enabled, while the project holds changes.
+  void showModified();
   void unloadDesigner();
   void loadDesigner();
   // Preview mode, printing, Save as Image and the scan buffer.
@@ -171,6 +176,7 @@ class MainWindow : public QMainWindow {
   void connectDesigner();
   void setScanBuffer(const QString& text);
 
+  Project& project_;
   QString commandLine_;  // the project file named on the command line
   bool keepWorkingCopy_ = false;
   DesignerFactory designerFactory_;
@@ -219,7 +225,7 @@ class MainWindow : public QMainWindow {
 
   ViewSettings view_;
   // Declared last: the preview window goes before the controls it uses.
-  PreviewMode mode_{view_};
+  PreviewMode mode_{project_, view_};
   ScanToPrint scan_{mode_};
 };
 

@@ -17,6 +17,7 @@
 #include "output/SheetPreview.h"
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
+#include "store/Project.h"
 #include "base/ErrorReporter.h"
 #include "datasource/DataSourceDialog.h"
 #include "datasource/Refresh.h"
@@ -141,7 +142,9 @@ void MainWindow::buildOutputCommands() {
   h.manipulationMenu = [this] { return labelActionsMenu_; };
   h.markModified = [this] { markModified(); };
   // A failed refresh before output opens the connection dialog.
-  const auto refreshBeforeOutput = [](bool force) { refreshImportedRows(force, [] { showDataSourceDialog(); }); };
+  const auto refreshBeforeOutput = [this](bool force) {
+    refreshImportedRows(project_.database(), force, [this] { showDataSourceDialog(project_.database()); });
+  };
   h.refreshImport = refreshBeforeOutput;
 
   ScanHooks& s = scan_.hooks();

@@ -22,9 +22,9 @@
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "store/SchemaUpgrade.h"
 
@@ -103,16 +103,16 @@ void MainWindow::openStartupProject() {
         // The last run left work no file has: it comes back first, and the
         // user says whether it goes, as File > Open would ask.
         runProjectCommand(ProjectCommand::Resume, false, false, QString());
-        if (ProjectDatabase()) {
+        if (project_.database()) {
           if (!keepOrSaveUnsavedWork(*this)) return;
           runProjectCommand(ProjectCommand::Open, false, false, fileName);
-          if (!ProjectDatabase()) runProjectCommand(ProjectCommand::Resume, false, false, QString());
+          if (!project_.database()) runProjectCommand(ProjectCommand::Resume, false, false, QString());
           return;
         }
       }
       runProjectCommand(ProjectCommand::Open, false, false, fileName);
       // A file that would not open leaves the last run's work to go on with.
-      if (ProjectDatabase()) return;
+      if (project_.database()) return;
     }
     if (fileExists(AppPaths::workFile()))
       runProjectCommand(ProjectCommand::Resume, false, false, QString());
@@ -138,7 +138,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         runModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (g.result() != QDialog::Accepted) {
-          OpenProject(ProjectState::file);
+          OpenProject(project_, project_.file());
           return;
         }
         const LabelStockValues stock = LabelStockFromTexts(g.SelectedValues());
@@ -151,18 +151,18 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           // A damaged template is no better than a damaged project file.
           if (!stagedCopyIsProject(staged)) return;
         }
-        const QString previous = ProjectState::file;
+        const QString previous = project_.file();
         closeOtherWindows();
         unloadDesigner();
-        closeProjectDatabase();
+        closeProjectDatabase(project_);
         if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work, fileSteps_)) {
           showMessageBox("Unable to create a new project, make sure the project file is not in use", MessageButtons::OK,
                  MessageIcon::Information);
-          if (OpenProject(previous)) loadDesigner();
+          if (OpenProject(project_, previous)) loadDesigner();
           return;
         }
-        if (!OpenProject(work, true)) return;
-        if (stock.cols > 0) ApplyLabelStock(stock);
+        if (!OpenProject(project_, work, true)) return;
+        if (stock.cols > 0) ApplyLabelStock(project_.db(), stock);
         showOpenedProject(OpenedProject::New);
         return;
       }
@@ -184,33 +184,33 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // A file that is not a project never replaces the working copy: the
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
-        const QString previous = ProjectState::file;
-        closeProjectDatabase();
+        const QString previous = project_.file();
+        closeProjectDatabase(project_);
         closeOtherWindows();
         unloadDesigner();
         if (!CommitStagedCopy(staged, work, fileSteps_)) {
-          if (OpenProject(previous)) loadDesigner();
+          if (OpenProject(project_, previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
-        if (OpenProject(fileName, true)) {
+        if (OpenProject(project_, fileName, true)) {
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
         return;
       }
       case ProjectCommand::Save: {
-        const QString previous = ProjectState::file;
-        const bool wasDirty = ProjectState::modified;
+        const QString previous = project_.file();
+        const bool wasDirty = project_.modified();
         switch (SaveProjectTo(*this, saveAs)) {
-          case SaveOutcome::Saved: OpenProject(ProjectState::file); break;
+          case SaveOutcome::Saved: OpenProject(project_, project_.file()); break;
           case SaveOutcome::Cancelled:
-            if (!ProjectDatabase()) OpenProject(previous);
-            ProjectState::file = previous;
+            if (!project_.database()) OpenProject(project_, previous);
+            project_.setFile(previous);
             break;
           case SaveOutcome::Failed:
             // The working copy opens again under the project's own name, so
             // that the next save goes to the same file.
-            OpenProject(previous.isEmpty() ? work : previous);
+            OpenProject(project_, previous.isEmpty() ? work : previous);
             // The changes are still not in any project file.
             if (wasDirty) markModified();
             break;
@@ -218,9 +218,9 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         return;
       }
       case ProjectCommand::Resume:
-        if (OpenProject(work, true)) {
+        if (OpenProject(project_, work, true)) {
           // In keep-working-copy mode a resumed project starts without imported rows.
-          if (keepWorkingCopy_) ClearDataSourceOnResume();
+          if (keepWorkingCopy_) ClearDataSourceOnResume(project_.db());
           showOpenedProject(OpenedProject::Resumed);
         }
         return;
@@ -233,16 +233,17 @@ namespace {
 // Asks for the target when the project has no file of its own (or for Save
 // As), then writes the working copy there.
 SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
+  Project& project = frame.project();
   return guarded("SaveProject", kModule, SaveOutcome::Failed, [&] {
     const QString work = AppPaths::workFile();
-    const QString before = ProjectState::file;
+    const QString before = project.file();
     for (;;) {
-      if (!QFileInfo(ProjectState::file).isFile()) ProjectState::file = work;
+      if (!QFileInfo(project.file()).isFile()) project.setFile(work);
       QString target;
-      if (sameFile(ProjectState::file, work) || saveAs) {
+      if (sameFile(project.file(), work) || saveAs) {
         QString chosen = prompt().saveFileName(&frame, "Save Project", lastFolder(), kProjectFilter);
         if (chosen.isEmpty()) {
-          ProjectState::file = before;
+          project.setFile(before);
           return SaveOutcome::Cancelled;
         }
         if (QFileInfo(chosen).suffix().isEmpty()) chosen += ".tri";
@@ -252,17 +253,17 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
             saveAs = true;
             continue;
           }
-          ProjectState::file = before;
+          project.setFile(before);
           return SaveOutcome::Cancelled;
         }
         if (fileExists(chosen) &&
             showMessageBox("Do you want to overwrite this Project?", MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
-          ProjectState::file = before;
+          project.setFile(before);
           return SaveOutcome::Cancelled;
         }
         target = chosen;
       } else {
-        target = ProjectState::file;
+        target = project.file();
       }
 
       if (!fileExists(work)) {
@@ -277,16 +278,16 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
       if (!folder.isEmpty() && QFileInfo(folder).isDir()) writeSetting("Dir", "Default", folder);
 
-      const ProjectWrite written = WriteProjectFile(target, frame.fileSteps());
+      const ProjectWrite written = WriteProjectFile(project, target, frame.fileSteps());
       if (written != ProjectWrite::Written)
         qCWarning(logStore).noquote() << "saving the project to" << target << "failed:"
                                       << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
       switch (written) {
         case ProjectWrite::Written:
-          ProjectState::file = target;
+          project.setFile(target);
           frame.setWindowTitle(target);
           frame.setSaveEnabled(false);
-          ProjectState::modified = false;
+          project.setModified(false);
           RememberUnsavedWork(false);
           return SaveOutcome::Saved;
         case ProjectWrite::AccessDenied:
@@ -319,13 +320,13 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
 
 void MainWindow::startNewProject() {
   guarded("startNewProject", kModule, [&] {
-    if (ProjectState::modified) {
+    if (project_.modified()) {
       const MessageAnswer answer =
           showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
       if (answer == MessageAnswer::Cancel) return;
-      const QString before = ProjectState::file;
+      const QString before = project_.file();
       if (answer == MessageAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-        if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
+        if (!project_.database()) OpenProject(project_, before.isEmpty() ? AppPaths::workFile() : before);
         return;
       }
     }
@@ -340,16 +341,17 @@ namespace {
 // name), No lets them go, Cancel keeps everything. True when the caller may
 // go on.
 bool keepOrSaveUnsavedWork(MainWindow& frame) {
+  Project& project = frame.project();
   const MessageAnswer answer =
       showMessageBox("Do you Want to Save the Existing Project", MessageButtons::YesNoCancel, MessageIcon::Question);
   if (answer == MessageAnswer::Cancel) return false;
   if (answer == MessageAnswer::Yes) {
-    const QString before = ProjectState::file;
+    const QString before = project.file();
     if (SaveProjectTo(frame, false) != SaveOutcome::Saved) {
-      if (!ProjectDatabase()) OpenProject(before.isEmpty() ? AppPaths::workFile() : before);
+      if (!project.database()) OpenProject(project, before.isEmpty() ? AppPaths::workFile() : before);
       return false;
     }
-    OpenProject(ProjectState::file);
+    OpenProject(project, project.file());
   }
   return true;
 }
@@ -358,7 +360,7 @@ bool keepOrSaveUnsavedWork(MainWindow& frame) {
 
 void MainWindow::chooseAndOpenProject() {
   guarded("chooseAndOpenProject", kModule, [&] {
-    if (ProjectState::modified && !keepOrSaveUnsavedWork(*this)) return;
+    if (project_.modified() && !keepOrSaveUnsavedWork(*this)) return;
     runProjectCommand(ProjectCommand::Open, false, true, QString());
   });
 }
@@ -371,7 +373,7 @@ void MainWindow::saveProject() {
 
 void MainWindow::showOpenedProject(OpenedProject how) {
   guarded("showOpenedProject", kModule, [&] {
-    ProjectState::modified = false;
+    project_.setModified(false);
     // A resumed working copy keeps its mark: its changes are still in no file.
     if (how != OpenedProject::Resumed) RememberUnsavedWork(false);
     switch (how) {
@@ -380,25 +382,32 @@ void MainWindow::showOpenedProject(OpenedProject how) {
         setSaveEnabled(false);
         break;
       case OpenedProject::FromFile:
-        setCaption(ProjectState::file);
+        setCaption(project_.file());
         setSaveEnabled(false);
         break;
       case OpenedProject::Resumed:
+        // Its changes are still in no project file, yet it has no name.
+        project_.setModified(true);
         setCaption(QString());
         setSaveEnabled(true);
-        ProjectState::modified = true;
         break;
     }
-    AppendPageLayout();
+    AppendPageLayout(project_.db());
     loadDesigner();
   });
 }
 
 void MainWindow::markModified() {
-  ProjectState::modified = true;
   RememberUnsavedWork(true);
-  setCaption(sameFile(ProjectState::file, AppPaths::workFile()) ? QString("New Project *")
-                                                                   : ProjectState::file + " *");
+  // Every change shows in the caption, the first one through the project's signal.
+  if (project_.modified())
+    showModified();
+  else
+    project_.setModified(true);
+}
+
+void MainWindow::showModified() {
+  setCaption(sameFile(project_.file(), AppPaths::workFile()) ? QString("New Project *") : project_.file() + " *");
   setSaveEnabled(true);
 }
 
@@ -411,7 +420,7 @@ void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
 void MainWindow::loadDesigner() {
   unloadDesigner();
-  SetUnits(view_);
+  SetUnits(project_.db(), view_);
   if (designerFactory_) designer_ = designerFactory_(*this);
   if (!designer_) return;
   connectDesigner();

@@ -19,6 +19,7 @@
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
+#include "store/Project.h"
 #include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
 #include "web/ErrorReportDialog.h"
@@ -129,7 +130,8 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     if (services.installErrorReportWindow) services.installErrorReportWindow(*program->errorReporter);
     if (services.runUpdateCheck && services.runUpdateCheck()) return nullptr;
 
-    program->mainWindow = std::make_unique<MainWindow>(project, keepWorkingCopy);
+    program->project = std::make_unique<Project>();
+    program->mainWindow = std::make_unique<MainWindow>(*program->project, project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
     frame->viewSettings().setZoomFactor(zoomFactor);
     frame->setDesignerFactory(services.makeDesigner);

@@ -13,6 +13,7 @@ class ErrorReporter;
 class InstanceLock;
 
 class MainWindow;
+class Project;
 
 // What start-up asks of the pieces around it. The program's own come from
 // standardStartupServices(); tests hand startProgram their own.
@@ -31,12 +32,14 @@ struct StartupServices {
 // the label designer.
 StartupServices standardStartupServices();
 
-// The running program: its single-instance lock and main window. Null from
+// The running program: its single-instance lock, open project and main window. Null from
 // startProgram when start-up ended the program.
 struct RunningProgram {
   // Goes last: what the others report on their way out still gets told.
   std::unique_ptr<ErrorReporter> errorReporter;
   std::unique_ptr<InstanceLock> instanceLock;
+  // Outlives the main window, which works on it.
+  std::unique_ptr<Project> project;
   std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();
 };

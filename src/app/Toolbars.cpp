@@ -13,6 +13,7 @@
 #include <map>
 
 #include "app/MainWindow.h"
+#include "store/Project.h"
 #include "app/ToolbarButton.h"
 #include "base/ThemeColours.h"
 #include "datasource/Refresh.h"
@@ -175,7 +176,7 @@ void MainWindow::buildToolbars() {
       // Shown only for a connection that does not refresh by itself.
       {.strip = Strip::Project, .control = Control::Button, .name = "refreshButton", .button = &W::refreshButton_,
        .caption = "Refresh Data", .picture = "refresh", .place = {8850, 30, 1155, 885}, .shown = false,
-       .click = [](W&) { refreshImportNow(); }},
+       .click = [](W& w) { refreshImportNow(w.project_.database()); }},
 
       // The print preview's toolbar.
       {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .button = &W::printButton_,
@@ -232,7 +233,7 @@ void MainWindow::buildToolbars() {
        .place = {3990, 30, 1155, 885}, .enabled = false, .click = [](W& w) { w.mode_.enterPreview(); }},
       {.strip = Strip::Design, .control = Control::Button, .name = "saveAsImageButton",
        .button = &W::saveAsImageButton_, .caption = "Save as Image", .picture = "image", .place = {5130, 30, 1155, 885},
-       .enabled = false, .click = [](W& w) { saveAsImage(&w); }},
+       .enabled = false, .click = [](W& w) { saveAsImage(w.project_, &w); }},
       {.strip = Strip::Design, .control = Control::Caption, .name = "itemSelectorCaption", .caption = "Select By Name",
        .place = {6600, 90, 2865, 285}, .points = 9.75},
       {.strip = Strip::Design, .control = Control::ComboBox, .name = "itemSelector", .place = {6600, 360, 3105, 360},

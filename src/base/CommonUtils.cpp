@@ -56,9 +56,8 @@ void AppendTextToFile(const QString& filePath, const QString& text) {
   if (file.write(bytes) != bytes.size()) throw AppError(61, "Disk full: " + filePath);
 }
 
-bool projectTableExists(const QString& tableName) {
+bool projectTableExists(Database* db, const QString& tableName) {
   return guarded("projectTableExists", "CommonUtils", false, [&] {
-    Database* db = ProjectDatabase();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable not set: no project is open.");
     return db->tableExists(tableName);
   });

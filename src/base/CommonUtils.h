@@ -8,6 +8,8 @@ class QWidget;
 
 namespace lorvane {
 
+class Database;
+
 // True when a file or folder of that path exists; false for "".
 bool fileExists(const QString& path);
 // True when the file was deleted.
@@ -18,8 +20,9 @@ bool IsPathWritable(const QString& path);
 // Appends `text` and CR LF, creating the file when missing. Throws AppError
 // on failure: the caller reports it.
 void AppendTextToFile(const QString& filePath, const QString& text);
-// True when the open project database has a table of that name, case ignored.
-bool projectTableExists(const QString& tableName);
+// True when the project database `db` has a table of that name, case
+// ignored; reported when no project is open (null).
+bool projectTableExists(Database* db, const QString& tableName);
 // True when the element of a control array is loaded.
 bool ControlExists(const QObject* control);
 // Splits an &H00BBGGRR colour into its three lowest bytes.

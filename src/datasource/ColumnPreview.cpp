@@ -25,7 +25,7 @@ int px(double twips) { return static_cast<int>(twips / kTwipsPerScreenPixel); }
 
 }  // namespace
 
-ColumnPreview::ColumnPreview(QWidget* parent) : QDialog(parent) {
+ColumnPreview::ColumnPreview(Database* projectDb, QWidget* parent) : QDialog(parent), projectDb_(projectDb) {
   setObjectName("ColumnPreview");
   setWindowTitle(" ");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -42,7 +42,7 @@ ColumnPreview::ColumnPreview(QWidget* parent) : QDialog(parent) {
 
 bool ColumnPreview::fillValues(const QString& requestedColumn) {
   return guarded("fillValues", "ColumnPreview", true, [&] {
-    Database* db = ProjectDatabase();
+    Database* db = projectDb_;
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const QString dataSource = db->tableName(table::kDataSource);
     if (dataSource.isEmpty()) {
@@ -99,9 +99,10 @@ QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QP
   return {x, y};
 }
 
-void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn) {
+void previewColumnValues(Database* projectDb, QWidget* callerWindow, QWidget* callerButton,
+                         const QString& requestedColumn) {
   guarded("previewColumnValues", "ColumnPreview", [&] {
-    auto window = std::make_unique<ColumnPreview>(callerWindow);
+    auto window = std::make_unique<ColumnPreview>(projectDb, callerWindow);
     applyAppIcon(window.get());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->size() : QSize(1024, 768);

@@ -9,12 +9,15 @@ class QTableWidget;
 
 namespace lorvane {
 
+class Database;
+
 // A small window that shows the first 20 values (rows marked for printing,
 // in row order) of one imported column under the column's name.
 class ColumnPreview : public QDialog {
   Q_OBJECT
  public:
-  explicit ColumnPreview(QWidget* parent = nullptr);
+  // The values come from the project database `projectDb` (null: none open).
+  explicit ColumnPreview(Database* projectDb, QWidget* parent = nullptr);
 
   QTableWidget* valueGrid() const { return valueGrid_; }
 
@@ -29,6 +32,7 @@ class ColumnPreview : public QDialog {
 
  private:
   void fitColumn();
+  Database* projectDb_;
   QTableWidget* valueGrid_ = nullptr;
 };
 
@@ -41,6 +45,7 @@ QPoint columnPreviewPosition(const QPoint& buttonPos, int buttonHeight, const QP
 
 // The "Preview" button of a property dialog: shows the first values of
 // `requestedColumn` modally under the button.
-void previewColumnValues(QWidget* callerWindow, QWidget* callerButton, const QString& requestedColumn);
+void previewColumnValues(Database* projectDb, QWidget* callerWindow, QWidget* callerButton,
+                         const QString& requestedColumn);
 
 }  // namespace lorvane

@@ -413,8 +413,7 @@ ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::f
 
 }  // namespace
 
-Database& openProjectDatabase() {
-  Database* db = ProjectDatabase();
+Database& openProjectDatabase(Database* db) {
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
   return *db;
 }
@@ -466,13 +465,12 @@ QString fitFieldValue(const QString& rawValue) {
 ImportStop* ImportStop::current() { return currentImportStop; }
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
-ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent, bool* failureShown,
-                        const std::function<void(const QString&)>& status) {
+ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
+                        bool* failureShown, const std::function<void(const QString&)>& status) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
   if (failureShown) *failureShown = false;
   try {
-    Database* db = ProjectDatabase();
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+    Database* db = &openProjectDatabase(projectDb);
 
     std::optional<DBConnectionRow> row = readConnection(*db);
     if (row && row->AutoRefresh == 0 && !force) return ImportResult::Imported;

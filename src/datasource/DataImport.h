@@ -30,7 +30,7 @@ struct DBConnectionRow {
 };
 
 // The project's open database; throws error 3420 when there is none.
-Database& openProjectDatabase();
+Database& openProjectDatabase(Database* db);
 
 // The connection row, or nothing when the project has none (or no table).
 std::optional<DBConnectionRow> readConnection(Database& db);
@@ -60,7 +60,7 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 // `failureShown`, when given, tells whether the import has already shown
 // the failure itself (an unexpected error, a missing workbook): a caller
 // then shows no message of its own, so that one failure gives one message.
-ImportResult importRows(ImportProgress progress, QString& errorMessage, bool force, bool silent,
+ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
                         bool* failureShown = nullptr, const std::function<void(const QString&)>& status = {});
 
 // A column name from a source made fit for the project table: blanks at the

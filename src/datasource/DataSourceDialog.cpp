@@ -168,11 +168,11 @@ bool readTableSource(const DataSourceDialog::SourcePages& pages, TableSourceKind
 
 // Shows a stored table source on its page: the list from its cache
 // (`connectionType`'s) with the table chosen, or the SQL text.
-void restoreTableSource(const DataSourceDialog::SourcePages& pages, ConnectionKind connectionType, bool fromTable,
-                        const QString& source) {
+void restoreTableSource(Database* projectDb, const DataSourceDialog::SourcePages& pages, ConnectionKind connectionType,
+                        bool fromTable, const QString& source) {
   pages.tabs->setCurrentIndex(fromTable ? 0 : 1);
   if (fromTable)
-    restoreSourceList(connectionType, pages.tableBox, source);
+    restoreSourceList(projectDb, connectionType, pages.tableBox, source);
   else
     setPlainText(pages.sqlBox, source);
 }
@@ -190,7 +190,7 @@ SequenceDialog& sequenceDialog() {
 
 }  // namespace
 
-DataSourceDialog::DataSourceDialog(QWidget* parent) : QDialog(parent) {
+DataSourceDialog::DataSourceDialog(Database* projectDb, QWidget* parent) : QDialog(parent), projectDb_(projectDb) {
   setObjectName("DataSourceDialog");
   setWindowTitle("Connection Settings");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
@@ -443,7 +443,7 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
       default:
         return false;
     }
-    writeConnection(openProjectDatabase(), row);
+    writeConnection(openProjectDatabase(projectDb_), row);
     return true;
   });
 }
@@ -467,7 +467,7 @@ void DataSourceDialog::autoSave() {
 
 void DataSourceDialog::loadConnection() {
   handle("loadConnection", [this] {
-    const std::optional<DBConnectionRow> stored = readConnection(openProjectDatabase());
+    const std::optional<DBConnectionRow> stored = readConnection(openProjectDatabase(projectDb_));
     if (!stored) return;
     // Setting each control runs its handler, which may rewrite the row:
     // keep the stored values to read from.
@@ -489,15 +489,15 @@ void DataSourceDialog::loadConnection() {
       }
       case ConnectionKind::Workbook:
         workbookFileBox_->setText(row.DataSource);
-        restoreSourceList(ConnectionKind::Workbook, sheetBox_, row.TableSource);
+        restoreSourceList(projectDb_, ConnectionKind::Workbook, sheetBox_, row.TableSource);
         sheetFirstRowNamesBox_->setChecked(row.FirstRowFieldNames);
         break;
       case ConnectionKind::Access:
         accessFileBox_->setText(row.DataSource);
         accessPasswordBox_->setText(row.Password);
         if (row.TableSourceType != TableSourceKind::None)
-          restoreTableSource(accessPages(), ConnectionKind::Access, row.TableSourceType != TableSourceKind::Sql,
-                             row.TableSource);
+          restoreTableSource(projectDb_, accessPages(), ConnectionKind::Access,
+                             row.TableSourceType != TableSourceKind::Sql, row.TableSource);
         break;
       case ConnectionKind::Odbc:
         if (!row.ConnectionString.isEmpty()) {
@@ -509,7 +509,7 @@ void DataSourceDialog::loadConnection() {
           dsnUserBox_->setText(row.Username);
           dsnPasswordBox_->setText(row.Password);
         }
-        restoreTableSource(odbcPages(), ConnectionKind::Odbc, row.TableSourceType == TableSourceKind::Table,
+        restoreTableSource(projectDb_, odbcPages(), ConnectionKind::Odbc, row.TableSourceType == TableSourceKind::Table,
                            row.TableSource);
         break;
       default:
@@ -535,11 +535,11 @@ void DataSourceDialog::showImportedRows() {
   try {
     clearGrid();
     QString message;
-    Database* db = ProjectDatabase();
+    Database* db = projectDb_;
     const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
       if (panel) panel->setText(text);
     };
-    if (importRows(ImportProgress::ConnectionStatus, message, true, false, nullptr, statusLine) ==
+    if (importRows(projectDb_, ImportProgress::ConnectionStatus, message, true, false, nullptr, statusLine) ==
             ImportResult::Imported &&
         db && db->tableExists(table::kDataSource)) {
       Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
@@ -696,7 +696,7 @@ void DataSourceDialog::browseWorkbook() {
       takeFile(workbookFileBox_, path);
       autoSave();
     }
-    fillSheetList(path, sheetBox_);
+    fillSheetList(projectDb_, path, sheetBox_);
   });
 }
 
@@ -714,7 +714,7 @@ void DataSourceDialog::browseAccessFile() {
 
 void DataSourceDialog::connectAccess() {
   handle("connectAccess", [this] {
-    fillAccessTableList(accessFileBox_->text(), accessPasswordBox_->text(), accessTableBox_);
+    fillAccessTableList(projectDb_, accessFileBox_->text(), accessPasswordBox_->text(), accessTableBox_);
     autoSave();
   });
 }
@@ -727,7 +727,7 @@ void DataSourceDialog::connectOdbc() {
     tab.dsn = dsnBox_->text();
     tab.username = dsnUserBox_->text();
     tab.password = dsnPasswordBox_->text();
-    fillOdbcTableList(tab, odbcTableBox_);
+    fillOdbcTableList(projectDb_, tab, odbcTableBox_);
     autoSave();
   });
 }
@@ -749,7 +749,7 @@ void DataSourceDialog::confirmChoice() {
       showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    clearOtherSourceCaches(kindOfTab(sourceTypeTabs_->currentIndex()));
+    clearOtherSourceCaches(projectDb_, kindOfTab(sourceTypeTabs_->currentIndex()));
     done(QDialog::Accepted);
   });
 }
@@ -792,9 +792,9 @@ bool DataSourceDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-bool showDataSourceDialog(QWidget* parent) {
-  return guarded("showDataSourceDialog", "DataSourceDialog", false, [parent] {
-    DataSourceDialog dialog(parent);
+bool showDataSourceDialog(Database* projectDb, QWidget* parent) {
+  return guarded("showDataSourceDialog", "DataSourceDialog", false, [projectDb, parent] {
+    DataSourceDialog dialog(projectDb, parent);
     applyAppIcon(&dialog);
     runModal(dialog);
     return dialog.result() == QDialog::Accepted;

@@ -19,6 +19,8 @@ class QTableWidget;
 
 namespace lorvane {
 
+class Database;
+
 // "Connection Settings": chooses the project's data source. Every edit that
 // completes a valid choice replaces the connection row at once (the
 // auto-save); edits that change what would be imported also refresh the
@@ -31,7 +33,8 @@ class DataSourceDialog : public QDialog {
   // The delimiter buttons of the text-file tab, in their order.
   enum class Delimiter { Comma, Tab, Semicolon, Space, Other };
 
-  explicit DataSourceDialog(QWidget* parent = nullptr);
+  // Edits the connection of the project database `projectDb` (null: none open).
+  explicit DataSourceDialog(Database* projectDb, QWidget* parent = nullptr);
   ~DataSourceDialog() override;
 
   // Validates the active tab and, when valid, replaces the connection row.
@@ -103,6 +106,7 @@ class DataSourceDialog : public QDialog {
   void reject() override;
 
  private:
+  Database* projectDb_;
   void buildTextTab(QWidget* page);
   void buildExcelTab(QWidget* page);
   void buildAccessTab(QWidget* page);
@@ -165,6 +169,6 @@ class DataSourceDialog : public QDialog {
 };
 
 // Loads the dialog, shows it modally; true when the user confirmed with OK.
-bool showDataSourceDialog(QWidget* parent = nullptr);
+bool showDataSourceDialog(Database* projectDb, QWidget* parent = nullptr);
 
 }  // namespace lorvane

@@ -19,16 +19,17 @@ bool isFixedField(const QString& name) {
 
 }  // namespace
 
-ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFailed, bool silent) {
+ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool reimport, bool& importFailed,
+                           bool silent) {
   ImportResult result = ImportResult::NoConnection;
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProjectDatabase();
+    Database& db = openProjectDatabase(projectDb);
     if (!db.tableExists(table::kDataSource)) reimport = true;
     if (reimport) {
       QString message;
       bool shown = false;
-      result = importRows(ImportProgress::Hidden, message, false, silent, &shown);
+      result = importRows(projectDb, ImportProgress::Hidden, message, false, silent, &shown);
       if (result != ImportResult::Imported) {
         if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
         importFailed = true;
@@ -54,18 +55,18 @@ ImportResult readFieldList(QStringList& fieldList, bool reimport, bool& importFa
   }
 }
 
-bool fieldExists(const QString& fieldName) {
+bool fieldExists(Database* projectDb, const QString& fieldName) {
   return guarded("fieldExists", "FieldLists", false, [&] {
-    Database& db = openProjectDatabase();
+    Database& db = openProjectDatabase(projectDb);
     const QString name = db.tableName(table::kDataSource);
     if (name.isEmpty()) return false;
     return !db.columnName(name, fieldName).isEmpty();
   });
 }
 
-bool validDataExists() {
+bool validDataExists(Database* projectDb) {
   return guarded("validDataExists", "FieldLists", false, [&] {
-    Database& db = openProjectDatabase();
+    Database& db = openProjectDatabase(projectDb);
     if (!db.tableExists(table::kDataSource)) return false;
     const char* const queries[] = {
         R"(SELECT 1 FROM "History" INNER JOIN "BarcodeProperties" ON "History"."ID" = "BarcodeProperties"."ID")"

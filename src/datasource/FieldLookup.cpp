@@ -27,10 +27,10 @@ class WaitCursor {
 
 }  // namespace
 
-QString lookupFirstRowValue(const QString& text) {
+QString lookupFirstRowValue(Database* projectDb, const QString& text) {
   return guarded("firstRowValue", "FieldLookup", QString(), [&] {
     WaitCursor wait;
-    Database* db = ProjectDatabase();
+    Database* db = projectDb;
     if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const QString dataSource = db->tableName("DataSource");
     if (dataSource.isEmpty() || !text.contains('{')) return text;

@@ -8,22 +8,22 @@
 
 namespace lorvane {
 
-void refreshImportedRows(bool force, const std::function<void()>& openConnectionDialog) {
+void refreshImportedRows(Database* projectDb, bool force, const std::function<void()>& openConnectionDialog) {
   guarded("refreshImportedRows", "MainWindow", [&] {
-    if (!validDataExists()) return;
+    if (!validDataExists(projectDb)) return;
     QString message;
     bool shown = false;
-    if (importRows(ImportProgress::Hidden, message, force, false, &shown) == ImportResult::Imported) return;
+    if (importRows(projectDb, ImportProgress::Hidden, message, force, false, &shown) == ImportResult::Imported) return;
     if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
     if (openConnectionDialog) openConnectionDialog();
   });
 }
 
-void refreshImportNow() {
+void refreshImportNow(Database* projectDb) {
   SetScreenMousePointer(MousePointer::Hourglass);
   QString message;
   bool shown = false;
-  importRows(ImportProgress::Hidden, message, true, false, &shown);
+  importRows(projectDb, ImportProgress::Hidden, message, true, false, &shown);
   SetScreenMousePointer(MousePointer::Default);
   if (!shown && !message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
 }

@@ -4,16 +4,18 @@
 
 namespace lorvane {
 
+class Database;
+
 // Before the print preview and a scan-to-print: when the design takes data
 // from the imported rows, import again (unless the connection does not
 // refresh by itself and `force` is false). A failed import is shown
 // as "(11) - " & message and `openConnectionDialog` (when given) opens the
 // connection dialog so that the user can mend the source; the caller then
 // goes on with whatever rows there are.
-void refreshImportedRows(bool force, const std::function<void()>& openConnectionDialog = {});
+void refreshImportedRows(Database* projectDb, bool force, const std::function<void()>& openConnectionDialog = {});
 
 // The main window's "Refresh Data" button: a forced import; its message, if
 // any, is shown as it stands.
-void refreshImportNow();
+void refreshImportNow(Database* projectDb);
 
 }  // namespace lorvane

@@ -66,10 +66,10 @@ QString currentNumber(QString* description) {
 
 }  // namespace
 
-void fillSheetList(const QString& path, QComboBox* sheetBox) {
+void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProjectDatabase();
+    Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillSheetNamesCombo);
     if (sheetBox) {
       const QSignalBlocker quiet(sheetBox);
@@ -105,10 +105,10 @@ OdbcTarget odbcTabTarget(const OdbcTabSettings& tab) {
   return target;
 }
 
-void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
+void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProjectDatabase();
+    Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillDSNTableNamesCombo);
     if (odbcTableBox) {
       const QSignalBlocker quiet(odbcTableBox);
@@ -132,12 +132,12 @@ void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
   }
 }
 
-void fillAccessTableList(const QString& path, const QString& password, QComboBox* accessTableBox) {
+void fillAccessTableList(Database* projectDb, const QString& path, const QString& password, QComboBox* accessTableBox) {
   // The reader opens Access files read-only and needs no password.
   Q_UNUSED(password);
   guarded("fillAccessTableList", "DataSourceDialog", [&] {
     SetScreenMousePointer(MousePointer::Hourglass);
-    Database& db = openProjectDatabase();
+    Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (fileExists(path)) {
       AccessDatabase access(path);
@@ -153,13 +153,13 @@ void fillAccessTableList(const QString& path, const QString& password, QComboBox
   });
 }
 
-void restoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected) {
+void restoreSourceList(Database* projectDb, ConnectionKind connectionType, QComboBox* list, const QString& selected) {
   const char* table = connectionType == ConnectionKind::Workbook ? table::kFillSheetNamesCombo
                       : connectionType == ConnectionKind::Access ? table::kFillAccessTablesAndQueriesCombo
                       : connectionType == ConnectionKind::Odbc   ? table::kFillDSNTableNamesCombo
                                                                  : nullptr;
   if (!table || !list) return;
-  Database& db = openProjectDatabase();
+  Database& db = openProjectDatabase(projectDb);
   {
     const QSignalBlocker quiet(list);
     list->clear();
@@ -182,9 +182,9 @@ void restoreSourceList(ConnectionKind connectionType, QComboBox* list, const QSt
   list->setCurrentIndex(chosen);
 }
 
-void clearOtherSourceCaches(ConnectionKind connectionType) {
+void clearOtherSourceCaches(Database* projectDb, ConnectionKind connectionType) {
   using enum ConnectionKind;
-  Database& db = openProjectDatabase();
+  Database& db = openProjectDatabase(projectDb);
   Transaction step(db);
   if (connectionType == Workbook || connectionType == Odbc) emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
   if (connectionType == Workbook || connectionType == Access) emptyCache(db, table::kFillDSNTableNamesCombo);

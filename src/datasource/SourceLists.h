@@ -9,6 +9,8 @@ class QComboBox;
 
 namespace lorvane {
 
+class Database;
+
 // The drop-down lists of the connection dialog that show what a source
 // holds, each mirrored in a one-column project table so that the dialog can
 // show it again without opening the source. Each filler empties its table
@@ -16,7 +18,7 @@ namespace lorvane {
 
 // The worksheets of the workbook at `path`. A missing file empties the list
 // and its table quietly; a file that cannot be read shows "(8) - " and why.
-void fillSheetList(const QString& path, QComboBox* sheetBox);
+void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox);
 
 // What the ODBC tab of the connection dialog holds.
 struct OdbcTabSettings {
@@ -32,21 +34,21 @@ struct OdbcTabSettings {
 OdbcTarget odbcTabTarget(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
 // connection string or DSN; "(10) - " and why when the source cannot be read.
-void fillOdbcTableList(const OdbcTabSettings& tab, QComboBox* odbcTableBox);
+void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox);
 
 // The tables (item data 1) and then the queries (item data 2) of the Access
 // database at `path`, without the engine's own objects. A missing file
 // empties the table but leaves the list.
-void fillAccessTableList(const QString& path, const QString& password, QComboBox* accessTableBox);
+void fillAccessTableList(Database* projectDb, const QString& path, const QString& password, QComboBox* accessTableBox);
 
 // Fills `list` from the cache table of a workbook, Access or ODBC
 // connection, with the Access entries' kind (TableSourceKind's number) as
 // item data, and selects the last entry equal to `selected` (none when there
 // is none).
-void restoreSourceList(ConnectionKind connectionType, QComboBox* list, const QString& selected);
+void restoreSourceList(Database* projectDb, ConnectionKind connectionType, QComboBox* list, const QString& selected);
 
 // Empties the caches of the source types other than `connectionType`; a
 // text file keeps them all.
-void clearOtherSourceCaches(ConnectionKind connectionType);
+void clearOtherSourceCaches(Database* projectDb, ConnectionKind connectionType);
 
 }  // namespace lorvane

@@ -14,6 +14,7 @@
 #include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -30,7 +31,7 @@ void LabelDesigner::refreshEditMenu() {
       enableEditEntries(false, false, false);
       return;
     }
-    const EditMenuState state = editMenuState();
+    const EditMenuState state = editMenuState(history_.project().db());
     QAction* undo = action("undoAction");
     undo->setText(state.undoCaption);
     undo->setEnabled(state.undoEnabled);

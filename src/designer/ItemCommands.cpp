@@ -16,6 +16,7 @@
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -48,11 +49,13 @@ void LabelDesigner::copySelection() {
       if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(selectedItemId(), static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), static_cast<int>(*kind),
+                                PropertyTable(static_cast<long>(*kind)));
         label_->copyToClipboard();
         setItemBordersVisible(true);
       } else if (kind) {
-        SaveToClipboardTextfile(selectedItemId(), static_cast<int>(*kind), PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), static_cast<int>(*kind),
+                                PropertyTable(static_cast<long>(*kind)));
         selectedItem->copyToClipboard();
       }
     }
@@ -86,7 +89,7 @@ void LabelDesigner::deleteSelection() {
 
 void LabelDesigner::pasteItem() {
   guarded(QStringLiteral("pasteItem"), kModule, [&] {
-    discardRedoSnapshots();
+    discardRedoSnapshots(history_.project().db());
     if (frame_) frame_->markModified();
     PasteRoom room;
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture})

@@ -19,6 +19,7 @@
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -125,7 +126,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
 
 void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, const QString& description) {
   guarded(QStringLiteral("recordItemChange"), kModule, [&] {
-    discardRedoSnapshots();
+    discardRedoSnapshots(history_.project().db());
     if (frame_) frame_->markModified();
     if (!updatedItem) throw AppError(91, QStringLiteral("Object variable not set"));
     const std::optional<ItemKind> kind = kindOf(updatedItem);

@@ -16,7 +16,9 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 
 namespace lorvane {
@@ -174,7 +176,7 @@ long LabelDesigner::reloadItems() {
     const int count = list ? list->count() : 0;
     if (count == 2) {
       // A label without items holds nothing worth asking about.
-      ProjectState::modified = false;
+      history_.project().setModified(false);
       RememberUnsavedWork(false);
     }
     const bool hasItems = count > 2;

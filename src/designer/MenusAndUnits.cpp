@@ -13,6 +13,8 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
+#include "store/EditHistory.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -78,7 +80,7 @@ void LabelDesigner::exitProgram() {
 
 void LabelDesigner::useMillimetres() {
   guarded(QStringLiteral("useMillimetres"), kModule, [&] {
-    UpdateUnits(view_, QStringLiteral("mm"));
+    UpdateUnits(history_.project().db(), view_, QStringLiteral("mm"));
     showUnitChecks();
     reloadItems();
     relayout();
@@ -87,7 +89,7 @@ void LabelDesigner::useMillimetres() {
 
 void LabelDesigner::useInches() {
   guarded(QStringLiteral("useInches"), kModule, [&] {
-    UpdateUnits(view_, QStringLiteral("in"));
+    UpdateUnits(history_.project().db(), view_, QStringLiteral("in"));
     showUnitChecks();
     reloadItems();
     relayout();

@@ -29,6 +29,7 @@
 #include "base/CommonUtils.h"
 #include "web/HelpIcon.h"
 #include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -338,7 +339,7 @@ void BarcodePropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     values_.sourceType = storedValue(ValueSource::DataField);
     const QString reference = binding().fieldReference();
-    showValue(reference, lookupFirstRowValue(reference));
+    showValue(reference, lookupFirstRowValue(recordStoreDatabase(), reference));
     refreshWhenVisible();
   });
 }

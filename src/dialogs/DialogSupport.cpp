@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "base/SessionState.h"
 #include "store/DesignReader.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -42,7 +43,7 @@ void setListIndex(QComboBox* list, int index) {
 }
 
 QString latestFixedText(const QString& table, const QString& index) {
-  Database* db = ProjectDatabase();
+  Database* db = recordStoreDatabase();
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
   bool whole = false;
   const qlonglong number = index.toLongLong(&whole);

@@ -22,13 +22,14 @@
 #include "base/SessionState.h"
 #include "store/FontNameList.h"
 #include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
 namespace {
 
 Database& projectDatabase() {
-  Database* db = ProjectDatabase();
+  Database* db = recordStoreDatabase();
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
   return *db;
 }

@@ -7,12 +7,13 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/ColumnPreview.h"
 #include "items/ItemWidget.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent) {
   if (services && services->showConnectionDialog) return services->showConnectionDialog(parent);
-  return showDataSourceDialog(parent);
+  return showDataSourceDialog(recordStoreDatabase(), parent);
 }
 
 void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,
@@ -20,7 +21,7 @@ void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, 
   if (services && services->showColumnPreview)
     services->showColumnPreview(dialog, button, column);
   else
-    previewColumnValues(dialog, button, column);
+    previewColumnValues(recordStoreDatabase(), dialog, button, column);
 }
 
 qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint32 initial) {
@@ -33,7 +34,7 @@ qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint
 int readColumnNames(QStringList& names, bool rereadColumns, bool noMessages) {
   QStringList fields;
   bool failed = false;
-  const ImportResult result = readFieldList(fields, rereadColumns, failed, noMessages);
+  const ImportResult result = readFieldList(recordStoreDatabase(), fields, rereadColumns, failed, noMessages);
   names.clear();
   if (result == ImportResult::Imported)
     for (const QString& f : fields)

@@ -30,6 +30,7 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -323,7 +324,7 @@ void TextPropertiesDialog::applyFieldChoice() {
     values_.sourceType = storedValue(ValueSource::DataField);
     const QString reference = binding().fieldReference();
     values_.value = reference;
-    shownText_ = lookupFirstRowValue(reference);
+    shownText_ = lookupFirstRowValue(recordStoreDatabase(), reference);
     showValues();
   });
 }

@@ -237,6 +237,7 @@ QImage PictureItem::pictureFor(const QString& location) {
 
 void PictureItem::setPictureLocation(const QString& Value) {
   guarded(QStringLiteral("PictureLocation"), kModule, [&] {
+    redrawFailed_ = false;
     values_.location = Value;
     if (!acceptedPicturePath(Value)) {
       usePlaceholder();
@@ -257,7 +258,7 @@ void PictureItem::setPictureLocation(const QString& Value) {
       }
       redrawSurface();
     }
-    if (!ProjectState::pictureRenderFailed) redrawSurface();
+    if (!redrawFailed_) redrawSurface();
   });
 }
 
@@ -309,7 +310,7 @@ void PictureItem::redrawSurface() {
                         TwipsToPixels(storedHeight_ - z, screenTwipsPerPixelY()));
     update();
   } catch (...) {
-    ProjectState::pictureRenderFailed = true;
+    redrawFailed_ = true;
     ReportError(QStringLiteral("resizeWindow"), kModule);
   }
 }
@@ -318,7 +319,7 @@ void PictureItem::windowResized() {
   try {
     resizeSurface();
   } catch (...) {
-    ProjectState::pictureRenderFailed = true;
+    redrawFailed_ = true;
     ReportError(QStringLiteral("resizeWindow"), kModule);
     return;
   }

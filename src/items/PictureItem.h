@@ -79,6 +79,9 @@ class PictureItem : public ItemWidget {
   // The border frame in pixels and its line width.
   QRect borderRect() const { return borderRect_; }
   int borderLineWidth() const { return borderWidth_; }
+  // Drawing the surface failed since the picture was last set (the failure
+  // was reported once).
+  bool redrawFailed() const { return redrawFailed_; }
 
  protected:
   void windowResized() override;
@@ -103,6 +106,7 @@ class PictureItem : public ItemWidget {
   QImage picture_;
   QSizeF natural_;
   bool placeholder_ = false;
+  bool redrawFailed_ = false;
   QImage surface_;
   bool borderVisible_ = true;
   int borderWidth_ = 1;

@@ -24,6 +24,7 @@
 #include "base/SessionState.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -31,8 +32,8 @@ namespace {
 
 const QString kModule = QStringLiteral("LabelRenderer");
 
-Database& openProject() {
-  Database* db = ProjectDatabase();
+Database& openProject(Project* project) {
+  Database* db = project ? project->database() : nullptr;
   if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
   return *db;
 }
@@ -136,10 +137,13 @@ struct LabelRenderer::Frame {
 
 LabelRenderer::LabelRenderer() : screenTppX_(ScreenTwipsPerPixelX()), screenTppY_(ScreenTwipsPerPixelY()) {}
 
+LabelRenderer::LabelRenderer(Project& project) : LabelRenderer() { project_ = &project; }
+
 LabelRenderer::~LabelRenderer() = default;
 
 void LabelRenderer::beginRun() {
   inRun_ = true;
+  pictureFailed_ = false;
   design_.reset();
 }
 
@@ -199,10 +203,10 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
   return *design_;
 }
 
-QStringList LabelRenderer::dataColumns() { return design(openProject()).columns; }
+QStringList LabelRenderer::dataColumns() { return design(openProject(project_)).columns; }
 
 std::optional<LabelRow> LabelRenderer::readRow(long count) {
-  Database& db = openProject();
+  Database& db = openProject(project_);
   Design& d = design(db);
   if (count == -1 || d.table.isEmpty()) return std::nullopt;
   return readMarkedRow(db, d.table, d.columns, count);
@@ -235,7 +239,7 @@ class LabelRenderer::CallRun {
 QImage LabelRenderer::renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi) {
   CallRun call(*this);
   return guarded(QStringLiteral("renderLabel"), kModule, QImage(), [&] {
-    if (!ProjectDatabase()) return renderRow(fromTempCopies, nullptr, missingFieldMessage, customDpi);
+    if (!project_->database()) return renderRow(fromTempCopies, nullptr, missingFieldMessage, customDpi);
     const std::optional<LabelRow> row = readRow(count);
     return renderRow(fromTempCopies, row ? &*row : nullptr, missingFieldMessage, customDpi);
   });
@@ -272,7 +276,7 @@ QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QStrin
       image.setDotsPerMeterY(qRound(customDpi / 0.0254));
       return image;
     };
-    Database* db = detached_ ? nullptr : ProjectDatabase();
+    Database* db = detached_ ? nullptr : project_->database();
     if (!db && !detached_) {
       QImage blank = canvas(canvasSize_);
       blank.fill(Qt::white);
@@ -317,8 +321,8 @@ void LabelRenderer::report(const QString& procedure, const QString& module) {
 std::function<void()> LabelRenderer::takeDeferredReport() { return std::exchange(deferredReport_, {}); }
 
 std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
-  Design& d = design(openProject());
-  auto copy = std::make_unique<LabelRenderer>();
+  Design& d = design(openProject(project_));
+  std::unique_ptr<LabelRenderer> copy(new LabelRenderer());
   copy->detached_ = true;
   copy->canvasSize_ = canvasSize_;
   copy->screenTppX_ = screenTppX_;
@@ -361,7 +365,7 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
     frame.baseY = 15 + labelTopTwips;
     frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
     frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
-    return drawItems(design(openProject()), frame, row, missingFieldMessage);
+    return drawItems(design(openProject(project_)), frame, row, missingFieldMessage);
   });
 }
 
@@ -424,7 +428,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
           TextItem::fontRefused();
         else if (!deferredReport_)
           deferredReport_ = [] { TextItem::fontRefused(); };
-        if (!frame.print && !detached_) ProjectState::pictureRenderFailed = false;
+        if (!frame.print && !detached_) pictureFailed_ = false;
         return false;
       }
       try {
@@ -440,7 +444,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
-        if (!frame.print && !detached_) ProjectState::pictureRenderFailed = false;
+        if (!frame.print && !detached_) pictureFailed_ = false;
         return false;
       }
     } else if (item.kind() == ItemKind::Picture) {
@@ -448,8 +452,8 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
       const QImage& picture = pictureOf(
           d, temp ? PictureItem::TempPicturePath(item.index()) : std::get<PictureValues>(item.values).location);
       // A picture item that failed to draw elsewhere stops the label image.
-      if (!frame.print && !detached_ && ProjectState::pictureRenderFailed) {
-        ProjectState::pictureRenderFailed = false;
+      if (!frame.print && !detached_ && pictureFailed_) {
+        pictureFailed_ = false;
         return false;
       }
       try {
@@ -460,6 +464,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
                         QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY));
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
+        if (!frame.print && !detached_) pictureFailed_ = true;
         return false;
       }
     }

@@ -16,6 +16,8 @@ class QPrinter;
 
 namespace lorvane {
 
+class Project;
+
 class Database;
 
 // A printer page being drawn: the painter on the printer (its origin is the
@@ -44,7 +46,8 @@ PrintTarget printTargetFor(QPrinter& printer, QPainter& painter);
 // is read once and every label of the run is drawn from it.
 class LabelRenderer {
  public:
-  LabelRenderer();
+  // `project` is the open project whose label is drawn; it outlives the renderer.
+  explicit LabelRenderer(Project& project);
   ~LabelRenderer();
   LabelRenderer(const LabelRenderer&) = delete;
   LabelRenderer& operator=(const LabelRenderer&) = delete;
@@ -96,6 +99,7 @@ class LabelRenderer {
   std::optional<QString> drawnValue(ItemKind kind, int index) const;
 
  private:
+  LabelRenderer();  // a copy for another thread
   void report(const QString& procedure, const QString& module);
   struct Item;
   struct Design;
@@ -106,12 +110,16 @@ class LabelRenderer {
   const QImage& pictureOf(Design& d, const QString& path);
   static void buildEngine(Item& item);
 
+  Project* project_ = nullptr;  // null in a copy for another thread
   std::unique_ptr<Design> design_;
   bool inRun_ = false;
   // A copy for another thread: it draws from its own design and never
   // reads the project or tells the user.
   bool detached_ = false;
   std::function<void()> deferredReport_;
+  // A picture of this run failed to draw: the next label image with a
+  // picture stops short once.
+  bool pictureFailed_ = false;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;
   double screenTppY_ = 15;

@@ -7,6 +7,7 @@
 #include "datasource/Refresh.h"
 #include "items/PictureItem.h"
 #include "output/SheetPreview.h"
+#include "store/Project.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
@@ -32,12 +33,12 @@ void clearTempFolder() {
   PictureItem::DeleteTempPictures();
 }
 
-PreviewMode::PreviewMode(const ViewSettings& view) : view_(view) {}
+PreviewMode::PreviewMode(Project& project, const ViewSettings& view) : project_(project), view_(view) {}
 PreviewMode::~PreviewMode() = default;
 
 SheetPreview* PreviewMode::loadPreview(const QString& scannedCode) {
   QWidget* parent = hooks_.documentArea ? hooks_.documentArea() : nullptr;
-  preview_ = std::make_unique<SheetPreview>(view_, parent);
+  preview_ = std::make_unique<SheetPreview>(project_, view_, parent);
   preview_->hide();
   PreviewHooks& h = preview_->hooks();
   h.setMainWindowEnabled = hooks_.setMainWindowEnabled;
@@ -62,7 +63,7 @@ void PreviewMode::enterPreview() {
     if (hooks_.refreshImport)
       hooks_.refreshImport(false);
     else
-      refreshImportedRows(false);
+      refreshImportedRows(project_.database(), false);
     call(hooks_.saveTempPictures);
     call(hooks_.showDesigner, false);
     // The designer toolbar goes first; the project toolbar follows once the

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace lorvane {
 
+class Project;
+
 class SheetPreview;
 class ViewSettings;
 struct PageNavigator;
@@ -52,13 +54,15 @@ struct PreviewModeHooks {
 // main window connects its preview toolbar to these handlers.
 class PreviewMode {
  public:
+  // `project` is the open project the preview shows; it outlives the mode.
   // The preview windows made here show lengths in the unit of `view`.
-  explicit PreviewMode(const ViewSettings& view);
+  PreviewMode(Project& project, const ViewSettings& view);
   ~PreviewMode();
   PreviewMode(const PreviewMode&) = delete;
   PreviewMode& operator=(const PreviewMode&) = delete;
 
   PreviewModeHooks& hooks() { return hooks_; }
+  Project& project() const { return project_; }
 
   void enterPreview();
   void leavePreview();
@@ -88,6 +92,7 @@ class PreviewMode {
   void unloadPreview();
 
  private:
+  Project& project_;
   void layOutPage(long page);
 
   const ViewSettings& view_;

@@ -24,6 +24,7 @@
 #include "base/ConfirmBox.h"
 #include "store/DesignReader.h"
 #include "store/SheetLayoutStore.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -129,7 +130,7 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
     const double paperWidth = caps.physicalWidth * caps.twipsPerPixelX;
     const double paperHeight = caps.physicalHeight * caps.twipsPerPixelY;
 
-    Database* db = ProjectDatabase();
+    Database* db = preview.project().database();
     if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
     if (const std::optional<SheetLayoutValues> layout = readSheetLayout(*db)) {
       const double leftMargin = layout->leftMargin;
@@ -186,7 +187,7 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
         });
       }
     } readAcrossRun(*db);
-    SheetRenderer sheet;
+    SheetRenderer sheet(preview.project());
     sheet.setLayout(preview.sheetLayout());
     sheet.setFeedback(preview.runFeedback());
     const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.copiesBox()->text())));

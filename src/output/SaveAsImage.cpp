@@ -34,6 +34,7 @@
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "base/ProgressPopup.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -326,7 +327,7 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
-void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
+void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   DisabledWhileRunning disabled(mainWindow);
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
@@ -351,14 +352,14 @@ void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
     }
 
     QString message;
-    importRows(ImportProgress::Hidden, message, true, false);
+    importRows(project.database(), ImportProgress::Hidden, message, true, false);
 
     const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
     // The design is read once for the whole run.
     auto startCompiler = [&] {
       if (compiler) return;
-      compiler = std::make_unique<LabelRenderer>();
+      compiler = std::make_unique<LabelRenderer>(project);
       compiler->beginRun();
     };
     auto render = [&](std::int32_t id, const LabelRow* row) {
@@ -369,8 +370,8 @@ void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer) {
       return compiler->renderRow(false, row, errDescription, resolution);
     };
 
-    Database* db = ProjectDatabase();
-    if (validDataExists() && db) {
+    Database* db = project.database();
+    if (validDataExists(db) && db) {
       const QString table = db->tableName(QStringLiteral("DataSource"));
       const qint64 count = countMarkedRows(*db, table);
       if (count == 0) {

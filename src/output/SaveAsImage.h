@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace lorvane {
 
+class Project;
+
 // The "Resolution" dialog of Save as Image. Loading it asks for the file
 // name and type in the save dialog and fills the resolution list; the list
 // is only shown for the types that carry a resolution (not WMF or GIF).
@@ -79,6 +81,6 @@ QString imageEnding(const QString& chosenType);
 // printing, or one of the label without data; "Seq.txt" beside them lists
 // the first column of a source without a header row. `mainWindow` is
 // disabled while it runs.
-void saveAsImage(QWidget* mainWindow, const SaveAsImageHooks& renderer = {});
+void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer = {});
 
 }  // namespace lorvane

@@ -11,6 +11,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "base/CommonUtils.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -34,15 +35,15 @@ void ScanToPrint::keyTyped(int keyAscii) {
         setBuffer(current + QChar(keyAscii));
       }
     } else if (!hooks_.printPreviewEnabled || hooks_.printPreviewEnabled()) {
-      if (!fieldExists(QStringLiteral("barcode"))) {
+      if (!fieldExists(previewMode_.project().database(), QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
       } else {
         printScannedCode(buffer());
         setBuffer(QString());
         // The filter of one scan never carries over to the next output.
-        if (projectTableExists(QStringLiteral("Datasource")) && ProjectDatabase())
-          markEveryRow(*ProjectDatabase());
+        Database* db = previewMode_.project().database();
+        if (projectTableExists(db, QStringLiteral("Datasource")) && db) markEveryRow(*db);
       }
     }
   });
@@ -54,7 +55,7 @@ void ScanToPrint::printScannedCode(const QString& code) {
   if (hooks_.refreshImport)
     hooks_.refreshImport(false);
   else
-    refreshImportedRows(false);
+    refreshImportedRows(previewMode_.project().database(), false);
   SheetPreview* preview = previewMode_.loadPreview(code);
   // Null: the user has just been told that the copies column is not valid.
   if (!preview) {

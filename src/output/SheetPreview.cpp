@@ -30,6 +30,7 @@
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 #include "store/SheetLayoutStore.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
@@ -40,15 +41,16 @@ constexpr long kNoLastPosition = 9000000;
 const QColor kOutlineColour(0xE0, 0xE0, 0xE0);
 const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
 
-Database& openProject() {
-  Database* db = ProjectDatabase();
+Database& openProject(Project& project) {
+  Database* db = project.database();
   if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
   return *db;
 }
 
 }  // namespace
 
-SheetPreview::SheetPreview(const ViewSettings& view, QWidget* parent) : QWidget(parent), view_(view) {
+SheetPreview::SheetPreview(Project& project, const ViewSettings& view, QWidget* parent)
+    : QWidget(parent), project_(project), view_(view) {
   setObjectName(QStringLiteral("SheetPreview"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -90,18 +92,18 @@ void SheetPreview::useManipulationMenu(QMenu* menu) {
 
 bool SheetPreview::prepareSheet() {
   return guarded(QStringLiteral("prepareSheet"), kModule, true, [&] {
-    Database& db = openProject();
+    Database& db = openProject(project_);
     // A scanned code leaves only the rows carrying it printable.
     bool numeric = false;
     scanFilter.trimmed().toDouble(&numeric);
     if (numeric && !scanFilter.trimmed().isEmpty()) {
-      if (!fieldExists(QStringLiteral("barcode"))) {
+      if (!fieldExists(&db, QStringLiteral("barcode"))) {
         showMessageBox(QStringLiteral("You can only make use of this function if you've got a column with name Barcode"),
                MessageButtons::OK, MessageIcon::Information);
         // The preview still opens, on every row.
         return true;
       }
-      if (projectTableExists(QStringLiteral("Datasource"))) {
+      if (projectTableExists(&db, QStringLiteral("Datasource"))) {
         markOnlyRowsWith(db, db.columnName(table::kDataSource, QStringLiteral("Barcode")), scanFilter);
       }
     }
@@ -142,7 +144,7 @@ bool SheetPreview::prepareSheet() {
 
 void SheetPreview::runPageSetup() {
   guarded(QStringLiteral("showPageSetup"), QStringLiteral("MainWindow"), [&] {
-    if (ShowPageSetup(view_, this, [this] { emit pageLayoutChanged(); })) {
+    if (ShowPageSetup(project_, view_, this, [this] { emit pageLayoutChanged(); })) {
       pageNumber = 1;
       layOutSheet(ChangedPosition::None);
     }
@@ -154,8 +156,8 @@ void SheetPreview::runPageSetup() {
 bool SheetPreview::layOutSheet(ChangedPosition changed) {
   bool result = false;
   return guarded(QStringLiteral("layOutSheet"), kModule, false, [&] {
-    Database& db = openProject();
-    if (!hasSheetLayout(db)) AppendPageLayout();
+    Database& db = openProject(project_);
+    if (!hasSheetLayout(db)) AppendPageLayout(db);
     hideHighlight();
     setGeometry(0, 0, TwipsToPixels(CanvasExtent(), tppX_), TwipsToPixels(CanvasExtent(), tppY_));
 
@@ -212,7 +214,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
-  if (!renderer_) renderer_ = std::make_unique<SheetRenderer>();
+  if (!renderer_) renderer_ = std::make_unique<SheetRenderer>(project_);
   SheetRenderer& renderer = *renderer_;
   // Every layout sees the project as it is now: rows taken out, a new import.
   renderer.reset();
@@ -288,9 +290,9 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
 
 void SheetPreview::clearPrintingPositions() {
   guarded(QStringLiteral("clearPrintingPositions"), kModule, [&] {
-    Database& db = openProject();
+    Database& db = openProject(project_);
     lorvane::clearPrintingPositions(db);
-    if (validDataExists()) keepEveryRow(db);
+    if (validDataExists(&db)) keepEveryRow(db);
   });
 }
 
@@ -397,7 +399,7 @@ void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
       endManipulation();
       return;
     }
-    Database& db = openProject();
+    Database& db = openProject(project_);
     switch (manipulationMode) {
       case Manipulation::ChooseFirstPosition:
         setStartLabel(db, hoverSlot_);

@@ -15,6 +15,8 @@ class QMenu;
 
 namespace lorvane {
 
+class Project;
+
 class SheetRenderer;
 class ViewSettings;
 struct PrintTarget;
@@ -51,9 +53,11 @@ struct PageNavigator {
 class SheetPreview : public QWidget {
   Q_OBJECT
  public:
-  // Page Setup and the print command's margin questions show lengths in
-  // the display unit of `view`.
-  explicit SheetPreview(const ViewSettings& view, QWidget* parent = nullptr);
+  // `project` is the open project whose sheet is shown; it outlives the
+  // preview. Page Setup and the print command's margin questions show
+  // lengths in the display unit of `view`.
+  SheetPreview(Project& project, const ViewSettings& view, QWidget* parent = nullptr);
+  Project& project() const { return project_; }
   ~SheetPreview() override;
   const ViewSettings& viewSettings() const { return view_; }
 
@@ -169,6 +173,7 @@ class SheetPreview : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  Project& project_;
   void paintSheet(QPainter& painter, const QRect& clip) const;
   void dropStaleSlots(qint32 stamp);
   void setMainEnabled(bool enabled);

@@ -10,13 +10,14 @@
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "store/ProjectSchema.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
 namespace {
 
-Database& openProject() {
-  Database* db = ProjectDatabase();
+Database& openProject(Project& project) {
+  Database* db = project.database();
   if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
   return *db;
 }
@@ -39,7 +40,9 @@ struct SheetRenderer::RunState {
   std::unique_ptr<RowStream> rows;
 };
 
-SheetRenderer::SheetRenderer() : labels_(std::make_unique<LabelRenderer>()) { labels_->beginRun(); }
+SheetRenderer::SheetRenderer(Project& project) : project_(project), labels_(std::make_unique<LabelRenderer>(project)) {
+  labels_->beginRun();
+}
 
 SheetRenderer::~SheetRenderer() = default;
 
@@ -52,7 +55,7 @@ void SheetRenderer::reset() {
 SheetRenderer::RunState& SheetRenderer::state(Database& db) {
   if (state_) return *state_;
   auto s = std::make_unique<RunState>();
-  s->hasData = validDataExists();
+  s->hasData = validDataExists(&db);
   if (s->hasData) {
     const QString table = db.tableName(table::kDataSource);
     if (table.isEmpty()) throw AppError(3078, QStringLiteral("The table 'DataSource' cannot be found."));
@@ -83,7 +86,7 @@ void SheetRenderer::progressDone() {
 bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& succeeded) {
   setMainEnabled(false);
   try {
-    Database& db = openProject();
+    Database& db = openProject(project_);
     // A layout made outside a run sees the project as it is now.
     RunState& run = state(db);
     hasData_ = run.hasData;

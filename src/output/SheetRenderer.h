@@ -12,6 +12,8 @@
 
 namespace lorvane {
 
+class Project;
+
 class Database;
 
 // The sheet as plain values: where the labels sit on the paper (twips from
@@ -68,7 +70,8 @@ struct SheetFeedback {
 // the renderer is made or reset; the rows are read page by page.
 class SheetRenderer {
  public:
-  SheetRenderer();
+  // `project` is the open project whose sheet is drawn; it outlives the renderer.
+  explicit SheetRenderer(Project& project);
   ~SheetRenderer();
   SheetRenderer(const SheetRenderer&) = delete;
   SheetRenderer& operator=(const SheetRenderer&) = delete;
@@ -92,6 +95,7 @@ class SheetRenderer {
   LabelRenderer& labels() { return *labels_; }
 
  private:
+  Project& project_;
   struct RunState;
   RunState& state(Database& db);
   void setMainEnabled(bool enabled);

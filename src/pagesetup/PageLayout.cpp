@@ -8,7 +8,6 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/DesignReader.h"
 #include "store/SheetLayoutStore.h"
 
@@ -42,10 +41,10 @@ double fittingCount(double margin, double spacing, double size) {
 
 }  // namespace
 
-void AppendPageLayout() {
+void AppendPageLayout(Database& database) {
   guarded("AppendPageLayout", "PageLayout", [&] {
-    Database* db = ProjectDatabase();
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+    Database* db = &database;
+    if (!db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
 
     double labelWidth = 0;
     double labelHeight = 0;

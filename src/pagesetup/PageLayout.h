@@ -2,6 +2,8 @@
 
 namespace lorvane {
 
+class Database;
+
 // Width and height of the design canvas and of the preview window, and the
 // paper size of a default sheet layout, in twips.
 constexpr long CanvasExtent() { return 100000; }
@@ -12,6 +14,6 @@ constexpr long CanvasExtent() { return 100000; }
 // CanvasExtent() square, portrait. A row count or column count that is not
 // above 0 becomes the number of labels that fit on that paper, at least 1.
 // A table that already has its row is left as it is. Errors are reported.
-void AppendPageLayout();
+void AppendPageLayout(Database& db);
 
 }  // namespace lorvane

@@ -25,6 +25,7 @@
 #include "base/SessionState.h"
 #include "base/ViewSettings.h"
 #include "base/CommonUtils.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "store/SheetLayoutStore.h"
 
@@ -143,9 +144,10 @@ void PageHighlight::paintEvent(QPaintEvent*) {
   p.fillPath(outline, QBrush(QColor(224, 224, 224), Qt::BDiagPattern));
 }
 
-PageSetupDialog::PageSetupDialog(const ViewSettings& view, QWidget* parent)
+PageSetupDialog::PageSetupDialog(Project& project, const ViewSettings& view, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
+      project_(project),
       view_(view) {
   setObjectName("PageSetupDialog");
   setWindowTitle("Page Setup");
@@ -238,7 +240,7 @@ void PageSetupDialog::fillBoxes() {
     const long long dontShow = RoundToLong(leadingNumber(readSetting(kSection, kDontShow, "0")));
     dontShowBox_->setChecked(dontShow != 0);
 
-    Database* db = ProjectDatabase();
+    Database* db = project_.database();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     // A damaged table shows the boxes up to its first missing column.
     QStringList missing;
@@ -300,7 +302,7 @@ void PageSetupDialog::reject() { discardChanges(); }
 
 void PageSetupDialog::saveSheet() {
   guarded("saveSheet", kModule, [&] {
-    Database* db = ProjectDatabase();
+    Database* db = project_.database();
     if (!db || !db->isOpen()) throw AppError(91, "Object variable or With block variable not set");
     auto twips = [&](Box b) { return std::fabs(leadingNumber(boxes_[b]->text())) * view_.unitFactor(); };
     auto count = [&](Box b) { return leadingNumber(boxes_[b]->text()); };
@@ -314,7 +316,7 @@ void PageSetupDialog::saveSheet() {
     layout.cols = count(Cols);
     // An orientation list left without a choice keeps the stored code.
     if (saveSheetSetup(*db, layout, orientationBox_->currentIndex() < 0)) {
-      ProjectState::modified = true;
+      project_.setModified(true);
       emit layoutChanged();
     }
   });
@@ -369,8 +371,9 @@ void PageSetupDialog::showEvent(QShowEvent* e) {
   }
 }
 
-bool ShowPageSetup(const ViewSettings& view, QWidget* parent, const std::function<void()>& layoutChanged) {
-  PageSetupDialog dialog(view, parent);
+bool ShowPageSetup(Project& project, const ViewSettings& view, QWidget* parent,
+                   const std::function<void()>& layoutChanged) {
+  PageSetupDialog dialog(project, view, parent);
   if (layoutChanged) QObject::connect(&dialog, &PageSetupDialog::layoutChanged, &dialog, layoutChanged);
   applyAppIcon(&dialog);
   runModal(dialog);

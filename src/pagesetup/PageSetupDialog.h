@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace lorvane {
 
+class Project;
 class ViewSettings;
 
 // One of the highlights over the sheet-corner picture: light green with a
@@ -40,8 +41,9 @@ class PageSetupDialog : public QDialog {
   // The six boxes, in the order they are checked by OK.
   enum Box { TopMargin, LeftMargin, VerticalSpacing, HorizontalSpacing, Rows, Cols, BoxCount };
 
-  // Lengths are shown and read in the display unit of `view`.
-  explicit PageSetupDialog(const ViewSettings& view, QWidget* parent = nullptr);
+  // `project` is the open project whose sheet the dialog edits; lengths are
+  // shown and read in the display unit of `view`.
+  PageSetupDialog(Project& project, const ViewSettings& view, QWidget* parent = nullptr);
 
   QComboBox* orientationBox() const { return orientationBox_; }
   QLineEdit* box(Box b) const { return boxes_[b]; }
@@ -83,6 +85,7 @@ class PageSetupDialog : public QDialog {
   void reject() override;
 
  private:
+  Project& project_;
   void startEditing();
   void storeDontShowChoice();
   void showHighlights(Box b, bool visible);
@@ -101,7 +104,7 @@ class PageSetupDialog : public QDialog {
 // user confirmed it with OK (the sheet may have changed: redraw the canvas
 // or lay the preview out again from page 1). `layoutChanged` runs when OK
 // changed the stored layout.
-bool ShowPageSetup(const ViewSettings& view, QWidget* parent = nullptr,
+bool ShowPageSetup(Project& project, const ViewSettings& view, QWidget* parent = nullptr,
                    const std::function<void()>& layoutChanged = {});
 
 // Should the print preview open Page Setup before its first page? True

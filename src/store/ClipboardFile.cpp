@@ -12,6 +12,7 @@
 #include "base/CommonUtils.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
+#include "store/Project.h"
 #include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
@@ -102,9 +103,9 @@ QString UnescapeClipboardValue(const QString& value) {
   return text;
 }
 
-bool SaveToClipboardTextfile(long entryId, int itemType, const QString& propertyTable) {
+bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QString& propertyTable) {
   return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const TableDefinition* definition = ProjectTable(propertyTable);
     if (!definition || !propertyTable.endsWith("Properties", Qt::CaseInsensitive))
       throw AppError(errnum::kTableNotFound, "'" + propertyTable + "' is not a property table.");
@@ -182,7 +183,7 @@ bool CheckIfClipboardFileExists(QString& pasteCaption) {
 bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
                    PastedEntry& pasted) {
   return guarded("PasteNewEntry", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    Database& db = history.project().db();
     bool ok = false;
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
     if (!ok) throw AppError(13, "Type mismatch");
@@ -236,7 +237,7 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
       WriteScope scope(db);
       const long id = insertRecord(type, row);
       // A failed recording has reported itself; the record goes with it.
-      if (!addHistoryEntry(type, id, "Paste " + itemKindName(kind))) return false;
+      if (!addHistoryEntry(db, type, id, "Paste " + itemKindName(kind))) return false;
       scope.commit();
     }
     pasted = {kind, newIndex};

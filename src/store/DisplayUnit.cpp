@@ -13,10 +13,9 @@ namespace lorvane {
 
 namespace {
 
-Database& projectDatabase() {
-  Database* db = ProjectDatabase();
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
+Database& openDatabase(Database& db) {
+  if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return db;
 }
 
 // A stored Value counts only when it is a number as a whole.
@@ -38,9 +37,9 @@ bool numericValue(const QVariant& value, double& number) {
 
 }  // namespace
 
-void SetUnits(ViewSettings& view) {
+void SetUnits(Database& database, ViewSettings& view) {
   try {
-    Recordset rs = projectDatabase().query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
+    Recordset rs = openDatabase(database).query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
     if (rs.recordCount() == 0) return;
     double factor = 0;
     const QString name = rs.value("Units").toString();
@@ -57,10 +56,10 @@ void SetUnits(ViewSettings& view) {
   }
 }
 
-void UpdateUnits(ViewSettings& view, const QString& unitName) {
+void UpdateUnits(Database& database, ViewSettings& view, const QString& unitName) {
   try {
     writeSetting("Units", "Default", unitName);
-    Database& db = projectDatabase();
+    Database& db = openDatabase(database);
     Transaction transaction(db);
     db.execute(R"(UPDATE "Units" SET "Active" = 0)");
     db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {unitName});
@@ -69,11 +68,11 @@ void UpdateUnits(ViewSettings& view, const QString& unitName) {
     ReportError("UpdateUnits", "DisplayUnit");
     return;
   }
-  SetUnits(view);
+  SetUnits(database, view);
 }
 
-bool ActivateDefaultUnit() {
-  Database& db = projectDatabase();
+bool ActivateDefaultUnit(Database& database) {
+  Database& db = openDatabase(database);
   if (!db.scalar(R"(SELECT 1 FROM "Units" WHERE "Active" = 1 LIMIT 1)").isNull()) return false;
   db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {readSetting("Units", "Default", "mm")});
   return true;

@@ -6,6 +6,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/ItemRecordStore.h"
+#include "store/Project.h"
 #include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 
@@ -16,6 +17,12 @@ namespace {
 const char* const kModule = "LabelDesigner";
 
 // Highest snapshot number, 0 in an empty history.
+// The connection an operation works on; a closed one is no project.
+Database& openDatabase(Database& db) {
+  if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return db;
+}
+
 long highestSnapshot(Database& db) { return db.scalar(R"(SELECT max("Group") FROM "History")").toLongLong(); }
 
 // Marks no row current. Only the current rows are touched, so the cost does
@@ -38,7 +45,7 @@ void discardRedoTail(Database& db) {
 
 // Makes `target` the current snapshot when it exists. Only the rows of the
 // current snapshot and of the target are written, both found by index.
-bool moveBookmarkTo(Database& db, long target) {
+bool moveBookmarkAt(Database& db, long target) {
   if (target <= 0) return false;
   if (db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(target)}).isNull())
     return false;
@@ -50,9 +57,9 @@ bool moveBookmarkTo(Database& db, long target) {
 }
 
 long moveBookmark(Database& db, long step) {
-  const long current = currentSnapshot();
+  const long current = currentSnapshot(db);
   if (current == 0) return 0;
-  return moveBookmarkTo(db, current + step) ? current + step : 0;
+  return moveBookmarkAt(db, current + step) ? current + step : 0;
 }
 
 QString descriptionOf(Database& db, long group) {
@@ -62,9 +69,9 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription) {
+bool addHistoryEntry(Database& database, long itemType, long itemId, const QString& entryDescription) {
   return guarded("addHistoryEntry", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    Database& db = openDatabase(database);
     WriteScope scope(db);
     const long source = highestSnapshot(db);
     const long group = source + 1;
@@ -87,9 +94,9 @@ bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription
   });
 }
 
-bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QString& entryDescription) {
+bool replaceHistoryEntry(Database& database, long entryId, long newItemId, long newOrder, const QString& entryDescription) {
   return guarded("replaceHistoryEntry", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    Database& db = openDatabase(database);
     WriteScope scope(db);
     const long source = highestSnapshot(db);
     const long group = source + 1;
@@ -110,9 +117,9 @@ bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QStr
   });
 }
 
-bool deleteHistoryEntry(long entryId, const QString& entryDescription) {
+bool deleteHistoryEntry(Database& database, long entryId, const QString& entryDescription) {
   return guarded("deleteHistoryEntry", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    Database& db = openDatabase(database);
     {
       WriteScope scope(db);
       discardRedoTail(db);
@@ -130,9 +137,9 @@ bool deleteHistoryEntry(long entryId, const QString& entryDescription) {
   });
 }
 
-bool discardRedoSnapshots() {
+bool discardRedoSnapshots(Database& database) {
   return guarded("discardRedoSnapshots", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    Database& db = openDatabase(database);
     WriteScope scope(db);
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
       // An empty history uses no record at all.
@@ -160,9 +167,9 @@ bool discardRedoSnapshots() {
   });
 }
 
-bool deleteUnusedRecords() {
+bool deleteUnusedRecords(Database& database) {
   return guarded("deleteUnusedRecords", kModule, false, [&]() -> bool {
-    Database& db = OpenProjectDatabase();
+    Database& db = openDatabase(database);
     WriteScope scope(db);
     for (int type = 1; type <= 4; ++type)
       db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
@@ -173,17 +180,17 @@ bool deleteUnusedRecords() {
   });
 }
 
-long currentSnapshot() {
-  return OpenProjectDatabase().scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
+long currentSnapshot(Database& database) {
+  return openDatabase(database).scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }
 
-EditMenuState editMenuState() {
+EditMenuState editMenuState(Database& database) {
   EditMenuState state;
   state.undoCaption = "Can't Undo";
   state.redoCaption = "Can't Redo";
   try {
-    Database& db = OpenProjectDatabase();
-    const long current = currentSnapshot();
+    Database& db = openDatabase(database);
+    const long current = currentSnapshot(db);
     if (current == 0) return state;
     if (!db.scalar(R"(SELECT 1 FROM "History" WHERE "Group" = ? LIMIT 1)", {static_cast<qlonglong>(current - 1)})
              .isNull()) {
@@ -203,27 +210,27 @@ EditMenuState editMenuState() {
   return state;
 }
 
-bool moveBookmarkTo(long group) { return moveBookmarkTo(OpenProjectDatabase(), group); }
+bool moveBookmarkTo(Database& database, long group) { return moveBookmarkAt(openDatabase(database), group); }
 
-bool undoSnapshot() {
+bool undoSnapshot(Database& database) {
   return guarded("undoChange", kModule, false, [&]() -> bool {
-    return moveBookmark(OpenProjectDatabase(), -1) != 0;
+    return moveBookmark(openDatabase(database), -1) != 0;
   });
 }
 
-bool redoSnapshot() {
+bool redoSnapshot(Database& database) {
   return guarded("redoChange", kModule, false, [&]() -> bool {
-    return moveBookmark(OpenProjectDatabase(), +1) != 0;
+    return moveBookmark(openDatabase(database), +1) != 0;
   });
 }
 
 bool EditHistory::recordNew(long type, const RecordRow& row, const QString& description) {
-  discardRedoSnapshots();
+  discardRedoSnapshots(project_.db());
   {
-    WriteScope scope(OpenProjectDatabase());
+    WriteScope scope(project_.db());
     const long id = insertRecord(type, row);
     // A failed recording has reported itself; the record goes with it.
-    if (!addHistoryEntry(type, id, description)) return false;
+    if (!addHistoryEntry(project_.db(), type, id, description)) return false;
     scope.commit();
   }
   announceRecorded();
@@ -232,9 +239,9 @@ bool EditHistory::recordNew(long type, const RecordRow& row, const QString& desc
 
 bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, const QString& description) {
   {
-    WriteScope scope(OpenProjectDatabase());
+    WriteScope scope(project_.db());
     const long id = insertRecord(type, row);
-    if (!replaceHistoryEntry(entryId, id, 0, description)) return false;
+    if (!replaceHistoryEntry(project_.db(), entryId, id, 0, description)) return false;
     scope.commit();
   }
   announceRecorded();
@@ -242,33 +249,33 @@ bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, co
 }
 
 bool EditHistory::recordOrder(long entryId, long newOrder, const QString& description) {
-  discardRedoSnapshots();
-  if (!replaceHistoryEntry(entryId, -999, newOrder, description)) return false;
+  discardRedoSnapshots(project_.db());
+  if (!replaceHistoryEntry(project_.db(), entryId, -999, newOrder, description)) return false;
   announceRecorded();
   return true;
 }
 
 bool EditHistory::recordRemoval(long entryId, const QString& description) {
-  if (!deleteHistoryEntry(entryId, description)) return false;
+  if (!deleteHistoryEntry(project_.db(), entryId, description)) return false;
   emit entryRemoved(entryId);
   announceRecorded();
   return true;
 }
 
 void EditHistory::announceRecorded() {
-  const long group = guarded("announceRecorded", kModule, 0L, [&] { return currentSnapshot(); });
+  const long group = guarded("announceRecorded", kModule, 0L, [&] { return currentSnapshot(project_.db()); });
   emit snapshotRecorded(group);
 }
 
 bool EditHistory::undo() {
-  if (!undoSnapshot()) return false;
-  emit bookmarkMoved(guarded("undoChange", kModule, 0L, [&] { return currentSnapshot(); }));
+  if (!undoSnapshot(project_.db())) return false;
+  emit bookmarkMoved(guarded("undoChange", kModule, 0L, [&] { return currentSnapshot(project_.db()); }));
   return true;
 }
 
 bool EditHistory::redo() {
-  if (!redoSnapshot()) return false;
-  emit bookmarkMoved(guarded("redoChange", kModule, 0L, [&] { return currentSnapshot(); }));
+  if (!redoSnapshot(project_.db())) return false;
+  emit bookmarkMoved(guarded("redoChange", kModule, 0L, [&] { return currentSnapshot(project_.db()); }));
   return true;
 }
 

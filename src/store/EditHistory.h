@@ -5,12 +5,14 @@
 
 namespace lorvane {
 
+class Database;
+class Project;
 struct RecordRow;
 
 // The label's edit history: numbered snapshots in History, each row one
 // entry (the label or an item) pointing at an immutable property record, the
 // current snapshot marked by Bookmark, and a description per snapshot in
-// [Group]. Every operation works on ProjectDatabase(), writes in one
+// [Group]. Every operation works on the project database it is given, writes in one
 // transaction (or inside the caller's), reports a failure under its own name
 // and returns false without having changed anything.
 //
@@ -22,29 +24,29 @@ struct RecordRow;
 
 // New current snapshot = the highest one plus an entry for the new property
 // record on top; a label entry (type 4) replaces the old label entry.
-bool addHistoryEntry(long itemType, long itemId, const QString& entryDescription);
+bool addHistoryEntry(Database& db, long itemType, long itemId, const QString& entryDescription);
 
 // New current snapshot = the highest one with the entry entryId pointing at
 // record newItemId, or, when newItemId is -999, with that entry's Order set to
 // newOrder. An unknown entryId gives an unchanged copy.
-bool replaceHistoryEntry(long entryId, long newItemId, long newOrder, const QString& entryDescription);
+bool replaceHistoryEntry(Database& db, long entryId, long newItemId, long newOrder, const QString& entryDescription);
 
 // Discards the snapshots above the current one and records the current one
 // without the entry entryId.
-bool deleteHistoryEntry(long entryId, const QString& entryDescription);
+bool deleteHistoryEntry(Database& db, long entryId, const QString& entryDescription);
 
 // Discards the snapshots above the current one and the property records only
 // they used. Called before every recorded edit. Its cost does not grow with
 // the history; a record saved without any snapshot is left to
 // deleteUnusedRecords.
-bool discardRedoSnapshots();
+bool discardRedoSnapshots(Database& db);
 
 // Removes every property record that no snapshot uses. It reads the whole
 // history: meant for an occasion such as saving, not for every edit.
-bool deleteUnusedRecords();
+bool deleteUnusedRecords(Database& db);
 
 // The current snapshot number, 0 when no snapshot is current.
-long currentSnapshot();
+long currentSnapshot(Database& db);
 
 // Edit-menu state: Undo names the edit that made the current snapshot, Redo
 // the edit that made the next one.
@@ -54,16 +56,16 @@ struct EditMenuState {
   QString redoCaption;
   bool redoEnabled = false;
 };
-EditMenuState editMenuState();
+EditMenuState editMenuState(Database& db);
 
 // Makes snapshot `group` the current one; false when there is no such
 // snapshot. A failure throws, for the caller to report under its own name.
-bool moveBookmarkTo(long group);
+bool moveBookmarkTo(Database& db, long group);
 
 // Move the bookmark to the previous or next snapshot; true when it moved.
 // Nothing else changes: no snapshot is recorded.
-bool undoSnapshot();
-bool redoSnapshot();
+bool undoSnapshot(Database& db);
+bool redoSnapshot(Database& db);
 
 // The edit history as the views of the label see it: every recorded edit and
 // every step of Undo and Redo goes through it, and it tells whoever is
@@ -73,7 +75,10 @@ class EditHistory : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  explicit EditHistory(Project& project, QObject* parent = nullptr) : QObject(parent), project_(project) {}
+
+  // The project whose history this is.
+  Project& project() const { return project_; }
 
   // Recorded edits. Each writes its property record (of kind `type`) and a
   // snapshot together or not at all, and returns false when the snapshot
@@ -106,6 +111,9 @@ class EditHistory : public QObject {
   void snapshotRecorded(long group);
   // Undo or Redo made snapshot `group` the current one.
   void bookmarkMoved(long group);
+
+ private:
+  Project& project_;
 };
 
 }  // namespace lorvane

@@ -12,10 +12,10 @@
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/EditHistory.h"
+#include "store/Project.h"
 #include "store/ProjectRowLimits.h"
 #include "store/StoreDatabase.h"
 #include "store/SchemaUpgrade.h"
@@ -25,11 +25,6 @@ namespace lorvane {
 namespace {
 
 constexpr const char* kModule = "MainWindow";
-
-Database& projectConnection() {
-  static Database db;
-  return db;
-}
 
 bool renameOver(const QString& from, const QString& to) {
   // rename() replaces the target in one step on the same file system.
@@ -72,37 +67,36 @@ bool WorkingCopyHoldsUnsavedWork() {
   return QFileInfo::exists(unsavedWorkMark()) && QFileInfo::exists(AppPaths::workFile());
 }
 
-void closeProjectDatabase() {
-  guarded("closeProjectDatabase", kModule, [&] {
-    Database* db = ProjectDatabase();
-    if (!db) return;
-    setProjectDatabase(nullptr);
-    db->close();
-  });
+void closeProjectDatabase(Project& project) {
+  guarded("closeProjectDatabase", kModule, [&] { project.close(); });
 }
 
-bool OpenProject(const QString& projectPath, bool fromOutside) {
+bool OpenProject(Project& project, const QString& projectPath, bool fromOutside) {
   try {
-    closeProjectDatabase();
-    ProjectState::file = projectPath;
-    Database& db = projectConnection();
+    closeProjectDatabase(project);
+    project.setFile(projectPath);
+    Database& db = project.connection();
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
     UseWorkingCopySettings(db);
-    setProjectDatabase(&db);
+    project.setDatabase(&db);
     // Before the program writes anything (an upgrade step is the first).
     DropTriggersAndViews(db);
-    if (!VersionCheckPassed(CheckProjectVersion(db, [] { closeProjectDatabase(); }))) {
+    // A working copy of another version is removed: the project has no file then.
+    if (!VersionCheckPassed(CheckProjectVersion(db, [&] {
+          project.setFile(QString());
+          closeProjectDatabase(project);
+        }))) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
       return false;
     }
     // Rows the program wrote itself in this run are in range already; a long
     // history is not read again at every save.
     if (fromOutside) BringRowsIntoRange(db);
-    ActivateDefaultUnit();
+    ActivateDefaultUnit(db);
     return true;
   } catch (const AppError& e) {
     if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) {
-      closeProjectDatabase();
+      closeProjectDatabase(project);
       ReportError("OpenProject", kModule, QString(), QString::number(errnum::kNotProjectFile));
     } else {
       ReportError("OpenProject", kModule);
@@ -186,10 +180,10 @@ bool CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
   }
 }
 
-ProjectWrite WriteProjectFile(const QString& target, const ProjectFileSteps& steps) {
+ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps) {
   const QString work = AppPaths::workFile();
   if (!fileExists(work)) return ProjectWrite::NoWorkingCopy;
-  closeProjectDatabase();
+  closeProjectDatabase(project);
   if (!CompactDatabase(work, steps)) return ProjectWrite::Failed;
   QString staged;
   try {
@@ -222,16 +216,16 @@ LabelStockValues LabelStockFromTexts(const QStringList& texts) {
   return v;
 }
 
-void ApplyLabelStock(const LabelStockValues& stock) {
-  Database* db = ProjectDatabase();
-  if (!db) throw AppError(errnum::kGeneric, "No project is open.");
+void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
+  if (!database.isOpen()) throw AppError(errnum::kGeneric, "No project is open.");
+  Database* db = &database;
   WriteScope transaction(*db);
-  if (!discardRedoSnapshots()) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
+  if (!discardRedoSnapshots(*db)) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
   db->execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", )"
               R"("Label Shape", "Locked") VALUES (?, ?, 0, '1', ?, 0))",
               {stock.labelWidth, stock.labelHeight, static_cast<qlonglong>(stock.shape)});
   const long labelId = static_cast<long>(db->lastInsertId());
-  if (!addHistoryEntry(4, labelId, "Add Label"))
+  if (!addHistoryEntry(*db, 4, labelId, "Add Label"))
     throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
   const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");
@@ -248,10 +242,9 @@ void ApplyLabelStock(const LabelStockValues& stock) {
   transaction.commit();
 }
 
-void ClearDataSourceOnResume() {
+void ClearDataSourceOnResume(Database& db) {
   guarded("ClearDataSourceOnResume", kModule, [&] {
-    Database* db = ProjectDatabase();
-    if (db && db->tableExists("DataSource")) db->execute(R"(DELETE FROM "DataSource")");
+    if (db.isOpen() && db.tableExists("DataSource")) db.execute(R"(DELETE FROM "DataSource")");
   });
 }
 

@@ -10,6 +10,7 @@ class QByteArray;
 namespace lorvane {
 
 class Database;
+class Project;
 
 // The project's files. The program never edits a project file in place: it
 // works on the working copy (AppPaths::workFile()); opening copies a project
@@ -18,8 +19,8 @@ class Database;
 // replaced is first written completely beside its target and then renamed
 // over it, so a failure leaves the old file whole.
 
-// Opens the working copy as the project of `projectPath`: sets
-// ProjectState::file, opens the database, drops its triggers and views, runs
+// Opens the working copy as `project`, the project of `projectPath`: sets
+// its file, opens the database, drops its triggers and views, runs
 // the version check and activates the user's default unit when none is
 // active. `fromOutside` says the working copy was just made from a file the
 // program did not write in this run (a project file, the template, the last
@@ -27,9 +28,9 @@ class Database;
 // ProjectRowLimits.h). A file that is no database at all goes to the error
 // reporter as "not a project file", which removes the working copy and
 // starts a new project.
-bool OpenProject(const QString& projectPath, bool fromOutside = false);
+bool OpenProject(Project& project, const QString& projectPath, bool fromOutside = false);
 // Closes the project database, if one is open.
-void closeProjectDatabase();
+void closeProjectDatabase(Project& project);
 
 // The file steps of copying and replacing project files. Each one left empty
 // is the system's own; tests hand in steps that fail.
@@ -58,7 +59,7 @@ bool CompactDatabase(const QString& path, const ProjectFileSteps& steps = {});
 enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed };
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.
-ProjectWrite WriteProjectFile(const QString& target, const ProjectFileSteps& steps = {});
+ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {});
 
 // Label stock values as the new-project command applies them; lengths in
 // twips.
@@ -80,10 +81,10 @@ LabelStockValues LabelStockFromTexts(const QStringList& texts);
 // Starts the label of a new project from a stock: a fresh history with one
 // label record and the snapshot "Add Label", and the sheet layout when the
 // project has none yet. One transaction.
-void ApplyLabelStock(const LabelStockValues& stock);
+void ApplyLabelStock(Database& db, const LabelStockValues& stock);
 
 // Empties the imported rows of a resumed project (in keep-working-copy mode).
-void ClearDataSourceOnResume();
+void ClearDataSourceOnResume(Database& db);
 
 // Whether the working copy holds changes that no project file has. The mark
 // is a file beside the working copy ("Work.trp.unsaved"), so it outlives a

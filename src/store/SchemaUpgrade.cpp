@@ -7,7 +7,6 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 
@@ -262,7 +261,6 @@ VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& clos
 
   showMessageBox("Invalid Project Version", MessageButtons::OK, MessageIcon::Information);
   const QString workingCopy = db.path();
-  ProjectState::file.clear();
   if (closeDataBase)
     closeDataBase();
   else

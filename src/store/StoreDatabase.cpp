@@ -1,12 +1,18 @@
 #include "store/StoreDatabase.h"
 
 #include "platform/AppError.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 
+namespace {
+Database* g_recordStoreDatabase = nullptr;
+}
+
+void setRecordStoreDatabase(Database* db) { g_recordStoreDatabase = db; }
+Database* recordStoreDatabase() { return g_recordStoreDatabase; }
+
 Database& OpenProjectDatabase() {
-  Database* db = ProjectDatabase();
+  Database* db = g_recordStoreDatabase;
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
   return *db;
 }

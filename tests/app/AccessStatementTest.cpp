@@ -52,7 +52,7 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   connection->trigger();
   click(frame.refreshButton());
   const QStringList expected = {"30071|6799", "30110|5999", "30055|5433", "30090|5433"};
-  EXPECT_EQ(importedRows(), expected);
+  EXPECT_EQ(importedRows(fixture.project()), expected);
 
   recorder.onDialog = typeStatement("SELECT * FROM [Asset Items] WHERE Cost > [Price]");
   connection->trigger();
@@ -61,7 +61,7 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   // The import's own box, once: the button does not repeat it.
   const QString refused = "The statement could not be run on the Access database: no such column: Price";
   EXPECT_EQ(recorder.texts().join('\n'), "(3) - " + refused);
-  EXPECT_EQ(importedRows(), expected);
+  EXPECT_EQ(importedRows(fixture.project()), expected);
   frame.shutDown();
 }
 

@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "base/SessionState.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -36,8 +37,6 @@ class AssembledProgram {
  public:
   AssembledProgram() {
     resetDataFolder();
-    ProjectState::file.clear();
-    ProjectState::modified = false;
     writeSetting("Check", "Updates", "1");
     recorder.onDialog = [this](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) {
@@ -55,7 +54,6 @@ class AssembledProgram {
 
   ~AssembledProgram() {
     program_.reset();
-    closeProjectDatabase();
   }
 
   AssembledProgram(const AssembledProgram&) = delete;
@@ -76,10 +74,11 @@ class AssembledProgram {
   void stop() {
     if (program_ && program_->mainWindow) program_->mainWindow->close();
     program_.reset();
-    closeProjectDatabase();
   }
 
   MainWindow& frame() { return *program_->mainWindow; }
+  // The project the running program works on.
+  Project& project() { return *program_->project; }
   LabelDesigner* designer() {
     DesignerWindow* d = frame().designer();
     return d ? qobject_cast<LabelDesigner*>(d->widget()) : nullptr;

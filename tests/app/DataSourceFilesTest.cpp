@@ -52,7 +52,7 @@ TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
   };
   connection->trigger();
   EXPECT_EQ(status, "Done");
-  const QStringList rows = importedRows();
+  const QStringList rows = importedRows(fixture.project());
   ASSERT_EQ(rows.size(), 4);
   EXPECT_EQ(rows[0], QString::fromUtf8("LV000001|Ångström, Björn 1|1.583|4|6.332|LV000001-4|1|#DIV/0!|plain"));
   EXPECT_EQ(rows[1], "LV000002|Say \"hi\"|12.5|2|25|LV000002-2|0|Err:502|two\nlines");
@@ -76,7 +76,7 @@ TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
   };
   connection->trigger();
   EXPECT_EQ(status, "2 lines have more fields than the first line; the extra fields were left out. The first is line 3.");
-  EXPECT_EQ(importedRows(), (QStringList{"Ada|1", "Grace|2", "Linus|3"}));
+  EXPECT_EQ(importedRows(fixture.project()), (QStringList{"Ada|1", "Grace|2", "Linus|3"}));
 
   // A Gnumeric workbook: the results of its formulas.
   recorder.onDialog = [&](QDialog& d) {
@@ -93,7 +93,7 @@ TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
     click(c.okButton());
   };
   connection->trigger();
-  const QStringList book = importedRows();
+  const QStringList book = importedRows(fixture.project());
   ASSERT_EQ(book.size(), 5) << recorder.texts().join('\n').toStdString();
   EXPECT_EQ(book[0], QString::fromUtf8("LV000001|Ångström, Björn 1|1.583|4|6.332|LV000001-4|True|#DIV/0!|plain"));
   EXPECT_EQ(book[4], "LV000005|Last|-3.25|10|-10.8333|last|True|LV000005LV000005|end");

@@ -16,6 +16,7 @@
 #include "app/LabelDesignerWindow.h"
 #include "app/MainWindow.h"
 #include "base/SessionState.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -29,7 +30,6 @@ class DesignerFrameFixture {
  public:
   DesignerFrameFixture() {
     resetDataFolder();
-    ProjectState::file.clear();
     recorder.onDialog = [](QDialog& d) {
       auto& g = dynamic_cast<NewLabelGallery&>(d);
       g.stockTabs()->setCurrentIndex(3);
@@ -42,7 +42,7 @@ class DesignerFrameFixture {
 
   ~DesignerFrameFixture() {
     frame_.reset();
-    closeProjectDatabase();
+    closeProjectDatabase(project_);
   }
 
   DesignerFrameFixture(const DesignerFrameFixture&) = delete;
@@ -50,7 +50,7 @@ class DesignerFrameFixture {
 
   // Opens the main window; its designer, or null when none came up.
   LabelDesigner* load() {
-    frame_ = std::make_unique<MainWindow>();
+    frame_ = std::make_unique<MainWindow>(project_);
     frame_->setDesignerFactory([this](MainWindow& frame) {
       std::unique_ptr<DesignerWindow> made = makeLabelDesigner(frame);
       if (auto* designer = qobject_cast<LabelDesigner*>(made->widget()); designer && onDesigner) onDesigner(*designer);
@@ -61,6 +61,7 @@ class DesignerFrameFixture {
   }
 
   MainWindow& frame() { return *frame_; }
+  Project& project() { return project_; }
 
   // Opens and shows the main window; the menu's "Data Source Connection"
   // command, or null when no designer or no such command came up.
@@ -75,6 +76,8 @@ class DesignerFrameFixture {
   std::function<void(LabelDesigner&)> onDesigner;
 
  private:
+  // The open project, as the program's start makes one; outlives the window.
+  Project project_;
   std::unique_ptr<MainWindow> frame_;
 };
 

@@ -61,7 +61,7 @@ class DesignerMouseTest : public ::testing::Test {
     ASSERT_EQ(designer->selection().item(), designer->text(1));
   }
   MainWindow& frame() { return fixture.frame(); }
-  Database& db() { return *ProjectDatabase(); }
+  Database& db() { return fixture.project().db(); }
   QStringList descriptions() {
     QStringList out;
     const Recordset rs = db().query(R"(SELECT "Group" FROM "Group" ORDER BY "ID")");

@@ -14,6 +14,7 @@
 #include "base/SessionState.h"
 #include "platform/Database.h"
 #include "store/ProjectFiles.h"
+#include "store/Project.h"
 
 namespace lorvane::test {
 
@@ -27,9 +28,9 @@ inline QAction* menuCommand(QMenuBar* bar, const QString& text) {
 }
 
 // The imported rows in "Count" order, each as its source columns joined by "|".
-inline QStringList importedRows() {
+inline QStringList importedRows(Project& project) {
   QStringList out;
-  Recordset rs = ProjectDatabase()->query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
+  Recordset rs = project.db().query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
   for (int r = 0; r < rs.recordCount(); ++r) {
     QStringList cells;
     for (int c = 1; c < rs.columnCount() - 2; ++c) cells << rs.at(r, c).toString();

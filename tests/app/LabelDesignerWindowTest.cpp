@@ -51,7 +51,7 @@ TEST(LabelDesignerWindow, ItemsShowTheLongestMarkedValueOfAField) {
   test::DesignerFrameFixture fixture;
   auto* designer = fixture.load();
   ASSERT_NE(designer, nullptr);
-  Database& db = *ProjectDatabase();
+  Database& db = *fixture.project().database();
   db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "Print Label" INTEGER))");
   db.execute(R"(INSERT INTO "DataSource" VALUES (1, 'abc', 1), (2, 'abcdef', 0), (3, 'ab', 1))");
   EXPECT_EQ(firstRowValue(designer->fieldValues, "{Name}"), "abc");
@@ -85,7 +85,7 @@ TEST(LabelDesignerWindow, OpeningAnEmptyFileKeepsTheLabelInTheDesigner) {
   EXPECT_EQ(frame.windowTitle(), title);
   ASSERT_TRUE(work.open(QIODevice::ReadOnly));
   EXPECT_EQ(work.readAll(), before);
-  ASSERT_NE(ProjectDatabase(), nullptr);
+  ASSERT_NE(fixture.project().database(), nullptr);
   frame.shutDown();
 }
 
@@ -100,7 +100,7 @@ TEST(LabelDesignerWindow, AFullDiskDuringAnEditIsSaidAsSuch) {
   QObject::connect(&errorReporter, &ErrorReporter::reportReady,
                    [&](const ErrorReport& r) { reports << r.frameCaption; });
   // The database may grow no further: the same error as a full disk.
-  Database* db = ProjectDatabase();
+  Database* db = fixture.project().database();
   ASSERT_NE(db, nullptr);
   db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
   for (int i = 0; i < 200 && fixture.recorder.messages.empty() && reports.isEmpty(); ++i)
@@ -123,9 +123,9 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   const QString path = QDir(QFileInfo(AppPaths::workFile()).path()).filePath("bad.tri");
   fixture.recorder.fileNames.push_back(path);
   frame.saveProjectButton()->click();
-  ASSERT_EQ(ProjectState::file, path);
+  ASSERT_EQ(fixture.project().file(), path);
   frame.shutDown();
-  closeProjectDatabase();
+  closeProjectDatabase(fixture.project());
   {
     Database db;
     db.open(path, Database::Mode::ReadWrite);
@@ -143,7 +143,7 @@ TEST(LabelDesignerWindow, BadSizesFromAProjectFileRaiseNoBurstOfBoxes) {
   fixture.frame().openProjectButton()->click();
   ASSERT_NE(fixture.frame().designer(), nullptr);
   fixture.recorder.messages.erase(fixture.recorder.messages.begin());  // the save question
-  EXPECT_EQ(ProjectState::file, path);
+  EXPECT_EQ(fixture.project().file(), path);
   EXPECT_TRUE(reports.isEmpty()) << reports.join("|").toStdString();
   EXPECT_LE(fixture.recorder.messages.size(), 1u) << fixture.recorder.texts().join("|").toStdString();
   fixture.frame().shutDown();

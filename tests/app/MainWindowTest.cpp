@@ -9,6 +9,7 @@
 #include "app/ToolbarButton.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "store/Project.h"
 #include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -19,13 +20,13 @@ namespace {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { test::resetDataFolder(); }
-  void TearDown() override { setProjectDatabase(nullptr); }
   test::PromptRecorder recorder;
+  Project project;
   QStringList calls;
 };
 
 TEST_F(MainWindowTest, SelectorIsSortedAndDrivesTheDesignerSelection) {
-  MainWindow frame;
+  MainWindow frame(project);
   frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   frame.clearItemSelector();
   frame.addItemSelectorEntry("Text2", 2);
@@ -46,7 +47,7 @@ TEST_F(MainWindowTest, SelectorIsSortedAndDrivesTheDesignerSelection) {
 }
 
 TEST_F(MainWindowTest, InsertButtonsAskTheDesignerForTheirItem) {
-  MainWindow frame;
+  MainWindow frame(project);
   frame.addBarcodeButton()->click();  // no designer yet: nothing happens
   frame.installDesigner(std::make_unique<test::FakeDesigner>(&calls));
   frame.addBarcodeButton()->click();
@@ -74,12 +75,12 @@ TEST_F(MainWindowTest, RefreshDataIsOfferedForAConnectionWithoutAutomaticRefresh
     Database db;
     db.open(test::dataFolder() + QString("/conn%1.db").arg(n++), Database::Mode::Create);
     if (*c.setup) db.execute(c.setup);
-    setProjectDatabase(&db);
-    MainWindow frame;
+    project.setDatabase(&db);
+    MainWindow frame(project);
     frame.refreshButton()->setVisible(!c.shown);
     frame.updateProjectButtons();
     EXPECT_EQ(frame.refreshButton()->isVisibleTo(&frame), c.shown) << c.setup;
-    setProjectDatabase(nullptr);
+    project.setDatabase(nullptr);
   }
 }
 
@@ -95,14 +96,14 @@ TEST_F(MainWindowTest, KeepWorkingCopyModeRenamesTheNewButton) {
                         {{"file.tri"}, "New Project"}};
   for (const Case& c : cases) {
     const CommandLine line = parseCommandLine(QStringList{"lorvane"} + c.arguments);
-    MainWindow frame(line.project, line.keepWorkingCopy);
+    MainWindow frame(project, line.project, line.keepWorkingCopy);
     frame.updateProjectButtons();
     EXPECT_EQ(toolbarCaption(frame.newProjectButton()), c.caption) << c.arguments.join(' ').toStdString();
   }
 }
 
 TEST_F(MainWindowTest, PreviewCloseButtonAndKeyBufferKeepToTheRightEdge) {
-  MainWindow frame;
+  MainWindow frame(project);
   frame.resize(1200, 700);
   frame.placeRightAlignedControls();
   EXPECT_EQ(frame.closePreviewButton()->x(), frame.frameGeometry().width() - frame.closePreviewButton()->width() - 10);

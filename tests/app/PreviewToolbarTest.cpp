@@ -81,7 +81,7 @@ class PreviewToolbarTest : public test::OutputFixture {
     connection.AutoRefresh = 0;
     writeConnection(db(), connection);
     QString message;
-    ASSERT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Imported) << message.toStdString();
+    ASSERT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, false), ImportResult::Imported) << message.toStdString();
     sheet(100, 100, 60, 60, 2, 2);
 
     auto designer = std::make_unique<test::FakeDesigner>(&calls);
@@ -121,7 +121,7 @@ class PreviewToolbarTest : public test::OutputFixture {
   }
 
   QStringList calls;
-  MainWindow frame;
+  MainWindow frame{project.project};
   test::FakeDesigner* fake = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/LogCapture.h"
 #include "support/PromptRecorder.h"
@@ -34,8 +35,8 @@ QByteArray readAll(const QString& path) {
 
 // Every row of every table of the open project, as text: what the project
 // holds, whether or not its last edits are still in the log beside the file.
-QString projectContents() {
-  Database* db = ProjectDatabase();
+QString projectContents(Project& project) {
+  Database* db = project.database();
   if (!db) return {};
   QString out;
   for (const QString& table : db->tableNames()) {
@@ -70,16 +71,14 @@ class ProjectCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDataFolder();
-    ProjectState::modified = false;
-    ProjectState::file.clear();
   }
   void TearDown() override {
-    closeProjectDatabase();
+    closeProjectDatabase(project);
   }
 
   // A frame started the way the program starts it.
   std::unique_ptr<MainWindow> start(const QString& projectFile = QString(), bool keepWorkingCopy = false) {
-    auto frame = std::make_unique<MainWindow>(projectFile, keepWorkingCopy);
+    auto frame = std::make_unique<MainWindow>(project, projectFile, keepWorkingCopy);
     frame->setDesignerFactory([this](MainWindow&) {
       auto designer = std::make_unique<test::FakeDesigner>(&calls);
       designer->width = 5000;
@@ -96,14 +95,16 @@ class ProjectCommandsTest : public ::testing::Test {
     auto frame = start();
     recorder.fileNames.push_back(path);
     frame->runProjectCommand(MainWindow::ProjectCommand::Save, false, false, QString());
-    ASSERT_EQ(ProjectState::file, path);
-    closeProjectDatabase();
+    ASSERT_EQ(project.file(), path);
+    closeProjectDatabase(project);
   }
 
   QString work() const { return AppPaths::workFile(); }
 
   test::PromptRecorder recorder;
   QStringList calls;
+  // The open project every frame of a test works on, as the program's start makes one.
+  Project project;
 };
 
 TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNextStartResumesIt) {
@@ -115,13 +116,13 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_FALSE(cancelEnabled);  // no working copy to go back to
     EXPECT_TRUE(QFile::exists(work()));
     EXPECT_EQ(frame->windowTitle(), "New Project");
-    EXPECT_FALSE(ProjectState::modified);
+    EXPECT_FALSE(project.modified());
     EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
-    EXPECT_EQ(ProjectState::file, work());
+    EXPECT_EQ(project.file(), work());
     EXPECT_EQ(calls, QStringList({"relayout", "createSelectionHandles", "resetDesigner"}));
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 
-    Database* db = ProjectDatabase();
+    Database* db = project.database();
     ASSERT_NE(db, nullptr);
     // Edits go to a log beside the working copy, folded in when it closes.
     EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
@@ -158,23 +159,23 @@ TEST_F(ProjectCommandsTest, FirstStartMakesTheProjectFromTheChosenStockAndTheNex
     EXPECT_DOUBLE_EQ(sheet.value("Paper Height").toDouble(), 297 * 56.7);
     frame->close();
   }
-  EXPECT_EQ(ProjectDatabase(), nullptr);
+  EXPECT_EQ(project.database(), nullptr);
   EXPECT_TRUE(QFile::exists(work()));  // closing keeps the working copy
 
   calls.clear();
   auto again = start();
   EXPECT_EQ(recorder.dialogs.size(), 1);  // no gallery this time
   EXPECT_EQ(again->windowTitle(), "");
-  EXPECT_TRUE(ProjectState::modified);
+  EXPECT_TRUE(project.modified());
   EXPECT_TRUE(again->saveProjectButton()->isEnabled());
-  EXPECT_EQ(ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 1);
+  EXPECT_EQ(project.database()->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 1);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
 TEST_F(ProjectCommandsTest, BlankDocumentLeavesLabelAndSheetToTheirDefaults) {
   recorder.onDialog = pickStock(StockTab::Custom, "New Document");
   auto frame = start();
-  Database* db = ProjectDatabase();
+  Database* db = project.database();
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 0);
   // The default sheet layout is written on showing any project.
@@ -186,7 +187,7 @@ TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
   frame->markModified();
-  const QString before = projectContents();
+  const QString before = projectContents(project);
   calls.clear();
   bool cancelEnabled = false;
   recorder.onDialog = pickStock(StockTab::Custom, QString(), &cancelEnabled);
@@ -194,9 +195,9 @@ TEST_F(ProjectCommandsTest, CancellingTheGalleryKeepsTheProjectAsItWas) {
   frame->startNewProject();
   EXPECT_EQ(recorder.lastText(), "Do you Want to Save the Existing Project");
   EXPECT_TRUE(cancelEnabled);
-  EXPECT_EQ(projectContents(), before);
+  EXPECT_EQ(projectContents(project), before);
   EXPECT_TRUE(calls.isEmpty());  // the designer was left alone
-  EXPECT_NE(ProjectDatabase(), nullptr);
+  EXPECT_NE(project.database(), nullptr);
   EXPECT_EQ(frame->windowTitle(), "New Project *");
 }
 
@@ -211,9 +212,9 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   // A quoted path on the command line opens that file.
   writeSetting("Dir", "Default", "elsewhere");
   auto frame = start("\"" + first + "\"");
-  EXPECT_EQ(ProjectState::file, first);
+  EXPECT_EQ(project.file(), first);
   EXPECT_EQ(frame->windowTitle(), first);
-  EXPECT_FALSE(ProjectState::modified);
+  EXPECT_FALSE(project.modified());
   EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
   EXPECT_EQ(readSetting("Dir", "Default"), folder + "/");
 
@@ -221,11 +222,11 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   frame->markModified();
   EXPECT_EQ(frame->windowTitle(), first + " *");
   EXPECT_TRUE(frame->saveProjectButton()->isEnabled());
-  ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 4)");
+  project.database()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 4)");
   frame->saveProjectButton()->click();
   EXPECT_TRUE(recorder.fileCaptions.size() == 1);  // only the first save asked
   EXPECT_EQ(frame->windowTitle(), first);
-  EXPECT_FALSE(ProjectState::modified);
+  EXPECT_FALSE(project.modified());
   EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
   {
     Database saved;
@@ -239,7 +240,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   const QString second = folder + "/second";
   recorder.fileNames.push_back(second);
   frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
-  EXPECT_EQ(ProjectState::file, second + ".tri");
+  EXPECT_EQ(project.file(), second + ".tri");
   EXPECT_EQ(frame->windowTitle(), second + ".tri");
   EXPECT_TRUE(QFile::exists(second + ".tri"));
 
@@ -248,7 +249,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndSaveAsKeepCaptionAndModifiedMarkInStep) {
   recorder.answers.push_back(MessageAnswer::No);
   frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
   EXPECT_EQ(recorder.lastText(), "Do you want to overwrite this Project?");
-  EXPECT_EQ(ProjectState::file, second + ".tri");
+  EXPECT_EQ(project.file(), second + ".tri");
 }
 
 TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
@@ -258,9 +259,9 @@ TEST_F(ProjectCommandsTest, CancellingSaveAsKeepsTheProjectFileName) {
   frame->markModified();
   recorder.fileNames.push_back(QString());  // the dialog is cancelled
   frame->runProjectCommand(MainWindow::ProjectCommand::Save, true, false, QString());
-  EXPECT_EQ(ProjectState::file, path);
-  EXPECT_NE(ProjectDatabase(), nullptr);
-  EXPECT_TRUE(ProjectState::modified);
+  EXPECT_EQ(project.file(), path);
+  EXPECT_NE(project.database(), nullptr);
+  EXPECT_TRUE(project.modified());
   frame->markModified();
   EXPECT_EQ(frame->windowTitle(), path + " *");
 }
@@ -270,7 +271,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   makeProjectFile(path);
   const QByteArray oldFile = readAll(path);
   auto frame = start(path);
-  ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
+  project.database()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
   frame->markModified();
 
   // The finished copy cannot be put in place of the old file (a full disk,
@@ -287,12 +288,12 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(log.of("lorvane.store"), QStringList{"saving the project to " + path + " failed: write error"});
   EXPECT_EQ(readAll(path), oldFile);
   EXPECT_FALSE(QFile::exists(path + ".part"));
-  EXPECT_TRUE(ProjectState::modified);
+  EXPECT_TRUE(project.modified());
   // The project keeps its name: the next save goes to the same file.
   EXPECT_EQ(frame->windowTitle(), path + " *");
-  EXPECT_EQ(ProjectState::file, path);
-  ASSERT_NE(ProjectDatabase(), nullptr);
-  EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
+  EXPECT_EQ(project.file(), path);
+  ASSERT_NE(project.database(), nullptr);
+  EXPECT_EQ(project.database()->scalar(R"(SELECT "Label Shape" FROM "LabelProperties")").toInt(), 3);
   frame->setFileSteps({});
   const auto asked = recorder.fileCaptions.size();
   frame->saveProjectButton()->click();
@@ -321,7 +322,7 @@ TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {
   EXPECT_EQ(readAll(path), oldFile);
   EXPECT_FALSE(QFile::exists(path + ".part"));
   EXPECT_EQ(frame->windowTitle(), path + " *");
-  EXPECT_NE(ProjectDatabase(), nullptr);
+  EXPECT_NE(project.database(), nullptr);
 }
 
 TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) {
@@ -338,30 +339,30 @@ TEST_F(ProjectCommandsTest, AnUnwritableTargetIsRefusedBeforeAnythingIsWritten) 
   frame->saveProjectButton()->click();
   EXPECT_EQ(recorder.lastText(),
             "Unable to save project to this location, do you want to select another loaction?");
-  EXPECT_EQ(ProjectState::file, work());
-  EXPECT_TRUE(ProjectState::modified);
+  EXPECT_EQ(project.file(), work());
+  EXPECT_TRUE(project.modified());
   EXPECT_EQ(frame->windowTitle(), "New Project *");
-  EXPECT_NE(ProjectDatabase(), nullptr);
+  EXPECT_NE(project.database(), nullptr);
 }
 
 TEST_F(ProjectCommandsTest, OpeningAMissingFileLeavesTheWorkingCopyOpen) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
-  const QString before = projectContents();
+  const QString before = projectContents(project);
   calls.clear();
   frame->runProjectCommand(MainWindow::ProjectCommand::Open, false, false, test::dataFolder() + "/gone.tri");
   EXPECT_EQ(recorder.messages.size(), 1u);  // the error, reported
-  EXPECT_EQ(projectContents(), before);
-  EXPECT_NE(ProjectDatabase(), nullptr);
-  EXPECT_EQ(ProjectState::file, work());
+  EXPECT_EQ(projectContents(project), before);
+  EXPECT_NE(project.database(), nullptr);
+  EXPECT_EQ(project.file(), work());
   EXPECT_TRUE(calls.isEmpty());
 
   // Cancelling the open dialog changes nothing either.
   recorder.fileNames.push_back(QString());
   frame->chooseAndOpenProject();
   EXPECT_EQ(recorder.fileCaptions.size(), 1);
-  EXPECT_EQ(projectContents(), before);
-  EXPECT_NE(ProjectDatabase(), nullptr);
+  EXPECT_EQ(projectContents(project), before);
+  EXPECT_NE(project.database(), nullptr);
 }
 
 // Files offered as projects that are none, each with what the user is told.
@@ -451,8 +452,8 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
     EXPECT_EQ(readAll(work()), before);
     EXPECT_EQ(readAll(bogus), chosen);
     EXPECT_FALSE(QFile::exists(work() + ".part"));
-    ASSERT_NE(ProjectDatabase(), nullptr);
-    EXPECT_EQ(ProjectState::file, path);
+    ASSERT_NE(project.database(), nullptr);
+    EXPECT_EQ(project.file(), path);
     EXPECT_EQ(frame->windowTitle(), path);
     EXPECT_FALSE(frame->saveProjectButton()->isEnabled());
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();  // the designer stays
@@ -464,7 +465,7 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
   recorder.fileNames.push_back(pipe);
   frame->openProjectButton()->click();
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
-  EXPECT_EQ(ProjectState::file, path);
+  EXPECT_EQ(project.file(), path);
 }
 
 // Named on the command line, such a file says so and the last run's work is
@@ -472,8 +473,8 @@ TEST_F(ProjectCommandsTest, OpeningAFileThatIsNoProjectKeepsTheCurrentOne) {
 TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingCopy) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   start();
-  const QString before = projectContents();
-  closeProjectDatabase();
+  const QString before = projectContents(project);
+  closeProjectDatabase(project);
   for (const NotAProject& c : notProjects()) {
     SCOPED_TRACE(c.name);
     const QString bogus = test::dataFolder() + "/bogus.tri";
@@ -482,25 +483,25 @@ TEST_F(ProjectCommandsTest, AProjectOnTheCommandLineThatIsNoneResumesTheWorkingC
     recorder.messages.clear();
     auto frame = start('"' + bogus + '"');
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
-    ASSERT_NE(ProjectDatabase(), nullptr);
-    EXPECT_EQ(projectContents(), before);
-    EXPECT_EQ(ProjectState::file, work());
-    closeProjectDatabase();
+    ASSERT_NE(project.database(), nullptr);
+    EXPECT_EQ(projectContents(project), before);
+    EXPECT_EQ(project.file(), work());
+    closeProjectDatabase(project);
   }
 }
 
 TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   auto frame = start();
-  ProjectDatabase()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
+  project.database()->execute(R"(UPDATE "LabelProperties" SET "Label Shape" = 3)");
   ProjectFileSteps failing;
   failing.replaceFile = [](const QString&, const QString&) { return false; };
   frame->setFileSteps(failing);
   recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
   frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
   EXPECT_EQ(recorder.lastText(), "Unable to create a new project, make sure the project file is not in use");
-  ASSERT_NE(ProjectDatabase(), nullptr);
-  Recordset label = ProjectDatabase()->query(R"(SELECT * FROM "LabelProperties")");
+  ASSERT_NE(project.database(), nullptr);
+  Recordset label = project.database()->query(R"(SELECT * FROM "LabelProperties")");
   EXPECT_EQ(label.recordCount(), 1);
   EXPECT_EQ(label.value("Label Shape").toInt(), 3);
   EXPECT_FALSE(QFile::exists(work() + ".part"));
@@ -509,7 +510,7 @@ TEST_F(ProjectCommandsTest, NewProjectStopsWhenTheWorkingCopyCannotBeReplaced) {
 TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProject) {
   recorder.onDialog = pickStock(StockTab::Tower, "CIL-W106");
   start().reset();
-  closeProjectDatabase();
+  closeProjectDatabase(project);
   {
     Database db;
     db.open(work());
@@ -517,10 +518,10 @@ TEST_F(ProjectCommandsTest, KeepWorkingCopyModeChangesTheTemplateOfTheSameProjec
     db.execute(R"(INSERT INTO "DataSource" VALUES (1, 'a'))");
   }
   auto frame = start(QString(), true);  // -x
-  EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT COUNT(*) FROM "DataSource")").toInt(), 0);
+  EXPECT_EQ(project.database()->scalar(R"(SELECT COUNT(*) FROM "DataSource")").toInt(), 0);
   recorder.onDialog = pickStock(StockTab::Redfern, "L7660");
   frame->runProjectCommand(MainWindow::ProjectCommand::New, false, false, QString());
-  Database* db = ProjectDatabase();
+  Database* db = project.database();
   ASSERT_NE(db, nullptr);
   // The old label stays beside the new one; the sheet keeps its first layout.
   EXPECT_EQ(db->query(R"(SELECT * FROM "LabelProperties")").recordCount(), 2);

@@ -217,13 +217,13 @@ TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
     EXPECT_EQ(frame.itemSelector()->count(), 5);
     if (!c.refusal.isEmpty()) {
       // The last run's work goes on, untouched.
-      EXPECT_EQ(ProjectState::file, work);
+      EXPECT_EQ(program.project().file(), work);
       program.stop();
       EXPECT_TRUE(fileContents(work) == before);
     } else {
-      EXPECT_EQ(ProjectState::file, path);
+      EXPECT_EQ(program.project().file(), path);
       EXPECT_EQ(frame.windowTitle(), path);
-      expectRowsInRange(*ProjectDatabase());
+      expectRowsInRange(program.project().db());
       // The item selector names each item by the start of its value.
       for (int i = 0; i < frame.itemSelector()->count(); ++i)
         EXPECT_LE(frame.itemSelector()->itemText(i).size(), 300) << i;
@@ -286,11 +286,11 @@ TEST(ProjectFileSafety, AStartWithAFileAsksBeforeUnsavedWorkIsReplaced) {
     EXPECT_EQ(program.recorder.messages.size(), 1u) << program.recorder.texts().join("|").toStdString();
     if (c.answer == MessageAnswer::Cancel) {
       // The unsaved label is back, and still counts as unsaved.
-      EXPECT_EQ(ProjectState::file, work);
+      EXPECT_EQ(program.project().file(), work);
       EXPECT_EQ(frame.itemSelector()->count(), 3);
       EXPECT_TRUE(WorkingCopyHoldsUnsavedWork());
     } else {
-      EXPECT_EQ(ProjectState::file, other);
+      EXPECT_EQ(program.project().file(), other);
       EXPECT_EQ(frame.windowTitle(), other);
       EXPECT_EQ(frame.itemSelector()->count(), 5);
       EXPECT_FALSE(WorkingCopyHoldsUnsavedWork());
@@ -317,7 +317,7 @@ TEST(ProjectFileSafety, AStartWithAFileAsksBeforeUnsavedWorkIsReplaced) {
     program.recorder.messages.clear();
     program.start(other);
     EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
-    EXPECT_EQ(ProjectState::file, other);
+    EXPECT_EQ(program.project().file(), other);
     program.stop();
   }
 }

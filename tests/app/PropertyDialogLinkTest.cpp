@@ -12,8 +12,8 @@
 namespace lorvane {
 namespace {
 
-QString lastStep() {
-  return ProjectDatabase()->scalar(R"(SELECT "Group" FROM "Group" ORDER BY "ID" DESC LIMIT 1)").toString();
+QString lastStep(Project& project) {
+  return project.db().scalar(R"(SELECT "Group" FROM "Group" ORDER BY "ID" DESC LIMIT 1)").toString();
 }
 
 // The designer's Properties command opens the property dialogs on its own
@@ -34,7 +34,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
     b.okButton()->click();
   };
   designer->showProperties();
-  EXPECT_EQ(lastStep(), "Barcode Properties");
+  EXPECT_EQ(lastStep(fixture.project()), "Barcode Properties");
   auto* item = dynamic_cast<BarcodeItem*>(designer->selection().item());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->alignment(), 2);
@@ -46,7 +46,7 @@ TEST(PropertyDialogLink, PropertiesOpensTheDialogsAndRecordsTheirSteps) {
     l.okButton()->click();
   };
   designer->showProperties();
-  EXPECT_EQ(lastStep(), "Apply Properties");
+  EXPECT_EQ(lastStep(fixture.project()), "Apply Properties");
   EXPECT_EQ(designer->labelSurface()->LabelShape(), 3);
   EXPECT_EQ(designer->labelOutline()->LabelShape(), 3);
   frame.shutDown();

@@ -37,7 +37,7 @@ TEST(RefreshData, AFailedImportKeepsThePreviousRows) {
   writeSetting("PageSetup", "DontShow", "1");
   ASSERT_NE(fixture.load(), nullptr);
   MainWindow& frame = fixture.frame();
-  Database& db = *ProjectDatabase();
+  Database& db = fixture.project().db();
 
   const QString path = test::dataFolder() + "/names.csv";
   writeFile(path, "Name\nAda\nGrace\n");

@@ -24,6 +24,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "base/SessionState.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "app/ToolbarButton.h"
 #include "support/LogCapture.h"
@@ -40,16 +41,10 @@ class StartupTest : public ::testing::Test {
     services.checkBarcodeEngine = [this] { return engine; };
     services.runUpdateCheck = [this] { return takeUpdate; };
     services.installErrorReportWindow = [](ErrorReporter&) {};
-    ProjectState::file.clear();
-    ProjectState::modified = false;
     recorder.onDialog = [](QDialog& d) {
       if (auto* g = dynamic_cast<NewLabelGallery*>(&d)) g->okButton()->click();
     };
   }
-  void TearDown() override {
-    closeProjectDatabase();
-  }
-
   QStringList dataFiles() const { return QDir(test::dataFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
   test::PromptRecorder recorder;
@@ -113,7 +108,6 @@ TEST_F(StartupTest, ALockNoRunningCopyHoldsDoesNotBlockTheStart) {
     EXPECT_EQ(recorder.texts(),
               QStringList{"Another copy of Lorvane is already running, please close it before starting a new one."});
     program.reset();
-    closeProjectDatabase();
   }
 }
 
@@ -284,7 +278,6 @@ TEST_F(StartupTest, StartShowsTheStoredZoomAndTheNewProject) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle(), "New Project");
     EXPECT_TRUE(QDir(AppPaths::tempFolder()).exists());
-    closeProjectDatabase();
   }
 }
 
@@ -303,12 +296,11 @@ TEST_F(StartupTest, OpensTheProjectNamedOnTheCommandLine) {
     ASSERT_EQ(line.answer, "");
     auto program = startProgram(line.project, line.keepWorkingCopy, services);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(ProjectState::file, path);
+    EXPECT_EQ(program->project->file(), path);
     EXPECT_EQ(program->mainWindow->windowTitle(), path);
     EXPECT_EQ(toolbarCaption(program->mainWindow->newProjectButton()), c.newButton);
     EXPECT_TRUE(recorder.dialogs.isEmpty());  // no gallery
     EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-    closeProjectDatabase();
   }
 }
 
@@ -318,7 +310,6 @@ TEST_F(StartupTest, AProjectFileThatCannotBeReadIsNamedAndTheWorkGoesOn) {
   {
     auto program = startProgram(QString(), false, services);  // makes the working copy
     ASSERT_NE(program, nullptr);
-    closeProjectDatabase();
   }
   const QString folder = test::dataFolder() + "/labels";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -347,9 +338,8 @@ TEST_F(StartupTest, AProjectFileThatCannotBeReadIsNamedAndTheWorkGoesOn) {
     EXPECT_EQ(recorder.texts(), QStringList{said});
     EXPECT_TRUE(log.of("lorvane.app").contains(said)) << log.lines().join("|").toStdString();
     EXPECT_TRUE(recorder.dialogs.isEmpty());  // the working copy is resumed, no gallery
-    EXPECT_EQ(ProjectState::file, AppPaths::workFile());
+    EXPECT_EQ(program->project->file(), AppPaths::workFile());
     EXPECT_TRUE(program->mainWindow->isVisible());
-    closeProjectDatabase();
   }
 }
 
@@ -361,7 +351,6 @@ TEST_F(StartupTest, TheMainWindowComesBackWhereTheUserLeftIt) {
     EXPECT_TRUE(program->mainWindow->isMaximized());  // the first start fills the screen
     program->mainWindow->showNormal();
     program->mainWindow->setGeometry(placed);
-    closeProjectDatabase();
   }  // the program ends
   auto program = startProgram(QString(), false, services);
   ASSERT_NE(program, nullptr);

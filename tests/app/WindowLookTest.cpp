@@ -483,7 +483,7 @@ TEST_P(WindowLook, MainWindowDesignerAndTheirDialogs) {
 
   // The first values of a column, as a property dialog's Preview shows them.
   {
-    ColumnPreview preview;
+    ColumnPreview preview(program.project().database());
     ASSERT_TRUE(preview.fillValues("Field 3"));
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));

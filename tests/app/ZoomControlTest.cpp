@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
+#include "store/Project.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
@@ -34,7 +35,8 @@ class ZoomTest : public ::testing::Test {
   }
 
   test::PromptRecorder recorder;
-  MainWindow frame;
+  Project project;
+  MainWindow frame{project};
   QStringList calls;
 };
 

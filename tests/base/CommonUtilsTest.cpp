@@ -96,18 +96,15 @@ TEST(CommonUtils, ColorToRgbTakesTheThreeLowBytes) {
 
 TEST(CommonUtils, TableExistIgnoresCaseAndReportsWithoutProject) {
   test::PromptRecorder recorder;
-  setProjectDatabase(nullptr);
-  EXPECT_FALSE(projectTableExists("DataSource"));
+  EXPECT_FALSE(projectTableExists(nullptr, "DataSource"));
   EXPECT_EQ(recorder.messages.size(), 1u);  // reported
 
   QTemporaryDir dir;
   Database db;
   db.open(dir.filePath("p.trp"), Database::Mode::Create);
   db.execute("CREATE TABLE DataSource (x)");
-  setProjectDatabase(&db);
-  EXPECT_TRUE(projectTableExists("datasource"));
-  EXPECT_FALSE(projectTableExists("History"));
-  setProjectDatabase(nullptr);
+  EXPECT_TRUE(projectTableExists(&db, "datasource"));
+  EXPECT_FALSE(projectTableExists(&db, "History"));
 }
 
 TEST(CommonUtils, EnterMakesANewLineOnlyInEditableBoxesOfSeveralLines) {

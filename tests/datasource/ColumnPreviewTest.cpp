@@ -47,20 +47,20 @@ TEST_F(ColumnPreviewTest, ShowsFirstTwentyMarkedValues) {
   };
   QWidget caller;
   QWidget button(&caller);
-  previewColumnValues(&caller, &button, "code");
+  previewColumnValues(&project.db, &caller, &button, "code");
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(ColumnPreviewTest, NoImportedRowsIsSaidAndNothingShown) {
-  previewColumnValues(nullptr, nullptr, "Code");
+  previewColumnValues(&project.db, nullptr, nullptr, "Code");
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_EQ(recorder.texts(), QStringList{"There are no data to view"});
 }
 
 TEST_F(ColumnPreviewTest, UnknownColumnIsReportedAndTheWindowStillShows) {
   importNumbers(1);
-  previewColumnValues(nullptr, nullptr, "Nope\"; DROP TABLE \"DataSource");
+  previewColumnValues(&project.db, nullptr, nullptr, "Nope\"; DROP TABLE \"DataSource");
   EXPECT_EQ(recorder.dialogs.size(), 1);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillValues"));
@@ -68,7 +68,7 @@ TEST_F(ColumnPreviewTest, UnknownColumnIsReportedAndTheWindowStillShows) {
 }
 
 TEST_F(ColumnPreviewTest, EscapeClosesTheWindow) {
-  ColumnPreview w;
+  ColumnPreview w(&project.db);
   w.show();
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&w, &esc);

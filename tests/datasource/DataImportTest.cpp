@@ -408,7 +408,7 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   {
     // Silent: no window, no message, but a failure, and written to the log.
     test::LogCapture log;
-    EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Failed);
+    EXPECT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, true), ImportResult::Failed);
     EXPECT_EQ(message, "unchanged");
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(recorder.messages.empty());
@@ -417,7 +417,7 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
     EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
   }
   test::LogCapture log;
-  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Failed);
+  EXPECT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, false), ImportResult::Failed);
   EXPECT_NE(message, "unchanged");
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : importRows"));
@@ -440,7 +440,7 @@ TEST_F(TextImportTest, AFullDiskIsSaidAsSuch) {
   // The database may grow no further: the same error as a full disk.
   project.db.execute("PRAGMA max_page_count = " + project.db.scalar("PRAGMA page_count").toString());
   QString message;
-  EXPECT_EQ(importRows(ImportProgress::Hidden, message, true, false), ImportResult::Failed);
+  EXPECT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, false), ImportResult::Failed);
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(recorder.texts(), QStringList{DiskFullText()});
   EXPECT_EQ(project.db.scalar(R"(SELECT "a" FROM "DataSource")").toString(), "old");

@@ -39,7 +39,7 @@ class DataSourceDialogTest : public test::ImportFixture {
 };
 
 TEST_F(DataSourceDialogTest, WithoutARowOpensEmptyAndOkSaysWhatIsMissing) {
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   EXPECT_EQ(dialog.sourceTypeTabs()->currentIndex(), 0);
   for (int i = 0; i <= static_cast<int>(DataSourceDialog::Delimiter::Other); ++i)
     EXPECT_FALSE(dialog.delimiterButton(static_cast<DataSourceDialog::Delimiter>(i))->isChecked());
@@ -107,7 +107,7 @@ TEST_F(DataSourceDialogTest, EachTabSaysWhatIsMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorder.messages.clear();
-    DataSourceDialog dialog;
+    DataSourceDialog dialog(&project.db);
     c.setUp(dialog);
     dialog.okButton()->click();
     EXPECT_EQ(recorder.texts(), QStringList{"(7) - " + c.error});
@@ -118,7 +118,7 @@ TEST_F(DataSourceDialogTest, EachTabSaysWhatIsMissing) {
 TEST_F(DataSourceDialogTest, TextFileChosenBeforeADelimiterReopensOnOther) {
   const QString path = writeText("a.csv");
   {
-    DataSourceDialog dialog;
+    DataSourceDialog dialog(&project.db);
     recorder.fileNames.push_back(path);
     dialog.browseTextFileButton()->click();
     ASSERT_TRUE(stored());
@@ -127,7 +127,7 @@ TEST_F(DataSourceDialogTest, TextFileChosenBeforeADelimiterReopensOnOther) {
     EXPECT_TRUE(dialog.refreshDataButton()->isEnabled());
     EXPECT_EQ(readSetting("Dir", "Default"), QFileInfo(path).absolutePath() + "/");
   }
-  DataSourceDialog again;
+  DataSourceDialog again(&project.db);
   EXPECT_TRUE(again.delimiterButton(DataSourceDialog::Delimiter::Other)->isChecked());
   EXPECT_EQ(again.otherDelimiterBox()->text(), "");
   EXPECT_EQ(again.textFileBox()->text(), path);
@@ -184,14 +184,14 @@ TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
   for (size_t i = 0; i < setUps.size(); ++i) {
     SCOPED_TRACE(i);
     {
-      DataSourceDialog dialog;
+      DataSourceDialog dialog(&project.db);
       setUps[i](dialog);
       dialog.okButton()->click();
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     ASSERT_TRUE(stored());
     const DBConnectionRow before = *stored();
-    DataSourceDialog again;
+    DataSourceDialog again(&project.db);
     EXPECT_EQ(again.refreshDataButton()->isEnabled(), true);
     const DBConnectionRow after = *stored();
     EXPECT_EQ(after.ConnectionType, before.ConnectionType);
@@ -210,7 +210,7 @@ TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
 }
 
 TEST_F(DataSourceDialogTest, StoredValuesAreWhatTheTabsHold) {
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   dialog.sourceTypeTabs()->setCurrentIndex(2);
   dialog.accessFileBox()->setText(kAccessFolder + "ASampleDatabase.accdb");
   dialog.accessConnectButton()->click();
@@ -237,7 +237,7 @@ TEST_F(DataSourceDialogTest, StoredValuesAreWhatTheTabsHold) {
 TEST_F(DataSourceDialogTest, LargeTextFileAsksFirst) {
   const QString small = writeText("small.csv", QByteArray(500000, 'a'));
   const QString large = writeText("large.csv", QByteArray(500001, 'a'));
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   recorder.fileNames = {small};
   dialog.browseTextFileButton()->click();
   EXPECT_TRUE(recorder.messages.empty());
@@ -263,7 +263,7 @@ TEST_F(DataSourceDialogTest, ConnectionStringIsCleanedWhenLeft) {
       {"\"\"DSN=x\"\"", "\"DSN=x\""},
       {"DSN=a\nUID=b", "DSN=aUID=b"},
   };
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   for (const Case& c : cases) {
     dialog.connectionStringBox()->setPlainText(c.typed);
     QFocusEvent out(QEvent::FocusOut);
@@ -274,7 +274,7 @@ TEST_F(DataSourceDialogTest, ConnectionStringIsCleanedWhenLeft) {
 
 TEST_F(DataSourceDialogTest, AnAutoSaveWhileShownLocksCancel) {
   const QString path = writeText("a.csv");
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   dialog.show();
   EXPECT_TRUE(dialog.cancelButton()->isEnabled());
   dialog.textFileBox()->setText(path);
@@ -292,7 +292,7 @@ TEST_F(DataSourceDialogTest, AnAutoSaveWhileShownLocksCancel) {
 }
 
 TEST_F(DataSourceDialogTest, EnterIsOkExceptInPasswordAndMultiLineBoxes) {
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   dialog.show();
   dialog.sourceTypeTabs()->setCurrentIndex(2);
   dialog.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
@@ -312,7 +312,7 @@ TEST_F(DataSourceDialogTest, EnterIsOkExceptInPasswordAndMultiLineBoxes) {
 }
 
 TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   dialog.show();
   recorder.onDialog = [](QDialog& d) {
     auto& sequence = static_cast<SequenceDialog&>(d);
@@ -331,7 +331,7 @@ TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
 TEST_F(DataSourceDialogTest, OkKeepsOnlyTheChosenSourcesList) {
   project.db.execute(R"(INSERT INTO "FillSheetNamesCombo" VALUES ('s'))");
   project.db.execute(R"(INSERT INTO "FillDSNTableNamesCombo" VALUES ('o'))");
-  DataSourceDialog dialog;
+  DataSourceDialog dialog(&project.db);
   dialog.sourceTypeTabs()->setCurrentIndex(2);
   dialog.accessFileBox()->setText(kAccessFolder + "DateTestDatabase.mdb");
   dialog.accessConnectButton()->click();

@@ -37,7 +37,7 @@ TEST_F(FieldListsTest, ColumnListNamesCountAndSourceColumns) {
   importColumns();
   QStringList fields;
   bool failed = false;
-  EXPECT_EQ(readFieldList(fields, false, failed, false), ImportResult::Imported);
+  EXPECT_EQ(readFieldList(&project.db, fields, false, failed, false), ImportResult::Imported);
   EXPECT_EQ(fields, (QStringList{"Count", "a", "b", "", "", ""}));
   EXPECT_FALSE(failed);
 }
@@ -48,10 +48,10 @@ TEST_F(FieldListsTest, RefreshFollowsTheConnection) {
   test::WriteBytes(file("s.csv"), "x\n1\n");
   QStringList fields;
   bool failed = false;
-  EXPECT_EQ(readFieldList(fields, true, failed, false), ImportResult::Imported);  // no import: it does not refresh by itself
+  EXPECT_EQ(readFieldList(&project.db, fields, true, failed, false), ImportResult::Imported);  // no import: it does not refresh by itself
   EXPECT_EQ(fields.mid(0, 3), (QStringList{"Count", "a", "b"}));
   project.db.execute(R"(UPDATE "DBConnection" SET "AutoRefresh" = 1)");
-  EXPECT_EQ(readFieldList(fields, true, failed, false), ImportResult::Imported);
+  EXPECT_EQ(readFieldList(&project.db, fields, true, failed, false), ImportResult::Imported);
   EXPECT_EQ(fields, (QStringList{"Count", "x", "", "", ""}));
 }
 
@@ -59,24 +59,24 @@ TEST_F(FieldListsTest, FailedImportLeavesTheListAlone) {
   QStringList fields = {"kept"};
   bool failed = false;
   // No connection row: result 0, no message.
-  EXPECT_EQ(readFieldList(fields, true, failed, false), ImportResult::NoConnection);
+  EXPECT_EQ(readFieldList(&project.db, fields, true, failed, false), ImportResult::NoConnection);
   EXPECT_TRUE(failed);
   EXPECT_TRUE(recorder.messages.empty());
   // A missing file: the import's message with the field list's prefix.
   connect(textSource(file("gone.csv"), ",", true));
   failed = false;
-  EXPECT_EQ(readFieldList(fields, false, failed, false), ImportResult::Failed);
+  EXPECT_EQ(readFieldList(&project.db, fields, false, failed, false), ImportResult::Failed);
   EXPECT_TRUE(failed);
   EXPECT_EQ(recorder.texts(), QStringList{"(1) - Unable to Find the Text File " + file("gone.csv")});
   EXPECT_EQ(fields, QStringList{"kept"});
 }
 
 TEST_F(FieldListsTest, FieldExistsIgnoresCase) {
-  EXPECT_FALSE(fieldExists("a"));
+  EXPECT_FALSE(fieldExists(&project.db, "a"));
   importColumns();
-  for (const char* name : {"a", "B", "count", "REMOVE", "print label"}) EXPECT_TRUE(fieldExists(name)) << name;
-  EXPECT_FALSE(fieldExists("c"));
-  EXPECT_FALSE(fieldExists("a\" FROM x; --"));
+  for (const char* name : {"a", "B", "count", "REMOVE", "print label"}) EXPECT_TRUE(fieldExists(&project.db, name)) << name;
+  EXPECT_FALSE(fieldExists(&project.db, "c"));
+  EXPECT_FALSE(fieldExists(&project.db, "a\" FROM x; --"));
 }
 
 TEST_F(FieldListsTest, ValidDataNeedsAnItemBoundToAColumn) {
@@ -92,15 +92,15 @@ TEST_F(FieldListsTest, ValidDataNeedsAnItemBoundToAColumn) {
     project.db.execute(R"(DELETE FROM "History")");
     addItem(4, false);
     addItem(c.type, c.fromColumn);
-    EXPECT_EQ(validDataExists(), c.expected) << c.type << c.fromColumn;
+    EXPECT_EQ(validDataExists(&project.db), c.expected) << c.type << c.fromColumn;
   }
   // Items of an older snapshot do not count.
   project.db.execute(R"(UPDATE "History" SET "Bookmark" = 0)");
-  EXPECT_FALSE(validDataExists());
+  EXPECT_FALSE(validDataExists(&project.db));
   // Nor does anything without imported rows.
   project.db.execute(R"(UPDATE "History" SET "Bookmark" = 1)");
   project.db.execute(R"(DROP TABLE "DataSource")");
-  EXPECT_FALSE(validDataExists());
+  EXPECT_FALSE(validDataExists(&project.db));
   EXPECT_TRUE(reports.isEmpty());
 }
 

@@ -29,8 +29,8 @@ class FieldLookupTest : public ::testing::Test {
 };
 
 TEST_F(FieldLookupTest, WithoutImportedRowsTheTextIsItsOwnValue) {
-  EXPECT_EQ(lookupFirstRowValue("{Name}"), "{Name}");
-  EXPECT_EQ(lookupFirstRowValue("Hello"), "Hello");
+  EXPECT_EQ(lookupFirstRowValue(&project.db, "{Name}"), "{Name}");
+  EXPECT_EQ(lookupFirstRowValue(&project.db, "Hello"), "Hello");
 }
 
 TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
@@ -49,7 +49,7 @@ TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
       {"{Name\" FROM \"DataSource\"; DROP TABLE \"DataSource\"; --}",
        "Name\" FROM \"DataSource\"; DROP TABLE \"DataSource\"; --"},
   };
-  for (const Case& c : cases) EXPECT_EQ(lookupFirstRowValue(c.text), c.value) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(lookupFirstRowValue(&project.db, c.text), c.value) << c.text;
   EXPECT_TRUE(project.db.tableExists("DataSource"));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -57,12 +57,12 @@ TEST_F(FieldLookupTest, FieldReferenceGivesLongestMarkedValue) {
 TEST_F(FieldLookupTest, NoMarkedRowGivesTheColumnName) {
   importRows();
   project.db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
-  EXPECT_EQ(lookupFirstRowValue("{Name}"), "Name");
+  EXPECT_EQ(lookupFirstRowValue(&project.db, "{Name}"), "Name");
 }
 
 TEST_F(FieldLookupTest, FailureIsReportedAndGivesEmptyText) {
   project.db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT))");  // no print flag
-  EXPECT_EQ(lookupFirstRowValue("{Name}"), "");
+  EXPECT_EQ(lookupFirstRowValue(&project.db, "{Name}"), "");
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : firstRowValue"));
 }

@@ -67,7 +67,7 @@ class ImportFixture : public ::testing::Test {
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
     QString m;
-    const int result = static_cast<int>(importRows(progress, m, force, silent, nullptr, statusLine));
+    const int result = static_cast<int>(importRows(&project.db, progress, m, force, silent, nullptr, statusLine));
     if (message) *message = m;
     return result;
   }

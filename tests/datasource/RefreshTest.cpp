@@ -53,7 +53,7 @@ TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
     project.db.execute(R"(DELETE FROM "TextProperties")");
     test::WriteBytes(path, "Code\nold\n");
     prepare(c.autoRefresh, c.bound);
-    refreshImportedRows(false, openDialog);
+    refreshImportedRows(&project.db, false, openDialog);
     EXPECT_EQ(rows(), QStringList{c.row});
   }
   EXPECT_TRUE(recorder.messages.empty());
@@ -63,7 +63,7 @@ TEST_F(RefreshTest, ImportsOnlyWhenTheDesignUsesDataAndTheConnectionAsks) {
 TEST_F(RefreshTest, FailureShowsMessageAndOpensTheDialog) {
   prepare(1);
   QFile::remove(path);
-  refreshImportedRows(false, openDialog);
+  refreshImportedRows(&project.db, false, openDialog);
   EXPECT_EQ(recorder.texts(), QStringList{"(11) - Unable to Find the Text File " + path});
   EXPECT_EQ(dialogs, 1);
 }
@@ -102,12 +102,12 @@ TEST_F(RefreshTest, AFailureTheImportShowsIsShownOnce) {
     c.breakSource();
     recorder.messages.clear();
     dialogs = 0;
-    refreshImportedRows(false, openDialog);
+    refreshImportedRows(&project.db, false, openDialog);
     EXPECT_EQ(recorder.texts(), QStringList{c.shown});
     EXPECT_EQ(dialogs, 1);
     // The Refresh Data button: the same one message.
     recorder.messages.clear();
-    refreshImportNow();
+    refreshImportNow(&project.db);
     EXPECT_EQ(recorder.texts(), QStringList{c.shown});
     EXPECT_EQ(rows(), QStringList{"old"});
   }
@@ -116,7 +116,7 @@ TEST_F(RefreshTest, AFailureTheImportShowsIsShownOnce) {
 TEST_F(RefreshTest, MissingTableDoesNothing) {
   prepare(1);
   project.db.execute(R"(DROP TABLE "DataSource")");
-  refreshImportedRows(false, openDialog);
+  refreshImportedRows(&project.db, false, openDialog);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   EXPECT_EQ(dialogs, 0);
 }
@@ -124,7 +124,7 @@ TEST_F(RefreshTest, MissingTableDoesNothing) {
 TEST_F(RefreshTest, NoConnectionRowDropsTableAndOpensTheDialogQuietly) {
   prepare(1);
   project.db.execute(R"(DELETE FROM "DBConnection")");
-  refreshImportedRows(false, openDialog);
+  refreshImportedRows(&project.db, false, openDialog);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_EQ(dialogs, 1);
@@ -132,10 +132,10 @@ TEST_F(RefreshTest, NoConnectionRowDropsTableAndOpensTheDialogQuietly) {
 
 TEST_F(RefreshTest, RefreshButtonForcesAndShowsPlainMessage) {
   prepare(0);
-  refreshImportNow();
+  refreshImportNow(&project.db);
   EXPECT_EQ(rows(), QStringList{"new"});
   QFile::remove(path);
-  refreshImportNow();
+  refreshImportNow(&project.db);
   EXPECT_EQ(recorder.texts(), QStringList{"Unable to Find the Text File " + path});
   EXPECT_EQ(dialogs, 0);
 }

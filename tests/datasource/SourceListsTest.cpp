@@ -35,7 +35,7 @@ TEST_F(SourceListsTest, SheetsAreListedAsTheImportFindsThem) {
   test::WriteXlsx(path, {{"Data", {{test::InlineCell("h")}, {test::InlineCell("v")}}},
                          {"It's", {}},
                          {"a\"b", {{test::InlineCell("q")}, {test::InlineCell("w")}}}});
-  fillSheetList(path, &list);
+  fillSheetList(&project.db, path, &list);
   const QStringList expected = {"Data", "Its", "a\"\"b"};
   EXPECT_EQ(items(list), expected);
   EXPECT_EQ(cache(table::kFillSheetNamesCombo), expected);
@@ -50,19 +50,19 @@ TEST_F(SourceListsTest, SheetsAreListedAsTheImportFindsThem) {
   EXPECT_EQ(rows(), QStringList{"w"});
 
   // A file that is gone empties list and cache quietly.
-  fillSheetList(file("gone.xlsx"), &list);
+  fillSheetList(&project.db, file("gone.xlsx"), &list);
   EXPECT_EQ(list.count(), 0);
   EXPECT_TRUE(cache(table::kFillSheetNamesCombo).isEmpty());
   EXPECT_TRUE(recorder.messages.empty());
 
   const QString notBook = file("notes.xls");
   test::WriteBytes(notBook, "plain text");
-  fillSheetList(notBook, &list);
+  fillSheetList(&project.db, notBook, &list);
   EXPECT_EQ(recorder.texts(), QStringList{"(8) - The file " + notBook + " is not a workbook that can be read."});
 }
 
 TEST_F(SourceListsTest, AccessListsTablesThenQueries) {
-  fillAccessTableList(kAccessFolder + "ASampleDatabase.accdb", "", &list);
+  fillAccessTableList(&project.db, kAccessFolder + "ASampleDatabase.accdb", "", &list);
   const QStringList expected = {"Asset Items", "qryComputerHardwareInOwnerOrder", "qryCostsSummedByOwner",
                                 "qryGSTCalculations"};
   EXPECT_EQ(items(list), expected);
@@ -73,15 +73,15 @@ TEST_F(SourceListsTest, AccessListsTablesThenQueries) {
   // Reopening the dialog restores entries with their kind and selects the
   // stored source.
   QComboBox restored;
-  restoreSourceList(ConnectionKind::Access, &restored, "qryCostsSummedByOwner");
+  restoreSourceList(&project.db, ConnectionKind::Access, &restored, "qryCostsSummedByOwner");
   EXPECT_EQ(items(restored), expected);
   EXPECT_EQ(restored.currentIndex(), 2);
   EXPECT_EQ(restored.currentData().toInt(), 2);
-  restoreSourceList(ConnectionKind::Access, &restored, "not there");
+  restoreSourceList(&project.db, ConnectionKind::Access, &restored, "not there");
   EXPECT_EQ(restored.currentIndex(), -1);
 
   // A missing file empties the cache but leaves the list.
-  fillAccessTableList(file("gone.accdb"), "", &list);
+  fillAccessTableList(&project.db, file("gone.accdb"), "", &list);
   EXPECT_EQ(list.count(), 4);
   EXPECT_TRUE(cache(table::kFillAccessTablesAndQueriesCombo).isEmpty());
   EXPECT_TRUE(recorder.messages.empty());
@@ -92,18 +92,18 @@ TEST_F(SourceListsTest, OdbcTablesNeedASource) {
   test::SetUpOdbcSource(folder.path());
   OdbcTabSettings tab;
   tab.dsn = "   ";
-  fillOdbcTableList(tab, &list);
+  fillOdbcTableList(&project.db, tab, &list);
   EXPECT_EQ(list.count(), 0);
   EXPECT_TRUE(recorder.messages.empty());
 
   tab.dsn = "LorvaneParts";
-  fillOdbcTableList(tab, &list);
+  fillOdbcTableList(&project.db, tab, &list);
   EXPECT_EQ(items(list), QStringList{"Parts"});
   EXPECT_EQ(cache(table::kFillDSNTableNamesCombo), QStringList{"Parts"});
 
   tab.customString = true;
   tab.connectionString = "DSN=NoSuchSource;PWD=hidden;";
-  fillOdbcTableList(tab, &list);
+  fillOdbcTableList(&project.db, tab, &list);
   EXPECT_EQ(list.count(), 0);
   ASSERT_EQ(recorder.messages.size(), 1u);
   EXPECT_TRUE(recorder.lastText().startsWith("(10) - "));
@@ -123,7 +123,7 @@ TEST_F(SourceListsTest, ChosenSourceKeepsOnlyItsCache) {
     project.db.execute(R"(INSERT INTO "FillSheetNamesCombo" VALUES ('s'))");
     project.db.execute(R"(INSERT INTO "FillAccessTablesAndQueriesCombo" VALUES ('a', 1))");
     project.db.execute(R"(INSERT INTO "FillDSNTableNamesCombo" VALUES ('o'))");
-    clearOtherSourceCaches(c.type);
+    clearOtherSourceCaches(&project.db, c.type);
     EXPECT_EQ(!cache(table::kFillSheetNamesCombo).isEmpty(), c.sheets) << static_cast<int>(c.type);
     EXPECT_EQ(!cache(table::kFillAccessTablesAndQueriesCombo).isEmpty(), c.access) << static_cast<int>(c.type);
     EXPECT_EQ(!cache(table::kFillDSNTableNamesCombo).isEmpty(), c.odbc) << static_cast<int>(c.type);

@@ -61,7 +61,7 @@ class FakeFrame : public DesignerFrame {
   }
   void setOutputCommandsEnabled(bool enabled) override { outputEnabled = enabled; }
   void markModified() override {
-    ProjectState::modified = true;
+    if (project) project->setModified(true);
     ++saveMarks;
   }
   QPointF documentOrigin() override { return {0, 1500}; }
@@ -78,6 +78,7 @@ class FakeFrame : public DesignerFrame {
 
   QComboBox list;
   LabelDesigner* designer = nullptr;
+  Project* project = nullptr;
   bool outputEnabled = false;
   int saveMarks = 0;
   QStringList commands;
@@ -86,7 +87,7 @@ class FakeFrame : public DesignerFrame {
 // A designer on a fresh project copy, with the first label written.
 struct DesignerTest : ::testing::Test {
   void SetUp() override {
-    ProjectState::modified = false;
+    frame.project = &project.project;
     designer = std::make_unique<LabelDesigner>(history, view, &frame);
     frame.designer = designer.get();
     designer->resize(800, 600);
@@ -117,7 +118,7 @@ struct DesignerTest : ::testing::Test {
   PromptRecorder prompts;
   ProjectCopy project;
   FakeFrame frame;
-  EditHistory history;
+  EditHistory history{project.project};
   ViewSettings view;
   std::unique_ptr<LabelDesigner> designer;
 };

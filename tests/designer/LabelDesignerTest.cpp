@@ -29,7 +29,7 @@ TEST_F(DesignerTest, EmptyHistoryGetsTheFirstLabel) {
   EXPECT_FALSE(enabled("printPreviewAction"));
   EXPECT_EQ(designer->labelSurface()->realLeft(), 567);
   EXPECT_EQ(designer->labelSurface()->realWidth(), 3000);
-  EXPECT_FALSE(ProjectState::modified);
+  EXPECT_FALSE(project.project.modified());
   // The dotted outline lies on the label with its shape.
   EXPECT_EQ(designer->labelOutline()->windowRect(), designer->labelSurface()->windowRect());
   EXPECT_EQ(designer->labelOutline()->LabelShape(), 1);
@@ -96,7 +96,7 @@ TEST_F(DesignerTest, InsertedItemsGetTheirDefaultsFittedToTheLabel) {
   EXPECT_EQ(bar.at(0, "Show Text").toInt(), 1);
   EXPECT_TRUE(frame.outputEnabled);
   EXPECT_TRUE(enabled("printPreviewAction"));
-  EXPECT_TRUE(ProjectState::modified);
+  EXPECT_TRUE(project.project.modified());
 }
 
 TEST_F(DesignerTest, TextDefaultsComeFromTheSettingsAndBadOnesStopTheInsert) {
@@ -148,7 +148,7 @@ TEST_F(DesignerTest, UndoAndRedoMoveBetweenSnapshots) {
 
   // A new edit after an undo drops the redo tail.
   designer->undoChange();
-  ProjectState::modified = false;
+  project.project.setModified(false);
   designer->insertItem(ItemKind::Text);
   EXPECT_EQ(descriptions(), (QStringList{"Add Label", "Insert Text"}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 0);
@@ -239,11 +239,11 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_TRUE(frame.outputEnabled);
 
   // No bookmarked row: only the blank entry, result 0, Dirty left alone.
-  ProjectState::modified = true;
+  project.project.setModified(true);
   db().execute("UPDATE History SET Bookmark = 0");
   EXPECT_EQ(designer->reloadItems(), 0);
   EXPECT_EQ(frame.entries(), QStringList{""});
-  EXPECT_TRUE(ProjectState::modified);
+  EXPECT_TRUE(project.project.modified());
   EXPECT_FALSE(frame.outputEnabled);
 }
 

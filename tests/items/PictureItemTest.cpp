@@ -426,7 +426,6 @@ TEST_F(PictureItemFixture, DeletingTemporaryPicturesLeavesEverythingElse) {
 
 TEST_F(PictureItemFixture, RepaintFailureRaisesTheFlagOnce) {
   ReportCatcher reports;
-  ProjectState::pictureRenderFailed = false;
   PictureItem item;
   item.moveAndResize(0, 0, 600, 600);
   {
@@ -434,9 +433,8 @@ TEST_F(PictureItemFixture, RepaintFailureRaisesTheFlagOnce) {
     zoom.add(item);
     item.setPictureLocation(blue);
   }
-  EXPECT_TRUE(ProjectState::pictureRenderFailed);
+  EXPECT_TRUE(item.redrawFailed());
   EXPECT_EQ(reports.reports, QStringList{"PictureItem.resizeWindow #11"});
-  ProjectState::pictureRenderFailed = false;
 }
 
 TEST_F(PictureItemFixture, ReplicateCopiesLocationAndGeometry) {

@@ -39,7 +39,7 @@ TEST_F(LabelRendererTest, ImageSizeAndItemPlaceFollowTheResolution) {
       // scale 3.125: 1440 twips become 4500 canvas twips, plus the unscaled 15.
       {300, 600, 300, QRect(301, 151, 150, 75)},
   };
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   std::map<long, int> textHeight;  // the black glyph's height per resolution
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);
@@ -94,7 +94,7 @@ TEST_F(LabelRendererTest, FieldReferencesResolveAgainstThePrintableRow) {
       {"Total: {Qty}", 1, 1, "Total: Qty", missingText},
       {"Total: {Qty}", 1, 2, "Total: Qty", "earlier"},  // only row 1 reports
   };
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   for (const Case& c : cases) {
     SCOPED_TRACE((c.value + " " + QString::number(c.id)).toStdString());
     db().execute(R"(UPDATE "TextProperties" SET "Display Value" = ?, "Source Type" = ?)", {c.value, c.sourceType});
@@ -116,7 +116,7 @@ TEST_F(LabelRendererTest, EveryMissingFieldIsNamedInOneMessage) {
   const int kept = text(0, 800, 1440, 360, "{Kept}", 1);
   const int code = barcode(0, 1200, 4000, 1200, "{Code}", 1);
   dataSource({"Kept"}, {{"k1"}, {"k2"}});
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
   ASSERT_FALSE(compiler.renderLabel(false, 1, message, 0).isNull());
   EXPECT_EQ(message,
@@ -140,7 +140,7 @@ TEST_F(LabelRendererTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
   label(4320, 1440);
   const int item = barcode(0, 0, 4000, 1200, "{Code}", 1);
   dataSource({"Code"}, {{"ABC123"}, {""}});
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
   const QImage withValue = compiler.renderLabel(false, 1, message, 0);
   ASSERT_FALSE(withValue.isNull());
@@ -164,7 +164,7 @@ TEST_F(LabelRendererTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure)
   green.fill(Qt::green);
   ASSERT_TRUE(green.save(dir.filePath("stored.bmp"), "BMP"));
   const int item = picture(0, 0, 780, 780, dir.filePath("stored.bmp"));
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
 
   // Stored file: solid green.
@@ -186,16 +186,12 @@ TEST_F(LabelRendererTest, PictureItemsUseTemporaryCopiesAndStopOnARenderFailure)
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(inkOf(image, Qt::green).isEmpty());
   EXPECT_NE(image.pixelColor(10, 10), QColor(Qt::white));
-
-  ProjectState::pictureRenderFailed = true;
-  EXPECT_TRUE(compiler.renderLabel(false, -1, message, 0).isNull());
-  EXPECT_FALSE(ProjectState::pictureRenderFailed);
 }
 
 // Without a label record the canvas keeps its last size and stays blank.
 TEST_F(LabelRendererTest, EmptySnapshotGivesABlankPictureAtThePreviousSize) {
   label(1500, 750);
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
   EXPECT_EQ(compiler.renderLabel(false, -1, message, 0).size(), QSize(100, 50));
   db().execute(R"(DELETE FROM "History")");
@@ -220,7 +216,7 @@ TEST_F(LabelRendererTest, PrintImagePlacesTheLabelOnThePaper) {
   page.fill(Qt::white);
   QPainter painter(&page);
   const PrintTarget target{&painter, 4.8, 4.8, 75, 30};  // 360 and 144 twips
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
   ASSERT_TRUE(compiler.drawLabelOnPage(target, -1, message, 1440, 2880));
   painter.end();
@@ -242,7 +238,7 @@ TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   printer.setOutputFileName(dir.filePath("label.pdf"));
   QPainter painter;
   ASSERT_TRUE(painter.begin(&printer));
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
   EXPECT_TRUE(compiler.drawLabelOnPage(printTargetFor(printer, painter), -1, message, 720, 720));
   painter.end();
@@ -266,7 +262,7 @@ TEST_F(LabelRendererTest, ARunReadsEachPictureOnceWithoutAWidget) {
   picture(0, 0, 780, 780, path);
   picture(1000, 0, 780, 780, path);
   const qsizetype widgets = QApplication::allWidgets().size();
-  LabelRenderer compiler;
+  LabelRenderer compiler{project.project};
   QString message;
   compiler.beginRun();
   QImage image = compiler.renderLabel(false, -1, message, 0);

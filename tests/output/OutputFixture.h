@@ -38,7 +38,6 @@ class OutputFixture : public ::testing::Test {
         if (line.startsWith("Proc : ")) proc = line.mid(7);
       reports << r.moduleName + "." + proc;
     });
-    ProjectState::pictureRenderFailed = false;
   }
 
   Database& db() { return project.db; }

@@ -42,7 +42,7 @@ class PreviewModeTest : public test::OutputFixture {
     sheet(100, 100, 60, 60, 2, 2);
   }
 
-  PreviewMode mode{view};
+  PreviewMode mode{project.project, view};
   QString buffer = "12";
   QStringList events;
   PageNavigator navigator;

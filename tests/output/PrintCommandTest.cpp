@@ -86,7 +86,7 @@ class PrintCommandTest : public test::OutputFixture {
     dataSource({"Name"}, r);
   }
   SheetPreview& open(long page = 1) {
-    preview = std::make_unique<SheetPreview>(view);
+    preview = std::make_unique<SheetPreview>(project.project, view);
     preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
     preview->hooks().progressDone = [] {};
     preview->prepareSheet();

@@ -55,7 +55,7 @@ class PrintedSheetTest : public test::OutputFixture {
     dataSource({"Code", "Name"}, r);
   }
   SheetPreview& open() {
-    preview = std::make_unique<SheetPreview>(view);
+    preview = std::make_unique<SheetPreview>(project.project, view);
     preview->hooks().progress = [](double, double, const QString&) { return false; };
     preview->hooks().progressDone = [] {};
     preview->prepareSheet();

@@ -65,7 +65,7 @@ class SaveAsImageTest : public ::testing::Test {
     row.FirstRowFieldNames = names;
     writeConnection(project.db, row);
     QString message;
-    ASSERT_EQ(importRows(ImportProgress::Hidden, message, true, true), ImportResult::Imported) << message.toStdString();
+    ASSERT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, true), ImportResult::Imported) << message.toStdString();
     project.db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height") VALUES (1, 1440, 720))");
     project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 4, 1, 1))");
     project.db.execute(R"(INSERT INTO "TextProperties" ("ID", "Source Type") VALUES (2, ?))", {bound ? 1 : 0});
@@ -83,7 +83,7 @@ class SaveAsImageTest : public ::testing::Test {
 
   void run(const QString& chosen) {
     prompts.fileNames = {chosen};
-    saveAsImage(&mainWindow, renderer);
+    saveAsImage(project.project, &mainWindow, renderer);
   }
 
   ErrorReporter errorReporter;

@@ -36,7 +36,7 @@ class SheetTest : public test::OutputFixture {
   }
   // The preview, loaded, with progress reports counted instead of shown.
   SheetPreview& open() {
-    preview = std::make_unique<SheetPreview>(view);
+    preview = std::make_unique<SheetPreview>(project.project, view);
     preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
     preview->hooks().progressDone = [] {};
     preview->hooks().setMainWindowEnabled = [this](bool e) { mainEnabled.push_back(e); };
@@ -426,20 +426,20 @@ TEST_F(SheetTest, LoadFiltersOnAScanAndChecksTheCopiesColumn) {
   design();
   dataSource({"Name", "Barcode"}, {{"a", "12345"}, {"b", "999"}, {"c", "12345"}});
   sheet(100, 100, 60, 60, 2, 2);
-  preview = std::make_unique<SheetPreview>(view);
+  preview = std::make_unique<SheetPreview>(project.project, view);
   preview->scanFilter = "12345";
   preview->prepareSheet();
   EXPECT_TRUE(preview->scanFilter.isEmpty());
   EXPECT_EQ(db().scalar(R"(SELECT GROUP_CONCAT("Count") FROM "DataSource" WHERE "Print Label" <> 0)").toString(), "1,3");
 
   db().execute(R"(UPDATE "DataSource" SET "Print Label" = 1)");
-  preview = std::make_unique<SheetPreview>(view);
+  preview = std::make_unique<SheetPreview>(project.project, view);
   preview->scanFilter = "A12";  // not a number: no filter
   EXPECT_TRUE(preview->prepareSheet());
   EXPECT_EQ(db().scalar(R"(SELECT COUNT(*) FROM "DataSource" WHERE "Print Label" <> 0)").toInt(), 3);
 
   db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Type" = 1, "Print Unit QTY Value" = 'barcode')");
-  preview = std::make_unique<SheetPreview>(view);
+  preview = std::make_unique<SheetPreview>(project.project, view);
   EXPECT_FALSE(preview->prepareSheet());
   EXPECT_EQ(recorder.lastText(), "Please select a valid 'number of copies' column in the label properties.");
 }

@@ -40,7 +40,7 @@ class PageLayoutTest : public ::testing::Test {
 TEST_F(PageLayoutTest, CanvasExtentIsOneHundredThousandTwips) { EXPECT_EQ(CanvasExtent(), 100000); }
 
 TEST_F(PageLayoutTest, DefaultRowWithoutSettings) {
-  AppendPageLayout();
+  AppendPageLayout(project.db);
   Recordset row = layout();
   ASSERT_EQ(row.recordCount(), 1);
   const std::pair<const char*, double> expected[] = {
@@ -51,7 +51,7 @@ TEST_F(PageLayoutTest, DefaultRowWithoutSettings) {
   for (const auto& [column, value] : expected) EXPECT_DOUBLE_EQ(row.value(column).toDouble(), value) << column;
   EXPECT_TRUE(reports.isEmpty());
 
-  AppendPageLayout();  // only ever one row
+  AppendPageLayout(project.db);  // only ever one row
   EXPECT_EQ(layout().recordCount(), 1);
 }
 
@@ -76,7 +76,7 @@ TEST_F(PageLayoutTest, SettingsAreReadAsNumbersWhateverTheLocale) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
     project.db.execute(R"(DELETE FROM "Page Layout")");
     writeSetting("Label", c.key, c.text);
-    AppendPageLayout();
+    AppendPageLayout(project.db);
     EXPECT_DOUBLE_EQ(layout().value(c.column).toDouble(), c.stored);
     removeSetting("Label", c.key);
   }
@@ -88,7 +88,7 @@ TEST_F(PageLayoutTest, FittingCountsUseTheCurrentLabelAndNeverFallBelowOne) {
   writeSetting("Label", "Rows", "0");
   writeSetting("Label", "Cols", "0");
   currentLabel(60000, 2000);
-  AppendPageLayout();
+  AppendPageLayout(project.db);
   EXPECT_DOUBLE_EQ(layout().value("Rows").toDouble(), 42);  // (100000 - 340.2) / 2340.2
   EXPECT_DOUBLE_EQ(layout().value("Cols").toDouble(), 1);   // not even one fits: 1
 
@@ -97,7 +97,7 @@ TEST_F(PageLayoutTest, FittingCountsUseTheCurrentLabelAndNeverFallBelowOne) {
   project.db.execute(R"(UPDATE "LabelProperties" SET "Width" = 0, "Height" = 0)");
   writeSetting("Label", "VerticalSpacing", "0");
   writeSetting("Label", "HorizontalSpacing", "0");
-  AppendPageLayout();
+  AppendPageLayout(project.db);
   EXPECT_DOUBLE_EQ(layout().value("Rows").toDouble(), 1);
   EXPECT_DOUBLE_EQ(layout().value("Cols").toDouble(), 1);
 }
@@ -105,7 +105,7 @@ TEST_F(PageLayoutTest, FittingCountsUseTheCurrentLabelAndNeverFallBelowOne) {
 TEST_F(PageLayoutTest, RowAlreadyThereIsKept) {
   project.db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Rows") VALUES (1, 5))");
   writeSetting("Label", "TopMargin", "999");
-  AppendPageLayout();
+  AppendPageLayout(project.db);
   Recordset row = layout();
   ASSERT_EQ(row.recordCount(), 1);
   EXPECT_DOUBLE_EQ(row.value("Top Margin").toDouble(), 1);
@@ -121,7 +121,7 @@ TEST_F(PageLayoutTest, CountSettingThatIsNoNumberIsReportedAndWritesNothing) {
       project.db.execute(R"(DELETE FROM "Page Layout")");
       if (rowThere) project.db.execute(R"(INSERT INTO "Page Layout" ("Rows") VALUES (5))");
       writeSetting("Label", key, "twelve");
-      AppendPageLayout();
+      AppendPageLayout(project.db);
       EXPECT_EQ(layout().recordCount(), rowThere ? 1 : 0);
       ASSERT_EQ(reports.size(), 1);
       EXPECT_TRUE(reports[0].contains("Proc : AppendPageLayout"));

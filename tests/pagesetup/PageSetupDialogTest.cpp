@@ -73,7 +73,7 @@ class PageSetupTest : public ::testing::Test {
 
 TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   defaultRow();
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   EXPECT_EQ(d.windowTitle(), "Page Setup");
   EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_EQ(texts(d), (QStringList{"6.00 mm", "6.20 mm", "6.00 mm", "15.00 mm", "12", "3"}));
@@ -85,7 +85,7 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
   // Inches, a landscape sheet of fractional counts.
   view.setUnit("in", 1440);
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100, "Rows" = 2.5, "Cols" = 1e3, "Orientation" = 1)");
-  PageSetupDialog inches(view);
+  PageSetupDialog inches(project.project, view);
   EXPECT_EQ(texts(inches), (QStringList{"0.07 in", "0.24 in", "0.24 in", "0.59 in", "2.5", "1000"}));
   EXPECT_EQ(inches.orientationBox()->currentText(), "Landscape");
   EXPECT_TRUE(reports.isEmpty());
@@ -93,7 +93,7 @@ TEST_F(PageSetupTest, ShowsTheRowInTheDisplayUnit) {
 
 TEST_F(PageSetupTest, ColumnsOfAnOlderProjectThatAreNullShowZero) {
   project.db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Orientation") VALUES (100, 0, 0))");
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   EXPECT_EQ(texts(d), (QStringList{"1.76 mm", "0.00 mm", "0.00 mm", "0.00 mm", "0", "0"}));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -101,7 +101,7 @@ TEST_F(PageSetupTest, ColumnsOfAnOlderProjectThatAreNullShowZero) {
 TEST_F(PageSetupTest, OkStoresWhatTheBoxesShowAndLeavesTheRestOfTheRow) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Top Margin" = 100)");
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
   runModal(d);
   EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -136,7 +136,7 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    PageSetupDialog d(view);
+    PageSetupDialog d(project.project, view);
     d.box(c.box)->setText(c.typed);
     d.orientationBox()->setCurrentIndex(1);
     d.applyChanges();
@@ -152,7 +152,7 @@ TEST_F(PageSetupTest, OkReadsTheLeadingNumberOfWhatWasTyped) {
 
 TEST_F(PageSetupTest, EnterInABoxPressesOkWithoutCorrectingTheCount) {
   defaultRow();
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   recorder.onDialog = [](QDialog& dlg) {
     auto& page = static_cast<PageSetupDialog&>(dlg);
     page.rowsBox()->setText("0");
@@ -187,7 +187,7 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.message);
     recorder.messages.clear();
-    PageSetupDialog d(view);
+    PageSetupDialog d(project.project, view);
     d.show();
     d.box(c.box)->setText(c.typed);
     d.applyChanges();
@@ -212,7 +212,7 @@ TEST_F(PageSetupTest, FirstBoxOutOfRangeIsNamedFocusedAndNothingIsSaved) {
 
   // Several bad boxes: only the first in order is named.
   recorder.messages.clear();
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   d.columnsBox()->setText("1000");
   d.verticalSpacingBox()->setText("200");
   d.applyChanges();
@@ -225,7 +225,7 @@ TEST_F(PageSetupTest, CancelAndEscapeWriteNothingButTheTickedBoxStays) {
   const QVariantList before = storedRow();
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "Cancel");
-    PageSetupDialog d(view);
+    PageSetupDialog d(project.project, view);
     recorder.onDialog = [escape](QDialog& dlg) {
       auto& page = static_cast<PageSetupDialog&>(dlg);
       page.topMarginBox()->setText("20");
@@ -263,10 +263,10 @@ TEST_F(PageSetupTest, DontShowSettingTicksTheBox) {
     else
       removeSetting("PageSetup", "DontShow");
     EXPECT_EQ(PageSetupOpensOnPreview(), c.opensOnPreview);
-    PageSetupDialog d(view);
+    PageSetupDialog d(project.project, view);
     EXPECT_EQ(d.dontShowBox()->isChecked(), c.ticked);
   }
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   d.dontShowBox()->setChecked(false);
   EXPECT_EQ(readSetting("PageSetup", "DontShow"), "0");
   EXPECT_TRUE(PageSetupOpensOnPreview());
@@ -274,7 +274,7 @@ TEST_F(PageSetupTest, DontShowSettingTicksTheBox) {
 
 TEST_F(PageSetupTest, EachBoxHighlightsItsPartOfTheSheetWhileFocused) {
   defaultRow();
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   const std::pair<Box, QStringList> cases[] = {
       {Box::TopMargin, {"topMarginHighlight"}},
       {Box::LeftMargin, {"leftMarginHighlight"}},
@@ -299,7 +299,7 @@ TEST_F(PageSetupTest, EachBoxHighlightsItsPartOfTheSheetWhileFocused) {
 
 TEST_F(PageSetupTest, LeavingACountThatReadsZeroPutsOne) {
   defaultRow();
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   struct Case {
     Box box;
     const char* typed;
@@ -324,7 +324,7 @@ TEST_F(PageSetupTest, LeavingACountThatReadsZeroPutsOne) {
 TEST_F(PageSetupTest, TypingStopsAtTenCharactersButLoadedValuesAreNotCut) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Rows" = 123456789012)");
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   EXPECT_EQ(d.rowsBox()->text(), "123456789012");
   QLineEdit* box = d.topMarginBox();
   box->clear();
@@ -336,7 +336,7 @@ TEST_F(PageSetupTest, TypingStopsAtTenCharactersButLoadedValuesAreNotCut) {
 }
 
 TEST_F(PageSetupTest, NoRowReportsAndOkWritesNothing) {
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillBoxes"));
   EXPECT_TRUE(reports[0].contains("Class : PageSetupDialog"));
@@ -353,7 +353,7 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
   project.db.execute(R"(DROP TABLE "Page Layout")");
   project.db.execute(R"(CREATE TABLE "Page Layout" ("Top Margin" REAL, "Left Margin" REAL, "Orientation" INTEGER))");
   project.db.execute(R"(INSERT INTO "Page Layout" VALUES (567, 1134, 1))");
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : fillBoxes"));
   EXPECT_EQ(texts(d), (QStringList{"10.00 mm", "20.00 mm", "", "", "", ""}));
@@ -371,7 +371,7 @@ TEST_F(PageSetupTest, BrokenTableLeavesLaterBoxesEmptyAndKeepsTheOrientation) {
 TEST_F(PageSetupTest, OrientationListWithoutAChoiceKeepsTheStoredCode) {
   defaultRow();
   project.db.execute(R"(UPDATE "Page Layout" SET "Orientation" = 7)");
-  PageSetupDialog d(view);
+  PageSetupDialog d(project.project, view);
   EXPECT_EQ(d.orientationBox()->currentIndex(), -1);
   d.topMarginBox()->setText("10");
   d.applyChanges();
@@ -382,9 +382,9 @@ TEST_F(PageSetupTest, OrientationListWithoutAChoiceKeepsTheStoredCode) {
 TEST_F(PageSetupTest, ShowPageSetupAnswersWhetherTheSheetWasConfirmed) {
   defaultRow();
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).okButton()->click(); };
-  EXPECT_TRUE(ShowPageSetup(view));
+  EXPECT_TRUE(ShowPageSetup(project.project, view));
   recorder.onDialog = [](QDialog& dlg) { static_cast<PageSetupDialog&>(dlg).cancelButton()->click(); };
-  EXPECT_FALSE(ShowPageSetup(view));
+  EXPECT_FALSE(ShowPageSetup(project.project, view));
   EXPECT_EQ(recorder.dialogs, (QStringList{"PageSetupDialog", "PageSetupDialog"}));
 }
 

@@ -37,7 +37,7 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
     view.setUnit("x", 1);
     project.db.execute(R"(DELETE FROM "Units")");
     project.db.execute(R"(INSERT INTO "Units" VALUES (?, ?, 1), ('spare', 2, 0))", {c.units, c.value});
-    SetUnits(view);
+    SetUnits(project.db, view);
     EXPECT_EQ(view.unitName(), c.name);
     EXPECT_DOUBLE_EQ(view.unitFactor(), c.factor);
   }
@@ -45,20 +45,20 @@ TEST_F(DisplayUnitTest, SetUnitsLoadsTheActiveRow) {
 
 TEST_F(DisplayUnitTest, NoActiveRowChangesNothing) {
   view.setUnit("in", 1440);
-  SetUnits(view);
+  SetUnits(project.db, view);
   EXPECT_EQ(view.unitName(), "in");
   EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
 }
 
 TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
-  UpdateUnits(view, "in");
+  UpdateUnits(project.db, view, "in");
   EXPECT_EQ(readSetting("Units", "Default"), "in");
   EXPECT_EQ(project.db.scalar(R"(SELECT group_concat("Units") FROM "Units" WHERE "Active" = 1)").toString(), "in");
   EXPECT_EQ(view.unitName(), "in");
   EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
 
   // A name without a row: none active, the unit in force stays, the choice is kept.
-  UpdateUnits(view, "pt' OR 1=1 --");
+  UpdateUnits(project.db, view, "pt' OR 1=1 --");
   EXPECT_EQ(readSetting("Units", "Default"), "pt' OR 1=1 --");
   EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "Units" WHERE "Active" = 1)").toInt(), 0);
   EXPECT_EQ(view.unitName(), "in");
@@ -67,19 +67,19 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
 
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
   writeSetting("Units", "Default", "in");
-  EXPECT_TRUE(ActivateDefaultUnit());
-  SetUnits(view);
+  EXPECT_TRUE(ActivateDefaultUnit(project.db));
+  SetUnits(project.db, view);
   EXPECT_EQ(view.unitName(), "in");
 
   // A project saved in inches stays in inches whatever the setting says.
   writeSetting("Units", "Default", "mm");
-  EXPECT_FALSE(ActivateDefaultUnit());
-  SetUnits(view);
+  EXPECT_FALSE(ActivateDefaultUnit(project.db));
+  SetUnits(project.db, view);
   EXPECT_EQ(view.unitName(), "in");
 }
 
 TEST_F(DisplayUnitTest, WithoutSettingMillimetresAreActivated) {
-  EXPECT_TRUE(ActivateDefaultUnit());
+  EXPECT_TRUE(ActivateDefaultUnit(project.db));
   EXPECT_EQ(project.db.scalar(R"(SELECT "Units" FROM "Units" WHERE "Active" = 1)").toString(), "mm");
 }
 

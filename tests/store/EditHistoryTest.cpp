@@ -57,20 +57,20 @@ class EditHistoryTest : public ::testing::Test {
 
   // The calling order of one recorded edit that adds an item.
   void insertItem(const char* table, long type, const QString& description) {
-    ASSERT_TRUE(discardRedoSnapshots());
-    ASSERT_TRUE(addHistoryEntry(type, record(table), description));
+    ASSERT_TRUE(discardRedoSnapshots(project.db));
+    ASSERT_TRUE(addHistoryEntry(project.db, type, record(table), description));
   }
   // ... and one that changes an item.
   void changeItem(long autoID, const char* table, const QString& description) {
-    ASSERT_TRUE(discardRedoSnapshots());
-    ASSERT_TRUE(replaceHistoryEntry(autoID, record(table), 0, description));
+    ASSERT_TRUE(discardRedoSnapshots(project.db));
+    ASSERT_TRUE(replaceHistoryEntry(project.db, autoID, record(table), 0, description));
   }
 
   ErrorReporter errorReporter;
   test::PromptRecorder recorder;
   QStringList reports;
   test::ProjectCopy project;
-  EditHistory edits;
+  EditHistory edits{project.project};
   test::FakeView view{edits};
 };
 
@@ -84,7 +84,7 @@ TEST_F(EditHistoryTest, WorkedExampleComesOutRowForRow) {
   EXPECT_EQ(ids("LabelProperties"), "1");
   EXPECT_EQ(ids("BarcodeProperties"), "1 2");
 
-  EXPECT_TRUE(undoSnapshot());
+  EXPECT_TRUE(undoSnapshot(project.db));
   EXPECT_EQ(history(), (QStringList{"1 1 4 1 1 0", "2 2 4 1 1 1", "3 2 1 1 2 1", "4 3 4 1 1 0", "5 3 1 2 2 0"}));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -109,7 +109,7 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
     for (const QString& entry : c.orders)
       db().execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (7, ?, 1, ?, 1))",
                    {entry.section(':', 0, 0).toInt(), entry.section(':', 1).toInt()});
-    ASSERT_TRUE(addHistoryEntry(c.type, 9, "Step"));
+    ASSERT_TRUE(addHistoryEntry(project.db, c.type, 9, "Step"));
     const long group = c.orders.isEmpty() ? 1 : 8;
     Recordset rs = db().query(R"(SELECT "Type", "Order", "Bookmark", "ID" FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
                               {static_cast<qlonglong>(group)});
@@ -134,9 +134,9 @@ TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
   insertItem("TextProperties", 2, "Insert Text");
   insertItem("TextProperties", 2, "Insert Text");
   // Entries of snapshot 3: AutoIDs 4 (label), 5 (text 1), 6 (text 2).
-  ASSERT_TRUE(replaceHistoryEntry(5, -999, 7, "Bring to Front"));
-  ASSERT_TRUE(replaceHistoryEntry(9, 42, 0, "Text Properties"));
-  ASSERT_TRUE(replaceHistoryEntry(999, 5, 0, "Nothing"));  // no such entry: a plain copy
+  ASSERT_TRUE(replaceHistoryEntry(project.db, 5, -999, 7, "Bring to Front"));
+  ASSERT_TRUE(replaceHistoryEntry(project.db, 9, 42, 0, "Text Properties"));
+  ASSERT_TRUE(replaceHistoryEntry(project.db, 999, 5, 0, "Nothing"));  // no such entry: a plain copy
   EXPECT_EQ(history().mid(6), (QStringList{"7 4 4 1 1 0", "8 4 2 1 7 0", "9 4 2 2 3 0",     // text 1 to the front
                                            "10 5 4 1 1 0", "11 5 2 1 7 0", "12 5 2 42 3 0",  // text 2 on record 42
                                            "13 6 4 1 1 1", "14 6 2 1 7 1", "15 6 2 42 3 1"}));
@@ -145,32 +145,32 @@ TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
 
 TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
   insertItem("LabelProperties", 4, "Add Label");
-  EditMenuState state = editMenuState();
+  EditMenuState state = editMenuState(project.db);
   EXPECT_EQ(state.undoCaption, "Can't Undo");
   EXPECT_FALSE(state.undoEnabled);
   EXPECT_EQ(state.redoCaption, "Can't Redo");
   EXPECT_FALSE(state.redoEnabled);
-  EXPECT_FALSE(undoSnapshot());
+  EXPECT_FALSE(undoSnapshot(project.db));
 
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("PictureProperties", 3, "Insert Picture");
-  state = editMenuState();
+  state = editMenuState(project.db);
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Picture\"");
   EXPECT_TRUE(state.undoEnabled);
   EXPECT_EQ(state.redoCaption, "Can't Redo");
-  EXPECT_FALSE(redoSnapshot());
+  EXPECT_FALSE(redoSnapshot(project.db));
 
-  EXPECT_TRUE(undoSnapshot());
-  state = editMenuState();
+  EXPECT_TRUE(undoSnapshot(project.db));
+  state = editMenuState(project.db);
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Barcode\"");
   EXPECT_EQ(state.redoCaption, "Redo \"Insert Picture\"");
   EXPECT_TRUE(state.redoEnabled);
 
-  EXPECT_TRUE(undoSnapshot());
-  EXPECT_EQ(editMenuState().undoCaption, "Can't Undo");
-  EXPECT_EQ(editMenuState().redoCaption, "Redo \"Insert Barcode\"");
-  EXPECT_TRUE(redoSnapshot());
-  EXPECT_EQ(currentSnapshot(), 2);
+  EXPECT_TRUE(undoSnapshot(project.db));
+  EXPECT_EQ(editMenuState(project.db).undoCaption, "Can't Undo");
+  EXPECT_EQ(editMenuState(project.db).redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_TRUE(redoSnapshot(project.db));
+  EXPECT_EQ(currentSnapshot(project.db), 2);
   EXPECT_EQ(db().scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1)").toInt(), 2);
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -181,35 +181,35 @@ TEST_F(EditHistoryTest, NewEditAfterUndoPrunesTheRedoTailAndItsRecords) {
   changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 3: record 2
   changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 4: record 3
   insertItem("TextProperties", 2, "Insert Text");        // 5: text record 1
-  ASSERT_TRUE(undoSnapshot());
-  ASSERT_TRUE(undoSnapshot());
-  ASSERT_EQ(currentSnapshot(), 3);
+  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_EQ(currentSnapshot(project.db), 3);
 
   insertItem("PictureProperties", 3, "Insert Picture");
   EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Move", "4 Insert Picture"}));
   EXPECT_EQ(db().scalar(R"(SELECT max("Group") FROM "History")").toInt(), 4);
-  EXPECT_EQ(currentSnapshot(), 4);
+  EXPECT_EQ(currentSnapshot(project.db), 4);
   // Records only snapshots 4 and 5 used are gone; shared ones stay.
   EXPECT_EQ(ids("BarcodeProperties"), "1 2");
   EXPECT_EQ(ids("TextProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "1");
-  EXPECT_EQ(editMenuState().redoCaption, "Can't Redo");
+  EXPECT_EQ(editMenuState(project.db).redoCaption, "Can't Redo");
 }
 
 TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
   // An empty history uses no record at all.
   record("BarcodeProperties");
   record("LabelProperties");
-  ASSERT_TRUE(discardRedoSnapshots());
+  ASSERT_TRUE(discardRedoSnapshots(project.db));
   EXPECT_EQ(ids("BarcodeProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "");
 
   insertItem("LabelProperties", 4, "Add Label");        // 1
   insertItem("TextProperties", 2, "Insert Text");       // 2: text record 1
-  ASSERT_TRUE(deleteHistoryEntry(autoIdOf(2), "Cut Text"));  // 3
+  ASSERT_TRUE(deleteHistoryEntry(project.db, autoIdOf(2), "Cut Text"));  // 3
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
-  ASSERT_TRUE(undoSnapshot());
-  ASSERT_TRUE(discardRedoSnapshots());
+  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_TRUE(discardRedoSnapshots(project.db));
   // The cut text lives on in snapshot 2; the label record of snapshot 4 is gone.
   EXPECT_EQ(ids("TextProperties"), "1");
   EXPECT_EQ(ids("LabelProperties"), "1");
@@ -221,7 +221,7 @@ TEST_F(EditHistoryTest, DeleteUnusedRecordsSweepsRecordsWithoutSnapshot) {
   insertItem("TextProperties", 2, "Insert Text");
   record("TextProperties");  // saved, never recorded
   record("PictureProperties");
-  ASSERT_TRUE(deleteUnusedRecords());
+  ASSERT_TRUE(deleteUnusedRecords(project.db));
   EXPECT_EQ(ids("TextProperties"), "1");
   EXPECT_EQ(ids("PictureProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "1");
@@ -232,7 +232,7 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("TextProperties", 2, "Insert Text");
-  ASSERT_TRUE(undoSnapshot());  // redo tail: snapshot 3
+  ASSERT_TRUE(undoSnapshot(project.db));  // redo tail: snapshot 3
   const long barcode = autoIdOf(1);
   ASSERT_TRUE(edits.recordRemoval(barcode, "Delete Barcode"));
   // The view hears which entry went before it rebuilds.
@@ -243,8 +243,8 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   EXPECT_EQ(ids("BarcodeProperties"), "1");  // kept for the snapshots below
 
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");
-  ASSERT_TRUE(undoSnapshot());
-  ASSERT_TRUE(undoSnapshot());
+  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_TRUE(undoSnapshot(project.db));
   EXPECT_EQ(db().scalar(R"(SELECT group_concat(e) FROM (SELECT "Type" || ':' || "ID" AS e FROM "History" WHERE "Bookmark" = 1 ORDER BY "AutoID"))").toString(),
             "4:1,1:1");
 }
@@ -254,7 +254,7 @@ TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
   ASSERT_TRUE(edits.recordNew(4, RecordRow{{"Width", "Height"}, {3000, 1000}}, "Add Label"));
   ASSERT_TRUE(edits.recordNew(1, RecordRow{{"Index", "Width"}, {1, 2700}}, "Insert Barcode"));
   ASSERT_TRUE(edits.recordOrder(autoIdOf(1), 9, "Bring to Front"));
-  ASSERT_TRUE(discardRedoSnapshots());
+  ASSERT_TRUE(discardRedoSnapshots(project.db));
   ASSERT_TRUE(edits.recordChange(autoIdOf(4), 4, RecordRow{{"Width"}, {4000}}, "Apply Properties"));
   EXPECT_EQ(view.calls, (QStringList{"snapshotRecorded 1", "snapshotRecorded 2", "snapshotRecorded 3",
                                      "snapshotRecorded 4"}));
@@ -266,7 +266,7 @@ TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
   EXPECT_TRUE(edits.undo());
   EXPECT_TRUE(edits.redo());
   EXPECT_EQ(view.calls, (QStringList{"bookmarkMoved 3", "bookmarkMoved 2", "bookmarkMoved 3"}));
-  EXPECT_EQ(currentSnapshot(), 3);
+  EXPECT_EQ(currentSnapshot(project.db), 3);
 
   // Nothing to redo or undo: nothing is said.
   view.calls.clear();
@@ -274,7 +274,7 @@ TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
   EXPECT_FALSE(edits.redo());
   while (edits.undo()) {
   }
-  EXPECT_EQ(currentSnapshot(), 1);
+  EXPECT_EQ(currentSnapshot(project.db), 1);
   EXPECT_EQ(view.calls.size(), 4);  // redo, then three steps back
 
   // A failed recording says nothing.
@@ -292,34 +292,34 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   insertItem("BarcodeProperties", 1, "It's \"quoted\"");
   const QStringList before = history();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
-  EXPECT_FALSE(addHistoryEntry(2, 1, "Insert Text"));
-  EXPECT_FALSE(replaceHistoryEntry(autoIdOf(1), 5, 0, "Move"));
+  EXPECT_FALSE(addHistoryEntry(project.db, 2, 1, "Insert Text"));
+  EXPECT_FALSE(replaceHistoryEntry(project.db, autoIdOf(1), 5, 0, "Move"));
   EXPECT_EQ(history(), before);
   ASSERT_EQ(reports.size(), 2);
   EXPECT_TRUE(reports[0].contains("Proc : addHistoryEntry"));
   EXPECT_TRUE(reports[0].contains("Class : LabelDesigner"));
   db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
-  EXPECT_EQ(editMenuState().undoCaption, "Undo \"It's \"quoted\"\"");
+  EXPECT_EQ(editMenuState(project.db).undoCaption, "Undo \"It's \"quoted\"\"");
 }
 
 TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
-  ASSERT_TRUE(undoSnapshot());  // snapshot 3 waits for Redo
+  ASSERT_TRUE(undoSnapshot(project.db));  // snapshot 3 waits for Redo
   const QStringList before = history();
   const QString records = ids("BarcodeProperties");
   db().execute(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "Group" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
   {
     WriteScope edit(db());
-    ASSERT_TRUE(discardRedoSnapshots());
+    ASSERT_TRUE(discardRedoSnapshots(project.db));
     const long id = record("BarcodeProperties");
-    EXPECT_FALSE(replaceHistoryEntry(autoIdOf(1), id, 0, "Move"));
+    EXPECT_FALSE(replaceHistoryEntry(project.db, autoIdOf(1), id, 0, "Move"));
   }
   EXPECT_FALSE(db().inTransaction());
   EXPECT_EQ(history(), before);
   EXPECT_EQ(ids("BarcodeProperties"), records);
-  EXPECT_EQ(editMenuState().redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_EQ(editMenuState(project.db).redoCaption, "Redo \"Insert Barcode\"");
 }
 
 }  // namespace

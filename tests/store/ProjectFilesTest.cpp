@@ -11,6 +11,7 @@
 #include "base/ErrorReporter.h"
 #include "base/SessionState.h"
 #include "store/EditHistory.h"
+#include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "store/ProjectSchema.h"
 #include "support/PromptRecorder.h"
@@ -25,8 +26,10 @@ class ProjectFilesTest : public ::testing::Test {
     test::resetDataFolder();
   }
   void TearDown() override {
-    closeProjectDatabase();
+    closeProjectDatabase(project);
   }
+
+  Project project;
 
   // A database with some rows and free pages left by a deleted table.
   QString makeDatabase(const QString& name) {
@@ -94,14 +97,14 @@ TEST_F(ProjectFilesTest, StagedCopiesAreCompleteOrAbsent) {
 }
 
 TEST_F(ProjectFilesTest, WritingAProjectFileReportsWhatStoppedIt) {
-  EXPECT_EQ(WriteProjectFile(test::dataFolder() + "/p.tri"), ProjectWrite::NoWorkingCopy);
+  EXPECT_EQ(WriteProjectFile(project, test::dataFolder() + "/p.tri"), ProjectWrite::NoWorkingCopy);
   QFile::copy(makeDatabase("w.db"), AppPaths::workFile());
   const QString plain = test::dataFolder() + "/plain";
   QFile f(plain);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  EXPECT_EQ(WriteProjectFile(plain + "/p.tri"), ProjectWrite::AccessDenied);
-  EXPECT_EQ(WriteProjectFile(test::dataFolder() + "/p.tri"), ProjectWrite::Written);
+  EXPECT_EQ(WriteProjectFile(project, plain + "/p.tri"), ProjectWrite::AccessDenied);
+  EXPECT_EQ(WriteProjectFile(project, test::dataFolder() + "/p.tri"), ProjectWrite::Written);
   EXPECT_EQ(QFile(test::dataFolder() + "/p.tri").size(), QFile(AppPaths::workFile()).size());
 }
 
@@ -121,6 +124,33 @@ TEST_F(ProjectFilesTest, StockTextsBecomeCountsAndTwips) {
   EXPECT_EQ(LabelStockFromTexts(QStringList(10, "0")).cols, 0);
 }
 
+TEST_F(ProjectFilesTest, OpeningNamesTheProjectAndAWorkingCopyOfAnotherVersionLeavesItWithoutFileOrConnection) {
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), AppPaths::workFile()));
+  QFile(AppPaths::workFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  const QString named = test::dataFolder() + "/label.tri";
+  ASSERT_TRUE(OpenProject(project, named));
+  EXPECT_EQ(project.file(), named);
+  ASSERT_NE(project.database(), nullptr);
+  project.db().execute(R"(UPDATE "Version" SET "Version" = 'v1.00')");
+  closeProjectDatabase(project);
+  EXPECT_EQ(project.database(), nullptr);
+
+  EXPECT_FALSE(OpenProject(project, named));
+  EXPECT_EQ(recorder.lastText(), "Invalid Project Version");
+  EXPECT_TRUE(project.file().isEmpty());
+  EXPECT_EQ(project.database(), nullptr);
+  EXPECT_THROW(project.db(), AppError);
+}
+
+TEST(Project, TellsOnlyWhenWhetherItWasChangedChanges) {
+  Project project;
+  QList<bool> told;
+  QObject::connect(&project, &Project::modifiedChanged, [&](bool modified) { told << modified; });
+  for (bool modified : {true, true, false, false, true}) project.setModified(modified);
+  EXPECT_EQ(told, (QList<bool>{true, false, true}));
+  EXPECT_TRUE(project.modified());
+}
+
 TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
   QFile f(AppPaths::workFile());
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -129,11 +159,11 @@ TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
   bool newProjectAsked = false;
   ErrorReporter errorReporter;
   QObject::connect(&errorReporter, &ErrorReporter::newProjectWanted, [&] { newProjectAsked = true; });
-  EXPECT_FALSE(OpenProject(AppPaths::workFile()));
+  EXPECT_FALSE(OpenProject(project, AppPaths::workFile()));
   EXPECT_EQ(recorder.lastText(), "(6) - Unrecognized Project file.");
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   EXPECT_TRUE(newProjectAsked);
-  EXPECT_EQ(ProjectDatabase(), nullptr);
+  EXPECT_EQ(project.database(), nullptr);
 }
 
 // A second process opens the working copy as the program does, records
@@ -143,15 +173,16 @@ void RecordThenGetKilled(int edits) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     int failed = 0;
-    if (!OpenProject(AppPaths::workFile())) failed = 1;
-    Database& db = *ProjectDatabase();
+    Project project;
+    if (!OpenProject(project, AppPaths::workFile())) failed = 1;
+    Database& db = *project.database();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(db, 4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
-    addHistoryEntry(4, static_cast<long>(db.lastInsertId()), "Resize Label");
+    addHistoryEntry(db, 4, static_cast<long>(db.lastInsertId()), "Resize Label");
     if (!failed) kill(getpid(), SIGKILL);
     _exit(failed);
   }
@@ -166,16 +197,16 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
   RecordThenGetKilled(5);
   // The edits are in the log beside the working copy; the next start reads them.
   EXPECT_TRUE(QFile::exists(work + "-wal"));
-  ASSERT_TRUE(OpenProject(work));
-  Database& db = *ProjectDatabase();
+  ASSERT_TRUE(OpenProject(project, work));
+  Database& db = *project.database();
   EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 5);
-  EXPECT_EQ(currentSnapshot(), 5);
+  EXPECT_EQ(currentSnapshot(db), 5);
   EXPECT_EQ(db.scalar(R"(SELECT "Width" FROM "LabelProperties" WHERE "ID" = )"
                       R"((SELECT "ID" FROM "History" WHERE "Bookmark" = 1))")
                 .toInt(),
             3004);
-  closeProjectDatabase();
+  closeProjectDatabase(project);
 
   // Another project copied over a killed session's working copy does not
   // receive that session's log.
@@ -185,9 +216,9 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
   WriteTemplateDatabase(other);
   ASSERT_TRUE(CommitStagedCopy(StageFileCopy(other, work), work));
   EXPECT_FALSE(QFile::exists(work + "-wal"));
-  ASSERT_TRUE(OpenProject(other));
-  EXPECT_EQ(ProjectDatabase()->scalar("PRAGMA integrity_check").toString(), "ok");
-  EXPECT_EQ(ProjectDatabase()->scalar(R"(SELECT count(*) FROM "History")").toInt(), 0);
+  ASSERT_TRUE(OpenProject(project, other));
+  EXPECT_EQ(project.database()->scalar("PRAGMA integrity_check").toString(), "ok");
+  EXPECT_EQ(project.database()->scalar(R"(SELECT count(*) FROM "History")").toInt(), 0);
 }
 
 }  // namespace

@@ -193,7 +193,6 @@ TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
       setup.open(path);
       setup.execute(R"(UPDATE "Version" SET "Version" = ?)", {stamp});
     }
-    ProjectState::file = "/somewhere/label.tri";
     Database db;
     db.open(path);
     int closed = 0;
@@ -201,7 +200,6 @@ TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
     EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project Version"});
     EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(ProjectState::file.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
   }
 }
@@ -211,12 +209,10 @@ TEST_F(SchemaUpgradeTest, EmptyVersionTableKeepsTheWorkingCopyOpen) {
   Database db;
   db.open(path);
   db.execute(R"(DELETE FROM "Version")");
-  ProjectState::file = "/somewhere/label.tri";
   EXPECT_EQ(CheckProjectVersion(db), VersionCheck::InvalidProjectFile);
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
   EXPECT_TRUE(db.isOpen());
   EXPECT_TRUE(QFile::exists(path));
-  EXPECT_EQ(ProjectState::file, "/somewhere/label.tri");
   EXPECT_FALSE(VersionCheckPassed(VersionCheck::InvalidProjectFile));
 }
 

@@ -5,12 +5,12 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "base/SessionState.h"
+#include "store/Project.h"
 
 namespace lorvane::test {
 
-// A fresh working copy of the built template, open as the project database
-// for the length of one test.
+// A fresh working copy of the built template, open as a project for the
+// length of one test.
 class ProjectCopy {
  public:
   ProjectCopy() {
@@ -18,15 +18,16 @@ class ProjectCopy {
     QFile::copy(AppPaths::templateFile(), path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     db.open(path);
-    setProjectDatabase(&db);
+    project.setDatabase(&db);
   }
-  ~ProjectCopy() { setProjectDatabase(nullptr); }
   ProjectCopy(const ProjectCopy&) = delete;
   ProjectCopy& operator=(const ProjectCopy&) = delete;
 
   QTemporaryDir dir;
   QString path;
   Database db;
+  // The open project, for what takes one; goes before its connection.
+  Project project;
 };
 
 }  // namespace lorvane::test

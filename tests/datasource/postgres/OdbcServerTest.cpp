@@ -250,7 +250,7 @@ TEST(OdbcServerDialog, ATableChosenInTheConnectionDialogIsImported) {
   program.clickMenu("Tools", "Data Source Connection");
   ASSERT_TRUE(shown);
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('\n').toStdString();
-  Recordset rs = ProjectDatabase()->query(R"(SELECT "Code", "Name", "Changed" FROM "DataSource" ORDER BY "Count")");
+  Recordset rs = program.project().database()->query(R"(SELECT "Code", "Name", "Changed" FROM "DataSource" ORDER BY "Count")");
   ASSERT_EQ(rs.recordCount(), 2);
   EXPECT_EQ(rs.at(0, 0).toString(), "LV000001");
   EXPECT_EQ(rs.at(0, 1).toString(), QString::fromUtf8("Ångström, Björn 1"));

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "platform/Database.h"
+
+namespace lorvane {
+
+// The open project: the connection to its working copy while one is open,
+// the file it was opened from or saved to, and whether it was changed since.
+// One is made at start-up and handed to whoever works on the project; tests
+// make their own.
+class Project : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Project(QObject* parent = nullptr);
+  ~Project() override;
+
+  // The working copy's connection; null while no project is open.
+  Database* database() const { return database_; }
+  // The open connection; throws AppError when no project is open.
+  Database& db() const;
+  // The connection the project opens its working copy with.
+  Database& connection() { return connection_; }
+  // Makes `db` the project's connection (null: none); a test hands in its own.
+  void setDatabase(Database* db);
+  // Forgets and closes the connection, if one is open.
+  void close();
+
+  // The file the project was opened from or saved to; the working copy while
+  // the project has no file of its own.
+  const QString& file() const { return file_; }
+  void setFile(const QString& file) { file_ = file; }
+
+  // The project was changed since it was opened or saved.
+  bool modified() const { return modified_; }
+  void setModified(bool modified);
+
+ signals:
+  void modifiedChanged(bool modified);
+
+ private:
+  Database connection_;
+  Database* database_ = nullptr;
+  QString file_;
+  bool modified_ = false;
+};
+
+}  // namespace lorvane
