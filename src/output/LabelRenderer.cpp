@@ -143,7 +143,6 @@ LabelRenderer::~LabelRenderer() = default;
 
 void LabelRenderer::beginRun() {
   inRun_ = true;
-  pictureFailed_ = false;
   design_.reset();
 }
 
@@ -428,7 +427,6 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
           TextItem::fontRefused();
         else if (!deferredReport_)
           deferredReport_ = [] { TextItem::fontRefused(); };
-        if (!frame.print && !detached_) pictureFailed_ = false;
         return false;
       }
       try {
@@ -444,18 +442,12 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
         DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
-        if (!frame.print && !detached_) pictureFailed_ = false;
         return false;
       }
     } else if (item.kind() == ItemKind::Picture) {
       const bool temp = !frame.print && frame.useTempPicture;
       const QImage& picture = pictureOf(
           d, temp ? PictureItem::TempPicturePath(item.index()) : std::get<PictureValues>(item.values).location);
-      // A picture item that failed to draw elsewhere stops the label image.
-      if (!frame.print && !detached_ && pictureFailed_) {
-        pictureFailed_ = false;
-        return false;
-      }
       try {
         const double x = whole(frame.baseX + s * place.left), y = whole(frame.baseY + s * place.top);
         const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
@@ -464,7 +456,6 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
                         QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY));
       } catch (...) {
         report(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
-        if (!frame.print && !detached_) pictureFailed_ = true;
         return false;
       }
     }

@@ -117,9 +117,6 @@ class LabelRenderer {
   // reads the project or tells the user.
   bool detached_ = false;
   std::function<void()> deferredReport_;
-  // A picture of this run failed to draw: the next label image with a
-  // picture stops short once.
-  bool pictureFailed_ = false;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;
   double screenTppY_ = 15;
