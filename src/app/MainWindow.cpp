@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "datasource/DataImport.h"
 #include "output/PreviewMode.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -208,10 +210,7 @@ void MainWindow::updateProjectButtons() {
     // nothing to refresh.
     bool show = false;
     try {
-      if (db->tableExists("DBConnection")) {
-        Recordset rs = db->query("Select * from [DBConnection];");
-        if (!rs.eof()) show = leadingNumber(rs.value("AutoRefresh").toString()) != 1;
-      }
+      if (const std::optional<DBConnectionRow> connection = readConnection(*db)) show = connection->AutoRefresh != 1;
     } catch (...) {
       show = false;
     }

@@ -12,7 +12,9 @@ namespace lorvane {
 // The open project as typed values. Every reader of a label - the item
 // widgets, the property dialogs, the clipboard file and the sheet renderer -
 // takes these values from the project store, and every change goes back
-// through it; nothing else reads or writes the project's rows.
+// through it; nothing else reads or writes the project's rows. The data
+// connection's row is read and written with the imported rows, in
+// datasource (DBConnectionRow).
 //
 // Lengths are real twips; item positions are relative to the label's
 // top-left corner. Colours are 0x00BBGGRR. Numbers keep the codes the
@@ -124,20 +126,6 @@ struct SheetLayoutValues {
   double paperWidth = 0;
   double paperHeight = 0;
   bool marginsStored = true;  // false when a stored margin is empty
-};
-
-// Where the label's rows come from ("DBConnection").
-struct DataConnectionValues {
-  qint32 connectionType = 0;
-  QString connectionString;
-  QString dataSource;
-  QString userName;
-  QString password;
-  qint32 tableSourceType = 0;
-  QString tableSource;
-  QString delimiter;
-  bool firstRowFieldNames = false;
-  qint32 autoRefresh = 0;
 };
 
 }  // namespace lorvane

@@ -40,24 +40,41 @@ class ImportFixture : public ::testing::Test {
 
   void connect(const DBConnectionRow& row) { writeConnection(project.db, row); }
   DBConnectionRow textSource(const QString& path, const QString& delimiter, bool names) {
-    return {.ConnectionType = ConnectionKind::TextFile, .DataSource = path, .Delimiter = delimiter,
-            .FirstRowFieldNames = names};
+    DBConnectionRow row;
+    row.DataSource = path;
+    row.Delimiter = delimiter;
+    row.FirstRowFieldNames = names;
+    return row;
   }
   DBConnectionRow sheetSource(const QString& path, const QString& sheet, bool names) {
-    return {.ConnectionType = ConnectionKind::Workbook, .DataSource = path, .TableSource = sheet,
-            .FirstRowFieldNames = names};
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Workbook;
+    row.DataSource = path;
+    row.TableSource = sheet;
+    row.FirstRowFieldNames = names;
+    return row;
   }
   // An Access file's table or query (type 1), or a statement (type 3): the
   // numbers the project stores.
   DBConnectionRow accessSource(const QString& path, int type, const QString& source) {
-    return {.ConnectionType = ConnectionKind::Access, .DataSource = path,
-            .TableSourceType = static_cast<TableSourceKind>(type), .TableSource = source};
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Access;
+    row.DataSource = path;
+    row.TableSourceType = static_cast<TableSourceKind>(type);
+    row.TableSource = source;
+    return row;
   }
   // A table (type 1) or statement (type 3) of the ODBC data source
   // "LorvaneParts" that test::SetUpOdbcSource makes, with a user and password.
   DBConnectionRow odbcSource(int type, const QString& source) {
-    return {.ConnectionType = ConnectionKind::Odbc, .DataSource = "LorvaneParts", .Username = "me",
-            .Password = "s3cret", .TableSourceType = static_cast<TableSourceKind>(type), .TableSource = source};
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    row.DataSource = QStringLiteral("LorvaneParts");
+    row.Username = QStringLiteral("me");
+    row.Password = QStringLiteral("s3cret");
+    row.TableSourceType = static_cast<TableSourceKind>(type);
+    row.TableSource = source;
+    return row;
   }
 
   // ImportResult's number.
