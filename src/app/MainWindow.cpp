@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <optional>
 
 #include "datasource/DataImport.h"
 #include "output/PreviewMode.h"
@@ -210,7 +209,7 @@ void MainWindow::updateProjectButtons() {
     // nothing to refresh.
     bool show = false;
     try {
-      if (const std::optional<DBConnectionRow> connection = readConnection(*db)) show = connection->AutoRefresh != 1;
+      show = offersRefreshData(*db);
     } catch (...) {
       show = false;
     }

@@ -438,6 +438,12 @@ std::optional<DBConnectionRow> readConnection(Database& db) {
   return row;
 }
 
+bool offersRefreshData(Database& db) {
+  if (!db.tableExists(table::kDBConnection)) return false;
+  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(db.tableName(table::kDBConnection)) + " LIMIT 1");
+  return !rs.eof() && leadingNumber(rs.value("AutoRefresh").toString()) != 1;
+}
+
 void writeConnection(Database& db, const DBConnectionRow& row) {
   ImportSavepoint step(db);
   db.execute(R"(DELETE FROM "DBConnection")");

@@ -34,6 +34,10 @@ Database& openProjectDatabase(Database* db);
 
 // The connection row, or nothing when the project has none (or no table).
 std::optional<DBConnectionRow> readConnection(Database& db);
+// True when the project has a connection row whose "AutoRefresh" is not 1:
+// the rows are then refreshed on request, not before every print. Throws
+// when the row cannot be read.
+bool offersRefreshData(Database& db);
 // Replaces the connection row with `row` in one step.
 void writeConnection(Database& db, const DBConnectionRow& row);
 
