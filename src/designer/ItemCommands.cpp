@@ -109,7 +109,7 @@ void LabelDesigner::bringToFront() {
   guarded(QStringLiteral("bringToFront"), kModule, [&] {
     if (!selectedItem) return;
     if (frame_) frame_->markModified();
-    history_.recordOrder(selectedItem->ID(), currentTopOrder() + 1, QStringLiteral("Bring to Front"));
+    history_.recordOrder(selectedItem->ID(), currentTopOrder(history_.project().db()) + 1, QStringLiteral("Bring to Front"));
   });
 }
 
@@ -117,7 +117,7 @@ void LabelDesigner::sendToBack() {
   guarded(QStringLiteral("sendToBack"), kModule, [&] {
     if (!selectedItem) return;
     if (frame_) frame_->markModified();
-    history_.recordOrder(selectedItem->ID(), currentBottomOrder() - 1, QStringLiteral("Send to Back"));
+    history_.recordOrder(selectedItem->ID(), currentBottomOrder(history_.project().db()) - 1, QStringLiteral("Send to Back"));
   });
 }
 
