@@ -15,7 +15,6 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"

@@ -11,7 +11,6 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "base/SessionState.h"
 #include "store/DesignReader.h"
 
 namespace lorvane {

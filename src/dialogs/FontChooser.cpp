@@ -19,7 +19,6 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/FontNameList.h"
 #include "store/ProjectSchema.h"
 

@@ -4,7 +4,6 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/ItemRecordStore.h"
 #include "store/Project.h"
 #include "store/ProjectSchema.h"
