@@ -24,7 +24,6 @@
 
 namespace lorvane {
 
-
 // A family as people name it: without the " [Foundry]" that the font list
 // adds when two foundries make a family of the same name.
 QString plainFamily(const QString& name) {
