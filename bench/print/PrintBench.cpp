@@ -36,7 +36,6 @@
 #include "platform/Memory.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "base/SessionState.h"
 #include "base/ViewSettings.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"

@@ -18,6 +18,7 @@
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/LabelPropertiesDialog.h"
 #include "dialogs/PicturePropertiesDialog.h"
+#include "dialogs/PropertyDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "store/EditHistory.h"
@@ -52,6 +53,12 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
       // A changed sheet layout marks the project modified.
       if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
         QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
+      // The property dialogs read the open project's fonts, fixed texts and data source.
+      if (auto* properties = qobject_cast<PropertyDialog*>(dialog.get())) {
+        PropertyDialogServices services;
+        services.project = &frame_.project();
+        properties->setServices(std::move(services));
+      }
       return dialog;
     };
     dialogs.openTutorialPage = [] { LaunchURLInNewWindow(WebServerAddress() + QStringLiteral("/tutorial/")); };
@@ -153,7 +160,9 @@ std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog whi
           [designer](LabelSurface& label, int lockState, const QString& description) {
             designer->recordItemChange(&label, lockState, description);
           });
-      return std::make_unique<LabelPropertiesDialog>(std::move(target), parent);
+      PropertyDialogServices services;
+      services.project = &project;
+      return std::make_unique<LabelPropertiesDialog>(std::move(target), parent, std::move(services));
     }
   }
   return nullptr;

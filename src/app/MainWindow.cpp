@@ -23,7 +23,6 @@
 #include "app/ToolbarButton.h"
 #include "app/ZoomControl.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/ThemeColours.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"

@@ -13,7 +13,6 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 

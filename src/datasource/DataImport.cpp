@@ -26,7 +26,6 @@
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/ProgressPopup.h"
-#include "base/SessionState.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
 #include "web/ErrorReportDialog.h"

@@ -40,7 +40,6 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "store/ProjectSchema.h"

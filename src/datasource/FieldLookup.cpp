@@ -6,7 +6,6 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 

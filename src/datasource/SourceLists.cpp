@@ -10,7 +10,6 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"

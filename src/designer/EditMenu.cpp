@@ -11,7 +11,6 @@
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 #include "store/Project.h"

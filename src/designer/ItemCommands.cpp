@@ -11,7 +11,6 @@
 #include "platform/AppError.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
@@ -109,7 +108,7 @@ void LabelDesigner::bringToFront() {
   guarded(QStringLiteral("bringToFront"), kModule, [&] {
     if (!selectedItem) return;
     if (frame_) frame_->markModified();
-    history_.recordOrder(selectedItem->ID(), currentTopOrder() + 1, QStringLiteral("Bring to Front"));
+    history_.recordOrder(selectedItem->ID(), currentTopOrder(history_.project().db()) + 1, QStringLiteral("Bring to Front"));
   });
 }
 
@@ -117,7 +116,7 @@ void LabelDesigner::sendToBack() {
   guarded(QStringLiteral("sendToBack"), kModule, [&] {
     if (!selectedItem) return;
     if (frame_) frame_->markModified();
-    history_.recordOrder(selectedItem->ID(), currentBottomOrder() - 1, QStringLiteral("Send to Back"));
+    history_.recordOrder(selectedItem->ID(), currentBottomOrder(history_.project().db()) - 1, QStringLiteral("Send to Back"));
   });
 }
 

@@ -15,7 +15,6 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
 #include "store/ProjectSchema.h"
@@ -132,7 +131,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
     const std::optional<ItemKind> kind = kindOf(updatedItem);
     const QString table = kind ? PropertyTable(static_cast<long>(*kind)) : QString();
     if (table.isEmpty()) throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
-    const std::optional<bool> storedLock = entryRecordLocked(updatedItem->ID(), static_cast<long>(*kind));
+    const std::optional<bool> storedLock = entryRecordLocked(history_.project().db(), updatedItem->ID(), static_cast<long>(*kind));
     if (!storedLock) throw AppError(3021, QStringLiteral("No current record."));
     if (lockState == -999) lockState = *storedLock ? -1 : 0;
     const bool locked = lockState != 0;
@@ -186,7 +185,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
 void LabelDesigner::storeSizeInPlace(ItemWidget* item) {
   guarded(QStringLiteral("storeSizeInPlace"), kModule, [&] {
     if (!item) return;
-    lorvane::storeSizeInPlace(item->ID(), item->realWidth(), item->realHeight());
+    lorvane::storeSizeInPlace(history_.project().db(), item->ID(), item->realWidth(), item->realHeight());
   });
 }
 

@@ -29,6 +29,7 @@
 #include "base/ViewSettings.h"
 #include "base/CommonUtils.h"
 #include "store/EditHistory.h"
+#include "store/Project.h"
 #include "store/ItemRecordStore.h"
 
 namespace lorvane {
@@ -291,7 +292,7 @@ void LabelDesigner::resetDesigner() {
     selection_.select(label_);
     // Recording the first label rebuilds the surface.
     bool rebuilt = false;
-    if (historyIsEmpty()) {
+    if (historyIsEmpty(history_.project().db())) {
       // Sizes come from the last saved project: leading number, halves to even.
       LabelValues label;
       label.width = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultWidth", "3000")));

@@ -15,7 +15,6 @@
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
 #include "store/Project.h"
@@ -63,7 +62,7 @@ void LabelDesigner::wireItem(ItemWidget* item) {
 }
 
 bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
-  const std::optional<BarcodeValues> record = readBarcodeRecord(entry.recordId);
+  const std::optional<BarcodeValues> record = readBarcodeRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
   if (!record) return true;
   const BarcodeValues& v = *record;
   BarcodeItem* c = loadElement(barcodes_, v.index);
@@ -98,7 +97,7 @@ bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
 }
 
 void LabelDesigner::buildText(const SnapshotEntry& entry) {
-  const std::optional<TextValues> record = readTextRecord(entry.recordId);
+  const std::optional<TextValues> record = readTextRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
   if (!record) return;
   TextItem* c = loadElement(texts_, record->index);
   const QString shown = firstRowValue(fieldValues, record->value);
@@ -114,7 +113,7 @@ void LabelDesigner::buildText(const SnapshotEntry& entry) {
 }
 
 void LabelDesigner::buildPicture(const SnapshotEntry& entry) {
-  const std::optional<PictureValues> record = readPictureRecord(entry.recordId);
+  const std::optional<PictureValues> record = readPictureRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
   if (!record) return;
   PictureItem* c = loadElement(pictures_, record->index);
   c->hide();
@@ -130,7 +129,7 @@ void LabelDesigner::buildPicture(const SnapshotEntry& entry) {
 }
 
 void LabelDesigner::buildLabel(const SnapshotEntry& entry) {
-  const std::optional<LabelValues> record = readLabelRecord(entry.recordId);
+  const std::optional<LabelValues> record = readLabelRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
   if (!record) return;
   label_->hide();
   label_->setValues(*record);
@@ -147,7 +146,7 @@ long LabelDesigner::reloadItems() {
     if (list) list->setUpdatesEnabled(false);
     if (frame_) frame_->clearItemSelector();
     long group = 0;
-    const std::vector<SnapshotEntry> entries = currentSnapshotEntries();
+    const std::vector<SnapshotEntry> entries = currentSnapshotEntries(history_.project().db(), RecordReading::Strict);
     if (!entries.empty()) {
       group = entries.front().group;
       for (const SnapshotEntry& entry : entries) {

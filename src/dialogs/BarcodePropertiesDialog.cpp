@@ -29,7 +29,6 @@
 #include "base/CommonUtils.h"
 #include "web/HelpIcon.h"
 #include "store/ProjectSchema.h"
-#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -311,7 +310,7 @@ void BarcodePropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
     if (source == ValueSource::formatFixed) {
-      const QString value = FieldBinding::fixedValue(values_.value, table::kBarcodeProperties, preview_.Tag());
+      const QString value = FieldBinding::fixedValue(&services(), values_.value, table::kBarcodeProperties, preview_.Tag());
       valueBox_->setText(value);
       if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
         multilineValueBox_->setPlainText(valueBox_->text());
@@ -339,7 +338,7 @@ void BarcodePropertiesDialog::applyFieldChoice() {
   guarded("applyFieldChoice", kModule, [&] {
     values_.sourceType = storedValue(ValueSource::DataField);
     const QString reference = binding().fieldReference();
-    showValue(reference, lookupFirstRowValue(recordStoreDatabase(), reference));
+    showValue(reference, lookupFirstRowValue(projectConnection(&services()), reference));
     refreshWhenVisible();
   });
 }

@@ -11,9 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "base/SessionState.h"
 #include "store/DesignReader.h"
-#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -42,13 +40,11 @@ void setListIndex(QComboBox* list, int index) {
   list->setCurrentIndex(index);
 }
 
-QString latestFixedText(const QString& table, const QString& index) {
-  Database* db = recordStoreDatabase();
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+QString latestFixedText(Database& db, const QString& table, const QString& index) {
   bool whole = false;
   const qlonglong number = index.toLongLong(&whole);
   const QVariant key = whole ? QVariant(number) : QVariant(index);
-  return newestFixedValue(*db, table, key).value_or(QStringLiteral("New Text"));
+  return newestFixedValue(db, table, key).value_or(QStringLiteral("New Text"));
 }
 
 QPushButton* dialogButton(const QString& caption, const char* name, QWidget* parent) {

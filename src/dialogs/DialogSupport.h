@@ -10,6 +10,8 @@ class QWidget;
 
 namespace lorvane {
 
+class Database;
+
 // Gives a property dialog its caption, fixed size in twips, background and
 // a frame with no window menu, minimise or maximise box.
 void setUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips);
@@ -22,7 +24,7 @@ void setListIndex(QComboBox* list, int index);
 // The value an item showed the last time it kept a fixed text: the
 // "Display Value" of its newest version (highest ID) in `table` with that
 // index and "Source Type" 0; "New Text" when there is none.
-QString latestFixedText(const QString& table, const QString& index);
+QString latestFixedText(Database& db, const QString& table, const QString& index);
 
 // Gives a control its name, the one the program and its tests find it by.
 template <typename W>

@@ -37,8 +37,9 @@ void FieldBinding::newFieldButtons(QWidget* parent, QPushButton*& refresh, QPush
   view->setToolTip("Preview Currently selected Field's Data");
 }
 
-QString FieldBinding::fixedValue(const QString& caption, const QString& table, const QString& index) {
-  return caption.contains('{') ? latestFixedText(table, index) : caption;
+QString FieldBinding::fixedValue(const PropertyDialogServices* services, const QString& caption, const QString& table,
+                                 const QString& index) {
+  return caption.contains('{') ? latestFixedText(openProjectConnection(services), table, index) : caption;
 }
 
 QString FieldBinding::fieldReference() const { return "{" + c_.fieldBox->currentText() + "}"; }
@@ -48,7 +49,7 @@ void FieldBinding::fillFieldBox(bool rereadColumns, QString fieldToSelect) {
     if (fieldToSelect.contains('}') && fieldToSelect.contains('{')) fieldToSelect = fieldToSelect.mid(1, fieldToSelect.size() - 2);
     QStringList names;
     for (;;) {
-      if (readColumnNames(names, rereadColumns, quietWhenHidden_ && !c_.dialog->isVisible()) == 1) {
+      if (readColumnNames(c_.services, names, rereadColumns, quietWhenHidden_ && !c_.dialog->isVisible()) == 1) {
         fillFinished_ = true;
         break;
       }

@@ -48,7 +48,8 @@ class FieldBinding {
 
   // The text a fixed-value item shows: a caption still naming a field falls
   // back to the last fixed text saved for the item.
-  static QString fixedValue(const QString& caption, const QString& table, const QString& index);
+  static QString fixedValue(const PropertyDialogServices* services, const QString& caption, const QString& table,
+                            const QString& index);
 
   // "{field}" for the field chosen in the list.
   QString fieldReference() const;

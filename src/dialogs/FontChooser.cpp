@@ -19,22 +19,10 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/FontNameList.h"
 #include "store/ProjectSchema.h"
-#include "store/StoreDatabase.h"
 
 namespace lorvane {
-
-namespace {
-
-Database& projectDatabase() {
-  Database* db = recordStoreDatabase();
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
-}
-
-}  // namespace
 
 // A family as people name it: without the " [Foundry]" that the font list
 // adds when two foundries make a family of the same name.
@@ -55,6 +43,11 @@ QStringList screenFontNames(const std::function<QStringList()>& source) {
   return names;
 }
 
+
+Database& FontChooser::projectDatabase() const {
+  if (!options_.database) throw AppError(3420, "Object invalid or no longer set.");
+  return options_.database();
+}
 
 const QStringList& FontChooser::fixedSizes() {
   static const QStringList sizes = {"8", "9", "10", "11", "12", "14", "16", "18",

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace lorvane {
 
+class Database;
+
 // The screen fonts as `source` lists them (the system when empty), in its
 // order, by their plain family names.
 QStringList screenFontNames(const std::function<QStringList()>& source = {});
@@ -39,6 +41,7 @@ class FontChooser : public QObject {
     std::function<void(double)> setFontSize;
     std::function<void()> changed;  // after a font or size was written
     std::function<QStringList()> screenFonts;  // the system's list when empty
+    std::function<Database&()> database;       // the project keeping "Font Names"
   };
 
   // Builds the two frames and the button inside `parent`.
@@ -80,6 +83,8 @@ class FontChooser : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The project keeping the font names; throws AppError while none is open.
+  Database& projectDatabase() const;
   void showSelection(QListWidget* list, bool& flag, bool shown);
   QString selectedFontName() const;
   // The entry of the family the system draws for `name` in its stead; -1

@@ -57,6 +57,7 @@ void ItemPropertiesDialog::addFontPage(FontChooser::Options options) {
   options.screenFonts = [this] {
     return services().screenFonts ? services().screenFonts() : QFontDatabase::families();
   };
+  options.database = [this]() -> Database& { return openProjectConnection(&services()); };
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
   fonts_ = new FontChooser(page, options);

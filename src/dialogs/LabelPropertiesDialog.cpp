@@ -40,8 +40,10 @@ void setFill(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent)
+LabelPropertiesDialog::LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent,
+                                             PropertyDialogServices services)
     : PropertyDialog(kModule, parent), label_(std::move(label)) {
+  setServices(std::move(services));
   setUpPropertyDialog(*this, "Label Properties", 6600, 3600);
 
   auto* outer = new QVBoxLayout(this);
@@ -228,7 +230,7 @@ bool LabelPropertiesDialog::saveChanges() {
 void LabelPropertiesDialog::fillFieldBox(bool rereadColumns, const QString& fieldToSelect) {
   guarded("fillFieldBox", kModule, [&] {
     QStringList names;
-    readColumnNames(names, rereadColumns, false);
+    readColumnNames(&services(), names, rereadColumns, false);
     fieldBox_->clear();
     fieldBox_->addItems(names);
     setListIndex(fieldBox_, static_cast<int>(names.indexOf(fieldToSelect)));

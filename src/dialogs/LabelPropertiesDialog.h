@@ -68,7 +68,9 @@ class LabelPropertiesDialog : public PropertyDialog {
   Q_OBJECT
 
  public:
-  explicit LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent = nullptr);
+  // The services come first: opening lists the project's data-source columns.
+  explicit LabelPropertiesDialog(std::unique_ptr<LabelPropertiesTarget> label, QWidget* parent = nullptr,
+                                 PropertyDialogServices services = {});
   ~LabelPropertiesDialog() override;
 
   void chooseFixedCopies();

@@ -7,13 +7,24 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/ColumnPreview.h"
 #include "items/ItemWidget.h"
-#include "store/StoreDatabase.h"
+#include "platform/AppError.h"
+#include "store/Project.h"
 
 namespace lorvane {
 
+Database* projectConnection(const PropertyDialogServices* services) {
+  return services && services->project ? services->project->database() : nullptr;
+}
+
+Database& openProjectConnection(const PropertyDialogServices* services) {
+  Database* db = projectConnection(services);
+  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+  return *db;
+}
+
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent) {
   if (services && services->showConnectionDialog) return services->showConnectionDialog(parent);
-  return showDataSourceDialog(recordStoreDatabase(), parent);
+  return showDataSourceDialog(projectConnection(services), parent);
 }
 
 void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,
@@ -21,7 +32,7 @@ void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, 
   if (services && services->showColumnPreview)
     services->showColumnPreview(dialog, button, column);
   else
-    previewColumnValues(recordStoreDatabase(), dialog, button, column);
+    previewColumnValues(projectConnection(services), dialog, button, column);
 }
 
 qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint32 initial) {
@@ -31,10 +42,10 @@ qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint
   return static_cast<qint32>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }
 
-int readColumnNames(QStringList& names, bool rereadColumns, bool noMessages) {
+int readColumnNames(const PropertyDialogServices* services, QStringList& names, bool rereadColumns, bool noMessages) {
   QStringList fields;
   bool failed = false;
-  const ImportResult result = readFieldList(recordStoreDatabase(), fields, rereadColumns, failed, noMessages);
+  const ImportResult result = readFieldList(projectConnection(services), fields, rereadColumns, failed, noMessages);
   names.clear();
   if (result == ImportResult::Imported)
     for (const QString& f : fields)

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace lorvane {
 
+class Database;
+class Project;
+
 // What the property dialogs need of windows that live elsewhere. The one
 // who makes a dialog hands them over (PropertyDialog::setServices); tests put
 // their own in. Each one left empty is the program's own.
@@ -25,7 +28,15 @@ struct PropertyDialogServices {
   // The screen fonts as the system lists them, in its order. Unset: the
   // system's list.
   std::function<QStringList()> screenFonts;
+  // The open project the dialog's item belongs to.
+  Project* project = nullptr;
 };
+
+// The project's connection; null while no project is open or none was handed
+// over.
+Database* projectConnection(const PropertyDialogServices* services);
+// The same; throws AppError 3420 while no project is open.
+Database& openProjectConnection(const PropertyDialogServices* services);
 
 // The services with their fallbacks; a null `services` is all fallbacks.
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent);
@@ -36,6 +47,6 @@ qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint
 // The column names a property dialog offers, read through the data-source
 // field list: "Count" first, then the source columns, never an empty name.
 // Returns what the field list answered (1 when the names were read).
-int readColumnNames(QStringList& names, bool rereadColumns, bool noMessages);
+int readColumnNames(const PropertyDialogServices* services, QStringList& names, bool rereadColumns, bool noMessages);
 
 }  // namespace lorvane

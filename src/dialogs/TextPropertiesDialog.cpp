@@ -30,7 +30,6 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
-#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -295,7 +294,7 @@ void TextPropertiesDialog::applySourceChoice() {
   guarded("applySourceChoice", kModule, [&] {
     const auto source = static_cast<ValueSource>(sourceBox()->currentIndex());
     if (source == ValueSource::formatFixed) {
-      const QString value = FieldBinding::fixedValue(values_.value, table::kTextProperties, preview_.Tag());
+      const QString value = FieldBinding::fixedValue(&services(), values_.value, table::kTextProperties, preview_.Tag());
       if (crLfLineBreaks(valueBox_->toPlainText()) != crLfLineBreaks(value)) valueBox_->setPlainText(value);
       valueBox_->setVisible(true);
       binding().showFieldControls(false);
@@ -324,7 +323,7 @@ void TextPropertiesDialog::applyFieldChoice() {
     values_.sourceType = storedValue(ValueSource::DataField);
     const QString reference = binding().fieldReference();
     values_.value = reference;
-    shownText_ = lookupFirstRowValue(recordStoreDatabase(), reference);
+    shownText_ = lookupFirstRowValue(projectConnection(&services()), reference);
     showValues();
   });
 }

@@ -27,7 +27,6 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 
 namespace lorvane {

@@ -24,7 +24,6 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 

@@ -21,7 +21,6 @@
 #include "platform/Twips.h"
 #include "platform/barcode/BarcodeEngine.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 #include "store/Project.h"

@@ -17,7 +17,6 @@
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/ViewSettings.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"

@@ -31,7 +31,6 @@
 #include "platform/Prompt.h"
 #include "base/OkCancelRow.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "base/ProgressPopup.h"
 #include "store/Project.h"

@@ -9,7 +9,6 @@
 #include "platform/Database.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "store/Project.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "datasource/FieldLists.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"

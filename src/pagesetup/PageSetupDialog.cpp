@@ -22,7 +22,6 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/ViewSettings.h"
 #include "base/CommonUtils.h"
 #include "store/Project.h"

@@ -235,7 +235,7 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
 
     {
       WriteScope scope(db);
-      const long id = insertRecord(type, row);
+      const long id = insertRecord(db, type, row);
       // A failed recording has reported itself; the record goes with it.
       if (!addHistoryEntry(db, type, id, "Paste " + itemKindName(kind))) return false;
       scope.commit();

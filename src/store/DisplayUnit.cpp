@@ -6,7 +6,6 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/ViewSettings.h"
 
 namespace lorvane {

@@ -4,7 +4,6 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/ItemRecordStore.h"
 #include "store/Project.h"
 #include "store/ProjectSchema.h"
@@ -228,7 +227,7 @@ bool EditHistory::recordNew(long type, const RecordRow& row, const QString& desc
   discardRedoSnapshots(project_.db());
   {
     WriteScope scope(project_.db());
-    const long id = insertRecord(type, row);
+    const long id = insertRecord(project_.db(), type, row);
     // A failed recording has reported itself; the record goes with it.
     if (!addHistoryEntry(project_.db(), type, id, description)) return false;
     scope.commit();
@@ -240,7 +239,7 @@ bool EditHistory::recordNew(long type, const RecordRow& row, const QString& desc
 bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, const QString& description) {
   {
     WriteScope scope(project_.db());
-    const long id = insertRecord(type, row);
+    const long id = insertRecord(project_.db(), type, row);
     if (!replaceHistoryEntry(project_.db(), entryId, id, 0, description)) return false;
     scope.commit();
   }

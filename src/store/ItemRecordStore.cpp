@@ -139,17 +139,11 @@ std::vector<SnapshotEntry> currentSnapshotEntries(Database& db, RecordReading re
   }
   return entries;
 }
-std::vector<SnapshotEntry> currentSnapshotEntries() {
-  return currentSnapshotEntries(OpenProjectDatabase(), RecordReading::Strict);
-}
 
 bool historyIsEmpty(Database& db) { return db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull(); }
-bool historyIsEmpty() { return historyIsEmpty(OpenProjectDatabase()); }
 
 long currentTopOrder(Database& db) { return snapshotOrder(db, "MAX"); }
 long currentBottomOrder(Database& db) { return snapshotOrder(db, "MIN"); }
-long currentTopOrder() { return currentTopOrder(OpenProjectDatabase()); }
-long currentBottomOrder() { return currentBottomOrder(OpenProjectDatabase()); }
 
 LabelValues labelValuesOf(const Recordset& record, RecordReading reading) {
   const StoredFields f(record, reading);
@@ -215,18 +209,6 @@ std::optional<TextValues> readTextRecord(Database& db, long recordId, RecordRead
 std::optional<PictureValues> readPictureRecord(Database& db, long recordId, RecordReading reading) {
   return readRecord(db, ItemKind::Picture, recordId, reading, &pictureValuesOf);
 }
-std::optional<LabelValues> readLabelRecord(long recordId) {
-  return readLabelRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
-}
-std::optional<BarcodeValues> readBarcodeRecord(long recordId) {
-  return readBarcodeRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
-}
-std::optional<TextValues> readTextRecord(long recordId) {
-  return readTextRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
-}
-std::optional<PictureValues> readPictureRecord(long recordId) {
-  return readPictureRecord(OpenProjectDatabase(), recordId, RecordReading::Strict);
-}
 
 std::optional<ItemValues> readItemRecord(Database& db, long type, long recordId, RecordReading reading) {
   switch (type) {
@@ -246,9 +228,6 @@ std::optional<bool> entryRecordLocked(Database& db, long entryId, long type) {
                {static_cast<qlonglong>(entryId)});
   if (rs.recordCount() == 0) return std::nullopt;
   return rs.at(0, 0).toDouble() != 0;
-}
-std::optional<bool> entryRecordLocked(long entryId, long type) {
-  return entryRecordLocked(OpenProjectDatabase(), entryId, type);
 }
 
 RecordRow recordRow(const LabelValues& label) {
@@ -311,7 +290,6 @@ long insertRecord(Database& db, long type, const RecordRow& row) {
              row.values);
   return static_cast<long>(db.lastInsertId());
 }
-long insertRecord(long type, const RecordRow& row) { return insertRecord(OpenProjectDatabase(), type, row); }
 
 void storeSizeInPlace(Database& db, long entryId, double width, double height) {
   const Recordset entry = db.query(R"(SELECT "ID", "Type" FROM "History" WHERE "AutoID" = ?)",
@@ -322,10 +300,6 @@ void storeSizeInPlace(Database& db, long entryId, double width, double height) {
   db.execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                  .arg(Database::quoteIdentifier(table)),
              {width, height, entry.at(0, "ID")});
-}
-
-void storeSizeInPlace(long entryId, double width, double height) {
-  storeSizeInPlace(OpenProjectDatabase(), entryId, width, height);
 }
 
 }  // namespace lorvane

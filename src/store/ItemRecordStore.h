@@ -15,9 +15,8 @@ class Recordset;
 // The label's property records read and written as typed values. A record
 // a snapshot uses is never changed (storeSizeInPlace aside): an edit writes a
 // new record, which the edit history then points at. Every function works on
-// the project database it is given (the forms without one on the open
-// project) and throws AppError on a failure, for the caller to report under
-// its own name.
+// the project database it is given and throws AppError on a failure, for the
+// caller to report under its own name.
 
 // How stored values are read. The designer reads strictly: a stored Null
 // where an item needs a value throws AppError 94, an index beyond
@@ -39,17 +38,13 @@ struct SnapshotEntry {
 // The entries of the current snapshot in drawing order (back to front;
 // entries of equal Order in the order they were added).
 std::vector<SnapshotEntry> currentSnapshotEntries(Database& db, RecordReading reading);
-std::vector<SnapshotEntry> currentSnapshotEntries();
 
 // True when the history holds no snapshot at all.
 bool historyIsEmpty(Database& db);
-bool historyIsEmpty();
 
 // The highest and lowest "Order" of the current snapshot, 0 without one.
 long currentTopOrder(Database& db);
 long currentBottomOrder(Database& db);
-long currentTopOrder();
-long currentBottomOrder();
 
 // A stored record as the typed values of its kind.
 LabelValues labelValuesOf(const Recordset& record, RecordReading reading);
@@ -57,16 +52,11 @@ BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading);
 TextValues textValuesOf(const Recordset& record, RecordReading reading);
 PictureValues pictureValuesOf(const Recordset& record, RecordReading reading);
 
-// A record by its ID; nothing when there is no such record. The forms
-// without a database read the open project strictly.
+// A record by its ID; nothing when there is no such record.
 std::optional<LabelValues> readLabelRecord(Database& db, long recordId, RecordReading reading);
 std::optional<BarcodeValues> readBarcodeRecord(Database& db, long recordId, RecordReading reading);
 std::optional<TextValues> readTextRecord(Database& db, long recordId, RecordReading reading);
 std::optional<PictureValues> readPictureRecord(Database& db, long recordId, RecordReading reading);
-std::optional<LabelValues> readLabelRecord(long recordId);
-std::optional<BarcodeValues> readBarcodeRecord(long recordId);
-std::optional<TextValues> readTextRecord(long recordId);
-std::optional<PictureValues> readPictureRecord(long recordId);
 
 // The item record of kind `type` (barcode, text or picture); nothing for
 // another kind or a missing record.
@@ -75,7 +65,6 @@ std::optional<ItemValues> readItemRecord(Database& db, long type, long recordId,
 // The "Locked" value of the record entry entryId points at, in the table of
 // kind `type`; nothing when the entry or its record is missing.
 std::optional<bool> entryRecordLocked(Database& db, long entryId, long type);
-std::optional<bool> entryRecordLocked(long entryId, long type);
 
 // The columns and values of a new property record. A freshly inserted item
 // writes its settings as the Insert command gives them; a changed one writes
@@ -93,11 +82,9 @@ RecordRow recordRow(const PictureValues& picture);
 
 // Appends a record to the property table of kind `type`; returns its ID.
 long insertRecord(Database& db, long type, const RecordRow& row);
-long insertRecord(long type, const RecordRow& row);
 
 // Overwrites the size in the record entry entryId points at; no new
 // snapshot. Nothing happens for an unknown entry.
 void storeSizeInPlace(Database& db, long entryId, double width, double height);
-void storeSizeInPlace(long entryId, double width, double height);
 
 }  // namespace lorvane

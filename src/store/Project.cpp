@@ -1,7 +1,6 @@
 #include "store/Project.h"
 
 #include "platform/AppError.h"
-#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -17,10 +16,7 @@ Database& Project::db() const {
   return *database_;
 }
 
-void Project::setDatabase(Database* db) {
-  database_ = db;
-  setRecordStoreDatabase(db);
-}
+void Project::setDatabase(Database* db) { database_ = db; }
 
 void Project::close() {
   Database* db = database_;

@@ -1,21 +1,6 @@
 #include "store/StoreDatabase.h"
 
-#include "platform/AppError.h"
-
 namespace lorvane {
-
-namespace {
-Database* g_recordStoreDatabase = nullptr;
-}
-
-void setRecordStoreDatabase(Database* db) { g_recordStoreDatabase = db; }
-Database* recordStoreDatabase() { return g_recordStoreDatabase; }
-
-Database& OpenProjectDatabase() {
-  Database* db = g_recordStoreDatabase;
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
-}
 
 void UseWorkingCopySettings(Database& db) {
   if (db.scalar("PRAGMA journal_mode=WAL").toString().compare("wal", Qt::CaseInsensitive) == 0)

@@ -4,15 +4,6 @@
 
 namespace lorvane {
 
-// The open project's connection for the item record store, whose readers
-// and writers do not take one yet; the project keeps it in step. Throws
-// AppError when no project is open.
-Database& OpenProjectDatabase();
-void setRecordStoreDatabase(Database* db);
-// The same connection, null while no project is open, for the property
-// dialogs, which are not handed the project yet.
-Database* recordStoreDatabase();
-
 // Connection settings of the working copy. Its changes go to a write-ahead
 // log that is only synced at checkpoints: a recorded edit costs no disk
 // flush, a killed program loses no committed edit (the log is in the file

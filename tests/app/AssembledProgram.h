@@ -21,7 +21,6 @@
 #include "app/LabelDesignerWindow.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "base/SessionState.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"

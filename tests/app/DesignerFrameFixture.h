@@ -15,7 +15,6 @@
 #include "app/DesignerWindow.h"
 #include "app/LabelDesignerWindow.h"
 #include "app/MainWindow.h"
-#include "base/SessionState.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/PromptRecorder.h"

@@ -11,7 +11,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "base/SessionState.h"
 #include "platform/Database.h"
 #include "store/ProjectFiles.h"
 #include "store/Project.h"

@@ -14,7 +14,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {

@@ -332,7 +332,11 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
     DesignerDialogHooks& dialogs = qobject_cast<LabelDesigner*>(made->widget())->dialogs;
     dialogs.create = [create = dialogs.create, services](DesignerDialog which, QWidget* parent) {
       std::unique_ptr<QDialog> dialog = create(which, parent);
-      if (auto* properties = qobject_cast<PropertyDialog*>(dialog.get())) properties->setServices(services);
+      if (auto* properties = qobject_cast<PropertyDialog*>(dialog.get())) {
+        PropertyDialogServices given = services;
+        given.project = properties->services().project;
+        properties->setServices(given);
+      }
       return dialog;
     };
     return made;

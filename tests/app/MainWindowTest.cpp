@@ -10,7 +10,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "store/Project.h"
-#include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 

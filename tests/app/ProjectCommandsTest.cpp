@@ -18,7 +18,6 @@
 #include "platform/Settings.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "support/LogCapture.h"

@@ -10,7 +10,6 @@
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {

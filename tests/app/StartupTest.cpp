@@ -23,7 +23,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "base/SessionState.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "app/ToolbarButton.h"

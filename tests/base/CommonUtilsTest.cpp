@@ -13,7 +13,6 @@
 
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/CommonUtils.h"
 #include "support/PromptRecorder.h"
 

@@ -15,7 +15,6 @@
 #include "designer/LabelDesigner.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
-#include "base/SessionState.h"
 #include "base/ViewSettings.h"
 #include "store/EditHistory.h"
 #include "support/ProjectCopy.h"

@@ -46,8 +46,8 @@ TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   LabelSurface label;
   label.setLabelShape(1);
   label.setCopiesValue("2");
-  LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr));
-  ld.setServices(services);
+  LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr), nullptr,
+                           services);
   EXPECT_EQ(ld.result(), QDialog::Rejected);
   ld.okButton()->click();
   EXPECT_EQ(ld.result(), QDialog::Accepted);

@@ -41,6 +41,7 @@ class DialogFixture : public ::testing::Test {
       previewed << column;
     };
     services.screenFonts = [this] { return screenFonts; };
+    services.project = &project.project;
   }
   void TearDown() override {
   }

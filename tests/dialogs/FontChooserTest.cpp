@@ -26,6 +26,7 @@ class FontChooserTest : public test::DialogFixture {
     o.setFontSize = [this](double v) { fontSize = v; };
     o.changed = [this] { ++changes; };
     o.screenFonts = services.screenFonts;
+    o.database = [this]() -> Database& { return project.db; };
     return std::make_unique<FontChooser>(&page, o);
   }
   static QStringList listed(QListWidget* list) {

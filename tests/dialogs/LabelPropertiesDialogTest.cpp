@@ -29,9 +29,7 @@ class LabelDialogTest : public test::DialogFixture {
         label, &mask, [this](LabelSurface& item, int locked, const QString& description) {
           recorded << QString("%1 %2 %3").arg(&item == &label ? "label" : "other").arg(locked).arg(description);
         });
-    auto d = std::make_unique<LabelPropertiesDialog>(std::move(target));
-    d->setServices(services);
-    return d;
+    return std::make_unique<LabelPropertiesDialog>(std::move(target), nullptr, services);
   }
   LabelSurface label;
   LabelOutline mask;

@@ -12,6 +12,7 @@
 #include "dialogs/ColourSwatch.h"
 #include "items/TextItem.h"
 #include "platform/Settings.h"
+#include "store/Project.h"
 
 namespace lorvane {
 namespace {
@@ -192,6 +193,16 @@ TEST_F(TextDialogTest, EnterConfirmsFromTheDecimalBoxButNotFromTheTextBox) {
   focusOn(d->decimalPlacesBox());
   pressEnter(d->decimalPlacesBox());
   EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+// A dialog whose project has been closed says so instead of reading from it.
+TEST_F(TextDialogTest, AClosedProjectIsReported) {
+  Project closed;
+  services.project = &closed;
+  auto d = open();
+  ASSERT_FALSE(reports.isEmpty());
+  EXPECT_TRUE(reports.front().contains("3420")) << reports.front().toStdString();
+  EXPECT_TRUE(reports.front().contains("Object invalid or no longer set.")) << reports.front().toStdString();
 }
 
 }  // namespace

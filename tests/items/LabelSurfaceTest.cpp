@@ -12,7 +12,6 @@
 #include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/LabelOutline.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {

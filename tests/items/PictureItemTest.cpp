@@ -18,7 +18,6 @@
 #include "ReportCatcher.h"
 #include "support/PromptRecorder.h"
 #include "platform/AppPaths.h"
-#include "base/SessionState.h"
 
 namespace lorvane {
 namespace {

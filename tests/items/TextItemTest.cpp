@@ -13,7 +13,6 @@
 #include "items/ItemFonts.h"
 #include "items/ItemHooks.h"
 #include "platform/Settings.h"
-#include "base/SessionState.h"
 #include "support/PromptRecorder.h"
 
 namespace lorvane {

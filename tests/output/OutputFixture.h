@@ -12,7 +12,6 @@
 
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "base/ViewSettings.h"
 #include "support/ImageInk.h"
 #include "support/ProjectCopy.h"

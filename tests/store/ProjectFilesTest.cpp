@@ -9,7 +9,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/EditHistory.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"

@@ -7,7 +7,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
-#include "base/SessionState.h"
 #include "store/ProjectSchema.h"
 #include "store/SchemaUpgrade.h"
 #include "support/PromptRecorder.h"
