@@ -15,10 +15,12 @@
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/EditHistory.h"
+#include "store/ItemRecordStore.h"
 #include "store/Project.h"
 #include "store/ProjectRowLimits.h"
 #include "store/StoreDatabase.h"
 #include "store/SchemaUpgrade.h"
+#include "store/SheetLayoutStore.h"
 
 namespace lorvane {
 
@@ -221,23 +223,30 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
   Database* db = &database;
   WriteScope transaction(*db);
   if (!discardRedoSnapshots(*db)) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
-  db->execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value", )"
-              R"("Label Shape", "Locked") VALUES (?, ?, 0, '1', ?, 0))",
-              {stock.labelWidth, stock.labelHeight, static_cast<qlonglong>(stock.shape)});
-  const long labelId = static_cast<long>(db->lastInsertId());
+  LabelValues label;
+  label.width = stock.labelWidth;
+  label.height = stock.labelHeight;
+  label.copiesValue = QStringLiteral("1");
+  label.shape = static_cast<qint32>(stock.shape);
+  const long labelId = insertRecord(*db, static_cast<long>(ItemKind::Label), recordRow(label));
   if (!addHistoryEntry(*db, 4, labelId, "Add Label"))
     throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
-  const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");
-  const QVariant paperWidth = paper.eof() ? QVariant() : paper.value("Paper Width");
-  const QVariant paperHeight = paper.eof() ? QVariant() : paper.value("Paper Height");
-  if (db->query(R"(SELECT * FROM "Page Layout")").eof()) {
-    db->execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Vertical Spacing", )"
-                R"("Horizontal Spacing", "Rows", "Cols", "Orientation", "StartLabel", "EndLabel", "Paper Size", )"
-                R"("Paper Width", "Paper Height") VALUES (?, ?, ?, ?, ?, ?, ?, 1, 9000000, 9, ?, ?))",
-                {stock.topMargin, stock.leftMargin, stock.verticalSpacing, stock.horizontalSpacing,
-                 static_cast<qlonglong>(stock.rows), static_cast<qlonglong>(stock.cols),
-                 static_cast<qlonglong>(stock.orientation), paperWidth, paperHeight});
+  if (!hasSheetLayout(*db)) {
+    // The sheet takes the default paper size of the project.
+    const Recordset paper = db->query(R"(SELECT * FROM "Paper Sizes" WHERE "Default" = 1)");
+    SheetLayoutValues layout;
+    layout.topMargin = stock.topMargin;
+    layout.leftMargin = stock.leftMargin;
+    layout.verticalSpacing = stock.verticalSpacing;
+    layout.horizontalSpacing = stock.horizontalSpacing;
+    layout.rows = static_cast<double>(stock.rows);
+    layout.cols = static_cast<double>(stock.cols);
+    layout.orientation = static_cast<qint32>(stock.orientation);
+    layout.paperSize = 9;
+    layout.paperWidth = paper.eof() ? 0 : paper.value("Paper Width").toDouble();
+    layout.paperHeight = paper.eof() ? 0 : paper.value("Paper Height").toDouble();
+    addSheetLayout(*db, layout);
   }
   transaction.commit();
 }
