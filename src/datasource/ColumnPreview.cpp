@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "datasource/DataImport.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Prompt.h"
@@ -41,8 +42,7 @@ ColumnPreview::ColumnPreview(Database* projectDb, QWidget* parent) : QDialog(par
 
 bool ColumnPreview::fillValues(const QString& requestedColumn) {
   return guarded("fillValues", "ColumnPreview", true, [&] {
-    Database* db = projectDb_;
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+    Database* db = &openProjectDatabase(projectDb_);
     const QString dataSource = db->tableName(table::kDataSource);
     if (dataSource.isEmpty()) {
       hide();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "datasource/DataImport.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
@@ -29,8 +30,7 @@ class WaitCursor {
 QString lookupFirstRowValue(Database* projectDb, const QString& text) {
   return guarded("firstRowValue", "FieldLookup", QString(), [&] {
     WaitCursor wait;
-    Database* db = projectDb;
-    if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+    Database* db = &openProjectDatabase(projectDb);
     const QString dataSource = db->tableName("DataSource");
     if (dataSource.isEmpty() || !text.contains('{')) return text;
 
