@@ -33,6 +33,7 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "base/ProgressPopup.h"
+#include "base/BusyWindow.h"
 #include "store/Project.h"
 
 namespace lorvane {
@@ -42,22 +43,6 @@ namespace {
 const QString kModule = QStringLiteral("ResolutionDialog");
 const QString kCancelled = QStringLiteral("-999");
 const QString kTypeList = QStringLiteral("*.png;;*.gif;;*.bmp;;*.wmf;;*.pcx;;*.tiff;;*.tga");
-
-// Enables the main window again however the command ends.
-class DisabledWhileRunning {
- public:
-  explicit DisabledWhileRunning(QWidget* window) : window_(window) {
-    if (window_) window_->setEnabled(false);
-  }
-  ~DisabledWhileRunning() {
-    if (window_) window_->setEnabled(true);
-  }
-  DisabledWhileRunning(const DisabledWhileRunning&) = delete;
-  DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
-
- private:
-  QWidget* window_;
-};
 
 // Renders and writes the images of a run on every core: each worker draws
 // with its own copy of the design. The window's thread hands out the rows
@@ -327,7 +312,7 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
 }
 
 void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
-  DisabledWhileRunning disabled(mainWindow);
+  BusyWindow disabled(mainWindow);
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<LabelRenderer> compiler;
