@@ -12,8 +12,9 @@ namespace lorvane {
 class AccessDatabase {
  public:
   // Throws AppError(kSourceError) when the file cannot be read as an
-  // Access database (damaged, encrypted, not a database at all).
-  explicit AccessDatabase(const QString& path);
+  // Access database (damaged, encrypted, not a database at all), or when
+  // it has a database password and `password` is not that password.
+  explicit AccessDatabase(const QString& path, const QString& password = {});
   ~AccessDatabase();
   AccessDatabase(const AccessDatabase&) = delete;
   AccessDatabase& operator=(const AccessDatabase&) = delete;
@@ -30,7 +31,9 @@ class AccessDatabase {
   std::unique_ptr<SourceRecords> open(const QString& source);
 
  private:
+  struct Catalog;
   QString path_;
+  std::unique_ptr<Catalog> catalog_;
   QStringList tables_;
   QStringList queries_;
 };

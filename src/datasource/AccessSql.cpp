@@ -836,16 +836,6 @@ const QSet<QString>& allowedFunctions() {
   return names;
 }
 
-int readOnly(void*, int action, const char* a, const char* b, const char*, const char*) {
-  switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ: return SQLITE_OK;
-    case SQLITE_FUNCTION:
-      return allowedFunctions().contains(QString::fromUtf8(b).toLower()) ? SQLITE_OK : SQLITE_DENY;
-    default: (void)a; return SQLITE_DENY;
-  }
-}
-
 }  // namespace
 
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
@@ -862,7 +852,48 @@ void InstallAccessFunctions(sqlite3* db) {
   sqlite3_create_collation_v2(db, kAccessTextCollation, SQLITE_UTF8, nullptr, compareText, nullptr);
 }
 
-void RestrictToReading(sqlite3* db) { sqlite3_set_authorizer(db, readOnly, nullptr); }
+AccessSqlEngine::AccessSqlEngine() {
+  const int opened = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (opened != SQLITE_OK || !db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw AppError(kSourceError, "No working copy of the Access tables can be made.");
+  }
+  // No code from outside: extensions stay off, and no other database file
+  // can be named.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+  // A name in double quotes that matches no column must fail, not be
+  // read as a text.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  InstallAccessFunctions(db_);
+  sqlite3_set_authorizer(db_, authorize, this);
+}
+
+AccessSqlEngine::~AccessSqlEngine() { sqlite3_close_v2(db_); }
+
+int AccessSqlEngine::authorize(void* self, int action, const char*, const char* b, const char* database,
+                               const char*) {
+  auto* engine = static_cast<AccessSqlEngine*>(self);
+  const bool main = !database || qstrcmp(database, "main") == 0;
+  bool allowed = false;
+  switch (action) {
+    case SQLITE_SELECT: allowed = true; break;
+    case SQLITE_READ: allowed = main; break;
+    case SQLITE_FUNCTION: allowed = allowedFunctions().contains(QString::fromUtf8(b).toLower()); break;
+    // The copy of the tables is made with these, before any typed text runs.
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_TRANSACTION: allowed = !engine->reading_ && main; break;
+    default: allowed = false; break;
+  }
+  if (!allowed) engine->refused_ = true;
+  return allowed ? SQLITE_OK : SQLITE_DENY;
+}
 
 QString RegionalDateText(const QDateTime& at) {
   const QLocale locale;

@@ -29,16 +29,39 @@ TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringLi
                                        const QStringList& queries);
 
 // Installs on a connection the functions, the LIKE patterns (*, ?, #,
-// [a-z], [!a-z]) and the letter-case-blind text order the rewritten
-// statements use.
+// [a-z], [!a-z]) and the text order the rewritten statements use.
 void InstallAccessFunctions(sqlite3* db);
 
-// Name of the collation of text columns: compares without regard to case.
+// Name of the collation of text columns: Access's own order, in which
+// letters compare without regard to case or accents.
 inline constexpr const char* kAccessTextCollation = "ACCESSTEXT";
 
-// Only reading is allowed once this is set: the SELECT of the rewritten
-// statement, its columns and the functions the rewrite uses.
-void RestrictToReading(sqlite3* db);
+// The in-memory SQLite engine a rewritten statement runs on. It loads no
+// extension, lets no statement reach a file (ATTACH, DETACH, PRAGMA and
+// the like are refused by its authorizer at every stage) and, once the
+// tables are copied in, allows only reading: the SELECT, its columns and
+// the functions the rewrite uses.
+class AccessSqlEngine {
+ public:
+  // Throws AppError(kSourceError) when no engine can be opened.
+  AccessSqlEngine();
+  ~AccessSqlEngine();
+  AccessSqlEngine(const AccessSqlEngine&) = delete;
+  AccessSqlEngine& operator=(const AccessSqlEngine&) = delete;
+
+  sqlite3* db() const { return db_; }
+  void restrictToReading() { reading_ = true; }
+  // Whether the authorizer refused the last statement prepared.
+  bool refused() const { return refused_; }
+  void clearRefusal() { refused_ = false; }
+
+ private:
+  static int authorize(void* self, int action, const char* a, const char* b, const char* database,
+                       const char* trigger);
+  sqlite3* db_ = nullptr;
+  bool reading_ = false;
+  bool refused_ = false;
+};
 
 // An Access date (days since 30 December 1899, the fraction the time of
 // day, also before that day) as "yyyy-mm-dd hh:mm:ss"; empty when it lies

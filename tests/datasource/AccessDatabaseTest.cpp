@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include "ImportFixture.h"
 #include "datasource/AccessSql.h"
@@ -138,6 +140,12 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
        "The statement could not be run on the Access database: no such column: Wanted"},
       {"SELECT * FROM [Asset Items] IN 'other.mdb'",
        "The statement could not be run on the Access database: near \"IN\": syntax error"},
+      // Nothing typed reaches a file or loads code.
+      {"ATTACH DATABASE '/tmp/lorvane-attached.db' AS x", kRefused + "only a single SELECT statement can be imported."},
+      {"SELECT * FROM [Asset Items]; ATTACH DATABASE '/tmp/lorvane-attached.db' AS x",
+       kRefused + "only a single SELECT statement can be imported."},
+      {"SELECT load_extension('/tmp/lorvane-extension.so') FROM [Asset Items]",
+       kRefused + "the function \"load_extension\" is not known here."},
       {"SELECT * FROM qryGSTCalculations",
        "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
        "its SELECT statement."},
@@ -153,6 +161,48 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
     EXPECT_EQ(rows().size(), 65);
   }
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// The engine a typed statement runs on refuses on its own, whatever text
+// reaches it, every statement that could write a file or load code, and
+// once the tables are in, everything but reading.
+TEST(AccessSqlEngineTest, OnlyReadingReachesTheEngine) {
+  const QString folder = QDir::temp().filePath("lorvane-access-engine-" + QString::number(QCoreApplication::applicationPid()));
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QByteArray file = QDir(folder).filePath("made.db").toUtf8();
+  auto run = [](AccessSqlEngine& engine, const QByteArray& sql) {
+    engine.clearRefusal();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(engine.db(), sql.constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+  };
+  AccessSqlEngine engine;
+  const QByteArray always[] = {
+      "ATTACH DATABASE '" + file + "' AS x",
+      "VACUUM INTO '" + file + "'",
+      "SELECT load_extension('" + file + "')",
+      "PRAGMA main.journal_mode = WAL",
+      "DETACH DATABASE main",
+  };
+  for (const QByteArray& sql : always) {
+    EXPECT_FALSE(run(engine, sql)) << sql.constData();
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(file))) << sql.constData();
+  }
+  // The copy of the tables is made before the typed statement runs.
+  EXPECT_TRUE(run(engine, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x')"));
+  engine.restrictToReading();
+  EXPECT_TRUE(run(engine, "SELECT upper(a) FROM t"));
+  EXPECT_FALSE(engine.refused());
+  for (const char* sql : {"INSERT INTO t VALUES ('y')", "UPDATE t SET a = 'z'", "DELETE FROM t", "DROP TABLE t",
+                          "CREATE TABLE u (b)", "CREATE TEMP TABLE v (c)", "SELECT * FROM sqlite_temp_master"}) {
+    EXPECT_FALSE(run(engine, sql)) << sql;
+    EXPECT_TRUE(engine.refused()) << sql;
+  }
+  for (const QByteArray& sql : always) EXPECT_FALSE(run(engine, sql)) << sql.constData();
+  EXPECT_FALSE(QFile::exists(QString::fromUtf8(file)));
+  QDir(folder).removeRecursively();
 }
 
 // Dates are written from their stored day count, also those far from today.
