@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
 
 #include "ImportFixture.h"
 #include "datasource/AccessSql.h"
+#include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
 
 #include <sqlite3.h>
@@ -236,6 +240,65 @@ TEST(AccessDateTextTest, DayCountsBecomeDates) {
       {2958466.0, ""},                 {-657435.0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(AccessDateText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+// Runs a committed script with the system's Python; gives its output.
+QString runScript(const QString& script, const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);
+  if (!process.waitForFinished(120000) || process.exitCode() != 0)
+    return "failed: " + QString::fromUtf8(process.readAllStandardError());
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Damaged copies of the real databases (files cut short, flipped bytes in
+// page headers, the table of objects and table definitions, row offsets,
+// column counts and memo pointers) are each refused with a message or read
+// to their end: no crash, no endless read, and in the sanitizer build no
+// report. LORVANE_DAMAGED_ACCESS names a folder of other files to use.
+TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
+  QTemporaryDir made;
+  QString folder = qEnvironmentVariable("LORVANE_DAMAGED_ACCESS");
+  if (folder.isEmpty()) {
+    folder = made.path();
+    const QString count = runScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-access.py"),
+                                    {folder, kAssets, kDates});
+    ASSERT_GT(count.toInt(), 200) << count.toStdString();
+  }
+  int opened = 0, refused = 0, rows = 0;
+  QStringList messages;
+  const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    auto attempt = [&](const std::function<void()>& step) {
+      try {
+        step();
+        return true;
+      } catch (const AppError& e) {
+        ++refused;
+        EXPECT_FALSE(e.description().isEmpty());
+        messages << e.description();
+        return false;
+      }
+    };
+    std::unique_ptr<AccessDatabase> db;
+    if (!attempt([&] { db = std::make_unique<AccessDatabase>(QDir(folder).filePath(name)); })) continue;
+    ++opened;
+    QStringList sources = db->tables() + db->queries();
+    if (!db->tables().isEmpty()) sources << "SELECT * FROM [" + db->tables().first() + "] ORDER BY 1";
+    for (const QString& source : sources)
+      attempt([&] {
+        std::unique_ptr<SourceRecords> records = db->open(source);
+        QStringList values;
+        while (records->next(values)) ++rows;
+      });
+  }
+  if (folder != made.path()) return;
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(rows, 0);
+  // A file cut inside a page is named as such.
+  EXPECT_FALSE(messages.filter("is damaged: the file is cut short.").isEmpty());
 }
 
 int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
