@@ -181,6 +181,7 @@ struct DatabaseObject {
   int type = MDB_TABLE;
   unsigned long page = 0;
   unsigned flags = 0;
+  qint64 id = 0;  // the object's number, by which its other system rows name it
 };
 
 // The library cracks a record into at most this many fields.
@@ -371,6 +372,7 @@ std::vector<DatabaseObject> readObjects(MdbHandle* mdb, const QString& path, qin
     DatabaseObject object;
     object.name = row[name].text;
     object.type = static_cast<int>(row[type].integer & 0x7f);
+    object.id = row[id].integer;
     object.page = static_cast<unsigned long>(row[id].integer & 0x00ffffff);
     object.flags = static_cast<unsigned>(row[flags].integer);
     objects.push_back(object);
@@ -446,8 +448,9 @@ const char* declaredType(Kind kind) {
 class StatementRecords : public SourceRecords {
  public:
   StatementRecords(const QString& path, const QString& statement, const std::vector<DatabaseObject>& objects,
-                   const QStringList& tables, const QStringList& queries, qint64 fileSize) {
-    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries);
+                   const QStringList& tables, const QStringList& queries, const SavedQueryText& savedQuery,
+                   qint64 fileSize) {
+    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery);
     sqlite3* raw = engine_.db();
     {
       MdbFile mdb = openFile(path);
@@ -599,17 +602,50 @@ AccessDatabase::AccessDatabase(const QString& path, const QString& password)
 
 AccessDatabase::~AccessDatabase() = default;
 
+QString AccessDatabase::savedQuery(const QString& name) const {
+  const DatabaseObject* query = nullptr;
+  for (const DatabaseObject& object : catalog_->objects)
+    if (object.type == MDB_QUERY && object.name.compare(name, Qt::CaseInsensitive) == 0) query = &object;
+  if (!query) fail("The Access database has no query named \"" + name + "\".");
+  std::vector<SavedQueryRow> rows;
+  {
+    MdbFile mdb = openFile(path_);
+    TableReader reader(mdb.get(), objectNamed(catalog_->objects, QStringLiteral("MSysQueries")), catalog_->fileSize);
+    const auto column = [&](const char* column) {
+      const qsizetype at = reader.names().indexOf(QLatin1String(column));
+      if (at < 0) fail("The saved queries of the Access database " + path_ + " cannot be read.");
+      return static_cast<size_t>(at);
+    };
+    const size_t object = column("ObjectId"), part = column("Attribute"), expression = column("Expression"),
+                 flag = column("Flag"), name1 = column("Name1"), name2 = column("Name2");
+    std::vector<Value> values;
+    while (reader.next(values)) {
+      if (values[object].type != Value::Integer || values[object].integer != query->id) continue;
+      SavedQueryRow row;
+      row.part = values[part].type == Value::Integer ? static_cast<int>(values[part].integer) : -1;
+      row.expression = values[expression].text;
+      row.name1 = values[name1].text;
+      row.name2 = values[name2].text;
+      row.flag = values[flag].integer;
+      rows.push_back(row);
+    }
+  }
+  return SavedQueryStatement(query->name, query->flags, rows);
+}
+
 std::unique_ptr<SourceRecords> AccessDatabase::open(const QString& source) {
   const QString name = source.trimmed();
+  const SavedQueryText reader = [this](const QString& query) { return savedQuery(query); };
   for (const QString& table : tables_)
     if (table.compare(name, Qt::CaseInsensitive) == 0)
       return std::make_unique<TableRecords>(path_, objectNamed(catalog_->objects, table), catalog_->fileSize);
   for (const QString& query : queries_)
     if (query.compare(name, Qt::CaseInsensitive) == 0)
-      fail("The saved query \"" + query +
-           "\" can only be run by Access itself. Choose the table it reads, or type its SELECT statement.");
+      return std::make_unique<StatementRecords>(path_, savedQuery(query), catalog_->objects, tables_, queries_,
+                                                reader, catalog_->fileSize);
   if (!name.contains(' ')) fail("The Access database has no table named \"" + name + "\".");
-  return std::make_unique<StatementRecords>(path_, name, catalog_->objects, tables_, queries_, catalog_->fileSize);
+  return std::make_unique<StatementRecords>(path_, name, catalog_->objects, tables_, queries_, reader,
+                                            catalog_->fileSize);
 }
 
 }  // namespace lorvane

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -236,8 +237,9 @@ QString sqlText(const QString& text) { return "'" + QString(text).replace('\'', 
 
 class Translator {
  public:
-  Translator(std::vector<Token> tokens, const QStringList& tables, const QStringList& queries)
-      : t_(std::move(tokens)), tables_(tables), queries_(queries) {}
+  Translator(std::vector<Token> tokens, const QStringList& tables, const QStringList& queries,
+             const SavedQueryText& savedQuery)
+      : t_(std::move(tokens)), tables_(tables), queries_(queries), savedQuery_(savedQuery) {}
 
   TranslatedSelect run() {
     while (!t_.empty() && isSymbol(t_.size() - 1, ";")) t_.pop_back();
@@ -249,6 +251,7 @@ class Translator {
       if (isSymbol(i, ")") && --depth < 0) refuse("a closing parenthesis has no opening one.");
     }
     if (depth != 0) refuse("a parenthesis is not closed.");
+    if (savedQuery_) t_ = withSavedQueries(std::move(t_), 0);
     nameResultColumns();
     checkSources();
     TranslatedSelect out;
@@ -355,6 +358,61 @@ class Translator {
                                            "\" can only be run by Access itself. Choose the table it reads, or "
                                            "type its SELECT statement.");
     }
+  }
+
+  // A saved query read like a table (after FROM, JOIN or a comma of the
+  // FROM list) becomes its own statement in parentheses, under its name.
+  std::vector<Token> withSavedQueries(std::vector<Token> tokens, int depth) const {
+    std::vector<Token> out;
+    // Whether each open parenthesis, and the statement itself, is inside
+    // a FROM list.
+    std::vector<bool> inFrom{false};
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const Token& k = tokens[i];
+      const bool word = k.kind == Token::Word;
+      if (k.kind == Token::Symbol && k.text == "(") inFrom.push_back(false);
+      if (k.kind == Token::Symbol && k.text == ")" && inFrom.size() > 1) inFrom.pop_back();
+      if (word && k.upper == "FROM") inFrom.back() = true;
+      if (word && (k.upper == "WHERE" || k.upper == "GROUP" || k.upper == "HAVING" || k.upper == "ORDER" ||
+                   k.upper == "UNION" || k.upper == "SELECT"))
+        inFrom.back() = false;
+      const Token* before = out.empty() ? nullptr : &out.back();
+      const bool source = before && inFrom.back() &&
+                          ((before->kind == Token::Word && (before->upper == "FROM" || before->upper == "JOIN")) ||
+                           (before->kind == Token::Symbol && before->text == ","));
+      const bool named = k.kind == Token::Name || (word && !passedKeywords().contains(k.upper) &&
+                                                   !refusedKeywords().contains(k.upper));
+      QString query;
+      if (source && named && !(i + 1 < tokens.size() && tokens[i + 1].kind == Token::Symbol && tokens[i + 1].text == "(")) {
+        bool isTable = false;
+        for (const QString& table : tables_) isTable = isTable || table.compare(k.text, Qt::CaseInsensitive) == 0;
+        for (const QString& q : queries_)
+          if (!isTable && q.compare(k.text, Qt::CaseInsensitive) == 0) query = q;
+      }
+      if (query.isEmpty()) {
+        out.push_back(k);
+        continue;
+      }
+      if (depth >= 16) refuse("its saved queries read each other in a circle.");
+      std::vector<Token> inner = tokenize(savedQuery_(query));
+      while (!inner.empty() && inner.back().kind == Token::Symbol && inner.back().text == ";") inner.pop_back();
+      inner = withSavedQueries(std::move(inner), depth + 1);
+      out.push_back({Token::Symbol, "(", {}});
+      out.insert(out.end(), inner.begin(), inner.end());
+      out.push_back({Token::Symbol, ")", {}});
+      // Keeps the alias the statement gives it, or takes the query's name.
+      const bool aliased = i + 1 < tokens.size() &&
+                           (tokens[i + 1].kind == Token::Name ||
+                            (tokens[i + 1].kind == Token::Word && (tokens[i + 1].upper == "AS" ||
+                                                                   (!passedKeywords().contains(tokens[i + 1].upper) &&
+                                                                    !refusedKeywords().contains(tokens[i + 1].upper) &&
+                                                                    tokens[i + 1].upper != "DISTINCTROW"))));
+      if (!aliased) {
+        out.push_back({Token::Word, "AS", "AS"});
+        out.push_back({Token::Name, query, {}});
+      }
+    }
+    return out;
   }
 
   // `ties` is given for the statement itself: its TOP n then keeps the rows
@@ -489,6 +547,7 @@ class Translator {
   std::vector<Token> t_;
   const QStringList& tables_;
   const QStringList& queries_;
+  const SavedQueryText& savedQuery_;
   QStringList named_;
 };
 
@@ -838,9 +897,169 @@ const QSet<QString>& allowedFunctions() {
 
 }  // namespace
 
+// A saved query as Access keeps it: one row of MSysQueries for each part
+// of its statement (its kind, its flags, each table, column, join,
+// condition, grouping and sort key), all under the query's object number.
+namespace {
+
+enum Part {
+  Kind = 0,
+  Parameter = 2,
+  Flags = 3,
+  OtherDatabase = 4,
+  Table = 5,
+  Column = 6,
+  Join = 7,
+  Where = 8,
+  GroupBy = 9,
+  Having = 10,
+  OrderBy = 11,
+};
+
+// The flags row's bits.
+constexpr int kAllColumns = 0x01, kDistinct = 0x02, kDistinctRow = 0x08, kTop = 0x10, kPercent = 0x20;
+
+using Row = SavedQueryRow;
+
+// What kind of query its object's flags say it is.
+QString kindRefusal(unsigned flags) {
+  switch (flags & 0xf0) {
+    case 0x00: return {};
+    case 0x10: return QStringLiteral("it is a crosstab query, whose columns come from the values it reads");
+    case 0x20: return QStringLiteral("it is a delete query, which changes the database");
+    case 0x30: return QStringLiteral("it is an update query, which changes the database");
+    case 0x40: return QStringLiteral("it is an append query, which changes the database");
+    case 0x50: return QStringLiteral("it is a make-table query, which changes the database");
+    case 0x60: return QStringLiteral("it is a data-definition query, which changes the database");
+    case 0x70: return QStringLiteral("it is a pass-through query, which runs on another server");
+    default: return QStringLiteral("it is a union query, which is not read from the saved query here");
+  }
+}
+
+QString bracketed(const QString& name) {
+  if (name.contains(']')) throw QString("the name \"" + name + "\" cannot be written in a statement");
+  return "[" + name + "]";
+}
+
+// Tables and the joins between them, as FROM lists them: each join takes
+// the two sources holding its tables and becomes one source itself.
+QString fromClause(const std::vector<Row>& tables, const std::vector<Row>& joins) {
+  struct Source {
+    QString text;
+    QStringList names;  // the tables and aliases inside, case folded
+  };
+  std::vector<Source> sources;
+  for (const Row& t : tables) {
+    if (!t.expression.trimmed().isEmpty()) throw QString("it reads a table of another database");
+    QString text = bracketed(t.name1);
+    if (!t.name2.isEmpty()) text += " AS " + bracketed(t.name2);
+    sources.push_back({text, {(t.name2.isEmpty() ? t.name1 : t.name2).toCaseFolded()}});
+  }
+  // Several rows joining the same two tables are one join on all of them.
+  std::vector<Row> combined;
+  for (const Row& j : joins) {
+    auto same = std::find_if(combined.begin(), combined.end(), [&](const Row& c) {
+      return c.name1.compare(j.name1, Qt::CaseInsensitive) == 0 && c.name2.compare(j.name2, Qt::CaseInsensitive) == 0;
+    });
+    if (same == combined.end()) {
+      combined.push_back(j);
+      combined.back().expression = "(" + j.expression + ")";
+    } else {
+      same->expression += " AND (" + j.expression + ")";
+    }
+  }
+  for (const Row& j : combined) {
+    const char* how = j.flag == 2 ? "LEFT JOIN" : j.flag == 3 ? "RIGHT JOIN" : "INNER JOIN";
+    auto holding = [&](const QString& name) {
+      return std::find_if(sources.begin(), sources.end(),
+                          [&](const Source& s) { return s.names.contains(name.toCaseFolded()); });
+    };
+    auto from = holding(j.name1), to = holding(j.name2);
+    if (from == sources.end() || to == sources.end() || from == to)
+      throw QString("its joins name a table it does not read");
+    Source joined{"(" + from->text + " " + how + " " + to->text + " ON " + j.expression + ")",
+                  from->names + to->names};
+    const size_t first = static_cast<size_t>(std::min(from, to) - sources.begin());
+    const size_t second = static_cast<size_t>(std::max(from, to) - sources.begin());
+    sources.erase(sources.begin() + static_cast<long>(second));
+    sources[first] = joined;
+  }
+  QStringList parts;
+  for (const Source& s : sources) parts << s.text;
+  return parts.join(", ");
+}
+
+// The SELECT statement of a saved select query, rebuilt from its rows.
+QString statement(unsigned objectFlags, const std::vector<Row>& rows) {
+  auto all = [&](int part) {
+    std::vector<Row> found;
+    for (const Row& r : rows)
+      if (r.part == part) found.push_back(r);
+    return found;
+  };
+  QString why = kindRefusal(objectFlags);
+  for (const Row& r : all(Kind))
+    if (why.isEmpty() && r.flag >= 2 && r.flag <= 9) {
+      // The kind row numbers the kinds otherwise than the object's flags.
+      static const unsigned kFlagsOfKind[] = {0, 0, 0x50, 0x40, 0x30, 0x20, 0x10, 0x60, 0x70, 0x80};
+      why = kindRefusal(kFlagsOfKind[r.flag]);
+    }
+  if (why.isEmpty() && !all(Parameter).empty()) why = QStringLiteral("it asks for parameters when it runs");
+  if (why.isEmpty() && !all(OtherDatabase).empty()) why = QStringLiteral("it reads another database");
+  if (why.isEmpty() && all(Table).empty()) why = QStringLiteral("it reads no table");
+  if (!why.isEmpty()) throw why;
+
+  qint64 flags = 0;
+  QString top;
+  for (const Row& r : all(Flags)) {
+    flags = r.flag;
+    top = r.name1.trimmed();
+  }
+  QString sql = QStringLiteral("SELECT ");
+  if (flags & kDistinct) sql += "DISTINCT ";
+  else if (flags & kDistinctRow) sql += "DISTINCTROW ";
+  if (flags & kTop) {
+    if (flags & kPercent) throw QString("it keeps a percentage of its rows (TOP ... PERCENT)");
+    sql += "TOP " + top + " ";
+  }
+  QStringList columns;
+  for (const Row& c : all(Column)) {
+    QString column = c.expression;
+    if (!c.name1.isEmpty()) column += " AS " + bracketed(c.name1);
+    columns << column;
+  }
+  if ((flags & kAllColumns) || columns.isEmpty()) columns << "*";
+  sql += columns.join(", ") + " FROM " + fromClause(all(Table), all(Join));
+  auto clause = [&](int part, const char* keyword, const char* separator) {
+    QStringList items;
+    for (const Row& r : all(part)) {
+      QString item = r.expression;
+      if (part == OrderBy && r.name1.compare("D", Qt::CaseInsensitive) == 0) item += " DESC";
+      items << item;
+    }
+    if (!items.isEmpty()) sql += QLatin1String(keyword) + items.join(QLatin1String(separator));
+  };
+  clause(Where, " WHERE ", " AND ");
+  clause(GroupBy, " GROUP BY ", ", ");
+  clause(Having, " HAVING ", " AND ");
+  clause(OrderBy, " ORDER BY ", ", ");
+  return sql;
+}
+
+}  // namespace
+
+QString SavedQueryStatement(const QString& name, unsigned objectFlags, const std::vector<SavedQueryRow>& rows) {
+  try {
+    return statement(objectFlags, rows);
+  } catch (const QString& why) {
+    throw AppError(kSourceError, "The saved query \"" + name + "\" cannot be imported: " + why +
+                                     ". Choose a table, or type a SELECT statement.");
+  }
+}
+
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
-                                       const QStringList& queries) {
-  return Translator(tokenize(statement), tables, queries).run();
+                                       const QStringList& queries, const SavedQueryText& savedQuery) {
+  return Translator(tokenize(statement), tables, queries, savedQuery).run();
 }
 
 void InstallAccessFunctions(sqlite3* db) {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 struct sqlite3;
 
@@ -20,13 +22,36 @@ struct TranslatedSelect {
   int topWithTies = 0;
 };
 
+// Gives the SELECT statement of a saved query, by its name.
+using SavedQueryText = std::function<QString(const QString&)>;
+
 // Rewrites `statement`: [bracketed] names, #m/d/yyyy# dates, & joining
 // texts, True/False/Yes/No, DISTINCTROW, TOP n, Mod and the common Access
-// functions. `tables` and `queries` are the database's own. Throws
+// functions. `tables` and `queries` are the database's own; a saved query
+// read like a table is read through `savedQuery` when it is given. Throws
 // AppError(kSourceError) with the reason when the text is not one SELECT
 // or uses something that has no faithful rewrite.
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
-                                       const QStringList& queries);
+                                       const QStringList& queries, const SavedQueryText& savedQuery = {});
+
+// One row of a saved query's description in the database (MSysQueries):
+// `part` says which part of the statement it gives (0 its kind, 2 a
+// parameter, 3 its flags and TOP value, 4 another database, 5 a table with
+// its alias, 6 a column with its name, 7 a join of two tables, 8 its WHERE,
+// 9 a GROUP BY key, 10 its HAVING, 11 an ORDER BY key, "D" when
+// descending).
+struct SavedQueryRow {
+  int part = -1;
+  QString expression, name1, name2;
+  qint64 flag = 0;
+};
+
+// The SELECT statement, in Access's dialect, of the saved select query
+// `name` whose database object has `objectFlags` and whose description is
+// `rows` in the database's order. Throws AppError(kSourceError) with the
+// reason for a query that only Access can run: action, crosstab, union,
+// pass-through and parameter queries, and those reading another database.
+QString SavedQueryStatement(const QString& name, unsigned objectFlags, const std::vector<SavedQueryRow>& rows);
 
 // Installs on a connection the functions, the LIKE patterns (*, ?, #,
 // [a-z], [!a-z]) and the text order the rewritten statements use.

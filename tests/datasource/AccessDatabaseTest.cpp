@@ -86,6 +86,10 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
       {"distinctrow, mod", "SELECT DISTINCTROW [Asset No] FROM [Asset Items] WHERE [Asset No] Mod 10 = 0 ORDER BY "
        "[Asset No]", 6, "30050", "30110"},
       {"distinct", "SELECT DISTINCT Owner FROM [Asset Items] ORDER BY Owner DESC", 5, "Sales", "Admin & Accounts"},
+      {"saved queries read like tables", "SELECT q.Owner, Sum(q.SumOfCost) AS Total, Count(*) FROM "
+       "qryCostsSummedByOwner AS q INNER JOIN qryComputerHardwareInOwnerOrder ON q.Owner = "
+       "qryComputerHardwareInOwnerOrder.Owner GROUP BY q.Owner ORDER BY 2 DESC", 4,
+       "Sales|316576|24", "Maintenance|80167.5|20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,6 +110,137 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
   }
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// The saved select queries of the database import the rows Access gives
+// them; the expected rows are worked out from the table's own export.
+TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
+  // Computer hardware by owner; the rows of one owner in any order.
+  connect(kAssets, 2, "qryComputerHardwareInOwnerOrder");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "Asset No", "Owner", "Asset Category", "Make", "Model", "Cost", "Remove",
+                                    "Print Label"}));
+  const QStringList hardware = {
+      "30054|Admin & Accounts|Computer Hardware|GEO Blast|Surger 350 XL|2560",
+      "30055|Admin & Accounts|Computer Hardware|GEO Blast|Laptop VVZ|5433",
+      "30076|Admin & Accounts|Computer Hardware|Dennis|H445|2340",
+      "30110|Admin & Accounts|Computer Hardware|GEO Blast|Laptop VVZ|5999",
+      "30073|Maintenance|Computer Hardware|Dennis|H445|2340",
+      "30079|Maintenance|Computer Hardware|MicroSwift|Office Master|720",
+      "30098|Maintenance|Computer Hardware|MicroSwift|Office Master|899",
+      "30104|Maintenance|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30114|Maintenance|Computer Hardware|MicroSwift|Office Master|1120",
+      "30075|Production|Computer Hardware|Dennis|H445|2340",
+      "30078|Production|Computer Hardware|MicroSwift|DrawMate|250",
+      "30080|Production|Computer Hardware|MicroSwift|Office Master|720",
+      "30089|Production|Computer Hardware|GEO Blast|Surger 350 XL|2560",
+      "30094|Production|Computer Hardware|MicroSwift|Office Master|899",
+      "30102|Production|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30115|Production|Computer Hardware|MicroSwift|Office Master|1120",
+      "30050|Sales|Computer Hardware|GEO Rocket|220ZX|1995.5",
+      "30051|Sales|Computer Hardware|GEO Blast|Surger 350|2450",
+      "30066|Sales|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30067|Sales|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30074|Sales|Computer Hardware|Dennis|H445|2340",
+      "30090|Sales|Computer Hardware|GEO Blast|Laptop VVZ|5433",
+      "30095|Sales|Computer Hardware|MicroSwift|Office Master|899",
+      "30105|Sales|Computer Hardware|GEO Rocket|220zx|1895.5",
+  };
+  QStringList got = rows();
+  auto owners = [](const QStringList& list) {
+    QStringList out;
+    for (const QString& row : list) out << row.section('|', 1, 1);
+    return out;
+  };
+  EXPECT_EQ(owners(got), owners(hardware));
+  got.sort();
+  QStringList sorted = hardware;
+  sorted.sort();
+  EXPECT_EQ(got, sorted);
+
+  // Costs summed by owner and category, in the order of the groups.
+  connect(kAssets, 2, "qryCostsSummedByOwner");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "Owner", "Asset Category", "SumOfCost", "Remove", "Print Label"}));
+  EXPECT_EQ(rows(), (QStringList{
+                        "Admin & Accounts|Computer Hardware|16332", "Admin & Accounts|General Equipment|3744",
+                        "Admin & Accounts|Office Furniture|1212",   "Maintenance|Computer Hardware|6974.5",
+                        "Maintenance|Computer Software|899",        "Maintenance|General Equipment|4656",
+                        "Maintenance|Office Furniture|3504",        "Management|Office Furniture|3425.5",
+                        "Production|Computer Hardware|9784.5",      "Production|General Equipment|1200",
+                        "Production|Office Furniture|6861",         "Sales|Computer Hardware|18804",
+                        "Sales|General Equipment|11849",            "Sales|Office Furniture|8919",
+                    }));
+
+  // Calculated columns, every record in the table's order.
+  connect(kAssets, 2, "qryGSTCalculations");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "Asset No", "Make", "Model", "Acquired", "Cost", "Ex Tax", "GST", "Remove",
+                                    "Print Label"}));
+  const QStringList gst = rows();
+  ASSERT_EQ(gst.size(), 65);
+  EXPECT_EQ(gst[0], "30050|GEO Rocket|220ZX|9/2/1997|1995.5|1635.65573770492|359.844262295082");
+  EXPECT_EQ(gst[1], "30051|GEO Blast|Surger 350|9/2/1997|2450|2008.19672131148|441.803278688525");
+  EXPECT_EQ(gst[54], "30108|Sandly|GF650|6/27/1999|3500|2868.85245901639|631.147540983607");
+  EXPECT_EQ(gst[64], "30118|Davis Reece|Esquire|10/27/1999|3425.5|2807.7868852459|617.713114754098");
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// A saved query is rebuilt from its description as Access wrote it; what
+// only Access can run is refused with the reason.
+TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
+  using Row = SavedQueryRow;
+  const Row select{0, {}, {}, {}, 1};
+  const Row items{5, {}, "Items", {}, 0};
+  struct Case {
+    const char* what;
+    unsigned objectFlags;
+    std::vector<Row> rows;
+    QString result;  // the statement, or the reason of the refusal
+  };
+  const Case cases[] = {
+      {"all columns", 0, {select, items, {3, {}, {}, {}, 1}}, "SELECT * FROM [Items]"},
+      {"columns, aliases, conditions and sorts", 0,
+       {select, {5, {}, "Asset Items", "a", 0}, {6, "a.[Code]", {}, {}, 0}, {6, "[Cost]*2", "Twice", {}, 0},
+        {8, "a.Cost > 5", {}, {}, 0}, {11, "a.[Code]", "D", {}, 0}, {11, "[Cost]", {}, {}, 0}},
+       "SELECT a.[Code], [Cost]*2 AS [Twice] FROM [Asset Items] AS [a] WHERE a.Cost > 5 ORDER BY a.[Code] DESC, [Cost]"},
+      {"distinct, top", 0, {select, items, {3, {}, "5", {}, 0x12}, {6, "Owner", {}, {}, 0}},
+       "SELECT DISTINCT TOP 5 Owner FROM [Items]"},
+      {"grouped", 0,
+       {select, items, {6, "Owner", {}, {}, 0}, {6, "Sum(Cost)", "Total", {}, 0}, {9, "Owner", {}, {}, 0},
+        {10, "Sum(Cost) > 10", {}, {}, 0}},
+       "SELECT Owner, Sum(Cost) AS [Total] FROM [Items] GROUP BY Owner HAVING Sum(Cost) > 10"},
+      {"joins over two columns and three tables", 0,
+       {select, {5, {}, "A", {}, 0}, {5, {}, "B", {}, 0}, {5, {}, "C", "c", 0}, {6, "A.x", {}, {}, 0},
+        {7, "A.x = B.x", "A", "B", 1}, {7, "A.y = B.y", "A", "B", 1}, {7, "B.z = c.z", "B", "c", 2}},
+       "SELECT A.x FROM (([A] INNER JOIN [B] ON (A.x = B.x) AND (A.y = B.y)) LEFT JOIN [C] AS [c] ON (B.z = c.z))"},
+      {"right join", 0, {select, {5, {}, "A", {}, 0}, {5, {}, "B", {}, 0}, {7, "A.x = B.x", "A", "B", 3}},
+       "SELECT * FROM ([A] RIGHT JOIN [B] ON (A.x = B.x))"},
+      {"a crosstab query", 0x10, {select, items}, "it is a crosstab query, whose columns come from the values it reads"},
+      {"a delete query", 0x20, {select, items}, "it is a delete query, which changes the database"},
+      {"an update query", 0x30, {select, items}, "it is an update query, which changes the database"},
+      {"an append query", 0x40, {select, items}, "it is an append query, which changes the database"},
+      {"a make-table query", 0x50, {select, items}, "it is a make-table query, which changes the database"},
+      {"a union query", 0x80, {select, items}, "it is a union query, which is not read from the saved query here"},
+      {"an action known by its kind row", 0, {{0, {}, {}, {}, 5}, items}, "it is a delete query, which changes the database"},
+      {"parameters", 0, {select, {2, {}, "Which owner?", {}, 10}, items}, "it asks for parameters when it runs"},
+      {"another database", 0, {select, {4, "C:\\other.mdb", {}, {}, 0}, items}, "it reads another database"},
+      {"a table of another database", 0, {select, {5, "C:\\other.mdb", "Items", {}, 0}},
+       "it reads a table of another database"},
+      {"top percent", 0, {select, items, {3, {}, "10", {}, 0x30}}, "it keeps a percentage of its rows (TOP ... PERCENT)"},
+      {"a join of a table it does not read", 0, {select, items, {7, "Items.x = Z.x", "Items", "Z", 1}},
+       "its joins name a table it does not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      EXPECT_EQ(SavedQueryStatement("q", c.objectFlags, c.rows), c.result);
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.description(), "The saved query \"q\" cannot be imported: " + c.result +
+                                     ". Choose a table, or type a SELECT statement.");
+    }
+  }
 }
 
 // Result columns are named as Access names them.
@@ -150,9 +285,6 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
        kRefused + "only a single SELECT statement can be imported."},
       {"SELECT load_extension('/tmp/lorvane-extension.so') FROM [Asset Items]",
        kRefused + "the function \"load_extension\" is not known here."},
-      {"SELECT * FROM qryGSTCalculations",
-       "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
-       "its SELECT statement."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql.toStdString());

@@ -368,6 +368,10 @@ TEST_F(AccessImportTest, FailuresKeepPreviousRows) {
   ASSERT_EQ(import(), 1);
   const QString notAccess = file("x.mdb");
   test::WriteBytes(notAccess, QByteArray(4096, 'x'));
+  const QString cut = file("cut.mdb");
+  QFile whole(kAccessFolder + "DateTestDatabase.mdb");
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  test::WriteBytes(cut, whole.read(5 * 4096 + 100));
   struct Case {
     QString path;
     QString source;
@@ -377,10 +381,7 @@ TEST_F(AccessImportTest, FailuresKeepPreviousRows) {
   const Case cases[] = {
       {kAccessFolder + "ASampleDatabase.accdb", "SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'",
        "There are no data in table \"SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'\"", false},
-      {kAccessFolder + "ASampleDatabase.accdb", "qryGSTCalculations",
-       "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
-       "its SELECT statement.",
-       true},
+      {cut, "DateTest", "The Access database " + cut + " is damaged: the file is cut short.", true},
       {kAccessFolder + "ASampleDatabase.accdb", "NoSuchTable", "The Access database has no table named \"NoSuchTable\".",
        true},
       {file("gone.mdb"), "DateTest", "Unable to Find the Access Database " + file("gone.mdb"), false},
