@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QCollator>
 #include <QDate>
 #include <QLocale>
 #include <QHash>
@@ -421,13 +422,18 @@ class Translator {
     QStringList out;
     QString limit;
     bool compound = false;
+    // Sort and group keys compare texts in Access's order, whatever they
+    // are made of.
+    bool keys = false;
     size_t i = b;
     while (i < e) {
       const size_t s = i;
       while (i < e && !isBoundary(i)) i = skip(i);
-      if (i > s) out << segment(s, i);
+      if (i > s) out << segment(s, i) + (keys ? QStringLiteral(" COLLATE ") + kAccessTextCollation : QString());
       if (i >= e) break;
       const Token& k = t_[i];
+      if (!isSymbol(i, ",") && !isWord(i, "ASC") && !isWord(i, "DESC")) keys = false;
+      if (isWord(i, "BY") && !out.isEmpty() && (out.last() == "ORDER" || out.last() == "GROUP")) keys = true;
       if (k.kind == Token::Symbol) {
         out << k.text;
       } else if (k.upper == "TOP") {
@@ -633,27 +639,40 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int(ctx, cache->expression.match(argText(argv[1])).hasMatch() ? 1 : 0);
 }
 
+// Access's General sort order: letters with their accents sort with the
+// base letter, letter case never counts, and an accent only tells apart
+// texts that are otherwise the same ("Mexico" < "México" < "Montréal").
+const QCollator& accessCollator() {
+  thread_local const QCollator collator = [] {
+    QCollator c{QLocale(QLocale::English)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(false);
+    return c;
+  }();
+  return collator;
+}
+
+// Letters, digits and blanks sort in the same order by their ASCII codes,
+// once capitals are made small.
+bool plain(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+}
+
 int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
-  // Plain ASCII texts, by far the most, are compared without decoding.
+  // Plain texts, by far the most, are compared without decoding.
   const auto* p = static_cast<const unsigned char*>(s1);
   const auto* q = static_cast<const unsigned char*>(s2);
-  bool ascii = true;
-  for (int i = 0; ascii && i < n1 && i < n2; ++i) {
-    if (p[i] >= 0x80 || q[i] >= 0x80) {
-      ascii = false;
-      break;
-    }
+  const int n = std::min(n1, n2);
+  int i = 0;
+  for (; i < n && plain(p[i]) && plain(q[i]); ++i) {
     const int a = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i];
     const int b = q[i] >= 'A' && q[i] <= 'Z' ? q[i] + 32 : q[i];
     if (a != b) return a < b ? -1 : 1;
   }
-  if (ascii) {
-    const int rest1 = n1 > n2 ? p[n2] : 0, rest2 = n2 > n1 ? q[n1] : 0;
-    if (rest1 < 0x80 && rest2 < 0x80) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-  }
+  if (i == n) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
   const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
   const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-  const int c = a.compare(b, Qt::CaseInsensitive);
+  const int c = accessCollator().compare(a, b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -341,6 +341,65 @@ TEST(AccessSqlEngineTest, OnlyReadingReachesTheEngine) {
   QDir(folder).removeRecursively();
 }
 
+// Rows of a typed statement over a small table of places, in the order
+// the engine gives them.
+QStringList placesBy(const QString& statement) {
+  AccessSqlEngine engine;
+  sqlite3_exec(engine.db(),
+               "CREATE TABLE \"Places\" (\"Name\" TEXT COLLATE ACCESSTEXT, \"Region\" TEXT COLLATE ACCESSTEXT);"
+               "INSERT INTO \"Places\" VALUES ('Montr\u00e9al', 'North'), ('M\u00e9xico D.F.', 'south'), "
+               "('Mexico', 'South'), ('\u00c5lborg', 'north'), ('Aachen', 'NORTH'), ('Z\u00fcrich', 'North'), "
+               "('zebra', 'South'), ('\u00c9clair', 'south'), ('Ecole', 'north'), ('eclair', 'South')",
+               nullptr, nullptr, nullptr);
+  engine.restrictToReading();
+  const TranslatedSelect select = TranslateAccessSelect(statement, {"Places"}, {});
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(engine.db(), select.sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+    return {QString::fromUtf8(sqlite3_errmsg(engine.db()))};
+  QStringList out;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    QStringList cells;
+    for (int i = 0; i < sqlite3_column_count(s); ++i)
+      cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+    out << cells.join('|');
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+// Texts sort, compare and group in Access's order: accented letters with
+// their base letter, letter case never counting, an accent telling apart
+// only texts that are otherwise the same.
+TEST(AccessSqlOrderTest, TextsFollowAccessOrder) {
+  const QString eclair = QString::fromUtf8("\u00c9clair"), mexico = QString::fromUtf8("M\u00e9xico D.F."),
+                montreal = QString::fromUtf8("Montr\u00e9al");
+  struct Case {
+    const char* sql;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"SELECT Name FROM Places ORDER BY Name",
+       {"Aachen", QString::fromUtf8("\u00c5lborg"), "eclair", eclair, "Ecole", "Mexico", mexico, montreal, "zebra",
+        QString::fromUtf8("Z\u00fcrich")}},
+      {"SELECT Name FROM Places WHERE Name Like 'M*' ORDER BY Name & '' DESC", {montreal, mexico, "Mexico"}},
+      {"SELECT Name FROM Places WHERE Name = 'MONTR\u00c9AL' OR Name = 'montreal'", {montreal}},
+      {"SELECT Name FROM Places WHERE Name > 'eclair' AND Name < 'M' ORDER BY Name", {eclair, "Ecole"}},
+      {"SELECT Region, Count(*) FROM Places GROUP BY Region ORDER BY Region", {"North|5", "South|5"}},
+      {"SELECT DISTINCT Region FROM Places ORDER BY Region DESC", {"south", "North"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    // Which spelling stands for a group, or for a value kept once, is the
+    // engine's choice: regions are compared in small letters.
+    auto spelling = [&c](QStringList rows) {
+      if (QByteArray(c.sql).contains("Region"))
+        for (QString& row : rows) row = row.section('|', 0, 0).toLower() + row.mid(row.indexOf('|') < 0 ? row.size() : row.indexOf('|'));
+      return rows;
+    };
+    EXPECT_EQ(spelling(placesBy(QString::fromUtf8(c.sql))), spelling(c.rows));
+  }
+}
+
 // Dates are written from their stored day count, also those far from today.
 TEST_F(AccessSqlTest, DatesOutsideTheUsualRangeKeepTheirValue) {
   const QStringList expected = {
