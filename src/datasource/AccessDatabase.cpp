@@ -401,7 +401,7 @@ QString displayText(const Value& v, Kind kind) {
     case Value::Integer:
       if (kind == Kind::YesNo) return v.integer ? QStringLiteral("True") : QStringLiteral("False");
       return QString::number(v.integer);
-    case Value::Real: return formatNumber(v.real);
+    case Value::Real: return RegionalNumberText(v.real);
     case Value::Text: return kind == Kind::Date ? dateDisplay(v.text) : v.text;
   }
   return {};

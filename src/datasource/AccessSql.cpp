@@ -682,10 +682,16 @@ QString numberText(sqlite3_value* v) {
   return formatNumber(sqlite3_value_double(v));
 }
 
+// The same in the user's regional settings, as CStr and Format write it.
+QString regionalNumberText(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) return RegionalNumberText(static_cast<double>(sqlite3_value_int64(v)));
+  return RegionalNumberText(sqlite3_value_double(v));
+}
+
 void textFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   const int type = sqlite3_value_type(argv[0]);
-  resultText(ctx, type == SQLITE_INTEGER || type == SQLITE_FLOAT ? numberText(argv[0]) : argText(argv[0]));
+  resultText(ctx, type == SQLITE_INTEGER || type == SQLITE_FLOAT ? regionalNumberText(argv[0]) : argText(argv[0]));
 }
 
 void numberFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -715,10 +721,10 @@ void fixFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // Grouped thousands of a whole number written as digits.
-QString grouped(const QString& digits) {
+QString grouped(const QString& digits, const QString& separator) {
   QString out;
   for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
     out += digits[i];
   }
   return out;
@@ -755,7 +761,7 @@ QString dateWithFormat(const QDateTime& at, const QString& format);
 QString numberWithFormat(double value, const QString& format) {
   const QString lower = format.toLower();
   const QLocale locale;
-  if (lower == "general number") return formatNumber(value).replace('.', locale.decimalPoint());
+  if (lower == "general number") return RegionalNumberText(value);
   if (lower == "currency") return locale.toCurrencyString(value, locale.currencySymbol(), 2);
   if (lower == "euro") return locale.toCurrencyString(value, QString(QChar(0x20AC)), 2);
   if (lower == "fixed") {
@@ -769,7 +775,7 @@ QString numberWithFormat(double value, const QString& format) {
   if (isNamedDateFormat(lower)) {
     bool ok = false;
     const QDateTime at = dateOfDays(value, &ok);
-    return ok ? dateWithFormat(at, format) : formatNumber(value);
+    return ok ? dateWithFormat(at, format) : RegionalNumberText(value);
   }
   if (lower == "yes/no") return value != 0 ? "Yes" : "No";
   if (lower == "true/false") return value != 0 ? "True" : "False";
@@ -791,8 +797,9 @@ QString numberWithFormat(double value, const QString& format) {
   const int minWhole = static_cast<int>(whole.count('0'));
   if (intPart == "0" && minWhole == 0) intPart.clear();
   while (intPart.size() < minWhole) intPart.prepend('0');
-  if (whole.contains(',')) intPart = grouped(intPart);
-  QString out = intPart + (fracPart.isEmpty() ? QString() : "." + fracPart);
+  // The pattern's comma and point stand for the regional separators.
+  if (whole.contains(',')) intPart = grouped(intPart, locale.groupSeparator());
+  QString out = intPart + (fracPart.isEmpty() ? QString() : locale.decimalPoint() + fracPart);
   if (out.isEmpty()) out = "0";
   const bool negative = value < 0 && out.contains(QRegularExpression("[1-9]"));
   prefix.remove('"');
@@ -800,10 +807,14 @@ QString numberWithFormat(double value, const QString& format) {
   return (negative ? "-" : "") + prefix + out + suffix;
 }
 
+// The first mark between the parts of a regional date or time format.
+QString separatorOf(const QString& format, const QString& fallback) {
+  for (const QChar c : format)
+    if (!c.isLetter() && c != '\'' && !c.isSpace()) return QString(c);
+  return fallback;
+}
+
 QString dateWithFormat(const QDateTime& at, const QString& format) {
-  static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-  static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
   const QString lower = format.toLower();
   const QLocale locale;
   if (lower == "general date") return RegionalDateText(at);
@@ -813,6 +824,10 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
   if (lower == "short time") return locale.toString(at.time(), QStringLiteral("HH:mm"));
   if (lower == "medium time") return locale.toString(at.time(), QStringLiteral("hh:mm AP"));
   if (lower == "long time") return locale.toString(at.time(), longTimeFormat());
+  // A pattern's / and : stand for the regional date and time separators,
+  // its month and day names are the regional ones.
+  const QString dateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+  const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
   QString out;
   bool afterHour = false;
   for (qsizetype i = 0; i < format.size();) {
@@ -846,13 +861,13 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
       out += n == 2 ? two(at.time().minute()) : QString::number(at.time().minute());
     } else if (c == 'm') {
       const int month = at.date().month();
-      out += n >= 4 ? QString::fromLatin1(months[month - 1])
-                    : n == 3 ? QString::fromLatin1(months[month - 1]).left(3)
+      out += n >= 4 ? locale.monthName(month, QLocale::LongFormat)
+                    : n == 3 ? locale.monthName(month, QLocale::ShortFormat)
                              : n == 2 ? two(month) : QString::number(month);
     } else if (c == 'd') {
-      const int dow = at.date().dayOfWeek() - 1;
-      out += n >= 4 ? QString::fromLatin1(days[dow])
-                    : n == 3 ? QString::fromLatin1(days[dow]).left(3)
+      const int dow = at.date().dayOfWeek();
+      out += n >= 4 ? locale.dayName(dow, QLocale::LongFormat)
+                    : n == 3 ? locale.dayName(dow, QLocale::ShortFormat)
                              : n == 2 ? two(at.date().day()) : QString::number(at.date().day());
     } else if (c == 'h') {
       int hour = at.time().hour();
@@ -863,7 +878,7 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
     } else if (c == 's') {
       out += n >= 2 ? two(at.time().second()) : QString::number(at.time().second());
     } else {
-      out += format[i];
+      out += format[i] == '/' ? dateSeparator : format[i] == ':' ? timeSeparator : QString(format[i]);
       i += 1;
       continue;
     }
@@ -879,7 +894,7 @@ void formatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const QString format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? argText(argv[1]) : QString();
   if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
     const double value = argNumber(argv[0]);
-    return resultText(ctx, format.isEmpty() ? numberText(argv[0]) : numberWithFormat(value, format));
+    return resultText(ctx, format.isEmpty() ? regionalNumberText(argv[0]) : numberWithFormat(value, format));
   }
   const QString text = argText(argv[0]);
   if (format.isEmpty()) return resultText(ctx, text);
@@ -1131,6 +1146,14 @@ int AccessSqlEngine::authorize(void* self, int action, const char*, const char* 
   }
   if (!allowed) engine->refused_ = true;
   return allowed ? SQLITE_OK : SQLITE_DENY;
+}
+
+QString RegionalNumberText(double value) {
+  QString text = formatNumber(value);
+  const QLocale locale;
+  text.replace('.', locale.decimalPoint());
+  if (text.startsWith('-')) text.replace(0, 1, locale.negativeSign());
+  return text;
 }
 
 QString RegionalDateText(const QDateTime& at) {

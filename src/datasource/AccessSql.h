@@ -93,6 +93,10 @@ class AccessSqlEngine {
 // outside the years 100 to 9999.
 QString AccessDateText(double days);
 
+// A number as the user's regional settings write it when it becomes text:
+// all its digits (up to 15), the regional decimal mark, no grouping.
+QString RegionalNumberText(double value);
+
 // A date and time as the user's regional settings show it: the short
 // date, with the long time when it is not midnight, or the time alone on
 // Access's day 0.

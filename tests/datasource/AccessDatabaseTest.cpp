@@ -243,6 +243,20 @@ TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
   }
 }
 
+// Numbers become text as the regional settings write them, in tables and
+// statements alike.
+TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  connect(kAssets, 3,
+          "SELECT [Asset No], Cost, Cost / 4 AS Quarter, CStr(Cost) AS Text, Format(Cost * 1000, '#,##0.00') AS Formatted, "
+          "Format(Acquired, 'dd/mm/yyyy') AS Day FROM [Asset Items] WHERE [Asset No] = '30050'");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"30050|1995,5|498,875|1995,5|1.995.500,00|02.09.1997"});
+  connect(kAssets, 1, "Asset Items");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows()[0].section('|', 7, 8), "02.09.1997|1995,5");
+}
+
 // Result columns are named as Access names them.
 TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
   connect(kAssets, 3,
@@ -596,6 +610,12 @@ TEST(AccessFunctionsTest, LikePatternsAndFormats) {
       {de, when, "Short Date", "02.12.1998"},
       {de, when, "Long Date", "Mittwoch, 2. Dezember 1998"},
       {de, when, "General Date", "02.12.1998 15:04:05"},
+      // Custom patterns write the regional separators and names.
+      {de, 5433.0, "#,##0.00", "5.433,00"},
+      {de, -0.5, "0.0%", "-50,0%"},
+      {de, when, "dd/mm/yyyy hh:nn", "02.12.1998 15:04"},
+      {de, when, "dddd d mmmm yyyy", "Mittwoch 2 Dezember 1998"},
+      {de, when, "ddd d mmm", "Mi. 2 Dez."},
   };
   for (const Named& n : named) {
     QLocale::setDefault(n.locale);
