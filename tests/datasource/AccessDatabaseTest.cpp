@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "ImportFixture.h"
+#include "SourceFiles.h"
 #include "datasource/AccessSql.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
@@ -447,15 +447,6 @@ TEST(AccessDateTextTest, DayCountsBecomeDates) {
   for (const Case& c : cases) EXPECT_EQ(AccessDateText(c.days), QString::fromLatin1(c.text)) << c.days;
 }
 
-// Runs a committed script with the system's Python; gives its output.
-QString runScript(const QString& script, const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);
-  if (!process.waitForFinished(120000) || process.exitCode() != 0)
-    return "failed: " + QString::fromUtf8(process.readAllStandardError());
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // Damaged copies of the real databases (files cut short, flipped bytes in
 // page headers, the table of objects and table definitions, row offsets,
 // column counts and memo pointers) are each refused with a message or read
@@ -466,8 +457,9 @@ TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
   QString folder = qEnvironmentVariable("LORVANE_DAMAGED_ACCESS");
   if (folder.isEmpty()) {
     folder = made.path();
-    const QString count = runScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-access.py"),
-                                    {folder, kAssets, kDates});
+    const QString count = test::RunPythonScript(
+        QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-access.py"),
+        {folder, kAssets, kDates});
     ASSERT_GT(count.toInt(), 200) << count.toStdString();
   }
   int opened = 0, refused = 0, rows = 0;
