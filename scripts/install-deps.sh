@@ -21,6 +21,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev poppler-utils
   desktop-file-utils appstream shared-mime-info
+  # the script that makes damaged copies of Access databases for the fuzz test
+  python3
 )
 
 missing=()

@@ -24,15 +24,16 @@ namespace {
 
 [[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
 
+template <typename T>
+T little(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return qFromLittleEndian(v);
+}
+
 // Objects the engine keeps for itself or hides from the user.
 constexpr unsigned kSystemObject = 0x80000000u;
 constexpr unsigned kHiddenObject = 0x00000002u;
-
-bool listable(const MdbCatalogEntry* entry) {
-  const QString name = QString::fromUtf8(entry->object_name);
-  if (name.contains("MSys", Qt::CaseInsensitive)) return false;
-  return (static_cast<unsigned>(entry->flags) & (kSystemObject | kHiddenObject)) == 0;
-}
 
 // Gives back what a C library handed out, through the library's own call.
 template <auto release>
@@ -44,11 +45,91 @@ struct Releaser {
 };
 using MdbFile = std::unique_ptr<MdbHandle, Releaser<mdb_close>>;
 using MdbTable = std::unique_ptr<MdbTableDef, Releaser<mdb_free_tabledef>>;
-using SqliteConnection = std::unique_ptr<sqlite3, Releaser<sqlite3_close_v2>>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, Releaser<sqlite3_finalize>>;
 
-MdbFile openFile(const QString& path) {
+QString damaged(const QString& path, const QString& why) {
+  return "The Access database " + path + " is damaged: " + why;
+}
+
+// What the first page of the file says, read before the library sees it.
+struct FileHeader {
+  int version = 0;  // 0 Access 97, 1 Access 2000-2003, 2 and later Access 2007 and on
+  qint64 size = 0;
+  int pageSize = 4096;
+  bool encrypted = false;  // its pages are scrambled with a key of the user's password
+  QString password;        // the database password, empty when there is none
+};
+
+// The header's settings are scrambled with a fixed stream cipher (RC4 with
+// a key every file shares); the password inside is masked once more.
+QByteArray unmaskHeader(QByteArray page) {
+  const unsigned char key[] = {0xC7, 0xDA, 0x39, 0x6B};
+  unsigned char state[256];
+  for (int i = 0; i < 256; ++i) state[i] = static_cast<unsigned char>(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + state[i] + key[i % 4]) & 0xff;
+    std::swap(state[i], state[j]);
+  }
+  for (int n = 0, i = 0, j = 0; n < 128 && 0x18 + n < page.size(); ++n) {
+    i = (i + 1) & 0xff;
+    j = (j + state[i]) & 0xff;
+    std::swap(state[i], state[j]);
+    page[0x18 + n] = static_cast<char>(page[0x18 + n] ^ state[(state[i] + state[j]) & 0xff]);
+  }
+  return page;
+}
+
+FileHeader readHeader(const QString& path) {
   requireRegularFile(path, QStringLiteral("Access database"));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) fail("The file " + path + " cannot be read as an Access database.");
+  FileHeader h;
+  h.size = file.size();
+  const QByteArray raw = file.read(0x100);
+  if (raw.size() < 0x100 || (raw.mid(4, 15) != "Standard Jet DB" && raw.mid(4, 15) != "Standard ACE DB"))
+    fail("The file " + path + " cannot be read as an Access database.");
+  h.version = static_cast<unsigned char>(raw[0x14]);
+  h.pageSize = h.version == 0 ? 2048 : 4096;
+  // The library reads its list of tables from the third page; a file cut
+  // between pages has lost what follows.
+  if (h.size < 3 * h.pageSize || h.size % h.pageSize != 0) fail(damaged(path, "the file is cut short."));
+  const QByteArray header = unmaskHeader(raw);
+  const auto* p = reinterpret_cast<const unsigned char*>(header.constData());
+  h.encrypted = h.version >= 2 && little<quint32>(p + 0x3e) != 0;
+  if (h.version == 0) {
+    // Access 97: up to 20 characters of the file's code page.
+    QByteArray bytes = header.mid(0x42, 20);
+    if (const qsizetype end = bytes.indexOf('\0'); end >= 0) bytes.truncate(end);
+    h.password = QString::fromLatin1(bytes);
+  } else {
+    // Later versions: 20 UTF-16 characters, masked with the whole days of
+    // the file's creation date.
+    double created = 0;
+    std::memcpy(&created, p + 0x72, sizeof created);
+    created = qFromLittleEndian(created);
+    const qint32 days = std::isfinite(created) && std::fabs(created) < 2e9 ? static_cast<qint32>(created) : 0;
+    unsigned char mask[4];
+    qToLittleEndian(days, mask);
+    QString password;
+    for (int i = 0; i < 40; i += 2) {
+      const auto lo = static_cast<unsigned char>(p[0x42 + i] ^ mask[i % 4]);
+      const auto hi = static_cast<unsigned char>(p[0x43 + i] ^ mask[(i + 1) % 4]);
+      const char16_t c = static_cast<char16_t>(lo | hi << 8);
+      if (c == 0) break;
+      password += QChar(c);
+    }
+    h.password = password;
+  }
+  return h;
+}
+
+MdbFile openFile(const QString& path) {
+  const FileHeader header = readHeader(path);
+  if (header.encrypted)
+    fail("The Access database " + path +
+         " is encrypted with its password (Access 2007 and later encrypt a database when a password is set), and "
+         "encrypted databases cannot be read here. Remove the password in Access (File > Info > Decrypt "
+         "Database) and choose the file again.");
   MdbFile mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
   if (!mdb) fail("The file " + path + " cannot be read as an Access database.");
   return mdb;
@@ -68,12 +149,13 @@ Kind kindOf(int type) {
     case MDB_DOUBLE:
     case MDB_NUMERIC: return Kind::Real;
     case MDB_DATETIME: return Kind::Date;
+    case MDB_TEXT:
+    case MDB_MEMO:
+    case MDB_REPID: return Kind::Text;
     // Attachments and multi-valued fields hold only a reference to records
-    // kept elsewhere: nothing a label can show.
-    case MDB_COMPLEX:
-    case MDB_OLE:
-    case MDB_BINARY: return Kind::Binary;
-    default: return Kind::Text;
+    // kept elsewhere: nothing a label can show. A type the reader does not
+    // know is left empty too.
+    default: return Kind::Binary;
   }
 }
 
@@ -84,13 +166,6 @@ struct Value {
   QString text;
 };
 
-template <typename T>
-T little(const unsigned char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return qFromLittleEndian(v);
-}
-
 // A single as the number it was typed as (1.1, not 1.10000002384).
 double singleValue(float f) {
   char buffer[32];
@@ -100,21 +175,47 @@ double singleValue(float f) {
   return d;
 }
 
+// An object of the database as its list of objects names it.
+struct DatabaseObject {
+  QString name;
+  int type = MDB_TABLE;
+  unsigned long page = 0;
+  unsigned flags = 0;
+  qint64 id = 0;  // the object's number, by which its other system rows name it
+};
+
+// The library cracks a record into at most this many fields.
+constexpr unsigned kMaxColumns = 256;
+
 // Reads the records of one table, each value in its own type: numbers as
 // numbers, dates from their stored day count (also those the library
 // cannot write), Yes/No as 1 or 0. Binary values (pictures, documents)
-// are left empty.
+// are left empty. Every offset the library gives is checked against the
+// record it belongs to, and what a table gives is bounded by the size of
+// the file: a damaged file that points back at its own pages is refused
+// instead of read without end.
 class TableReader {
  public:
-  TableReader(MdbHandle* mdb, const QString& name) : mdb_(mdb) {
-    QByteArray bytes = name.toUtf8();
-    table_.reset(mdb_read_table_by_name(mdb, bytes.data(), MDB_TABLE));
-    if (!table_) fail("The Access database has no table named \"" + name + "\".");
-    if (!mdb_read_columns(table_.get())) fail("The columns of the table \"" + name + "\" cannot be read.");
+  TableReader(MdbHandle* mdb, const DatabaseObject& object, qint64 fileSize) : mdb_(mdb), name_(object.name) {
+    entry_.mdb = mdb;
+    const QByteArray bytes = object.name.toUtf8().left(MDB_MAX_OBJ_NAME);
+    std::memcpy(entry_.object_name, bytes.constData(), static_cast<size_t>(bytes.size()));
+    entry_.object_type = object.type;
+    entry_.table_pg = object.page;
+    entry_.flags = static_cast<int>(object.flags);
+    table_.reset(mdb_read_table(&entry_));
+    if (!table_) fail("The Access database has no table named \"" + name_ + "\".");
+    if (!mdb_read_columns(table_.get()) || !table_->columns || table_->num_cols != table_->columns->len ||
+        table_->num_cols > kMaxColumns)
+      fail("The columns of the table \"" + name_ + "\" cannot be read.");
+    // A value may come from a page of its own (a memo), so a table gives
+    // somewhat more text than its records hold, never more than the file.
+    budget_ = 4 * fileSize + (1 << 20);
+    rowBudget_ = fileSize / 4;
     const unsigned count = table_->num_cols;
     buffers_.resize(count);
     lengths_.resize(count);
-    fields_.resize(count);
+    fields_.resize(kMaxColumns);
     for (unsigned i = 0; i < count; ++i) {
       auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
       names_ << QString::fromUtf8(column->name);
@@ -134,21 +235,28 @@ class TableReader {
 
   bool next(std::vector<Value>& values) {
     if (!mdb_fetch_row(table_.get())) return false;
-    // The row just read is still on the page; read its raw fields.
+    if (--rowBudget_ < 0) fail("The table \"" + name_ + "\" has more records than the file can hold: the file is damaged.");
+    // The record just read is still on the page; read its raw fields.
     int start = 0;
     size_t size = 0;
-    if (mdb_find_row(mdb_, static_cast<int>(table_->cur_row) - 1, &start, &size) != 0)
+    if (table_->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(table_->cur_row) - 1, &start, &size) != 0)
       fail("A record of the Access table cannot be read.");
     start &= 0x1fff;
-    const int cracked = mdb_crack_row(table_.get(), start, size, fields_.data());
-    if (cracked < 0) fail("A record of the Access table cannot be read.");
-    values.assign(names_.size(), Value{});
-    for (int f = 0; f < cracked; ++f) {
-      const MdbField& field = fields_[static_cast<size_t>(f)];
-      const auto i = static_cast<size_t>(field.colnum);
-      if (i >= values.size()) continue;
-      values[i] = read(i, field);
+    const qint64 pageSize = mdb_->fmt->pg_size;
+    if (size == 0 || start + static_cast<qint64>(size) > pageSize)
+      fail("A record of the Access table cannot be read.");
+    rowStart_ = start;
+    rowEnd_ = start + static_cast<qint64>(size);
+    if (mdb_crack_row(table_.get(), start, size, fields_.data()) < 0)
+      fail("A record of the Access table cannot be read.");
+    values.assign(static_cast<size_t>(names_.size()), Value{});
+    // The library fills one field for each column of the table, whatever
+    // count the record itself claims.
+    for (size_t i = 0; i < values.size(); ++i) {
+      values[i] = read(i, fields_[i]);
+      if (values[i].type == Value::Text) budget_ -= values[i].text.size();
     }
+    if (budget_ < 0) fail("The table \"" + name_ + "\" gives more data than the file holds: the file is damaged.");
     return true;
   }
 
@@ -163,8 +271,9 @@ class TableReader {
       return v;
     }
     if (field.is_null || kind == Kind::Binary) return v;
-    const unsigned char* p = mdb_->pg_buf + field.start;
-    const bool fits = field.start >= 0 && field.siz >= 0 && field.start + field.siz <= static_cast<int>(mdb_->fmt->pg_size);
+    const unsigned char* p = mdb_->pg_buf + std::clamp<qint64>(field.start, 0, mdb_->fmt->pg_size);
+    // The value must lie inside its own record.
+    const bool fits = field.start >= rowStart_ && field.siz >= 0 && field.start + static_cast<qint64>(field.siz) <= rowEnd_;
     auto need = [&](int bytes) { return fits && field.siz >= bytes; };
     switch (types_[i]) {
       case MDB_BYTE:
@@ -213,7 +322,9 @@ class TableReader {
       }
       default: break;
     }
-    const QString text = QString::fromUtf8(buffers_[i].data(), std::max(lengths_[i], 0));
+    const std::vector<char>& buffer = buffers_[i];
+    const int length = std::clamp(lengths_[i], 0, static_cast<int>(buffer.size()));
+    const QString text = QString::fromUtf8(buffer.data(), static_cast<qsizetype>(qstrnlen(buffer.data(), static_cast<uint>(length))));
     if (types_[i] == MDB_NUMERIC) {
       bool ok = false;
       v.real = text.toDouble(&ok);
@@ -226,6 +337,8 @@ class TableReader {
   }
 
   MdbHandle* mdb_;
+  QString name_;
+  MdbCatalogEntry entry_{};
   MdbTable table_;
   QStringList names_;
   std::vector<Kind> kinds_;
@@ -233,7 +346,44 @@ class TableReader {
   std::vector<std::vector<char>> buffers_;
   std::vector<int> lengths_;
   std::vector<MdbField> fields_;
+  qint64 rowStart_ = 0, rowEnd_ = 0;
+  qint64 budget_ = 0, rowBudget_ = 0;
 };
+
+// The database's list of objects, read from its own system table. Only
+// the names, kinds and places are read (the library's own catalog reader
+// also unpacks every object's properties, which a damaged file can make
+// endless).
+std::vector<DatabaseObject> readObjects(MdbHandle* mdb, const QString& path, qint64 fileSize) {
+  TableReader reader(mdb, DatabaseObject{QStringLiteral("MSysObjects"), MDB_TABLE, 2, 0}, fileSize);
+  const auto column = [&](const char* name) {
+    const qsizetype at = reader.names().indexOf(QLatin1String(name), 0);
+    if (at < 0) fail("The file " + path + " cannot be read as an Access database.");
+    return static_cast<size_t>(at);
+  };
+  const size_t id = column("Id"), name = column("Name"), type = column("Type"), flags = column("Flags");
+  std::vector<DatabaseObject> objects;
+  std::vector<Value> row;
+  // Every entry takes far more than 32 bytes of the file.
+  const qint64 most = fileSize / 32;
+  while (reader.next(row)) {
+    if (static_cast<qint64>(objects.size()) >= most) fail(damaged(path, "its list of tables is larger than the file."));
+    if (row[name].type != Value::Text || row[type].type != Value::Integer) continue;
+    DatabaseObject object;
+    object.name = row[name].text;
+    object.type = static_cast<int>(row[type].integer & 0x7f);
+    object.id = row[id].integer;
+    object.page = static_cast<unsigned long>(row[id].integer & 0x00ffffff);
+    object.flags = static_cast<unsigned>(row[flags].integer);
+    objects.push_back(object);
+  }
+  return objects;
+}
+
+bool listable(const DatabaseObject& object) {
+  if (object.name.contains("MSys", Qt::CaseInsensitive)) return false;
+  return (object.flags & (kSystemObject | kHiddenObject)) == 0;
+}
 
 // A date as the user's regional settings show it.
 QString dateDisplay(const QString& iso) {
@@ -251,16 +401,23 @@ QString displayText(const Value& v, Kind kind) {
     case Value::Integer:
       if (kind == Kind::YesNo) return v.integer ? QStringLiteral("True") : QStringLiteral("False");
       return QString::number(v.integer);
-    case Value::Real: return formatNumber(v.real);
+    case Value::Real: return RegionalNumberText(v.real);
     case Value::Text: return kind == Kind::Date ? dateDisplay(v.text) : v.text;
   }
   return {};
 }
 
+const DatabaseObject& objectNamed(const std::vector<DatabaseObject>& objects, const QString& name) {
+  for (const DatabaseObject& object : objects)
+    if (object.type == MDB_TABLE && object.name.compare(name, Qt::CaseInsensitive) == 0) return object;
+  fail("The Access database has no table named \"" + name + "\".");
+}
+
 // The records of one table, read straight from the file.
 class TableRecords : public SourceRecords {
  public:
-  TableRecords(const QString& path, const QString& table) : mdb_(openFile(path)), reader_(mdb_.get(), table) {}
+  TableRecords(const QString& path, const DatabaseObject& table, qint64 fileSize)
+      : mdb_(openFile(path)), reader_(mdb_.get(), table, fileSize) {}
   QStringList fieldNames() const override { return reader_.names(); }
   bool next(QStringList& values) override {
     if (!reader_.next(row_)) return false;
@@ -290,32 +447,26 @@ const char* declaredType(Kind kind) {
 // The result of a typed statement, run on a copy of the tables it names.
 class StatementRecords : public SourceRecords {
  public:
-  StatementRecords(const QString& path, const QString& statement, const QStringList& tables,
-                   const QStringList& queries) {
-    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries);
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(raw);
-    if (opened != SQLITE_OK) fail("No working copy of the Access tables can be made.");
-    // A name in double quotes that matches no column must fail, not be
-    // read as a text.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    InstallAccessFunctions(raw);
+  StatementRecords(const QString& path, const QString& statement, const std::vector<DatabaseObject>& objects,
+                   const QStringList& tables, const QStringList& queries, const SavedQueryText& savedQuery,
+                   qint64 fileSize) {
+    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery);
+    sqlite3* raw = engine_.db();
     {
       MdbFile mdb = openFile(path);
-      for (const QString& table : select.tables) copyTable(mdb.get(), table);
+      for (const QString& table : select.tables) copyTable(mdb.get(), objectNamed(objects, table), fileSize);
     }
-    RestrictToReading(raw);
+    engine_.restrictToReading();
+    engine_.clearRefusal();
     const QByteArray sql = select.sql.toUtf8();
     sqlite3_stmt* prepared = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(raw, sql.constData(), static_cast<int>(sql.size()), &prepared, &tail);
     statement_.reset(prepared);
+    if (engine_.refused() || (rc == SQLITE_OK && prepared && (!sqlite3_stmt_readonly(prepared) || (tail && *tail))))
+      fail("The statement cannot be run on the Access database: only a single SELECT statement can be imported.");
     if (rc != SQLITE_OK || !prepared)
       fail("The statement could not be run on the Access database: " + QString::fromUtf8(sqlite3_errmsg(raw)));
-    if (!sqlite3_stmt_readonly(prepared) || (tail && *tail))
-      fail("The statement cannot be run on the Access database: only a single SELECT statement can be imported.");
     topWithTies_ = select.topWithTies;
     const int count = sqlite3_column_count(prepared) - (topWithTies_ > 0 ? 1 : 0);
     for (int i = 0; i < count; ++i) {
@@ -337,7 +488,7 @@ class StatementRecords : public SourceRecords {
     const int rc = sqlite3_step(statement_.get());
     if (rc == SQLITE_DONE) return false;
     if (rc != SQLITE_ROW)
-      fail("The statement could not be run on the Access database: " + QString::fromUtf8(sqlite3_errmsg(db_.get())));
+      fail("The statement could not be run on the Access database: " + QString::fromUtf8(sqlite3_errmsg(engine_.db())));
     // Sorted rows past the n-th of TOP n that are not tied with it end it.
     if (topWithTies_ > 0 && sqlite3_column_int64(statement_.get(), static_cast<int>(names_.size())) > topWithTies_)
       return false;
@@ -368,15 +519,15 @@ class StatementRecords : public SourceRecords {
  private:
   void exec(const QString& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(engine_.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
       const QString reason = QString::fromUtf8(error ? error : "");
       sqlite3_free(error);
       fail("No working copy of the Access tables can be made: " + reason);
     }
   }
 
-  void copyTable(MdbHandle* mdb, const QString& table) {
-    TableReader reader(mdb, table);
+  void copyTable(MdbHandle* mdb, const DatabaseObject& table, qint64 fileSize) {
+    TableReader reader(mdb, table, fileSize);
     QStringList defs, marks;
     for (qsizetype i = 0; i < reader.names().size(); ++i) {
       const Kind kind = reader.kinds()[static_cast<size_t>(i)];
@@ -385,12 +536,12 @@ class StatementRecords : public SourceRecords {
       defs << def;
       marks << "?";
     }
-    const QString name = Database::quoteIdentifier(table);
+    const QString name = Database::quoteIdentifier(table.name);
     exec("CREATE TABLE " + name + " (" + defs.join(", ") + ")");
     const QByteArray insert = ("INSERT INTO " + name + " VALUES (" + marks.join(", ") + ")").toUtf8();
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), insert.constData(), -1, &prepared, nullptr) != SQLITE_OK)
-      fail("No working copy of the Access tables can be made: " + QString::fromUtf8(sqlite3_errmsg(db_.get())));
+    if (sqlite3_prepare_v2(engine_.db(), insert.constData(), -1, &prepared, nullptr) != SQLITE_OK)
+      fail("No working copy of the Access tables can be made: " + QString::fromUtf8(sqlite3_errmsg(engine_.db())));
     SqliteStatement statement(prepared);
     exec("BEGIN");
     std::vector<Value> row;
@@ -410,13 +561,13 @@ class StatementRecords : public SourceRecords {
         }
       }
       if (sqlite3_step(prepared) != SQLITE_DONE)
-        fail("No working copy of the Access tables can be made: " + QString::fromUtf8(sqlite3_errmsg(db_.get())));
+        fail("No working copy of the Access tables can be made: " + QString::fromUtf8(sqlite3_errmsg(engine_.db())));
       sqlite3_reset(prepared);
     }
     exec("COMMIT");
   }
 
-  SqliteConnection db_;
+  AccessSqlEngine engine_;
   SqliteStatement statement_;
   QStringList names_;
   std::vector<bool> yesNo_;
@@ -425,30 +576,76 @@ class StatementRecords : public SourceRecords {
 
 }  // namespace
 
-AccessDatabase::AccessDatabase(const QString& path) : path_(path) {
+struct AccessDatabase::Catalog {
+  std::vector<DatabaseObject> objects;
+  qint64 fileSize = 0;
+};
+
+AccessDatabase::AccessDatabase(const QString& path, const QString& password)
+    : path_(path), catalog_(std::make_unique<Catalog>()) {
+  const FileHeader header = readHeader(path);
   MdbFile mdb = openFile(path);
-  GPtrArray* catalog = mdb_read_catalog(mdb.get(), MDB_ANY);
-  if (!catalog) fail("The file " + path + " cannot be read as an Access database.");
-  for (guint i = 0; i < catalog->len; ++i) {
-    const auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
-    if (!listable(entry)) continue;
-    if (entry->object_type == MDB_TABLE) tables_ << QString::fromUtf8(entry->object_name);
-    else if (entry->object_type == MDB_QUERY) queries_ << QString::fromUtf8(entry->object_name);
+  // The password is checked as Access checks it, letter case and all.
+  if (!header.password.isEmpty() && password != header.password) {
+    if (password.isEmpty())
+      fail("The Access database " + path + " is protected by a password: type it in the Password box.");
+    fail("The password for the Access database " + path + " is not valid.");
+  }
+  catalog_->fileSize = header.size;
+  catalog_->objects = readObjects(mdb.get(), path, header.size);
+  for (const DatabaseObject& object : catalog_->objects) {
+    if (!listable(object)) continue;
+    if (object.type == MDB_TABLE) tables_ << object.name;
+    else if (object.type == MDB_QUERY) queries_ << object.name;
   }
 }
 
 AccessDatabase::~AccessDatabase() = default;
 
+QString AccessDatabase::savedQuery(const QString& name) const {
+  const DatabaseObject* query = nullptr;
+  for (const DatabaseObject& object : catalog_->objects)
+    if (object.type == MDB_QUERY && object.name.compare(name, Qt::CaseInsensitive) == 0) query = &object;
+  if (!query) fail("The Access database has no query named \"" + name + "\".");
+  std::vector<SavedQueryRow> rows;
+  {
+    MdbFile mdb = openFile(path_);
+    TableReader reader(mdb.get(), objectNamed(catalog_->objects, QStringLiteral("MSysQueries")), catalog_->fileSize);
+    const auto column = [&](const char* column) {
+      const qsizetype at = reader.names().indexOf(QLatin1String(column));
+      if (at < 0) fail("The saved queries of the Access database " + path_ + " cannot be read.");
+      return static_cast<size_t>(at);
+    };
+    const size_t object = column("ObjectId"), part = column("Attribute"), expression = column("Expression"),
+                 flag = column("Flag"), name1 = column("Name1"), name2 = column("Name2");
+    std::vector<Value> values;
+    while (reader.next(values)) {
+      if (values[object].type != Value::Integer || values[object].integer != query->id) continue;
+      SavedQueryRow row;
+      row.part = values[part].type == Value::Integer ? static_cast<int>(values[part].integer) : -1;
+      row.expression = values[expression].text;
+      row.name1 = values[name1].text;
+      row.name2 = values[name2].text;
+      row.flag = values[flag].integer;
+      rows.push_back(row);
+    }
+  }
+  return SavedQueryStatement(query->name, query->flags, rows);
+}
+
 std::unique_ptr<SourceRecords> AccessDatabase::open(const QString& source) {
   const QString name = source.trimmed();
+  const SavedQueryText reader = [this](const QString& query) { return savedQuery(query); };
   for (const QString& table : tables_)
-    if (table.compare(name, Qt::CaseInsensitive) == 0) return std::make_unique<TableRecords>(path_, table);
+    if (table.compare(name, Qt::CaseInsensitive) == 0)
+      return std::make_unique<TableRecords>(path_, objectNamed(catalog_->objects, table), catalog_->fileSize);
   for (const QString& query : queries_)
     if (query.compare(name, Qt::CaseInsensitive) == 0)
-      fail("The saved query \"" + query +
-           "\" can only be run by Access itself. Choose the table it reads, or type its SELECT statement.");
+      return std::make_unique<StatementRecords>(path_, savedQuery(query), catalog_->objects, tables_, queries_,
+                                                reader, catalog_->fileSize);
   if (!name.contains(' ')) fail("The Access database has no table named \"" + name + "\".");
-  return std::make_unique<StatementRecords>(path_, name, tables_, queries_);
+  return std::make_unique<StatementRecords>(path_, name, catalog_->objects, tables_, queries_, reader,
+                                            catalog_->fileSize);
 }
 
 }  // namespace lorvane

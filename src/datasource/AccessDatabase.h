@@ -12,8 +12,9 @@ namespace lorvane {
 class AccessDatabase {
  public:
   // Throws AppError(kSourceError) when the file cannot be read as an
-  // Access database (damaged, encrypted, not a database at all).
-  explicit AccessDatabase(const QString& path);
+  // Access database (damaged, encrypted, not a database at all), or when
+  // it has a database password and `password` is not that password.
+  explicit AccessDatabase(const QString& path, const QString& password = {});
   ~AccessDatabase();
   AccessDatabase(const AccessDatabase&) = delete;
   AccessDatabase& operator=(const AccessDatabase&) = delete;
@@ -23,14 +24,22 @@ class AccessDatabase {
   QStringList tables() const { return tables_; }
   QStringList queries() const { return queries_; }
 
-  // The records of a table (by name, case ignored) or of a SELECT statement
-  // on one table. A saved query cannot be run outside Access: asking for one
-  // throws AppError(kSourceError) saying so, as does a statement the reader
-  // cannot run.
+  // The records of a table or a saved select query (by name, case
+  // ignored), or of a SELECT statement in Access's dialect. A saved query
+  // that is not a plain select query (an action, crosstab or parameter
+  // query), and a statement the reader cannot run, throw
+  // AppError(kSourceError) with the reason.
   std::unique_ptr<SourceRecords> open(const QString& source);
 
+  // The SELECT statement a saved select query runs, rebuilt from the
+  // database's own description of it. Throws AppError(kSourceError) with
+  // the reason when the query is of another kind.
+  QString savedQuery(const QString& name) const;
+
  private:
+  struct Catalog;
   QString path_;
+  std::unique_ptr<Catalog> catalog_;
   QStringList tables_;
   QStringList queries_;
 };

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <QCollator>
 #include <QDate>
 #include <QLocale>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -236,8 +238,9 @@ QString sqlText(const QString& text) { return "'" + QString(text).replace('\'', 
 
 class Translator {
  public:
-  Translator(std::vector<Token> tokens, const QStringList& tables, const QStringList& queries)
-      : t_(std::move(tokens)), tables_(tables), queries_(queries) {}
+  Translator(std::vector<Token> tokens, const QStringList& tables, const QStringList& queries,
+             const SavedQueryText& savedQuery)
+      : t_(std::move(tokens)), tables_(tables), queries_(queries), savedQuery_(savedQuery) {}
 
   TranslatedSelect run() {
     while (!t_.empty() && isSymbol(t_.size() - 1, ";")) t_.pop_back();
@@ -249,6 +252,7 @@ class Translator {
       if (isSymbol(i, ")") && --depth < 0) refuse("a closing parenthesis has no opening one.");
     }
     if (depth != 0) refuse("a parenthesis is not closed.");
+    if (savedQuery_) t_ = withSavedQueries(std::move(t_), 0);
     nameResultColumns();
     checkSources();
     TranslatedSelect out;
@@ -357,19 +361,79 @@ class Translator {
     }
   }
 
+  // A saved query read like a table (after FROM, JOIN or a comma of the
+  // FROM list) becomes its own statement in parentheses, under its name.
+  std::vector<Token> withSavedQueries(std::vector<Token> tokens, int depth) const {
+    std::vector<Token> out;
+    // Whether each open parenthesis, and the statement itself, is inside
+    // a FROM list.
+    std::vector<bool> inFrom{false};
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const Token& k = tokens[i];
+      const bool word = k.kind == Token::Word;
+      if (k.kind == Token::Symbol && k.text == "(") inFrom.push_back(false);
+      if (k.kind == Token::Symbol && k.text == ")" && inFrom.size() > 1) inFrom.pop_back();
+      if (word && k.upper == "FROM") inFrom.back() = true;
+      if (word && (k.upper == "WHERE" || k.upper == "GROUP" || k.upper == "HAVING" || k.upper == "ORDER" ||
+                   k.upper == "UNION" || k.upper == "SELECT"))
+        inFrom.back() = false;
+      const Token* before = out.empty() ? nullptr : &out.back();
+      const bool source = before && inFrom.back() &&
+                          ((before->kind == Token::Word && (before->upper == "FROM" || before->upper == "JOIN")) ||
+                           (before->kind == Token::Symbol && before->text == ","));
+      const bool named = k.kind == Token::Name || (word && !passedKeywords().contains(k.upper) &&
+                                                   !refusedKeywords().contains(k.upper));
+      QString query;
+      if (source && named && !(i + 1 < tokens.size() && tokens[i + 1].kind == Token::Symbol && tokens[i + 1].text == "(")) {
+        bool isTable = false;
+        for (const QString& table : tables_) isTable = isTable || table.compare(k.text, Qt::CaseInsensitive) == 0;
+        for (const QString& q : queries_)
+          if (!isTable && q.compare(k.text, Qt::CaseInsensitive) == 0) query = q;
+      }
+      if (query.isEmpty()) {
+        out.push_back(k);
+        continue;
+      }
+      if (depth >= 16) refuse("its saved queries read each other in a circle.");
+      std::vector<Token> inner = tokenize(savedQuery_(query));
+      while (!inner.empty() && inner.back().kind == Token::Symbol && inner.back().text == ";") inner.pop_back();
+      inner = withSavedQueries(std::move(inner), depth + 1);
+      out.push_back({Token::Symbol, "(", {}});
+      out.insert(out.end(), inner.begin(), inner.end());
+      out.push_back({Token::Symbol, ")", {}});
+      // Keeps the alias the statement gives it, or takes the query's name.
+      const bool aliased = i + 1 < tokens.size() &&
+                           (tokens[i + 1].kind == Token::Name ||
+                            (tokens[i + 1].kind == Token::Word && (tokens[i + 1].upper == "AS" ||
+                                                                   (!passedKeywords().contains(tokens[i + 1].upper) &&
+                                                                    !refusedKeywords().contains(tokens[i + 1].upper) &&
+                                                                    tokens[i + 1].upper != "DISTINCTROW"))));
+      if (!aliased) {
+        out.push_back({Token::Word, "AS", "AS"});
+        out.push_back({Token::Name, query, {}});
+      }
+    }
+    return out;
+  }
+
   // `ties` is given for the statement itself: its TOP n then keeps the rows
   // tied with the n-th, as Access does.
   QString range(size_t b, size_t e, int* ties = nullptr) {
     QStringList out;
     QString limit;
     bool compound = false;
+    // Sort and group keys compare texts in Access's order, whatever they
+    // are made of.
+    bool keys = false;
     size_t i = b;
     while (i < e) {
       const size_t s = i;
       while (i < e && !isBoundary(i)) i = skip(i);
-      if (i > s) out << segment(s, i);
+      if (i > s) out << segment(s, i) + (keys ? QStringLiteral(" COLLATE ") + kAccessTextCollation : QString());
       if (i >= e) break;
       const Token& k = t_[i];
+      if (!isSymbol(i, ",") && !isWord(i, "ASC") && !isWord(i, "DESC")) keys = false;
+      if (isWord(i, "BY") && !out.isEmpty() && (out.last() == "ORDER" || out.last() == "GROUP")) keys = true;
       if (k.kind == Token::Symbol) {
         out << k.text;
       } else if (k.upper == "TOP") {
@@ -489,6 +553,7 @@ class Translator {
   std::vector<Token> t_;
   const QStringList& tables_;
   const QStringList& queries_;
+  const SavedQueryText& savedQuery_;
   QStringList named_;
 };
 
@@ -574,27 +639,40 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int(ctx, cache->expression.match(argText(argv[1])).hasMatch() ? 1 : 0);
 }
 
+// Access's General sort order: letters with their accents sort with the
+// base letter, letter case never counts, and an accent only tells apart
+// texts that are otherwise the same ("Mexico" < "México" < "Montréal").
+const QCollator& accessCollator() {
+  thread_local const QCollator collator = [] {
+    QCollator c{QLocale(QLocale::English)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(false);
+    return c;
+  }();
+  return collator;
+}
+
+// Letters, digits and blanks sort in the same order by their ASCII codes,
+// once capitals are made small.
+bool plain(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+}
+
 int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
-  // Plain ASCII texts, by far the most, are compared without decoding.
+  // Plain texts, by far the most, are compared without decoding.
   const auto* p = static_cast<const unsigned char*>(s1);
   const auto* q = static_cast<const unsigned char*>(s2);
-  bool ascii = true;
-  for (int i = 0; ascii && i < n1 && i < n2; ++i) {
-    if (p[i] >= 0x80 || q[i] >= 0x80) {
-      ascii = false;
-      break;
-    }
+  const int n = std::min(n1, n2);
+  int i = 0;
+  for (; i < n && plain(p[i]) && plain(q[i]); ++i) {
     const int a = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 32 : p[i];
     const int b = q[i] >= 'A' && q[i] <= 'Z' ? q[i] + 32 : q[i];
     if (a != b) return a < b ? -1 : 1;
   }
-  if (ascii) {
-    const int rest1 = n1 > n2 ? p[n2] : 0, rest2 = n2 > n1 ? q[n1] : 0;
-    if (rest1 < 0x80 && rest2 < 0x80) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-  }
+  if (i == n) return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
   const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
   const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-  const int c = a.compare(b, Qt::CaseInsensitive);
+  const int c = accessCollator().compare(a, b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -604,10 +682,16 @@ QString numberText(sqlite3_value* v) {
   return formatNumber(sqlite3_value_double(v));
 }
 
+// The same in the user's regional settings, as CStr and Format write it.
+QString regionalNumberText(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) return RegionalNumberText(static_cast<double>(sqlite3_value_int64(v)));
+  return RegionalNumberText(sqlite3_value_double(v));
+}
+
 void textFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   const int type = sqlite3_value_type(argv[0]);
-  resultText(ctx, type == SQLITE_INTEGER || type == SQLITE_FLOAT ? numberText(argv[0]) : argText(argv[0]));
+  resultText(ctx, type == SQLITE_INTEGER || type == SQLITE_FLOAT ? regionalNumberText(argv[0]) : argText(argv[0]));
 }
 
 void numberFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -637,10 +721,10 @@ void fixFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // Grouped thousands of a whole number written as digits.
-QString grouped(const QString& digits) {
+QString grouped(const QString& digits, const QString& separator) {
   QString out;
   for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
     out += digits[i];
   }
   return out;
@@ -677,7 +761,7 @@ QString dateWithFormat(const QDateTime& at, const QString& format);
 QString numberWithFormat(double value, const QString& format) {
   const QString lower = format.toLower();
   const QLocale locale;
-  if (lower == "general number") return formatNumber(value).replace('.', locale.decimalPoint());
+  if (lower == "general number") return RegionalNumberText(value);
   if (lower == "currency") return locale.toCurrencyString(value, locale.currencySymbol(), 2);
   if (lower == "euro") return locale.toCurrencyString(value, QString(QChar(0x20AC)), 2);
   if (lower == "fixed") {
@@ -691,7 +775,7 @@ QString numberWithFormat(double value, const QString& format) {
   if (isNamedDateFormat(lower)) {
     bool ok = false;
     const QDateTime at = dateOfDays(value, &ok);
-    return ok ? dateWithFormat(at, format) : formatNumber(value);
+    return ok ? dateWithFormat(at, format) : RegionalNumberText(value);
   }
   if (lower == "yes/no") return value != 0 ? "Yes" : "No";
   if (lower == "true/false") return value != 0 ? "True" : "False";
@@ -713,8 +797,9 @@ QString numberWithFormat(double value, const QString& format) {
   const int minWhole = static_cast<int>(whole.count('0'));
   if (intPart == "0" && minWhole == 0) intPart.clear();
   while (intPart.size() < minWhole) intPart.prepend('0');
-  if (whole.contains(',')) intPart = grouped(intPart);
-  QString out = intPart + (fracPart.isEmpty() ? QString() : "." + fracPart);
+  // The pattern's comma and point stand for the regional separators.
+  if (whole.contains(',')) intPart = grouped(intPart, locale.groupSeparator());
+  QString out = intPart + (fracPart.isEmpty() ? QString() : locale.decimalPoint() + fracPart);
   if (out.isEmpty()) out = "0";
   const bool negative = value < 0 && out.contains(QRegularExpression("[1-9]"));
   prefix.remove('"');
@@ -722,10 +807,14 @@ QString numberWithFormat(double value, const QString& format) {
   return (negative ? "-" : "") + prefix + out + suffix;
 }
 
+// The first mark between the parts of a regional date or time format.
+QString separatorOf(const QString& format, const QString& fallback) {
+  for (const QChar c : format)
+    if (!c.isLetter() && c != '\'' && !c.isSpace()) return QString(c);
+  return fallback;
+}
+
 QString dateWithFormat(const QDateTime& at, const QString& format) {
-  static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-  static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
   const QString lower = format.toLower();
   const QLocale locale;
   if (lower == "general date") return RegionalDateText(at);
@@ -735,6 +824,10 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
   if (lower == "short time") return locale.toString(at.time(), QStringLiteral("HH:mm"));
   if (lower == "medium time") return locale.toString(at.time(), QStringLiteral("hh:mm AP"));
   if (lower == "long time") return locale.toString(at.time(), longTimeFormat());
+  // A pattern's / and : stand for the regional date and time separators,
+  // its month and day names are the regional ones.
+  const QString dateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+  const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
   QString out;
   bool afterHour = false;
   for (qsizetype i = 0; i < format.size();) {
@@ -768,13 +861,13 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
       out += n == 2 ? two(at.time().minute()) : QString::number(at.time().minute());
     } else if (c == 'm') {
       const int month = at.date().month();
-      out += n >= 4 ? QString::fromLatin1(months[month - 1])
-                    : n == 3 ? QString::fromLatin1(months[month - 1]).left(3)
+      out += n >= 4 ? locale.monthName(month, QLocale::LongFormat)
+                    : n == 3 ? locale.monthName(month, QLocale::ShortFormat)
                              : n == 2 ? two(month) : QString::number(month);
     } else if (c == 'd') {
-      const int dow = at.date().dayOfWeek() - 1;
-      out += n >= 4 ? QString::fromLatin1(days[dow])
-                    : n == 3 ? QString::fromLatin1(days[dow]).left(3)
+      const int dow = at.date().dayOfWeek();
+      out += n >= 4 ? locale.dayName(dow, QLocale::LongFormat)
+                    : n == 3 ? locale.dayName(dow, QLocale::ShortFormat)
                              : n == 2 ? two(at.date().day()) : QString::number(at.date().day());
     } else if (c == 'h') {
       int hour = at.time().hour();
@@ -785,7 +878,7 @@ QString dateWithFormat(const QDateTime& at, const QString& format) {
     } else if (c == 's') {
       out += n >= 2 ? two(at.time().second()) : QString::number(at.time().second());
     } else {
-      out += format[i];
+      out += format[i] == '/' ? dateSeparator : format[i] == ':' ? timeSeparator : QString(format[i]);
       i += 1;
       continue;
     }
@@ -801,7 +894,7 @@ void formatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const QString format = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? argText(argv[1]) : QString();
   if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
     const double value = argNumber(argv[0]);
-    return resultText(ctx, format.isEmpty() ? numberText(argv[0]) : numberWithFormat(value, format));
+    return resultText(ctx, format.isEmpty() ? regionalNumberText(argv[0]) : numberWithFormat(value, format));
   }
   const QString text = argText(argv[0]);
   if (format.isEmpty()) return resultText(ctx, text);
@@ -836,21 +929,171 @@ const QSet<QString>& allowedFunctions() {
   return names;
 }
 
-int readOnly(void*, int action, const char* a, const char* b, const char*, const char*) {
-  switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ: return SQLITE_OK;
-    case SQLITE_FUNCTION:
-      return allowedFunctions().contains(QString::fromUtf8(b).toLower()) ? SQLITE_OK : SQLITE_DENY;
-    default: (void)a; return SQLITE_DENY;
+}  // namespace
+
+// A saved query as Access keeps it: one row of MSysQueries for each part
+// of its statement (its kind, its flags, each table, column, join,
+// condition, grouping and sort key), all under the query's object number.
+namespace {
+
+enum Part {
+  Kind = 0,
+  Parameter = 2,
+  Flags = 3,
+  OtherDatabase = 4,
+  Table = 5,
+  Column = 6,
+  Join = 7,
+  Where = 8,
+  GroupBy = 9,
+  Having = 10,
+  OrderBy = 11,
+};
+
+// The flags row's bits.
+constexpr int kAllColumns = 0x01, kDistinct = 0x02, kDistinctRow = 0x08, kTop = 0x10, kPercent = 0x20;
+
+using Row = SavedQueryRow;
+
+// What kind of query its object's flags say it is.
+QString kindRefusal(unsigned flags) {
+  switch (flags & 0xf0) {
+    case 0x00: return {};
+    case 0x10: return QStringLiteral("it is a crosstab query, whose columns come from the values it reads");
+    case 0x20: return QStringLiteral("it is a delete query, which changes the database");
+    case 0x30: return QStringLiteral("it is an update query, which changes the database");
+    case 0x40: return QStringLiteral("it is an append query, which changes the database");
+    case 0x50: return QStringLiteral("it is a make-table query, which changes the database");
+    case 0x60: return QStringLiteral("it is a data-definition query, which changes the database");
+    case 0x70: return QStringLiteral("it is a pass-through query, which runs on another server");
+    default: return QStringLiteral("it is a union query, which is not read from the saved query here");
   }
+}
+
+QString bracketed(const QString& name) {
+  if (name.contains(']')) throw QString("the name \"" + name + "\" cannot be written in a statement");
+  return "[" + name + "]";
+}
+
+// Tables and the joins between them, as FROM lists them: each join takes
+// the two sources holding its tables and becomes one source itself.
+QString fromClause(const std::vector<Row>& tables, const std::vector<Row>& joins) {
+  struct Source {
+    QString text;
+    QStringList names;  // the tables and aliases inside, case folded
+  };
+  std::vector<Source> sources;
+  for (const Row& t : tables) {
+    if (!t.expression.trimmed().isEmpty()) throw QString("it reads a table of another database");
+    QString text = bracketed(t.name1);
+    if (!t.name2.isEmpty()) text += " AS " + bracketed(t.name2);
+    sources.push_back({text, {(t.name2.isEmpty() ? t.name1 : t.name2).toCaseFolded()}});
+  }
+  // Several rows joining the same two tables are one join on all of them.
+  std::vector<Row> combined;
+  for (const Row& j : joins) {
+    auto same = std::find_if(combined.begin(), combined.end(), [&](const Row& c) {
+      return c.name1.compare(j.name1, Qt::CaseInsensitive) == 0 && c.name2.compare(j.name2, Qt::CaseInsensitive) == 0;
+    });
+    if (same == combined.end()) {
+      combined.push_back(j);
+      combined.back().expression = "(" + j.expression + ")";
+    } else {
+      same->expression += " AND (" + j.expression + ")";
+    }
+  }
+  for (const Row& j : combined) {
+    const char* how = j.flag == 2 ? "LEFT JOIN" : j.flag == 3 ? "RIGHT JOIN" : "INNER JOIN";
+    auto holding = [&](const QString& name) {
+      return std::find_if(sources.begin(), sources.end(),
+                          [&](const Source& s) { return s.names.contains(name.toCaseFolded()); });
+    };
+    auto from = holding(j.name1), to = holding(j.name2);
+    if (from == sources.end() || to == sources.end() || from == to)
+      throw QString("its joins name a table it does not read");
+    Source joined{"(" + from->text + " " + how + " " + to->text + " ON " + j.expression + ")",
+                  from->names + to->names};
+    const size_t first = static_cast<size_t>(std::min(from, to) - sources.begin());
+    const size_t second = static_cast<size_t>(std::max(from, to) - sources.begin());
+    sources.erase(sources.begin() + static_cast<long>(second));
+    sources[first] = joined;
+  }
+  QStringList parts;
+  for (const Source& s : sources) parts << s.text;
+  return parts.join(", ");
+}
+
+// The SELECT statement of a saved select query, rebuilt from its rows.
+QString statement(unsigned objectFlags, const std::vector<Row>& rows) {
+  auto all = [&](int part) {
+    std::vector<Row> found;
+    for (const Row& r : rows)
+      if (r.part == part) found.push_back(r);
+    return found;
+  };
+  QString why = kindRefusal(objectFlags);
+  for (const Row& r : all(Kind))
+    if (why.isEmpty() && r.flag >= 2 && r.flag <= 9) {
+      // The kind row numbers the kinds otherwise than the object's flags.
+      static const unsigned kFlagsOfKind[] = {0, 0, 0x50, 0x40, 0x30, 0x20, 0x10, 0x60, 0x70, 0x80};
+      why = kindRefusal(kFlagsOfKind[r.flag]);
+    }
+  if (why.isEmpty() && !all(Parameter).empty()) why = QStringLiteral("it asks for parameters when it runs");
+  if (why.isEmpty() && !all(OtherDatabase).empty()) why = QStringLiteral("it reads another database");
+  if (why.isEmpty() && all(Table).empty()) why = QStringLiteral("it reads no table");
+  if (!why.isEmpty()) throw why;
+
+  qint64 flags = 0;
+  QString top;
+  for (const Row& r : all(Flags)) {
+    flags = r.flag;
+    top = r.name1.trimmed();
+  }
+  QString sql = QStringLiteral("SELECT ");
+  if (flags & kDistinct) sql += "DISTINCT ";
+  else if (flags & kDistinctRow) sql += "DISTINCTROW ";
+  if (flags & kTop) {
+    if (flags & kPercent) throw QString("it keeps a percentage of its rows (TOP ... PERCENT)");
+    sql += "TOP " + top + " ";
+  }
+  QStringList columns;
+  for (const Row& c : all(Column)) {
+    QString column = c.expression;
+    if (!c.name1.isEmpty()) column += " AS " + bracketed(c.name1);
+    columns << column;
+  }
+  if ((flags & kAllColumns) || columns.isEmpty()) columns << "*";
+  sql += columns.join(", ") + " FROM " + fromClause(all(Table), all(Join));
+  auto clause = [&](int part, const char* keyword, const char* separator) {
+    QStringList items;
+    for (const Row& r : all(part)) {
+      QString item = r.expression;
+      if (part == OrderBy && r.name1.compare("D", Qt::CaseInsensitive) == 0) item += " DESC";
+      items << item;
+    }
+    if (!items.isEmpty()) sql += QLatin1String(keyword) + items.join(QLatin1String(separator));
+  };
+  clause(Where, " WHERE ", " AND ");
+  clause(GroupBy, " GROUP BY ", ", ");
+  clause(Having, " HAVING ", " AND ");
+  clause(OrderBy, " ORDER BY ", ", ");
+  return sql;
 }
 
 }  // namespace
 
+QString SavedQueryStatement(const QString& name, unsigned objectFlags, const std::vector<SavedQueryRow>& rows) {
+  try {
+    return statement(objectFlags, rows);
+  } catch (const QString& why) {
+    throw AppError(kSourceError, "The saved query \"" + name + "\" cannot be imported: " + why +
+                                     ". Choose a table, or type a SELECT statement.");
+  }
+}
+
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
-                                       const QStringList& queries) {
-  return Translator(tokenize(statement), tables, queries).run();
+                                       const QStringList& queries, const SavedQueryText& savedQuery) {
+  return Translator(tokenize(statement), tables, queries, savedQuery).run();
 }
 
 void InstallAccessFunctions(sqlite3* db) {
@@ -862,7 +1105,56 @@ void InstallAccessFunctions(sqlite3* db) {
   sqlite3_create_collation_v2(db, kAccessTextCollation, SQLITE_UTF8, nullptr, compareText, nullptr);
 }
 
-void RestrictToReading(sqlite3* db) { sqlite3_set_authorizer(db, readOnly, nullptr); }
+AccessSqlEngine::AccessSqlEngine() {
+  const int opened = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (opened != SQLITE_OK || !db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw AppError(kSourceError, "No working copy of the Access tables can be made.");
+  }
+  // No code from outside: extensions stay off, and no other database file
+  // can be named.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+  // A name in double quotes that matches no column must fail, not be
+  // read as a text.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  InstallAccessFunctions(db_);
+  sqlite3_set_authorizer(db_, authorize, this);
+}
+
+AccessSqlEngine::~AccessSqlEngine() { sqlite3_close_v2(db_); }
+
+int AccessSqlEngine::authorize(void* self, int action, const char*, const char* b, const char* database,
+                               const char*) {
+  auto* engine = static_cast<AccessSqlEngine*>(self);
+  const bool main = !database || qstrcmp(database, "main") == 0;
+  bool allowed = false;
+  switch (action) {
+    case SQLITE_SELECT: allowed = true; break;
+    case SQLITE_READ: allowed = main; break;
+    case SQLITE_FUNCTION: allowed = allowedFunctions().contains(QString::fromUtf8(b).toLower()); break;
+    // The copy of the tables is made with these, before any typed text runs.
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_TRANSACTION: allowed = !engine->reading_ && main; break;
+    default: allowed = false; break;
+  }
+  if (!allowed) engine->refused_ = true;
+  return allowed ? SQLITE_OK : SQLITE_DENY;
+}
+
+QString RegionalNumberText(double value) {
+  QString text = formatNumber(value);
+  const QLocale locale;
+  text.replace('.', locale.decimalPoint());
+  if (text.startsWith('-')) text.replace(0, 1, locale.negativeSign());
+  return text;
+}
 
 QString RegionalDateText(const QDateTime& at) {
   const QLocale locale;

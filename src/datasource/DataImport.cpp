@@ -266,9 +266,7 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& messa
     message = "Unable to Find the Access Database " + c.DataSource;
     return ImportResult::Failed;
   }
-  // Access files are read without their password: the reader opens them
-  // read-only and does not ask for one.
-  AccessDatabase access(c.DataSource);
+  AccessDatabase access(c.DataSource, c.Password);
   std::unique_ptr<SourceRecords> records = access.open(c.TableSource);
   QStringList columns = cleanedNames(records->fieldNames());
   DataSourceWriter writer(db, columns, progress, 10);

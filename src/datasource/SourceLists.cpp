@@ -132,14 +132,12 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
 }
 
 void fillAccessTableList(Database* projectDb, const QString& path, const QString& password, QComboBox* accessTableBox) {
-  // The reader opens Access files read-only and needs no password.
-  Q_UNUSED(password);
   guarded("fillAccessTableList", "DataSourceDialog", [&] {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (fileExists(path)) {
-      AccessDatabase access(path);
+      AccessDatabase access(path, password.trimmed());
       if (accessTableBox) {
         const QSignalBlocker quiet(accessTableBox);
         accessTableBox->clear();

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 
 #include "ImportFixture.h"
+#include "SourceFiles.h"
 #include "datasource/AccessSql.h"
+#include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
 
 #include <sqlite3.h>
@@ -80,6 +86,10 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
       {"distinctrow, mod", "SELECT DISTINCTROW [Asset No] FROM [Asset Items] WHERE [Asset No] Mod 10 = 0 ORDER BY "
        "[Asset No]", 6, "30050", "30110"},
       {"distinct", "SELECT DISTINCT Owner FROM [Asset Items] ORDER BY Owner DESC", 5, "Sales", "Admin & Accounts"},
+      {"saved queries read like tables", "SELECT q.Owner, Sum(q.SumOfCost) AS Total, Count(*) FROM "
+       "qryCostsSummedByOwner AS q INNER JOIN qryComputerHardwareInOwnerOrder ON q.Owner = "
+       "qryComputerHardwareInOwnerOrder.Owner GROUP BY q.Owner ORDER BY 2 DESC", 4,
+       "Sales|316576|24", "Maintenance|80167.5|20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,6 +110,151 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
   }
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// The saved select queries of the database import the rows Access gives
+// them; the expected rows are worked out from the table's own export.
+TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
+  // Computer hardware by owner; the rows of one owner in any order.
+  connect(kAssets, 2, "qryComputerHardwareInOwnerOrder");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "Asset No", "Owner", "Asset Category", "Make", "Model", "Cost", "Remove",
+                                    "Print Label"}));
+  const QStringList hardware = {
+      "30054|Admin & Accounts|Computer Hardware|GEO Blast|Surger 350 XL|2560",
+      "30055|Admin & Accounts|Computer Hardware|GEO Blast|Laptop VVZ|5433",
+      "30076|Admin & Accounts|Computer Hardware|Dennis|H445|2340",
+      "30110|Admin & Accounts|Computer Hardware|GEO Blast|Laptop VVZ|5999",
+      "30073|Maintenance|Computer Hardware|Dennis|H445|2340",
+      "30079|Maintenance|Computer Hardware|MicroSwift|Office Master|720",
+      "30098|Maintenance|Computer Hardware|MicroSwift|Office Master|899",
+      "30104|Maintenance|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30114|Maintenance|Computer Hardware|MicroSwift|Office Master|1120",
+      "30075|Production|Computer Hardware|Dennis|H445|2340",
+      "30078|Production|Computer Hardware|MicroSwift|DrawMate|250",
+      "30080|Production|Computer Hardware|MicroSwift|Office Master|720",
+      "30089|Production|Computer Hardware|GEO Blast|Surger 350 XL|2560",
+      "30094|Production|Computer Hardware|MicroSwift|Office Master|899",
+      "30102|Production|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30115|Production|Computer Hardware|MicroSwift|Office Master|1120",
+      "30050|Sales|Computer Hardware|GEO Rocket|220ZX|1995.5",
+      "30051|Sales|Computer Hardware|GEO Blast|Surger 350|2450",
+      "30066|Sales|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30067|Sales|Computer Hardware|GEO Rocket|220zx|1895.5",
+      "30074|Sales|Computer Hardware|Dennis|H445|2340",
+      "30090|Sales|Computer Hardware|GEO Blast|Laptop VVZ|5433",
+      "30095|Sales|Computer Hardware|MicroSwift|Office Master|899",
+      "30105|Sales|Computer Hardware|GEO Rocket|220zx|1895.5",
+  };
+  QStringList got = rows();
+  auto owners = [](const QStringList& list) {
+    QStringList out;
+    for (const QString& row : list) out << row.section('|', 1, 1);
+    return out;
+  };
+  EXPECT_EQ(owners(got), owners(hardware));
+  got.sort();
+  QStringList sorted = hardware;
+  sorted.sort();
+  EXPECT_EQ(got, sorted);
+
+  // Costs summed by owner and category, in the order of the groups.
+  connect(kAssets, 2, "qryCostsSummedByOwner");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "Owner", "Asset Category", "SumOfCost", "Remove", "Print Label"}));
+  EXPECT_EQ(rows(), (QStringList{
+                        "Admin & Accounts|Computer Hardware|16332", "Admin & Accounts|General Equipment|3744",
+                        "Admin & Accounts|Office Furniture|1212",   "Maintenance|Computer Hardware|6974.5",
+                        "Maintenance|Computer Software|899",        "Maintenance|General Equipment|4656",
+                        "Maintenance|Office Furniture|3504",        "Management|Office Furniture|3425.5",
+                        "Production|Computer Hardware|9784.5",      "Production|General Equipment|1200",
+                        "Production|Office Furniture|6861",         "Sales|Computer Hardware|18804",
+                        "Sales|General Equipment|11849",            "Sales|Office Furniture|8919",
+                    }));
+
+  // Calculated columns, every record in the table's order.
+  connect(kAssets, 2, "qryGSTCalculations");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(columns(), (QStringList{"Count", "Asset No", "Make", "Model", "Acquired", "Cost", "Ex Tax", "GST", "Remove",
+                                    "Print Label"}));
+  const QStringList gst = rows();
+  ASSERT_EQ(gst.size(), 65);
+  EXPECT_EQ(gst[0], "30050|GEO Rocket|220ZX|9/2/1997|1995.5|1635.65573770492|359.844262295082");
+  EXPECT_EQ(gst[1], "30051|GEO Blast|Surger 350|9/2/1997|2450|2008.19672131148|441.803278688525");
+  EXPECT_EQ(gst[54], "30108|Sandly|GF650|6/27/1999|3500|2868.85245901639|631.147540983607");
+  EXPECT_EQ(gst[64], "30118|Davis Reece|Esquire|10/27/1999|3425.5|2807.7868852459|617.713114754098");
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// A saved query is rebuilt from its description as Access wrote it; what
+// only Access can run is refused with the reason.
+TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
+  using Row = SavedQueryRow;
+  const Row select{0, {}, {}, {}, 1};
+  const Row items{5, {}, "Items", {}, 0};
+  struct Case {
+    const char* what;
+    unsigned objectFlags;
+    std::vector<Row> rows;
+    QString result;  // the statement, or the reason of the refusal
+  };
+  const Case cases[] = {
+      {"all columns", 0, {select, items, {3, {}, {}, {}, 1}}, "SELECT * FROM [Items]"},
+      {"columns, aliases, conditions and sorts", 0,
+       {select, {5, {}, "Asset Items", "a", 0}, {6, "a.[Code]", {}, {}, 0}, {6, "[Cost]*2", "Twice", {}, 0},
+        {8, "a.Cost > 5", {}, {}, 0}, {11, "a.[Code]", "D", {}, 0}, {11, "[Cost]", {}, {}, 0}},
+       "SELECT a.[Code], [Cost]*2 AS [Twice] FROM [Asset Items] AS [a] WHERE a.Cost > 5 ORDER BY a.[Code] DESC, [Cost]"},
+      {"distinct, top", 0, {select, items, {3, {}, "5", {}, 0x12}, {6, "Owner", {}, {}, 0}},
+       "SELECT DISTINCT TOP 5 Owner FROM [Items]"},
+      {"grouped", 0,
+       {select, items, {6, "Owner", {}, {}, 0}, {6, "Sum(Cost)", "Total", {}, 0}, {9, "Owner", {}, {}, 0},
+        {10, "Sum(Cost) > 10", {}, {}, 0}},
+       "SELECT Owner, Sum(Cost) AS [Total] FROM [Items] GROUP BY Owner HAVING Sum(Cost) > 10"},
+      {"joins over two columns and three tables", 0,
+       {select, {5, {}, "A", {}, 0}, {5, {}, "B", {}, 0}, {5, {}, "C", "c", 0}, {6, "A.x", {}, {}, 0},
+        {7, "A.x = B.x", "A", "B", 1}, {7, "A.y = B.y", "A", "B", 1}, {7, "B.z = c.z", "B", "c", 2}},
+       "SELECT A.x FROM (([A] INNER JOIN [B] ON (A.x = B.x) AND (A.y = B.y)) LEFT JOIN [C] AS [c] ON (B.z = c.z))"},
+      {"right join", 0, {select, {5, {}, "A", {}, 0}, {5, {}, "B", {}, 0}, {7, "A.x = B.x", "A", "B", 3}},
+       "SELECT * FROM ([A] RIGHT JOIN [B] ON (A.x = B.x))"},
+      {"a crosstab query", 0x10, {select, items}, "it is a crosstab query, whose columns come from the values it reads"},
+      {"a delete query", 0x20, {select, items}, "it is a delete query, which changes the database"},
+      {"an update query", 0x30, {select, items}, "it is an update query, which changes the database"},
+      {"an append query", 0x40, {select, items}, "it is an append query, which changes the database"},
+      {"a make-table query", 0x50, {select, items}, "it is a make-table query, which changes the database"},
+      {"a union query", 0x80, {select, items}, "it is a union query, which is not read from the saved query here"},
+      {"an action known by its kind row", 0, {{0, {}, {}, {}, 5}, items}, "it is a delete query, which changes the database"},
+      {"parameters", 0, {select, {2, {}, "Which owner?", {}, 10}, items}, "it asks for parameters when it runs"},
+      {"another database", 0, {select, {4, "C:\\other.mdb", {}, {}, 0}, items}, "it reads another database"},
+      {"a table of another database", 0, {select, {5, "C:\\other.mdb", "Items", {}, 0}},
+       "it reads a table of another database"},
+      {"top percent", 0, {select, items, {3, {}, "10", {}, 0x30}}, "it keeps a percentage of its rows (TOP ... PERCENT)"},
+      {"a join of a table it does not read", 0, {select, items, {7, "Items.x = Z.x", "Items", "Z", 1}},
+       "its joins name a table it does not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      EXPECT_EQ(SavedQueryStatement("q", c.objectFlags, c.rows), c.result);
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.description(), "The saved query \"q\" cannot be imported: " + c.result +
+                                     ". Choose a table, or type a SELECT statement.");
+    }
+  }
+}
+
+// Numbers become text as the regional settings write them, in tables and
+// statements alike.
+TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  connect(kAssets, 3,
+          "SELECT [Asset No], Cost, Cost / 4 AS Quarter, CStr(Cost) AS Text, Format(Cost * 1000, '#,##0.00') AS Formatted, "
+          "Format(Acquired, 'dd/mm/yyyy') AS Day FROM [Asset Items] WHERE [Asset No] = '30050'");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"30050|1995,5|498,875|1995,5|1.995.500,00|02.09.1997"});
+  connect(kAssets, 1, "Asset Items");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows()[0].section('|', 7, 8), "02.09.1997|1995,5");
 }
 
 // Result columns are named as Access names them.
@@ -138,9 +293,12 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
        "The statement could not be run on the Access database: no such column: Wanted"},
       {"SELECT * FROM [Asset Items] IN 'other.mdb'",
        "The statement could not be run on the Access database: near \"IN\": syntax error"},
-      {"SELECT * FROM qryGSTCalculations",
-       "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
-       "its SELECT statement."},
+      // Nothing typed reaches a file or loads code.
+      {"ATTACH DATABASE '/tmp/lorvane-attached.db' AS x", kRefused + "only a single SELECT statement can be imported."},
+      {"SELECT * FROM [Asset Items]; ATTACH DATABASE '/tmp/lorvane-attached.db' AS x",
+       kRefused + "only a single SELECT statement can be imported."},
+      {"SELECT load_extension('/tmp/lorvane-extension.so') FROM [Asset Items]",
+       kRefused + "the function \"load_extension\" is not known here."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql.toStdString());
@@ -153,6 +311,107 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
     EXPECT_EQ(rows().size(), 65);
   }
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// The engine a typed statement runs on refuses on its own, whatever text
+// reaches it, every statement that could write a file or load code, and
+// once the tables are in, everything but reading.
+TEST(AccessSqlEngineTest, OnlyReadingReachesTheEngine) {
+  const QString folder = QDir::temp().filePath("lorvane-access-engine-" + QString::number(QCoreApplication::applicationPid()));
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QByteArray file = QDir(folder).filePath("made.db").toUtf8();
+  auto run = [](AccessSqlEngine& engine, const QByteArray& sql) {
+    engine.clearRefusal();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(engine.db(), sql.constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+  };
+  AccessSqlEngine engine;
+  const QByteArray always[] = {
+      "ATTACH DATABASE '" + file + "' AS x",
+      "VACUUM INTO '" + file + "'",
+      "SELECT load_extension('" + file + "')",
+      "PRAGMA main.journal_mode = WAL",
+      "DETACH DATABASE main",
+  };
+  for (const QByteArray& sql : always) {
+    EXPECT_FALSE(run(engine, sql)) << sql.constData();
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(file))) << sql.constData();
+  }
+  // The copy of the tables is made before the typed statement runs.
+  EXPECT_TRUE(run(engine, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x')"));
+  engine.restrictToReading();
+  EXPECT_TRUE(run(engine, "SELECT upper(a) FROM t"));
+  EXPECT_FALSE(engine.refused());
+  for (const char* sql : {"INSERT INTO t VALUES ('y')", "UPDATE t SET a = 'z'", "DELETE FROM t", "DROP TABLE t",
+                          "CREATE TABLE u (b)", "CREATE TEMP TABLE v (c)", "SELECT * FROM sqlite_temp_master"}) {
+    EXPECT_FALSE(run(engine, sql)) << sql;
+    EXPECT_TRUE(engine.refused()) << sql;
+  }
+  for (const QByteArray& sql : always) EXPECT_FALSE(run(engine, sql)) << sql.constData();
+  EXPECT_FALSE(QFile::exists(QString::fromUtf8(file)));
+  QDir(folder).removeRecursively();
+}
+
+// Rows of a typed statement over a small table of places, in the order
+// the engine gives them.
+QStringList placesBy(const QString& statement) {
+  AccessSqlEngine engine;
+  sqlite3_exec(engine.db(),
+               "CREATE TABLE \"Places\" (\"Name\" TEXT COLLATE ACCESSTEXT, \"Region\" TEXT COLLATE ACCESSTEXT);"
+               "INSERT INTO \"Places\" VALUES ('Montr\u00e9al', 'North'), ('M\u00e9xico D.F.', 'south'), "
+               "('Mexico', 'South'), ('\u00c5lborg', 'north'), ('Aachen', 'NORTH'), ('Z\u00fcrich', 'North'), "
+               "('zebra', 'South'), ('\u00c9clair', 'south'), ('Ecole', 'north'), ('eclair', 'South')",
+               nullptr, nullptr, nullptr);
+  engine.restrictToReading();
+  const TranslatedSelect select = TranslateAccessSelect(statement, {"Places"}, {});
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(engine.db(), select.sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+    return {QString::fromUtf8(sqlite3_errmsg(engine.db()))};
+  QStringList out;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    QStringList cells;
+    for (int i = 0; i < sqlite3_column_count(s); ++i)
+      cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+    out << cells.join('|');
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+// Texts sort, compare and group in Access's order: accented letters with
+// their base letter, letter case never counting, an accent telling apart
+// only texts that are otherwise the same.
+TEST(AccessSqlOrderTest, TextsFollowAccessOrder) {
+  const QString eclair = QString::fromUtf8("\u00c9clair"), mexico = QString::fromUtf8("M\u00e9xico D.F."),
+                montreal = QString::fromUtf8("Montr\u00e9al");
+  struct Case {
+    const char* sql;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"SELECT Name FROM Places ORDER BY Name",
+       {"Aachen", QString::fromUtf8("\u00c5lborg"), "eclair", eclair, "Ecole", "Mexico", mexico, montreal, "zebra",
+        QString::fromUtf8("Z\u00fcrich")}},
+      {"SELECT Name FROM Places WHERE Name Like 'M*' ORDER BY Name & '' DESC", {montreal, mexico, "Mexico"}},
+      {"SELECT Name FROM Places WHERE Name = 'MONTR\u00c9AL' OR Name = 'montreal'", {montreal}},
+      {"SELECT Name FROM Places WHERE Name > 'eclair' AND Name < 'M' ORDER BY Name", {eclair, "Ecole"}},
+      {"SELECT Region, Count(*) FROM Places GROUP BY Region ORDER BY Region", {"North|5", "South|5"}},
+      {"SELECT DISTINCT Region FROM Places ORDER BY Region DESC", {"south", "North"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    // Which spelling stands for a group, or for a value kept once, is the
+    // engine's choice: regions are compared in small letters.
+    auto spelling = [&c](QStringList rows) {
+      if (QByteArray(c.sql).contains("Region"))
+        for (QString& row : rows) row = row.section('|', 0, 0).toLower() + row.mid(row.indexOf('|') < 0 ? row.size() : row.indexOf('|'));
+      return rows;
+    };
+    EXPECT_EQ(spelling(placesBy(QString::fromUtf8(c.sql))), spelling(c.rows));
+  }
 }
 
 // Dates are written from their stored day count, also those far from today.
@@ -186,6 +445,57 @@ TEST(AccessDateTextTest, DayCountsBecomeDates) {
       {2958466.0, ""},                 {-657435.0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(AccessDateText(c.days), QString::fromLatin1(c.text)) << c.days;
+}
+
+// Damaged copies of the real databases (files cut short, flipped bytes in
+// page headers, the table of objects and table definitions, row offsets,
+// column counts and memo pointers) are each refused with a message or read
+// to their end: no crash, no endless read, and in the sanitizer build no
+// report. LORVANE_DAMAGED_ACCESS names a folder of other files to use.
+TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
+  QTemporaryDir made;
+  QString folder = qEnvironmentVariable("LORVANE_DAMAGED_ACCESS");
+  if (folder.isEmpty()) {
+    folder = made.path();
+    const QString count = test::RunPythonScript(
+        QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-access.py"),
+        {folder, kAssets, kDates});
+    ASSERT_GT(count.toInt(), 200) << count.toStdString();
+  }
+  int opened = 0, refused = 0, rows = 0;
+  QStringList messages;
+  const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    auto attempt = [&](const std::function<void()>& step) {
+      try {
+        step();
+        return true;
+      } catch (const AppError& e) {
+        ++refused;
+        EXPECT_FALSE(e.description().isEmpty());
+        messages << e.description();
+        return false;
+      }
+    };
+    std::unique_ptr<AccessDatabase> db;
+    if (!attempt([&] { db = std::make_unique<AccessDatabase>(QDir(folder).filePath(name)); })) continue;
+    ++opened;
+    QStringList sources = db->tables() + db->queries();
+    if (!db->tables().isEmpty()) sources << "SELECT * FROM [" + db->tables().first() + "] ORDER BY 1";
+    for (const QString& source : sources)
+      attempt([&] {
+        std::unique_ptr<SourceRecords> records = db->open(source);
+        QStringList values;
+        while (records->next(values)) ++rows;
+      });
+  }
+  if (folder != made.path()) return;
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(rows, 0);
+  // A file cut inside a page is named as such.
+  EXPECT_FALSE(messages.filter("is damaged: the file is cut short.").isEmpty());
 }
 
 int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
@@ -292,6 +602,12 @@ TEST(AccessFunctionsTest, LikePatternsAndFormats) {
       {de, when, "Short Date", "02.12.1998"},
       {de, when, "Long Date", "Mittwoch, 2. Dezember 1998"},
       {de, when, "General Date", "02.12.1998 15:04:05"},
+      // Custom patterns write the regional separators and names.
+      {de, 5433.0, "#,##0.00", "5.433,00"},
+      {de, -0.5, "0.0%", "-50,0%"},
+      {de, when, "dd/mm/yyyy hh:nn", "02.12.1998 15:04"},
+      {de, when, "dddd d mmmm yyyy", "Mittwoch 2 Dezember 1998"},
+      {de, when, "ddd d mmm", "Mi. 2 Dez."},
   };
   for (const Named& n : named) {
     QLocale::setDefault(n.locale);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -326,6 +327,36 @@ TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
   EXPECT_EQ(stored()->Delimiter, "\t");
   EXPECT_EQ(dialog.dataGrid()->rowCount(), 13);
   EXPECT_EQ(dialog.dataGrid()->item(12, 1)->text(), "12");
+}
+
+// A protected database lists its tables once its password is typed in the
+// Password box; a wrong one is reported and lists nothing.
+TEST_F(DataSourceDialogTest, AccessPasswordOpensAProtectedDatabase) {
+  const QString locked = file("locked.mdb");
+  test::MakeProtectedAccess("password", kAccessFolder + "DateTestDatabase.mdb", locked, "Open Sesame");
+  DataSourceDialog dialog(&project.db);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  dialog.sourceTypeTabs()->setCurrentIndex(2);
+  dialog.accessFileBox()->setText(locked);
+  QLineEdit* password = dialog.accessPasswordBox();
+  password->setFocus();
+  QTest::keyClicks(password, "open sesame");
+  QTest::keyClick(password, Qt::Key_Return);
+  EXPECT_EQ(dialog.accessTableBox()->count(), 0);
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("The password for the Access database " + locked + " is not valid."))
+      << reports[0].toStdString();
+  password->clear();
+  QTest::keyClicks(password, "Open Sesame");
+  QTest::keyClick(password, Qt::Key_Return);
+  ASSERT_EQ(dialog.accessTableBox()->count(), 1);
+  dialog.accessTableBox()->setCurrentIndex(0);
+  EXPECT_EQ(dialog.dataGrid()->rowCount(), 7);  // the header and six records
+  dialog.okButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(stored()->Password, "Open Sesame");
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.lastText().toStdString();
 }
 
 TEST_F(DataSourceDialogTest, OkKeepsOnlyTheChosenSourcesList) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <stdexcept>
 
@@ -69,6 +70,22 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write test file");
   file.write(bytes);
+}
+
+QString RunPythonScript(const QString& script, const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    throw std::runtime_error(("script failed: " + script + ": " + QString::fromUtf8(process.readAllStandardError()))
+                                 .toStdString());
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void MakeProtectedAccess(const QString& kind, const QString& source, const QString& copy, const QString& password) {
+  QStringList arguments{kind, source, copy};
+  if (kind == "password") arguments << password;
+  RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-protected-access.py"),
+                  arguments);
 }
 
 QString SharedCell(int index) { return QString(R"(t="s"><v>%1</v>)").arg(index); }

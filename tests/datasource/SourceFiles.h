@@ -55,6 +55,16 @@ struct XlsSheet {
 };
 void WriteXls(const QString& path, const std::vector<XlsSheet>& sheets);
 
+// Runs a script of the tests with the system's Python and gives what it
+// printed, or throws std::runtime_error with what it said on failing.
+QString RunPythonScript(const QString& script, const QStringList& arguments);
+
+// A copy of a real Access database as Access protects it: `kind`
+// "password" gives an Access 2000-2003 file its database password,
+// "encrypted" marks an Access 2007 and later file as encrypted.
+void MakeProtectedAccess(const QString& kind, const QString& source, const QString& copy,
+                         const QString& password = {});
+
 // The SQLite ODBC driver's file.
 inline constexpr const char* kSqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 

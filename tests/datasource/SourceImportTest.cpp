@@ -363,11 +363,60 @@ TEST_F(AccessImportTest, SqlLosesDoubleQuotes) {
   EXPECT_LT(all, rows().size());
 }
 
+// A database password is checked as Access checks it: the right one
+// opens the file, a wrong or missing one is refused, and an encrypted
+// Access 2007 file is refused with the reason.
+TEST_F(AccessImportTest, PasswordsAreChecked) {
+  const QString password = QString::fromUtf8("S\u00e9same 42");
+  const QString locked = file("locked.mdb"), encrypted = file("encrypted.accdb");
+  test::MakeProtectedAccess("password", kAccessFolder + "DateTestDatabase.mdb", locked, password);
+  test::MakeProtectedAccess("encrypted", kAccessFolder + "ASampleDatabase.accdb", encrypted);
+  struct Case {
+    QString path;
+    QString password;
+    QString message;  // empty when the rows import
+  };
+  const Case cases[] = {
+      {locked, password, {}},
+      {kAccessFolder + "DateTestDatabase.mdb", "anything", {}},  // a file without a password ignores one
+      {locked, QString::fromUtf8("s\u00e9same 42"), "The password for the Access database " + locked + " is not valid."},
+      {locked, password + " ", "The password for the Access database " + locked + " is not valid."},
+      {locked, "", "The Access database " + locked + " is protected by a password: type it in the Password box."},
+      {encrypted, "secret",
+       "The Access database " + encrypted +
+           " is encrypted with its password (Access 2007 and later encrypt a database when a password is set), and "
+           "encrypted databases cannot be read here. Remove the password in Access (File > Info > Decrypt Database) "
+           "and choose the file again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password.toStdString());
+    recorder.messages.clear();
+    DBConnectionRow row = accessSource(c.path, 1, c.path == encrypted ? "Asset Items" : "DateTest");
+    row.Password = c.password;
+    connect(row);
+    QString message;
+    if (c.message.isEmpty()) {
+      ASSERT_EQ(import(&message), 1) << message.toStdString();
+      EXPECT_EQ(rows().size(), 6);
+      EXPECT_EQ(rows()[0].section('|', 4), "Hello|Hello");
+    } else {
+      EXPECT_EQ(import(&message), 2);
+      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + c.message});
+    }
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
 TEST_F(AccessImportTest, FailuresKeepPreviousRows) {
   connect(accessSource(kAccessFolder + "DateTestDatabase.mdb", 1, "DateTest"));
   ASSERT_EQ(import(), 1);
   const QString notAccess = file("x.mdb");
   test::WriteBytes(notAccess, QByteArray(4096, 'x'));
+  const QString cut = file("cut.mdb");
+  QFile whole(kAccessFolder + "DateTestDatabase.mdb");
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  test::WriteBytes(cut, whole.read(5 * 4096 + 100));
   struct Case {
     QString path;
     QString source;
@@ -377,10 +426,7 @@ TEST_F(AccessImportTest, FailuresKeepPreviousRows) {
   const Case cases[] = {
       {kAccessFolder + "ASampleDatabase.accdb", "SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'",
        "There are no data in table \"SELECT * FROM [Asset Items] WHERE Owner = 'Nobody'\"", false},
-      {kAccessFolder + "ASampleDatabase.accdb", "qryGSTCalculations",
-       "The saved query \"qryGSTCalculations\" can only be run by Access itself. Choose the table it reads, or type "
-       "its SELECT statement.",
-       true},
+      {cut, "DateTest", "The Access database " + cut + " is damaged: the file is cut short.", true},
       {kAccessFolder + "ASampleDatabase.accdb", "NoSuchTable", "The Access database has no table named \"NoSuchTable\".",
        true},
       {file("gone.mdb"), "DateTest", "Unable to Find the Access Database " + file("gone.mdb"), false},
