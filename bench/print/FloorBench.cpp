@@ -3,17 +3,20 @@
 // twips, 12 x 3 on A4) drawn with Qt and zint alone, without a project,
 // a database or the program's drawing code.
 //
-// It is the least a plain program does: the bars of a symbol are one fill,
-// the fonts are built once, and the C library's allocator keeps its default
-// settings.
+// It is the least a plain program does: the bars of a symbol are one fill
+// and the fonts are built once. The C library's allocator is set up as the
+// program sets it up at its start, so the ratio of the two says what the
+// program's drawing costs, not how each hands memory back.
 //
 // FloorPrint/N: N labels onto a QPrinter writing a PDF at its high
 // resolution, until the file is closed. FloorSaveAsImage/1000: one PNG per
-// label at 300 dpi, one after the other on one thread.
+// label at 300 dpi, one after the other on one thread. Each run reads back
+// what it wrote (the PDF's pages, the images) and fails when it is wrong.
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -27,7 +30,9 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/Memory.h"
 #include "support/BenchRun.h"
+#include "support/PrintedOutput.h"
 
 namespace {
 
@@ -100,6 +105,11 @@ void FloorPrint(benchmark::State& state) {
   }
   lorvane::bench::keepOutput(dir.filePath("floor.pdf"), QStringLiteral("FloorPrint-%1.pdf").arg(n));
   lorvane::bench::recordPeakMemory(state);
+  const long pages = (n + kRows * kCols - 1) / (kRows * kCols);
+  const int printed = lorvane::bench::pdfPageCount(dir.filePath("floor.pdf"));
+  state.counters["pages"] = printed;
+  if (printed != pages)
+    lorvane::bench::failRun(state, QStringLiteral("the PDF has %1 pages, not %2").arg(printed).arg(pages));
 }
 BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -125,11 +135,16 @@ void FloorSaveAsImage(benchmark::State& state) {
     }
   }
   lorvane::bench::recordPeakMemory(state);
+  const qsizetype written = QDir(dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size();
+  state.counters["images"] = static_cast<double>(written);
+  if (written != n) lorvane::bench::failRun(state, QStringLiteral("%1 images written, not %2").arg(written).arg(n));
 }
 BENCHMARK(FloorSaveAsImage)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does at its start.
+  lorvane::keepFreedMemoryForReuse();
   return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

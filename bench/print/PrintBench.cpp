@@ -1,5 +1,5 @@
-// The print run and Save as Image of a label bound to imported rows, through
-// the program's own commands.
+// The print run, the preview and Save as Image of a label bound to imported
+// rows, through the program's own commands, and read back afterwards.
 //
 // Data: a text file with the header "Code,Name" and rows i = 1..N, "C%07d"
 // and "Customer %d", imported through the real import. The label is 3000 x
@@ -9,11 +9,27 @@
 //
 // PrintRun/N: the print command after the print dialog's OK, every page,
 // onto a QPrinter writing a PDF at its high resolution, until the file is
-// closed. SaveAsImageRun/1000: the Save as Image command, PNG at 300 dpi,
-// every row. With LORVANE_BENCH_OUT set, the last PDF is kept as
-// PrintRun-<N>.pdf and the images in images/ there.
+// closed. PrintFromWindow/N: the same print as a user runs it: the main
+// window start-up makes, on a project file holding that label and those
+// rows, File > Print Preview, then the preview's Print and the print
+// dialog's OK, with the real progress window; a PDF job in place of the
+// printer. Timed from the click on Print until the PDF is closed.
+// PreviewPage/rows:N/last:L: the preview laying out its first (L 0) or last
+// (L 1) page, as the page buttons do. SaveAsImageRun/1000: the Save as Image
+// command, PNG at 300 dpi, every row; SaveAsImageFromWindow/1000: the same
+// through the main window's "Save as Image" button.
+//
+// Every run reads back what it produced (the PDF's pages, its labels and the
+// barcodes of its first, middle and last page; the images written; the
+// preview's page) and fails when it is wrong. A message or a dialog the run
+// does not expect ends it with its text: no run waits on a dialog.
+//
+// With LORVANE_BENCH_OUT set, the PDFs are kept there as PrintRun-<N>.pdf
+// and PrintFromWindow-<N>.pdf, and the images in images/.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -22,13 +38,23 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <memory>
 
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "base/ErrorReporter.h"
+#include "base/ProgressPopup.h"
+#include "base/ViewSettings.h"
 #include "datasource/DataImport.h"
 #include "output/PrintCommand.h"
+#include "output/PrintOptionsDialog.h"
 #include "output/PrinterMetrics.h"
 #include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"
@@ -36,13 +62,17 @@
 #include "platform/Memory.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "base/ViewSettings.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
+#include "support/PrintedOutput.h"
 
 namespace {
 
 using namespace lorvane;
+
+constexpr long kLabelsPerPage = 36;
+
+long pagesFor(long rows) { return (rows + kLabelsPerPage - 1) / kLabelsPerPage; }
 
 // One printer: the application's printer object writing a PDF, with no
 // unprintable strip.
@@ -55,27 +85,63 @@ class PdfPrinters : public PrinterSystem {
   PrinterDeviceCaps currentCaps() override { return measurePage(Printer()); }
 };
 
-// Answers as a user who agrees to everything; the resolution list of Save
-// as Image gets 300 dpi.
-class AgreeingPrompt : public Prompt {
+// A print job onto its own PDF printer at the high resolution the
+// application's printer has (A4, no unprintable strip).
+class PdfJob : public PrintJob {
+ public:
+  explicit PdfJob(const QString& path) : printer_(QPrinter::HighResolution) {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer_.setOutputFileName(path);
+  }
+  bool startDocument() override { return painter_.begin(&printer_); }
+  PrintTarget target() override { return printTargetFor(printer_, painter_); }
+  void newPage() override { printer_.newPage(); }
+  void endDocument() override { painter_.end(); }
+  void killDocument() override { painter_.end(); }
+
+ private:
+  QPrinter printer_;
+  QPainter painter_;
+};
+
+// Answers as a user who prints: OK in the print dialog, 300 dpi in the
+// resolution list of Save as Image, the chosen image name in the save
+// dialog. Every other message, question or dialog is a refusal: it is
+// answered No, Cancel or OK at once and ends the run with its text.
+class BenchPrompt : public Prompt {
  public:
   QString imagePath;
+  QStringList refusals;
+
   MessageAnswer message(const QString& text, MessageButtons buttons, MessageIcon, const QString&) override {
-    lastMessage = text;
-    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageAnswer::Yes : MessageAnswer::OK;
+    refusals << text;
+    switch (buttons) {
+      case MessageButtons::OK: return MessageAnswer::OK;
+      case MessageButtons::YesNo: return MessageAnswer::No;
+      default: return MessageAnswer::Cancel;
+    }
   }
   void showModal(QDialog& dialog) override {
-    if (auto* resolution = qobject_cast<ResolutionDialog*>(&dialog)) {
+    if (auto* settings = qobject_cast<PrintOptionsDialog*>(&dialog)) {
+      settings->okButton()->click();
+    } else if (auto* resolution = qobject_cast<ResolutionDialog*>(&dialog)) {
       resolution->resolutionBox()->setCurrentIndex(resolution->resolutionBox()->findData(300));
       resolution->okButton()->click();
+    } else {
+      refusals << QStringLiteral("a dialog the run does not expect: ") + dialog.objectName();
+      dialog.reject();
     }
   }
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override { return imagePath; }
-  QString lastMessage;
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override {
+    return imagePath;
+  }
 };
 
-// A project holding the label and N imported rows.
+// A project holding the label and N imported rows, as "Work.trp" in a
+// folder of its own, which is also the data folder until another is set.
 class PrintProject : public bench::ScratchProject {
  public:
   explicit PrintProject(long rows) {
@@ -134,13 +200,52 @@ struct Fixture {
     setPrompt(nullptr);
     setPrinterSystem(nullptr);
   }
+  // Ends the run with the first refusal; true when there was one.
+  bool refused(benchmark::State& state) {
+    if (prompt.refusals.isEmpty()) return false;
+    bench::failRun(state, QStringLiteral("refused: ") + prompt.refusals.first());
+    return true;
+  }
   PdfPrinters printers;
-  AgreeingPrompt prompt;
+  BenchPrompt prompt;
 };
+
+// Checks the printed run of `rows` rows: its page count, and (`readLabels`)
+// every row's label exactly once and the barcodes of the first,
+// middle and last page scanning as their rows. "" when all is right.
+QString checkPrintedRun(const QString& pdf, long rows, bool readLabels, const SheetLayout& sheet) {
+  const long pages = pagesFor(rows);
+  const int printed = bench::pdfPageCount(pdf);
+  if (printed != pages) return QStringLiteral("the PDF has %1 pages, not %2").arg(printed).arg(pages);
+  if (!readLabels) return {};
+  // The text comes out in reading order, which need not be the sheet's.
+  QList<long> customers = bench::customersInPdf(pdf);
+  if (customers.size() != rows) return QStringLiteral("the PDF holds %1 labels, not %2").arg(customers.size()).arg(rows);
+  std::sort(customers.begin(), customers.end());
+  for (long i = 0; i < rows; ++i)
+    if (customers[i] != i + 1) return QStringLiteral("row %1 is not printed once").arg(i + 1);
+  const int dpi = 300;
+  const double k = dpi / 1440.0;
+  for (const long page : {1L, (pages + 1) / 2, pages}) {
+    const QImage image = bench::pdfPage(pdf, static_cast<int>(page), dpi);
+    if (image.isNull()) return QStringLiteral("page %1 of the PDF cannot be drawn").arg(page);
+    for (long slot = 1; slot <= kLabelsPerPage; ++slot) {
+      const long row = (page - 1) * kLabelsPerPage + slot;
+      const QRectF place = sheet.slotRect(slot);
+      const QRect label(QRectF(place.left() * k, place.top() * k, place.width() * k, place.height() * k).toRect());
+      const QString scanned = bench::decodeCode128(image.copy(label));
+      const QString expected = row <= rows ? QString::asprintf("C%07ld", row) : QString();
+      if (scanned != expected)
+        return QStringLiteral("slot %1 of page %2 scans as \"%3\", not \"%4\"").arg(slot).arg(page).arg(scanned, expected);
+    }
+  }
+  return {};
+}
 
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
-  PrintProject project(static_cast<long>(state.range(0)));
+  const long rows = static_cast<long>(state.range(0));
+  PrintProject project(rows);
   ViewSettings view;
   SheetPreview preview(project.project, view);
   preview.hooks().progress = [](double, double, const QString&) { return false; };
@@ -151,39 +256,131 @@ void PrintRun(benchmark::State& state) {
   for (auto _ : state) {
     Printer().setOutputFileName(pdf);
     printLabels(preview, {}, true);
+    if (fixture.refused(state)) return;
   }
-  state.counters["pages"] = static_cast<double>(preview.lastPage);
-  state.counters["labels"] = static_cast<double>(state.range(0));
-  bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(state.range(0)));
+  state.counters["pages"] = static_cast<double>(bench::pdfPageCount(pdf));
+  state.counters["labels"] = static_cast<double>(rows);
+  bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(rows));
   bench::recordPeakMemory(state);
+  const QString wrong = checkPrintedRun(pdf, rows, false, preview.sheetLayout());
+  if (!wrong.isEmpty()) bench::failRun(state, wrong);
 }
 BENCHMARK(PrintRun)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// PreviewPage/N/first and /last: the preview laying out its first or last
-// page of N rows, as the page buttons do. The project is made once; its
-// first layout is timed apart as PreviewFirstLayout, on rows indexed by
-// "Count" as an import leaves them.
-struct PreviewProject {
-  explicit PreviewProject(long rows) : project(rows) {
-    preview.hooks().progress = [](double, double, const QString&) { return false; };
-    preview.hooks().progressDone = [] {};
-    preview.prepareSheet();
+// The program as start-up makes it, on a project file with the label and N
+// rows, in a data folder of its own; no update check, and an error report
+// ends the run instead of opening its window.
+class ProgramOnProject {
+ public:
+  ProgramOnProject(long rows, Fixture& fixture) : project_(rows) {
+    // The project file is the scratch project's database, closed.
+    project_.project.setDatabase(nullptr);
+    project_.db.close();
+    projectFile_ = files_.filePath(QStringLiteral("Labels.tri"));
+    QFile::copy(project_.path(), projectFile_);
+    bench::useAsDataFolder(home_.path());
+    writeSetting("PageSetup", "DontShow", "1");
+    writeSetting("Check", "Updates", "1");
+
+    StartupServices services = standardStartupServices();
+    services.runUpdateCheck = nullptr;
+    services.installErrorReportWindow = [&fixture](ErrorReporter& reporter) {
+      QObject::connect(&reporter, &ErrorReporter::reportReady, [&fixture](const ErrorReport& report) {
+        fixture.prompt.refusals << QStringLiteral("an error report: ") + report.fullText;
+      });
+    };
+    program_ = startProgram(projectFile_, false, services);
   }
+  ~ProgramOnProject() {
+    if (program_ && program_->mainWindow) program_->mainWindow->close();
+    program_.reset();
+  }
+
+  MainWindow* window() const { return program_ ? program_->mainWindow.get() : nullptr; }
+  QString folder() const { return files_.path(); }
+
+ private:
+  PrintProject project_;
+  QTemporaryDir files_;
+  QTemporaryDir home_;
+  QString projectFile_;
+  std::unique_ptr<RunningProgram> program_;
+};
+
+void PrintFromWindow(benchmark::State& state) {
+  Fixture fixture;
+  const long rows = static_cast<long>(state.range(0));
+  ProgramOnProject program(rows, fixture);
+  MainWindow* frame = program.window();
+  if (!frame) return bench::failRun(state, QStringLiteral("the program did not start"));
+  const QString pdf = program.folder() + QStringLiteral("/run.pdf");
+  frame->setPrintJobFactory([pdf] { return std::make_unique<PdfJob>(pdf); });
+
+  // File > Print Preview, as the designer's menu gives it.
+  auto* previewCommand = frame->findChild<QAction*>(QStringLiteral("printPreviewAction"));
+  if (!previewCommand || !previewCommand->isEnabled())
+    return bench::failRun(state, QStringLiteral("File > Print Preview is not there"));
+  previewCommand->trigger();
+  if (fixture.refused(state)) return;
+  SheetPreview* preview = frame->previewMode().preview();
+  if (!preview || preview->lastPage != pagesFor(rows))
+    return bench::failRun(state, QStringLiteral("the preview does not show the run"));
+
+  int mostWindows = 0;
+  for (auto _ : state) {
+    ProgressPopup::resetMostAlive();
+    frame->printButton()->click();
+    mostWindows = std::max(mostWindows, ProgressPopup::mostAlive());
+    if (fixture.refused(state)) return;
+  }
+  bench::keepOutput(pdf, QStringLiteral("PrintFromWindow-%1.pdf").arg(rows));
+  const QList<long> labels = bench::customersInPdf(pdf);
+  state.counters["labels"] = static_cast<double>(labels.size());
+  state.counters["pages"] = static_cast<double>(bench::pdfPageCount(pdf));
+  state.counters["progress_windows"] = static_cast<double>(mostWindows);
+  bench::recordPeakMemory(state);
+  const QString wrong = checkPrintedRun(pdf, rows, true, preview->sheetLayout());
+  if (!wrong.isEmpty()) return bench::failRun(state, wrong);
+  if (ProgressPopup::windowsAlive() != 0)
+    bench::failRun(state, QStringLiteral("a progress window outlived the run"));
+}
+BENCHMARK(PrintFromWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// PreviewPage/N/first and /last: the preview laying out its first or last
+// page of N rows, as the page buttons do, with the progress window. The
+// project is made once; its first layout is timed apart as
+// PreviewFirstLayout, on rows indexed by "Count" as an import leaves them.
+struct PreviewProject {
+  explicit PreviewProject(long rows) : rows(rows), project(rows) { preview.prepareSheet(); }
+  long rows;
   PrintProject project;
   ViewSettings view;
   SheetPreview preview{project.project, view};
 };
 
 std::unique_ptr<PreviewProject> made;
-long madeRows = 0;
 
 PreviewProject& previewProject(long rows) {
-  if (!made || madeRows != rows) {
+  if (!made || made->rows != rows) {
     made.reset();
     made = std::make_unique<PreviewProject>(rows);
-    madeRows = rows;
   }
   return *made;
+}
+
+// Checks that the preview shows page `page` of the run: its page count and
+// the Count of each slot's label. "" when all is right.
+QString checkPreviewPage(const PreviewProject& p, long page) {
+  if (p.preview.lastPage != pagesFor(p.rows))
+    return QStringLiteral("the preview counts %1 pages, not %2").arg(p.preview.lastPage).arg(pagesFor(p.rows));
+  const auto& placed = p.preview.labelSlots();
+  for (long slot = 1; slot <= kLabelsPerPage; ++slot) {
+    const long row = (page - 1) * kLabelsPerPage + slot;
+    const QString expected = row <= p.rows ? QString::number(row) : QStringLiteral("0");
+    const QString shown = slot <= static_cast<long>(placed.size()) ? placed[static_cast<size_t>(slot - 1)].tag : QString();
+    if (shown != expected) return QStringLiteral("slot %1 shows row %2, not %3").arg(slot).arg(shown, expected);
+  }
+  return {};
 }
 
 void PreviewFirstLayout(benchmark::State& state) {
@@ -195,7 +392,10 @@ void PreviewFirstLayout(benchmark::State& state) {
     state.ResumeTiming();
     p.preview.layOutSheet(SheetPreview::ChangedPosition::None);
   }
+  if (fixture.refused(state)) return;
   bench::recordPeakMemory(state);
+  const QString wrong = checkPreviewPage(previewProject(static_cast<long>(state.range(0))), 1);
+  if (!wrong.isEmpty()) bench::failRun(state, wrong);
 }
 BENCHMARK(PreviewFirstLayout)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -209,23 +409,84 @@ void PreviewPage(benchmark::State& state) {
     p.preview.pageNumber = page;
     p.preview.layOutSheet(SheetPreview::ChangedPosition::None);
   }
+  if (fixture.refused(state)) return;
   state.counters["page"] = static_cast<double>(page);
   bench::recordPeakMemory(state);
+  const QString wrong = checkPreviewPage(p, page);
+  if (!wrong.isEmpty()) bench::failRun(state, wrong);
 }
-BENCHMARK(PreviewPage)->Args({1000000, 0})->Args({1000000, 1})->ArgNames({"rows", "last"})->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewPage)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000, 1})
+    ->ArgNames({"rows", "last"})
+    ->Unit(benchmark::kMillisecond);
+
+// The images Save as Image wrote into `folder` for `rows` rows: one PNG per
+// row at 300 dpi. "" when all is right.
+QString checkImages(const QString& folder, long rows) {
+  const QStringList files = QDir(folder).entryList({QStringLiteral("*.PNG")}, QDir::Files);
+  if (files.size() != rows) return QStringLiteral("%1 images written, not %2").arg(files.size()).arg(rows);
+  for (const long row : {1L, rows}) {
+    const QImage image(folder + QStringLiteral("/Label%1.PNG").arg(row));
+    if (image.width() != 625 || image.height() != 208)
+      return QStringLiteral("image %1 is %2 x %3, not 625 x 208").arg(row).arg(image.width()).arg(image.height());
+  }
+  return {};
+}
+
+void emptyFolder(const QString& folder) {
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+}
+
+QString imageFolder(const QString& fallback) {
+  return bench::outputFolder().isEmpty() ? fallback : bench::outputFolder() + QStringLiteral("/images");
+}
 
 void SaveAsImageRun(benchmark::State& state) {
   Fixture fixture;
-  PrintProject project(static_cast<long>(state.range(0)));
-  QString folder = project.dir.filePath("images");
-  if (!bench::outputFolder().isEmpty()) folder = bench::outputFolder() + QStringLiteral("/images");
-  QDir().mkpath(folder);
+  const long rows = static_cast<long>(state.range(0));
+  PrintProject project(rows);
+  const QString folder = imageFolder(project.dir.filePath("images"));
   fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
-  for (auto _ : state) saveAsImage(project.project, nullptr);
-  state.counters["images"] = static_cast<double>(QDir(folder).entryList({QStringLiteral("*.png")}).size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyFolder(folder);
+    state.ResumeTiming();
+    saveAsImage(project.project, nullptr);
+    if (fixture.refused(state)) return;
+  }
+  state.counters["images"] = static_cast<double>(QDir(folder).entryList(QDir::Files).size());
   bench::recordPeakMemory(state);
+  const QString wrong = checkImages(folder, rows);
+  if (!wrong.isEmpty()) bench::failRun(state, wrong);
 }
-BENCHMARK(SaveAsImageRun)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAsImageRun)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SaveAsImageFromWindow(benchmark::State& state) {
+  Fixture fixture;
+  const long rows = static_cast<long>(state.range(0));
+  ProgramOnProject program(rows, fixture);
+  MainWindow* frame = program.window();
+  if (!frame) return bench::failRun(state, QStringLiteral("the program did not start"));
+  if (!frame->saveAsImageButton()->isEnabled())
+    return bench::failRun(state, QStringLiteral("Save as Image is not enabled"));
+  const QString folder = imageFolder(program.folder() + QStringLiteral("/images"));
+  fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyFolder(folder);
+    state.ResumeTiming();
+    frame->saveAsImageButton()->click();
+    if (fixture.refused(state)) return;
+  }
+  state.counters["images"] = static_cast<double>(QDir(folder).entryList(QDir::Files).size());
+  bench::recordPeakMemory(state);
+  const QString wrong = checkImages(folder, rows);
+  if (!wrong.isEmpty()) bench::failRun(state, wrong);
+}
+BENCHMARK(SaveAsImageFromWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,14 +4,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <string>
 
 namespace lorvane::bench {
+
+namespace {
+bool anyFailed = false;
+}  // namespace
 
 int runBenchmarks(int& argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return anyFailed ? 1 : 0;
+}
+
+void failRun(benchmark::State& state, const QString& message) {
+  anyFailed = true;
+  const std::string text = message.toStdString();
+  state.SkipWithError(text.c_str());
 }
 
 void recordPeakMemory(benchmark::State& state) {

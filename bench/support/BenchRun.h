@@ -8,8 +8,12 @@
 namespace lorvane::bench {
 
 // Runs the benchmarks the command line names (all of them when it names
-// none) and returns the program's exit code.
+// none) and returns the program's exit code: 1 when a run failed.
 int runBenchmarks(int& argc, char** argv);
+
+// Ends the run as failed with `message` (what it produced is wrong, or the
+// program refused with that message); the program's exit code says so.
+void failRun(benchmark::State& state, const QString& message);
 
 // The same inside an application object of type App drawing offscreen, so
 // that every run measures the same fonts and resolution.

@@ -134,7 +134,6 @@ void MainWindow::buildOutputCommands() {
     lastPageButton_->setEnabled(n.nextLastEnabled);
   };
   h.focusPageBox = [this] { pageBox_->setFocus(); };
-  h.setMainWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
   h.scrollTopLeft = [this] {
     previewArea_->horizontalScrollBar()->setValue(0);
     previewArea_->verticalScrollBar()->setValue(0);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "base/ThemeColours.h"
 #include "platform/Numbers.h"
@@ -30,13 +31,22 @@ constexpr int kAnimationMs = 80;
 
 int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
 
+// Pending events run at most this often while a job reports: often enough
+// for the animation (a step every 80 ms) and a click to cancel, rarely
+// enough to cost nothing beside the job.
+constexpr qint64 kEventsEveryMs = 50;
+
 // What outlives one window: the cancel request stays until endRun, and the
 // start of the run is kept between windows.
 struct RunState {
   bool cancelled = false;
   qint64 startMs = 0;
+  // When pending events last ran for the job; none yet in this run.
+  std::optional<qint64> eventsMs;
   QPointer<ProgressPopup> window;
   std::function<qint64()> clock;
+  int alive = 0;
+  int mostAlive = 0;
 };
 
 RunState& run() {
@@ -49,10 +59,6 @@ qint64 nowMs() {
   static QElapsedTimer timer;
   if (!timer.isValid()) timer.start();
   return timer.elapsed();
-}
-
-void doEvents(int times) {
-  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
 }
 
 QFont textFont() {
@@ -139,7 +145,15 @@ ProgressPopup::ProgressPopup() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   connect(animationTimer_, &QTimer::timeout, this, [this] { advanceAnimation(); });
   startAnimation();
   animationTimer_->start();
+  RunState& state = run();
+  state.mostAlive = std::max(state.mostAlive, ++state.alive);
 }
+
+ProgressPopup::~ProgressPopup() { --run().alive; }
+
+int ProgressPopup::windowsAlive() { return run().alive; }
+int ProgressPopup::mostAlive() { return run().mostAlive; }
+void ProgressPopup::resetMostAlive() { run().mostAlive = run().alive; }
 
 const QImage& ProgressPopup::surface() const { return surfaceWidget_->buffer; }
 QWidget* ProgressPopup::surfaceWidget() const { return surfaceWidget_; }
@@ -155,7 +169,6 @@ void ProgressPopup::startAnimation() {
     drawFrame(1, 1);
     printCentred("Busy..", QColor(0x80, 0x80, 0x80));
     surfaceWidget_->update();
-    doEvents(3);
   });
 }
 
@@ -181,12 +194,8 @@ void ProgressPopup::printCentred(const QString& text, const QColor& colour) {
 
 void ProgressPopup::advanceAnimation() {
   // Each step goes on whatever went wrong in the one before: the animation
-  // must never stop the job.
-  try {
-    repaint();
-    doEvents(1);
-  } catch (...) {
-  }
+  // must never stop the job. It runs inside the job's own letting events
+  // run, so it lets none run itself.
   try {
     if (row_ == 0) row_ = 1;
     if (++column_ > kColumns) {
@@ -202,15 +211,10 @@ void ProgressPopup::advanceAnimation() {
   try {
     if (lastPercent_) {
       printCentred(formatNumber(RoundHalfEven(*lastPercent_)) + "%", Qt::white);
-      surfaceWidget_->repaint();
     } else if (!statusText_.isEmpty()) {
       printCentred(statusText_, Qt::white);
-      surfaceWidget_->repaint();
     }
-  } catch (...) {
-  }
-  try {
-    doEvents(2);
+    surfaceWidget_->repaint();
   } catch (...) {
   }
 }
@@ -229,9 +233,10 @@ void ProgressPopup::unload() {
   hide();
   animationTimer_->stop();
   if (run().window == this) run().window = nullptr;
-  // Later, not now: a job may get here from inside one of this window's
-  // own animation steps.
-  deleteLater();
+  // Now, not later: the window lets no events run inside its own handlers,
+  // so no job can be running inside one of them, and a window left for the
+  // event loop would outlive a job that never returns to it.
+  delete this;
 }
 
 namespace {
@@ -247,34 +252,35 @@ bool ProgressPopup::setProgress(double doneCount, double totalCount, const QStri
   return guarded("setProgress", "ProgressPopup", false, [&] {
     const auto load = [] { return new ProgressPopup(); };
     RunState& state = run();
+    const qint64 now = nowMs();
     if (doneCount <= 1) {
-      state.startMs = nowMs();
+      state.startMs = now;
+      state.eventsMs.reset();
       SetScreenMousePointer(MousePointer::Hourglass);
     }
     const double percent = totalCount > 0 ? doneCount / totalCount * 100 : 0;
-    doEvents(2);
 
     if (!state.cancelled) {
       ProgressPopup* window = progressWindow(load);
       const double whole = RoundHalfEven(percent);
-      const double seconds = RoundHalfEven((nowMs() - state.startMs) / 1000.0, 2);
+      const double seconds = RoundHalfEven((now - state.startMs) / 1000.0, 2);
       if (whole >= 5 && whole <= 99 && seconds > 0.03) window->showWithoutModality();
       window->lastPercent_ = percent;
-      // Lets a click or a key reach us before the next unit of work.
-      doEvents(1);
     }
 
-    if (ProgressPopup* window = progressWindow(load)) window->repaint();
-    doEvents(2);
+    // Pending events (the animation, a click) run on the first report, the
+    // last, and otherwise at most every kEventsEveryMs.
+    const bool last = percent >= 100;
+    if (!state.eventsMs || last || now - *state.eventsMs >= kEventsEveryMs) {
+      state.eventsMs = now;
+      QCoreApplication::processEvents();
+    }
 
-    if (percent >= 100 || state.cancelled) {
+    if (last || state.cancelled) {
       SetScreenMousePointer(MousePointer::Default);
       if (ProgressPopup* window = loaded()) window->unload();
     }
-
-    const bool cancelled = state.cancelled;
-    doEvents(2);
-    return cancelled;
+    return state.cancelled;
   });
 }
 
@@ -300,6 +306,7 @@ bool ProgressPopup::setStatus(const QString& statusText) {
 void ProgressPopup::endRun() {
   guarded("endRun", "ProgressPopup", [&] {
     run().cancelled = false;
+    run().eventsMs.reset();
     SetScreenMousePointer(MousePointer::Default);
     if (ProgressPopup* window = loaded()) window->unload();
   });

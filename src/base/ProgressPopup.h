@@ -19,7 +19,9 @@ namespace lorvane {
 // unloads itself at 100 % or after a click.
 //
 // Everything runs on the user-interface thread: setProgress lets pending
-// events run, which is when the animation steps and clicks arrive.
+// events run, which is when the animation steps and clicks arrive. It does
+// so at most twenty times a second, however often the job reports, so a job
+// may report every label it draws.
 class ProgressPopup : public QWidget {
   Q_OBJECT
 
@@ -40,6 +42,11 @@ class ProgressPopup : public QWidget {
 
   // The loaded window; nullptr while none is loaded.
   static ProgressPopup* loaded();
+  // How many progress windows exist now, and the most that existed at once
+  // since resetMostAlive: a run loads one window and frees it when it ends.
+  static int windowsAlive();
+  static int mostAlive();
+  static void resetMostAlive();
   // The monotonic clock runs are timed with, in milliseconds. Tests put in a
   // clock of their own; an empty function puts the real one back.
   static void setClock(std::function<qint64()> nowMs);
@@ -64,6 +71,7 @@ class ProgressPopup : public QWidget {
 
  private:
   ProgressPopup();
+  ~ProgressPopup() override;
   void startAnimation();
   void cancelRun();
   void drawFrame(int column, int row);

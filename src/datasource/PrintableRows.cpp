@@ -40,17 +40,24 @@ bool tableHasRows(Database& db, const QString& table) {
   return !db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(table) + " LIMIT 1").isNull();
 }
 
-void markEveryRow(Database& db) { db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1)"); }
+// The marks are written only on the rows where they change: a million rows
+// that already carry the mark are read, not written again.
+
+void markEveryRow(Database& db) {
+  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE COALESCE("Print Label", 0) = 0)");
+}
 
 void markOnlyRowsWith(Database& db, const QString& column, const QString& value) {
+  const QString matches = Database::quoteIdentifier(column) + " = ?";
   Transaction tx(db);
-  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0)");
-  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE )" + Database::quoteIdentifier(column) + " = ?",
+  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Print Label" <> 0 AND COALESCE()" + matches + ", 0) = 0",
+             {value});
+  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE COALESCE("Print Label", 0) = 0 AND )" + matches,
              {value});
   tx.commit();
 }
 
-void keepEveryRow(Database& db) { db.execute(R"(UPDATE "DataSource" SET "Remove" = 0)"); }
+void keepEveryRow(Database& db) { db.execute(R"(UPDATE "DataSource" SET "Remove" = 0 WHERE "Remove" <> 0)"); }
 
 void takeOutOfRun(Database& db, qint64 count) {
   db.execute(R"(UPDATE "DataSource" SET "Remove" = 1 WHERE "Count" = ? AND "Print Label" <> 0)", {qlonglong(count)});

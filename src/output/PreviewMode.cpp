@@ -41,7 +41,6 @@ SheetPreview* PreviewMode::loadPreview(const QString& scannedCode) {
   preview_ = std::make_unique<SheetPreview>(project_, view_, parent);
   preview_->hide();
   PreviewHooks& h = preview_->hooks();
-  h.setMainWindowEnabled = hooks_.setMainWindowEnabled;
   h.scrollTopLeft = hooks_.scrollTopLeft;
   if (hooks_.manipulationMenu) preview_->useManipulationMenu(hooks_.manipulationMenu());
   QObject::connect(preview_.get(), &SheetPreview::navigatorChanged, preview_.get(), [this] {

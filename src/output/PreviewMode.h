@@ -41,7 +41,6 @@ struct PreviewModeHooks {
   // when empty.
   std::function<void(bool)> refreshImport;
   // Passed on to every preview window made here.
-  std::function<void(bool)> setMainWindowEnabled;
   std::function<void()> scrollTopLeft;
   // The main window's hidden label-manipulation menu; the preview fills it.
   std::function<QMenu*()> manipulationMenu;

@@ -18,6 +18,7 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/ViewSettings.h"
+#include "base/BusyWindow.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
 #include "base/ConfirmBox.h"
@@ -82,6 +83,73 @@ bool askMargin(const ViewSettings& view, const QString& opening, double twips, c
   const bool ok = confirmOkCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
   SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
   return ok;
+}
+
+// Prints pages firstPage..lastPage of the preview's run, each copy one
+// job. The window is busy and one progress window counts the labels of the
+// whole run, from the first page of the first copy to the last. True when
+// the user cancelled: the job being printed is dropped and no further one
+// started.
+bool printRun(SheetPreview& preview, const PrintJobFactory& makeJob, long copies, long firstPage, long lastPage) {
+  Database* db = preview.project().database();
+  if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+  // Every page of every copy draws from one reading of the design, inside
+  // one read of the project; the rows are read page by page.
+  struct ReadAcrossRun {
+    Database& db;
+    bool own = !db.inTransaction();
+    explicit ReadAcrossRun(Database& d) : db(d) {
+      if (own) db.begin();
+    }
+    ~ReadAcrossRun() {
+      guarded(QStringLiteral("printLabels"), kModule, [&] {
+        if (own && db.inTransaction()) db.commit();
+      });
+    }
+  } readAcrossRun(*db);
+  BusyWindow busy(preview.window());
+  struct EndProgress {
+    SheetPreview& preview;
+    ~EndProgress() { preview.endProgress(); }
+  } endProgress{preview};
+
+  SheetRenderer sheet(preview.project());
+  sheet.setLayout(preview.sheetLayout());
+  const double runLabels = double(sheet.labelsOnPages(firstPage, lastPage)) * double(std::max(0L, copies));
+  double labelsBefore = 0;
+  SheetFeedback feedback;
+  feedback.progress = [&](double done, double, const QString& status) {
+    return preview.reportProgress(labelsBefore + done, runLabels, status);
+  };
+  sheet.setFeedback(std::move(feedback));
+
+  for (long copy = 1; copy <= copies; ++copy) {
+    std::unique_ptr<PrintJob> job = makeJob ? makeJob() : nullptr;
+    if (!job) job = std::make_unique<PrinterJob>();
+    if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+    const PrintTarget target = job->target();
+    PageOutput output;
+    output.printer = &target;
+    bool success = false;
+    long printed = 0;
+    for (long p = firstPage; p <= lastPage; ++p) {
+      ++printed;
+      if (sheet.drawPage(p, output, success)) {
+        job->killDocument();
+        return true;
+      }
+      labelsBefore += double(sheet.pageCount().labels);
+      if (p < lastPage) job->newPage();
+    }
+    // A run without a page leaves nothing to send.
+    if (printed == 0)
+      job->killDocument();
+    else
+      job->endDocument();
+  }
+  // The preview still shows its page: the pages went to the printer through
+  // a renderer of their own.
+  return false;
 }
 
 }  // namespace
@@ -172,68 +240,17 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
       }
     }
 
-    // Every page of every copy draws from one reading of the design, inside
-    // one read of the project; the rows are read page by page.
-    struct ReadAcrossRun {
-      Database& db;
-      bool own = !db.inTransaction();
-      ReadAcrossRun(Database& d) : db(d) {
-        if (own) db.begin();
-      }
-      ~ReadAcrossRun() {
-        guarded(QStringLiteral("printLabels"), kModule, [&] {
-          if (own && db.inTransaction()) db.commit();
-        });
-      }
-    } readAcrossRun(*db);
-    SheetRenderer sheet(preview.project());
-    sheet.setLayout(preview.sheetLayout());
-    sheet.setFeedback(preview.runFeedback());
     const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.copiesBox()->text())));
     const PrintOptionsDialog::PageRange range = dialog.pageRange();
-    const long from = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
-    const long to = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
-    for (long copy = 1; copy <= copies; ++copy) {
-      std::unique_ptr<PrintJob> job = makeJob ? makeJob() : nullptr;
-      if (!job) job = std::make_unique<PrinterJob>();
-      if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
-      const long shownPage = preview.pageNumber;
-      const long endPage = preview.lastPage;
-      const PrintTarget target = job->target();
-      PageOutput output;
-      output.printer = &target;
-      bool success = false;
-      long printed = 0;
-      auto printPage = [&](long page) {
-        ++printed;
-        return sheet.drawPage(page, output, success);
-      };
-      bool cancelled = false;
-      if (range == PrintOptionsDialog::PageRange::AllPages) {
-        for (long p = 1; p <= endPage && !cancelled; ++p) {
-          cancelled = printPage(p);
-          if (!cancelled && p < endPage) job->newPage();
-        }
-      } else if (range == PrintOptionsDialog::PageRange::CurrentPage) {
-        cancelled = printPage(shownPage);
-      } else {
-        for (long p = from; p <= to && !cancelled; ++p) {
-          cancelled = printPage(p);
-          if (!cancelled && to > p) job->newPage();
-        }
-      }
-      if (cancelled) {
-        job->killDocument();
-        SetScreenMousePointer(MousePointer::Default);
-        return;
-      }
-      // A run without a page leaves nothing to send.
-      if (printed == 0)
-        job->killDocument();
-      else
-        job->endDocument();
-      preview.renderPage(shownPage, false, 0, success);
+    long firstPage = 1, lastPage = preview.lastPage;
+    if (range == PrintOptionsDialog::PageRange::CurrentPage) {
+      firstPage = lastPage = preview.pageNumber;
+    } else if (range == PrintOptionsDialog::PageRange::Pages) {
+      firstPage = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
+      lastPage = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
     }
+    if (printRun(preview, makeJob, copies, firstPage, lastPage))
+      showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong

@@ -25,6 +25,7 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "base/BusyWindow.h"
 #include "base/ProgressPopup.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
@@ -185,13 +186,17 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
       setEndLabel(db, layout_.endLabel);
     }
 
-    // New projects start from the last sheet used.
-    writeSetting("Label", "TopMargin", formatNumber(layout_.topMargin));
-    writeSetting("Label", "LeftMargin", formatNumber(layout_.leftMargin));
-    writeSetting("Label", "VerticalSpacing", formatNumber(layout_.verticalSpacing));
-    writeSetting("Label", "HorizontalSpacing", formatNumber(layout_.horizontalSpacing));
-    writeSetting("Label", "Rows", formatNumber(rowsRead));
-    writeSetting("Label", "Cols", formatNumber(colsRead));
+    // New projects start from the last sheet used. A value the settings
+    // already hold is not written again: a page turn rewrites no file.
+    const auto remember = [](const char* key, const QString& value) {
+      if (readSetting("Label", key) != value) writeSetting("Label", key, value);
+    };
+    remember("TopMargin", formatNumber(layout_.topMargin));
+    remember("LeftMargin", formatNumber(layout_.leftMargin));
+    remember("VerticalSpacing", formatNumber(layout_.verticalSpacing));
+    remember("HorizontalSpacing", formatNumber(layout_.horizontalSpacing));
+    remember("Rows", formatNumber(rowsRead));
+    remember("Cols", formatNumber(colsRead));
 
     renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
     updateManipulationMenus();
@@ -199,91 +204,95 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
   });
 }
 
-SheetFeedback SheetPreview::runFeedback() {
-  SheetFeedback feedback;
-  feedback.setMainWindowEnabled = [this](bool enabled) { setMainEnabled(enabled); };
-  feedback.progress = [this](double done, double total, const QString& status) {
-    return progress(done, total, status);
-  };
-  feedback.progressDone = [this] { progressDone(); };
-  return feedback;
-}
-
 bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded) {
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
-  if (!renderer_) renderer_ = std::make_unique<SheetRenderer>(project_);
-  SheetRenderer& renderer = *renderer_;
-  // Every layout sees the project as it is now: rows taken out, a new import.
-  renderer.reset();
-  renderer.setLayout(sheetLayout());
-  onFirstPage_ = pageToShow < 2;
-  navigator_.firstPrevEnabled = !onFirstPage_;
-  const long labelsPerPage = layout_.cols * layout_.rows;
+  bool cancelled = false;
+  {
+    // The window is busy and the progress window up for the whole page,
+    // however the run ends.
+    BusyWindow busy(window());
+    struct EndProgress {
+      SheetPreview& preview;
+      ~EndProgress() { preview.endProgress(); }
+    } endProgress{*this};
 
-  SheetFeedback feedback = runFeedback();
-  feedback.counted = [&](const PageCount& count) {
-    hasData_ = renderer.hasData();
-    if (hasData_) {
-      navigator_.pageText = QString::number(count.page);
-      navigator_.ofCaption = QStringLiteral("of ") + QString::number(count.pages);
-      navigator_.ofTag = QString::number(count.pages);
-      lastPage = count.pages;
-      highlightTag_ = QString::number((count.page - 1) * labelsPerPage);
-      navigator_.nextLastEnabled = count.pages != count.page;
-    } else {
-      highlightTag_ = QStringLiteral("0");
-      navigator_.nextLastEnabled = false;
-      navigator_.pageText = QStringLiteral("1");
-      navigator_.ofCaption = QStringLiteral("of 1");
-      navigator_.ofTag = QStringLiteral("1");
-      lastPage = 1;
-    }
-    emit navigatorChanged();
-    // The slots of the sheet, row by row.
-    if (static_cast<long>(slots_.size()) < labelsPerPage) slots_.resize(static_cast<size_t>(labelsPerPage));
-    const SheetLayout& layout = renderer.layout();
-    for (long i = 1; i <= labelsPerPage; ++i) {
-      Slot& slot = slots_[static_cast<size_t>(i - 1)];
-      slot.stamp = runStamp_;
-      slot.rect = layout.slotRect(i);
-      slot.tag = QStringLiteral("0");
-      slot.visible = true;
-    }
-    for (Slot& slot : slots_) slot.picture = QImage();
-  };
-  feedback.laidOut = [&] {
-    for (Slot& slot : slots_) slot.outlineVisible = true;
-    if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
-    dropStaleSlots(runStamp_);
-    update();
-  };
-  feedback.cancelled = [&] { update(); };
-  renderer.setFeedback(std::move(feedback));
+    if (!renderer_) renderer_ = std::make_unique<SheetRenderer>(project_);
+    SheetRenderer& renderer = *renderer_;
+    // The run is counted again only when the layout or the project's rows
+    // changed since the last page (rows taken out, a new import).
+    renderer.setLayout(sheetLayout());
+    onFirstPage_ = pageToShow < 2;
+    navigator_.firstPrevEnabled = !onFirstPage_;
+    const long labelsPerPage = layout_.cols * layout_.rows;
 
-  PageOutput output;
-  output.imageDpi = printDpi;
-  if (toPrinter) {
-    if (!printTarget_) {
-      setMainEnabled(false);
-      guarded(QStringLiteral("renderPage"), kModule,
-              [] { throw AppError(errnum::kPrinterError, QStringLiteral("Printer error")); });
-      setMainEnabled(true);
-      return false;
-    }
-    output.printer = printTarget_;
-  } else {
-    output.image = [&](long slot, long count, QImage image) {
-      Slot& s = slots_[static_cast<size_t>(slot - 1)];
-      s.picture = std::move(image);
-      s.tag = QString::number(count);
+    SheetFeedback feedback;
+    feedback.progress = [this](double done, double total, const QString& status) {
+      return reportProgress(done, total, status);
     };
+    feedback.counted = [&](const PageCount& count) {
+      hasData_ = renderer.hasData();
+      if (hasData_) {
+        navigator_.pageText = QString::number(count.page);
+        navigator_.ofCaption = QStringLiteral("of ") + QString::number(count.pages);
+        navigator_.ofTag = QString::number(count.pages);
+        lastPage = count.pages;
+        highlightTag_ = QString::number((count.page - 1) * labelsPerPage);
+        navigator_.nextLastEnabled = count.pages != count.page;
+      } else {
+        highlightTag_ = QStringLiteral("0");
+        navigator_.nextLastEnabled = false;
+        navigator_.pageText = QStringLiteral("1");
+        navigator_.ofCaption = QStringLiteral("of 1");
+        navigator_.ofTag = QStringLiteral("1");
+        lastPage = 1;
+      }
+      emit navigatorChanged();
+      // The slots of the sheet, row by row.
+      if (static_cast<long>(slots_.size()) < labelsPerPage) slots_.resize(static_cast<size_t>(labelsPerPage));
+      const SheetLayout& layout = renderer.layout();
+      for (long i = 1; i <= labelsPerPage; ++i) {
+        Slot& slot = slots_[static_cast<size_t>(i - 1)];
+        slot.stamp = runStamp_;
+        slot.rect = layout.slotRect(i);
+        slot.tag = QStringLiteral("0");
+        slot.visible = true;
+      }
+      for (Slot& slot : slots_) slot.picture = QImage();
+    };
+    feedback.laidOut = [&] {
+      for (Slot& slot : slots_) slot.outlineVisible = true;
+      if (hooks_.scrollTopLeft) hooks_.scrollTopLeft();
+      dropStaleSlots(runStamp_);
+      update();
+    };
+    feedback.cancelled = [&] { update(); };
+    renderer.setFeedback(std::move(feedback));
+
+    PageOutput output;
+    output.imageDpi = printDpi;
+    if (toPrinter) {
+      if (!printTarget_) {
+        guarded(QStringLiteral("renderPage"), kModule,
+                [] { throw AppError(errnum::kPrinterError, QStringLiteral("Printer error")); });
+        return false;
+      }
+      output.printer = printTarget_;
+    } else {
+      output.image = [&](long slot, long count, QImage image) {
+        Slot& s = slots_[static_cast<size_t>(slot - 1)];
+        s.picture = std::move(image);
+        s.tag = QString::number(count);
+      };
+    }
+    cancelled = renderer.drawPage(pageToShow, output, succeeded);
+    hasData_ = renderer.hasData();
+    if (!hasData_) highlightTag_ = QStringLiteral("0");
+    renderer.setFeedback({});
   }
-  const bool cancelled = renderer.drawPage(pageToShow, output, succeeded);
-  hasData_ = renderer.hasData();
-  if (!hasData_) highlightTag_ = QStringLiteral("0");
-  renderer.setFeedback({});
+  // Told once the window is back and the progress window gone.
+  if (cancelled) showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
   return cancelled;
 }
 
@@ -303,16 +312,12 @@ void SheetPreview::dropStaleSlots(qint32 stamp) {
   });
 }
 
-void SheetPreview::setMainEnabled(bool enabled) {
-  if (hooks_.setMainWindowEnabled) hooks_.setMainWindowEnabled(enabled);
-}
-
-bool SheetPreview::progress(double done, double total, const QString& status) {
+bool SheetPreview::reportProgress(double done, double total, const QString& status) {
   if (hooks_.progress) return hooks_.progress(done, total, status);
   return ProgressPopup::setProgress(done, total, status);
 }
 
-void SheetPreview::progressDone() {
+void SheetPreview::endProgress() {
   if (hooks_.progressDone)
     hooks_.progressDone();
   else if (!hooks_.progress)

@@ -23,15 +23,15 @@ struct PrintTarget;
 struct SheetFeedback;
 
 // What the preview needs of the main window around it. Every member may be
-// left empty.
+// left empty. The window the preview sits in is kept busy while a sheet is
+// laid out.
 struct PreviewHooks {
-  // The main window is disabled while a sheet is laid out.
-  std::function<void(bool)> setMainWindowEnabled;
   // Scrolls the document area to its top-left corner.
   std::function<void()> scrollTopLeft;
-  // One unit of work done; true when the user asked to cancel.
+  // One unit of work done; true when the user asked to cancel. The
+  // progress window when empty.
   std::function<bool(double, double, const QString&)> progress;
-  // The progress window is no longer needed.
+  // The run ended: the progress window is no longer needed.
   std::function<void()> progressDone;
 };
 
@@ -104,8 +104,11 @@ class SheetPreview : public QWidget {
   // The sheet as the last layout read it, as plain values for a run of its
   // own (the print command).
   const SheetLayout& sheetLayout() const { return layout_; }
-  // Main window, progress and cancel of a run, through the hooks.
-  SheetFeedback runFeedback();
+  // Progress and cancel of a run's labels, through the hooks: `done` of
+  // `total` labels. True when the user asked to cancel.
+  bool reportProgress(double done, double total, const QString& status);
+  // The run ended, however: the progress window goes.
+  void endProgress();
 
   // Manipulation.
   void endManipulation();
@@ -176,9 +179,6 @@ class SheetPreview : public QWidget {
   Project& project_;
   void paintSheet(QPainter& painter, const QRect& clip) const;
   void dropStaleSlots(qint32 stamp);
-  void setMainEnabled(bool enabled);
-  bool progress(double done, double total, const QString& status);
-  void progressDone();
   QRect toPixels(const QRectF& twips) const;
   void setManipulationCursor(Manipulation mode);
 

@@ -33,10 +33,32 @@ QRectF SheetLayout::slotRect(long slot) const {
 
 // --- the sheet -----------------------------------------------------------------
 
-// What a run reads once: whether the design takes data, and its rows.
+// The project as a run counted it: a write on this connection, or another
+// connection's commit (an import beside the window), makes it another.
+struct ProjectStamp {
+  const Database* db = nullptr;
+  qint64 changes = -1;
+  qint64 version = -1;
+  bool operator==(const ProjectStamp&) const = default;
+};
+
+namespace {
+
+ProjectStamp stampOf(Database& db) {
+  return {&db, db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong(),
+          db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
+}
+
+}  // namespace
+
+// What a run reads once: whether the design takes data, its rows and how
+// many labels they make.
 struct SheetRenderer::RunState {
+  ProjectStamp stamp;
   bool hasData = false;
   std::unique_ptr<RowStream> rows;
+  qint64 rowCount = 0;
+  qint64 labelCount = 0;  // every printable row times its copies
 };
 
 SheetRenderer::SheetRenderer(Project& project) : project_(project), labels_(std::make_unique<LabelRenderer>(project)) {
@@ -45,6 +67,12 @@ SheetRenderer::SheetRenderer(Project& project) : project_(project), labels_(std:
 
 SheetRenderer::~SheetRenderer() = default;
 
+void SheetRenderer::setLayout(const SheetLayout& layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  state_.reset();
+}
+
 void SheetRenderer::reset() {
   state_.reset();
   labels_->endRun();
@@ -52,8 +80,12 @@ void SheetRenderer::reset() {
 }
 
 SheetRenderer::RunState& SheetRenderer::state(Database& db) {
-  if (state_) return *state_;
+  const ProjectStamp stamp = stampOf(db);
+  if (state_ && state_->stamp == stamp) return *state_;
+  // The project changed since the design was read: read it again too.
+  if (state_) reset();
   auto s = std::make_unique<RunState>();
+  s->stamp = stamp;
   s->hasData = validDataExists(&db);
   if (s->hasData) {
     const QString table = db.tableName(table::kDataSource);
@@ -65,28 +97,59 @@ SheetRenderer::RunState& SheetRenderer::state(Database& db) {
     }
     const long fixed = copiesOf(layout_.copiesValue);
     s->rows = std::make_unique<RowStream>(db, table, labels_->dataColumns(), copiesColumn, fixed);
+    s->rowCount = s->rows->rowCount();
+    if (s->rowCount > 0) s->labelCount = s->rows->labelCount();
   }
+  // Counting may have added the index on "Count"; that is no change.
+  s->stamp = stampOf(db);
   state_ = std::move(s);
   return *state_;
 }
 
-void SheetRenderer::setMainEnabled(bool enabled) {
-  if (feedback_.setMainWindowEnabled) feedback_.setMainWindowEnabled(enabled);
+qint64 SheetRenderer::runLabels(RunState& run) const {
+  if (!run.hasData) return 0;
+  qint64 total = run.labelCount;
+  if (total > INT32_MAX) throw AppError(6, QStringLiteral("Overflow"));
+  if (layout_.endLabel - layout_.startLabel < total) total = layout_.endLabel - layout_.startLabel + 1;
+  return total;
+}
+
+qint64 SheetRenderer::labelsOnPages(long first, long last) {
+  RunState& run = state(openProject(project_));
+  qint64 labels = 0;
+  for (long page = first; page <= last; ++page) labels += labelsOnPage(run, page);
+  return labels;
+}
+
+long SheetRenderer::labelsOnPage(RunState& run, long page) const {
+  if (page < 1) return 0;
+  const long perPage = layout_.labelsPerPage();
+  const long start = layout_.startLabel;
+  const long end = layout_.endLabel;
+  long first = 0, last = 0;
+  if (run.hasData) {
+    if (run.rowCount == 0) return 0;
+    // Printing positions of the run that fall on the page.
+    const qint64 lastPosition = std::min<qint64>(start + runLabels(run) - 1, end);
+    first = page == 1 ? start : (page - 1) * perPage + 1;
+    last = static_cast<long>(std::min<qint64>(qint64(page) * perPage, lastPosition));
+  } else {
+    // Every slot from the first position (on the first page) to the last.
+    first = page == 1 ? std::max(1L, start) : 1;
+    last = std::min(perPage, end);
+  }
+  return std::max(0L, last - first + 1);
 }
 
 bool SheetRenderer::progress(double done, double total, const QString& status) {
   return feedback_.progress && feedback_.progress(done, total, status);
 }
 
-void SheetRenderer::progressDone() {
-  if (feedback_.progressDone) feedback_.progressDone();
-}
-
 bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& succeeded) {
-  setMainEnabled(false);
+  pageCount_.labels = 0;
   try {
     Database& db = openProject(project_);
-    // A layout made outside a run sees the project as it is now.
+    // Counted once for the layout: a page turn reads only its own rows.
     RunState& run = state(db);
     hasData_ = run.hasData;
     const long labelsPerPage = layout_.labelsPerPage();
@@ -94,30 +157,26 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
     const long startLabel = layout_.startLabel;
     const long endLabel = layout_.endLabel;
 
-    // The labels of the run: every printable row times its copies.
     qint64 total = 0;
     if (hasData_) {
-      if (run.rows->rowCount() == 0) {
+      if (run.rowCount == 0) {
         if (!tableHasRows(db, db.tableName(table::kDataSource)))
           showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK,
                          MessageIcon::Information);
         else
           showMessageBox(QStringLiteral("Cannot find the barcode number entered"), MessageButtons::OK,
                          MessageIcon::Information);
-        setMainEnabled(true);
         succeeded = false;
         return false;
       }
-      total = run.rows->labelCount();
-      if (layout_.copiesType == 1 && total > 100000000) {
+      if (layout_.copiesType == 1 && run.labelCount > 100000000) {
         showMessageBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
                                       "copies' in label properties is correct or the amount of data that you want to "
                                       "print labels of at 'Data Source Connection' is less than 100 000 000.\r\n"
                                       "Note : This could cause an error"),
                        MessageButtons::OK, MessageIcon::None);
       }
-      if (total > INT32_MAX) throw AppError(6, QStringLiteral("Overflow"));
-      if (endLabel - startLabel < total) total = endLabel - startLabel + 1;
+      total = runLabels(run);
     }
 
     long page = pageToShow;
@@ -126,99 +185,78 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
       long pages = last / labelsPerPage;
       if (last % labelsPerPage != 0 && last > 0) pages += 1;
       if (pages == 0) page = 0;
-      pageCount_ = {page, pages};
+      pageCount_ = {page, pages, labelsOnPage(run, page)};
     } else {
-      pageCount_ = {1, 1};
+      pageCount_ = {1, 1, labelsOnPage(run, page)};
     }
     if (feedback_.counted) feedback_.counted(pageCount_);
 
-    for (long i = 1; i <= labelsPerPage; ++i)
-      if (progress(double(i), double(labelsPerPage), QString())) goto cancelled;
-
-    {
-      QString errorText;
-      const PrintTarget* printer = output.printer;
-      auto draw = [&](long slot, long count, const LabelRow* row, const QImage* shared) {
-        const QRectF place = layout_.slotRect(slot);
-        if (printer) return labels_->drawRowOnPage(*printer, row, errorText, place.left(), place.top());
-        QImage image = shared ? *shared : labels_->renderRow(true, row, errorText, output.imageDpi);
-        if (image.isNull()) return false;
-        if (output.image) output.image(slot, count, std::move(image));
-        return true;
-      };
-      long labelCounter = 0;
-      if (hasData_) {
-        const long firstSlot = page == 1 ? startLabel : 1;
-        const long pageStart = page == 1 ? 1 : (page - 1) * labelsPerPage - startLabel + 2;
-        // Label j of the run goes to slot j + firstSlot - pageStart while
-        // it stays on this page and within the last printing position.
-        const qint64 lastLabel =
-            std::min({qint64(labelsPerPage) * page - startLabel + 1, qint64(endLabel) - startLabel + 1, total});
-        const qint64 firstLabel = std::max<qint64>(1, pageStart);
-        std::vector<RowStream::Entry> rows;
-        if (firstLabel <= lastLabel) rows = run.rows->rowsFor(firstLabel, lastLabel);
-        size_t k = 0;
-        for (qint64 j = firstLabel; j <= lastLabel; ++j) {
-          const long s = static_cast<long>(j + firstSlot - pageStart);
-          if (s < 1 || s > labelsPerPage) continue;
-          while (k < rows.size() && rows[k].end < j) ++k;
-          const LabelRow* row = k < rows.size() ? &rows[k].row : nullptr;
-          if (!draw(s, row ? row->count : 0, row, nullptr)) {
-            progressDone();
-            setMainEnabled(true);
-            return false;
-          }
-          ++labelCounter;
-          if (progress(double(labelCounter), double(labelsPerPage - firstSlot),
-                       QStringLiteral("Creating Labels : ") + QString::number(page)))
-            goto cancelled;
-        }
-        progressDone();
-      } else {
-        long i = page == 1 ? startLabel - 1 : 0;
-        // Without data every label is the same picture.
-        QImage picture;
-        if (!printer) {
-          picture = labels_->renderRow(true, nullptr, errorText, output.imageDpi);
-          if (picture.isNull()) {
-            setMainEnabled(true);
-            return false;
-          }
-        }
-        for (long n = 0; n < labelsPerPage; ++n) {
-          ++i;
-          if (i < 1 || i > labelsPerPage || i > endLabel) continue;
-          if (!draw(i, 0, nullptr, printer ? nullptr : &picture)) {
-            progressDone();
-            setMainEnabled(true);
-            return false;
-          }
-          ++labelCounter;
-          if (progress(double(labelCounter), double(labelsPerPage), QStringLiteral("Creating Labels"))) goto cancelled;
-        }
+    // The progress of the page counts its labels; it never passes 100 %.
+    const double onPage = double(pageCount_.labels);
+    QString errorText;
+    const PrintTarget* printer = output.printer;
+    auto draw = [&](long slot, long count, const LabelRow* row, const QImage* shared) {
+      const QRectF place = layout_.slotRect(slot);
+      if (printer) return labels_->drawRowOnPage(*printer, row, errorText, place.left(), place.top());
+      QImage image = shared ? *shared : labels_->renderRow(true, row, errorText, output.imageDpi);
+      if (image.isNull()) return false;
+      if (output.image) output.image(slot, count, std::move(image));
+      return true;
+    };
+    long labelCounter = 0;
+    bool cancelled = false;
+    if (hasData_) {
+      const long firstSlot = page == 1 ? startLabel : 1;
+      const long pageStart = page == 1 ? 1 : (page - 1) * labelsPerPage - startLabel + 2;
+      // Label j of the run goes to slot j + firstSlot - pageStart while
+      // it stays on this page and within the last printing position.
+      const qint64 lastLabel =
+          std::min({qint64(labelsPerPage) * page - startLabel + 1, qint64(endLabel) - startLabel + 1, total});
+      const qint64 firstLabel = std::max<qint64>(1, pageStart);
+      std::vector<RowStream::Entry> rows;
+      if (firstLabel <= lastLabel) rows = run.rows->rowsFor(firstLabel, lastLabel);
+      size_t k = 0;
+      const QString status = QStringLiteral("Creating Labels : ") + QString::number(page);
+      for (qint64 j = firstLabel; j <= lastLabel && !cancelled; ++j) {
+        const long s = static_cast<long>(j + firstSlot - pageStart);
+        if (s < 1 || s > labelsPerPage) continue;
+        while (k < rows.size() && rows[k].end < j) ++k;
+        const LabelRow* row = k < rows.size() ? &rows[k].row : nullptr;
+        if (!draw(s, row ? row->count : 0, row, nullptr)) return false;
+        ++labelCounter;
+        cancelled = progress(double(labelCounter), onPage, status);
       }
-
-      progressDone();
-      if (feedback_.laidOut) feedback_.laidOut();
-      if (!errorText.isEmpty()) {
-        succeeded = false;
-        showMessageBox(MessagePrefix(12) + errorText, MessageButtons::OK, MessageIcon::Information);
-      } else {
-        succeeded = true;
+    } else {
+      long i = page == 1 ? startLabel - 1 : 0;
+      // Without data every label is the same picture.
+      QImage picture;
+      if (!printer) {
+        picture = labels_->renderRow(true, nullptr, errorText, output.imageDpi);
+        if (picture.isNull()) return false;
       }
-      setMainEnabled(true);
-      return false;
+      for (long n = 0; n < labelsPerPage && !cancelled; ++n) {
+        ++i;
+        if (i < 1 || i > labelsPerPage || i > endLabel) continue;
+        if (!draw(i, 0, nullptr, printer ? nullptr : &picture)) return false;
+        ++labelCounter;
+        cancelled = progress(double(labelCounter), onPage, QStringLiteral("Creating Labels"));
+      }
     }
 
-  cancelled:
-    setMainEnabled(true);
-    progressDone();
-    succeeded = false;
-    if (feedback_.cancelled) feedback_.cancelled();
-    showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
-    return true;
+    if (cancelled) {
+      succeeded = false;
+      if (feedback_.cancelled) feedback_.cancelled();
+      return true;
+    }
+    if (feedback_.laidOut) feedback_.laidOut();
+    if (!errorText.isEmpty()) {
+      succeeded = false;
+      showMessageBox(MessagePrefix(12) + errorText, MessageButtons::OK, MessageIcon::Information);
+    } else {
+      succeeded = true;
+    }
+    return false;
   } catch (...) {
-    setMainEnabled(true);
     ReportError(QStringLiteral("renderPage"), QStringLiteral("SheetPreview"));
     return false;
   }

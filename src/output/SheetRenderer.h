@@ -33,6 +33,7 @@ struct SheetLayout {
   long labelsPerPage() const { return cols * rows; }
   // The place of slot `slot` (1 the top left, row by row).
   QRectF slotRect(long slot) const;
+  bool operator==(const SheetLayout&) const = default;
 };
 
 // Where a page's labels go: straight onto a printer page, or into one image
@@ -45,18 +46,21 @@ struct PageOutput {
   std::function<void(long slot, long count, QImage image)> image;
 };
 
-// What the page navigator shows after a layout.
+// What the page navigator shows after a layout, and how many labels the
+// page holds.
 struct PageCount {
   long page = 1;
   long pages = 1;
+  long labels = 0;
 };
 
 // How a layout reports to the window around it; every member may be empty.
+// Making the window busy and ending the progress window belong to the run
+// that draws the pages (a preview's page, a whole print).
 struct SheetFeedback {
-  std::function<void(bool)> setMainWindowEnabled;
-  // One unit of work done; true when the user asked to cancel.
-  std::function<bool(double, double, const QString&)> progress;
-  std::function<void()> progressDone;
+  // One more label of the page is drawn: `done` of the page's `total`
+  // labels. True when the user asked to cancel.
+  std::function<bool(double done, double total, const QString& status)> progress;
   // The page count is known (before any label is drawn).
   std::function<void(const PageCount&)> counted;
   // Every label of the page is drawn.
@@ -66,8 +70,9 @@ struct SheetFeedback {
 };
 
 // Lays out the pages of a run and draws their labels, for the preview, the
-// printer and anything else with a QPainter. The design is read once, when
-// the renderer is made or reset; the rows are read page by page.
+// printer and anything else with a QPainter. The design, whether it takes
+// data and the run's counts are read once and kept while the layout and the
+// project's rows stay as they are; the rows themselves are read page by page.
 class SheetRenderer {
  public:
   // `project` is the open project whose sheet is drawn; it outlives the renderer.
@@ -76,18 +81,24 @@ class SheetRenderer {
   SheetRenderer(const SheetRenderer&) = delete;
   SheetRenderer& operator=(const SheetRenderer&) = delete;
 
-  void setLayout(const SheetLayout& layout) { layout_ = layout; }
+  // A layout other than the last one counts the run again.
+  void setLayout(const SheetLayout& layout);
   const SheetLayout& layout() const { return layout_; }
   void setFeedback(SheetFeedback feedback) { feedback_ = std::move(feedback); }
 
-  // Reads the design, whether it takes data and the rows' count again at
-  // the next layout.
+  // Reads the design, whether it takes data and the run's counts again at
+  // the next layout, even when the project seems unchanged.
   void reset();
 
   // Lays out page `page` and draws its labels into `output`. True only
-  // when the user cancelled; `succeeded` is false when a label could not be
-  // drawn, no row is printable or a field is missing (the user was told).
+  // when the user cancelled (the caller tells the user); `succeeded` is
+  // false when a label could not be drawn, no row is printable or a field
+  // is missing (the user was told).
   bool drawPage(long page, const PageOutput& output, bool& succeeded);
+
+  // How many labels pages first..last of the run hold; 0 when no row is
+  // printable.
+  qint64 labelsOnPages(long first, long last);
 
   // What the last layout found.
   bool hasData() const { return hasData_; }
@@ -98,9 +109,11 @@ class SheetRenderer {
   Project& project_;
   struct RunState;
   RunState& state(Database& db);
-  void setMainEnabled(bool enabled);
+  // The labels of the run: every printable row times its copies, cut at the
+  // last printing position; 0 without data.
+  qint64 runLabels(RunState& run) const;
+  long labelsOnPage(RunState& run, long page) const;
   bool progress(double done, double total, const QString& status);
-  void progressDone();
 
   SheetLayout layout_;
   SheetFeedback feedback_;

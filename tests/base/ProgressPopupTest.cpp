@@ -121,6 +121,37 @@ TEST_F(ProgressPopupTest, CleanUpEndsARunAndPutsThePointerBack) {
   EXPECT_EQ(ProgressPopup::loaded(), nullptr);
 }
 
+// A job may report every label: pending events (the animation, a click) run
+// on the first report, then at most every 50 ms, and on the last; a window
+// whose run ends is gone at once, not when the event loop comes round.
+TEST_F(ProgressPopupTest, EventsRunAtMostEveryFiftyMillisecondsAndAFinishedWindowIsGone) {
+  int delivered = 0;
+  const auto post = [&] { QTimer::singleShot(0, [&] { ++delivered; }); };
+  struct Step {
+    qint64 afterMs;
+    double done;  // of 100
+    bool eventsRun;
+  };
+  const Step steps[] = {
+      {0, 1, true},     // the first report
+      {10, 2, false},   // 10 ms later
+      {30, 3, false},   // 40 ms after the first
+      {20, 4, true},    // 60 ms after the first
+      {49, 5, false},   // 49 ms after the last run
+      {1, 100, true},   // the last report
+  };
+  for (const Step& step : steps) {
+    nowMs += step.afterMs;
+    post();
+    const int before = delivered;
+    ProgressPopup::setProgress(step.done, 100, "");
+    EXPECT_EQ(delivered > before, step.eventsRun) << step.done << " of 100";
+  }
+  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_EQ(ProgressPopup::windowsAlive(), 0);
+  QCoreApplication::processEvents();
+}
+
 TEST_F(ProgressPopupTest, AnimationRunsRowByRowAndPrintsThePercentInWhite) {
   ProgressPopup::setProgress(1, 3, "");
   ProgressPopup* window = ProgressPopup::loaded();

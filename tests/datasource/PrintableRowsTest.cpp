@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Database.h"
 #include "support/ProjectCopy.h"
 
@@ -20,7 +22,7 @@ class PrintableRows : public ::testing::Test {
   }
   QString marks() {
     QString text;
-    const Recordset rs = db.query(R"(SELECT "Print Label", COALESCE("Remove", 0) FROM "DataSource" ORDER BY "Count")");
+    const Recordset rs = db.query(R"(SELECT COALESCE("Print Label", 0), COALESCE("Remove", 0) FROM "DataSource" ORDER BY "Count")");
     for (int r = 0; r < rs.recordCount(); ++r) text += rs.at(r, 0).toString() + rs.at(r, 1).toString() + " ";
     return text.trimmed();
   }
@@ -51,6 +53,36 @@ TEST_F(PrintableRows, TheMarksChooseTheRowsARunReads) {
 
   db.execute(R"(DELETE FROM "DataSource")");
   EXPECT_FALSE(tableHasRows(db, "DataSource"));
+}
+
+// Opening the preview and printing on a scan write a mark only on the rows
+// where it changes; a row that already carries it is not written again.
+TEST_F(PrintableRows, MarksAreWrittenOnlyWhereTheyChange) {
+  db.execute(R"(INSERT INTO "DataSource" VALUES (4, '444', 'Di', NULL, 1))");
+  const auto written = [&](const std::function<void()>& step) {
+    const qint64 before = db.scalar("SELECT total_changes()").toLongLong();
+    step();
+    return db.scalar("SELECT total_changes()").toLongLong() - before;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> step;
+    qint64 rowsWritten;
+    QString marks;
+  };
+  const Step steps[] = {
+      {"only 111", [&] { markOnlyRowsWith(db, "Bar\"code", "111"); }, 1, "10 00 10 01"},
+      {"only 111 again", [&] { markOnlyRowsWith(db, "Bar\"code", "111"); }, 0, "10 00 10 01"},
+      {"every row kept", [&] { keepEveryRow(db); }, 1, "10 00 10 00"},
+      {"every row kept again", [&] { keepEveryRow(db); }, 0, "10 00 10 00"},
+      {"every row marked", [&] { markEveryRow(db); }, 2, "10 10 10 10"},
+      {"every row marked again", [&] { markEveryRow(db); }, 0, "10 10 10 10"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(written(s.step), s.rowsWritten);
+    EXPECT_EQ(marks(), s.marks);
+  }
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ class PrintCommandTest : public test::OutputFixture {
   }
   SheetPreview& open(long page = 1) {
     preview = std::make_unique<SheetPreview>(project.project, view);
-    preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
+    preview->hooks().progress = [this](double done, double total, const QString&) {
+      reported.emplace_back(done, total);
+      return ++progressCalls == cancelAt;
+    };
     preview->hooks().progressDone = [] {};
     preview->prepareSheet();
     preview->pageNumber = page;
@@ -124,9 +127,12 @@ class PrintCommandTest : public test::OutputFixture {
   std::unique_ptr<SheetPreview> preview;
   int progressCalls = 0;
   int cancelAt = -1;
+  // What each progress report said: labels done of the run's labels.
+  std::vector<std::pair<double, double>> reported;
 };
 
-// Each copy is one job of every page; the preview returns to its page.
+// Each copy is one job of every page; the preview stays on its page. One
+// progress counts the labels of every page of every copy.
 TEST_F(PrintCommandTest, CopiesAndPageRanges) {
   rowsOf(10);  // three pages of four labels
   sheet(100, 100, 60, 60, 2, 2);
@@ -138,17 +144,22 @@ TEST_F(PrintCommandTest, CopiesAndPageRanges) {
     long shownPage;
     int documents;
     std::vector<int> labelsPerPage;
+    int runLabels;
   } cases[] = {
-      {"all pages, three copies", "3", PrintOptionsDialog::PageRange::AllPages, "", "", 2, 3, {4, 4, 2}},
-      {"current page", "2", PrintOptionsDialog::PageRange::CurrentPage, "", "", 3, 2, {2}},
-      {"pages 2 to 3", "1", PrintOptionsDialog::PageRange::Pages, "2", "3", 1, 1, {4, 2}},
+      {"all pages, three copies", "3", PrintOptionsDialog::PageRange::AllPages, "", "", 2, 3, {4, 4, 2}, 30},
+      {"current page", "2", PrintOptionsDialog::PageRange::CurrentPage, "", "", 3, 2, {2}, 4},
+      {"pages 2 to 3", "1", PrintOptionsDialog::PageRange::Pages, "2", "3", 1, 1, {4, 2}, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log = {};
     open(c.shownPage);
     answerDialog(c.copies, c.range, c.from, c.to);
+    reported.clear();
     printLabels(*preview, jobs);
+    std::vector<std::pair<double, double>> expected;
+    for (int i = 1; i <= c.runLabels; ++i) expected.emplace_back(i, c.runLabels);
+    EXPECT_EQ(reported, expected);
     ASSERT_EQ(static_cast<int>(log.documents.size()), c.documents);
     for (const auto& document : log.documents) {
       ASSERT_EQ(document.size(), c.labelsPerPage.size());
@@ -179,13 +190,14 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
   sheet(100, 100, 60, 60, 2, 2);
   open();
   answerDialog("3");
-  // Each page reports 4 slots and 4 labels; the preview layout after a copy
-  // reports 8 more. Copy 2 is cancelled on its first page.
+  // Each page reports its four labels; copy 2 is cancelled on its first
+  // page.
   progressCalls = 0;
-  cancelAt = 16 + 8 + 3;
+  cancelAt = 8 + 3;
   printLabels(*preview, jobs);
   EXPECT_EQ(log.endings, QStringList({"ended", "killed"}));
   EXPECT_EQ(log.documents.size(), 2u);
+  EXPECT_EQ(recorder.lastText(), "Operation cancelled");
   // The pages went to the printer without the preview: it still shows its
   // page, every label drawn.
   ASSERT_EQ(preview->labelSlots().size(), 4u);

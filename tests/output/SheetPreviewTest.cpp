@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QPainter>
+#include <QWidget>
+#include <algorithm>
 
 #include "OutputFixture.h"
 #include "output/LabelRenderer.h"
@@ -36,10 +38,12 @@ class SheetTest : public test::OutputFixture {
   }
   // The preview, loaded, with progress reports counted instead of shown.
   SheetPreview& open() {
-    preview = std::make_unique<SheetPreview>(project.project, view);
-    preview->hooks().progress = [this](double, double, const QString&) { return ++progressCalls == cancelAt; };
+    preview = std::make_unique<SheetPreview>(project.project, view, &mainWindow);
+    preview->hooks().progress = [this](double, double, const QString&) {
+      busyWhileDrawing.push_back(!mainWindow.isEnabled());
+      return ++progressCalls == cancelAt;
+    };
     preview->hooks().progressDone = [] {};
-    preview->hooks().setMainWindowEnabled = [this](bool e) { mainEnabled.push_back(e); };
     preview->prepareSheet();
     return *preview;
   }
@@ -68,10 +72,12 @@ class SheetTest : public test::OutputFixture {
     return out;
   }
 
+  // The window the preview sits in, as the main window holds it.
+  QWidget mainWindow;
   std::unique_ptr<SheetPreview> preview;
   int progressCalls = 0;
   int cancelAt = -1;
-  std::vector<bool> mainEnabled;
+  std::vector<bool> busyWhileDrawing;
 };
 
 // Eight rows of three labels, first position 5, ten rows of three copies:
@@ -104,9 +110,10 @@ TEST_F(SheetTest, RunIsSpreadOverPagesFromTheFirstToTheLastPosition) {
   EXPECT_EQ(tags(), expectTags(24, 5, {1, 1, 1, 2, 2, 2, 3, 3}));
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
-  // Every run gives the main window back.
-  ASSERT_FALSE(mainEnabled.empty());
-  EXPECT_TRUE(mainEnabled.back());
+  // The window is busy while labels are drawn, and every run gives it back.
+  ASSERT_FALSE(busyWhileDrawing.empty());
+  EXPECT_EQ(std::count(busyWhileDrawing.begin(), busyWhileDrawing.end(), false), 0);
+  EXPECT_TRUE(mainWindow.isEnabled());
 }
 
 // The run takes the rows marked for printing and not taken out, in Count
@@ -255,7 +262,7 @@ TEST_F(SheetTest, CancelStopsTheRun) {
   open();
   ASSERT_TRUE(layOut(1));
   progressCalls = 0;
-  cancelAt = 6;  // four slot reports, then the second label
+  cancelAt = 2;  // the second label
   bool success = true;
   EXPECT_TRUE(preview->renderPage(1, false, 96, success));
   EXPECT_FALSE(success);
@@ -301,6 +308,30 @@ TEST_F(SheetTest, StaleSlotsGoWithALayoutOfFewerLabels) {
   sheet(100, 100, 60, 60, 2, 2);
   ASSERT_TRUE(layOut(1));
   EXPECT_EQ(preview->labelSlots().size(), 4u);
+}
+
+// A page turn reuses the run's counts only while the project's rows stay as
+// they are: rows another connection adds (an import beside the window) and
+// rows this one changes reach the next page turn.
+TEST_F(SheetTest, PageTurnsSeeRowsChangedSinceTheLastLayout) {
+  design();
+  rows(6);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->lastPage, 2);
+  {
+    Database other;
+    other.open(project.path);
+    other.execute(R"(INSERT INTO "DataSource" ("Count", "Name", "Qty", "Remove", "Print Label"))"
+                  R"( VALUES (7, 'Row7', '1', 0, 1), (8, 'Row8', '1', 0, 1), (9, 'Row9', '1', 0, 1))");
+  }
+  ASSERT_TRUE(layOut(2));
+  EXPECT_EQ(preview->lastPage, 3);
+  EXPECT_EQ(tags(), QStringList({"5", "6", "7", "8"}));
+  db().execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Count" > 4)");
+  ASSERT_TRUE(layOut(1));
+  EXPECT_EQ(preview->lastPage, 1);
 }
 
 // The sheet used last is remembered for new projects.

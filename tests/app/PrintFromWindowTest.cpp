@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AssembledProgram.h"
+#include "base/ProgressPopup.h"
+#include "datasource/DataImport.h"
+#include "output/PrintOptionsDialog.h"
+#include "output/PrintedPages.h"
+#include "output/PrinterMetricsFake.h"
+#include "support/ProjectCopy.h"
+
+namespace lorvane {
+namespace {
+
+// Counts how often a window turns busy or back.
+class EnabledChanges : public QObject {
+ public:
+  explicit EnabledChanges(QWidget* window) { window->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange) ++count;
+    return false;
+  }
+};
+
+// A project file with a label whose barcode shows the "Code" column and
+// `rows` imported rows, on a 12 x 3 sheet.
+QString writeProjectFile(const QTemporaryDir& dir, int rows) {
+  const QString source = dir.filePath("rows.csv");
+  QFile file(source);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Code\n");
+  for (int i = 1; i <= rows; ++i) file.write(QString::asprintf("C%07d\n", i).toLatin1());
+  file.close();
+
+  test::ProjectCopy copy;
+  Database& db = copy.db;
+  db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
+             R"( "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 3000, 1000, 0, '1', 2, 0))");
+  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 0, 1))");
+  db.execute(R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"
+             R"( "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic",)"
+             R"( "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling",)"
+             R"( "Orientation", "Locked") VALUES (2, 1, 150, 40, 2700, 600, 10, 1, 0, '{Code}', 0, 8,)"
+             R"( 'DejaVu Sans', 0, 0, 0, 0, 0, 16777215, 1, 1, 0, 0))");
+  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 1, 2, 1, 1))");
+  db.execute(R"(DELETE FROM "Page Layout")");
+  db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Vertical Spacing", "Horizontal Spacing",)"
+             R"( "Rows", "Cols", "Orientation", "StartLabel", "EndLabel", "Paper Size", "Paper Width",)"
+             R"( "Paper Height") VALUES (340, 350, 340, 850, 12, 3, 0, 1, 9000000, 9, 11906, 16838))");
+  DBConnectionRow connection;
+  connection.DataSource = source;
+  connection.Delimiter = ",";
+  connection.FirstRowFieldNames = true;
+  connection.AutoRefresh = 0;
+  writeConnection(db, connection);
+  QString message;
+  EXPECT_EQ(importRows(&db, ImportProgress::Hidden, message, true, false), ImportResult::Imported)
+      << message.toStdString();
+  copy.project.setDatabase(nullptr);
+  db.close();
+  const QString path = dir.filePath("Labels.tri");
+  EXPECT_TRUE(QFile::copy(copy.path, path));
+  return path;
+}
+
+// The program prints a few hundred rows as a user does: File > Print
+// Preview, Print, OK. One progress window serves the whole print, the
+// window is made busy once for it, and afterwards the window answers the
+// toolbar and its menus again.
+TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  const QString project = writeProjectFile(dir, 300);
+  test::FakePrinters printers;
+  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+  printers.defaultName = "PDF";
+  program.onDialog = [](QDialog& d) {
+    if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+  };
+  MainWindow& frame = program.start(project);
+  const QString pdf = dir.filePath("run.pdf");
+  frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
+
+  program.clickMenu("File", "Print Preview");
+  ASSERT_TRUE(frame.previewMode().active());
+  ASSERT_EQ(frame.pageCountLabel()->text(), "of 9");
+
+  ProgressPopup::resetMostAlive();
+  const int windowsBefore = ProgressPopup::windowsAlive();
+  EnabledChanges busy(&frame);
+  QTest::mouseClick(frame.printButton(), Qt::LeftButton);
+  frame.setPrintJobFactory(nullptr);
+
+  EXPECT_EQ(ProgressPopup::mostAlive(), windowsBefore + 1);
+  EXPECT_EQ(ProgressPopup::windowsAlive(), 0);
+  EXPECT_EQ(busy.count, 2);  // busy once, and back
+  EXPECT_TRUE(frame.isEnabled());
+  EXPECT_EQ(test::RenderPdf(pdf, 30, dir.filePath("page")).size(), 9u);
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+
+  // The toolbar answers: the next page, then back to the designer.
+  QTest::mouseClick(frame.nextPageButton(), Qt::LeftButton);
+  EXPECT_EQ(frame.pageBox()->text(), "2");
+  QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+  EXPECT_FALSE(frame.previewMode().active());
+  // And so do the menus.
+  program.clickMenu("Edit", "Units in Inch", "Units");
+  EXPECT_EQ(frame.viewSettings().unitName(), "in");
+}
+
+}  // namespace
+}  // namespace lorvane
