@@ -4,7 +4,6 @@
 
 #include "ImportFixture.h"
 #include "datasource/Workbook.h"
-#include "datasource/XlsCells.h"
 
 namespace lorvane {
 namespace {
@@ -136,21 +135,21 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   EXPECT_EQ(rows().size(), 3);
 }
 
-// The workbook's own records alone give every text, also those cut where
-// the shared texts run on into the next record.
-TEST(XlsCellsTest, TextsAreReadFromTheRecordsThemselves) {
+// Every text, also those cut where the shared texts run on into the next
+// record of the file.
+TEST(XlsWorkbookTest, SharedTextsRunningOnIntoContinuationsAreWhole) {
   for (const QString& name : QStringList{"gnumeric-texts.xls", "libreoffice-texts.xls"}) {
     SCOPED_TRACE(name.toStdString());
-    const QString path = kProducers + name;
-    const XlsSheetCells cells = XlsCellReader(path).sheetCells(Workbook::open(path)->sheetNames().value(0));
+    const auto book = Workbook::open(kProducers + name);
+    const auto records = book->sheet(book->sheetNames().value(0), false);
     const std::vector<QStringList> expected = readExport(name + ".csv");
     ASSERT_EQ(expected.size(), 701u);
-    for (size_t r = 0; r < expected.size(); ++r)
-      for (int c = 1; c <= 2; ++c) {
-        const auto cell = cells.find({static_cast<int>(r), c});
-        ASSERT_NE(cell, cells.end()) << r << "," << c;
-        EXPECT_EQ(cell->second.text, expected[r][c]) << r << "," << c;
-      }
+    QStringList values;
+    for (size_t r = 0; r < expected.size(); ++r) {
+      ASSERT_TRUE(records->next(values)) << r;
+      EXPECT_EQ(values.mid(1, 2), expected[r].mid(1, 2)) << r;
+    }
+    EXPECT_FALSE(records->next(values));
   }
 }
 
