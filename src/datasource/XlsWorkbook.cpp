@@ -156,7 +156,8 @@ class XlsBook {
   // A number as the cell shows it: a date or time when its format is one.
   QString numberText(double value, int style) const {
     if (style >= 0 && style < static_cast<int>(dateStyles.size()) && dateStyles[static_cast<size_t>(style)]) {
-      const double serial = from1904 ? value + 1462 : value;
+      // A time of day alone reads the same in both date systems.
+      const double serial = from1904 && value >= 1 ? value + 1462 : value;
       if (serial >= 0 && serial < kLastSerialDay) return serialDateText(serial);
     }
     return formatNumber(value);
