@@ -158,14 +158,20 @@ qsizetype TextReader::nextBreak() const {
 }
 
 QString TextReader::text(bool shortLength) {
+  QString out;
+  appendText(out, shortLength);
+  return out;
+}
+
+void TextReader::appendText(QString& out, bool shortLength) {
   qsizetype count = shortLength ? r_.u8(pos_) : r_.u16(pos_);
   pos_ += shortLength ? 1 : 2;
   if (codePage_) {
     // Bytes in the code page; a continuation adds nothing of its own.
     if (pos_ + count > r_.size()) r_.cutShort();
-    const QString out = codePage_->decode(r_.data.sliced(pos_, count));
+    out += codePage_->decode(r_.data.sliced(pos_, count));
     pos_ += count;
-    return out;
+    return;
   }
   const quint8 flags = r_.u8(pos_++);
   const quint16 runs = (flags & 0x08) ? r_.u16(pos_) : 0;
@@ -173,8 +179,6 @@ QString TextReader::text(bool shortLength) {
   const quint32 extra = (flags & 0x04) ? r_.u32(pos_) : 0;
   if (flags & 0x04) pos_ += 4;
   bool wide = flags & 0x01;
-  QString out;
-  if (count > 0) out.reserve(std::min(count, r_.size()));
   while (count > 0) {
     // The characters up to the next continuation.
     const qsizetype end = nextBreak();
@@ -195,7 +199,6 @@ QString TextReader::text(bool shortLength) {
     }
   }
   pos_ += 4 * qsizetype(runs) + qsizetype(extra);
-  return out;
 }
 
 double rkNumber(quint32 rk) {

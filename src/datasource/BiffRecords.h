@@ -109,6 +109,8 @@ class TextReader {
   // A text with a 16-bit length (8-bit with `shortLength`), skipping the
   // rich-text runs and phonetic data of BIFF8 texts.
   QString text(bool shortLength = false);
+  // The same text appended to `out`.
+  void appendText(QString& out, bool shortLength = false);
   qsizetype position() const { return pos_; }
   bool atEnd() const { return pos_ >= r_.size(); }
 

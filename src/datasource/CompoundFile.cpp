@@ -67,6 +67,13 @@ CompoundFile::CompoundFile(QByteArray file) : data_(std::move(file)) {
     for (qsizetype i = 0; i < perSector - 1; ++i) list(u32(data_, at + 4 * i));
     s = u32(data_, at + 4 * (perSector - 1));
   }
+  // A sector listed twice would describe two parts of the file at once.
+  std::vector<bool> listed(static_cast<size_t>(sectorCount()), false);
+  for (const quint32 s : fatSectors) {
+    if (s >= listed.size()) continue;
+    if (listed[s]) damaged("its allocation table lists the same sector more than once.");
+    listed[s] = true;
+  }
   fat_.assign(static_cast<size_t>(sectorCount()), kNoEntry);
   for (size_t k = 0; k < fatSectors.size(); ++k) {
     const qsizetype at = (qsizetype(fatSectors[k]) + 1) * sectorSize_;

@@ -169,7 +169,13 @@ class XlsBook {
   std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
   bool from1904 = false;
   std::vector<SheetEntry> sheets;
-  std::vector<QString> strings;
+  // The shared texts, one after another: text i runs from sharedStarts[i]
+  // to sharedStarts[i + 1].
+  QString sharedText;
+  std::vector<qsizetype> sharedStarts{0};
+
+  qsizetype sharedCount() const { return static_cast<qsizetype>(sharedStarts.size()) - 1; }
+  QString shared(qsizetype i) const { return sharedText.mid(sharedStarts[i], sharedStarts[i + 1] - sharedStarts[i]); }
   std::vector<bool> dateStyles;  // by style (XF) index
 
  private:
@@ -242,9 +248,12 @@ class XlsBook {
   void readSharedTexts(const Record& r) {
     const quint32 unique = r.u32(4);
     TextReader texts(r, 8, nullptr);
-    strings.reserve(std::min<size_t>(unique, static_cast<size_t>(r.size() / 3)));
+    sharedStarts.reserve(std::min<size_t>(unique, static_cast<size_t>(r.size() / 3)) + 1);
     try {
-      for (quint32 i = 0; i < unique && !texts.atEnd(); ++i) strings.push_back(texts.text());
+      for (quint32 i = 0; i < unique && !texts.atEnd(); ++i) {
+        texts.appendText(sharedText);
+        sharedStarts.push_back(sharedText.size());
+      }
     } catch (const AppError&) {
       damaged("its shared texts are cut short.");
     }
@@ -258,6 +267,7 @@ struct Cell {
   int row = 0, col = 0;
   Kind kind = Kind::Text;
   QString text;  // texts, True/False, errors
+  qsizetype shared = -1, sharedLength = 0;  // a shared text, by its index
   double number = 0;
   int style = 0;
   QString problem;  // why it cannot be read; empty for the plain message
@@ -267,7 +277,9 @@ struct Cell {
   enum class Check { None, Reference, Shared } check = Check::None;
   std::pair<int, int> key;
 
-  bool holdsValue() const { return kind == Kind::Number || (kind == Kind::Text && !text.isEmpty()); }
+  bool holdsValue() const {
+    return kind == Kind::Number || (kind == Kind::Text && (shared >= 0 ? sharedLength > 0 : !text.isEmpty()));
+  }
 };
 
 bool isCellRecord(quint16 type) {
@@ -373,8 +385,12 @@ class SheetCells {
       case kLabelSst: {
         const quint32 index = r_.u32(6);
         c.plainText = true;
-        if (index < book_.strings.size()) c.text = book_.strings[index];
-        else c.kind = Cell::Kind::Unreadable;
+        if (index < book_.sharedCount()) {
+          c.shared = index;
+          c.sharedLength = book_.sharedStarts[index + 1] - book_.sharedStarts[index];
+        } else {
+          c.kind = Cell::Kind::Unreadable;
+        }
         break;
       }
       case kBoolErr: {
@@ -529,7 +545,8 @@ class XlsSheetRecords : public SourceRecords {
 
  private:
   QString textOf(const Cell& c) const {
-    return c.kind == Cell::Kind::Number ? book_.numberText(c.number, c.style) : c.text;
+    if (c.kind == Cell::Kind::Number) return book_.numberText(c.number, c.style);
+    return c.shared >= 0 ? book_.shared(c.shared) : c.text;
   }
 
   // Finds the used range and whether the rows come in order; refuses the
