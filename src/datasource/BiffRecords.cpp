@@ -115,34 +115,39 @@ void RecordReader::endedEarly() const {
 }
 
 bool RecordReader::next(Record& r) {
-  if (pos_ >= stream_.size()) return false;
-  auto header = [this](qsizetype at, quint16* type, qsizetype* length) {
-    if (at + 4 > stream_.size()) endedEarly();
-    *type = qFromLittleEndian<quint16>(stream_.constData() + at);
-    *length = qFromLittleEndian<quint16>(stream_.constData() + at + 2);
-    if (at + 4 + *length > stream_.size()) endedEarly();
+  const qsizetype size = stream_.size();
+  if (pos_ >= size) return false;
+  // A record's type and length; the whole record must lie in the stream.
+  auto header = [this, size](qsizetype at, quint16* type, qsizetype* length) {
+    if (at + 4 > size) endedEarly();
+    const QByteArrayView head = stream_.sliced(at, 4);
+    *type = static_cast<quint16>(quint8(head[0]) | (quint8(head[1]) << 8));
+    *length = quint8(head[2]) | (quint8(head[3]) << 8);
+    if (at + 4 + *length > size) endedEarly();
   };
   qsizetype length = 0;
   header(pos_, &r.type, &length);
   r.where = &where_;
   r.breaks.clear();
-  r.data = QByteArrayView(stream_.constData() + pos_ + 4, length);
+  r.data = stream_.sliced(pos_ + 4, length);
   pos_ += 4 + length;
   // Only texts run on into continuations; other records' continuations
   // (drawings and the like) are passed over as records of their own.
   const bool joins = r.type == kSst || r.type == kString || r.type == kLabel || r.type == kRString;
   if (!joins) return true;
   bool first = true;
-  while (pos_ + 4 <= stream_.size() && qFromLittleEndian<quint16>(stream_.constData() + pos_) == kContinue) {
+  for (;;) {
     quint16 type = 0;
+    if (pos_ + 4 > size) break;
     header(pos_, &type, &length);
+    if (type != kContinue) break;
     if (first) {
       joined_.clear();
       joined_.append(r.data.data(), r.data.size());
       first = false;
     }
     r.breaks.push_back(joined_.size());
-    joined_.append(stream_.constData() + pos_ + 4, length);
+    joined_.append(stream_.sliced(pos_ + 4, length));
     pos_ += 4 + length;
   }
   if (!first) r.data = QByteArrayView(joined_);

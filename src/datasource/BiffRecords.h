@@ -90,7 +90,7 @@ class RecordReader {
   const QString& where() const { return where_; }
 
  private:
-  const QByteArray& stream_;
+  QByteArrayView stream_;
   qsizetype pos_;
   QString where_;
   QString damage_;

@@ -142,7 +142,7 @@ class XlsBook {
     if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
     if (file.size() > kMaxFileBytes)
       fail(QString("The workbook is too large to import: it is larger than %1 MB.").arg(kMaxFileBytes / (1024 * 1024)));
-    const CompoundFile compound(file.read(kMaxFileBytes));
+    const CompoundFile compound(file.read(file.size()));
     file.close();
     // A file that holds both formats is read by the newer one.
     const bool newer = compound.hasStream("Workbook");
@@ -482,10 +482,13 @@ class SheetCells {
   std::map<std::pair<int, int>, QByteArray> sharedTokens_;
 };
 
-[[noreturn]] void unreadable(const QString& sheet, const Cell& c) {
+// An Excel 5.0/95 cell this reader cannot read may still open in a
+// program that saves it again in the newer format.
+[[noreturn]] void unreadable(const QString& sheet, const Cell& c, bool biff8) {
   const QString cell = sheet + "!" + columnLetters(c.col + 1) + QString::number(c.row + 1);
   if (!c.problem.isEmpty()) fail("The workbook cannot be imported: the cell " + cell + " " + c.problem + ".");
-  fail("The workbook cannot be imported: the value of the cell " + cell + " cannot be read.");
+  fail("The workbook cannot be imported: the value of the cell " + cell + " cannot be read." +
+       (biff8 ? "" : " Save the workbook as .xlsx and choose that file."));
 }
 
 // The used range of a sheet as records: every row from the first that
@@ -603,7 +606,7 @@ class XlsSheetRecords : public SourceRecords {
         refuse(f);
       }
     }
-    if (problem) unreadable(sheet_.name, *problem);
+    if (problem) unreadable(sheet_.name, *problem, book_.biff8);
   }
 
   const XlsBook& book_;

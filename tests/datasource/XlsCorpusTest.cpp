@@ -43,7 +43,7 @@ QString readWhole(const QString& path, int* rows) {
 TEST(XlsCorpusTest, DamagedWorkbooksEndInValuesOrAMessage) {
   const QStringList files = QDir(kCorpus).entryList({"*.xls"}, QDir::Files, QDir::Name);
   ASSERT_GE(files.size(), 300);
-  const double before = peakMegabytes();
+  [[maybe_unused]] const double before = peakMegabytes();
   int read = 0, refused = 0, rows = 0;
   for (const QString& name : files) {
     SCOPED_TRACE(name.toStdString());

@@ -24,7 +24,7 @@ TEST(XlsWorkbookTest, LargeHostileWorkbooksStayWithinTheirSize) {
   QTemporaryDir dir;
   QFile seed(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/gnumeric.xls"));
   ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-  const double before = peakMegabytes();
+  [[maybe_unused]] const double before = peakMegabytes();
 
   // 4 MB of list sectors that name one allocation sector a million times.
   const QString amplified = dir.filePath("amplified.xls");
