@@ -186,6 +186,7 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
     const char* shown;  // the CSV export
     Columns only;       // the columns compared; all when empty
     Columns except;     // columns not compared
+    std::map<QString, QString> shownOtherwise = {};  // cells the export shows wrongly, and what they hold
   };
   // LibreOffice shows booleans as 1 and 0, and its own code for an
   // impossible square root (stored as #VALUE!).
@@ -200,7 +201,8 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
       {"gnumeric-97.xls", "Labels", "gnumeric-97-Labels.csv", {}, {}},
       {"gnumeric-95.xls", "Data", "gnumeric-95-Data.csv", {}, {"Name"}},
       {"gnumeric-95.xls", "Data", "gnumeric-95-Data.lo.csv", texts, {}},
-      {"gnumeric-95.xls", "Long", "gnumeric-95-Long.csv", {}, {}},
+      {"gnumeric-95.xls", "Long", "gnumeric-95-Long.csv", {}, {},
+       {{"Bold and italic ÅëëçíéêÜ", "Bold and italic Ελληνικά"}}},
       {"gnumeric-95.xls", "Labels", "gnumeric-95-Labels.csv", {}, {}},
       {"gnumeric-95-japanese.xls", "Data", "gnumeric-95-japanese-Data.csv", {}, {"Name", "Euro"}},
       {"gnumeric-95-japanese.xls", "Data", "gnumeric-95-japanese-Data.lo.csv", {"Code", "Name", "Euro", "Note"}, {}},
@@ -247,6 +249,7 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
         const QString& name = header[col];
         if (c.except.count(name) || (!c.only.empty() && !c.only.count(name))) continue;
         QString shown = expected[static_cast<size_t>(r + 1)].value(col);
+        if (const auto other = c.shownOtherwise.find(shown); other != c.shownOtherwise.end()) shown = other->second;
         if (libreOffice && booleans.count(name)) shown = shown == "1" ? "True" : shown == "0" ? "False" : shown;
         if (libreOffice && shown == "Err:502") shown = "#VALUE!";
         shown = asImported(shown).trimmed().left(255);

@@ -4,8 +4,8 @@
 xls_workbooks.py FOLDER writes into FOLDER:
 - source.xlsx: the sheets Data (texts in Greek, Cyrillic and Japanese,
   currency, numbers, formulas giving numbers, booleans and errors, booleans,
-  dates, times, date-times, percentages, a text over two lines), Long (one
-  text of 17,550 characters) and Labels (formulas giving texts and an empty
+  dates, times, date-times, percentages, a text over two lines), Long (a
+  text of 17,550 characters and one with formatting runs) and Labels (formulas giving texts and an empty
   text), with every formula's result stored, for Gnumeric and LibreOffice
   to save as .xls;
 - source-1904.xlsx: its Data sheet alone in the 1904 date system;
@@ -68,6 +68,10 @@ def write_xlsx(path, date_1904, all_sheets):
         long.write_row(0, 0, ["Text", "Size"])
         long.write_string(1, 0, LONG_TEXT)
         long.write_number(1, 1, len(LONG_TEXT))
+        # A text in two formats, kept with its formatting runs.
+        long.write_rich_string(2, 0, book.add_format({"bold": True}), "Bold", " and ",
+                               book.add_format({"italic": True}), "italic Ελληνικά")
+        long.write_number(2, 1, len("Bold and italic Ελληνικά"))
         labels = book.add_worksheet("Labels")
         labels.write_row(0, 0, ["Code", "Label", "Empty", "Shown"])
         for i, (code, name, *_) in enumerate(ROWS):
