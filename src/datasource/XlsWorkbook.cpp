@@ -169,6 +169,7 @@ class XlsBook {
   std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
   bool from1904 = false;
   std::vector<SheetEntry> sheets;
+  std::vector<bool> dateStyles;  // by style (XF) index
   // The shared texts, one after another: text i runs from sharedStarts[i]
   // to sharedStarts[i + 1].
   QString sharedText;
@@ -176,7 +177,6 @@ class XlsBook {
 
   qsizetype sharedCount() const { return static_cast<qsizetype>(sharedStarts.size()) - 1; }
   QString shared(qsizetype i) const { return sharedText.mid(sharedStarts[i], sharedStarts[i + 1] - sharedStarts[i]); }
-  std::vector<bool> dateStyles;  // by style (XF) index
 
  private:
   void readGlobals() {
@@ -189,8 +189,9 @@ class XlsBook {
       fail("The workbook is in a format older than Excel 5.0 and cannot be read. Save the workbook as .xlsx and "
            "choose that file.");
     int codePageNumber = 1252;
-    std::vector<std::pair<QByteArray, quint32>> rawNames;     // BIFF5: decoded once the code page is known
-    std::vector<std::pair<int, QByteArray>> rawFormats;       // BIFF5
+    // Excel 5.0/95 sheet names and formats, read once the code page is known.
+    std::vector<std::pair<QByteArray, quint32>> rawNames;
+    std::vector<std::pair<int, QByteArray>> rawFormats;
     std::map<int, QString> formats;
     std::vector<int> styleFormats;
     bool ended = false;
@@ -285,8 +286,7 @@ struct Cell {
 bool isCellRecord(quint16 type) {
   switch (type) {
     case kFormula: case kNumber: case kRk: case kMulRk: case kLabel: case kLabelSst: case kRString: case kBoolErr:
-    case 0x0201:  // blank
-    case 0x00BE:  // several blanks
+    case kBlank: case kMulBlank:
       return true;
     default: return false;
   }
@@ -345,8 +345,10 @@ class SheetCells {
         }
       }
       if (r_.type == kSharedFormula) {
-        if (book_.biff8 && r_.size() >= 10)
-          sharedTokens_[{r_.u16(0), r_.u8(4)}] = r_.data.sliced(10, std::min<qsizetype>(r_.u16(8), r_.size() - 10)).toByteArray();
+        if (book_.biff8 && r_.size() >= 10) {
+          const qsizetype length = std::min<qsizetype>(r_.u16(8), r_.size() - 10);
+          sharedTokens_[{r_.u16(0), r_.u8(4)}] = r_.data.sliced(10, length).toByteArray();
+        }
         continue;
       }
       if (!isCellRecord(r_.type)) continue;
@@ -372,7 +374,7 @@ class SheetCells {
       mulEnd_ = 4 + (r_.size() - 6) / 6 * 6;
       return false;
     }
-    if (r_.type == 0x0201 || r_.type == 0x00BE) return false;
+    if (r_.type == kBlank || r_.type == kMulBlank) return false;
     c.style = r_.u16(4);
     switch (r_.type) {
       case kNumber: setNumber(c, r_.f64(6)); break;

@@ -231,8 +231,9 @@ QByteArray XlsCompoundFile(QByteArray stream) {
   for (quint32 i = first; i < first + sectors - 1; ++i) put32(fat, i + 1);
   put32(fat, kEnd);
   while (fat.size() < fatSectors * 512) put32(fat, kFree);
-  QByteArray directory = directoryEntry("Root Entry", 5, 1, kEnd, 0) + directoryEntry("Workbook", 2, kFree, first, size) +
-                         directoryEntry("", 0, kFree, 0, 0) + directoryEntry("", 0, kFree, 0, 0);
+  QByteArray directory = directoryEntry("Root Entry", 5, 1, kEnd, 0) +
+                         directoryEntry("Workbook", 2, kFree, first, size) + directoryEntry("", 0, kFree, 0, 0) +
+                         directoryEntry("", 0, kFree, 0, 0);
   return header + fat + directory + stream;
 }
 
