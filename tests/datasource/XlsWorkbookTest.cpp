@@ -55,5 +55,41 @@ TEST(XlsWorkbookTest, LargeHostileWorkbooksStayWithinTheirSize) {
 #endif
 }
 
+// What the user reads for files of the damaged-workbook corpus.
+TEST(XlsWorkbookTest, DamagedWorkbooksSayWhatIsWrong) {
+  const QString corpus = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/xls-corpus/");
+  const QString asXlsx = " Save the workbook as .xlsx and choose that file.";
+  const struct {
+    const char* file;
+    QString message;
+  } cases[] = {
+      {"gnumeric--bof0-0-400.xls", "The workbook is in a format older than Excel 5.0 and cannot be read." + asXlsx},
+      {"gnumeric-95-japanese--codepage0-0-270f.xls",
+       "The workbook cannot be imported: its texts are written in the code page 9999, which cannot be read here." +
+           asXlsx},
+      {"gnumeric--labelsst0-2-ffff.xls",
+       "The workbook cannot be imported: the cell source.csv!CRXP1 lies beyond the last column (IV) a sheet of this "
+       "workbook can have."},
+      {"gnumeric-95-japanese--number0-6-7ff8000000000000.xls",
+       "The workbook cannot be imported: the value of the cell Data!C2 cannot be read." + asXlsx},
+      {"gnumeric--sst0-8-ffff.xls", "The workbook is damaged: its shared texts are cut short."},
+      {"gnumeric--directory-loops.xls",
+       "The workbook is damaged: its directory cannot be read (its sectors run in a loop)."},
+      {"gnumeric-95--chain-0-end.xls",
+       "The workbook is damaged: its list of sheets cannot be read (it ends before its stated size)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QString message;
+    try {
+      const auto book = Workbook::open(corpus + c.file);
+      for (const QString& sheet : book->sheetNames()) book->sheet(sheet, true);
+    } catch (const AppError& e) {
+      message = e.description();
+    }
+    EXPECT_EQ(message, c.message);
+  }
+}
+
 }  // namespace
 }  // namespace lorvane
