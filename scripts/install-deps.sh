@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzint-dev libsqlite3-dev
   mdbtools-dev unixodbc-dev
-  libfreexl-dev libminizip-dev libmagick++-dev
+  libminizip-dev libmagick++-dev
   libcurl4-openssl-dev
   # the running program: the SVG icon, TIFF, WebP and other pictures, fonts,
   # and xdg-open for help and web pages

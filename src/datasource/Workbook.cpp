@@ -1,6 +1,5 @@
 #include "datasource/Workbook.h"
 
-#include <freexl.h>
 #include <unzip.h>
 
 #include <QDate>
@@ -18,7 +17,7 @@
 
 #include "datasource/SheetValues.h"
 #include "datasource/SourceFile.h"
-#include "datasource/XlsCells.h"
+#include "datasource/XlsWorkbook.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 
@@ -32,71 +31,7 @@ namespace {
 // cells stay well below it; a file made to unpack without end does not.
 constexpr qsizetype kMaxPartBytes = 256 * 1024 * 1024;
 
-// The cells of one worksheet that hold a value, by row and column (both
-// from 1), and the box around them.
-struct SheetGrid {
-  std::map<int, std::map<int, QString>> rows;
-  int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
-
-  // A cell without a value, or with an empty one, holds no data: it does
-  // not widen or lengthen the used range.
-  void set(int row, int col, const QString& value) {
-    if (row < 1 || col < 1 || value.isEmpty()) return;
-    rows[row][col] = value;
-    if (firstRow == 0 || row < firstRow) firstRow = row;
-    if (row > lastRow) lastRow = row;
-    if (firstCol == 0 || col < firstCol) firstCol = col;
-    if (col > lastCol) lastCol = col;
-  }
-  bool empty() const { return rows.empty(); }
-};
-
 QString positionalName(int index) { return "F" + QString::number(index + 1); }
-
-// The used range of a sheet as records: every row from the first used one
-// to the last, blank rows in between included.
-class GridRecords : public SourceRecords {
- public:
-  GridRecords(SheetGrid grid, bool firstRowNames, int maxColumns) : grid_(std::move(grid)) {
-    if (grid_.empty()) return;
-    width_ = grid_.lastCol - grid_.firstCol + 1;
-    if (maxColumns > 0) width_ = std::min(width_, maxColumns);
-    row_ = grid_.firstRow;
-    for (int i = 0; i < width_; ++i) names_ << positionalName(i);
-    if (firstRowNames) {
-      const QStringList header = cells(row_++);
-      for (int i = 0; i < width_; ++i)
-        if (!header[i].isEmpty()) names_[i] = header[i];
-    }
-  }
-
-  QStringList fieldNames() const override { return names_; }
-
-  bool next(QStringList& values) override {
-    if (grid_.empty() || row_ > grid_.lastRow) return false;
-    values = cells(row_++);
-    return true;
-  }
-
- private:
-  QStringList cells(int row) const {
-    QStringList values;
-    values.reserve(width_);
-    for (int i = 0; i < width_; ++i) values << QString();
-    const auto it = grid_.rows.find(row);
-    if (it != grid_.rows.end())
-      for (const auto& [col, value] : it->second) {
-        if (col - grid_.firstCol >= width_) break;
-        values[col - grid_.firstCol] = value;
-      }
-    return values;
-  }
-
-  SheetGrid grid_;
-  QStringList names_;
-  int width_ = 0;
-  int row_ = 0;
-};
 
 // Names compared the way a sheet named in the settings is matched: case
 // ignored, apostrophes and double quotes dropped.
@@ -1014,94 +949,6 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
   fail("The workbook is damaged: " + part_ + " cannot be read (it ends inside a row).");
 }
 
-// --- .xls ------------------------------------------------------------------
-
-class XlsWorkbook : public Workbook {
- public:
-  explicit XlsWorkbook(const QString& path) : cells_(path) {
-    if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_)
-      fail("The file " + path + " is not a workbook that can be read.");
-    unsigned int password = 0;
-    if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
-      fail("The workbook is protected by a password and cannot be read.");
-    unsigned int count = 0;
-    freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned short i = 0; i < count; ++i) {
-      const char* name = nullptr;
-      if (freexl_get_worksheet_name(handle_, i, &name) != FREEXL_OK || !name) continue;
-      names_ << QString::fromUtf8(name);
-      indexes_.push_back(i);
-    }
-  }
-  ~XlsWorkbook() override {
-    if (handle_) freexl_close(handle_);
-  }
-  XlsWorkbook(const XlsWorkbook&) = delete;
-  XlsWorkbook& operator=(const XlsWorkbook&) = delete;
-
-  QStringList sheetNames() const override { return names_; }
-
-  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns, bool) override {
-    const int index = findSheet(name);
-    if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
-    if (freexl_select_active_worksheet(handle_, indexes_[static_cast<size_t>(index)]) != FREEXL_OK)
-      fail("The workbook is damaged: the sheet '" + names_[index] + "' cannot be read.");
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-      fail("The workbook is damaged: the sheet '" + names_[index] + "' cannot be read.");
-    const QString& sheetName = names_[index];
-    SheetGrid grid;
-    for (unsigned int r = 0; r < rows; ++r) {
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) unreadable(sheetName, r, c);
-        grid.set(static_cast<int>(r) + 1, c + 1, cellText(cell));
-      }
-    }
-    // Formula results, and texts the general reader leaves out, come from
-    // the workbook's own records.
-    for (const auto& [at, cell] : cells_.sheetCells(sheetName)) {
-      const int row = at.first + 1, col = at.second + 1;
-      const auto line = grid.rows.find(row);
-      if (!cell.formula && line != grid.rows.end() && line->second.count(col)) continue;
-      if (!cell.readable) unreadable(sheetName, at.first, at.second, cell.problem);
-      if (cell.formula && line != grid.rows.end()) line->second.erase(col);
-      grid.set(row, col, cell.text);
-    }
-    return std::make_unique<GridRecords>(std::move(grid), firstRowNames, maxColumns);
-  }
-
- private:
-  [[noreturn]] static void unreadable(const QString& sheet, unsigned row, unsigned col, const QString& problem = {}) {
-    const QString cell = sheet + "!" + columnLetters(int(col) + 1) + QString::number(row + 1);
-    if (!problem.isEmpty()) fail("The workbook cannot be imported: the cell " + cell + " " + problem + ".");
-    fail("The workbook cannot be imported: the value of the cell " + cell + " cannot be read.");
-  }
-
-  static QString cellText(const FreeXL_CellValue& cell) {
-    switch (cell.type) {
-      case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-      case FREEXL_CELL_DOUBLE:
-        return formatNumber(cell.value.double_value);
-      case FREEXL_CELL_TEXT:
-      case FREEXL_CELL_SST_TEXT:
-      case FREEXL_CELL_DATE:
-      case FREEXL_CELL_DATETIME:
-      case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QStringLiteral("");
-      default:
-        return {};
-    }
-  }
-
-  XlsCellReader cells_;
-  const void* handle_ = nullptr;
-  QStringList names_;
-  std::vector<unsigned short> indexes_;
-};
-
 }  // namespace
 
 int Workbook::findSheet(const QString& name) const {
@@ -1123,7 +970,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path) {
   const QByteArray head = file.read(8);
   file.close();
   if (head.startsWith("PK\x03\x04")) return std::make_unique<XlsxWorkbook>(path);
-  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return std::make_unique<XlsWorkbook>(path);
+  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return openXlsWorkbook(path);
   fail("The file " + path + " is not a workbook that can be read.");
 }
 

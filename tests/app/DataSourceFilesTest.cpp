@@ -98,6 +98,28 @@ TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
   EXPECT_EQ(book[0], QString::fromUtf8("LV000001|Ångström, Björn 1|1.583|4|6.332|LV000001-4|True|#DIV/0!|plain"));
   EXPECT_EQ(book[4], "LV000005|Last|-3.25|10|-10.8333|last|True|LV000005LV000005|end");
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+
+  // An Excel 5.0/95 workbook Gnumeric wrote in the Greek code page: its
+  // texts, currency, booleans, errors, dates and times.
+  QStringList sheets;
+  recorder.onDialog = [&](QDialog& d) {
+    auto& c = dynamic_cast<DataSourceDialog&>(d);
+    clickTab(c.sourceTypeTabs(), 1);
+    recorder.fileNames.push_back(kProducers + "gnumeric-95.xls");
+    click(c.browseWorkbookButton());
+    for (int i = 0; i < c.sheetBox()->count(); ++i) sheets << c.sheetBox()->itemText(i);
+    c.sheetBox()->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(c.sheetBox(), &down);
+    click(c.okButton());
+  };
+  connection->trigger();
+  EXPECT_EQ(sheets, (QStringList{"Data", "Long", "Labels"}));
+  const QStringList older = importedRows(fixture.project());
+  ASSERT_EQ(older.size(), 3) << recorder.texts().join('\n').toStdString();
+  EXPECT_EQ(older[0], QString::fromUtf8("LV1|Ελληνικά|1.5|2.25|4|6|True|#DIV/0!|True|2024-01-15|12:30:00|"
+                                        "2024-02-29 08:05:09|0.125|plain"));
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
   fixture.frame().shutDown();
 }
 

@@ -1,10 +1,12 @@
 // Workbooks and text files written by the programs people use, imported and
 // compared cell by cell with that program's own CSV export of the same sheet.
 #include <QFile>
+#include <QRegularExpression>
+#include <set>
 
 #include "ImportFixture.h"
+#include "datasource/CompoundFile.h"
 #include "datasource/Workbook.h"
-#include "datasource/XlsCells.h"
 
 namespace lorvane {
 namespace {
@@ -136,22 +138,160 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   EXPECT_EQ(rows().size(), 3);
 }
 
-// The workbook's own records alone give every text, also those cut where
-// the shared texts run on into the next record.
-TEST(XlsCellsTest, TextsAreReadFromTheRecordsThemselves) {
+// Every text, also those cut where the shared texts run on into the next
+// record of the file.
+TEST(XlsWorkbookTest, SharedTextsRunningOnIntoContinuationsAreWhole) {
   for (const QString& name : QStringList{"gnumeric-texts.xls", "libreoffice-texts.xls"}) {
     SCOPED_TRACE(name.toStdString());
-    const QString path = kProducers + name;
-    const XlsSheetCells cells = XlsCellReader(path).sheetCells(Workbook::open(path)->sheetNames().value(0));
+    const auto book = Workbook::open(kProducers + name);
+    const auto records = book->sheet(book->sheetNames().value(0), false);
     const std::vector<QStringList> expected = readExport(name + ".csv");
     ASSERT_EQ(expected.size(), 701u);
-    for (size_t r = 0; r < expected.size(); ++r)
-      for (int c = 1; c <= 2; ++c) {
-        const auto cell = cells.find({static_cast<int>(r), c});
-        ASSERT_NE(cell, cells.end()) << r << "," << c;
-        EXPECT_EQ(cell->second.text, expected[r][c]) << r << "," << c;
-      }
+    QStringList values;
+    for (size_t r = 0; r < expected.size(); ++r) {
+      ASSERT_TRUE(records->next(values)) << r;
+      EXPECT_EQ(values.mid(1, 2), expected[r].mid(1, 2)) << r;
+    }
+    EXPECT_FALSE(records->next(values));
   }
+}
+
+// What a producer's CSV shows, written as the import writes the same
+// value: a number shown with a currency sign, thousands separators or as a
+// percentage as the number itself, a Unicode minus as '-', a time of day
+// on the 24-hour clock, TRUE and FALSE as True and False.
+QString asImported(QString shown) {
+  shown.replace(QChar(0x2212), '-');
+  static const QRegularExpression money(R"(^(-?)\$?([0-9,]+(\.[0-9]+)?)( €)?$)");
+  static const QRegularExpression share(R"(^(-?[0-9.]+)%$)");
+  static const QRegularExpression clock(R"(^(\d\d):(\d\d):(\d\d) (AM|PM)$)");
+  if (const auto m = money.match(shown); m.hasMatch()) return m.captured(1) + m.captured(2).remove(',');
+  if (const auto m = share.match(shown); m.hasMatch()) return QString::number(m.captured(1).toDouble() / 100, 'g', 15);
+  if (const auto m = clock.match(shown); m.hasMatch()) {
+    const int hour = m.captured(1).toInt() % 12 + (m.captured(4) == "PM" ? 12 : 0);
+    return QString("%1:%2:%3").arg(hour, 2, 10, QChar('0')).arg(m.captured(2), m.captured(3));
+  }
+  if (shown == "TRUE" || shown == "FALSE") return shown.left(1) + shown.mid(1).toLower();
+  return shown;
+}
+
+// The binary workbooks (.xls) of every producer that writes them, each
+// sheet imported and compared cell by cell with a CSV export of it: the
+// producer's own, and for Excel 5.0/95 files also LibreOffice's.
+TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
+  using Columns = std::set<QString>;
+  struct Case {
+    const char* book;
+    const char* sheet;
+    const char* shown;  // the CSV export
+    Columns only;       // the columns compared; all when empty
+    Columns except;     // columns not compared
+    std::map<QString, QString> shownOtherwise = {};  // cells the export shows wrongly, and what they hold
+  };
+  // LibreOffice shows booleans as 1 and 0, and its own code for an
+  // impossible square root (stored as #VALUE!).
+  const Columns booleans = {"Big", "Flag"};
+  // Gnumeric reads the texts of an Excel 5.0/95 text cell in its font's
+  // code page, not in the workbook's; LibreOffice and the workbook agree.
+  // LibreOffice computes the formulas of others' files again.
+  const Columns texts = {"Code", "Name", "Note"};
+  const Case cases[] = {
+      {"gnumeric-97.xls", "Data", "gnumeric-97-Data.csv", {}, {}},
+      {"gnumeric-97.xls", "Long", "gnumeric-97-Long.csv", {}, {}},
+      {"gnumeric-97.xls", "Labels", "gnumeric-97-Labels.csv", {}, {}},
+      {"gnumeric-95.xls", "Data", "gnumeric-95-Data.csv", {}, {"Name"}},
+      {"gnumeric-95.xls", "Data", "gnumeric-95-Data.lo.csv", texts, {}},
+      {"gnumeric-95.xls", "Long", "gnumeric-95-Long.csv", {}, {},
+       {{"Bold and italic ÅëëçíéêÜ", "Bold and italic Ελληνικά"}}},
+      {"gnumeric-95.xls", "Labels", "gnumeric-95-Labels.csv", {}, {}},
+      {"gnumeric-95-japanese.xls", "Data", "gnumeric-95-japanese-Data.csv", {}, {"Name", "Euro"}},
+      {"gnumeric-95-japanese.xls", "Data", "gnumeric-95-japanese-Data.lo.csv", {"Code", "Name", "Euro", "Note"}, {}},
+      {"gnumeric-dual.xls", "Data", "gnumeric-dual-Data.csv", {}, {}},
+      {"gnumeric-1904.xls", "Data", "gnumeric-1904-Data.csv", {}, {}},
+      {"libreoffice-97.xls", "Data", "libreoffice-97-Data.csv", {}, {}},
+      {"libreoffice-97.xls", "Long", "libreoffice-97-Long.csv", {}, {}},
+      {"libreoffice-1904.xls", "Data", "libreoffice-1904-Data.csv", {}, {}},
+      {"xlwt-1904.xls", "Data", "xlwt-1904-Data.csv", {}, {}},
+      {"xlwt-1904.xls", "Long", "xlwt-1904-Long.csv", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown));
+    const bool libreOffice = QString(c.shown).startsWith("libreoffice") || QString(c.shown).endsWith(".lo.csv");
+    const std::vector<QStringList> expected = readExport(c.shown);
+    ASSERT_GT(expected.size(), 1u);
+    const QStringList header = expected.front();
+
+    // The reader gives each text whole, however long.
+    const auto book = Workbook::open(kProducers + c.book);
+    const auto records = book->sheet(c.sheet, true);
+    ASSERT_EQ(records->fieldNames(), header);
+    QStringList values;
+    for (size_t r = 1; r < expected.size(); ++r) {
+      ASSERT_TRUE(records->next(values));
+      for (qsizetype col = 0; col < header.size(); ++col) {
+        if (expected[r][col].size() > 255 && !c.except.count(header[col]) &&
+            (c.only.empty() || c.only.count(header[col]))) {
+          EXPECT_EQ(values[col], expected[r][col]) << header[col].toStdString();
+        }
+      }
+    }
+    EXPECT_FALSE(records->next(values));
+
+    // The import writes what the producer shows.
+    connect(sheetSource(kProducers + c.book, c.sheet, true));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns().mid(1, columns().size() - 3), header);
+    Recordset rs = project.db.query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(expected.size() - 1));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+      for (qsizetype col = 0; col < header.size(); ++col) {
+        const QString& name = header[col];
+        if (c.except.count(name) || (!c.only.empty() && !c.only.count(name))) continue;
+        QString shown = expected[static_cast<size_t>(r + 1)].value(col);
+        if (const auto other = c.shownOtherwise.find(shown); other != c.shownOtherwise.end()) shown = other->second;
+        if (libreOffice && booleans.count(name)) shown = shown == "1" ? "True" : shown == "0" ? "False" : shown;
+        if (libreOffice && shown == "Err:502") shown = "#VALUE!";
+        shown = asImported(shown).trimmed().left(255);
+        const QString imported = rs.at(r, static_cast<int>(col) + 1).toString();
+        EXPECT_TRUE(sameCell(shown, imported)) << "row " << r + 1 << " column " << name.toStdString() << ": shown "
+                                               << shown.toStdString() << ", imported " << imported.toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// A file holding both formats is read by its Excel 97 stream: the Excel
+// 5.0/95 stream beside it has only question marks for the Greek,
+// Cyrillic and Japanese texts, as its code page lacks them.
+TEST(XlsWorkbookTest, BothFormatsInOneFileReadTheNewer) {
+  QFile file(kProducers + "gnumeric-dual.xls");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QStringList streams = CompoundFile(bytes).streamNames();
+  EXPECT_TRUE(streams.contains("Book") && streams.contains("Workbook")) << streams.join(", ").toStdString();
+  QTemporaryDir dir;
+  auto firstName = [&dir](const QByteArray& content) {
+    const QString path = dir.filePath("book.xls");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(content);
+    out.close();
+    const auto book = Workbook::open(path);
+    const auto records = book->sheet("Data", true);
+    QStringList values;
+    records->next(values);
+    return values.value(1);
+  };
+  EXPECT_EQ(firstName(bytes), "Ελληνικά");
+  // Without the newer stream's name, the older stream is read.
+  QByteArray older = bytes;
+  const QByteArray name = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+  ASSERT_GE(older.indexOf(name), 0);
+  older.replace(older.indexOf(name), name.size(), QByteArray("X\0o\0r\0k\0b\0o\0o\0k\0", 16));
+  EXPECT_EQ(firstName(older), "????????");
 }
 
 TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {

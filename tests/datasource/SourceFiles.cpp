@@ -225,6 +225,35 @@ QByteArray directoryEntry(const QString& name, int type, quint32 child, quint32 
 
 }  // namespace
 
+// The compound file around one workbook stream, in 512-byte sectors: the
+// allocation table's sectors first, then the directory, then the stream.
+QByteArray XlsCompoundFile(QByteArray stream) {
+  const quint32 size = static_cast<quint32>(stream.size());
+  // At least 4096 bytes, so the stream lives in ordinary sectors.
+  stream.append(QByteArray(std::max<qsizetype>(4096, (size + 511) / 512 * 512) - size, '\0'));
+  const quint32 sectors = static_cast<quint32>(stream.size() / 512);
+  quint32 fatSectors = 1;
+  while (fatSectors * 128 < fatSectors + 1 + sectors) ++fatSectors;
+  if (fatSectors > 109) throw std::runtime_error("stream too large");
+  const quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+  const quint32 directorySector = fatSectors, first = fatSectors + 1;
+  QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+  for (unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) put16(header, v);
+  header.append(QByteArray(6, '\0'));
+  for (quint32 v : {0u, fatSectors, directorySector, 0u, 4096u, kEnd, 0u, kEnd, 0u}) put32(header, v);
+  for (quint32 i = 0; i < 109; ++i) put32(header, i < fatSectors ? i : kFree);
+  QByteArray fat;
+  for (quint32 i = 0; i < fatSectors; ++i) put32(fat, kFatSector);
+  put32(fat, kEnd);
+  for (quint32 i = first; i < first + sectors - 1; ++i) put32(fat, i + 1);
+  put32(fat, kEnd);
+  while (fat.size() < fatSectors * 512) put32(fat, kFree);
+  QByteArray directory = directoryEntry("Root Entry", 5, 1, kEnd, 0) +
+                         directoryEntry("Workbook", 2, kFree, first, size) + directoryEntry("", 0, kFree, 0, 0) +
+                         directoryEntry("", 0, kFree, 0, 0);
+  return header + fat + directory + stream;
+}
+
 void WriteXls(const QString& path, const std::vector<XlsSheet>& sheets) {
   // The workbook stream: globals (version, UTF-16 code page, the sheet
   // list), then each sheet.
@@ -246,29 +275,54 @@ void WriteXls(const QString& path, const std::vector<XlsSheet>& sheets) {
   }
   stream += record(0x000A, {});
   for (const QByteArray& body : bodies) stream += body;
-  const quint32 size = static_cast<quint32>(stream.size());
-  // At least 4096 bytes, so the stream lives in ordinary 512-byte sectors.
-  stream.append(QByteArray(std::max<qsizetype>(4096, (size + 511) / 512 * 512) - size, '\0'));
-  const quint32 sectors = static_cast<quint32>(stream.size() / 512);
+  WriteBytes(path, XlsCompoundFile(stream));
+}
 
-  // The compound file: header, one allocation sector, one directory
-  // sector, then the stream from sector 2 on.
-  const quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
-  QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
-  for (unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u}) put16(header, v);
-  header.append(QByteArray(6, '\0'));
-  for (quint32 v : {0u, 1u, 1u, 0u, 4096u, kEnd, 0u, kEnd, 0u}) put32(header, v);
-  put32(header, 0);
-  for (int i = 0; i < 108; ++i) put32(header, kFree);
-  QByteArray fat;
-  put32(fat, kFatSector);
-  put32(fat, kEnd);
-  for (quint32 i = 2; i < 2 + sectors - 1; ++i) put32(fat, i + 1);
-  put32(fat, kEnd);
-  while (fat.size() < 512) put32(fat, kFree);
-  QByteArray directory = directoryEntry("Root Entry", 5, 1, kEnd, 0) + directoryEntry("Workbook", 2, kFree, 2, size) +
-                         directoryEntry("", 0, kFree, 0, 0) + directoryEntry("", 0, kFree, 0, 0);
-  WriteBytes(path, header + fat + directory + stream);
+QByteArray XlsWithSpreadTexts(int count) {
+  QByteArray globals = bof(0x0005);
+  QByteArray counts;
+  put32(counts, static_cast<quint32>(count));
+  put32(counts, static_cast<quint32>(count));
+  QByteArray texts = record(0x00FC, counts);
+  for (int i = 0; i < count; ++i) {
+    QByteArray text;
+    put16(text, 1);
+    text.append('\0');
+    text.append(static_cast<char>('a' + i % 26));
+    texts += record(0x003C, text);  // each text in a continuation of its own
+  }
+  const QByteArray sheetList = boundSheet(0, "Data");
+  const quint32 offset = static_cast<quint32>(globals.size() + sheetList.size() + texts.size() + 4);
+  QByteArray sheet = bof(0x10);
+  for (const quint32 index : {0u, static_cast<quint32>(count - 1)}) {
+    QByteArray d;
+    put16(d, index == 0 ? 0 : 1);
+    put16(d, 0);
+    put16(d, 0);
+    put32(d, index);
+    sheet += record(0x00FD, d);
+  }
+  sheet += record(0x000A, {});
+  return XlsCompoundFile(globals + boundSheet(offset, "Data") + texts + record(0x000A, {}) + sheet);
+}
+
+QByteArray XlsWithAmplifiedAllocationTable(QByteArray xls, qint64 size) {
+  // The first allocation sector named in every place of the header's list
+  // and in every list sector, the list sectors chained one after another.
+  const QByteArray firstFat = xls.mid(0x4C, 4);
+  for (int i = 1; i < 109; ++i) xls.replace(0x4C + 4 * i, 4, firstFat);
+  const quint32 firstList = static_cast<quint32>(xls.size() / 512 - 1);
+  const quint32 lists = static_cast<quint32>((size - xls.size()) / 512);
+  for (quint32 k = 0; k < lists; ++k) {
+    QByteArray list = firstFat.repeated(127);
+    put32(list, k + 1 < lists ? firstList + k + 1 : 0xFFFFFFFE);
+    xls += list;
+  }
+  QByteArray where;
+  put32(where, firstList);
+  put32(where, lists);
+  xls.replace(0x44, 8, where);
+  return xls;
 }
 
 QString SetUpOdbcSource(const QString& folder) {

@@ -54,6 +54,14 @@ struct XlsSheet {
   std::vector<XlsCell> cells;
 };
 void WriteXls(const QString& path, const std::vector<XlsSheet>& sheets);
+// The compound file that holds a workbook stream (in ordinary sectors).
+QByteArray XlsCompoundFile(QByteArray stream);
+// A one-sheet workbook ("Data") whose shared texts are `count` one-letter
+// texts, each in a record of its own; A1 shows the first, A2 the last.
+QByteArray XlsWithSpreadTexts(int count);
+// The workbook grown to `size` bytes of list sectors that name its first
+// allocation sector again and again.
+QByteArray XlsWithAmplifiedAllocationTable(QByteArray xls, qint64 size);
 
 // Runs a script of the tests with the system's Python and gives what it
 // printed, or throws std::runtime_error with what it said on failing.

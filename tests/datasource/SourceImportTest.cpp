@@ -165,11 +165,21 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
   const QByteArray outside = R"(<!DOCTYPE worksheet [<!ENTITY x SYSTEM "file:///etc/hostname">]>)";
   const QByteArray good = inlineRow(1, "A1", "h") + inlineRow(2, "A2", "v");
   const QByteArray beyond = "lies beyond the last row (1048576) or column (XFD) that a sheet can have.";
+  // .xls workbooks damaged where their chains of sectors run, from the
+  // damaged-workbook corpus.
+  const QString corpus = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/xls-corpus/");
+  const QString amplified = file("amplified.xls");
+  {
+    QFile seed(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/gnumeric.xls"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    test::WriteBytes(amplified, test::XlsWithAmplifiedAllocationTable(seed.readAll(), 1 << 20));
+  }
   struct Case {
     const char* what;
     QByteArray sheet;
     QByteArray strings;
     QString message;  // the start of it
+    QString xls = {};  // an .xls workbook to import in place of the parts above
   };
   const Case cases[] = {
       {"shared strings cut in half", sheetXml(nameRows), allNames.left(allNames.size() / 2),
@@ -202,12 +212,23 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
       {"a cell beyond the last row in a row without a number",
        sheetXml(good + R"(<row><c r="B1048577" t="inlineStr"><is><t>x</t></is></c></row>)"), stringsXml(""),
        "The workbook cannot be imported: its cell B1048577 " + beyond},
+      {"an Excel 5.0/95 workbook whose sectors loop inside its sheet", {}, {},
+       "The workbook is damaged: the sheet 'Data' cannot be read (its sectors run in a loop).",
+       corpus + "gnumeric-95--first-sheet-loops.xls"},
+      {"an Excel 97 workbook whose sectors leave the file inside its sheet", {}, {},
+       "The workbook is damaged: the sheet 'Data' cannot be read (its sectors run past the end of the file).",
+       corpus + "xlwt-1904--first-sheet-leaves-file.xls"},
+      {"an .xls allocation table listed over and over", {}, {},
+       "The workbook is damaged: its allocation table lists the same sector more than once.", amplified},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorder.messages.clear();
-    const QString path = file("hostile.xlsx");
-    test::WriteRawXlsx(path, c.sheet, c.strings);
+    QString path = c.xls;
+    if (path.isEmpty()) {
+      path = file("hostile.xlsx");
+      test::WriteRawXlsx(path, c.sheet, c.strings);
+    }
     connect(sheetSource(path, "Data", true));
     QString message;
     EXPECT_EQ(import(&message), 2);

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Remakes the workbooks and text files the import tests compare, each with
 # the program that writes such files, and each one's own CSV export of the
-# same sheet. Needs LibreOffice (soffice) and Gnumeric (ssconvert).
+# same sheet. Needs LibreOffice (soffice), Gnumeric (ssconvert), the
+# locales package's sources (localedef) and /usr/bin/python3 with
+# xlsxwriter and xlwt.
 set -e
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -55,6 +57,53 @@ for spec in "44,34,76 text-utf-8.csv" "44,34,1 text-windows-1252.csv" "44,34,655
   soffice --headless --infilter="$csv_in" --convert-to "csv:Text - txt - csv (StarCalc):$1" --outdir "$work/out" "$work/text.csv"
   cp "$work/out/text.csv" "$2"
 done
+
+# .xls workbooks of both formats, from each program that writes them, made
+# from the sheets xls_workbooks.py writes (which also writes xlwt-1904.xls
+# itself). Each sheet is exported to CSV by the program that wrote the file
+# (<file>-<sheet>.csv); the Excel 5.0/95 files also by LibreOffice
+# (<file>-<sheet>.lo.csv), which reads their texts in the workbook's code
+# page where Gnumeric reads a text cell in its font's.
+/usr/bin/python3 xls_workbooks.py "$work"
+gnumeric_csv() {  # workbook, sheets...
+  book=$1; shift
+  for sheet in "$@"; do
+    ssconvert -T Gnumeric_stf:stf_assistant -O "sheet=$sheet format=preserve separator=," "$book" "${book%.xls}-$sheet.csv"
+  done
+}
+libreoffice_csv() {  # workbook, suffix, sheets...
+  book=$1; suffix=$2; shift 2
+  rm -rf "$work/lo" && mkdir "$work/lo" && cp "$book" "$work/lo/"
+  (cd "$work/lo" && soffice --headless --convert-to "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1" "$book")
+  for sheet in "$@"; do cp "$work/lo/${book%.xls}-$sheet.csv" "${book%.xls}-$sheet$suffix.csv"; done
+}
+# Gnumeric writes an Excel 5.0/95 file's texts in the code page of its
+# locale: Greek (1253) and Japanese (932) from locales made here.
+export LOCPATH="$work/locales"
+mkdir -p "$LOCPATH"
+localedef -i el_GR -f UTF-8 "$LOCPATH/el_GR.UTF-8"
+localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8"
+ssconvert -T Gnumeric_Excel:excel_biff8 "$work/source.xlsx" gnumeric-97.xls
+LC_CTYPE=el_GR.UTF-8 ssconvert -T Gnumeric_Excel:excel_biff7 "$work/source.xlsx" gnumeric-95.xls
+LC_CTYPE=ja_JP.UTF-8 ssconvert -T Gnumeric_Excel:excel_biff7 "$work/source-1904.xlsx" gnumeric-95-japanese.xls
+# Both formats in one file, the Excel 5.0/95 one in Windows-1252, which has
+# no Greek, Cyrillic or Japanese letters.
+ssconvert -T Gnumeric_Excel:excel_dsf "$work/source-1904.xlsx" gnumeric-dual.xls
+ssconvert -T Gnumeric_Excel:excel_biff8 "$work/source-1904.xlsx" gnumeric-1904.xls
+unset LOCPATH
+gnumeric_csv gnumeric-97.xls Data Long Labels
+gnumeric_csv gnumeric-95.xls Data Long Labels
+gnumeric_csv gnumeric-95-japanese.xls Data
+gnumeric_csv gnumeric-dual.xls Data
+gnumeric_csv gnumeric-1904.xls Data
+gnumeric_csv xlwt-1904.xls Data Long
+libreoffice_csv gnumeric-95.xls .lo Data Long Labels
+libreoffice_csv gnumeric-95-japanese.xls .lo Data
+(cd "$work" && soffice --headless --convert-to "xls:MS Excel 97" source.xlsx source-1904.xlsx)
+cp "$work/source.xls" libreoffice-97.xls
+cp "$work/source-1904.xls" libreoffice-1904.xls
+libreoffice_csv libreoffice-97.xls "" Data Long
+libreoffice_csv libreoffice-1904.xls "" Data
 
 # A Python writer's workbook with phonetic readings.
 python3 phonetic_workbook.py

@@ -1,0 +1,651 @@
+#include "datasource/XlsWorkbook.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "datasource/BiffRecords.h"
+#include "datasource/CompoundFile.h"
+#include "datasource/SheetValues.h"
+#include "datasource/SourceRecords.h"
+#include "datasource/Workbook.h"
+#include "platform/AppError.h"
+#include "platform/Numbers.h"
+
+namespace lorvane {
+
+namespace {
+
+using namespace biff;
+
+[[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
+[[noreturn]] void damaged(const QString& what) { fail("The workbook is damaged: " + what); }
+
+// Larger .xls files are not read; the format holds at most 65,536 rows of
+// 256 columns, far below it.
+constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+// Column IV, the last the format has.
+constexpr int kLastColumn = 255;
+// The last serial day a date can have (9999-12-31).
+constexpr double kLastSerialDay = 2958466;
+
+QString positionalName(int index) { return "F" + QString::number(index + 1); }
+
+QString columnLetters(int col) {
+  QString letters;
+  for (int n = col; n > 0; n = (n - 1) / 26) letters.prepend(QChar('A' + (n - 1) % 26));
+  return letters;
+}
+
+QString errorText(int code) {
+  switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return {};
+  }
+}
+
+// --- formula tokens ----------------------------------------------------------
+
+// What a formula's last step gives, as far as its tokens tell.
+enum class FormulaResult { Unknown, Text, Shared, Reference };
+
+// Functions whose result is always a text.
+bool isTextFunction(int index) {
+  static const int text[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 115, 116, 118, 119, 120, 130, 162, 336};
+  return std::find(std::begin(text), std::end(text), index) != std::end(text);
+}
+
+// Follows the parsed formula (BIFF8 tokens) to its last step. A shared
+// formula's cell says where its tokens are kept (`sharedAt`), a reference
+// which cell it shows (`refersTo`).
+FormulaResult lastStep(QByteArrayView tokens, std::pair<int, int>* sharedAt = nullptr,
+                       std::pair<int, int>* refersTo = nullptr) {
+  FormulaResult result = FormulaResult::Unknown;
+  qsizetype i = 0;
+  auto at = [&](qsizetype k) { return k < tokens.size() ? static_cast<unsigned char>(tokens[k]) : 0; };
+  while (i < tokens.size()) {
+    const int ptg = at(i);
+    const int base = ptg < 0x20 ? ptg : ((ptg & 0x1F) | 0x20);
+    qsizetype size = 0;
+    switch (base) {
+      case 0x01:
+        if (sharedAt) *sharedAt = {at(i + 1) | (at(i + 2) << 8), at(i + 3) | (at(i + 4) << 8)};
+        return FormulaResult::Shared;
+      case 0x02: return FormulaResult::Unknown;
+      case 0x15: i += 1; continue;  // parentheses change nothing
+      case 0x17: size = 2 + at(i + 1) * ((at(i + 2) & 1) ? 2 : 1); result = FormulaResult::Text; break;
+      case 0x08: result = FormulaResult::Text; break;  // &
+      case 0x19: {
+        const int flags = at(i + 1);
+        const int count = at(i + 2) | (at(i + 3) << 8);
+        size = 3 + ((flags & 0x04) ? 2 * (count + 1) : 0);
+        if (flags & 0x10) result = FormulaResult::Unknown;  // a sum
+        i += 1 + size;
+        continue;
+      }
+      case 0x1C: case 0x1D: size = 1; result = FormulaResult::Unknown; break;
+      case 0x1E: size = 2; result = FormulaResult::Unknown; break;
+      case 0x1F: size = 8; result = FormulaResult::Unknown; break;
+      case 0x21: size = 2; result = isTextFunction(at(i + 1) | (at(i + 2) << 8)) ? FormulaResult::Text : FormulaResult::Unknown; break;
+      case 0x22: size = 3; result = isTextFunction((at(i + 2) | (at(i + 3) << 8)) & 0x7FFF) ? FormulaResult::Text : FormulaResult::Unknown; break;
+      case 0x20: size = 7; result = FormulaResult::Unknown; break;
+      case 0x24:
+        size = 4;
+        result = FormulaResult::Reference;
+        if (refersTo) *refersTo = {at(i + 1) | (at(i + 2) << 8), (at(i + 3) | (at(i + 4) << 8)) & 0x3FFF};
+        break;
+      case 0x23: case 0x2A: case 0x2C: size = 4; result = FormulaResult::Unknown; break;
+      case 0x25: case 0x2B: case 0x2D: size = 8; result = FormulaResult::Unknown; break;
+      case 0x26: case 0x27: case 0x28: size = 6; result = FormulaResult::Unknown; break;
+      case 0x29: size = 2; result = FormulaResult::Unknown; break;
+      case 0x39: case 0x3A: case 0x3C: size = 6; result = FormulaResult::Unknown; break;
+      case 0x3B: case 0x3D: size = 10; result = FormulaResult::Unknown; break;
+      default:
+        if (base >= 0x03 && base <= 0x16) {
+          result = FormulaResult::Unknown;
+          break;
+        }
+        return FormulaResult::Unknown;  // a token not known here
+    }
+    i += 1 + size;
+  }
+  return result;
+}
+
+const char* const kTextNotStored =
+    "holds a formula whose text the workbook does not store. Save the workbook as .xlsx and choose that file";
+
+// --- the part before the sheets ----------------------------------------------
+
+struct SheetEntry {
+  QString name;
+  quint32 offset = 0;
+};
+
+// The workbook's stream and what its first part says: the sheets, the
+// shared texts, the number formats and the date system.
+class XlsBook {
+ public:
+  explicit XlsBook(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
+    if (file.size() > kMaxFileBytes)
+      fail(QString("The workbook is too large to import: it is larger than %1 MB.").arg(kMaxFileBytes / (1024 * 1024)));
+    const CompoundFile compound(file.read(file.size()));
+    file.close();
+    // A file that holds both formats is read by the newer one.
+    const bool newer = compound.hasStream("Workbook");
+    if (!newer && !compound.hasStream("Book")) damaged("it has no workbook stream.");
+    CompoundFile::Stream s = compound.stream(newer ? "Workbook" : "Book");
+    stream = std::move(s.bytes);
+    damage = std::move(s.damage);
+    readGlobals();
+  }
+
+  // A number as the cell shows it: a date or time when its format is one.
+  QString numberText(double value, int style) const {
+    if (style >= 0 && style < static_cast<int>(dateStyles.size()) && dateStyles[static_cast<size_t>(style)]) {
+      // A time of day alone reads the same in both date systems.
+      const double serial = from1904 && value >= 1 ? value + 1462 : value;
+      if (serial >= 0 && serial < kLastSerialDay) return serialDateText(serial);
+    }
+    return formatNumber(value);
+  }
+
+  QByteArray stream;
+  QString damage;  // why the stream ends early
+  bool biff8 = true;
+  std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
+  bool from1904 = false;
+  std::vector<SheetEntry> sheets;
+  std::vector<bool> dateStyles;  // by style (XF) index
+  // The shared texts, one after another: text i runs from sharedStarts[i]
+  // to sharedStarts[i + 1].
+  QString sharedText;
+  std::vector<qsizetype> sharedStarts{0};
+
+  qsizetype sharedCount() const { return static_cast<qsizetype>(sharedStarts.size()) - 1; }
+  QString shared(qsizetype i) const { return sharedText.mid(sharedStarts[i], sharedStarts[i + 1] - sharedStarts[i]); }
+
+ private:
+  void readGlobals() {
+    RecordReader records(stream, 0, QStringLiteral("its list of sheets"), damage);
+    Record r;
+    if (!records.next(r) || r.type != kBof) damaged("it does not begin as a workbook does.");
+    const quint16 version = r.u16(0);
+    if (version == 0x0500) biff8 = false;
+    else if (version != 0x0600)
+      fail("The workbook is in a format older than Excel 5.0 and cannot be read. Save the workbook as .xlsx and "
+           "choose that file.");
+    int codePageNumber = 1252;
+    // Excel 5.0/95 sheet names and formats, read once the code page is known.
+    std::vector<std::pair<QByteArray, quint32>> rawNames;
+    std::vector<std::pair<int, QByteArray>> rawFormats;
+    std::map<int, QString> formats;
+    std::vector<int> styleFormats;
+    bool ended = false;
+    while (!ended && records.next(r)) {
+      switch (r.type) {
+        case kEof: ended = true; break;
+        case kFilePass: fail("The workbook is protected by a password and cannot be read.");
+        case kCodePage: codePageNumber = r.u16(0); break;
+        case kDateMode: from1904 = r.u16(0) == 1; break;
+        case kBoundSheet: {
+          const quint32 offset = r.u32(0);
+          if ((r.u16(4) >> 8) != 0) break;  // charts and macro sheets hold no rows
+          if (biff8) {
+            sheets.push_back({TextReader(r, 6, nullptr).text(true), offset});
+          } else {
+            const int count = r.u8(6);
+            if (7 + count > r.size()) r.cutShort();
+            rawNames.emplace_back(r.data.sliced(7, count).toByteArray(), offset);
+          }
+          break;
+        }
+        case kFormat: {
+          const int index = r.u16(0);
+          if (biff8) {
+            formats[index] = TextReader(r, 2, nullptr).text();
+          } else {
+            const int count = r.u8(2);
+            if (3 + count > r.size()) r.cutShort();
+            rawFormats.emplace_back(index, r.data.sliced(3, count).toByteArray());
+          }
+          break;
+        }
+        case kXf: styleFormats.push_back(r.u16(2)); break;
+        case kSst:
+          if (biff8) readSharedTexts(r);
+          break;
+        default: break;
+      }
+    }
+    if (!ended) records.endedEarly();
+    if (!biff8) {
+      codePage = std::make_unique<CodePage>(codePageNumber);
+      for (const auto& [name, offset] : rawNames) sheets.push_back({codePage->decode(name), offset});
+      for (const auto& [index, code] : rawFormats) formats[index] = codePage->decode(code);
+    }
+    dateStyles.reserve(styleFormats.size());
+    for (const int format : styleFormats) {
+      const auto it = formats.find(format);
+      dateStyles.push_back(it != formats.end() ? isDateFormatCode(it->second) : isBuiltInDateFormat(format));
+    }
+  }
+
+  // The shared texts: never more than the record has bytes for, whatever
+  // count it states.
+  void readSharedTexts(const Record& r) {
+    const quint32 unique = r.u32(4);
+    TextReader texts(r, 8, nullptr);
+    sharedStarts.reserve(std::min<size_t>(unique, static_cast<size_t>(r.size() / 3)) + 1);
+    try {
+      for (quint32 i = 0; i < unique && !texts.atEnd(); ++i) {
+        texts.appendText(sharedText);
+        sharedStarts.push_back(sharedText.size());
+      }
+    } catch (const AppError&) {
+      damaged("its shared texts are cut short.");
+    }
+  }
+};
+
+// --- the cells of a sheet ------------------------------------------------------
+
+struct Cell {
+  enum class Kind { Text, Number, Unreadable };
+  int row = 0, col = 0;
+  Kind kind = Kind::Text;
+  QString text;  // texts, True/False, errors
+  qsizetype shared = -1, sharedLength = 0;  // a shared text, by its index
+  double number = 0;
+  int style = 0;
+  QString problem;  // why it cannot be read; empty for the plain message
+  bool plainText = false;  // a text cell, not a formula
+  // A formula whose stored number may stand for a text (BIFF8): a
+  // reference to the cell `key`, or a shared formula kept at `key`.
+  enum class Check { None, Reference, Shared } check = Check::None;
+  std::pair<int, int> key;
+
+  bool holdsValue() const {
+    return kind == Kind::Number || (kind == Kind::Text && (shared >= 0 ? sharedLength > 0 : !text.isEmpty()));
+  }
+};
+
+bool isCellRecord(quint16 type) {
+  switch (type) {
+    case kFormula: case kNumber: case kRk: case kMulRk: case kLabel: case kLabelSst: case kRString: case kBoolErr:
+    case kBlank: case kMulBlank:
+      return true;
+    default: return false;
+  }
+}
+
+// The cells of one sheet in the order the workbook keeps them. Cells of
+// charts embedded in the sheet (nested between their own BOF and EOF) are
+// passed over.
+class SheetCells {
+ public:
+  SheetCells(const XlsBook& book, const SheetEntry& sheet)
+      : book_(book), reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage) {
+    if (sheet.offset >= static_cast<quint32>(book.stream.size()) && !book.damage.isEmpty()) reader_.endedEarly();
+    if (!reader_.next(r_) || r_.type != kBof) damaged("the sheet '" + sheet.name + "' does not begin as a sheet does.");
+  }
+
+  // The next cell; false after the sheet's last.
+  bool next(Cell& c) {
+    for (;;) {
+      if (mulNext_ < mulEnd_) {
+        c = Cell{};
+        c.row = mulRow_;
+        c.col = mulCol_++;
+        c.style = mulRecord_.u16(mulNext_);
+        setNumber(c, rkNumber(mulRecord_.u32(mulNext_ + 2)));
+        mulNext_ += 6;
+        return true;
+      }
+      if (done_) return false;
+      if (!haveRecord_ && !reader_.next(r_)) reader_.endedEarly();
+      haveRecord_ = false;
+      if (++records_ % 4096 == 0)
+        if (ImportStop* stop = ImportStop::current()) stop->check();
+      if (r_.type == kBof) {
+        ++depth_;
+        continue;
+      }
+      if (r_.type == kEof) {
+        if (--depth_ > 0) continue;
+        done_ = true;
+        if (awaiting_) return giveAwaited(c, false);
+        return false;
+      }
+      if (depth_ > 1) continue;
+      if (awaiting_) {
+        // A formula's text follows in a STRING record, perhaps after the
+        // records of a shared or array formula.
+        if (r_.type == kString) {
+          const QString text = TextReader(r_, 0, book_.codePage.get()).text();
+          awaited_.text = text;
+          return giveAwaited(c, true);
+        }
+        if (isCellRecord(r_.type)) {
+          haveRecord_ = true;
+          return giveAwaited(c, false);
+        }
+      }
+      if (r_.type == kSharedFormula) {
+        if (book_.biff8 && r_.size() >= 10) {
+          const qsizetype length = std::min<qsizetype>(r_.u16(8), r_.size() - 10);
+          sharedTokens_[{r_.u16(0), r_.u8(4)}] = r_.data.sliced(10, length).toByteArray();
+        }
+        continue;
+      }
+      if (!isCellRecord(r_.type)) continue;
+      if (readCell(c)) return true;
+    }
+  }
+
+  const std::map<std::pair<int, int>, QByteArray>& sharedTokens() const { return sharedTokens_; }
+
+ private:
+  // Reads the cell record in r_; false when it gives no cell of its own.
+  bool readCell(Cell& c) {
+    c = Cell{};
+    c.row = r_.u16(0);
+    c.col = r_.u16(2);
+    if (r_.type == kMulRk) {
+      // Style and number for each column from the first on; the last
+      // column closes the record.
+      mulRecord_ = r_;
+      mulRow_ = c.row;
+      mulCol_ = c.col;
+      mulNext_ = 4;
+      mulEnd_ = 4 + (r_.size() - 6) / 6 * 6;
+      return false;
+    }
+    if (r_.type == kBlank || r_.type == kMulBlank) return false;
+    c.style = r_.u16(4);
+    switch (r_.type) {
+      case kNumber: setNumber(c, r_.f64(6)); break;
+      case kRk: setNumber(c, rkNumber(r_.u32(6))); break;
+      case kLabel:
+      case kRString:
+        c.text = TextReader(r_, 6, book_.codePage.get()).text();
+        c.plainText = true;
+        break;
+      case kLabelSst: {
+        const quint32 index = r_.u32(6);
+        c.plainText = true;
+        if (index < book_.sharedCount()) {
+          c.shared = index;
+          c.sharedLength = book_.sharedStarts[index + 1] - book_.sharedStarts[index];
+        } else {
+          c.kind = Cell::Kind::Unreadable;
+        }
+        break;
+      }
+      case kBoolErr: {
+        const int value = r_.u8(6);
+        if (r_.u8(7) == 0) {
+          c.text = value ? QStringLiteral("True") : QStringLiteral("False");
+        } else {
+          c.text = errorText(value);
+          if (c.text.isEmpty()) c.kind = Cell::Kind::Unreadable;
+        }
+        break;
+      }
+      case kFormula: return readFormula(c);
+      default: return false;
+    }
+    return true;
+  }
+
+  bool readFormula(Cell& c) {
+    if (r_.size() < 20) {
+      c.kind = Cell::Kind::Unreadable;
+      return true;
+    }
+    if (r_.u16(12) != 0xFFFF) {
+      setNumber(c, r_.f64(6));
+      // LibreOffice stores 0 as the result of a formula that gives a
+      // text; the formula's last step shows it.
+      if (c.kind != Cell::Kind::Number || !book_.biff8 || r_.size() < 22) return true;
+      const QByteArrayView tokens = r_.data.sliced(22, std::min<qsizetype>(r_.u16(20), r_.size() - 22));
+      std::pair<int, int> shared, target;
+      switch (lastStep(tokens, &shared, &target)) {
+        case FormulaResult::Text:
+          c.kind = Cell::Kind::Unreadable;
+          c.problem = kTextNotStored;
+          break;
+        case FormulaResult::Shared:
+          c.check = Cell::Check::Shared;
+          c.key = shared;
+          break;
+        case FormulaResult::Reference:
+          c.check = Cell::Check::Reference;
+          c.key = target;
+          break;
+        case FormulaResult::Unknown: break;
+      }
+      return true;
+    }
+    const int code = r_.u8(8);
+    switch (r_.u8(6)) {
+      case 0:  // the text follows in a record of its own
+        awaited_ = c;
+        awaiting_ = true;
+        return false;
+      case 1: c.text = code ? QStringLiteral("True") : QStringLiteral("False"); break;
+      case 2:
+        c.text = errorText(code);
+        if (c.text.isEmpty()) c.kind = Cell::Kind::Unreadable;
+        break;
+      case 3: break;  // an empty text
+      default: c.kind = Cell::Kind::Unreadable; break;
+    }
+    return true;
+  }
+
+  static void setNumber(Cell& c, double value) {
+    c.kind = std::isfinite(value) ? Cell::Kind::Number : Cell::Kind::Unreadable;
+    c.number = value;
+  }
+
+  bool giveAwaited(Cell& c, bool found) {
+    awaiting_ = false;
+    c = awaited_;
+    if (!found) c.kind = Cell::Kind::Unreadable;
+    return true;
+  }
+
+  const XlsBook& book_;
+  RecordReader reader_;
+  Record r_;
+  bool haveRecord_ = false;
+  bool done_ = false;
+  int depth_ = 1;
+  qint64 records_ = 0;
+  Record mulRecord_;
+  int mulRow_ = 0, mulCol_ = 0;
+  qsizetype mulNext_ = 0, mulEnd_ = 0;
+  bool awaiting_ = false;
+  Cell awaited_;
+  std::map<std::pair<int, int>, QByteArray> sharedTokens_;
+};
+
+// An Excel 5.0/95 cell this reader cannot read may still open in a
+// program that saves it again in the newer format.
+[[noreturn]] void unreadable(const QString& sheet, const Cell& c, bool biff8) {
+  const QString cell = sheet + "!" + columnLetters(c.col + 1) + QString::number(c.row + 1);
+  if (!c.problem.isEmpty()) fail("The workbook cannot be imported: the cell " + cell + " " + c.problem + ".");
+  fail("The workbook cannot be imported: the value of the cell " + cell + " cannot be read." +
+       (biff8 ? "" : " Save the workbook as .xlsx and choose that file."));
+}
+
+// The used range of a sheet as records: every row from the first that
+// holds a value to the last, blank rows in between included, and the
+// columns from the first that holds a value to the last. The sheet is
+// read through once to find them and to refuse what cannot be read before
+// any row is handed out; then its rows are read as they are asked for.
+class XlsSheetRecords : public SourceRecords {
+ public:
+  XlsSheetRecords(const XlsBook& book, const SheetEntry& sheet, bool firstRowNames, int maxColumns)
+      : book_(book), sheet_(sheet) {
+    scan();
+    if (lastRow_ < 0) return;
+    width_ = lastCol_ - firstCol_ + 1;
+    if (maxColumns > 0) width_ = std::min(width_, maxColumns);
+    nextRow_ = firstRow_;
+    if (!ordered_) {
+      SheetCells cells(book_, sheet_);
+      Cell c;
+      while (cells.next(c))
+        if (c.holdsValue()) grid_[c.row][c.col] = textOf(c);
+    } else {
+      cells_ = std::make_unique<SheetCells>(book_, sheet_);
+    }
+    for (int i = 0; i < width_; ++i) names_ << positionalName(i);
+    if (firstRowNames) {
+      QStringList header;
+      next(header);
+      for (int i = 0; i < width_; ++i)
+        if (!header[i].isEmpty()) names_[i] = header[i];
+    }
+  }
+
+  QStringList fieldNames() const override { return names_; }
+
+  bool next(QStringList& values) override {
+    if (lastRow_ < 0 || nextRow_ > lastRow_) return false;
+    values.clear();
+    values.reserve(width_);
+    for (int i = 0; i < width_; ++i) values << QString();
+    auto place = [&](int col, const QString& text) {
+      const int i = col - firstCol_;
+      if (i >= 0 && i < width_) values[i] = text;
+    };
+    if (cells_) {
+      while (havePending_ || (havePending_ = cells_->next(pending_))) {
+        if (pending_.row > nextRow_) break;
+        if (pending_.row == nextRow_ && pending_.holdsValue()) place(pending_.col, textOf(pending_));
+        havePending_ = false;
+      }
+    } else if (const auto row = grid_.find(nextRow_); row != grid_.end()) {
+      for (const auto& [col, text] : row->second) place(col, text);
+    }
+    ++nextRow_;
+    return true;
+  }
+
+ private:
+  QString textOf(const Cell& c) const {
+    if (c.kind == Cell::Kind::Number) return book_.numberText(c.number, c.style);
+    return c.shared >= 0 ? book_.shared(c.shared) : c.text;
+  }
+
+  // Finds the used range and whether the rows come in order; refuses the
+  // sheet when a cell's value cannot be read, naming the first such cell.
+  void scan() {
+    SheetCells cells(book_, sheet_);
+    Cell c;
+    int previousRow = -1;
+    std::vector<Cell> checks;
+    std::optional<Cell> problem;
+    auto refuse = [&problem](const Cell& cell) {
+      if (!problem || std::make_pair(cell.row, cell.col) < std::make_pair(problem->row, problem->col)) problem = cell;
+    };
+    while (cells.next(c)) {
+      if (c.col > kLastColumn && (c.holdsValue() || c.kind == Cell::Kind::Unreadable)) {
+        c.kind = Cell::Kind::Unreadable;
+        c.problem = "lies beyond the last column (IV) a sheet of this workbook can have";
+      }
+      if (c.kind == Cell::Kind::Unreadable) refuse(c);
+      if (c.check != Cell::Check::None) checks.push_back(c);
+      if (!c.holdsValue()) continue;
+      if (lastRow_ < 0) {
+        firstRow_ = lastRow_ = c.row;
+        firstCol_ = lastCol_ = c.col;
+      }
+      firstRow_ = std::min(firstRow_, c.row);
+      lastRow_ = std::max(lastRow_, c.row);
+      firstCol_ = std::min(firstCol_, c.col);
+      lastCol_ = std::max(lastCol_, c.col);
+      if (c.row < previousRow) ordered_ = false;
+      previousRow = std::max(previousRow, c.row);
+    }
+    // A number stored for a formula that shows a text cell, or whose
+    // shared tokens end in a text, is not what the cell shows.
+    std::set<std::pair<int, int>> targets, textTargets;
+    for (const Cell& f : checks)
+      if (f.check == Cell::Check::Reference) targets.insert(f.key);
+    if (!targets.empty()) {
+      SheetCells again(book_, sheet_);
+      while (again.next(c))
+        if (c.plainText && targets.count({c.row, c.col})) textTargets.insert({c.row, c.col});
+    }
+    for (Cell& f : checks) {
+      bool text = false;
+      if (f.check == Cell::Check::Reference) {
+        text = textTargets.count(f.key) > 0;
+      } else {
+        const auto tokens = cells.sharedTokens().find(f.key);
+        text = tokens != cells.sharedTokens().end() && lastStep(tokens->second) == FormulaResult::Text;
+      }
+      if (text) {
+        f.kind = Cell::Kind::Unreadable;
+        f.problem = kTextNotStored;
+        refuse(f);
+      }
+    }
+    if (problem) unreadable(sheet_.name, *problem, book_.biff8);
+  }
+
+  const XlsBook& book_;
+  const SheetEntry sheet_;
+  int firstRow_ = -1, lastRow_ = -1, firstCol_ = -1, lastCol_ = -1;
+  bool ordered_ = true;
+  int width_ = 0;
+  int nextRow_ = 0;
+  QStringList names_;
+  std::unique_ptr<SheetCells> cells_;
+  Cell pending_;
+  bool havePending_ = false;
+  std::map<int, std::map<int, QString>> grid_;  // rows that come out of order
+};
+
+class XlsWorkbook : public Workbook {
+ public:
+  explicit XlsWorkbook(const QString& path) : book_(path) {
+    for (const SheetEntry& s : book_.sheets) names_ << s.name;
+  }
+
+  QStringList sheetNames() const override { return names_; }
+
+  std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns, bool) override {
+    const int index = findSheet(name);
+    if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
+    return std::make_unique<XlsSheetRecords>(book_, book_.sheets[static_cast<size_t>(index)], firstRowNames,
+                                             maxColumns);
+  }
+
+ private:
+  XlsBook book_;
+  QStringList names_;
+};
+
+}  // namespace
+
+std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) { return std::make_unique<XlsWorkbook>(path); }
+
+}  // namespace lorvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace lorvane {
+
+class Workbook;
+
+// Opens a workbook of the binary format (.xls) with our own reader: Excel
+// 97 and later (BIFF8, the "Workbook" stream, which a file holding both
+// formats is read by) and Excel 5.0/95 (BIFF5, the "Book" stream, its
+// texts in the code page the workbook names). Cells give what the
+// workbook stores: texts, numbers (dates and times where the cell's
+// number format shows one), True/False, errors as the workbook shows them
+// (#DIV/0! and the like), and a formula's stored result. Throws
+// AppError(kSourceError) when the file cannot be read as such a workbook.
+std::unique_ptr<Workbook> openXlsWorkbook(const QString& path);
+
+}  // namespace lorvane

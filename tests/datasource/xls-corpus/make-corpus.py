@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Writes the damaged .xls workbooks the reader is tried on: mutants of
+workbooks Gnumeric, LibreOffice and xlwt wrote (../producers), each cut
+short or with bytes changed where a reader trusts them: the header, the
+allocation tables, the directory, the records' lengths and counts, chains
+of sectors made to loop or to leave the file, and bytes changed at random.
+
+make-corpus.py writes them here, named after their seed and what was done
+to it, and removes the mutants it wrote before. The same seeds always give
+the same files.
+"""
+import glob
+import os
+import random
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Each seed with the mutations made of it: every kind, some (cuts, chains,
+# record lengths, random bytes) or only its chains of sectors (the larger
+# seeds, whose streams lie in ordinary sectors; the others' lie in the mini
+# stream).
+SEEDS = [("gnumeric.xls", "every"), ("gnumeric-95-japanese.xls", "every"), ("gnumeric-dual.xls", "some"),
+         ("libreoffice-values.xls", "some"), ("gnumeric-95.xls", "chains"), ("xlwt-1904.xls", "chains")]
+END, FREE, FAT_MARK = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
+
+
+class Compound:
+    """Where the parts of a compound file lie, as the file says."""
+
+    def __init__(self, data):
+        self.data = data
+        self.ss = 1 << struct.unpack_from("<H", data, 0x1E)[0]
+        self.mini = 1 << struct.unpack_from("<H", data, 0x20)[0]
+        self.fat_sectors = [s for s in struct.unpack_from("<109I", data, 0x4C) if s < 0xFFFFFFFA]
+        self.fat = []
+        for s in self.fat_sectors:
+            self.fat += struct.unpack_from("<%dI" % (self.ss // 4), data, self.at(s))
+        self.dir_chain = self.chain(struct.unpack_from("<I", data, 0x30)[0])
+        self.entries = []  # (name, file offset of the entry)
+        for s in self.dir_chain:
+            for k in range(self.ss // 128):
+                at = self.at(s) + 128 * k
+                n = struct.unpack_from("<H", data, at + 0x40)[0]
+                self.entries.append((data[at:at + max(0, n - 2)].decode("utf-16-le", "replace"), at))
+        root_at = self.entries[0][1]
+        self.root_start, self.root_size = struct.unpack_from("<II", data, root_at + 0x74)
+        self.minifat_chain = self.chain(struct.unpack_from("<I", data, 0x3C)[0])
+        self.minifat = []
+        for s in self.minifat_chain:
+            self.minifat += struct.unpack_from("<%dI" % (self.ss // 4), data, self.at(s))
+
+    def at(self, sector):
+        return (sector + 1) * self.ss
+
+    def chain(self, start, table=None):
+        table = self.fat if table is None else table
+        out, s = [], start
+        while s < len(table) and s not in out:
+            out.append(s)
+            s = table[s]
+        return out
+
+    def entry(self, name):
+        for n, at in self.entries:
+            if n == name:
+                return at
+        return None
+
+    def stream_map(self, name):
+        """The file offset of every byte of the stream, and its sectors."""
+        at = self.entry(name)
+        start, size = struct.unpack_from("<II", self.data, at + 0x74)
+        if size < 4096:
+            root = self.chain(self.root_start)
+            offsets = []
+            for m in self.chain(start, self.minifat):
+                for i in range(self.mini):
+                    pos = m * self.mini + i
+                    offsets.append(self.at(root[pos // self.ss]) + pos % self.ss)
+            return offsets[:size], None
+        sectors = self.chain(start)
+        offsets = [self.at(s) + i for s in sectors for i in range(self.ss)]
+        return offsets[:size], sectors
+
+    def fat_entry_offset(self, sector):
+        per = self.ss // 4
+        return self.at(self.fat_sectors[sector // per]) + 4 * (sector % per)
+
+
+def records(data, offsets):
+    """(type, length, offset of the header in the stream) of each record."""
+    stream = bytes(data[o] for o in offsets)
+    pos, out = 0, []
+    while pos + 4 <= len(stream):
+        t, n = struct.unpack_from("<HH", stream, pos)
+        out.append((t, n, pos))
+        pos += 4 + n
+    return out
+
+
+def put(data, at, fmt, *values):
+    out = bytearray(data)
+    struct.pack_into(fmt, out, at, *values)
+    return bytes(out)
+
+
+def header_and_directory(c, data, entry, add):
+    """Mutants of the header, the allocation tables and the directory."""
+    for v in (8, 13, 0xFFFF):
+        add("sector-shift-%d" % v, put(data, 0x1E, "<H", v))
+    for v in (2, 9, 0xFFFF):
+        add("mini-shift-%d" % v, put(data, 0x20, "<H", v))
+    for v in (0, 1, 0xFFFFFFFF):
+        add("directory-start-%x" % v, put(data, 0x30, "<I", v))
+    for v in (0, 0x7FFFFFFF, END):
+        add("minifat-start-%x" % v, put(data, 0x3C, "<I", v))
+    add("mini-cutoff-0", put(data, 0x38, "<I", 0))
+    add("mini-cutoff-max", put(data, 0x38, "<I", 0xFFFFFFFF))
+    add("fat-count-max", put(data, 0x2C, "<I", 0xFFFFFFFF))
+    add("fat-sector-beyond", put(data, 0x4C, "<I", 0x7FFFFFF0))
+    add("fat-sector-free", put(data, 0x4C, "<I", FREE))
+    add("fat-sector-is-directory", put(data, 0x4C, "<I", c.dir_chain[0]))
+    # The allocation table listed over and over: in the header, and in a
+    # list sector that names itself as the next.
+    add("fat-listed-109-times", put(data, 0x4C, "<109I", *([c.fat_sectors[0]] * 109)))
+    last = len(data) // c.ss - 2  # the file's last sector
+    listing = put(data, 0x44, "<II", last, 1000)
+    listing = put(listing, c.at(last), "<%dI" % (c.ss // 4), *([c.fat_sectors[0]] * (c.ss // 4 - 1) + [last]))
+    add("fat-list-loops", put(listing, 0x4C, "<109I", *([c.fat_sectors[0]] * 109)))
+    add("fat-list-beyond", put(data, 0x44, "<II", 0x7FFFFFF0, 1))
+
+    add("directory-loops", put(data, c.fat_entry_offset(c.dir_chain[-1]), "<I", c.dir_chain[0]))
+    fat0 = c.at(c.fat_sectors[0])
+    add("fat-all-zero", data[:fat0] + bytes(c.ss) + data[fat0 + c.ss:])
+    add("fat-all-self", data[:fat0] + b"".join(struct.pack("<I", i) for i in range(c.ss // 4)) + data[fat0 + c.ss:])
+    if c.minifat_chain:
+        m0 = c.at(c.minifat_chain[0])
+        add("minifat-loops", data[:m0] + b"".join(struct.pack("<I", i) for i in range(c.ss // 4)) + data[m0 + c.ss:])
+        add("minifat-beyond", data[:m0] + struct.pack("<I", 0x7FFFFFF0) * (c.ss // 4) + data[m0 + c.ss:])
+
+    # The directory.
+    for v in (0, 1, 4095, 0x7FFFFFFF, 0xFFFFFFFF):
+        add("stream-size-%x" % v, put(data, entry + 0x78, "<I", v))
+    for v in (0, 0x7FFFFFF0, END, FREE):
+        add("stream-start-%x" % v, put(data, entry + 0x74, "<I", v))
+    for v in (0, 1, 5):
+        add("stream-type-%d" % v, put(data, entry + 0x42, "<B", v))
+    for v in (0, 3, 200):
+        add("stream-name-length-%d" % v, put(data, entry + 0x40, "<H", v))
+    root = c.entries[0][1]
+    add("root-child-loops", put(data, root + 0x4C, "<I", 0))
+    add("siblings-loop", put(put(data, entry + 0x44, "<I", 0), entry + 0x48, "<I", 0))
+    add("root-not-root", put(data, root + 0x42, "<B", 1))
+    add("root-stream-beyond", put(data, root + 0x74, "<I", 0x7FFFFFF0))
+    add("root-stream-huge", put(data, root + 0x78, "<I", 0xFFFFFFFF))
+
+
+def mutants(seed, data, kind):
+    """(name, bytes) of every mutant of one seed."""
+    c = Compound(data)
+    name = "Workbook" if c.entry("Workbook") is not None else "Book"
+    offsets, sectors = c.stream_map(name)
+    entry = c.entry(name)
+    rng = random.Random(seed)
+    out = []
+
+    def add(what, content):
+        out.append((what, content))
+
+    full = kind == "every"
+    # Cut short.
+    for n in ((0, 100, 512, 1024, len(data) // 2, len(data) - 1) if kind != "chains" else (len(data) // 2,)):
+        add("cut-%d" % n, data[:n])
+
+    if full:
+        header_and_directory(c, data, entry, add)
+
+    # The allocation table: the workbook stream's chain made to loop, to
+    # leave the file, to end early or to run into free sectors.
+    if sectors:
+        for k in (0, len(sectors) // 2):
+            s = sectors[k]
+            for what, v in (("itself", s), ("first", sectors[0]), ("beyond", 0x7FFFFFF0), ("free", FREE),
+                            ("end", END), ("fat", c.fat_sectors[0])):
+                if k == 0 and what == "first":
+                    continue
+                add("chain-%d-%s" % (k, what), put(data, c.fat_entry_offset(s), "<I", v))
+    else:
+        start = struct.unpack_from("<I", data, entry + 0x74)[0]
+        mini = c.chain(start, c.minifat)
+        per = c.ss // 4
+        for k in (0, len(mini) // 2):
+            at = c.at(c.minifat_chain[mini[k] // per]) + 4 * (mini[k] % per)
+            for what, v in (("itself", mini[k]), ("first", mini[0]), ("beyond", 0x7FFFFFF0), ("end", END)):
+                if k == 0 and what == "first":
+                    continue
+                add("mini-chain-%d-%s" % (k, what), put(data, at, "<I", v))
+    if kind == "chains" and sectors:
+        # The chain made to loop back, or to leave the file, inside the
+        # first sheet's records.
+        stream = bytes(data[o] for o in offsets)
+        starts = sorted(struct.unpack_from("<I", stream, pos + 4)[0]
+                        for t, n, pos in records(data, offsets) if t == 0x0085)
+        k = (starts[0] + starts[1]) // 2 // c.ss
+        add("first-sheet-loops", put(data, c.fat_entry_offset(sectors[k]), "<I", sectors[0]))
+        add("first-sheet-leaves-file", put(data, c.fat_entry_offset(sectors[k]), "<I", 0x7FFFFFF0))
+    if kind == "chains":
+        return out
+
+    # A file of both formats without its newer stream's name: the older
+    # stream, kept in the mini stream, is read, with its chain of mini
+    # sectors made to loop or to leave the mini stream.
+    if name == "Workbook" and c.entry("Book") is not None:
+        older = put(data, entry, "<H", ord("X"))
+        add("older-stream", older)
+        book = c.entry("Book")
+        start = struct.unpack_from("<I", data, book + 0x74)[0]
+        mini = c.chain(start, c.minifat)
+        if c.minifat_chain and len(mini) > 2:
+            per = c.ss // 4
+            k = mini[len(mini) // 2]
+            at = c.at(c.minifat_chain[k // per]) + 4 * (k % per)
+            add("older-stream-mini-loops", put(older, at, "<I", mini[0]))
+            add("older-stream-mini-beyond", put(older, at, "<I", 0x7FFFFFF0))
+            add("older-stream-size-huge", put(older, book + 0x78, "<I", 4000))
+
+    # The records: lengths, counts and offsets changed.
+    recs = records(data, offsets)
+    picked = {}
+    for t, n, pos in recs:
+        picked.setdefault(t, []).append((n, pos))
+    interesting = {0x0809: "bof", 0x0085: "sheet", 0x00FC: "sst", 0x003C: "continue", 0x00FD: "labelsst",
+                   0x0204: "label", 0x0006: "formula", 0x0207: "string", 0x00E0: "xf", 0x041E: "format",
+                   0x0203: "number", 0x027E: "rk", 0x00BD: "mulrk", 0x0205: "boolerr", 0x0042: "codepage",
+                   0x0022: "datemode", 0x000A: "eof", 0x00D6: "rstring", 0x04BC: "shared"}
+    for t, label in interesting.items():
+        for which, (n, pos) in list(enumerate(picked.get(t, [])))[:1]:
+            for v in sorted({0, n + 1, 0xFFFF} if full else {n + 1}):
+                add("%s%d-length-%d" % (label, which, v), patch(data, offsets, pos + 2, struct.pack("<H", v)))
+            other = 0x0809 if t != 0x0809 else 0x0009
+            add("%s%d-type" % (label, which), patch(data, offsets, pos, struct.pack("<H", other)))
+            body = pos + 4
+            fields = {
+                "sheet": [(0, "<I", 0), (0, "<I", 0x7FFFFFFF), (0, "<I", len(offsets) - 2), (6, "<B", 255)],
+                "sst": [(4, "<I", 0xFFFFFFFF), (8, "<H", 0xFFFF), (10, "<B", 0xFF)],
+                "labelsst": [(6, "<I", 0xFFFFFFFF), (0, "<H", 0xFFFF), (2, "<H", 0xFFFF)],
+                "label": [(6, "<H", 0xFFFF), (2, "<H", 300)],
+                "formula": [(12, "<H", 0xFFFF), (6, "<B", 0), (6, "<B", 9), (20, "<H", 0xFFFF), (22, "<B", 0x17)],
+                "string": [(0, "<H", 0xFFFF), (2, "<B", 0x0D)],
+                "xf": [(2, "<H", 0xFFFF), (2, "<H", 14)],
+                "number": [(6, "<Q", 0x7FF8000000000000), (6, "<Q", 0x7FF0000000000000), (4, "<H", 0xFFFF)],
+                "rk": [(6, "<I", 0xFFFFFFFF)],
+                "mulrk": [(2, "<H", 0xFFF0), (n - 2, "<H", 0)],
+                "boolerr": [(6, "<B", 99), (7, "<B", 1)],
+                "codepage": [(0, "<H", 0), (0, "<H", 1200), (0, "<H", 65001), (0, "<H", 9999)],
+                "bof": [(0, "<H", 0x0400), (0, "<H", 0x0700)],
+                "datemode": [(0, "<H", 1)],
+                "shared": [(8, "<H", 0xFFFF)],
+            }.get(label, [])
+            for at, fmt, v in fields if full else []:
+                if at >= 0 and body + at + struct.calcsize(fmt) <= len(offsets):
+                    add("%s%d-%d-%x" % (label, which, at, v), patch(data, offsets, body + at, struct.pack(fmt, v)))
+
+    # Bytes changed at random, in the whole file and in the workbook stream.
+    for k in range(8 if full else 6):
+        out_data = bytearray(data)
+        for _ in range(rng.randint(1, 16)):
+            out_data[rng.randrange(len(data))] = rng.randrange(256)
+        add("random-file-%d" % k, bytes(out_data))
+    for k in range(8 if full else 6):
+        out_data = bytearray(data)
+        for _ in range(rng.randint(1, 8)):
+            out_data[offsets[rng.randrange(len(offsets))]] = rng.randrange(256)
+        add("random-stream-%d" % k, bytes(out_data))
+    return out
+
+
+def patch(data, offsets, pos, raw):
+    out = bytearray(data)
+    for i, b in enumerate(raw):
+        if pos + i < len(offsets):
+            out[offsets[pos + i]] = b
+    return bytes(out)
+
+
+def main():
+    for old in glob.glob(os.path.join(HERE, "*.xls")):
+        os.remove(old)
+    count = 0
+    for seed, kind in SEEDS:
+        with open(os.path.join(HERE, "..", "producers", seed), "rb") as f:
+            data = f.read()
+        stem = seed[:-4]
+        seen = set()
+        for what, content in mutants(seed, data, kind):
+            if content == data or content in seen:
+                continue
+            seen.add(content)
+            with open(os.path.join(HERE, "%s--%s.xls" % (stem, what)), "wb") as f:
+                f.write(content)
+            count += 1
+    print(count, "files")
+
+
+if __name__ == "__main__":
+    main()
