@@ -23,6 +23,9 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   # the script that makes damaged copies of Access databases for the fuzz test
   python3
+  # the desktop the window tests run on: an X server of their own with a
+  # window manager, reached with a cookie
+  xvfb openbox xauth
 )
 
 missing=()

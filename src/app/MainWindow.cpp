@@ -89,9 +89,11 @@ void MainWindow::buildMenus() {
 // ---- zoom -----------------------------------------------------------------
 
 void MainWindow::applyZoom() {
-  // No input may arrive while the designer is laid out again.
-  setEnabled(false);
-  try {
+  // The designer is laid out again in one go, with no events let through on
+  // the way, so no input can arrive half way and the window is never taken
+  // from the user. (Taking it would take the focus from the zoom box, which
+  // applies its text again as it loses it, in the middle of this one.)
+  guarded("applyZoom", kModule, [&] {
     const ZoomApplied zoom = clampZoom(readZoomText(zoomBox_->currentText()));
     zoomBox_->setEditText(zoom.text);
     view_.setZoomFactor(zoom.factor);
@@ -104,14 +106,8 @@ void MainWindow::applyZoom() {
       writeSetting("Last", "ZoomFactor", formatNumber(view_.zoomFactor()));
       lastZoom_ = static_cast<long>(RoundToLong(zoom.percent));
     }
-    for (int i = 0; i < 4; ++i) QApplication::processEvents();
-    if (designer_ && designer_->widget()) designer_->widget()->repaint();
-    setEnabled(true);
-    QApplication::processEvents();
-  } catch (...) {
-    setEnabled(true);
-    ReportError("applyZoom", kModule);
-  }
+    if (designer_ && designer_->widget()) designer_->widget()->update();
+  });
 }
 
 void MainWindow::handleZoomBoxKey(int keyCode) {

@@ -427,7 +427,8 @@ void MainWindow::loadDesigner() {
   designer_->relayout();
   designer_->createSelectionHandles();
   designer_->resetDesigner();
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  // No events run while the designer is made: a close or a command let in
+  // here would find it half made.
   if (QWidget* w = designer_->widget()) {
     documentArea_->layout()->addWidget(w);
     w->show();
@@ -452,14 +453,14 @@ void MainWindow::installDesigner(std::unique_ptr<DesignerWindow> designer) {
 void MainWindow::closeOtherWindows() {
   guarded("closeOtherWindows", kModule, [&] {
     // Windows opened after the main window close, newest first; the gallery
-    // goes with them.
+    // goes with them. A window is hidden as it closes, so no events need to
+    // run in between (which would let in input while the project changes).
     for (int pass = 0; pass < 15; ++pass) {
       QWidget* newest = nullptr;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && w->isWindow()) newest = w;
       if (!newest) break;
       newest->close();
-      QApplication::processEvents();
     }
     delete gallery_;
     gallery_ = nullptr;

@@ -16,11 +16,14 @@ constexpr const char* kWasEnabled = "lorvaneBusyWasEnabled";
 BusyWindow::BusyWindow(QWidget* window) : window_(window) {
   if (!window_) return;
   const int depth = window_->property(kDepth).toInt();
+  // Counted before the window is disabled: disabling it takes the focus from
+  // its box, and a command that runs as the focus leaves (a box applying its
+  // text) may make the window busy in the middle of it, as an inner guard.
+  window_->setProperty(kDepth, depth + 1);
   if (depth == 0) {
     window_->setProperty(kWasEnabled, !window_->testAttribute(Qt::WA_Disabled));
     window_->setEnabled(false);
   }
-  window_->setProperty(kDepth, depth + 1);
 }
 
 BusyWindow::~BusyWindow() {

@@ -82,9 +82,9 @@ bool enterActsAsDefault(const QWidget* control) {
 }
 
 void applyAppIcon(QWidget* window) {
-  if (!window) return;
-  window->setWindowIcon(QApplication::windowIcon());
-  for (int i = 0; i < 2; ++i) QApplication::processEvents();
+  // Only the icon: letting events run here, before the window is even
+  // shown, would let input in to the window that is opening it.
+  if (window) window->setWindowIcon(QApplication::windowIcon());
 }
 
 }  // namespace lorvane

@@ -30,7 +30,7 @@ void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std
 // May Enter act as the dialog's OK button while `control` has the focus?
 // Not in a multi-line text box named "txt...".
 bool enterActsAsDefault(const QWidget* control);
-// Gives a new window the application's icon and lets pending events run.
+// Gives a new window the application's icon.
 void applyAppIcon(QWidget* window);
 
 }  // namespace lorvane

@@ -39,6 +39,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "base/BusyWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
@@ -529,9 +530,11 @@ void DataSourceDialog::clearGrid() {
 }
 
 void DataSourceDialog::showImportedRows() {
+  // The import lets events through while it reads; a preview asked for
+  // meanwhile is dropped.
   if (!isEnabled()) return;
-  setEnabled(false);
   try {
+    BusyWindow busy(this);
     clearGrid();
     QString message;
     Database* db = projectDb_;
@@ -585,9 +588,7 @@ void DataSourceDialog::showImportedRows() {
       for (int c = 0; c < cols; ++c)
         dataGrid_->setColumnWidth(c, ScreenPixels(std::min(widths[static_cast<size_t>(c)], 4000)));
     }
-    setEnabled(true);
   } catch (...) {
-    setEnabled(true);
     ReportError("showImportedRows", "DataSourceDialog");
   }
 }

@@ -1,6 +1,6 @@
 #include "datasource/SequenceDialog.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <limits>
@@ -191,12 +192,24 @@ QString SequenceDialog::zeroPadded(long long n, int width) {
   return n < 0 ? "-" + digits : digits;
 }
 
+// A masked run between its steps: what is left to write, and where.
+struct SequenceDialog::Run {
+  std::unique_ptr<SequenceFileWriter> file;
+  long long next = 0;
+  long long last = 0;
+  int direction = 1;
+  int mask = 0;
+  QString prefix;
+  QString suffix;
+};
+
+SequenceDialog::~SequenceDialog() = default;
+
 void SequenceDialog::generateFile() {
-  // A press while a run lets events through is ignored: the run goes on.
-  if (running_) return;
+  // A press while a run goes on is ignored: the run goes on.
+  if (run_) return;
   std::unique_ptr<SequenceFileWriter> file;
   try {
-    cancelled_ = false;
     SetScreenMousePointer(MousePointer::Hourglass);
     startBox_->setText(startBox_->text().trimmed());
     endBox_->setText(endBox_->text().trimmed());
@@ -210,40 +223,66 @@ void SequenceDialog::generateFile() {
     file = std::make_unique<SequenceFileWriter>(AppPaths::sequenceFile());
     const long long first = bound(startText);
     const long long last = bound(endText);
-    auto write = [&file](const QString& line) { file->write(line); };
 
     if (mask > 0) {
-      running_ = true;
-      for (long long n = first; direction > 0 ? n <= last : n >= last; n += direction) {
-        if (cancelled_) {
-          running_ = false;
-          file->finish();
-          SetScreenMousePointer(MousePointer::Default);
-          return;
-        }
-        const QString line = prefix + zeroPadded(n, mask) + suffix;
-        if (n % 1000 == 0) setWindowTitle(line);
-        write(line);
-        QCoreApplication::processEvents();
-      }
-      running_ = false;
-    } else {
-      for (long long n = first; direction > 0 ? n <= last : n >= last; n += direction)
-        write(prefix + QString::number(n) + suffix);
+      // Written in steps from the dialog's own event loop, so Cancel and the
+      // boxes stay live; what the run writes is fixed from here on.
+      run_ = std::make_unique<Run>(Run{std::move(file), first, last, direction, mask, prefix, suffix});
+      writeSomeLines();
+      return;
     }
+    for (long long n = first; direction > 0 ? n <= last : n >= last; n += direction)
+      file->write(prefix + QString::number(n) + suffix);
     if (!file->finish()) throw AppError(errnum::kPathNotFound, "Path/File access error: " + AppPaths::sequenceFile());
     SetScreenMousePointer(MousePointer::Default);
     done(QDialog::Accepted);
   } catch (...) {
-    running_ = false;
     if (file) file->finish();
     SetScreenMousePointer(MousePointer::Default);
     ReportError("generateFile", "SequenceDialog");
   }
 }
 
+void SequenceDialog::writeSomeLines() {
+  if (!run_) return;
+  // One step writes for a few milliseconds, then lets events run: a click on
+  // Cancel is seen before the next step.
+  constexpr qint64 kStepMs = 10;
+  try {
+    Run& run = *run_;
+    QElapsedTimer step;
+    step.start();
+    for (;;) {
+      if (run.direction > 0 ? run.next > run.last : run.next < run.last) break;
+      const QString line = run.prefix + zeroPadded(run.next, run.mask) + run.suffix;
+      if (run.next % 1000 == 0) setWindowTitle(line);
+      run.file->write(line);
+      run.next += run.direction;
+      if (step.elapsed() >= kStepMs) {
+        QTimer::singleShot(0, this, &SequenceDialog::writeSomeLines);
+        return;
+      }
+    }
+    const bool named = run.file->finish();
+    run_.reset();
+    if (!named) throw AppError(errnum::kPathNotFound, "Path/File access error: " + AppPaths::sequenceFile());
+    SetScreenMousePointer(MousePointer::Default);
+    done(QDialog::Accepted);
+  } catch (...) {
+    if (run_) run_->file->finish();
+    run_.reset();
+    SetScreenMousePointer(MousePointer::Default);
+    ReportError("generateFile", "SequenceDialog");
+  }
+}
+
 void SequenceDialog::cancelDialog() {
-  cancelled_ = true;
+  if (run_) {
+    // The run stops before its next line; the lines written so far stay.
+    run_->file->finish();
+    run_.reset();
+    SetScreenMousePointer(MousePointer::Default);
+  }
   done(QDialog::Rejected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,7 @@ class SequenceDialog : public QDialog {
   Q_OBJECT
  public:
   explicit SequenceDialog(QWidget* parent = nullptr);
+  ~SequenceDialog() override;
 
   QLineEdit* startBox() const { return startBox_; }
   QLineEdit* endBox() const { return endBox_; }
@@ -30,8 +32,12 @@ class SequenceDialog : public QDialog {
   QPushButton* okButton() const { return okButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
 
-  // Generate File.
+  // Generate File. With leading zeros the lines are written in steps from
+  // the dialog's event loop (Cancel is seen between them); the dialog closes
+  // with QDialog::Accepted once the last one is written.
   void generateFile();
+  // True while a run is part way.
+  bool running() const { return run_ != nullptr; }
   // Stops a running generation, answers "" and hides the window.
   void cancelDialog();
 
@@ -47,9 +53,10 @@ class SequenceDialog : public QDialog {
   void restoreSettings();
   void prefixFromChanged();
   void suffixFromChanged();
+  void writeSomeLines();
 
-  bool cancelled_ = false;
-  bool running_ = false;
+  struct Run;
+  std::unique_ptr<Run> run_;
   QLineEdit* startBox_ = nullptr;
   QLineEdit* endBox_ = nullptr;
   QLineEdit* prefixStartBox_ = nullptr;

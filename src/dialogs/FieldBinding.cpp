@@ -8,6 +8,7 @@
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "platform/Prompt.h"
+#include "base/BusyWindow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {
@@ -96,17 +97,17 @@ bool FieldBinding::fieldMissing(QTabWidget* tabs, int sourceTab) {
 }
 
 void FieldBinding::editConnection(bool rereadColumns) {
-  try {
-    c_.dialog->setEnabled(false);
-    if (offerConnectionDialog(c_.services, c_.dialog)) {
-      fillFieldBox(rereadColumns, c_.fieldBox->currentText());
-      c_.fieldBox->setFocus();
+  guarded("editConnection", module_, [&] {
+    bool changed = false;
+    {
+      // Back before an error is reported.
+      BusyWindow busy(c_.dialog);
+      changed = offerConnectionDialog(c_.services, c_.dialog);
+      if (changed) fillFieldBox(rereadColumns, c_.fieldBox->currentText());
     }
-    c_.dialog->setEnabled(true);
-  } catch (...) {
-    c_.dialog->setEnabled(true);
-    ReportError("editConnection", module_);
-  }
+    // Once the dialog takes input again.
+    if (changed) c_.fieldBox->setFocus();
+  });
 }
 
 void FieldBinding::previewColumn() {

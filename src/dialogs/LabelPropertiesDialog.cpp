@@ -17,6 +17,7 @@
 #include "dialogs/PropertyDialogHooks.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
+#include "base/BusyWindow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {
@@ -238,14 +239,11 @@ void LabelPropertiesDialog::fillFieldBox(bool rereadColumns, const QString& fiel
 }
 
 void LabelPropertiesDialog::editConnection() {
-  try {
-    setEnabled(false);
+  guarded("editConnection", kModule, [&] {
+    // Back before an error is reported.
+    BusyWindow busy(this);
     if (offerConnectionDialog(&services(), this)) fillFieldBox(true, fieldBox_->currentText());
-    setEnabled(true);
-  } catch (...) {
-    setEnabled(true);
-    ReportError("editConnection", kModule);
-  }
+  });
 }
 
 void LabelPropertiesDialog::previewColumn() {

@@ -2,7 +2,6 @@
 
 #include <QBitmap>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -311,8 +310,8 @@ void TextItem::GetMinSize(double& width, double& height) {
 
 void TextItem::resetSize() {
   guarded(QStringLiteral("resetSize"), kModule, [&] {
-    // Pending resizes and repaints of the item come first.
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // The size comes from the text and its font alone; no events run here
+    // (input let in could delete the item half way).
     double width = 0, height = 0;
     GetMinSize(width, height);
     const double z = zoom();

@@ -280,8 +280,13 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
       }
       output.printer = printTarget_;
     } else {
-      output.image = [&](long slot, long count, QImage image) {
+      // Drawn for the screen's device pixels, so labels stay sharp on a
+      // high-density screen; each picture keeps the size of its slot.
+      output.imageDpi = static_cast<long>(RoundToLong(static_cast<double>(printDpi) * devicePixelRatioF()));
+      const qreal density = static_cast<qreal>(output.imageDpi) / static_cast<qreal>(printDpi);
+      output.image = [&, density](long slot, long count, QImage image) {
         Slot& s = slots_[static_cast<size_t>(slot - 1)];
+        image.setDevicePixelRatio(density);
         s.picture = std::move(image);
         s.tag = QString::number(count);
       };

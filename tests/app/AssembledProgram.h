@@ -64,9 +64,17 @@ class AssembledProgram {
     program_ = startProgram(commandLine, false, services);
     EXPECT_NE(program_, nullptr);
     MainWindow& f = *program_->mainWindow;
-    f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_TRUE(activate(f));
     return f;
+  }
+
+  // Brings `window` to the front and waits until it is the active window:
+  // on a desktop, once the window manager has given it the focus. (Qt's
+  // qWaitForWindowActive already counts a dialog as active while the window
+  // that opened it is.)
+  static bool activate(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == window.window(); }, 5000);
   }
 
   // Ends the program as closing its window does.

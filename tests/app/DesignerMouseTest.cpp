@@ -310,8 +310,7 @@ TEST_F(DesignerMouseTest, HoldingASpinnerArrowRepeatsItsStepsAndRecordsOnceAtThe
   pointer.press(up);
   EXPECT_EQ(spin->value(), start + 10);  // the press itself is one step
   // Three more steps come by themselves while the arrow stays pressed.
-  for (int waited = 0; spin->value() < start + 40 && waited < 5000; waited += 20) QTest::qWait(20);
-  EXPECT_GE(spin->value(), start + 40);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spin->value() >= start + 40; }, 5000));
   EXPECT_TRUE(spin->repeating());
   EXPECT_EQ(descriptions().size(), snapshots);  // nothing recorded while held
   pointer.release();

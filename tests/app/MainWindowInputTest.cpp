@@ -17,7 +17,9 @@
 #include "dialogs/FontChooser.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
+#include "items/BarcodeItem.h"
 #include "items/ItemFonts.h"
+#include "items/ItemWidget.h"
 #include "items/LabelSurface.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
@@ -101,6 +103,145 @@ TEST(MainWindowInput, ZoomAndUnitReachTheDesignerItsItemsAndPageSetup) {
 
 // The unit in use is ticked in Edit > Units from the start, also when the
 // project keeps inches, and the tick follows a choice.
+// The names of the window's widgets that take input now.
+QStringList enabledWidgets(QWidget& window) {
+  QStringList names;
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (w->isEnabled() && !w->objectName().isEmpty()) names << w->objectName();
+  return names;
+}
+
+// Those of `names` that no longer take input.
+std::string disabledSince(QWidget& window, const QStringList& names) {
+  const QStringList now = enabledWidgets(window);
+  QStringList lost;
+  for (const QString& name : names)
+    if (!now.contains(name)) lost << name;
+  return lost.join(", ").toStdString();
+}
+
+// Zoom In and Zoom Out as the first clicks after a start with a project
+// file, while the zoom box still has the focus and its text selected: each
+// zooms and leaves the whole window usable (on a desktop, taking the window's
+// input away used to take the focus from the zoom box and leave all but the
+// first few controls disabled for good).
+TEST(MainWindowInput, ZoomButtonsAsTheFirstClicksAfterAStart) {
+  test::AssembledProgram program;
+  const QString file = test::dataFolder() + "/zoom.tri";
+  {
+    MainWindow& frame = program.start();
+    QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+    program.recorder.fileNames = {file};
+    QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
+    ASSERT_EQ(frame.windowTitle(), file);
+    program.stop();
+  }
+  MainWindow& frame = program.start(file);
+  QComboBox* zoom = frame.zoomBox();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->lineEdit()->hasFocus() && zoom->lineEdit()->hasSelectedText(); }));
+  EXPECT_EQ(zoom->lineEdit()->selectedText(), "100%");
+  const QStringList enabled = enabledWidgets(frame);
+  ASSERT_TRUE(enabled.contains("zoomInButton") && enabled.contains("addTextButton") && enabled.contains("LabelDesigner"));
+
+  struct Step {
+    QAbstractButton* button;
+    const char* shown;
+  };
+  const Step steps[] = {{frame.zoomInButton(), "120%"}, {frame.zoomInButton(), "140%"},
+                        {frame.zoomOutButton(), "120%"}, {frame.actualSizeButton(), "100%"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.button->objectName().toStdString() + " to " + step.shown);
+    QTest::mouseClick(step.button, Qt::LeftButton);
+    EXPECT_EQ(zoom->currentText(), step.shown);
+    EXPECT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), QString(step.shown).chopped(1).toDouble() / 100);
+    EXPECT_TRUE(frame.isEnabled());
+    EXPECT_EQ(disabledSince(frame, enabled), "");
+  }
+  // And it does: the menus open and the Add buttons add.
+  QTest::mouseClick(frame.addBarcodeButton(), Qt::LeftButton);
+  EXPECT_NE(dynamic_cast<BarcodeItem*>(program.designer()->selection().item()), nullptr);
+  program.onDialog = [](QDialog& d) { d.close(); };
+  program.clickMenu("File", "Page Setup");
+  EXPECT_EQ(program.recorder.dialogs.filter("PageSetupDialog").size(), 1);
+  EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
+// The window closed while a project opens (the close box's request comes
+// in while the open is under way): the project opens in full, then the
+// program ends as after any close.
+TEST(MainWindowInput, ClosingWhileAProjectOpensEndsAfterTheOpen) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+  const QString file = test::dataFolder() + "/open.tri";
+  program.recorder.fileNames = {file};
+  QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
+  ASSERT_EQ(frame.windowTitle(), file);
+
+  QString titleAtClose;
+  bool designerAtClose = false;
+  QTimer::singleShot(0, &frame, [&] {
+    titleAtClose = frame.windowTitle();
+    designerAtClose = frame.designer() != nullptr;
+    frame.close();
+  });
+  program.recorder.fileNames = {file};
+  QTest::mouseClick(frame.openProjectButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }));
+  EXPECT_EQ(titleAtClose, file);
+  EXPECT_TRUE(designerAtClose);
+  EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
+// Runs `then` once `watched` gets an event of type `type`.
+class OnEvent : public QObject {
+ public:
+  OnEvent(QObject* watched, QEvent::Type type, std::function<void()> then) : type_(type), then_(std::move(then)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type_ && then_) std::exchange(then_, nullptr)();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> then_;
+};
+
+// Set to Minimum Size runs to its end before anything else the user does
+// (here a click that arrives meanwhile) is taken: no events run half way
+// through, while the item is being measured.
+TEST(MainWindowInput, SetToMinimumSizeEndsBeforeTheNextInput) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+  LabelDesigner* designer = program.designer();
+  ASSERT_NE(designer, nullptr);
+  QLineEdit* width = designer->widthEdit();
+  QTest::mouseClick(width, Qt::LeftButton);
+  ASSERT_EQ(test::AssembledProgram::focused(), width);
+  retype("60");
+  QTest::keyClick(width, Qt::Key_Return);
+  ItemWidget* item = designer->selection().item();
+  ASSERT_NE(item, nullptr);
+  const double wide = item->realWidth();
+  ASSERT_NEAR(wide, 60 * 56.7, 0.5);
+
+  // The command first hides the item; what comes in from then on waits.
+  double widthSeenByTheNextInput = 0;
+  OnEvent onHide(item, QEvent::Hide, [&] {
+    QTimer::singleShot(0, &frame, [&] { widthSeenByTheNextInput = item->realWidth(); });
+  });
+  program.clickMenu("Edit", "resetSizeAction");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return widthSeenByTheNextInput > 0; }));
+  EXPECT_LT(item->realWidth(), wide);
+  EXPECT_EQ(widthSeenByTheNextInput, item->realWidth());
+  EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
 TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
   test::AssembledProgram program;
   program.start();
@@ -176,32 +317,47 @@ TEST(MainWindowInput, SaveAsImageNamesTakeTheTypeChosenInTheList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     QString seenFolder;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      answer.stop();
-      seenFolder = dialog->directory().absolutePath();
-      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    // What the user does in the dialog; a step that fails returns early.
+    auto fillIn = [&](QFileDialog& dialog) {
+      // On a desktop the window manager has placed the dialog (and so the
+      // list it drops down) once it is shown and active.
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+      ASSERT_TRUE(test::AssembledProgram::activate(dialog));
+      seenFolder = dialog.directory().absolutePath();
+      auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(types, nullptr);
       ASSERT_NE(name, nullptr);
       // The type list opened with the mouse, the entry clicked.
       QTest::mouseClick(types, Qt::LeftButton);
       QAbstractItemView* view = types->view();
       ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
       const int row = types->findText(c.listEntry);
       ASSERT_GE(row, 0);
       const QModelIndex index = view->model()->index(row, 0);
       view->scrollTo(index);
       const QPoint at = view->visualRect(index).center();
+      // The pointer is moved on the screen, and moving it to where it already
+      // is (where an earlier test left it) moves nothing: it comes from
+      // beside the entry. It has reached the entry once the list marks it.
+      QTest::mouseMove(view->viewport(), at + QPoint(0, 1));
       QTest::mouseMove(view->viewport(), at);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == index; }, 2000));
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
       ASSERT_EQ(types->currentText(), c.listEntry);
       QTest::mouseClick(name, Qt::LeftButton);
       QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(name, c.typed);
       QTest::keyClick(name, Qt::Key_Return);
+    };
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      answer.stop();
+      fillIn(*dialog);
+      if (dialog->isVisible()) dialog->reject();  // a step failed: the test fails rather than waits
     });
     answer.start(10);
     QTest::mouseClick(frame.saveAsImageButton(), Qt::LeftButton);
@@ -250,8 +406,7 @@ TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
       return;
     }
     PicturePropertiesDialog& dialog = *picture;
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::AssembledProgram::activate(dialog));
     QTest::mouseClick(dialog.pictureFileBox(), Qt::LeftButton);
     typedIntoBox = test::AssembledProgram::focused() == dialog.pictureFileBox();
     retype(path);
@@ -279,8 +434,7 @@ TEST(MainWindowInput, PageSetupChangesAreSavedWithTheProject) {
   ASSERT_FALSE(frame.saveProjectButton()->isEnabled());
   program.onDialog = [&](QDialog& d) {
     auto& dialog = dynamic_cast<PageSetupDialog&>(d);
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::AssembledProgram::activate(dialog));
     QTest::mouseClick(dialog.topMarginBox(), Qt::LeftButton);
     retype("7");
     QTest::mouseClick(dialog.rowsBox(), Qt::LeftButton);
@@ -347,8 +501,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   QStringList listed;
   program.onDialog = [&](QDialog& d) {
     auto& dialog = dynamic_cast<TextPropertiesDialog&>(d);
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::AssembledProgram::activate(dialog));
     QTabBar* tabs = dialog.propertyTabs()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     FontChooser& fonts = *dialog.fontChooser();

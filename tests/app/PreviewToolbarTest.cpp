@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 #include "FakeDesigner.h"
 #include "datasource/DataImport.h"
@@ -386,6 +388,54 @@ TEST_F(PreviewToolbarTest, UnstretchedBarsAreAsLongOnPaperAndInImagesAsInThePrev
     EXPECT_NEAR(l, left, 2);
     EXPECT_NEAR(r - l, right - left, 0.05 * (right - left));
   }
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// How many neighbouring columns of `band` differ, counted at the phase
+// (every `period` columns) where fewest do. A picture drawn with fewer
+// pixels and enlarged to `period` / (`period` - 1) times its size repeats a
+// column at one phase of every `period`: none differ there.
+int fewestDifferingColumns(const QImage& image, const QRect& band, int period) {
+  int fewest = std::numeric_limits<int>::max();
+  for (int phase = 0; phase < period; ++phase) {
+    int differing = 0;
+    for (int x = band.left() + phase; x < band.right(); x += period)
+      for (int y = band.top(); y <= band.bottom(); ++y)
+        if (image.pixel(x, y) != image.pixel(x + 1, y)) {
+          ++differing;
+          break;
+        }
+    fewest = std::min(fewest, differing);
+  }
+  return fewest;
+}
+
+// Print Preview draws its labels for the screen's pixels. The suite runs
+// this at scale factors 1.5 and 2 as well: there the readable text under the
+// bars shows detail finer than a screen pixel, where a label drawn at one
+// pixel per screen pixel and enlarged repeats its columns.
+TEST_F(PreviewToolbarTest, LabelsAreDrawnAtTheScreensPixelDensity) {
+  db().execute(R"(UPDATE "LabelProperties" SET "Width" = 3000, "Height" = 1000)");
+  barcode(150, 40, 2700, 600, "{Name}", 1);
+  clickOn(frame.printPreviewButton());
+  SheetPreview& preview = *frame.previewMode().preview();
+  ASSERT_FALSE(preview.labelSlots().empty());
+  const SheetPreview::Slot& slot = preview.labelSlots().front();
+  ASSERT_FALSE(slot.picture.isNull());
+  const qreal ratio = preview.devicePixelRatioF();
+  EXPECT_NEAR(slot.picture.devicePixelRatio(), ratio, 0.02);
+  if (ratio < 1.25) return;  // a screen pixel is a device pixel
+
+  // The first label as the screen shows it, in the preview's device pixels.
+  const double dpi = slot.picture.dotsPerMeterX() * 0.0254 / slot.picture.devicePixelRatio();
+  const QRect place = QRectF(slot.rect.topLeft() * dpi / 1440, slot.rect.size() * dpi / 1440).toAlignedRect();
+  const QImage shown = preview.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.width(), qRound(place.width() * ratio));
+  // The readable text: the lowest quarter of the barcode item.
+  const double k = dpi / 1440 * ratio;
+  const QRect text = QRectF(150 * k, 490 * k, 2700 * k, 150 * k).toRect();
+  const int period = static_cast<int>(std::lround(ratio / (ratio - 1)));
+  EXPECT_GT(fewestDifferingColumns(shown, text, period), 10);
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 

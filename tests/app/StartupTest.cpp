@@ -135,7 +135,6 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
   }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LORVANE_HOME", home.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
   const QString lock = home.filePath("Lorvane.lock");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -177,7 +176,6 @@ TEST(RealProgram, EverySecondStartShowsItsBoxUntilAnswered) {
   test::resetDataFolder();
   writeSetting("Check", "Updates", "1");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(LORVANE_PROGRAM, QStringList());

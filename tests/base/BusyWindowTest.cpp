@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
+#include <functional>
 #include <stdexcept>
 
 #include "base/BusyWindow.h"
@@ -28,6 +33,47 @@ TEST(BusyWindow, GivesTheWindowBackOnEveryWayOut) {
   } catch (const std::exception&) {
   }
   EXPECT_TRUE(window.isEnabled());
+}
+
+// A box that runs a command as it loses the focus.
+class BoxWithCommand : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> onFocusOut;
+
+ protected:
+  void focusOutEvent(QFocusEvent* e) override {
+    QLineEdit::focusOutEvent(e);
+    if (onFocusOut) onFocusOut();
+  }
+};
+
+// Making a window busy takes the focus from its box; a command run as the
+// focus leaves may make the window busy too, half way through. The window
+// still comes back whole, controls after the box included.
+TEST(BusyWindow, ACommandRunAsTheFocusLeavesStillGetsTheWindowBackWhole) {
+  QWidget window;
+  auto* box = new BoxWithCommand(&window);
+  auto* after = new QPushButton("after", &window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  box->setFocus();
+  ASSERT_TRUE(box->hasFocus());
+  int commands = 0;
+  box->onFocusOut = [&] {
+    BusyWindow inner(&window);
+    ++commands;
+  };
+  {
+    BusyWindow outer(&window);
+    EXPECT_FALSE(after->isEnabled());
+  }
+  EXPECT_EQ(commands, 1);
+  EXPECT_FALSE(BusyWindow::isBusy(&window));
+  EXPECT_TRUE(window.isEnabled());
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_TRUE(after->isEnabled());
 }
 
 TEST(BusyWindow, LeavesAWindowDisabledBeforeItDisabled) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
@@ -310,6 +312,36 @@ TEST_F(DataSourceDialogTest, EnterIsOkExceptInPasswordAndMultiLineBoxes) {
   dialog.autoRefreshBox()->setFocus();
   press(dialog.autoRefreshBox(), Qt::Key_Return);
   EXPECT_EQ(recorder.texts(), QStringList{"(7) - Please enter Valid SQL"});
+}
+
+// The dialog takes no input while it imports the rows it previews (the
+// import lets it paint meanwhile) and takes it again afterwards, also when
+// the file can no longer be read.
+TEST_F(DataSourceDialogTest, TakesNoInputWhileItImportsAndAgainAfter) {
+  const QString path = writeText("a.csv");
+  DataSourceDialog dialog(&project.db);
+  dialog.show();
+  recorder.fileNames.push_back(path);
+  dialog.browseTextFileButton()->click();
+  dialog.delimiterButton(DataSourceDialog::Delimiter::Comma)->click();
+  ASSERT_TRUE(dialog.refreshDataButton()->isEnabled());
+  bool seenBusy = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] { seenBusy = seenBusy || !dialog.isEnabled(); });
+  look.start(0);
+
+  dialog.refreshDataButton()->click();
+  EXPECT_TRUE(seenBusy);
+  EXPECT_TRUE(dialog.isEnabled());
+  EXPECT_EQ(dialog.dataGrid()->rowCount(), 5);  // the first line is a row too
+
+  ASSERT_TRUE(QFile::remove(path));
+  seenBusy = false;
+  dialog.refreshDataButton()->click();
+  EXPECT_TRUE(seenBusy);
+  EXPECT_TRUE(dialog.isEnabled());
+  EXPECT_EQ(dialog.dataGrid()->rowCount(), 2);  // emptied
+  EXPECT_TRUE(dialog.refreshDataButton()->isEnabled());
 }
 
 TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "SourceFiles.h"
 #include "datasource/SequenceDialog.h"
@@ -115,15 +117,40 @@ TEST_F(SequenceDialogTest, PlaceholderGoesWhileTheBoxHasTheFocus) {
   EXPECT_EQ(readSetting("Sequence", "Pre"), "(prefix)");
 }
 
-TEST_F(SequenceDialogTest, CancelStopsAPaddedRun) {
-  SequenceDialog dialog;
-  dialog.show();
-  // The click arrives while the run lets events through after its first line.
-  QMetaObject::invokeMethod(dialog.cancelButton(), &QPushButton::click, Qt::QueuedConnection);
-  dialog.generateFile();
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  EXPECT_EQ(lines(), QStringList{"001"});
-  EXPECT_FALSE(dialog.isVisible());
+// A long padded run goes on from the dialog's own event loop while it is
+// shown, as the program shows it: it ends with the dialog answering OK, or
+// stops at a click on Cancel with the lines written so far kept.
+TEST_F(SequenceDialogTest, ALongPaddedRunEndsOrStopsAtCancel) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+    SequenceDialog dialog;
+    dialog.startBox()->setText(cancel ? "0000001" : "000001");
+    dialog.endBox()->setText(cancel ? "9999999" : "300000");
+    QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
+    QTimer clickCancel;
+    QObject::connect(&clickCancel, &QTimer::timeout, [&] {
+      if (!dialog.running()) return;
+      clickCancel.stop();
+      QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    });
+    if (cancel) clickCancel.start(0);
+    dialog.exec();
+    EXPECT_FALSE(dialog.running());
+    EXPECT_FALSE(dialog.isVisible());
+    const QStringList l = lines();
+    if (!cancel) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      ASSERT_EQ(l.size(), 300000);
+      EXPECT_EQ(l.last(), "300000");
+      continue;
+    }
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_FALSE(l.isEmpty());
+    EXPECT_LT(l.size(), 9999999);
+    EXPECT_EQ(l.first(), "0000001");
+    EXPECT_EQ(l.last(), SequenceDialog::zeroPadded(l.size(), 7));
+  }
+  EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(SequenceDialogTest, NumberBeyondRangeIsReportedAndLeavesEmptyFile) {

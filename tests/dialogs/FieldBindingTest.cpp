@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "DialogFixture.h"
 #include "datasource/DataImport.h"
@@ -211,12 +213,21 @@ TEST_F(FieldBindingTest, PreviewNeedsAColumnAndConnectionSettingsRefills) {
   d.previewButton()->click();
   EXPECT_EQ(previewed, QStringList({"Name"}));
 
-  onConnection = [this] {
+  // The dialog takes no input while the connection is edited, and hands
+  // the refilled field list the keyboard after.
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  bool enabledMeanwhile = true;
+  onConnection = [&] {
+    enabledMeanwhile = d.isEnabled();
     project.db.execute(R"(ALTER TABLE "DataSource" ADD COLUMN "Extra" TEXT)");
     return true;
   };
   d.connectionButton()->click();
+  EXPECT_FALSE(enabledMeanwhile);
   EXPECT_TRUE(d.isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), d.fieldBox());
   EXPECT_EQ(d.fieldBox()->currentText(), "Name");
   EXPECT_TRUE(entries(d.fieldBox()).contains("Extra"));
 }

@@ -1,15 +1,50 @@
 // Every test program starts here: a QApplication on the offscreen platform,
 // the data folder and settings in a fresh temporary folder, and the template
 // database found beside the build's executables.
+//
+// Tests of the assembled program's window run on the suite's own desktop
+// instead (an X server with a window manager, tests/support/desktop.sh):
+// CTest names its state file in LORVANE_TEST_DESKTOP, and the program then
+// runs on that display, as do the programs it starts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "platform/AppPaths.h"
 
+namespace {
+
+// Points the platform at the desktop the state file names; false (with the
+// reason on the error output) when there is none to use.
+bool useTestDesktop(const QString& stateFile) {
+  QFile file(stateFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "No test desktop: %s cannot be read (its CTest fixture did not start it)\n",
+                 qPrintable(stateFile));
+    return false;
+  }
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  if (lines.size() < 2 || !lines[0].startsWith(':')) {
+    std::fprintf(stderr, "No test desktop: %s names no display\n", qPrintable(stateFile));
+    return false;
+  }
+  qputenv("DISPLAY", lines[0]);
+  qputenv("XAUTHORITY", lines[1]);
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QString desktop = qEnvironmentVariable("LORVANE_TEST_DESKTOP");
+  if (desktop.isEmpty())
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  else if (!useTestDesktop(desktop))
+    return 1;
   QTemporaryDir home;
   qputenv("LORVANE_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
