@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 #include "Version.h"
 #include "datasource/DataSourceDialog.h"
@@ -12,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFiles.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
 #include "app/DesignerWindow.h"
@@ -83,8 +85,12 @@ QString projectFileToOpen(const QString& path) {
   } else if (info.isDir()) {
     reason = "it is a folder";
   } else {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) reason = "the file cannot be read (" + file.errorString() + ")";
+    // Opened without waiting: a pipe or a device named here never holds up
+    // the start.
+    QString wrong;
+    const int fd = openRegularFileForReading(path, &wrong);
+    if (fd < 0) reason = wrong.startsWith("it is") ? wrong : "the file cannot be read (" + wrong + ")";
+    else ::close(fd);
   }
   if (reason.isEmpty()) return path;
   const QString message = "The project file \"" + path + "\" cannot be opened: " + reason + ".";

@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/SafeFiles.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
@@ -82,7 +83,7 @@ bool OpenProject(Project& project, const QString& projectPath, bool fromOutside)
     UseWorkingCopySettings(db);
     project.setDatabase(&db);
     // Before the program writes anything (an upgrade step is the first).
-    DropTriggersAndViews(db);
+    DropForeignSchema(db);
     // A working copy of another version is removed: the project has no file then.
     if (!VersionCheckPassed(CheckProjectVersion(db, [&] {
           project.setFile(QString());
@@ -115,9 +116,14 @@ QString StageFileCopy(const QString& source, const QString& target, const Projec
     throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
   const QString staged = target + ".part";
   QFile::remove(staged);
-  QFile in(source);
+  // Read without waiting on it: a file swapped for a pipe or a device since
+  // it was chosen is refused, not waited on for ever.
+  QString reason;
+  const int fd = openRegularFileForReading(source, &reason);
+  if (fd < 0) throw AppError(75, "Path/File access error: '" + source + "' (" + reason + ")");
+  QFile in;
+  in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   QFile out(staged);
-  if (!in.open(QIODevice::ReadOnly)) throw AppError(75, "Path/File access error: '" + source + "'");
   errno = 0;
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw writeError(errno, staged);
   const auto& writePiece = steps.writeChunk ? steps.writeChunk : writeChunk;

@@ -20,8 +20,8 @@ class Project;
 // over it, so a failure leaves the old file whole.
 
 // Opens the working copy as `project`, the project of `projectPath`: sets
-// its file, opens the database, drops its triggers and views, runs
-// the version check and activates the user's default unit when none is
+// its file, opens the database, leaves it with plain tables (see
+// DropForeignSchema), runs the version check and activates the user's default unit when none is
 // active. `fromOutside` says the working copy was just made from a file the
 // program did not write in this run (a project file, the template, the last
 // run's working copy): its rows are then brought into range as well (see
