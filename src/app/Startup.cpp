@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "store/Project.h"
+#include "store/ProjectFiles.h"
 #include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
 #include "web/ErrorReportDialog.h"
@@ -122,6 +123,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
       showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
       return nullptr;
     }
+
+    // What a killed run left half written goes before anything is opened.
+    RemoveLeftoversOfKilledRuns();
 
     if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 

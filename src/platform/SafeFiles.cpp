@@ -75,8 +75,13 @@ bool ReplacementFile::fail(int code, const QString& what) {
 
 bool ReplacementFile::open(bool keepContents) {
   discard();
-  targetIsLink_ = isSymbolicLink(target_);
-  if (targetIsLink_) return fail(ELOOP, "'" + target_ + "' is a link to another file");
+  struct stat st {};
+  if (::lstat(QFile::encodeName(target_).constData(), &st) == 0) {
+    targetIsLink_ = S_ISLNK(st.st_mode);
+    if (targetIsLink_) return fail(ELOOP, "'" + target_ + "' is a link to another file");
+    // A folder or a pipe in the target's place is not replaced.
+    if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, systemError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  }
 
   const QFileInfo info(target_);
   // A hidden name beside the target: the rename stays within one folder.

@@ -188,11 +188,32 @@ bool CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
   }
 }
 
+namespace {
+
+// While a save writes its copy beside the project file, a note in the data
+// folder names that copy, so that a run killed meanwhile has it removed at
+// the next start.
+QString pendingSaveNote() { return AppPaths::workFile() + ".saving"; }
+
+class PendingSave {
+ public:
+  explicit PendingSave(const QString& staged) {
+    QFile note(pendingSaveNote());
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) note.write(staged.toUtf8());
+  }
+  ~PendingSave() { QFile::remove(pendingSaveNote()); }
+  PendingSave(const PendingSave&) = delete;
+  PendingSave& operator=(const PendingSave&) = delete;
+};
+
+}  // namespace
+
 ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps) {
   const QString work = AppPaths::workFile();
   if (!fileExists(work)) return ProjectWrite::NoWorkingCopy;
   closeProjectDatabase(project);
   if (!CompactDatabase(work, steps)) return ProjectWrite::Failed;
+  const PendingSave pending(target + ".part");
   QString staged;
   try {
     staged = StageFileCopy(work, target, steps);
@@ -205,6 +226,25 @@ ProjectWrite WriteProjectFile(Project& project, const QString& target, const Pro
     return ProjectWrite::Failed;
   }
   return CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed;
+}
+
+void RemoveLeftoversOfKilledRuns() {
+  const QString work = AppPaths::workFile();
+  QStringList leftovers = {work + ".part", work + "temp"};
+  QFile note(pendingSaveNote());
+  if (note.open(QIODevice::ReadOnly)) {
+    const QString staged = QString::fromUtf8(note.read(64 * 1024));
+    if (staged.endsWith(QLatin1String(".part"))) leftovers << staged;
+    note.close();
+  }
+  for (const QString& path : leftovers) {
+    // Only a file of its own: a link is removed, never what it points at.
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile()) {
+      if (QFile::remove(path)) qCInfo(logStore).noquote() << "removed" << path << "left by a run that was stopped";
+    }
+  }
+  QFile::remove(pendingSaveNote());
 }
 
 LabelStockValues LabelStockFromTexts(const QStringList& texts) {

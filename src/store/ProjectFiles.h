@@ -61,6 +61,12 @@ enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed
 // staged copy, checking the staged copy's length against the working copy.
 ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {});
 
+// Removes what a run that was killed left of its file steps: a staged copy
+// of a project being saved ("<project>.tri.part") or opened, and the
+// compacted copy of the working copy. Called at start, once this run is the
+// only one.
+void RemoveLeftoversOfKilledRuns();
+
 // Label stock values as the new-project command applies them; lengths in
 // twips.
 struct LabelStockValues {

@@ -292,6 +292,30 @@ TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
   }
 }
 
+// A run killed while it saved or opened a project leaves its half-written
+// copies; the next start removes them (and only them) before it opens
+// anything.
+TEST(ProjectFileSafety, WhatAKilledSaveLeftIsRemovedAtTheNextStart) {
+  test::AssembledProgram program;
+  const QString saved = QDir(test::dataFolder()).filePath("shelf labels.tri");
+  writeProject(saved);
+  const QByteArray project = readAll(saved);
+  const QString work = AppPaths::workFile();
+  const QStringList leftovers = {saved + ".part", work + ".part", work + "temp"};
+  for (const QString& path : leftovers) writeAll(path, "half");
+  writeAll(work + ".saving", (saved + ".part").toUtf8());
+  const QString other = QDir(test::dataFolder()).filePath("other.tri.part");  // named by no run
+  writeAll(other, "kept");
+  MainWindow& frame = program.start(saved);
+  EXPECT_EQ(frame.windowTitle(), saved);
+  for (const QString& path : leftovers) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  EXPECT_FALSE(QFile::exists(work + ".saving"));
+  EXPECT_EQ(readAll(other), "kept");
+  EXPECT_EQ(readAll(saved), project);
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  program.stop();
+}
+
 // The last run left changes no file has, after a normal close or a crash:
 // starting with a project file asks what File > Open asks, and each answer
 // does what it does there.
