@@ -155,9 +155,14 @@ void MainWindow::clearItemSelector() {
 
 void MainWindow::addItemSelectorEntry(const QString& text, long itemIndex) {
   const bool blocked = itemSelector_->blockSignals(true);
-  int at = 1;
-  while (at < itemSelector_->count() && QString::compare(itemSelector_->itemText(at), text, Qt::CaseInsensitive) <= 0)
-    ++at;
+  // After every entry that sorts before it or equal, found by halving: a
+  // label of many items fills the list in one pass.
+  int at = 1, end = itemSelector_->count();
+  while (at < end) {
+    const int middle = at + (end - at) / 2;
+    if (QString::compare(itemSelector_->itemText(middle), text, Qt::CaseInsensitive) <= 0) at = middle + 1;
+    else end = middle;
+  }
   itemSelector_->insertItem(at, text, static_cast<qlonglong>(itemIndex));
   itemSelector_->blockSignals(blocked);
 }

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Version.h"
 #include "pagesetup/PageLayout.h"
 #include "pagesetup/NewLabelGallery.h"
 #include "platform/AppError.h"
@@ -26,6 +28,7 @@
 #include "store/DisplayUnit.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
+#include "store/ProjectRowLimits.h"
 #include "store/SchemaUpgrade.h"
 
 namespace lorvane {
@@ -61,6 +64,11 @@ bool sameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+QString tooManyItemsMessage() {
+  return "The project file holds a label of more than " + QLocale(QLocale::English).toString(kMostItemsOnALabel) +
+         " items, more than " + kAppTitle + " can show; it is not opened.";
+}
+
 // Checks a staged copy of a file to open; says what is wrong with it and
 // removes it when it is no project.
 bool stagedCopyIsProject(const QString& staged) {
@@ -79,6 +87,9 @@ bool stagedCopyIsProject(const QString& staged) {
       break;
     case ProjectFileCheck::InvalidProjectVersion:
       showMessageBox("Invalid Project Version", MessageButtons::OK, MessageIcon::Information);
+      break;
+    case ProjectFileCheck::TooManyItems:
+      showMessageBox(tooManyItemsMessage(), MessageButtons::OK, MessageIcon::Information);
       break;
     default:
       showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);

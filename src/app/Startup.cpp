@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 #include "Version.h"
 #include "datasource/DataSourceDialog.h"
@@ -12,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFiles.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
 #include "app/DesignerWindow.h"
@@ -20,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "store/Project.h"
+#include "store/ProjectFiles.h"
 #include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
 #include "web/ErrorReportDialog.h"
@@ -83,8 +86,12 @@ QString projectFileToOpen(const QString& path) {
   } else if (info.isDir()) {
     reason = "it is a folder";
   } else {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) reason = "the file cannot be read (" + file.errorString() + ")";
+    // Opened without waiting: a pipe or a device named here never holds up
+    // the start.
+    QString wrong;
+    const int fd = openRegularFileForReading(path, &wrong);
+    if (fd < 0) reason = wrong.startsWith("it is") ? wrong : "the file cannot be read (" + wrong + ")";
+    else ::close(fd);
   }
   if (reason.isEmpty()) return path;
   const QString message = "The project file \"" + path + "\" cannot be opened: " + reason + ".";
@@ -116,6 +123,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
       showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
       return nullptr;
     }
+
+    // What a killed run left half written goes before anything is opened.
+    RemoveLeftoversOfKilledRuns();
 
     if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <vector>
 
+#include "Version.h"
 #include "output/WmfWriter.h"
 #include "platform/AppError.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFiles.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {
@@ -75,6 +77,10 @@ QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32
 
 }  // namespace
 
+QString linkRefusal(const QString& path) {
+  return "\"" + path + "\" is a link to another file: " + kAppTitle + " does not write through links.";
+}
+
 ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& targetPath, const QString& fileType,
                                        std::int32_t dpiX, std::int32_t dpiY) {
   ImageFileOutcome outcome;
@@ -84,10 +90,16 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
     QString lastError;
     bool status = true;
 
-    QFile target(targetPath);
-    const bool opened = target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The image appears under its name only when it is whole; a link put
+    // in its place is refused, never written through.
+    ReplacementFile file(targetPath);
+    const bool opened = file.open();
+    if (file.targetIsLink()) {
+      outcome.messages << linkRefusal(targetPath);
+      return outcome;
+    }
     if (!opened) {
-      lastError = target.errorString();
+      lastError = file.errorString();
       outcome.messages << QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture");
     }
 
@@ -104,7 +116,7 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
         pixels.setDotsPerMeterX(qRound(std::max(dpiX, 1) * 39.37));
         pixels.setDotsPerMeterY(qRound(std::max(dpiY, 1) * 39.37));
         if (opened) {
-          QImageWriter writer(&target, qtFormat);
+          QImageWriter writer(&file.device(), qtFormat);
           status = writer.write(pixels);
           if (!status) lastError = writer.errorString();
         } else {
@@ -120,12 +132,17 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
         } catch (const AppError& e) {
           lastError = e.description();
         }
-        status = !bytes.isEmpty() && opened && target.write(bytes) == bytes.size();
-        if (!bytes.isEmpty() && opened && !status) lastError = target.errorString();
+        status = !bytes.isEmpty() && opened && file.write(bytes);
+        if (!bytes.isEmpty() && opened && !status) lastError = file.errorString();
       }
     }
+    // A type the writer does not know leaves an empty file; an image that
+    // failed leaves nothing.
+    if (opened && status && !file.commit()) {
+      status = false;
+      lastError = file.errorString();
+    }
     if (!status) outcome.messages << QStringLiteral("Save Error: ") + lastError;
-    if (opened) target.close();
     outcome.written = true;
   } catch (...) {
     outcome.error = std::current_exception();

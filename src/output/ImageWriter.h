@@ -12,7 +12,8 @@ namespace lorvane {
 // "PNG", "PCX", "TIFF" or "TGA" (upper case, compared exactly), recording
 // the resolution in pixels per metre (dots per inch x 39.37) where the
 // format holds one; GIF is reduced to at most 256 colours. The picture is
-// encoded straight into the target: no file but the target is written.
+// written under a temporary name beside the target and renamed over it when
+// whole; a target that is a link is refused with a message (and false).
 //
 // False when the picture is empty (nothing is written) or an unexpected
 // error was reported. True in every other case, also when the target could
@@ -31,6 +32,10 @@ struct ImageFileOutcome {
 };
 ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& targetPath, const QString& fileType,
                                        std::int32_t dpiX, std::int32_t dpiY);
+// What a file in the output folder that is a link gets instead of being
+// written: the message naming it. The run ends there.
+QString linkRefusal(const QString& path);
+
 // Shows the messages, reports the error, and returns what writeImageFile
 // would have.
 bool tellImageFileOutcome(const ImageFileOutcome& outcome);

@@ -28,7 +28,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
+#include "platform/AppError.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFiles.h"
 #include "base/OkCancelRow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
@@ -316,6 +318,13 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<LabelRenderer> compiler;
+  // "Seq.txt" as this run leaves it: what it held, and a line for every label
+  // listed. It replaces the file when the run ends, however it ends.
+  std::unique_ptr<ReplacementFile> sequence;
+  auto finishSequence = [&] {
+    std::unique_ptr<ReplacementFile> list = std::move(sequence);
+    if (list && !list->commit()) throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
+  };
   auto cleanUp = [&] {
     ProgressPopup::endRun();
     compiler.reset();
@@ -366,6 +375,22 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
         const QStringList columns = db->columns(table);
         const QString first = columns.size() > 1 ? columns.at(1) : QString();
         const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
+        if (listFirst) {
+          sequence = std::make_unique<ReplacementFile>(sequenceFile);
+          if (!sequence->open(true)) {
+            if (sequence->targetIsLink()) {
+              sequence.reset();
+              cleanUp();
+              showMessageBox(linkRefusal(sequenceFile), MessageButtons::OK, MessageIcon::Information);
+              return;
+            }
+            throw AppError(errnum::kPathNotFound, "Path not found: " + sequenceFile);
+          }
+        }
+        auto listLine = [&](const QString& value) {
+          if (!sequence->write(value.toLocal8Bit() + "\r\n"))
+            throw AppError(61, "Disk full: " + sequenceFile + " (" + sequence->errorString() + ")");
+        };
         QStringList shown;
         if (!renderer.render) {
           startCompiler();
@@ -381,7 +406,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
             }
             const std::optional<MarkedRows::Row> row = rows.next();
             if (!row) break;
-            if (listFirst) AppendTextToFile(sequenceFile, row->first);
+            if (listFirst) listLine(row->first);
             const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label);
             const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
             if (!writeImageFile(picture, target, fileType, resolution, resolution)) break;
@@ -400,7 +425,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
             if (!workers.ready()) break;
             std::optional<MarkedRows::Row> row = rows.next();
             if (!row) break;
-            if (listFirst) AppendTextToFile(sequenceFile, row->first);
+            if (listFirst) listLine(row->first);
             const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
             workers.add(std::move(row->label), target);
           }
@@ -411,8 +436,14 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
       const QImage picture = render(-1, nullptr);
       writeImageFile(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution);
     }
+    finishSequence();
     cleanUp();
   } catch (...) {
+    // The lines of the labels saved so far are kept.
+    try {
+      finishSequence();
+    } catch (...) {
+    }
     cleanUp();
     ReportError(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
   }

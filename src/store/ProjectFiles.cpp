@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/SafeFiles.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
@@ -82,7 +83,7 @@ bool OpenProject(Project& project, const QString& projectPath, bool fromOutside)
     UseWorkingCopySettings(db);
     project.setDatabase(&db);
     // Before the program writes anything (an upgrade step is the first).
-    DropTriggersAndViews(db);
+    DropForeignSchema(db);
     // A working copy of another version is removed: the project has no file then.
     if (!VersionCheckPassed(CheckProjectVersion(db, [&] {
           project.setFile(QString());
@@ -115,9 +116,14 @@ QString StageFileCopy(const QString& source, const QString& target, const Projec
     throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
   const QString staged = target + ".part";
   QFile::remove(staged);
-  QFile in(source);
+  // Read without waiting on it: a file swapped for a pipe or a device since
+  // it was chosen is refused, not waited on for ever.
+  QString reason;
+  const int fd = openRegularFileForReading(source, &reason);
+  if (fd < 0) throw AppError(75, "Path/File access error: '" + source + "' (" + reason + ")");
+  QFile in;
+  in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   QFile out(staged);
-  if (!in.open(QIODevice::ReadOnly)) throw AppError(75, "Path/File access error: '" + source + "'");
   errno = 0;
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw writeError(errno, staged);
   const auto& writePiece = steps.writeChunk ? steps.writeChunk : writeChunk;
@@ -182,11 +188,32 @@ bool CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
   }
 }
 
+namespace {
+
+// While a save writes its copy beside the project file, a note in the data
+// folder names that copy, so that a run killed meanwhile has it removed at
+// the next start.
+QString pendingSaveNote() { return AppPaths::workFile() + ".saving"; }
+
+class PendingSave {
+ public:
+  explicit PendingSave(const QString& staged) {
+    QFile note(pendingSaveNote());
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) note.write(staged.toUtf8());
+  }
+  ~PendingSave() { QFile::remove(pendingSaveNote()); }
+  PendingSave(const PendingSave&) = delete;
+  PendingSave& operator=(const PendingSave&) = delete;
+};
+
+}  // namespace
+
 ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps) {
   const QString work = AppPaths::workFile();
   if (!fileExists(work)) return ProjectWrite::NoWorkingCopy;
   closeProjectDatabase(project);
   if (!CompactDatabase(work, steps)) return ProjectWrite::Failed;
+  const PendingSave pending(target + ".part");
   QString staged;
   try {
     staged = StageFileCopy(work, target, steps);
@@ -199,6 +226,25 @@ ProjectWrite WriteProjectFile(Project& project, const QString& target, const Pro
     return ProjectWrite::Failed;
   }
   return CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed;
+}
+
+void RemoveLeftoversOfKilledRuns() {
+  const QString work = AppPaths::workFile();
+  QStringList leftovers = {work + ".part", work + "temp"};
+  QFile note(pendingSaveNote());
+  if (note.open(QIODevice::ReadOnly)) {
+    const QString staged = QString::fromUtf8(note.read(64 * 1024));
+    if (staged.endsWith(QLatin1String(".part"))) leftovers << staged;
+    note.close();
+  }
+  for (const QString& path : leftovers) {
+    // Only a file of its own: a link is removed, never what it points at.
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile()) {
+      if (QFile::remove(path)) qCInfo(logStore).noquote() << "removed" << path << "left by a run that was stopped";
+    }
+  }
+  QFile::remove(pendingSaveNote());
 }
 
 LabelStockValues LabelStockFromTexts(const QStringList& texts) {

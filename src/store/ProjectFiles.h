@@ -20,8 +20,8 @@ class Project;
 // over it, so a failure leaves the old file whole.
 
 // Opens the working copy as `project`, the project of `projectPath`: sets
-// its file, opens the database, drops its triggers and views, runs
-// the version check and activates the user's default unit when none is
+// its file, opens the database, leaves it with plain tables (see
+// DropForeignSchema), runs the version check and activates the user's default unit when none is
 // active. `fromOutside` says the working copy was just made from a file the
 // program did not write in this run (a project file, the template, the last
 // run's working copy): its rows are then brought into range as well (see
@@ -60,6 +60,12 @@ enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.
 ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {});
+
+// Removes what a run that was killed left of its file steps: a staged copy
+// of a project being saved ("<project>.tri.part") or opened, and the
+// compacted copy of the working copy. Called at start, once this run is the
+// only one.
+void RemoveLeftoversOfKilledRuns();
 
 // Label stock values as the new-project command applies them; lengths in
 // twips.

@@ -1,8 +1,10 @@
 #include "store/ProjectRowLimits.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <vector>
 
+#include "platform/AppError.h"
 #include "platform/Database.h"
 #include "store/ProjectSchema.h"
 
@@ -137,16 +139,107 @@ void clauses(const Rule& rule, const QString& c, QStringList& fits, QStringList&
 
 }  // namespace
 
-void DropTriggersAndViews(Database& db) {
-  const Recordset extras =
-      db.query(R"(SELECT "type", "name" FROM sqlite_master WHERE "type" IN ('trigger', 'view'))");
-  if (extras.recordCount() == 0) return;
+namespace {
+
+// The table as the program itself would create it: each column with its
+// declared type, and the key only where the template has one.
+QString plainDefinition(Database& db, const QString& name, QStringList& columns, bool& hasKey) {
+  const TableDefinition* known = ProjectTable(name);
+  const Recordset info = db.query(R"(SELECT "name", "type", "pk", "hidden" FROM pragma_table_xinfo(?) ORDER BY "cid")",
+                                  {name});
+  int keys = 0;
+  for (int r = 0; r < info.recordCount(); ++r) keys += info.at(r, "pk").toInt() > 0 ? 1 : 0;
+  static const QRegularExpression plainType(QStringLiteral("^[A-Za-z0-9_ (),+-]*$"));
+  QStringList defs;
+  hasKey = false;
+  for (int r = 0; r < info.recordCount(); ++r) {
+    if (info.at(r, "hidden").toInt() == 1) continue;  // a virtual table's own column
+    const QString column = info.at(r, "name").toString();
+    QString type = info.at(r, "type").toString();
+    if (!plainType.match(type).hasMatch()) type.clear();
+    bool key = false;
+    if (known && keys == 1 && info.at(r, "pk").toInt() == 1 && type.compare("INTEGER", Qt::CaseInsensitive) == 0) {
+      for (const ColumnDefinition& c : known->columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.type == QLatin1String(coltype::kAutoNumber))
+          key = true;
+    }
+    QString def = Database::quoteIdentifier(column);
+    if (key) def += " INTEGER PRIMARY KEY";
+    else if (!type.isEmpty()) def += " " + type;
+    hasKey = hasKey || key;
+    defs << def;
+    columns << Database::quoteIdentifier(column);
+  }
+  return "CREATE TABLE " + Database::quoteIdentifier(name) + " (" + defs.join(", ") + ")";
+}
+
+// Copies the table into its plain definition, rows in their order.
+void rebuildPlain(Database& db, const QString& name, const QString& definition, const QStringList& columns,
+                  bool hasKey) {
+  QString temporary = name + " plain";
+  while (!db.tableName(temporary).isEmpty()) temporary += "_";
+  const QString q = Database::quoteIdentifier(name), t = Database::quoteIdentifier(temporary);
+  db.execute("CREATE TABLE " + t + definition.mid(definition.indexOf(" (")));
+  const QString list = columns.join(", ");
+  bool copied = false;
+  if (!hasKey) {
+    // The row numbers keep the order the rows are read in.
+    try {
+      db.execute("INSERT INTO " + t + " (rowid, " + list + ") SELECT rowid, " + list + " FROM " + q);
+      copied = true;
+    } catch (const AppError&) {
+      // A table without row numbers.
+    }
+  }
+  if (!copied) db.execute("INSERT INTO " + t + " (" + list + ") SELECT " + list + " FROM " + q);
+  db.execute("DROP TABLE " + q);
+  db.execute("ALTER TABLE " + t + " RENAME TO " + q);
+}
+
+}  // namespace
+
+void DropForeignSchema(Database& db) {
+  const auto entries = [&db](const QString& where) {
+    return db.query(R"(SELECT "type", "name", "sql" FROM sqlite_master WHERE )" + where);
+  };
   Transaction transaction(db);
+  bool changed = false;
+  const Recordset extras = entries(R"("type" IN ('trigger', 'view'))");
   for (int r = 0; r < extras.recordCount(); ++r) {
     const QString kind = extras.at(r, 0).toString() == QLatin1String("view") ? "VIEW" : "TRIGGER";
     db.execute("DROP " + kind + " IF EXISTS " + Database::quoteIdentifier(extras.at(r, 1).toString()));
+    changed = true;
   }
-  transaction.commit();
+  // Statistics would steer the planner away from the program's indexes.
+  for (const char* stats : {"sqlite_stat1", "sqlite_stat4"}) {
+    if (!entries(QString(R"("type" = 'table' AND "name" = '%1')").arg(stats)).eof()) {
+      db.execute(QString("DROP TABLE %1").arg(stats));
+      changed = true;
+    }
+  }
+  // Virtual tables first: dropping one takes its own shadow tables along.
+  for (const char* which : {R"("type" = 'table' AND "sql" LIKE 'CREATE VIRTUAL%')",
+                            R"("type" = 'table' AND "name" NOT LIKE 'sqlite\_%' ESCAPE '\')"}) {
+    const Recordset tables = entries(which);
+    for (int r = 0; r < tables.recordCount(); ++r) {
+      const QString name = tables.at(r, 1).toString();
+      if (db.tableName(name).isEmpty()) continue;  // gone with its virtual table
+      QStringList columns;
+      bool hasKey = false;
+      const QString plain = plainDefinition(db, name, columns, hasKey);
+      if (tables.at(r, 2).toString() == plain) continue;
+      rebuildPlain(db, name, plain, columns, hasKey);
+      changed = true;
+    }
+  }
+  const QStringList own = ProjectIndexStatements();
+  const Recordset indexes = entries(R"("type" = 'index' AND "sql" IS NOT NULL)");
+  for (int r = 0; r < indexes.recordCount(); ++r) {
+    if (own.contains(indexes.at(r, 2).toString(), Qt::CaseSensitive)) continue;
+    db.execute("DROP INDEX IF EXISTS " + Database::quoteIdentifier(indexes.at(r, 1).toString()));
+    changed = true;
+  }
+  if (changed) transaction.commit();
 }
 
 void BringRowsIntoRange(Database& db) {

@@ -21,10 +21,20 @@ inline constexpr double kSmallestTextFontSize = 1;
 inline constexpr double kSmallestBarcodeFontSize = 7;
 inline constexpr double kBarcodeLowFontSizeBecomes = 8;
 
-// Removes the triggers and views of the open working copy: nothing of a
-// project file may run when the program writes its own rows, and the
-// program reads only tables.
-void DropTriggersAndViews(Database& db);
+// The most items one label (one snapshot of the history) may hold. The
+// designer shows each item as a window of its own, and past some 25,000
+// windows stacked on one label the window system cannot paint them any more;
+// a file with a larger snapshot is refused rather than opened.
+inline constexpr int kMostItemsOnALabel = 20000;
+
+// Leaves the open working copy with plain tables and the program's own
+// indexes: its triggers and views go, and every constraint, default, key and
+// index the template does not have (a CHECK, a UNIQUE index, a DEFAULT, NOT
+// NULL, a collation). Nothing of a project file may run or refuse when the
+// program writes its own rows, and the program reads only tables. A table
+// is rebuilt only when its definition is not the plain one; its rows and
+// their order stay.
+void DropForeignSchema(Database& db);
 
 // Brings every value the program reads from the project rows of the open
 // working copy into the range above: a null becomes the column's value for a

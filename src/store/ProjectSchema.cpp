@@ -75,6 +75,16 @@ const char* const kIndexes[] = {
 
 }  // namespace
 
+QStringList ProjectIndexStatements() {
+  QStringList statements;
+  // As the database keeps them: without "IF NOT EXISTS".
+  for (const char* sql : kIndexes) statements << QString::fromLatin1(sql).remove(QStringLiteral(" IF NOT EXISTS"));
+  // The imported rows are read in "Count" order.
+  statements << "CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
+                    Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))";
+  return statements;
+}
+
 QStringList TableDefinition::columnNames() const {
   QStringList names;
   for (const ColumnDefinition& c : columns) names << c.name;

@@ -71,6 +71,9 @@ void CreateProjectSchema(Database& db);
 // Creates the indexes the edit history needs where they are missing; safe on
 // any project file.
 void CreateProjectIndexes(Database& db);
+// Every index the program makes on a project, as the database keeps its
+// statement; a project holds no other.
+QStringList ProjectIndexStatements();
 // The rows a new project starts with: the version stamp, both display units
 // (none active), and the paper sizes with A4 as the default.
 void FillTemplateRows(Database& db);

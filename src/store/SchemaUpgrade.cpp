@@ -1,5 +1,7 @@
 #include "store/SchemaUpgrade.h"
 
+#include "store/ProjectRowLimits.h"
+
 #include <QStringList>
 
 #include "Version.h"
@@ -8,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "store/ProjectRowLimits.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -185,9 +188,10 @@ bool addedByUpgrade(const QString& tableName, const QString& column) {
 }
 
 ProjectFileCheck checkOpenedProjectFile(Database& db) {
-  // Every page is read once: a file with a damaged page never becomes the
-  // working copy, where its rows would be missed or its damage saved again.
-  const Recordset pages = db.query("PRAGMA quick_check");
+  // Every page is read once, and every index against its table: a file
+  // with a damaged page or index never becomes the working copy, where its
+  // rows would be missed or its damage saved again.
+  const Recordset pages = db.query("PRAGMA integrity_check(1)");
   if (pages.recordCount() != 1 || pages.at(0, 0).toString() != QLatin1String("ok"))
     return ProjectFileCheck::InvalidProjectFile;
   if (!db.tableExists(table::kVersion)) return ProjectFileCheck::InvalidProjectFile;
@@ -208,6 +212,13 @@ ProjectFileCheck checkOpenedProjectFile(Database& db) {
       return ProjectFileCheck::InvalidProjectFile;
     }
   }
+  // Each snapshot is built as a label with its items; one larger than any
+  // label the designer can show would hold up the window, or bring it down.
+  const QString history = db.tableName(table::kHistory);
+  if (!db.query("SELECT 1 FROM " + Database::quoteIdentifier(history) + R"( GROUP BY "Group" HAVING count(*) > ? LIMIT 1)",
+                {static_cast<qlonglong>(kMostItemsOnALabel) + 1})
+           .eof())
+    return ProjectFileCheck::TooManyItems;
   return ProjectFileCheck::Project;
 }
 

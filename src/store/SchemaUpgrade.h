@@ -30,6 +30,7 @@ enum class ProjectFileCheck {
   NotADatabase,           // not a database at all
   InvalidProjectFile,     // a database, but no version stamp or not the project tables and columns
   InvalidProjectVersion,  // stamped with a version the program does not know
+  TooManyItems,           // a snapshot with more items than a label can have (kMostItemsOnALabel)
 };
 // Checks the file at `path` (a staged copy, never the open working copy)
 // before it may replace the working copy. A file of an older version passes

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <functional>
+#include <sys/stat.h>
 
 #include "AssembledProgram.h"
 #include "platform/AppPaths.h"
@@ -86,11 +87,17 @@ void writeProject(const QString& path) {
                {QString(200, QChar('a' + i % 26))});
 }
 
-enum class Damage { None, DamagedPage, Truncated };
+// What breaks a written file: its bytes, or what it is.
+enum class Damage { None, DamagedPage, Truncated, Pipe, Folder };
 
-// What breaks the bytes of a written file.
 void damage(const QString& path, Damage how) {
   if (how == Damage::None) return;
+  if (how == Damage::Pipe || how == Damage::Folder) {
+    ASSERT_TRUE(QFile::remove(path));
+    if (how == Damage::Pipe) ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else ASSERT_TRUE(QDir().mkdir(path));
+    return;
+  }
   QByteArray bytes = readAll(path);
   if (how == Damage::Truncated) {
     bytes.truncate(bytes.size() * 2 / 3);
@@ -122,17 +129,54 @@ void everyItemColumnNull(Database& db) {
         db.execute(QString("UPDATE \"%1\" SET %2 = NULL").arg(table, Database::quoteIdentifier(column)));
 }
 
+// One snapshot far larger than any label the designer can show.
+void millionRowSnapshot(Database& db) {
+  db.execute(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
+                INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") SELECT 1, 2, 1, i + 3, 1 FROM n)");
+}
+
+const char* const kIndexMismatch = "an index that does not match its table";
+
+// The index of the history by snapshot said to be by item type: every page
+// reads well, so only a check of each index against its table finds it.
+void indexRowsOfAnotherColumn(Database& db) {
+  db.execute(R"(PRAGMA writable_schema = ON;
+                UPDATE sqlite_master SET "sql" = 'CREATE INDEX "History Group" ON "History" ("Type")'
+                  WHERE "name" = 'History Group';
+                PRAGMA writable_schema = OFF)");
+}
+
+// Constraints the template does not have, named by the file's author.
+const char* const kForeignConstraints = R"(
+    CREATE TABLE "History2" ("AutoID" INTEGER PRIMARY KEY, "Group" INTEGER DEFAULT 7 NOT NULL, "Type" INTEGER,
+      "ID" INTEGER, "Order" INTEGER, "Bookmark" BOOLEAN DEFAULT (random()),
+      CONSTRAINT "<h1>Forged</h1>" CHECK ("Group" < 2));
+    INSERT INTO "History2" SELECT * FROM "History";
+    DROP TABLE "History";
+    ALTER TABLE "History2" RENAME TO "History";
+    CREATE UNIQUE INDEX "one barcode" ON "BarcodeProperties" ("Bar code Type");
+    CREATE TABLE "Group2" ("ID" INTEGER UNIQUE, "Group" TEXT COLLATE NOCASE CHECK (length("Group") < 10));
+    INSERT INTO "Group2" SELECT * FROM "Group";
+    DROP TABLE "Group";
+    ALTER TABLE "Group2" RENAME TO "Group")";
+
 struct HostileFile {
   const char* name;
   Change change;
   Damage damage;
-  QStringList refusal;  // what the program says; empty when the file opens
+  QStringList refusal;  // what the program says ("%1": the file); empty when the file opens
 };
 
 const std::vector<HostileFile>& hostileFiles() {
   static const std::vector<HostileFile> files = {
       {"a damaged page", {}, Damage::DamagedPage, {"Invalid Project File"}},
       {"truncated", {}, Damage::Truncated, {"(6) - Unrecognized Project file."}},
+      {"a pipe", {}, Damage::Pipe, {"The project file \"%1\" cannot be opened: it is a pipe, not a file."}},
+      {"a folder", {}, Damage::Folder, {"The project file \"%1\" cannot be opened: it is a folder."}},
+      {"a snapshot of a million items", millionRowSnapshot, Damage::None,
+       {"The project file holds a label of more than 20,000 items, more than Lorvane can show; it is not opened."}},
+      {kIndexMismatch, indexRowsOfAnotherColumn, Damage::None, {"Invalid Project File"}},
+      {"a CHECK, a UNIQUE index and defaults", sql(kForeignConstraints), Damage::None, {}},
       {"every item column null", everyItemColumnNull, Damage::None, {}},
       {"sizes of 1e18 twips",
        sql(R"(UPDATE "BarcodeProperties" SET "Left" = -1e18, "Top" = 1e308, "Width" = 1e18, "Height" = 4294967296;
@@ -171,6 +215,9 @@ const std::vector<HostileFile>& hostileFiles() {
 void expectRowsInRange(Database& db) {
   auto count = [&db](const QString& statement) { return db.scalar(statement).toInt(); };
   EXPECT_EQ(count(R"sql(SELECT count(*) FROM sqlite_master WHERE "type" IN ('trigger', 'view'))sql"), 0);
+  // (Upper case: the column "Default" of "Paper Sizes" is no constraint.)
+  EXPECT_EQ(count(R"sql(SELECT count(*) FROM sqlite_master WHERE "sql" GLOB '*CHECK*' OR "sql" GLOB '*UNIQUE*'
+                        OR "sql" GLOB '*DEFAULT*' OR "sql" GLOB '*NOT NULL*' OR "sql" GLOB '*COLLATE*')sql"), 0);
   const QString largest = QString::number(kLargestPageTwips);
   for (const char* table : {"BarcodeProperties", "TextProperties", "PictureProperties"}) {
     const QString outside = QString(R"sql(SELECT count(*) FROM "%1" WHERE NOT ("Left" BETWEEN -%2 AND %2
@@ -206,11 +253,19 @@ TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
       db.open(path, Database::Mode::ReadWrite);
       c.change(db);
     }
+    if (QLatin1String(c.name) == QLatin1String(kIndexMismatch)) {
+      // Made as meant: every page reads well.
+      Database db;
+      db.open(path, Database::Mode::ReadOnly);
+      ASSERT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok");
+      ASSERT_NE(db.scalar("PRAGMA integrity_check").toString(), "ok");
+    }
     damage(path, c.damage);
-    const QByteArray given = readAll(path);
+    const bool plainFile = c.damage != Damage::Pipe && c.damage != Damage::Folder;
+    const QByteArray given = plainFile ? readAll(path) : QByteArray();
 
     MainWindow& frame = program.start(path);
-    EXPECT_EQ(program.recorder.texts().join("|").toStdString(), c.refusal.join("|").toStdString());
+    EXPECT_EQ(program.recorder.texts().join("|").toStdString(), c.refusal.join("|").replace("%1", path).toStdString());
     EXPECT_TRUE(program.recorder.dialogs.isEmpty()) << program.recorder.dialogs.join(", ").toStdString();
     ASSERT_NE(program.designer(), nullptr);
     // The label and its three items are on the surface in either case.
@@ -233,8 +288,32 @@ TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
       EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
       program.stop();
     }
-    EXPECT_EQ(readAll(path), given);  // the file itself is only read
+    if (plainFile) EXPECT_EQ(readAll(path), given);  // the file itself is only read
   }
+}
+
+// A run killed while it saved or opened a project leaves its half-written
+// copies; the next start removes them (and only them) before it opens
+// anything.
+TEST(ProjectFileSafety, WhatAKilledSaveLeftIsRemovedAtTheNextStart) {
+  test::AssembledProgram program;
+  const QString saved = QDir(test::dataFolder()).filePath("shelf labels.tri");
+  writeProject(saved);
+  const QByteArray project = readAll(saved);
+  const QString work = AppPaths::workFile();
+  const QStringList leftovers = {saved + ".part", work + ".part", work + "temp"};
+  for (const QString& path : leftovers) writeAll(path, "half");
+  writeAll(work + ".saving", (saved + ".part").toUtf8());
+  const QString other = QDir(test::dataFolder()).filePath("other.tri.part");  // named by no run
+  writeAll(other, "kept");
+  MainWindow& frame = program.start(saved);
+  EXPECT_EQ(frame.windowTitle(), saved);
+  for (const QString& path : leftovers) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  EXPECT_FALSE(QFile::exists(work + ".saving"));
+  EXPECT_EQ(readAll(other), "kept");
+  EXPECT_EQ(readAll(saved), project);
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  program.stop();
 }
 
 // The last run left changes no file has, after a normal close or a crash:

@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <unistd.h>
 
 #include "PrintedPages.h"
 #include "PrinterMetricsFake.h"
@@ -124,6 +126,93 @@ TEST_F(SaveAsImageTest, OneImagePerRowAtTheChosenResolutionWithTheFirstColumnLis
   // A second export adds to the list.
   run(file("Label.png"));
   EXPECT_EQ(sequence(), "A1\r\nB2\r\nC3\r\nA1\r\nB2\r\nC3\r\n");
+}
+
+// What may lie in the output folder already: a link at an image's or the
+// list's name is refused with a message naming it and never written
+// through; a file that shares its data with another (a hard link) is
+// replaced, and the other file keeps its bytes.
+TEST_F(SaveAsImageTest, LinksInTheOutputFolderAreRefusedNotFollowed) {
+  struct Case {
+    const char* name;
+    const char* placed;      // the name in the output folder
+    bool symbolic;           // a symbolic link, else a hard link
+    QStringList images;      // what the run leaves
+    QByteArray sequence;     // "Seq.txt" afterwards, as read through its name
+    bool refused;
+  };
+  const Case cases[] = {
+      // The run ends at the refused image; its row was listed before it.
+      {"a link at the second image", "Label2.PNG", true, {"Label1.PNG", "Label2.PNG"}, "A1\r\nB2\r\n", true},
+      {"a link at the list", "Seq.txt", true, {}, "victim", true},
+      {"a hard link at the first image", "Label1.PNG", false, {"Label1.PNG", "Label2.PNG", "Label3.PNG"},
+       "A1\r\nB2\r\nC3\r\n", false},
+      {"a hard link at the list", "Seq.txt", false, {"Label1.PNG", "Label2.PNG", "Label3.PNG"},
+       "victimA1\r\nB2\r\nC3\r\n", false},
+  };
+  source("A1\nB2\nC3\n", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (name != "rows.txt") QFile::remove(file(name));
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    {
+      QFile f(victim);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("victim");
+    }
+    const QString placed = file(c.placed);
+    const QString hardVictim = file("victim");
+    if (c.symbolic) {
+      ASSERT_TRUE(QFile::link(victim, placed));
+    } else {
+      ASSERT_TRUE(QFile::copy(victim, hardVictim));
+      ASSERT_EQ(::link(QFile::encodeName(hardVictim).constData(), QFile::encodeName(placed).constData()), 0);
+    }
+    prompts.messages.clear();
+    run(file("Label.png"));
+
+    QStringList left = images();
+    if (c.symbolic) left.removeAll(c.placed);
+    QStringList expected = c.images;
+    if (c.symbolic) expected.removeAll(c.placed);
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(sequence(), c.sequence);
+    if (c.refused) {
+      EXPECT_EQ(prompts.texts(), QStringList{"\"" + placed + "\" is a link to another file: Lorvane does not write "
+                                             "through links."});
+      EXPECT_TRUE(QFileInfo(placed).isSymLink());
+    } else {
+      EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('|').toStdString();
+      EXPECT_FALSE(QFileInfo(placed).isSymLink());
+    }
+    QFile target(c.symbolic ? victim : hardVictim);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "victim");
+    // Nothing half written is left behind.
+    EXPECT_TRUE(QDir(out.path()).entryList({".*part*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
+    EXPECT_TRUE(mainWindow.isEnabled());
+  }
+}
+
+// An image appears under its name only when it is whole: while the next
+// label is drawn, the ones before it are complete and no later one exists,
+// not even empty, so a run stopped at any moment leaves only whole images.
+TEST_F(SaveAsImageTest, EachImageAppearsOnlyWhenWhole) {
+  source("A1\nB2\nC3\n", false);
+  QStringList seen;
+  onRender = [&](std::int32_t id) {
+    const QStringList present = images();
+    seen << present.join(',');
+    for (const QString& name : present) EXPECT_FALSE(QImage(file(name)).isNull()) << name.toStdString();
+    EXPECT_FALSE(present.contains("Label" + QString::number(id) + ".PNG")) << id;
+  };
+  run(file("Label.png"));
+  EXPECT_EQ(seen, (QStringList{"", "Label1.PNG", "Label1.PNG,Label2.PNG"}));
+  EXPECT_EQ(images(), (QStringList{"Label1.PNG", "Label2.PNG", "Label3.PNG"}));
+  EXPECT_TRUE(QDir(out.path()).entryList({".*part*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(SaveAsImageTest, NamedColumnsLeaveNoListAndUnboundDesignsGiveOneImage) {

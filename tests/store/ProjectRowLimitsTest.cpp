@@ -102,10 +102,47 @@ TEST(ProjectRowLimits, TriggersAndViewsAreDropped) {
   Database& db = project.db;
   db.execute(R"(CREATE TRIGGER "forge" BEFORE INSERT ON "History" BEGIN SELECT RAISE(ABORT, '<b>no</b>'); END;
                 CREATE VIEW "Everything" AS SELECT * FROM "History")");
-  DropTriggersAndViews(db);
+  DropForeignSchema(db);
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM sqlite_master WHERE "type" IN ('trigger', 'view'))").toInt(), 0);
   db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 1, 1))");
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "History")").toInt(), 1);
+}
+
+// A table with constraints of its own is rebuilt as the template has it:
+// its rows, their order and the program's indexes stay; a table that is
+// already plain is not touched.
+TEST(ProjectRowLimits, ForeignConstraintsKeysAndIndexesAreDropped) {
+  test::ProjectCopy project;
+  Database& db = project.db;
+  db.execute(R"(
+    DROP TABLE "Group";
+    CREATE TABLE "Group" ("ID" INTEGER PRIMARY KEY DESC, "Group" TEXT NOT NULL DEFAULT 'x' COLLATE NOCASE,
+      CONSTRAINT "<b>named</b>" CHECK ("ID" > 0), UNIQUE ("Group"));
+    INSERT INTO "Group" ("ID", "Group") VALUES (3, 'c'), (1, 'a'), (2, 'b');
+    CREATE INDEX "Group ID" ON "Group" ("ID");
+    CREATE UNIQUE INDEX "by name" ON "Group" ("Group" COLLATE BINARY);
+    CREATE INDEX "partial" ON "History" ("Type") WHERE "Type" > 1;
+    CREATE TABLE "Extra" ("A" TEXT, "B" INTEGER GENERATED ALWAYS AS (length("A")) STORED) STRICT;
+    INSERT INTO "Extra" ("A") VALUES ('abc');
+    ANALYZE)");
+  const QString historySql = db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'History')").toString();
+  DropForeignSchema(db);
+  EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'Group')").toString(),
+            R"(CREATE TABLE "Group" ("ID" INTEGER, "Group" TEXT))");
+  EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'Extra')").toString(),
+            R"(CREATE TABLE "Extra" ("A" TEXT, "B" INTEGER))");
+  EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'History')").toString(), historySql);
+  EXPECT_EQ(db.scalar(R"(SELECT group_concat("ID" || "Group", ' ') FROM "Group")").toString(), "3c 1a 2b");
+  EXPECT_EQ(db.scalar(R"(SELECT "B" FROM "Extra")").toInt(), 3);
+  const Recordset indexes = db.query(R"(SELECT "name" FROM sqlite_master WHERE "type" = 'index' ORDER BY "name")");
+  QStringList names;
+  for (int r = 0; r < indexes.recordCount(); ++r) names << indexes.at(r, 0).toString();
+  // ("Group ID" went with its table; opening the project makes it again.)
+  EXPECT_EQ(names.join("|").toStdString(), "History Bookmark|History Group");
+  EXPECT_TRUE(db.tableName("sqlite_stat1").isEmpty());
+  // The program's own writes go through: a null, a duplicate, a key of 0.
+  db.execute(R"(INSERT INTO "Group" ("ID", "Group") VALUES (0, NULL), (0, 'A'), (0, 'a'))");
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 6);
 }
 
 }  // namespace
