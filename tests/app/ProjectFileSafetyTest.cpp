@@ -288,7 +288,9 @@ TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
       EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
       program.stop();
     }
-    if (plainFile) EXPECT_EQ(readAll(path), given);  // the file itself is only read
+    if (plainFile) {
+      EXPECT_EQ(readAll(path), given);  // the file itself is only read
+    }
   }
 }
 
