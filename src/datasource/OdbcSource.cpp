@@ -4,6 +4,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include "datasource/OdbcConnectionString.h"
 #include "platform/AppError.h"
 #include "platform/Log.h"
 
@@ -45,6 +46,12 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
 class Connection {
  public:
   explicit Connection(const OdbcTarget& target) : password_(target.password) {
+    // A connection string may come from a project file: it never chooses
+    // the code the driver manager loads or a file to create.
+    if (target.usesConnectionString()) {
+      const QString why = OdbcConnectionStringRefusal(target.connectionString);
+      if (!why.isEmpty()) throw AppError(kSourceError, MaskSecrets(why));
+    }
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
       throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -78,6 +85,10 @@ class Connection {
     // Drivers that ignore the read-only request still keep their work in a
     // transaction, which is rolled back: a statement that writes is undone.
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    SQLWCHAR dbms[64] = {};
+    SQLSMALLINT dbmsLength = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength)))
+      inProcess_ = fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)).contains("SQLite", Qt::CaseInsensitive);
   }
   ~Connection() {
     if (connected_) {
@@ -91,6 +102,9 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   SQLHDBC handle() const { return dbc_; }
+  // The engine runs inside the program (SQLite): its statements act on
+  // files with our rights.
+  bool inProcess() const { return inProcess_; }
 
   // The driver's identifier quote; a blank when it has none.
   QString identifierQuote() {
@@ -113,6 +127,7 @@ class Connection {
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
   bool connected_ = false;
+  bool inProcess_ = false;
   QString password_;
 };
 
@@ -148,6 +163,10 @@ class Statement {
 
   void run(const QString& sql) {
     if (ImportStop* stop = ImportStop::current()) stop->check();
+    if (connection_.inProcess()) {
+      const QString why = InProcessStatementRefusal(sql);
+      if (!why.isEmpty()) throw AppError(kSourceError, why);
+    }
     Wide text(sql);
     const SQLRETURN rc = SQLExecDirectW(stmt_, text.data(), text.length());
     if (ImportStop* stop = ImportStop::current()) stop->check();
