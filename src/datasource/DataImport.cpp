@@ -293,10 +293,9 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
   const bool table = c.TableSourceType == TableSourceKind::Table;
   if (c.TableSource.trimmed().isEmpty())
     throw AppError(kSourceError, "No table or statement is given for the ODBC data source.");
-  // The table list writes each double quote of a name twice; the driver
-  // gets the name itself, quoted its own way.
-  std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, QString(c.TableSource).replace("\"\"", "\""))
-                                                 : OdbcQuery(target, c.TableSource);
+  // A table's name is quoted for its driver there; a statement runs as
+  // typed.
+  std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, c.TableSource) : OdbcQuery(target, c.TableSource);
   copyRecords(db, *records, 0, 10, progress);
   return ImportResult::Imported;
 }
@@ -501,9 +500,9 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
       } else {
         DBConnectionRow c = *row;
         // An ODBC table's name is quoted for its driver below, so it keeps
-        // every character it has.
-        const bool odbcTable = c.ConnectionType == ConnectionKind::Odbc && c.TableSourceType == TableSourceKind::Table;
-        if (!odbcTable && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
+        // every character it has, and an ODBC statement runs as typed.
+        const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
+        if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
         switch (c.ConnectionType) {
           case ConnectionKind::TextFile: result = importTextFile(*db, c, message, notice, toDialog); break;
           case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;

@@ -115,8 +115,9 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
     }
     const OdbcTarget target = odbcTabTarget(tab);
     if (!target.isEmpty()) {
-      QStringList names;
-      for (const QString& table : OdbcTableNames(target)) names << listedName(table);
+      // Each entry names its table whole: its schema, and quotes where
+      // a part could be misread.
+      const QStringList names = OdbcTableNames(target);
       addEntries(db, table::kFillDSNTableNamesCombo, odbcTableBox, names);
       if (odbcTableBox) odbcTableBox->setFocus();
     }

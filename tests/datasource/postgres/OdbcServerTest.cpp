@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,9 +173,10 @@ TEST_F(OdbcServerTest, AStatementThatRunsTooLongFails) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
-// A server that takes the connection and never says a word: the import
-// ends with a message once the login time-out is over, the window's events
-// run all the while, and the rows from before stay.
+// A server that takes the connection and never says a word, behind every
+// driver installed for a server: the import ends with a message once the
+// login time-out is over (or at once when the progress window is clicked),
+// the window's events run all the while, and the rows from before stay.
 TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
   connect(source(1, "Parts"));
   ASSERT_EQ(import(), 1);
@@ -184,23 +186,99 @@ TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
   {
     QFile out(lists);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QString("[Silent]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n")
-                  .arg(silent.port())
-                  .toUtf8());
+    for (const char* driver : {"PostgreSQL", "PostgreSQL ANSI", "MariaDB"})
+      out.write(QString("[Silent %1]\nDriver=%1\nServername=127.0.0.1\nServer=127.0.0.1\nPort=%2\nDatabase=labels\n\n")
+                    .arg(driver)
+                    .arg(silent.port())
+                    .toUtf8());
   }
   useServerLists(server, lists);
-  odbcTimeouts().loginSeconds = 2;
-  DBConnectionRow row = source(1, "Parts");
-  row.DataSource = "Silent";
+  for (const bool stop : {false, true}) {
+    for (const char* driver : {"PostgreSQL", "PostgreSQL ANSI", "MariaDB"}) {
+      SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
+      recorder.messages.clear();
+      odbcTimeouts().loginSeconds = stop ? 600 : 2;
+      DBConnectionRow row = source(1, "Parts");
+      row.DataSource = QString("Silent ") + driver;
+      connect(row);
+      QString message;
+      int turns = 0;
+      QElapsedTimer clock;
+      clock.start();
+      EXPECT_EQ(importWatched(message, stop, turns), 2);
+      // Well before any time-out of the driver's own.
+      EXPECT_LT(clock.elapsed(), 10000);
+      EXPECT_GT(turns, stop ? 5 : 10);
+      if (stop) {
+        EXPECT_EQ(message, "Operation cancelled");
+        EXPECT_TRUE(recorder.messages.empty());
+      } else {
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_FALSE(message.contains(kPassword));
+        EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+      }
+      EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+    }
+  }
+}
+
+// Tables of one name in two schemas, a reserved word and a dot in a name:
+// the list names each table whole, and each entry, or the schema and name
+// typed, imports that table and no other.
+TEST_F(OdbcServerTest, EveryListedOrTypedTableReadsThatTable) {
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvanePg", kUser, kPassword});
+  for (const char* entry : {"inv.items", "public.items", "inv.\"a.b\"", "public.order", "public.Parts"})
+    EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
+  EXPECT_TRUE(listed.contains("public.\"Price \"\"list\"\" 2026\"")) << listed.join(", ").toStdString();
+  const std::pair<QString, QString> cases[] = {
+      {"inv.items", "in the inv schema"},
+      {"public.items", "in the public schema"},
+      {"\"inv\".\"items\"", "in the inv schema"},
+      {"items", "in the public schema"},
+      {"inv.\"a.b\"", "dotted"},
+      {"order", "o1"},
+      {"public.order", "o1"},
+  };
+  for (const auto& [table, value] : cases) {
+    SCOPED_TRACE(table.toStdString());
+    connect(source(1, table));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{value});
+  }
+}
+
+// A statement reaches the server as typed: its double quotes name things
+// and stay inside texts.
+TEST_F(OdbcServerTest, StatementsRunAsTyped) {
+  const std::pair<QString, QStringList> cases[] = {
+      {"SELECT * FROM \"order\"", {"o1"}},
+      {"SELECT \"Code\" FROM inv.\"a.b\"", {"dotted"}},
+      {"SELECT 'a\"b' AS \"say \"\"it\"\"\", 2 AS two", {"a\"b|2"}},
+  };
+  for (const auto& [sql, expected] : cases) {
+    SCOPED_TRACE(sql.toStdString());
+    connect(source(3, sql));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), expected);
+  }
+  EXPECT_EQ(columns(), (QStringList{"Count", "say \"it\"", "two", "Remove", "Print Label"}));
+}
+
+// The server's ANSI driver refuses wide characters: the values come as its
+// narrow text, the same as through the Unicode driver.
+TEST_F(OdbcServerTest, TheAnsiDriverGivesTheSameValues) {
+  connect(source(1, kTable));
+  ASSERT_EQ(import(), 1);
+  const QStringList wide = rows();
+  DBConnectionRow row = source(1, kTable);
+  row.DataSource = "LorvanePgAnsi";
   connect(row);
   QString message;
-  int turns = 0;
-  EXPECT_EQ(importWatched(message, false, turns), 2);
-  EXPECT_GT(turns, 10);
-  EXPECT_FALSE(message.isEmpty());
-  EXPECT_FALSE(message.contains(kPassword));
-  EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
-  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), wide);
+  EXPECT_TRUE(recorder.messages.empty());
 }
 
 void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
@@ -238,8 +316,8 @@ TEST(OdbcServerDialog, ATableChosenInTheConnectionDialogIsImported) {
     typeInto(dialog->dsnUserBox(), kUser);
     typeInto(dialog->dsnPasswordBox(), kPassword);
     click(dialog->odbcConnectButton());
-    // The list writes the name's quotes twice.
-    const QString listed = QString(kTable).replace("\"", "\"\"");
+    // The list names the table with its schema, in the driver's quotes.
+    const QString listed = "public.\"" + QString(kTable).replace("\"", "\"\"") + "\"";
     QComboBox* tables = dialog->odbcTableBox();
     ASSERT_GE(tables->findText(listed), 0) << tables->currentText().toStdString();
     tables->setFocus();
