@@ -245,6 +245,7 @@ QString silentMessage(int seconds) {
 // What a connection tells about itself once open.
 struct ConnectionInfo {
   QString quote;           // the identifier quote; a blank when there is none
+  QString catalog;         // the catalog (database) the connection works in
   bool inProcess = false;  // the engine runs inside the program (SQLite)
 };
 
@@ -294,6 +295,10 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   if (!SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
     d.fail("The ODBC driver did not say how it quotes names.", SQL_HANDLE_DBC, d.dbc);
   info.quote = fromWide(quote, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 7));
+  SQLWCHAR catalog[256] = {};
+  SQLINTEGER catalogLength = 0;
+  if (SQL_SUCCEEDED(SQLGetConnectAttrW(d.dbc, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &catalogLength)))
+    info.catalog = fromWide(catalog, std::min<qsizetype>(catalogLength / 2, 255));
   SQLWCHAR dbms[64] = {};
   SQLSMALLINT dbmsLength = 0;
   if (SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength)))
@@ -648,11 +653,14 @@ QStringList OdbcTableNames(const OdbcTarget& target) {
   std::vector<QStringList> block = std::move(opened.rows);
   while (!block.empty()) {
     for (const QStringList& row : block) {
-      // TABLE_SCHEM and TABLE_NAME; the catalog is the connection's own.
-      const QString schema = row.value(1);
-      const QString table = row.value(2);
-      names << (schema.isEmpty() ? listedPart(table, quote)
-                                 : listedPart(schema, quote) + "." + listedPart(table, quote));
+      // TABLE_CAT, TABLE_SCHEM and TABLE_NAME; the connection's own
+      // catalog goes without saying.
+      QStringList parts;
+      const QString catalog = row.value(0);
+      if (!catalog.isEmpty() && catalog != connection.info().catalog) parts << listedPart(catalog, quote);
+      if (!row.value(1).isEmpty()) parts << listedPart(row.value(1), quote);
+      parts << listedPart(row.value(2), quote);
+      names << parts.join('.');
     }
     connection.requestBlock(opened.columns.size());
     block = connection.takeBlock();
