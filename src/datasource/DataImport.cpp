@@ -12,8 +12,12 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
@@ -308,6 +312,9 @@ void showStatus(bool toDialog, const StatusLine& line, const QString& status) {
 
 // The stop request of the running import.
 ImportStop* currentImportStop = nullptr;
+// Set on a thread that may outlive the run it works for: it never looks at
+// that run's stop request, which is gone once the run is.
+thread_local bool outlivesItsRun = false;
 
 // Lets only the progress window take the user's input while an import runs
 // beside the window: the other windows keep painting, but nothing can be
@@ -407,7 +414,47 @@ ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::f
 }
 
 
+// Runs `work` on a thread of its own and waits for it, until the running
+// import's stop is asked for: then ImportStopped comes out at once and the
+// thread is left to end by itself.
+void runAbandonable(std::function<void()> work) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::exception_ptr error;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, work = std::move(work)] {
+    outlivesItsRun = true;
+    std::exception_ptr error;
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->error = error;
+    shared->finished = true;
+    shared->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  while (!shared->finished) {
+    shared->done.wait_for(lock, std::chrono::milliseconds(40));
+    if (shared->finished) break;
+    if (const ImportStop* stop = ImportStop::current(); stop && stop->requested()) throw ImportStopped{};
+  }
+  if (shared->error) std::rethrow_exception(shared->error);
+}
+
 }  // namespace
+
+void runBesideWindow(std::function<void()> work) {
+  runBesideWindow(false, {}, [&work] {
+    runAbandonable(std::move(work));
+    return ImportResult::Imported;
+  });
+}
 
 Database& openProjectDatabase(Database* db) {
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
@@ -464,7 +511,7 @@ QString fitFieldValue(const QString& rawValue) {
   return rawValue.mid(b, e - b).left(255);
 }
 
-ImportStop* ImportStop::current() { return currentImportStop; }
+ImportStop* ImportStop::current() { return outlivesItsRun ? nullptr : currentImportStop; }
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
 ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,

@@ -21,6 +21,7 @@
 #include "base/ProgressPopup.h"
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceLists.h"
 
 namespace lorvane {
 namespace {
@@ -67,6 +68,20 @@ class SilentServer {
 void useServerLists(const QString& folder, const QString& odbcIni) {
   qputenv("ODBCSYSINI", QFile::encodeName(folder));
   qputenv("ODBCINI", QFile::encodeName(odbcIni));
+}
+
+// Every driver installed for a server.
+const char* const kServerDrivers[] = {"PostgreSQL", "PostgreSQL ANSI", "MariaDB"};
+
+// Data sources "Silent <driver>" on the silent server's port, in `path`.
+void writeSilentSources(const QString& path, int port) {
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  for (const char* driver : kServerDrivers)
+    out.write(QString("[Silent %1]\nDriver=%1\nServername=127.0.0.1\nServer=127.0.0.1\nPort=%2\nDatabase=labels\n\n")
+                  .arg(driver)
+                  .arg(port)
+                  .toUtf8());
 }
 
 class OdbcServerTest : public test::ImportFixture {
@@ -183,18 +198,10 @@ TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
   SilentServer silent;
   ASSERT_NE(silent.port(), 0);
   const QString lists = file("odbc.ini");
-  {
-    QFile out(lists);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    for (const char* driver : {"PostgreSQL", "PostgreSQL ANSI", "MariaDB"})
-      out.write(QString("[Silent %1]\nDriver=%1\nServername=127.0.0.1\nServer=127.0.0.1\nPort=%2\nDatabase=labels\n\n")
-                    .arg(driver)
-                    .arg(silent.port())
-                    .toUtf8());
-  }
+  writeSilentSources(lists, silent.port());
   useServerLists(server, lists);
   for (const bool stop : {false, true}) {
-    for (const char* driver : {"PostgreSQL", "PostgreSQL ANSI", "MariaDB"}) {
+    for (const char* driver : kServerDrivers) {
       SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
       recorder.messages.clear();
       odbcTimeouts().loginSeconds = stop ? 600 : 2;
@@ -220,6 +227,55 @@ TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
       EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
     }
   }
+}
+
+// Listing the tables of a server that never answers: the window's events
+// run all the while; the list ends with a message once the login time-out
+// is over, or at once, in silence, when the progress window is clicked.
+TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  const QString lists = file("odbc.ini");
+  writeSilentSources(lists, silent.port());
+  useServerLists(server, lists);
+  for (const bool stop : {false, true}) {
+    for (const char* driver : kServerDrivers) {
+      SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
+      recorder.messages.clear();
+      odbcTimeouts().loginSeconds = stop ? 600 : 2;
+      OdbcTabSettings tab;
+      tab.dsn = QString("Silent ") + driver;
+      QComboBox list;
+      int turns = 0;
+      bool clicked = false;
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++turns;
+        ProgressPopup* popup = ProgressPopup::loaded();
+        if (stop && !clicked && popup && popup->isVisible()) {
+          clicked = true;
+          QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+        }
+      });
+      watch.start(20);
+      QElapsedTimer clock;
+      clock.start();
+      fillOdbcTableList(&project.db, tab, &list);
+      watch.stop();
+      EXPECT_LT(clock.elapsed(), 10000);
+      EXPECT_GT(turns, 5);
+      EXPECT_EQ(clicked, stop);
+      EXPECT_EQ(list.count(), 0);
+      // The driver's own time-out or ours, whichever speaks first.
+      if (stop) {
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('|').toStdString();
+      } else {
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_TRUE(recorder.lastText().startsWith("(10) - The ODBC data source ")) << recorder.lastText().toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(reports.isEmpty());
 }
 
 // Tables of one name in two schemas, a reserved word and a dot in a name:
