@@ -1,9 +1,7 @@
 #include "datasource/OdbcConnectionString.h"
 
-#include <sql.h>
-#include <sqlext.h>
-
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <sys/stat.h>
 
@@ -76,36 +74,33 @@ bool isSocketOrFolder(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode));
 }
 
-const OdbcDriver* findDriver(const std::vector<OdbcDriver>& drivers, const QString& name) {
-  for (const OdbcDriver& d : drivers)
-    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return &d;
-  return nullptr;
-}
-
-// A driver whose engine runs inside the program and opens files itself.
-bool opensFilesItself(const OdbcDriver* driver) {
-  return !driver || driver->library.contains("sqlite", Qt::CaseInsensitive);
+// A driver whose engine runs inside the program and opens files itself;
+// an unknown one counts as such.
+bool opensFilesItself(const QString& library) {
+  return library.isEmpty() || library.contains("sqlite", Qt::CaseInsensitive);
 }
 
 QString quoted(const QString& value) { return "\"" + value.left(200) + "\""; }
 
-QString refusal(const std::vector<Attribute>& list, const std::vector<OdbcDriver>& drivers,
-                const std::vector<std::pair<QString, QString>>& sources) {
+QString refusal(const std::vector<Attribute>& list, const std::function<QString(const QString&)>& driverLibrary,
+                const std::function<QString(const QString&)>& sourceDriver) {
   static const QSet<QString> secrets = {"PWD", "PASSWORD", "UID", "USER", "USERNAME"};
   static const QSet<QString> refused = {"FILEDSN", "SAVEFILE", "LOADEXT", "PLUGIN_DIR"};
   static const QSet<QString> databaseFiles = {"DATABASE", "DBQ"};
   static const QSet<QString> servers = {"SERVERNAME", "SERVER", "HOST", "SOCKET"};
-  // The driver the string reaches: named, or through its data source.
-  const OdbcDriver* driver = nullptr;
+  // The library the string reaches: its driver's, named or through its
+  // data source.
+  QString library;
   for (const Attribute& a : list) {
-    if (a.key == "DRIVER") driver = findDriver(drivers, a.value);
-    if (a.key == "DSN" && !driver)
-      for (const auto& [name, driverName] : sources)
-        if (name == a.value) driver = findDriver(drivers, driverName);
+    if (a.key == "DRIVER") library = driverLibrary(a.value);
+    if (a.key == "DSN" && library.isEmpty()) library = driverLibrary(sourceDriver(a.value));
   }
   for (const Attribute& a : list) {
     if (a.key == "DRIVER" || a.key == "SETUP") {
-      if (!findDriver(drivers, a.value))
+      // A name that looks like a file is refused even when registered:
+      // what the driver manager cannot find it loads as a file.
+      if (a.value.isEmpty() || namesFile(a.value) || a.value.contains(".so", Qt::CaseInsensitive) ||
+          driverLibrary(a.value).isEmpty())
         return "The connection string names the driver " + quoted(a.value) +
                ", which is not a driver registered with the ODBC driver manager. Use a registered driver's name.";
     } else if (refused.contains(a.key)) {
@@ -113,7 +108,7 @@ QString refusal(const std::vector<Attribute>& list, const std::vector<OdbcDriver
              "\" cannot be used: it would make the program load or write files. Set it in an ODBC data source "
              "instead.";
     } else if (databaseFiles.contains(a.key)) {
-      if ((namesFile(a.value) || opensFilesItself(driver)) && !isRegularFile(a.value))
+      if ((namesFile(a.value) || opensFilesItself(library)) && !isRegularFile(a.value))
         return "The connection string names the database file " + quoted(a.value) +
                ", which does not exist. Only an existing database file can be opened.";
     } else if (servers.contains(a.key)) {
@@ -158,67 +153,61 @@ QStringList statementWords(const QString& sql) {
 
 }  // namespace
 
-QString OdbcConnectionStringRefusal(const QString& connectionString, const std::vector<OdbcDriver>& drivers,
-                                    const std::vector<std::pair<QString, QString>>& sources) {
+QString OdbcConnectionStringRefusal(const QString& connectionString,
+                                    const std::function<QString(const QString&)>& driverLibrary,
+                                    const std::function<QString(const QString&)>& sourceDriver) {
   if (connectionString.contains(QChar(0)))
     return QStringLiteral("The connection string holds a zero character.");
   for (const bool braces : {true, false}) {
-    const QString why = refusal(attributes(connectionString, braces), drivers, sources);
+    const QString why = refusal(attributes(connectionString, braces), driverLibrary, sourceDriver);
     if (!why.isEmpty()) return why;
   }
   return {};
 }
 
-std::vector<OdbcDriver> OdbcInstalledDrivers() {
-  std::vector<OdbcDriver> drivers;
-  SQLHENV env = SQL_NULL_HENV;
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return drivers;
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLUSMALLINT direction = SQL_FETCH_FIRST;
-  for (;;) {
-    SQLCHAR name[512] = {};
-    SQLCHAR attributes[4096] = {};
-    SQLSMALLINT nameLength = 0, attributesLength = 0;
-    const SQLRETURN rc = SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes, sizeof attributes,
-                                    &attributesLength);
-    if (!SQL_SUCCEEDED(rc)) break;
-    direction = SQL_FETCH_NEXT;
-    OdbcDriver driver;
-    driver.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
-    // The attributes come as "key=value" texts, each ended by a zero.
-    const char* at = reinterpret_cast<const char*>(attributes);
-    const char* end = at + std::min<qsizetype>(attributesLength, sizeof attributes - 1);
-    while (at < end && *at) {
-      const QString pair = QString::fromUtf8(at);
-      if (pair.startsWith("Driver=", Qt::CaseInsensitive)) driver.library = pair.mid(7).trimmed();
-      at += qstrlen(at) + 1;
+namespace {
+
+// The "Driver" entry of `section` in the first of `files` that has the
+// section. The lists are read here rather than through the driver
+// manager's own functions, whose cache would outlive a change of lists.
+QString driverEntry(const QString& section, const QStringList& files) {
+  if (section.isEmpty()) return {};
+  for (const QString& path : files) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    bool inside = false, found = false;
+    while (!file.atEnd()) {
+      const QString line = QString::fromUtf8(file.readLine(65536)).trimmed();
+      if (line.startsWith('[')) {
+        inside = line.endsWith(']') && line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+        found = found || inside;
+      } else if (inside && !line.startsWith('#') && !line.startsWith(';')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && line.left(equals).trimmed().compare("Driver", Qt::CaseInsensitive) == 0)
+          return line.mid(equals + 1).trimmed();
+      }
     }
-    if (!driver.name.isEmpty()) drivers.push_back(driver);
+    if (found) return {};
   }
-  SQLFreeHandle(SQL_HANDLE_ENV, env);
-  return drivers;
+  return {};
 }
 
+QString systemFolder() {
+  const QString folder = qEnvironmentVariable("ODBCSYSINI");
+  return folder.isEmpty() ? QStringLiteral("/etc") : folder;
+}
+
+}  // namespace
+
 QString OdbcConnectionStringRefusal(const QString& connectionString) {
-  std::vector<std::pair<QString, QString>> sources;
-  SQLHENV env = SQL_NULL_HENV;
-  if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    for (;;) {
-      SQLCHAR name[1024] = {};
-      SQLCHAR driver[1024] = {};
-      SQLSMALLINT nameLength = 0, driverLength = 0;
-      if (!SQL_SUCCEEDED(
-              SQLDataSources(env, direction, name, sizeof name, &nameLength, driver, sizeof driver, &driverLength)))
-        break;
-      direction = SQL_FETCH_NEXT;
-      sources.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(name)),
-                           QString::fromUtf8(reinterpret_cast<const char*>(driver)));
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-  }
-  return OdbcConnectionStringRefusal(connectionString, OdbcInstalledDrivers(), sources);
+  const QString home = QDir::homePath();
+  const QString instFile = qEnvironmentVariable("ODBCINSTINI", "odbcinst.ini");
+  const QStringList driverFiles = {QDir(systemFolder()).filePath(instFile), home + "/.odbcinst.ini"};
+  const QStringList sourceFiles = {qEnvironmentVariable("ODBCINI", home + "/.odbc.ini"),
+                                   QDir(systemFolder()).filePath("odbc.ini")};
+  return OdbcConnectionStringRefusal(
+      connectionString, [&](const QString& driver) { return driverEntry(driver, driverFiles); },
+      [&](const QString& source) { return driverEntry(source, sourceFiles); });
 }
 
 QString InProcessStatementRefusal(const QString& statement) {

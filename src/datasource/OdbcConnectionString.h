@@ -2,15 +2,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <functional>
 
 namespace lorvane {
-
-// One driver the ODBC driver manager has registered by name.
-struct OdbcDriver {
-  QString name;     // as registered, e.g. "PostgreSQL Unicode"
-  QString library;  // its "Driver" entry: the library the manager loads
-};
 
 // What a connection string may choose. A string comes from a project file as
 // often as from the user, so it never picks code or a file to create:
@@ -24,16 +18,16 @@ struct OdbcDriver {
 //    "Host", "Socket") must already exist;
 //  - any other value that names a file is refused: such settings belong in
 //    a data source the user set up.
-// `drivers` and `sources` (data source name -> driver name) are what the
-// driver manager knows. Answers why the string is refused, or an empty text.
-QString OdbcConnectionStringRefusal(const QString& connectionString, const std::vector<OdbcDriver>& drivers,
-                                    const std::vector<std::pair<QString, QString>>& sources);
+// `driverLibrary` answers the library a registered driver name stands for
+// ("" when the name is not registered), `sourceDriver` the driver name of a
+// data source; both as the driver manager reads its lists. Answers why the
+// string is refused, or an empty text.
+QString OdbcConnectionStringRefusal(const QString& connectionString,
+                                    const std::function<QString(const QString&)>& driverLibrary,
+                                    const std::function<QString(const QString&)>& sourceDriver);
 
 // The same, with the driver manager's own lists.
 QString OdbcConnectionStringRefusal(const QString& connectionString);
-
-// The drivers the driver manager has registered.
-std::vector<OdbcDriver> OdbcInstalledDrivers();
 
 // Why a statement must not run on an engine that lives inside the program
 // (SQLite through its ODBC driver: it opens files with our rights), or an

@@ -61,7 +61,7 @@ bool isBinary(SQLSMALLINT type) {
 constexpr SQLULEN kBoundChars = 1024;
 // The bound buffers of one block of rows stay under this many bytes.
 constexpr SQLULEN kBlockBytes = 4 << 20;
-constexpr SQLULEN kMostRows = 512;
+constexpr SQLULEN kMostRows = 256;
 
 struct Column {
   QString name;
@@ -72,6 +72,7 @@ struct Column {
 // The buffers a block of rows is fetched into, one array per column.
 struct Binding {
   SQLSMALLINT cType = SQL_C_WCHAR;
+  bool unbound = false;  // nothing bound: each value read by itself
   SQLULEN rows = 1;
   SQLULEN fetched = 0;
   std::vector<SQLUSMALLINT> status;
@@ -341,7 +342,10 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
     b.width.push_back(static_cast<SQLLEN>(chars) * unit);
     rowBytes += chars * static_cast<SQLULEN>(unit) + sizeof(SQLLEN);
   }
-  b.rows = std::clamp<SQLULEN>(kBlockBytes / rowBytes, 1, kMostRows);
+  // A driver that cannot read a long value again inside a block gives
+  // every value by itself, a row at a time.
+  b.unbound = !d.blockGetData;
+  b.rows = b.unbound ? 1 : std::clamp<SQLULEN>(kBlockBytes / rowBytes, 1, kMostRows);
   SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
   if (!SQL_SUCCEEDED(SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(b.rows), 0)))
     b.rows = 1;
@@ -354,7 +358,7 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
   b.buffers.resize(columns.size());
   b.indicators.resize(columns.size());
   for (size_t i = 0; i < columns.size(); ++i) {
-    if (!b.width[i]) continue;
+    if (!b.width[i] || b.unbound) continue;
     b.buffers[i].assign(static_cast<size_t>(b.width[i]) * b.rows, 0);
     b.indicators[i].assign(b.rows, 0);
     if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1), cType, b.buffers[i].data(), b.width[i],
@@ -395,17 +399,52 @@ QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
   return value;
 }
 
+// A block of rows as the driver gave them: the values' bytes one after the
+// other, made text by whoever reads the rows, so that the driver's thread
+// only fetches while the rows before are written.
+struct Block {
+  SQLSMALLINT cType = SQL_C_WCHAR;
+  size_t columns = 0;
+  QByteArray bytes;
+  std::vector<std::pair<qint32, qint32>> values;  // start and length; length -1: null
+
+  bool empty() const { return values.empty(); }
+  size_t rows() const { return columns ? values.size() / columns : 0; }
+  void add(const char* at, SQLLEN length) {
+    values.emplace_back(static_cast<qint32>(bytes.size()), static_cast<qint32>(length));
+    bytes.append(at, length);
+  }
+  void addNull() { values.emplace_back(0, -1); }
+  QString value(size_t index) const {
+    const auto [start, length] = values[index];
+    if (length < 0) return {};
+    QString text = cType == SQL_C_WCHAR
+                       ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + start), length / 2)
+                       : QString::fromUtf8(bytes.constData() + start, length);
+    if (text.isNull()) text = QLatin1String("");
+    return text;
+  }
+  void row(size_t r, QStringList& out) const {
+    out.clear();
+    out.reserve(static_cast<qsizetype>(columns));
+    for (size_t c = 0; c < columns; ++c) out << value(r * columns + c);
+  }
+};
+
 // The next block of rows; empty at the end of the result. `first`: a
 // refusal of wide characters throws WideRefused.
-std::vector<QStringList> fetchBlock(DriverState& d, size_t columnCount, bool first) {
+Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
   Binding& b = d.binding;
+  Block block;
+  block.cType = b.cType;
+  block.columns = columnCount;
   b.fetched = 0;
   std::fill(b.status.begin(), b.status.end(), static_cast<SQLUSMALLINT>(SQL_ROW_NOROW));
   const SQLRETURN rc = SQLFetch(d.stmt);
-  if (rc == SQL_NO_DATA) return {};
+  if (rc == SQL_NO_DATA) return block;
   if (!SQL_SUCCEEDED(rc)) {
     QString state;
-    QString why = diagnostics(SQL_HANDLE_STMT, d.stmt, &state);
+    diagnostics(SQL_HANDLE_STMT, d.stmt, &state);
     if (first && b.cType == SQL_C_WCHAR && (state == "07006" || state == "HY003" || state == "HYC00"))
       throw WideRefused{};
     d.failStatement("Reading from the ODBC data source failed.");
@@ -416,21 +455,26 @@ std::vector<QStringList> fetchBlock(DriverState& d, size_t columnCount, bool fir
                                                    [](SQLUSMALLINT s) { return s != SQL_ROW_NOROW; }));
   if (b.fetched == 0 && b.rows == 1) b.fetched = 1;
   const SQLLEN zero = b.cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
-  std::vector<QStringList> rows;
-  rows.reserve(b.fetched);
+  block.values.reserve(b.fetched * columnCount);
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
-    QStringList values;
-    values.reserve(static_cast<qsizetype>(columnCount));
     for (size_t c = 0; c < columnCount; ++c) {
-      if (!b.width[c]) {
-        values << QString();
+      if (b.unbound) {
+        const QString whole = b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString();
+        if (whole.isNull()) {
+          block.addNull();
+        } else if (b.cType == SQL_C_WCHAR) {
+          block.add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
+        } else {
+          const QByteArray narrow = whole.toUtf8();
+          block.add(narrow.constData(), narrow.size());
+        }
         continue;
       }
-      const SQLLEN indicator = b.indicators[c][r];
+      const SQLLEN indicator = b.width[c] ? b.indicators[c][r] : SQL_NULL_DATA;
       if (indicator == SQL_NULL_DATA) {
-        values << QString();
+        block.addNull();
         continue;
       }
       const char* at = b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r;
@@ -438,25 +482,28 @@ std::vector<QStringList> fetchBlock(DriverState& d, size_t columnCount, bool fir
         // Longer than its buffer: read again whole where the driver can.
         if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                       SQL_LOCK_NO_CHANGE))) {
-          values << wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType);
+          const QString whole = wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType);
+          if (b.cType == SQL_C_WCHAR) {
+            block.add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
+          } else {
+            const QByteArray narrow = whole.toUtf8();
+            block.add(narrow.constData(), narrow.size());
+          }
           continue;
         }
-        values << decoded(at, b.width[c] - zero, b.cType);
+        block.add(at, b.width[c] - zero);
         continue;
       }
-      QString value = decoded(at, indicator, b.cType);
-      if (value.isNull()) value = QLatin1String("");
-      values << value;
+      block.add(at, indicator);
     }
-    rows.push_back(std::move(values));
   }
-  return rows;
+  return block;
 }
 
 // What an open result first gives: its columns and its first block.
 struct Opened {
   std::vector<Column> columns;
-  std::vector<QStringList> rows;
+  Block rows;
 };
 
 // Runs `start` (a statement or a catalog call) on a new statement handle
@@ -510,10 +557,9 @@ class OdbcConnection {
   // Asks for the next block at once, so that the driver reads it while the
   // rows before are written.
   void requestBlock(size_t columns) {
-    pending_ = driver_.post<std::vector<QStringList>>(
-        [columns](DriverState& d) { return fetchBlock(d, columns, false); });
+    pending_ = driver_.post<Block>([columns](DriverState& d) { return fetchBlock(d, columns, false); });
   }
-  std::vector<QStringList> takeBlock() {
+  Block takeBlock() {
     auto pending = std::move(pending_);
     return driver_.wait(pending, limits_.connectionSeconds, silentMessage(limits_.connectionSeconds));
   }
@@ -522,7 +568,7 @@ class OdbcConnection {
   OdbcTimeouts limits_;
   DriverThread driver_;
   ConnectionInfo info_;
-  std::shared_ptr<DriverThread::Pending<std::vector<QStringList>>> pending_;
+  std::shared_ptr<DriverThread::Pending<Block>> pending_;
 };
 
 // A table reference as the table list writes it or a user types it: its
@@ -596,21 +642,21 @@ class OdbcRecords : public SourceRecords {
 
   bool next(QStringList& values) override {
     if (names_.isEmpty()) return false;
-    if (at_ >= block_.size()) {
+    if (at_ >= block_.rows()) {
       if (block_.empty()) return false;
       block_ = connection_.takeBlock();
       at_ = 0;
       if (block_.empty()) return false;
       connection_.requestBlock(static_cast<size_t>(names_.size()));
     }
-    values = std::move(block_[at_++]);
+    block_.row(at_++, values);
     return true;
   }
 
  private:
   OdbcConnection connection_;
   QStringList names_;
-  std::vector<QStringList> block_;
+  Block block_;
   size_t at_ = 0;
 };
 
@@ -650,9 +696,11 @@ QStringList OdbcTableNames(const OdbcTarget& target) {
   Opened opened = connection.open([](SQLHSTMT stmt) { return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); });
   if (opened.columns.size() < 3) throw AppError(kSourceError, "The ODBC data source did not list its tables.");
   QStringList names;
-  std::vector<QStringList> block = std::move(opened.rows);
+  Block block = std::move(opened.rows);
+  QStringList row;
   while (!block.empty()) {
-    for (const QStringList& row : block) {
+    for (size_t r = 0; r < block.rows(); ++r) {
+      block.row(r, row);
       // TABLE_CAT, TABLE_SCHEM and TABLE_NAME; the connection's own
       // catalog goes without saying.
       QStringList parts;

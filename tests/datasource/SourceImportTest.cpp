@@ -499,6 +499,10 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
   const Case cases[] = {
       {"table through a DSN", odbcSource(1, "Parts"), {"Code", "Qty", "Note"}, {"A1|5|", "B2|7|x"}},
       {"statement on a custom string", custom, {"Code", "Twice"}, {"B2|14"}},
+      {"values longer than a fetch buffer",
+       odbcSource(3, "SELECT replace(hex(zeroblob(1500)), '0', ' ') || 'end' AS Padded, "
+                     "replace(hex(zeroblob(1500)), '0', 'é') AS Long FROM Parts"),
+       {"Padded", "Long"}, {"end|" + QString(255, QChar(0xe9)), "end|" + QString(255, QChar(0xe9))}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -100,6 +100,9 @@ TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
 
   const std::pair<QString, QString> statements[] = {
       {"SELECT 'a\"b' AS x, \"c\" AS y", "SELECT 'a\"b' AS x, \"c\" AS y"},
+      // Values longer than a fetch buffer arrive whole (then trimmed and cut).
+      {"SELECT CONCAT(REPEAT(' ', 3000), 'end') AS padded, REPEAT('é', 3000) AS `long`",
+       "SELECT 'end', REPEAT('é', 255)"},
       {"SELECT `Code` FROM `Parts` ORDER BY 1", "SELECT `Code` FROM `Parts` ORDER BY 1"},
   };
   for (const auto& [sql, export_] : statements) {

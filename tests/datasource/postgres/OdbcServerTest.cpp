@@ -310,6 +310,9 @@ TEST_F(OdbcServerTest, StatementsRunAsTyped) {
   const std::pair<QString, QStringList> cases[] = {
       {"SELECT * FROM \"order\"", {"o1"}},
       {"SELECT \"Code\" FROM inv.\"a.b\"", {"dotted"}},
+      // Values longer than a fetch buffer arrive whole (then trimmed and cut).
+      {"SELECT repeat(' ', 3000) || 'end' AS padded, repeat('é', 3000) AS long",
+       {"end|" + QString(255, QChar(0xe9))}},
       {"SELECT 'a\"b' AS \"say \"\"it\"\"\", 2 AS two", {"a\"b|2"}},
   };
   for (const auto& [sql, expected] : cases) {
