@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "AssembledProgram.h"
@@ -393,6 +394,55 @@ TEST(OdbcServerDialog, ATableChosenInTheConnectionDialogIsImported) {
   EXPECT_EQ(rs.at(0, 1).toString(), QString::fromUtf8("Ångström, Björn 1"));
   EXPECT_EQ(rs.at(0, 2).toString(), "2026-03-01 17:04:56");
   EXPECT_EQ(rs.at(1, 0).toString(), "LV000002");
+}
+
+// "Connect" on a server that never answers, in the program's own dialog:
+// the progress window shows, a click on it stops the listing at once, and
+// the dialog takes the user's input again (OK stores the connection).
+TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
+  const QString server = serverFolder();
+  ASSERT_FALSE(server.isEmpty()) << "the PostgreSQL server of these tests did not start";
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  QTemporaryDir lists;
+  writeSilentSources(lists.filePath("odbc.ini"), silent.port());
+  useServerLists(server, lists.filePath("odbc.ini"));
+  const OdbcTimeouts saved = odbcTimeouts();
+  odbcTimeouts().loginSeconds = 600;
+  test::AssembledProgram program;
+  program.start();
+  bool clicked = false;
+  qint64 waited = 0;
+  program.onDialog = [&](QDialog& d) {
+    auto* dialog = dynamic_cast<DataSourceDialog*>(&d);
+    ASSERT_NE(dialog, nullptr);
+    clickTab(dialog->sourceTypeTabs(), 3);
+    typeInto(dialog->dsnBox(), "Silent MariaDB");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      ProgressPopup* popup = ProgressPopup::loaded();
+      if (!clicked && popup && popup->isVisible()) {
+        clicked = true;
+        QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+      }
+    });
+    watch.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    click(dialog->odbcConnectButton());
+    waited = clock.elapsed();
+    watch.stop();
+    EXPECT_EQ(dialog->odbcTableBox()->count(), 0);
+    // The dialog takes clicks again: Cancel closes it.
+    click(dialog->cancelButton());
+    EXPECT_FALSE(dialog->isVisible());
+  };
+  program.clickMenu("Tools", "Data Source Connection");
+  odbcTimeouts() = saved;
+  EXPECT_TRUE(clicked);
+  EXPECT_LT(waited, 10000);
+  // A stop says nothing.
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('\n').toStdString();
 }
 
 }  // namespace
