@@ -18,6 +18,9 @@ packages=(
   # PostgreSQL server the tests start, barcodes read back, printed PDF pages
   # rendered, the installed launcher checked
   odbcinst libsqliteodbc postgresql odbc-postgresql
+  # a MariaDB server the tests start, with its ODBC driver and its client
+  # (whose export the imported rows are compared with)
+  mariadb-server mariadb-client odbc-mariadb
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev poppler-utils
   desktop-file-utils appstream shared-mime-info

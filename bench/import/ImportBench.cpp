@@ -4,14 +4,19 @@
 // be timed with other tools side by side); otherwise the program writes one.
 // ImportWorkbook does the same with an .xlsx of the same columns (the file
 // named by LORVANE_BENCH_XLSX when set) and counts the program's peak
-// memory while it runs.
+// memory while it runs. ImportOdbc reads the same rows from a table of the
+// PostgreSQL server the ODBC tests start (started here too), beside
+// PsqlCopy, the server's own client exporting that table.
 #include <benchmark/benchmark.h>
 
 #include <unzip.h>
 #include <zip.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "datasource/DataImport.h"
@@ -193,10 +198,132 @@ void ImportWorkbook(benchmark::State& state) {
 }
 BENCHMARK(ImportWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The PostgreSQL server of the ODBC tests (tests/datasource/postgres/
+// server.sh), started once for the ODBC cases with a table "Rows" of the
+// text file's rows, and stopped when the program ends.
+class PostgresServer {
+ public:
+  static PostgresServer& get() {
+    static PostgresServer server;
+    return server;
+  }
+  // Stops the server when it was started.
+  void stop() {
+    if (!folder_.isEmpty()) run("bash", {script(), "stop", state_});
+    folder_.clear();
+  }
+  PostgresServer(const PostgresServer&) = delete;
+  PostgresServer& operator=(const PostgresServer&) = delete;
+
+  // Makes the table hold `rows` rows; false, with `error`, when the server
+  // cannot be had.
+  bool holdRows(long rows, QString& error) {
+    if (folder_.isEmpty()) {
+      state_ = scratch_.filePath("postgres-server.txt");
+      if (!run("bash", {script(), "start", state_}, &error)) return false;
+      QFile state(state_);
+      if (!state.open(QIODevice::ReadOnly)) return false;
+      folder_ = QString::fromUtf8(state.readAll()).trimmed();
+      qputenv("ODBCSYSINI", QFile::encodeName(folder_));
+      qputenv("ODBCINI", QFile::encodeName(folder_ + "/odbc.ini"));
+    }
+    if (rows == rows_) return true;
+    const QString csv = scratch_.filePath("rows.csv");
+    writeCsv(csv, rows);
+    QStringList columns;
+    for (const QString& name : kHeader) columns << "\"" + name + "\" text";
+    const QString sql = "DROP TABLE IF EXISTS \"Rows\"; CREATE TABLE \"Rows\" (" + columns.join(", ") + ");\n" +
+                        "\\copy \"Rows\" FROM '" + csv + "' WITH (FORMAT csv, HEADER true)\n" +
+                        "GRANT SELECT ON \"Rows\" TO \"label user\";\n";
+    if (!psql({"-v", "ON_ERROR_STOP=1"}, sql, &error)) return false;
+    rows_ = rows;
+    return true;
+  }
+
+  // psql's own export of the table, into /dev/null.
+  bool copyOut(QString& error) {
+    return psql({}, "\\copy \"Rows\" TO '/dev/null' WITH (FORMAT csv)\n", &error);
+  }
+
+ private:
+  PostgresServer() = default;
+
+  static QString script() { return QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/postgres/server.sh"); }
+
+  static bool run(const QString& program, const QStringList& arguments, QString* error = nullptr,
+                  const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!input.isEmpty()) process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(600000);
+    const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok && error) *error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return ok;
+  }
+
+  bool psql(QStringList options, const QString& sql, QString* error) {
+    const QString bin = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).value(0);
+    qputenv("PGPASSWORD", "lorvane-admin");
+    options = QStringList{"-h", folder_ + "/run", "-U", "lorvane_admin", "-d", "labels", "-X", "-q"} + options;
+    return run("/usr/lib/postgresql/" + bin + "/bin/psql", options, error, sql.toUtf8());
+  }
+
+  QTemporaryDir scratch_;
+  QString state_;
+  QString folder_;
+  long rows_ = -1;
+};
+
+// The rows of a PostgreSQL table through the program's ODBC import (the
+// data source the tests use, its user and password), with the program's
+// peak memory; PsqlCopy times psql's own export of the same table.
+void ImportOdbc(benchmark::State& state) {
+  QString error;
+  if (!PostgresServer::get().holdRows(state.range(0), error)) {
+    state.SkipWithError(("no PostgreSQL server: " + error).toStdString().c_str());
+    return;
+  }
+  lorvane::bench::ScratchProject project;
+  lorvane::DBConnectionRow row;
+  row.ConnectionType = lorvane::ConnectionKind::Odbc;
+  row.DataSource = "LorvanePg";
+  row.Username = "label user";
+  row.Password = "pa;ss{w}ord\"=x";
+  row.TableSourceType = lorvane::TableSourceKind::Table;
+  row.TableSource = "Rows";
+  lorvane::writeConnection(project.db, row);
+  double peak = 0;
+  for (auto _ : state) {
+    resetPeakMemory();
+    if (!importOnce(state, project.db)) return;
+    peak = std::max(peak, peakMemoryMB());
+  }
+  state.counters["rows"] = importedRows(project);
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(ImportOdbc)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void PsqlCopy(benchmark::State& state) {
+  QString error;
+  if (!PostgresServer::get().holdRows(state.range(0), error)) {
+    state.SkipWithError(("no PostgreSQL server: " + error).toStdString().c_str());
+    return;
+  }
+  for (auto _ : state)
+    if (!PostgresServer::get().copyOut(error)) {
+      state.SkipWithError(("psql failed: " + error).toStdString().c_str());
+      return;
+    }
+}
+BENCHMARK(PsqlCopy)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  return lorvane::bench::runBenchmarks(argc, argv);
+  const int code = lorvane::bench::runBenchmarks(argc, argv);
+  PostgresServer::get().stop();
+  return code;
 }

@@ -12,8 +12,12 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
@@ -293,10 +297,9 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
   const bool table = c.TableSourceType == TableSourceKind::Table;
   if (c.TableSource.trimmed().isEmpty())
     throw AppError(kSourceError, "No table or statement is given for the ODBC data source.");
-  // The table list writes each double quote of a name twice; the driver
-  // gets the name itself, quoted its own way.
-  std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, QString(c.TableSource).replace("\"\"", "\""))
-                                                 : OdbcQuery(target, c.TableSource);
+  // A table's name is quoted for its driver there; a statement runs as
+  // typed.
+  std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, c.TableSource) : OdbcQuery(target, c.TableSource);
   copyRecords(db, *records, 0, 10, progress);
   return ImportResult::Imported;
 }
@@ -309,6 +312,9 @@ void showStatus(bool toDialog, const StatusLine& line, const QString& status) {
 
 // The stop request of the running import.
 ImportStop* currentImportStop = nullptr;
+// Set on a thread that may outlive the run it works for: it never looks at
+// that run's stop request, which is gone once the run is.
+thread_local bool outlivesItsRun = false;
 
 // Lets only the progress window take the user's input while an import runs
 // beside the window: the other windows keep painting, but nothing can be
@@ -408,7 +414,47 @@ ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::f
 }
 
 
+// Runs `work` on a thread of its own and waits for it, until the running
+// import's stop is asked for: then ImportStopped comes out at once and the
+// thread is left to end by itself.
+void runAbandonable(std::function<void()> work) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::exception_ptr error;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, work = std::move(work)] {
+    outlivesItsRun = true;
+    std::exception_ptr error;
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->error = error;
+    shared->finished = true;
+    shared->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  while (!shared->finished) {
+    shared->done.wait_for(lock, std::chrono::milliseconds(40));
+    if (shared->finished) break;
+    if (const ImportStop* stop = ImportStop::current(); stop && stop->requested()) throw ImportStopped{};
+  }
+  if (shared->error) std::rethrow_exception(shared->error);
+}
+
 }  // namespace
+
+void runBesideWindow(std::function<void()> work) {
+  runBesideWindow(false, {}, [&work] {
+    runAbandonable(std::move(work));
+    return ImportResult::Imported;
+  });
+}
 
 Database& openProjectDatabase(Database* db) {
   if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
@@ -465,7 +511,7 @@ QString fitFieldValue(const QString& rawValue) {
   return rawValue.mid(b, e - b).left(255);
 }
 
-ImportStop* ImportStop::current() { return currentImportStop; }
+ImportStop* ImportStop::current() { return outlivesItsRun ? nullptr : currentImportStop; }
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
 ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
@@ -501,9 +547,9 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
       } else {
         DBConnectionRow c = *row;
         // An ODBC table's name is quoted for its driver below, so it keeps
-        // every character it has.
-        const bool odbcTable = c.ConnectionType == ConnectionKind::Odbc && c.TableSourceType == TableSourceKind::Table;
-        if (!odbcTable && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
+        // every character it has, and an ODBC statement runs as typed.
+        const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
+        if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
         switch (c.ConnectionType) {
           case ConnectionKind::TextFile: result = importTextFile(*db, c, message, notice, toDialog); break;
           case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;

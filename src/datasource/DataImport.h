@@ -67,6 +67,14 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
                         bool* failureShown = nullptr, const std::function<void(const QString&)>& status = {});
 
+// Runs `work` beside the window the way an import runs: the windows keep
+// painting and take no input, the progress window shows after half a
+// second, and a click on it stops the work: ImportStopped then comes out
+// here at once, and work that cannot stop by itself is left to end on its
+// own thread (so it must own everything it uses). Exceptions of `work` come
+// out here.
+void runBesideWindow(std::function<void()> work);
+
 // A column name from a source made fit for the project table: blanks at the
 // ends trimmed, cut to 58 characters, ".", "!", "`", "[", "]" and control
 // characters removed; nothing left gives "Empty" (then Empty_1, Empty_1_2,

@@ -31,6 +31,7 @@
 #include "base/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/SourceLists.h"
+#include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcSourcePicker.h"
 #include "datasource/SequenceDialog.h"
 #include "platform/AppPaths.h"
@@ -436,6 +437,9 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
                       errorText))
             return false;
           row.ConnectionString = connectionStringBox_->toPlainText();
+          // Checked as the import will hand it over: without double quotes.
+          errorText = OdbcConnectionStringRefusal(QString(row.ConnectionString).remove('"'));
+          if (!errorText.isEmpty()) return false;
         }
         if (!readTableSource(odbcPages(), TableSourceKind::Table, "Please Select a Valid Table", "Please Enter Valid SQL", row, errorText))
           return false;

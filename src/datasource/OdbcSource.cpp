@@ -4,6 +4,14 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "datasource/OdbcConnectionString.h"
 #include "platform/AppError.h"
 #include "platform/Log.h"
 
@@ -26,216 +34,639 @@ QString fromWide(const SQLWCHAR* text, qsizetype length) {
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
-// The driver manager's messages for a handle, joined.
-QString diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+// The driver manager's messages for a handle, joined; `state` gets the
+// first one's SQLSTATE.
+QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, QString* state = nullptr) {
   QStringList lines;
   for (SQLSMALLINT i = 1;; ++i) {
-    SQLWCHAR state[8] = {};
+    SQLWCHAR code[8] = {};
     SQLWCHAR text[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    const SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, text, 1024, &length);
+    const SQLRETURN rc = SQLGetDiagRecW(type, handle, i, code, &native, text, 1024, &length);
     if (!SQL_SUCCEEDED(rc)) break;
+    if (i == 1 && state) *state = fromWide(code, 5);
     lines << fromWide(text, std::min<qsizetype>(length, 1023)).trimmed();
   }
   return lines.join(' ');
 }
-
-// An environment and a connection, freed together.
-class Connection {
- public:
-  explicit Connection(const OdbcTarget& target) : password_(target.password) {
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
-      throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
-    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_)))
-      fail("The ODBC connection cannot be prepared.", SQL_HANDLE_ENV, env_);
-    // The source is only read; drivers that can refuse writes are asked to.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    // A server that takes the connection and never answers must not keep
-    // us waiting for good.
-    const OdbcTimeouts& limits = odbcTimeouts();
-    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.loginSeconds)),
-                      0);
-    SQLRETURN rc = SQL_ERROR;
-    if (target.usesConnectionString()) {
-      Wide text(target.connectionString);
-      SQLWCHAR out[1024];
-      SQLSMALLINT outLength = 0;
-      rc = SQLDriverConnectW(dbc_, nullptr, text.data(), text.shortLength(), out, 1024, &outLength,
-                             SQL_DRIVER_NOPROMPT);
-    } else {
-      // Name, user and password each as a value of its own: nothing in them
-      // can be read as a further setting.
-      Wide dsn(target.dsn), user(target.user), password(target.password);
-      rc = SQLConnectW(dbc_, dsn.data(), dsn.shortLength(), user.data(), user.shortLength(), password.data(),
-                       password.shortLength());
-    }
-    if (!SQL_SUCCEEDED(rc)) fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, dbc_);
-    connected_ = true;
-    SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)), 0);
-    // Drivers that ignore the read-only request still keep their work in a
-    // transaction, which is rolled back: a statement that writes is undone.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-  }
-  ~Connection() {
-    if (connected_) {
-      SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-      SQLDisconnect(dbc_);
-    }
-    if (dbc_) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  SQLHDBC handle() const { return dbc_; }
-
-  // The driver's identifier quote; a blank when it has none.
-  QString identifierQuote() {
-    SQLWCHAR quote[8] = {};
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
-      fail("The ODBC driver did not say how it quotes names.", SQL_HANDLE_DBC, dbc_);
-    return fromWide(quote, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 7));
-  }
-
-  // Throws the failure with the driver's explanation, the password masked
-  // wherever the driver repeats it.
-  [[noreturn]] void fail(const QString& what, SQLSMALLINT type, SQLHANDLE handle) const {
-    QString why = handle ? diagnostics(type, handle) : QString();
-    if (!password_.isEmpty()) why.replace(password_, "****");
-    throw AppError(kSourceError, MaskSecrets(why.isEmpty() ? what : what + " " + why));
-  }
-
- private:
-  SQLHENV env_ = SQL_NULL_HENV;
-  SQLHDBC dbc_ = SQL_NULL_HDBC;
-  bool connected_ = false;
-  QString password_;
-};
 
 // Binary values are not text: they import empty.
 bool isBinary(SQLSMALLINT type) {
   return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
 
-class Statement {
- public:
-  explicit Statement(Connection& connection) : connection_(connection) {
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &stmt_)))
-      connection.fail("The ODBC statement cannot be prepared.", SQL_HANDLE_DBC, connection.handle());
-    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(odbcTimeouts().querySeconds)), 0);
-    // A stop asked for from the window ends a statement the server is
-    // still working on.
-    if (ImportStop* stop = ImportStop::current()) {
-      SQLHSTMT handle = stmt_;
-      stop->setInterrupt([handle] { SQLCancel(handle); });
-    }
+// The longest value, in characters, a bound buffer takes whole; a longer one
+// is read again by itself.
+constexpr SQLULEN kBoundChars = 1024;
+// The bound buffers of one block of rows stay under this many bytes.
+constexpr SQLULEN kBlockBytes = 4 << 20;
+constexpr SQLULEN kMostRows = 256;
+
+struct Column {
+  QString name;
+  bool binary = false;
+  SQLULEN size = 0;
+};
+
+// The buffers a block of rows is fetched into, one array per column.
+struct Binding {
+  SQLSMALLINT cType = SQL_C_WCHAR;
+  bool unbound = false;  // nothing bound: each value read by itself
+  SQLULEN rows = 1;
+  SQLULEN fetched = 0;
+  std::vector<SQLUSMALLINT> status;
+  std::vector<SQLLEN> width;  // bytes per value, its closing zero included; 0: not bound
+  std::vector<std::vector<char>> buffers;
+  std::vector<std::vector<SQLLEN>> indicators;
+};
+
+// Thrown on the driver's thread when a driver refuses wide characters: the
+// statement then runs again with narrow ones.
+struct WideRefused {};
+
+// What every call to the driver works on. It belongs to the driver's own
+// thread; only SQLCancel comes from elsewhere, under `statementMutex`.
+struct DriverState {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  bool closing = false;
+
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  bool connected = false;
+  std::mutex statementMutex;
+  QString password;
+  Binding binding;
+  bool blockGetData = false;  // a long value can be read again inside a block
+
+  // Throws the failure with the driver's explanation, the password masked
+  // wherever the driver repeats it.
+  [[noreturn]] void fail(const QString& what, SQLSMALLINT type, SQLHANDLE handle) const {
+    QString why = handle ? diagnostics(type, handle) : QString();
+    if (!password.isEmpty()) why.replace(password, "****");
+    throw AppError(kSourceError, MaskSecrets(why.isEmpty() ? what : what + " " + why));
   }
-  ~Statement() {
-    if (ImportStop* stop = ImportStop::current()) stop->setInterrupt({});
-    if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+  [[noreturn]] void failStatement(const QString& what) const { fail(what, SQL_HANDLE_STMT, stmt); }
+
+  void freeStatement() {
+    const std::lock_guard<std::mutex> lock(statementMutex);
+    if (stmt) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    stmt = SQL_NULL_HSTMT;
   }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  SQLHSTMT handle() const { return stmt_; }
-
-  [[noreturn]] void fail(const QString& what) const { connection_.fail(what, SQL_HANDLE_STMT, stmt_); }
-
-  void run(const QString& sql) {
-    if (ImportStop* stop = ImportStop::current()) stop->check();
-    Wide text(sql);
-    const SQLRETURN rc = SQLExecDirectW(stmt_, text.data(), text.length());
-    if (ImportStop* stop = ImportStop::current()) stop->check();
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) fail("The statement could not be run on the ODBC data source.");
+  void cancelStatement() {
+    const std::lock_guard<std::mutex> lock(statementMutex);
+    if (stmt) SQLCancel(stmt);
   }
 
-  // The result's column names; `binary` tells which columns hold binary
-  // values.
-  QStringList columnNames(std::vector<bool>& binary) {
-    SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(stmt_, &count))) fail("The ODBC statement gave no columns.");
-    QStringList names;
-    binary.clear();
-    for (SQLUSMALLINT i = 1; i <= count; ++i) {
-      SQLWCHAR name[512] = {};
-      SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
-      SQLULEN size = 0;
-      SQLDescribeColW(stmt_, i, name, 512, &length, &type, &size, &digits, &nullable);
-      names << fromWide(name, std::min<qsizetype>(length, 511));
-      binary.push_back(isBinary(type));
-    }
-    return names;
-  }
-
-  // Next row; false at its end.
-  bool fetch() {
-    const SQLRETURN rc = SQLFetch(stmt_);
-    if (rc == SQL_NO_DATA) return false;
-    if (!SQL_SUCCEEDED(rc)) {
-      if (ImportStop* stop = ImportStop::current()) stop->check();
-      fail("Reading from the ODBC data source failed.");
-    }
-    return true;
-  }
-
-  // Column `i` (from 1) of the current row as the driver's text; null for
-  // SQL NULL.
-  QString text(SQLUSMALLINT i) {
-    QString value;
-    constexpr SQLLEN kChars = 2048;
-    SQLWCHAR buffer[kChars];
+  // The thread's loop: jobs in order until closed, then the handles go.
+  void serve() {
     for (;;) {
-      SQLLEN indicator = 0;
-      const SQLRETURN rc = SQLGetData(stmt_, i, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-      if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) fail("Reading from the ODBC data source failed.");
-      if (indicator == SQL_NULL_DATA) return {};
-      // A full buffer holds its size less the closing zero; the rest follows.
-      const qsizetype got = (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))
-                                ? kChars - 1
-                                : static_cast<qsizetype>(indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)));
-      value.append(fromWide(buffer, got));
-      if (rc == SQL_SUCCESS) break;
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return closing || !jobs.empty(); });
+        if (jobs.empty()) break;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      job();
     }
-    if (value.isNull()) value = QLatin1String("");
-    return value;
+    freeStatement();
+    if (connected) {
+      SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+      SQLDisconnect(dbc);
+    }
+    if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+  }
+};
+
+// One connection's calls to its driver, made on a thread of its own. The
+// thread that asks waits for each answer no longer than its time allows and
+// no longer than the user wants: then it gives the connection up and goes
+// on, and the driver's thread, once the driver lets it go, frees the
+// connection and ends. Nothing a job uses lives on the asking thread.
+class DriverThread {
+ public:
+  DriverThread() : state_(std::make_shared<DriverState>()) {
+    std::thread([state = state_] { state->serve(); }).detach();
+  }
+  ~DriverThread() { close(); }
+  DriverThread(const DriverThread&) = delete;
+  DriverThread& operator=(const DriverThread&) = delete;
+
+  template <class T>
+  struct Pending {
+    bool done = false;
+    T value{};
+    std::exception_ptr error;
+  };
+
+  // Starts `job` on the driver's thread.
+  template <class T>
+  std::shared_ptr<Pending<T>> post(std::function<T(DriverState&)> job) {
+    auto pending = std::make_shared<Pending<T>>();
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->closing) throw AppError(kSourceError, "The ODBC connection was given up.");
+    DriverState* state = state_.get();
+    state_->jobs.push_back([pending, job = std::move(job), state] {
+      T value{};
+      std::exception_ptr error;
+      try {
+        value = job(*state);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        const std::lock_guard<std::mutex> lock(state->mutex);
+        pending->value = std::move(value);
+        pending->error = error;
+        pending->done = true;
+      }
+      state->wake.notify_all();
+    });
+    state_->wake.notify_all();
+    return pending;
+  }
+
+  // Waits for a posted job: its answer, or its exception. After `seconds`
+  // throws AppError(kSourceError, late); on the user's stop throws
+  // ImportStopped.
+  template <class T>
+  T wait(const std::shared_ptr<Pending<T>>& pending, int seconds, const QString& late) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(std::max(seconds, 1));
+    {
+      std::unique_lock<std::mutex> lock(state_->mutex);
+      while (!pending->done) {
+        state_->wake.wait_for(lock, std::chrono::milliseconds(40));
+        if (pending->done) break;
+        const ImportStop* stop = ImportStop::current();
+        const bool stopped = stop && stop->requested();
+        if (stopped || Clock::now() >= deadline) {
+          lock.unlock();
+          giveUp();
+          if (stopped) throw ImportStopped{};
+          throw AppError(kSourceError, late);
+        }
+      }
+    }
+    if (pending->error) std::rethrow_exception(pending->error);
+    return std::move(pending->value);
+  }
+
+  template <class T>
+  T call(std::function<T(DriverState&)> job, int seconds, const QString& late) {
+    return wait(post(std::move(job)), seconds, late);
   }
 
  private:
-  Connection& connection_;
-  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+  void giveUp() {
+    state_->cancelStatement();
+    close();
+  }
+  void close() {
+    {
+      const std::lock_guard<std::mutex> lock(state_->mutex);
+      state_->closing = true;
+    }
+    state_->wake.notify_all();
+  }
+
+  std::shared_ptr<DriverState> state_;
 };
+
+QString silentMessage(int seconds) {
+  return QString("The ODBC data source did not answer within %1 seconds.").arg(seconds);
+}
+
+// What a connection tells about itself once open.
+struct ConnectionInfo {
+  QString quote;           // the identifier quote; a blank when there is none
+  QString catalog;         // the catalog (database) the connection works in
+  bool inProcess = false;  // the engine runs inside the program (SQLite)
+};
+
+// Opens the connection (on the driver's thread).
+ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const OdbcTimeouts& limits) {
+  // A connection string may come from a project file: it never chooses
+  // the code the driver manager loads or a file to create.
+  if (target.usesConnectionString()) {
+    const QString why = OdbcConnectionStringRefusal(target.connectionString);
+    if (!why.isEmpty()) throw AppError(kSourceError, MaskSecrets(why));
+  }
+  d.password = target.password;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d.env)))
+    throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
+  SQLSetEnvAttr(d.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, d.env, &d.dbc)))
+    d.fail("The ODBC connection cannot be prepared.", SQL_HANDLE_ENV, d.env);
+  // The source is only read; drivers that can refuse writes are asked to.
+  SQLSetConnectAttr(d.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+  SQLSetConnectAttr(d.dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.loginSeconds)), 0);
+  SQLRETURN rc = SQL_ERROR;
+  if (target.usesConnectionString()) {
+    Wide text(target.connectionString);
+    SQLWCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    rc = SQLDriverConnectW(d.dbc, nullptr, text.data(), text.shortLength(), out, 1024, &outLength,
+                           SQL_DRIVER_NOPROMPT);
+  } else {
+    // Name, user and password each as a value of its own: nothing in them
+    // can be read as a further setting.
+    Wide dsn(target.dsn), user(target.user), password(target.password);
+    rc = SQLConnectW(d.dbc, dsn.data(), dsn.shortLength(), user.data(), user.shortLength(), password.data(),
+                     password.shortLength());
+  }
+  if (!SQL_SUCCEEDED(rc)) d.fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, d.dbc);
+  d.connected = true;
+  SQLSetConnectAttr(d.dbc, SQL_ATTR_CONNECTION_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)), 0);
+  // Drivers that ignore the read-only request still keep their work in a
+  // transaction, which is rolled back: a statement that writes is undone.
+  SQLSetConnectAttr(d.dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+
+  ConnectionInfo info;
+  SQLWCHAR quote[8] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
+    d.fail("The ODBC driver did not say how it quotes names.", SQL_HANDLE_DBC, d.dbc);
+  info.quote = fromWide(quote, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 7));
+  SQLWCHAR catalog[256] = {};
+  SQLINTEGER catalogLength = 0;
+  if (SQL_SUCCEEDED(SQLGetConnectAttrW(d.dbc, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &catalogLength)))
+    info.catalog = fromWide(catalog, std::min<qsizetype>(catalogLength / 2, 255));
+  SQLWCHAR dbms[64] = {};
+  SQLSMALLINT dbmsLength = 0;
+  if (SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength)))
+    info.inProcess = fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)).contains("SQLite", Qt::CaseInsensitive);
+  SQLUINTEGER getData = 0;
+  if (SQL_SUCCEEDED(SQLGetInfo(d.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
+    d.blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
+  return info;
+}
+
+// The columns of the open result.
+std::vector<Column> describeColumns(DriverState& d) {
+  SQLSMALLINT count = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(d.stmt, &count))) d.failStatement("The ODBC statement gave no columns.");
+  std::vector<Column> columns;
+  for (SQLUSMALLINT i = 1; i <= count; ++i) {
+    SQLWCHAR name[512] = {};
+    SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLDescribeColW(d.stmt, i, name, 512, &length, &type, &size, &digits, &nullable);
+    columns.push_back({fromWide(name, std::min<qsizetype>(length, 511)), isBinary(type), size});
+  }
+  return columns;
+}
+
+// Binds the result's text columns, column by column, for blocks of rows.
+void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT cType) {
+  Binding& b = d.binding;
+  b = Binding();
+  b.cType = cType;
+  const SQLLEN unit = cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
+  SQLULEN rowBytes = 1;
+  for (const Column& c : columns) {
+    // Room for the text of a number or date whatever its declared size, and
+    // for every character of a short text in either form.
+    const SQLULEN chars = c.binary                ? 0
+                          : c.size >= kBoundChars ? kBoundChars
+                                                  : std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8, 64,
+                                                                        kBoundChars);
+    b.width.push_back(static_cast<SQLLEN>(chars) * unit);
+    rowBytes += chars * static_cast<SQLULEN>(unit) + sizeof(SQLLEN);
+  }
+  // A driver that cannot read a long value again inside a block gives
+  // every value by itself, a row at a time.
+  b.unbound = !d.blockGetData;
+  b.rows = b.unbound ? 1 : std::clamp<SQLULEN>(kBlockBytes / rowBytes, 1, kMostRows);
+  SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+  if (!SQL_SUCCEEDED(SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(b.rows), 0)))
+    b.rows = 1;
+  SQLULEN granted = b.rows;
+  if (SQL_SUCCEEDED(SQLGetStmtAttr(d.stmt, SQL_ATTR_ROW_ARRAY_SIZE, &granted, 0, nullptr)) && granted >= 1)
+    b.rows = granted;
+  b.status.assign(b.rows, 0);
+  SQLSetStmtAttr(d.stmt, SQL_ATTR_ROWS_FETCHED_PTR, &b.fetched, 0);
+  SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_STATUS_PTR, b.status.data(), 0);
+  b.buffers.resize(columns.size());
+  b.indicators.resize(columns.size());
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (!b.width[i] || b.unbound) continue;
+    b.buffers[i].assign(static_cast<size_t>(b.width[i]) * b.rows, 0);
+    b.indicators[i].assign(b.rows, 0);
+    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1), cType, b.buffers[i].data(), b.width[i],
+                                  b.indicators[i].data())))
+      d.failStatement("Reading from the ODBC data source failed.");
+  }
+}
+
+QString decoded(const char* bytes, SQLLEN length, SQLSMALLINT cType) {
+  if (cType == SQL_C_WCHAR)
+    return fromWide(reinterpret_cast<const SQLWCHAR*>(bytes), length / static_cast<SQLLEN>(sizeof(SQLWCHAR)));
+  return QString::fromUtf8(bytes, length);
+}
+
+// Column `column` (from 1) of the current row, read whole with SQLGetData.
+QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
+  QString value;
+  constexpr SQLLEN kBytes = 8192;
+  char buffer[kBytes];
+  const SQLLEN zero = cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
+  QByteArray narrow;
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN rc = SQLGetData(d.stmt, column, cType, buffer, kBytes, &indicator);
+    if (rc == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(rc)) d.failStatement("Reading from the ODBC data source failed.");
+    if (indicator == SQL_NULL_DATA) return {};
+    // A full buffer holds its size less the closing zero; the rest follows.
+    const SQLLEN got = (indicator == SQL_NO_TOTAL || indicator >= kBytes) ? kBytes - zero : indicator;
+    if (cType == SQL_C_WCHAR)
+      value.append(decoded(buffer, got, cType));
+    else
+      narrow.append(buffer, got);
+    if (rc == SQL_SUCCESS) break;
+  }
+  if (cType != SQL_C_WCHAR) value = QString::fromUtf8(narrow);
+  if (value.isNull()) value = QLatin1String("");
+  return value;
+}
+
+// A block of rows as the driver gave them: the values' bytes one after the
+// other, made text by whoever reads the rows, so that the driver's thread
+// only fetches while the rows before are written.
+struct Block {
+  SQLSMALLINT cType = SQL_C_WCHAR;
+  size_t columns = 0;
+  QByteArray bytes;
+  std::vector<std::pair<qint32, qint32>> values;  // start and length; length -1: null
+
+  bool empty() const { return values.empty(); }
+  size_t rows() const { return columns ? values.size() / columns : 0; }
+  void add(const char* at, SQLLEN length) {
+    values.emplace_back(static_cast<qint32>(bytes.size()), static_cast<qint32>(length));
+    bytes.append(at, length);
+  }
+  void addNull() { values.emplace_back(0, -1); }
+  QString value(size_t index) const {
+    const auto [start, length] = values[index];
+    if (length < 0) return {};
+    QString text = cType == SQL_C_WCHAR
+                       ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + start), length / 2)
+                       : QString::fromUtf8(bytes.constData() + start, length);
+    if (text.isNull()) text = QLatin1String("");
+    return text;
+  }
+  void row(size_t r, QStringList& out) const {
+    out.clear();
+    out.reserve(static_cast<qsizetype>(columns));
+    for (size_t c = 0; c < columns; ++c) out << value(r * columns + c);
+  }
+};
+
+// The next block of rows; empty at the end of the result. `first`: a
+// refusal of wide characters throws WideRefused.
+Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
+  Binding& b = d.binding;
+  Block block;
+  block.cType = b.cType;
+  block.columns = columnCount;
+  b.fetched = 0;
+  std::fill(b.status.begin(), b.status.end(), static_cast<SQLUSMALLINT>(SQL_ROW_NOROW));
+  const SQLRETURN rc = SQLFetch(d.stmt);
+  if (rc == SQL_NO_DATA) return block;
+  if (!SQL_SUCCEEDED(rc)) {
+    QString state;
+    diagnostics(SQL_HANDLE_STMT, d.stmt, &state);
+    if (first && b.cType == SQL_C_WCHAR && (state == "07006" || state == "HY003" || state == "HYC00"))
+      throw WideRefused{};
+    d.failStatement("Reading from the ODBC data source failed.");
+  }
+  // A driver that keeps no count still marks the rows it filled.
+  if (b.fetched == 0)
+    b.fetched = static_cast<SQLULEN>(std::count_if(b.status.begin(), b.status.end(),
+                                                   [](SQLUSMALLINT s) { return s != SQL_ROW_NOROW; }));
+  if (b.fetched == 0 && b.rows == 1) b.fetched = 1;
+  const SQLLEN zero = b.cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
+  block.values.reserve(b.fetched * columnCount);
+  for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
+    if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
+    if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
+    for (size_t c = 0; c < columnCount; ++c) {
+      if (b.unbound) {
+        const QString whole = b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString();
+        if (whole.isNull()) {
+          block.addNull();
+        } else if (b.cType == SQL_C_WCHAR) {
+          block.add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
+        } else {
+          const QByteArray narrow = whole.toUtf8();
+          block.add(narrow.constData(), narrow.size());
+        }
+        continue;
+      }
+      const SQLLEN indicator = b.width[c] ? b.indicators[c][r] : SQL_NULL_DATA;
+      if (indicator == SQL_NULL_DATA) {
+        block.addNull();
+        continue;
+      }
+      const char* at = b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r;
+      if (indicator == SQL_NO_TOTAL || indicator > b.width[c] - zero) {
+        // Longer than its buffer: read again whole where the driver can.
+        if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
+                                                      SQL_LOCK_NO_CHANGE))) {
+          const QString whole = wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType);
+          if (b.cType == SQL_C_WCHAR) {
+            block.add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
+          } else {
+            const QByteArray narrow = whole.toUtf8();
+            block.add(narrow.constData(), narrow.size());
+          }
+          continue;
+        }
+        block.add(at, b.width[c] - zero);
+        continue;
+      }
+      block.add(at, indicator);
+    }
+  }
+  return block;
+}
+
+// What an open result first gives: its columns and its first block.
+struct Opened {
+  std::vector<Column> columns;
+  Block rows;
+};
+
+// Runs `start` (a statement or a catalog call) on a new statement handle
+// and reads the first block, in wide characters or, where the driver
+// refuses them, in narrow ones.
+Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& start, int querySeconds) {
+  d.freeStatement();
+  {
+    const std::lock_guard<std::mutex> lock(d.statementMutex);
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &d.stmt)))
+      d.fail("The ODBC statement cannot be prepared.", SQL_HANDLE_DBC, d.dbc);
+  }
+  SQLSetStmtAttr(d.stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(querySeconds)), 0);
+  Opened opened;
+  for (const SQLSMALLINT cType : {SQL_C_WCHAR, SQL_C_CHAR}) {
+    const SQLRETURN rc = start(d.stmt);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) d.failStatement("The statement could not be run on the ODBC data source.");
+    opened.columns = describeColumns(d);
+    if (opened.columns.empty()) return opened;
+    bindColumns(d, opened.columns, cType);
+    try {
+      opened.rows = fetchBlock(d, opened.columns.size(), true);
+      return opened;
+    } catch (const WideRefused&) {
+      SQLFreeStmt(d.stmt, SQL_CLOSE);
+      SQLFreeStmt(d.stmt, SQL_UNBIND);
+    }
+  }
+  d.failStatement("Reading from the ODBC data source failed.");
+}
+
+// An open connection on its driver's thread.
+class OdbcConnection {
+ public:
+  explicit OdbcConnection(const OdbcTarget& target) : limits_(odbcTimeouts()) {
+    const OdbcTimeouts limits = limits_;
+    info_ = driver_.call<ConnectionInfo>([target, limits](DriverState& d) { return connectDriver(d, target, limits); },
+                                         limits_.loginSeconds, silentMessage(limits_.loginSeconds));
+  }
+
+  const ConnectionInfo& info() const { return info_; }
+
+  Opened open(std::function<SQLRETURN(SQLHSTMT)> start) {
+    const int seconds = limits_.querySeconds;
+    // The driver's own time-out speaks first; ours follows if it cannot.
+    return driver_.call<Opened>([start, seconds](DriverState& d) { return openResult(d, start, seconds); },
+                                limits_.querySeconds + limits_.loginSeconds,
+                                silentMessage(limits_.querySeconds + limits_.loginSeconds));
+  }
+
+  // Asks for the next block at once, so that the driver reads it while the
+  // rows before are written.
+  void requestBlock(size_t columns) {
+    pending_ = driver_.post<Block>([columns](DriverState& d) { return fetchBlock(d, columns, false); });
+  }
+  Block takeBlock() {
+    auto pending = std::move(pending_);
+    return driver_.wait(pending, limits_.connectionSeconds, silentMessage(limits_.connectionSeconds));
+  }
+
+ private:
+  OdbcTimeouts limits_;
+  DriverThread driver_;
+  ConnectionInfo info_;
+  std::shared_ptr<DriverThread::Pending<Block>> pending_;
+};
+
+// A table reference as the table list writes it or a user types it: its
+// parts (catalog, schema, table) in order, each taken whole.
+QStringList tableParts(const QString& text, const QString& quote) {
+  const QString whole = QString(text).replace("\"\"", "\"");
+  if (quote.trimmed().isEmpty()) return {whole};
+  QStringList parts;
+  bool quotedAny = false;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i <= n) {
+    QString part;
+    if (text.mid(i, quote.size()) == quote) {
+      quotedAny = true;
+      i += quote.size();
+      for (;;) {
+        if (i >= n) return {whole};  // a quote never closed: one name
+        if (text.mid(i, quote.size()) == quote) {
+          if (text.mid(i + quote.size(), quote.size()) == quote) {
+            part += quote;
+            i += 2 * quote.size();
+            continue;
+          }
+          i += quote.size();
+          break;
+        }
+        part += text[i++];
+      }
+    } else {
+      const qsizetype start = i;
+      while (i < n && text[i] != '.' && text.mid(i, quote.size()) != quote) ++i;
+      part = text.mid(start, i - start);
+      if (part.trimmed().isEmpty() || part != part.trimmed()) return {whole};
+    }
+    parts << part;
+    if (i >= n) break;
+    if (text[i] != '.') return {whole};  // something after a quoted part
+    ++i;
+    if (i >= n) return {whole};
+  }
+  if (parts.size() > 3 || (parts.size() == 1 && !quotedAny)) return {whole};
+  return parts;
+}
 
 class OdbcRecords : public SourceRecords {
  public:
-  // `table`: `what` names a table; otherwise it is a statement.
-  OdbcRecords(const OdbcTarget& target, const QString& what, bool table)
-      : connection_(target), statement_(connection_) {
-    statement_.run(table ? "SELECT * FROM " + QuotedOdbcName(what, connection_.identifierQuote()) : what);
-    names_ = statement_.columnNames(binary_);
+  // `table`: `what` names a table; otherwise it is a statement, run as typed.
+  OdbcRecords(const OdbcTarget& target, const QString& what, bool table) : connection_(target) {
+    QString sql = what;
+    if (table) {
+      QStringList quoted;
+      for (const QString& part : tableParts(what, connection_.info().quote))
+        quoted << QuotedOdbcName(part, connection_.info().quote);
+      sql = "SELECT * FROM " + quoted.join('.');
+    } else if (connection_.info().inProcess) {
+      const QString why = InProcessStatementRefusal(sql);
+      if (!why.isEmpty()) throw AppError(kSourceError, why);
+    }
+    if (ImportStop* stop = ImportStop::current()) stop->check();
+    Opened opened = connection_.open([sql](SQLHSTMT stmt) {
+      Wide text(sql);
+      return SQLExecDirectW(stmt, text.data(), text.length());
+    });
+    for (const Column& c : opened.columns) names_ << c.name;
+    block_ = std::move(opened.rows);
+    if (!names_.isEmpty() && !block_.empty()) connection_.requestBlock(static_cast<size_t>(names_.size()));
   }
 
   QStringList fieldNames() const override { return names_; }
 
   bool next(QStringList& values) override {
-    if (names_.isEmpty() || !statement_.fetch()) return false;
-    values.clear();
-    for (int i = 0; i < names_.size(); ++i)
-      values << (binary_[static_cast<size_t>(i)] ? QString() : statement_.text(static_cast<SQLUSMALLINT>(i + 1)));
+    if (names_.isEmpty()) return false;
+    if (at_ >= block_.rows()) {
+      if (block_.empty()) return false;
+      block_ = connection_.takeBlock();
+      at_ = 0;
+      if (block_.empty()) return false;
+      connection_.requestBlock(static_cast<size_t>(names_.size()));
+    }
+    block_.row(at_++, values);
     return true;
   }
 
  private:
-  Connection connection_;
-  Statement statement_;
+  OdbcConnection connection_;
   QStringList names_;
-  std::vector<bool> binary_;
+  Block block_;
+  size_t at_ = 0;
 };
+
+// How a part of a table's name is written in the table list: as it is when
+// nothing in it could be misread, else in the driver's quote.
+QString listedPart(const QString& part, const QString& quote) {
+  const bool plain = !part.isEmpty() && part == part.trimmed() && !part.contains('.') &&
+                     (quote.trimmed().isEmpty() || !part.contains(quote)) && !part.contains('"');
+  return plain ? part : QuotedOdbcName(part, quote);
+}
 
 }  // namespace
 
@@ -260,12 +691,28 @@ std::unique_ptr<SourceRecords> OdbcTable(const OdbcTarget& target, const QString
 }
 
 QStringList OdbcTableNames(const OdbcTarget& target) {
-  Connection connection(target);
-  Statement statement(connection);
-  if (!SQL_SUCCEEDED(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
-    statement.fail("The ODBC data source did not list its tables.");
+  OdbcConnection connection(target);
+  const QString quote = connection.info().quote;
+  Opened opened = connection.open([](SQLHSTMT stmt) { return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); });
+  if (opened.columns.size() < 3) throw AppError(kSourceError, "The ODBC data source did not list its tables.");
   QStringList names;
-  while (statement.fetch()) names << statement.text(3);  // TABLE_NAME
+  Block block = std::move(opened.rows);
+  QStringList row;
+  while (!block.empty()) {
+    for (size_t r = 0; r < block.rows(); ++r) {
+      block.row(r, row);
+      // TABLE_CAT, TABLE_SCHEM and TABLE_NAME; the connection's own
+      // catalog goes without saying.
+      QStringList parts;
+      const QString catalog = row.value(0);
+      if (!catalog.isEmpty() && catalog != connection.info().catalog) parts << listedPart(catalog, quote);
+      if (!row.value(1).isEmpty()) parts << listedPart(row.value(1), quote);
+      parts << listedPart(row.value(2), quote);
+      names << parts.join('.');
+    }
+    connection.requestBlock(opened.columns.size());
+    block = connection.takeBlock();
+  }
   return names;
 }
 

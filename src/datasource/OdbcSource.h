@@ -25,8 +25,12 @@ struct OdbcTarget {
 };
 
 // How long an ODBC source may keep us waiting, in seconds: to log in, for
-// any other answer of the server, and for one statement. A server that
-// accepts the connection and never answers fails once these are over.
+// any other answer of the server, and for one statement. Every call to a
+// driver runs on a thread of its own; once these are over (or the running
+// import is stopped) the connection is given up with a message, and the
+// driver's thread is left to end by itself. So a server that accepts the
+// connection and never answers fails within the login time-out, whatever
+// the driver does.
 struct OdbcTimeouts {
   int loginSeconds = 15;
   int connectionSeconds = 30;
@@ -35,22 +39,32 @@ struct OdbcTimeouts {
 // The time-outs every ODBC connection uses from now on (tests shorten them).
 OdbcTimeouts& odbcTimeouts();
 
-// The records a statement returns on an ODBC data source. The connection is
-// asked to be read-only; it lives as long as the records. Throws
-// AppError(kSourceError) with the driver's own explanation, passwords
-// masked, when connecting or running the statement fails.
+// The records a statement returns on an ODBC data source; the statement
+// goes to the driver exactly as given. The connection is asked to be
+// read-only; it lives as long as the records. Throws AppError(kSourceError)
+// with the driver's own explanation, passwords masked, when connecting or
+// running the statement fails, and ImportStopped when the running import is
+// stopped meanwhile.
 //
-// Every value arrives as the driver's own text (a date and time with its
-// zone as the driver writes it); binary columns arrive empty.
+// Rows are fetched in blocks. Every value arrives as the driver's own text
+// (a date and time with its zone as the driver writes it), in wide
+// characters or, from a driver that refuses them, in narrow ones read as
+// UTF-8; binary columns arrive empty.
 std::unique_ptr<SourceRecords> OdbcQuery(const OdbcTarget& target, const QString& statement);
 
-// Every record of one table: its name is quoted with the driver's own
-// identifier quote (that quote doubled inside the name), so a name with
-// blanks, quotes or brackets reads that table and nothing else.
+// Every record of one table. `table` is an entry of the table list or what
+// the user typed: "schema.table" (or "catalog.schema.table"), each part bare
+// or in the driver's identifier quote, names that table; anything else is
+// one table's name, with its doubled double quotes made single. Each part is
+// quoted with the driver's own identifier quote (that quote doubled inside),
+// so a name with blanks, quotes, dots or brackets reads that table and
+// nothing else.
 std::unique_ptr<SourceRecords> OdbcTable(const OdbcTarget& target, const QString& table);
 
 // Every table, view and other table-like object of the source, in the
-// order the driver lists them.
+// order the driver lists them, as the table list shows them: "schema.table"
+// where the driver has schemas, a part in the driver's quote where it holds
+// a dot, a double quote, that quote or blanks at its ends.
 QStringList OdbcTableNames(const OdbcTarget& target);
 
 // One data source the ODBC driver manager knows (user and system alike).

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
@@ -50,6 +53,15 @@ QString listedName(QString name) {
   return name;
 }
 
+// What `list` answers, found beside the window (runBesideWindow): the
+// window never waits on the source, and the progress window stops it.
+template <class T>
+T listBesideWindow(std::function<T()> list) {
+  auto answer = std::make_shared<T>();
+  runBesideWindow([list = std::move(list), answer] { *answer = list(); });
+  return *answer;
+}
+
 bool isSourceError(const QString& number) { return number == QString::number(kSourceError); }
 
 QString currentNumber(QString* description) {
@@ -75,12 +87,15 @@ void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox
       sheetBox->clear();
     }
     if (fileExists(path)) {
-      const QStringList sheets = Workbook::open(path)->sheetNames();
+      const QStringList sheets = listBesideWindow<QStringList>([path] { return Workbook::open(path)->sheetNames(); });
       QStringList names;
       for (const QString& sheet : sheets) names << listedName(sheet).remove('\'');
       addEntries(db, table::kFillSheetNamesCombo, sheetBox, names);
     }
     if (sheetBox) sheetBox->setFocus();
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (const ImportStopped&) {
+    // Stopped by the user: the list stays empty, and nothing more is said.
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     SetScreenMousePointer(MousePointer::Default);
@@ -115,11 +130,14 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
     }
     const OdbcTarget target = odbcTabTarget(tab);
     if (!target.isEmpty()) {
-      QStringList names;
-      for (const QString& table : OdbcTableNames(target)) names << listedName(table);
+      // Each entry names its table whole: its schema, and quotes where
+      // a part could be misread.
+      const QStringList names = listBesideWindow<QStringList>([target] { return OdbcTableNames(target); });
       addEntries(db, table::kFillDSNTableNamesCombo, odbcTableBox, names);
       if (odbcTableBox) odbcTableBox->setFocus();
     }
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (const ImportStopped&) {
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     SetScreenMousePointer(MousePointer::Default);
@@ -137,13 +155,23 @@ void fillAccessTableList(Database* projectDb, const QString& path, const QString
     Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (fileExists(path)) {
-      AccessDatabase access(path, password.trimmed());
+      std::pair<QStringList, QStringList> found;
+      try {
+        found = listBesideWindow<std::pair<QStringList, QStringList>>([path, password = password.trimmed()] {
+          AccessDatabase access(path, password);
+          return std::make_pair(access.tables(), access.queries());
+        });
+      } catch (const ImportStopped&) {
+        // Stopped by the user: the list stays as it was.
+        SetScreenMousePointer(MousePointer::Default);
+        return;
+      }
       if (accessTableBox) {
         const QSignalBlocker quiet(accessTableBox);
         accessTableBox->clear();
       }
-      addEntries(db, table::kFillAccessTablesAndQueriesCombo, accessTableBox, access.tables(), 1);
-      addEntries(db, table::kFillAccessTablesAndQueriesCombo, accessTableBox, access.queries(), 2);
+      addEntries(db, table::kFillAccessTablesAndQueriesCombo, accessTableBox, found.first, 1);
+      addEntries(db, table::kFillAccessTablesAndQueriesCombo, accessTableBox, found.second, 2);
       if (accessTableBox) accessTableBox->setFocus();
     }
     SetScreenMousePointer(MousePointer::Default);

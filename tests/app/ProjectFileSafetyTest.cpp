@@ -318,6 +318,37 @@ TEST(ProjectFileSafety, WhatAKilledSaveLeftIsRemovedAtTheNextStart) {
   program.stop();
 }
 
+// A project whose ODBC connection names a library by its file: "Refresh
+// Data" refuses the connection with its reason and the library never loads
+// (it would leave a mark); the project stays open as it was.
+TEST(ProjectFileSafety, AProjectCannotMakeTheProgramLoadALibrary) {
+  test::AssembledProgram program;
+  const QString path = QDir(test::dataFolder()).filePath("driver labels.tri");
+  writeProject(path);
+  const QString mark = QDir(test::dataFolder()).filePath("mark.txt");
+  qputenv("LORVANE_MARK_FILE", QFile::encodeName(mark));
+  {
+    Database db;
+    db.open(path, Database::Mode::ReadWrite);
+    db.execute(R"(INSERT INTO "DBConnection" ("Connection Type", "Connection String", "Data Source", "Username",
+                  "Password", "Table Source Type", "Table Source", "Delimiter", "First Row Field Names",
+                  "AutoRefresh") VALUES (3, ?, '', '', '', 3, 'SELECT 1', '', 0, 0))",
+               {QString("DRIVER=" LORVANE_MARK_LIBRARY ";")});
+  }
+  MainWindow& frame = program.start(path);
+  ASSERT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  ASSERT_TRUE(frame.refreshButton()->isVisible());
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  EXPECT_EQ(program.recorder.texts(),
+            QStringList{"(3) - The connection string names the driver \"" LORVANE_MARK_LIBRARY
+                        "\", which is not a driver registered with the ODBC driver manager. Use a registered "
+                        "driver's name."});
+  EXPECT_FALSE(QFile::exists(mark));
+  EXPECT_EQ(program.project().file(), path);
+  program.stop();
+  qunsetenv("LORVANE_MARK_FILE");
+}
+
 // The last run left changes no file has, after a normal close or a crash:
 // starting with a project file asks what File > Open asks, and each answer
 // does what it does there.

@@ -98,6 +98,16 @@ TEST_F(DataSourceDialogTest, EachTabSaysWhatIsMissing) {
          d.connectionStringBox()->setPlainText("  ");
        },
        "Please Enter a Valid Connection String."},
+      {"ODBC connection string naming a driver by its file",
+       [](DataSourceDialog& d) {
+         d.sourceTypeTabs()->setCurrentIndex(3);
+         d.odbcConnectionTabs()->setCurrentIndex(1);
+         d.connectionStringBox()->setPlainText("Driver=\"" LORVANE_MARK_LIBRARY "\";");
+         d.odbcSourceTabs()->setCurrentIndex(1);
+         d.odbcSqlBox()->setPlainText("SELECT 1");
+       },
+       "The connection string names the driver \"" LORVANE_MARK_LIBRARY
+       "\", which is not a driver registered with the ODBC driver manager. Use a registered driver's name."},
       {"ODBC SQL of spaces",
        [](DataSourceDialog& d) {
          d.sourceTypeTabs()->setCurrentIndex(3);

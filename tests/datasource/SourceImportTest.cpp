@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 
 #include "ImportFixture.h"
 #include "ImportedColumns.h"
@@ -487,7 +488,7 @@ class OdbcImportTest : public ImportFixture {
 
 TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
   DBConnectionRow custom = odbcSource(3, "SELECT Code, Qty * 2 AS Twice FROM Parts WHERE Code = 'B2'");
-  custom.ConnectionString = "Driver=\"" + QString(test::kSqliteOdbcDriver) + "\";Database=" + sourcePath + ";";
+  custom.ConnectionString = "Driver=\"SQLite3\";Database=" + sourcePath + ";";
   custom.DataSource.clear();
   struct Case {
     const char* what;
@@ -498,6 +499,10 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
   const Case cases[] = {
       {"table through a DSN", odbcSource(1, "Parts"), {"Code", "Qty", "Note"}, {"A1|5|", "B2|7|x"}},
       {"statement on a custom string", custom, {"Code", "Twice"}, {"B2|14"}},
+      {"values longer than a fetch buffer",
+       odbcSource(3, "SELECT replace(hex(zeroblob(1500)), '0', ' ') || 'end' AS Padded, "
+                     "replace(hex(zeroblob(1500)), '0', 'é') AS Long FROM Parts"),
+       {"Padded", "Long"}, {"end|" + QString(255, QChar(0xe9)), "end|" + QString(255, QChar(0xe9))}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -531,6 +536,65 @@ TEST_F(OdbcImportTest, FailuresAreShownWithoutThePassword) {
     EXPECT_EQ(rows().size(), 2);
   }
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// A connection string or statement from a project never makes the program
+// load a library or create a file: each is refused with its reason, the rows
+// stay, and the library that marks its loading never runs.
+TEST_F(OdbcImportTest, HostileConnectionStringsChooseNoCodeOrFiles) {
+  connect(odbcSource(1, "Parts"));
+  ASSERT_EQ(import(), 1);
+  const QStringList previous = rows();
+  const QString mark = folder.filePath("mark.txt");
+  qputenv("LORVANE_MARK_FILE", QFile::encodeName(mark));
+  const QString library = QStringLiteral(LORVANE_MARK_LIBRARY);
+  const QString created = folder.filePath("created.db");
+  const QString notRegistered = "which is not a driver registered with the ODBC driver manager.";
+  struct Case {
+    const char* what;
+    QString connection;  // empty: the DSN
+    QString statement;   // empty: the table "Parts"
+    QString message;     // a part of it
+  };
+  const Case cases[] = {
+      {"a driver named by its file", "DRIVER=" + library + ";", {}, notRegistered},
+      {"a driver's file in braces", "Driver={" + library + "};Database=" + sourcePath, {}, notRegistered},
+      {"a driver's file after blanks and in lower case", "dsn=x; driver = " + library, {}, notRegistered},
+      {"a library the loader would search for", "DRIVER=lorvane-mark.so;", {}, notRegistered},
+      {"a set-up library", "DSN=LorvaneParts;SETUP=" + library, {}, notRegistered},
+      {"a file data source", "FILEDSN=" + created, {}, "\"FILEDSN\" cannot be used"},
+      {"a data source saved to a file", "DSN=LorvaneParts;SAVEFILE=" + created, {}, "\"SAVEFILE\" cannot be used"},
+      {"an extension loaded by the driver", "DSN=LorvaneParts;LoadExt=" + library, {}, "\"LOADEXT\" cannot be used"},
+      {"a new database file", "Driver=SQLite3;Database=" + created, {}, "which does not exist"},
+      {"a new database beside the program", "Driver=SQLite3;Database=created.db", {}, "which does not exist"},
+      {"a new database over a data source", "DSN=LorvaneParts;Database=" + created, {}, "which does not exist"},
+      {"another file named by a setting", "DSN=LorvaneParts;Tracefile=" + created, {}, "names a file"},
+      {"a file attached by a statement", {}, "ATTACH DATABASE '" + created + "' AS x", "uses ATTACH"},
+      {"a file written by a statement", {}, "VACUUM INTO '" + created + "'", "uses VACUUM"},
+      {"a library loaded by a statement", {}, "SELECT load_extension('" + library + "')", "uses LOAD_EXTENSION"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.messages.clear();
+    DBConnectionRow row = odbcSource(c.statement.isEmpty() ? 1 : 3, c.statement.isEmpty() ? "Parts" : c.statement);
+    if (!c.connection.isEmpty()) {
+      row.ConnectionString = c.connection;
+      row.DataSource.clear();
+    }
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+    EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+    EXPECT_EQ(rows(), previous);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_FALSE(QFile::exists(created));
+    EXPECT_FALSE(QFile::exists("created.db"));
+  }
+  EXPECT_TRUE(reports.isEmpty());
+  // The library does leave its mark when something loads it.
+  QLibrary(library).load();
+  EXPECT_TRUE(QFile::exists(mark));
 }
 
 TEST_F(OdbcImportTest, StatementsCannotChangeTheSource) {

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "AssembledProgram.h"
@@ -20,6 +22,7 @@
 #include "base/ProgressPopup.h"
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceLists.h"
 
 namespace lorvane {
 namespace {
@@ -66,6 +69,20 @@ class SilentServer {
 void useServerLists(const QString& folder, const QString& odbcIni) {
   qputenv("ODBCSYSINI", QFile::encodeName(folder));
   qputenv("ODBCINI", QFile::encodeName(odbcIni));
+}
+
+// Every driver installed for a server.
+const char* const kServerDrivers[] = {"PostgreSQL", "PostgreSQL ANSI", "MariaDB"};
+
+// Data sources "Silent <driver>" on the silent server's port, in `path`.
+void writeSilentSources(const QString& path, int port) {
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  for (const char* driver : kServerDrivers)
+    out.write(QString("[Silent %1]\nDriver=%1\nServername=127.0.0.1\nServer=127.0.0.1\nPort=%2\nDatabase=labels\n\n")
+                  .arg(driver)
+                  .arg(port)
+                  .toUtf8());
 }
 
 class OdbcServerTest : public test::ImportFixture {
@@ -172,35 +189,156 @@ TEST_F(OdbcServerTest, AStatementThatRunsTooLongFails) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
-// A server that takes the connection and never says a word: the import
-// ends with a message once the login time-out is over, the window's events
-// run all the while, and the rows from before stay.
+// A server that takes the connection and never says a word, behind every
+// driver installed for a server: the import ends with a message once the
+// login time-out is over (or at once when the progress window is clicked),
+// the window's events run all the while, and the rows from before stay.
 TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
   connect(source(1, "Parts"));
   ASSERT_EQ(import(), 1);
   SilentServer silent;
   ASSERT_NE(silent.port(), 0);
   const QString lists = file("odbc.ini");
-  {
-    QFile out(lists);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QString("[Silent]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n")
-                  .arg(silent.port())
-                  .toUtf8());
-  }
+  writeSilentSources(lists, silent.port());
   useServerLists(server, lists);
-  odbcTimeouts().loginSeconds = 2;
-  DBConnectionRow row = source(1, "Parts");
-  row.DataSource = "Silent";
+  for (const bool stop : {false, true}) {
+    for (const char* driver : kServerDrivers) {
+      SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
+      recorder.messages.clear();
+      odbcTimeouts().loginSeconds = stop ? 600 : 2;
+      DBConnectionRow row = source(1, "Parts");
+      row.DataSource = QString("Silent ") + driver;
+      connect(row);
+      QString message;
+      int turns = 0;
+      QElapsedTimer clock;
+      clock.start();
+      EXPECT_EQ(importWatched(message, stop, turns), 2);
+      // Well before any time-out of the driver's own.
+      EXPECT_LT(clock.elapsed(), 10000);
+      EXPECT_GT(turns, stop ? 5 : 10);
+      if (stop) {
+        EXPECT_EQ(message, "Operation cancelled");
+        EXPECT_TRUE(recorder.messages.empty());
+      } else {
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_FALSE(message.contains(kPassword));
+        EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+      }
+      EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+    }
+  }
+}
+
+// Listing the tables of a server that never answers: the window's events
+// run all the while; the list ends with a message once the login time-out
+// is over, or at once, in silence, when the progress window is clicked.
+TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  const QString lists = file("odbc.ini");
+  writeSilentSources(lists, silent.port());
+  useServerLists(server, lists);
+  for (const bool stop : {false, true}) {
+    for (const char* driver : kServerDrivers) {
+      SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
+      recorder.messages.clear();
+      odbcTimeouts().loginSeconds = stop ? 600 : 2;
+      OdbcTabSettings tab;
+      tab.dsn = QString("Silent ") + driver;
+      QComboBox list;
+      int turns = 0;
+      bool clicked = false;
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++turns;
+        ProgressPopup* popup = ProgressPopup::loaded();
+        if (stop && !clicked && popup && popup->isVisible()) {
+          clicked = true;
+          QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+        }
+      });
+      watch.start(20);
+      QElapsedTimer clock;
+      clock.start();
+      fillOdbcTableList(&project.db, tab, &list);
+      watch.stop();
+      EXPECT_LT(clock.elapsed(), 10000);
+      EXPECT_GT(turns, 5);
+      EXPECT_EQ(clicked, stop);
+      EXPECT_EQ(list.count(), 0);
+      // The driver's own time-out or ours, whichever speaks first.
+      if (stop) {
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('|').toStdString();
+      } else {
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_TRUE(recorder.lastText().startsWith("(10) - The ODBC data source ")) << recorder.lastText().toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// Tables of one name in two schemas, a reserved word and a dot in a name:
+// the list names each table whole, and each entry, or the schema and name
+// typed, imports that table and no other.
+TEST_F(OdbcServerTest, EveryListedOrTypedTableReadsThatTable) {
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvanePg", kUser, kPassword});
+  for (const char* entry : {"inv.items", "public.items", "inv.\"a.b\"", "public.order", "public.Parts"})
+    EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
+  EXPECT_TRUE(listed.contains("public.\"Price \"\"list\"\" 2026\"")) << listed.join(", ").toStdString();
+  const std::pair<QString, QString> cases[] = {
+      {"inv.items", "in the inv schema"},
+      {"public.items", "in the public schema"},
+      {"\"inv\".\"items\"", "in the inv schema"},
+      {"items", "in the public schema"},
+      {"inv.\"a.b\"", "dotted"},
+      {"order", "o1"},
+      {"public.order", "o1"},
+  };
+  for (const auto& [table, value] : cases) {
+    SCOPED_TRACE(table.toStdString());
+    connect(source(1, table));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{value});
+  }
+}
+
+// A statement reaches the server as typed: its double quotes name things
+// and stay inside texts.
+TEST_F(OdbcServerTest, StatementsRunAsTyped) {
+  const std::pair<QString, QStringList> cases[] = {
+      {"SELECT * FROM \"order\"", {"o1"}},
+      {"SELECT \"Code\" FROM inv.\"a.b\"", {"dotted"}},
+      // Values longer than a fetch buffer arrive whole (then trimmed and cut).
+      {"SELECT repeat(' ', 3000) || 'end' AS padded, repeat('é', 3000) AS long",
+       {"end|" + QString(255, QChar(0xe9))}},
+      {"SELECT 'a\"b' AS \"say \"\"it\"\"\", 2 AS two", {"a\"b|2"}},
+  };
+  for (const auto& [sql, expected] : cases) {
+    SCOPED_TRACE(sql.toStdString());
+    connect(source(3, sql));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), expected);
+  }
+  EXPECT_EQ(columns(), (QStringList{"Count", "say \"it\"", "two", "Remove", "Print Label"}));
+}
+
+// The server's ANSI driver refuses wide characters: the values come as its
+// narrow text, the same as through the Unicode driver.
+TEST_F(OdbcServerTest, TheAnsiDriverGivesTheSameValues) {
+  connect(source(1, kTable));
+  ASSERT_EQ(import(), 1);
+  const QStringList wide = rows();
+  DBConnectionRow row = source(1, kTable);
+  row.DataSource = "LorvanePgAnsi";
   connect(row);
   QString message;
-  int turns = 0;
-  EXPECT_EQ(importWatched(message, false, turns), 2);
-  EXPECT_GT(turns, 10);
-  EXPECT_FALSE(message.isEmpty());
-  EXPECT_FALSE(message.contains(kPassword));
-  EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
-  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), wide);
+  EXPECT_TRUE(recorder.messages.empty());
 }
 
 void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
@@ -238,8 +376,8 @@ TEST(OdbcServerDialog, ATableChosenInTheConnectionDialogIsImported) {
     typeInto(dialog->dsnUserBox(), kUser);
     typeInto(dialog->dsnPasswordBox(), kPassword);
     click(dialog->odbcConnectButton());
-    // The list writes the name's quotes twice.
-    const QString listed = QString(kTable).replace("\"", "\"\"");
+    // The list names the table with its schema, in the driver's quotes.
+    const QString listed = "public.\"" + QString(kTable).replace("\"", "\"\"") + "\"";
     QComboBox* tables = dialog->odbcTableBox();
     ASSERT_GE(tables->findText(listed), 0) << tables->currentText().toStdString();
     tables->setFocus();
@@ -256,6 +394,55 @@ TEST(OdbcServerDialog, ATableChosenInTheConnectionDialogIsImported) {
   EXPECT_EQ(rs.at(0, 1).toString(), QString::fromUtf8("Ångström, Björn 1"));
   EXPECT_EQ(rs.at(0, 2).toString(), "2026-03-01 17:04:56");
   EXPECT_EQ(rs.at(1, 0).toString(), "LV000002");
+}
+
+// "Connect" on a server that never answers, in the program's own dialog:
+// the progress window shows, a click on it stops the listing at once, and
+// the dialog takes the user's input again (OK stores the connection).
+TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
+  const QString server = serverFolder();
+  ASSERT_FALSE(server.isEmpty()) << "the PostgreSQL server of these tests did not start";
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  QTemporaryDir lists;
+  writeSilentSources(lists.filePath("odbc.ini"), silent.port());
+  useServerLists(server, lists.filePath("odbc.ini"));
+  const OdbcTimeouts saved = odbcTimeouts();
+  odbcTimeouts().loginSeconds = 600;
+  test::AssembledProgram program;
+  program.start();
+  bool clicked = false;
+  qint64 waited = 0;
+  program.onDialog = [&](QDialog& d) {
+    auto* dialog = dynamic_cast<DataSourceDialog*>(&d);
+    ASSERT_NE(dialog, nullptr);
+    clickTab(dialog->sourceTypeTabs(), 3);
+    typeInto(dialog->dsnBox(), "Silent MariaDB");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      ProgressPopup* popup = ProgressPopup::loaded();
+      if (!clicked && popup && popup->isVisible()) {
+        clicked = true;
+        QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+      }
+    });
+    watch.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    click(dialog->odbcConnectButton());
+    waited = clock.elapsed();
+    watch.stop();
+    EXPECT_EQ(dialog->odbcTableBox()->count(), 0);
+    // The dialog takes clicks again: Cancel closes it.
+    click(dialog->cancelButton());
+    EXPECT_FALSE(dialog->isVisible());
+  };
+  program.clickMenu("Tools", "Data Source Connection");
+  odbcTimeouts() = saved;
+  EXPECT_TRUE(clicked);
+  EXPECT_LT(waited, 10000);
+  // A stop says nothing.
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('\n').toStdString();
 }
 
 }  // namespace

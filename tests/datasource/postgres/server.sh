@@ -50,9 +50,14 @@ case "$action" in
       start >/dev/null
     PGPASSWORD=lorvane-admin "$pgbin/psql" -h "$dir/run" -U lorvane_admin -d postgres -X -q \
       -v ON_ERROR_STOP=1 -f "$here/source.sql" >/dev/null
-    printf '[PostgreSQL]\nDriver=%s\n\n[SQLite3]\nDriver=%s\n' "$driver" \
+    # Every driver installed for a server, so that each can be given a
+    # server that never answers.
+    printf '[PostgreSQL]\nDriver=%s\n\n[PostgreSQL ANSI]\nDriver=%s\n\n[MariaDB]\nDriver=%s\nThreading=0\n\n[SQLite3]\nDriver=%s\n' \
+      "$driver" "$(ls /usr/lib/*/odbc/psqlodbca.so 2>/dev/null | head -n 1)" \
+      "$(ls /usr/lib/*/odbc/libmaodbc.so 2>/dev/null | head -n 1)" \
       "$(ls /usr/lib/*/odbc/libsqlite3odbc.so 2>/dev/null | head -n 1)" > "$dir/odbcinst.ini"
-    printf '[LorvanePg]\nDriver=PostgreSQL\nServername=%s\nPort=5432\nDatabase=labels\n' "$dir/run" > "$dir/odbc.ini"
+    printf '[LorvanePg]\nDriver=PostgreSQL\nServername=%s\nPort=5432\nDatabase=labels\n\n' "$dir/run" > "$dir/odbc.ini"
+    printf '[LorvanePgAnsi]\nDriver=PostgreSQL ANSI\nServername=%s\nPort=5432\nDatabase=labels\n' "$dir/run" >> "$dir/odbc.ini"
     printf '%s\n' "$dir" > "$state"
     ;;
   stop)

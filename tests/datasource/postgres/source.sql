@@ -1,7 +1,8 @@
 -- What the ODBC tests read: a login whose password holds ';' and other
 -- characters that mean something in a connection string, and a table whose
 -- name holds quotes and blanks, with text, numbers, binary data and a date
--- and time with its zone.
+-- and time with its zone; tables of one name in two schemas, a table named
+-- by a reserved word and one with a dot in its name.
 CREATE ROLE "label user" LOGIN PASSWORD 'pa;ss{w}ord"=x';
 CREATE DATABASE labels ENCODING 'UTF8' TEMPLATE template0;
 \connect labels
@@ -17,4 +18,15 @@ INSERT INTO "Price ""list"" 2026" VALUES
   ('LV000002', NULL, 2.5, NULL, NULL);
 CREATE TABLE "Parts" ("Code" text);
 INSERT INTO "Parts" VALUES ('A1'), ('B2');
+CREATE SCHEMA inv;
+CREATE TABLE inv.items ("Code" text);
+INSERT INTO inv.items VALUES ('in the inv schema');
+CREATE TABLE public.items ("Code" text);
+INSERT INTO public.items VALUES ('in the public schema');
+CREATE TABLE "order" ("Code" text);
+INSERT INTO "order" VALUES ('o1');
+CREATE TABLE inv."a.b" ("Code" text);
+INSERT INTO inv."a.b" VALUES ('dotted');
+GRANT USAGE ON SCHEMA inv TO "label user";
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO "label user";
+GRANT SELECT ON ALL TABLES IN SCHEMA inv TO "label user";

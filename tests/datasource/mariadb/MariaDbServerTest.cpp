@@ -1,0 +1,154 @@
+// ODBC imports from a real MariaDB server, started for these tests by
+// server.sh (see tests/datasource/CMakeLists.txt), compared cell by cell
+// with what the server's own client exports.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include "ImportFixture.h"
+#include "base/ProgressPopup.h"
+#include "datasource/OdbcSource.h"
+
+namespace lorvane {
+namespace {
+
+const QString kPassword = QStringLiteral("pa;ss{w}ord\"=x");
+const QString kUser = QStringLiteral("label user");
+const QString kTable = QStringLiteral("Price \"list\" `2026`");
+
+QString serverFolder() {
+  QFile state(QStringLiteral(LORVANE_MARIADB_STATE));
+  if (!state.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(state.readAll()).trimmed();
+}
+
+class MariaDbServerTest : public test::ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    server = serverFolder();
+    ASSERT_FALSE(server.isEmpty()) << "the MariaDB server of these tests did not start";
+    qputenv("ODBCSYSINI", QFile::encodeName(server));
+    qputenv("ODBCINI", QFile::encodeName(server + "/odbc.ini"));
+  }
+
+  DBConnectionRow source(int type, const QString& what) {
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    row.DataSource = "LorvaneMaria";
+    row.Username = kUser;
+    row.Password = kPassword;
+    row.TableSourceType = static_cast<TableSourceKind>(type);
+    row.TableSource = what;
+    return row;
+  }
+
+  // The rows of `sql` as the server's own client exports them, cells joined
+  // by "|", a null as an empty cell.
+  QStringList exported(const QString& sql) {
+    QProcess client;
+    client.start("mariadb", {"--no-defaults", "--socket=" + server + "/run/server.sock", "--user=" + kUser,
+                             "--password=" + kPassword, "--default-character-set=utf8mb4", "--batch", "--raw",
+                             "--skip-column-names", "--database=labels", "--execute=" + sql});
+    EXPECT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(client.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+      QStringList cells = line.split('\t');
+      for (QString& cell : cells)
+        if (cell == "NULL") cell.clear();
+      out << cells.join('|');
+    }
+    return out;
+  }
+
+  QString server;
+};
+
+// A table whose name holds a backtick, a quote and blanks, read through a
+// DSN whose password holds ';', braces and a quote: every value as the
+// server's client shows it, in every script; the binary column empty.
+TEST_F(MariaDbServerTest, ValuesMatchTheServersOwnExport) {
+  connect(source(1, kTable));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(columns(), (QStringList{"Count", "Code", "Name", "Price", "Weight", "Made", "Changed", "Picture", "Big",
+                                    "Remove", "Print Label"}));
+  const QStringList expected =
+      exported("SELECT `Code`, `Name`, `Price`, `Weight`, `Made`, `Changed`, '', `Big` FROM `Price \"list\" ``2026```");
+  ASSERT_EQ(expected.size(), 3);
+  EXPECT_EQ(rows(), expected);
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+// The table list names each table so that the entry reads it back; typed
+// statements reach the server as they are.
+TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvaneMaria", kUser, kPassword});
+  for (const char* entry : {"Parts", "`Price \"list\" ``2026```", "information_schema.SCHEMATA"})
+    EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
+  QString message;
+  for (const QString& entry : {listed.value(listed.indexOf("`Price \"list\" ``2026```")), QString("information_schema.SCHEMATA")}) {
+    SCOPED_TRACE(entry.toStdString());
+    connect(source(1, entry));
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows().size(), entry.startsWith("info") ? 2 : 3);
+  }
+
+  const std::pair<QString, QString> statements[] = {
+      {"SELECT 'a\"b' AS x, \"c\" AS y", "SELECT 'a\"b' AS x, \"c\" AS y"},
+      // Values longer than a fetch buffer arrive whole (then trimmed and cut).
+      {"SELECT CONCAT(REPEAT(' ', 3000), 'end') AS padded, REPEAT('é', 3000) AS `long`",
+       "SELECT 'end', REPEAT('é', 255)"},
+      {"SELECT `Code` FROM `Parts` ORDER BY 1", "SELECT `Code` FROM `Parts` ORDER BY 1"},
+  };
+  for (const auto& [sql, export_] : statements) {
+    SCOPED_TRACE(sql.toStdString());
+    connect(source(3, sql));
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), exported(export_));
+  }
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+
+  // A connection string of the user's own reaches the server by its socket.
+  DBConnectionRow custom = source(3, "SELECT 'a\"b'");
+  custom.DataSource.clear();
+  custom.ConnectionString = "Driver=MariaDB;Socket=" + server + "/run/server.sock;Database=labels;UID=" + kUser +
+                            ";PWD={" + QString(kPassword).remove('"') + "};";
+  connect(custom);
+  // The import takes the double quotes out of a stored connection string,
+  // so this password no longer matches; the refusal is the server's own.
+  EXPECT_EQ(import(&message), 2);
+  EXPECT_TRUE(message.contains("Access denied")) << message.toStdString();
+  EXPECT_FALSE(message.contains("pa;ss"));
+}
+
+// A statement the server is still working on ends at once when the progress
+// window is clicked; the rows from before stay.
+TEST_F(MariaDbServerTest, AStatementStillRunningStops) {
+  connect(source(1, "Parts"));
+  ASSERT_EQ(import(), 1);
+  connect(source(3, "SELECT SLEEP(600)"));
+  bool clicked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ProgressPopup* popup = ProgressPopup::loaded();
+    if (!clicked && popup && popup->isVisible()) {
+      clicked = true;
+      QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+    }
+  });
+  watch.start(20);
+  QString message;
+  EXPECT_EQ(import(&message), 2);
+  watch.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(message, "Operation cancelled");
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,24 @@
+-- What the MariaDB ODBC tests read: a login whose password holds ';' and
+-- other characters that mean something in a connection string; a table
+-- whose name holds a backtick, a quote and blanks; text in several scripts,
+-- exact and approximate numbers, dates and times, binary data and nulls.
+CREATE DATABASE labels CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE USER 'label user'@'localhost' IDENTIFIED BY 'pa;ss{w}ord"=x';
+GRANT SELECT ON labels.* TO 'label user'@'localhost';
+USE labels;
+CREATE TABLE `Price "list" ``2026``` (
+  `Code` varchar(20),
+  `Name` text,
+  `Price` decimal(8, 3),
+  `Weight` double,
+  `Made` date,
+  `Changed` datetime,
+  `Picture` blob,
+  `Big` bigint
+);
+INSERT INTO `Price "list" ``2026``` VALUES
+  ('LV000001', 'Ångström, Björn 1', 1.583, 0.1, '2026-03-01', '2026-03-01 12:34:56', x'00ff10', 9007199254740993),
+  ('LV000002', NULL, 2.5, -1e-7, NULL, NULL, NULL, -1),
+  ('LV000003', 'Ελληνικά 中文 😀 "quoted" it''s', 0, 12345678.5, '1999-12-31', '2000-01-01 00:00:00', '', 0);
+CREATE TABLE `Parts` (`Code` varchar(10));
+INSERT INTO `Parts` VALUES ('A1'), ('B2');
