@@ -64,7 +64,7 @@ CommandLine usageError(const QString& reason, const QString& program) {
 }  // namespace
 
 QString versionLine() {
-  return QString("%1 %2.%3.%4").arg(kAppTitle).arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+  return QString("%1 %2").arg(kAppTitle, kVersionNumber);
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {

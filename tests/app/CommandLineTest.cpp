@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "web/AboutDialog.h"
+
 namespace lorvane {
 namespace {
 
@@ -76,6 +78,8 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_EQ(line.answer, "Lorvane 3.1.0\n");
   }
+  // The about box gives the same version as --version (and the package).
+  EXPECT_EQ(AboutDialog::versionLine(), "Lorvane (Version : 3.1.0)");
 }
 
 }  // namespace

@@ -62,9 +62,11 @@ foreach(size 16 24 32 48)
     message(FATAL_ERROR "${size}x${size} icon is no ${size} pixel PNG: ${head}")
   endif()
 endforeach()
-# The metainfo names the program's home, its makers and a picture of it.
+# The metainfo names the program's home, its makers, its licence and a
+# picture of it.
 file(READ ${metainfo} info)
-foreach(tag "<url type=\"homepage\">" "<developer_name>" "<screenshot type=\"default\">")
+foreach(tag "<url type=\"homepage\">" "<developer_name>" "<screenshot type=\"default\">"
+        "<project_license>GPL-3.0-or-later</project_license>")
   string(FIND "${info}" "${tag}" at)
   if(at LESS 0)
     message(FATAL_ERROR "metainfo lacks ${tag}")
