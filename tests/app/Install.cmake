@@ -21,7 +21,8 @@ foreach(file
     share/icons/hicolor/24x24/apps/lorvane.png
     share/icons/hicolor/32x32/apps/lorvane.png
     share/icons/hicolor/48x48/apps/lorvane.png
-    share/lorvane/screenshots/lorvane-designer.png)
+    share/lorvane/screenshots/lorvane-designer.png
+    share/doc/lorvane/copyright)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
