@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Memory.h"
 
 namespace {
@@ -30,6 +31,14 @@ int main(int argc, char** argv) {
     return commandLine.exitCode;
   }
 
+  // Without a display the toolkit would abort with a core dump; one line on
+  // the error output says what is missing instead.
+  const QString noDisplay = lorvane::missingDisplay(commandLine.platform, commandLine.display);
+  if (!noDisplay.isEmpty()) {
+    print(noDisplay + "\n", stderr);
+    return 1;
+  }
+
   // Log lines say when and where; QT_MESSAGE_PATTERN still overrides this.
   qSetMessagePattern("%{time yyyy-MM-dd hh:mm:ss} %{category} %{type}: %{message}");
   QApplication app(argc, argv);
@@ -40,7 +49,9 @@ int main(int argc, char** argv) {
   for (const int size : {16, 24, 32, 48}) icon.addFile(QString(":/icons/%1/lorvane.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
   QApplication::setQuitOnLastWindowClosed(true);
-  auto program = lorvane::startProgram(commandLine.project, commandLine.keepWorkingCopy);
-  if (!program) return 0;
+  int endedWith = 0;
+  auto program = lorvane::startProgram(commandLine.project, commandLine.keepWorkingCopy,
+                                       lorvane::standardStartupServices(), &endedWith);
+  if (!program) return endedWith;
   return app.exec();
 }

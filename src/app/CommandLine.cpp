@@ -17,7 +17,8 @@ const char* const kToolkitOptionsWithValue[] = {
 const char* const kToolkitFlags[] = {"reverse", "nograb", "dograb", "sync", "widgetcount", "testability"};
 
 // The arguments without the toolkit's options; everything after "--" is ours.
-QStringList withoutToolkitOptions(const QStringList& arguments) {
+// The values of -platform and -display are kept in `result`.
+QStringList withoutToolkitOptions(const QStringList& arguments, CommandLine& result) {
   QStringList kept;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& arg = arguments[i];
@@ -32,15 +33,18 @@ QStringList withoutToolkitOptions(const QStringList& arguments) {
     const QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
     bool toolkit = false;
     for (const char* option : kToolkitOptionsWithValue) {
+      QString value;
       if (name == QLatin1String(option)) {
         toolkit = true;
-        ++i;  // its value
-        break;
-      }
-      if (name.startsWith(QLatin1String(option) + '=')) {
+        value = arguments.value(++i);  // its value
+      } else if (name.startsWith(QLatin1String(option) + '=')) {
         toolkit = true;
-        break;
+        value = name.mid(qstrlen(option) + 1);
       }
+      if (!toolkit) continue;
+      if (qstrcmp(option, "platform") == 0) result.platform = value;
+      if (qstrcmp(option, "display") == 0) result.display = value;
+      break;
     }
     for (const char* flag : kToolkitFlags) toolkit = toolkit || name == QLatin1String(flag);
     if (!toolkit) kept << arg;
@@ -60,7 +64,7 @@ CommandLine usageError(const QString& reason, const QString& program) {
 }  // namespace
 
 QString versionLine() {
-  return QString("%1 %2.%3.%4").arg(kAppTitle).arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+  return QString("%1 %2").arg(kAppTitle, kVersionNumber);
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {
@@ -78,12 +82,12 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   parser.addOption(keepWorkingCopy);
   parser.addPositionalArgument("project", "The project file (.tri) to open.", "[project]");
 
-  QStringList args = withoutToolkitOptions(arguments);
+  CommandLine result;
+  QStringList args = withoutToolkitOptions(arguments, result);
   if (args.isEmpty()) args << "lorvane";
   const QString program = QFileInfo(args.first()).fileName();  // the usage line names the program, not its path
   args.first() = program;
 
-  CommandLine result;
   const bool parsed = parser.parse(args);
   if (parser.isSet(help)) {
     // Without a running application the usage line cannot know the

@@ -16,6 +16,9 @@ struct CommandLine {
   // "-X": keep working on the working copy; New Project only changes its
   // label stock ("Change template"). Goes with or without a project file.
   bool keepWorkingCopy = false;
+  // The toolkit's -platform and -display options, empty when not given.
+  QString platform;
+  QString display;
 };
 
 // Reads `arguments` (argv as the system gives it, the program's own path

@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Version.h"
@@ -42,7 +46,37 @@ void showMainWindow(MainWindow* frame) {
   else frame->showMaximized();
 }
 
+// The system's words for a failed write, as a reader would say them.
+QString writeErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return "there is no permission to write to it";
+    case EROFS: return "it is on a read-only file system";
+    default: return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
 }  // namespace
+
+QString workingCopyProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists() || info.isSymLink()) {
+    if (info.isDir()) return "it is a folder";
+    if (!info.exists()) return "it is a link to a file that does not exist";
+    if (!info.isFile()) return "it is not a regular file";
+    // Opened for writing without changing a byte of it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return writeErrorText(errno);
+    ::close(fd);
+  }
+  // Saving and every edit write files beside it (journal, staged copies).
+  QByteArray probe = QFile::encodeName(info.absolutePath() + "/.write-test-XXXXXX");
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "its folder " + info.absolutePath() + " cannot be written (" + writeErrorText(errno) + ")";
+  ::close(fd);
+  ::unlink(probe.constData());
+  return QString();
+}
 
 StartupServices standardStartupServices() {
   // The server is asked once the window is up, so a slow one holds up
@@ -101,7 +135,12 @@ QString projectFileToOpen(const QString& path) {
 }
 
 std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy,
-                                             const StartupServices& services) {
+                                             const StartupServices& services, int* exitCode) {
+  // A start that ends before its window says so with 1, except for the user
+  // who took the update offer.
+  int ignored = 0;
+  int& endedWith = exitCode ? *exitCode : ignored;
+  endedWith = 1;
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes
@@ -138,7 +177,21 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
 
     program->errorReporter = std::make_unique<ErrorReporter>();
     if (services.installErrorReportWindow) services.installErrorReportWindow(*program->errorReporter);
-    if (services.runUpdateCheck && services.runUpdateCheck()) return nullptr;
+    if (services.runUpdateCheck && services.runUpdateCheck()) {
+      endedWith = 0;
+      return nullptr;
+    }
+
+    // Every edit goes straight to the working copy: a program that could not
+    // write it would lose the work, so it does not start.
+    const QString work = AppPaths::workFile();
+    if (const QString problem = workingCopyProblem(work); !problem.isEmpty()) {
+      const QString message = "The working copy \"" + work + "\" cannot be written: " + problem + ". " + kAppTitle +
+                              " keeps the open project in it and cannot start without it.";
+      qCWarning(logApp).noquote() << message;
+      showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
+      return nullptr;
+    }
 
     program->project = std::make_unique<Project>();
     program->mainWindow = std::make_unique<MainWindow>(*program->project, project, keepWorkingCopy);
@@ -163,6 +216,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     if (program->mainWindow) showMainWindow(program->mainWindow.get());
     else return nullptr;
   }
+  endedWith = 0;
   return program;
 }
 

@@ -47,9 +47,17 @@ struct RunningProgram {
 // Starts the program: refuses a second instance, checks the barcode engine,
 // reads the zoom, runs the update check, opens the main window with its
 // project and shows it. `projectFile` is the project named on the command
-// line (empty for none); `keepWorkingCopy` is its "-X".
+// line (empty for none); `keepWorkingCopy` is its "-X". When it answers null,
+// `exitCode` (when given) holds the program's exit status: 1 for a start that
+// was refused or failed, 0 when the user took the update offer.
 std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool keepWorkingCopy = false,
-                                             const StartupServices& services = standardStartupServices());
+                                             const StartupServices& services = standardStartupServices(),
+                                             int* exitCode = nullptr);
+
+// Why the working copy at `path` cannot be written (it, or a new file beside
+// it), in words for a message; empty when it can. A working copy that does
+// not exist yet is fine as long as its folder takes new files.
+QString workingCopyProblem(const QString& path);
 
 // The project file to open at start: `path` when it names a file that can be
 // read; otherwise empty, after a message and a log line that name the file

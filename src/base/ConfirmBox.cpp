@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "Version.h"
 #include "base/ThemeColours.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -29,7 +30,7 @@ ConfirmBox::ConfirmBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("ConfirmBox");
-  setWindowTitle(QString());
+  setWindowTitle(kAppTitle);
   setModal(true);
   const QColor back = SurfaceColour(QColor(233, 234, 238));
   QPalette pal = palette();

@@ -27,7 +27,7 @@ int px(double twips) { return static_cast<int>(twips / kTwipsPerScreenPixel); }
 
 ColumnPreview::ColumnPreview(Database* projectDb, QWidget* parent) : QDialog(parent), projectDb_(projectDb) {
   setObjectName("ColumnPreview");
-  setWindowTitle(" ");
+  setWindowTitle("Column Preview");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   valueGrid_ = new QTableWidget(this);
   valueGrid_->setObjectName("valueGrid");

@@ -32,7 +32,7 @@ OdbcSourcePicker::OdbcSourcePicker(QWidget* parent) : QDialog(parent) {
     return !path.isEmpty() && QProcess::startDetached(path, {});
   };
   setObjectName("OdbcSourcePicker");
-  setWindowTitle(" ");
+  setWindowTitle("ODBC Data Sources");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetBackColour(this, ColourFromBgr(0x00EEEAE9));
   SetFont(this, "MS Sans Serif", 9.75);

@@ -103,7 +103,7 @@ long long bound(const QString& text) {
 
 SequenceDialog::SequenceDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("SequenceDialog");
-  setWindowTitle(" ");
+  setWindowTitle("Sequential Numbering");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   startBox_ = makeBox(this, "startBox", 11);

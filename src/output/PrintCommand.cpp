@@ -1,5 +1,6 @@
 #include "output/PrintCommand.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,6 +12,7 @@
 #include "output/SheetRenderer.h"
 #include "output/PrintOptionsDialog.h"
 #include "platform/AppError.h"
+#include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -35,6 +37,7 @@ const QString kModule = QStringLiteral("MainWindow");
 // A document on the application's printer object.
 class PrinterJob : public PrintJob {
  public:
+  void setDocumentName(const QString& name) override { Printer().setDocName(name); }
   bool startDocument() override { return painter_.begin(&Printer()); }
   PrintTarget target() override { return printTargetFor(Printer(), painter_); }
   void newPage() override {
@@ -126,6 +129,7 @@ bool printRun(SheetPreview& preview, const PrintJobFactory& makeJob, long copies
   for (long copy = 1; copy <= copies; ++copy) {
     std::unique_ptr<PrintJob> job = makeJob ? makeJob() : nullptr;
     if (!job) job = std::make_unique<PrinterJob>();
+    job->setDocumentName(printJobName(preview.project().file()));
     if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
     const PrintTarget target = job->target();
     PageOutput output;
@@ -153,6 +157,13 @@ bool printRun(SheetPreview& preview, const PrintJobFactory& makeJob, long copies
 }
 
 }  // namespace
+
+QString printJobName(const QString& projectFile) {
+  const QFileInfo file(projectFile);
+  if (projectFile.isEmpty() || file.absoluteFilePath() == QFileInfo(AppPaths::workFile()).absoluteFilePath())
+    return QStringLiteral("New Project");
+  return file.fileName();
+}
 
 QString marginSizeText(double twips, double unitFactor) {
   return formatNumber(RoundHalfEven((twips + 0.5) / unitFactor, 2));

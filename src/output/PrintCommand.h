@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 #include "output/LabelRenderer.h"
 
 namespace lorvane {
@@ -16,6 +18,8 @@ class PrintOptionsDialog;
 class PrintJob {
  public:
   virtual ~PrintJob() = default;
+  // The name the print queue shows for the document; set before it starts.
+  virtual void setDocumentName(const QString& name) { static_cast<void>(name); }
   // Starts the document; false when the printer refuses.
   virtual bool startDocument() = 0;
   // The page being drawn, valid between start and end.
@@ -37,6 +41,11 @@ using PrintJobFactory = std::function<std::unique_ptr<PrintJob>()>;
 // afterwards. `skipDialog` takes the print dialog's defaults without showing
 // it (a print on a scan).
 void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob = {}, bool skipDialog = false);
+
+// The name a print job of the project saved as `projectFile` goes by: its
+// file name, or "New Project" for the working copy of a project not yet
+// saved.
+QString printJobName(const QString& projectFile);
 
 // Does the sheet as the preview shows it leave the inner edge of the
 // unprintable strip (twips wide or high) free of ink?

@@ -1,12 +1,14 @@
 #include "output/SaveAsImage.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QThread>
 #include <atomic>
@@ -31,6 +33,7 @@
 #include "platform/AppError.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFiles.h"
+#include "platform/Settings.h"
 #include "base/OkCancelRow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
@@ -218,13 +221,23 @@ std::int32_t ResolutionDialog::screenResolution() {
   return static_cast<std::int32_t>(RoundToLong(dpi));
 }
 
+QString ResolutionDialog::startFolder() {
+  const QString last = readSetting(QStringLiteral("Dir"), QStringLiteral("Images"));
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  return QDir::homePath();
+}
+
 void ResolutionDialog::askForFile() {
   guarded(QStringLiteral("askForFile"), kModule, [&] {
     setResult(QDialog::Rejected);
     QString chosenType;
     QString name =
-        prompt().saveFileName(this, QStringLiteral("Save as Image"), AppPaths::dataFolder(), kTypeList, &chosenType);
+        prompt().saveFileName(this, QStringLiteral("Save as Image"), startFolder(), kTypeList, &chosenType);
     if (!name.isEmpty()) {
+      // The next Save as Image starts where this one went.
+      writeSetting(QStringLiteral("Dir"), QStringLiteral("Images"), QFileInfo(name).absolutePath());
       // A name typed without an ending takes the type chosen in the list
       // ("*.tiff" gives ".tiff"); an ending typed with the name stays.
       if (QFileInfo(name).suffix().isEmpty()) name += imageEnding(chosenType);

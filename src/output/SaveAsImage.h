@@ -46,6 +46,10 @@ class ResolutionDialog : public QDialog {
   // 1440 / the screen's twips per pixel, halves to even.
   static std::int32_t screenResolution();
 
+  // Where the save dialog opens: the folder of the last image saved
+  // ("Dir"/"Images"), else the user's Pictures folder, else the home folder.
+  static QString startFolder();
+
  private:
   void askForFile();
 

@@ -21,16 +21,14 @@ const char* const kModule = "AboutDialog";
 }  // namespace
 
 QString AboutDialog::versionLine() {
-  return QStringLiteral("%1 (Version : %2.%3.%4%5)")
-      .arg(kAppTitle, kVersionMark)
-      .arg(kVersionMajor)
-      .arg(kVersionMinor)
-      .arg(kVersionRevision);
+  // The same number as --version and the package, so a user reporting a
+  // fault quotes the version that is installed.
+  return QStringLiteral("%1 (Version : %2)").arg(kAppTitle, kVersionNumber);
 }
 
 AboutDialog::AboutDialog(QWidget* parent, QDate today) : QDialog(parent) {
   setObjectName("AboutDialog");
-  setWindowTitle(" ");
+  setWindowTitle(QString("About ") + kAppTitle);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetFont(this, "MS Sans Serif", 9.75);
   setFixedSize(ScreenPixels(6120), ScreenPixels(4395));

@@ -24,7 +24,7 @@ class AboutDialog : public QDialog {
   LogoBanner* logoBanner = nullptr;
   QPushButton* closeButton = nullptr;
 
-  // The version line: "Lorvane (Version : V8.3.10)" for version 3.1.0.
+  // The version line: "Lorvane (Version : 3.1.0)" for version 3.1.0.
   static QString versionLine();
 
  protected:

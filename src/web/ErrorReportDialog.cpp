@@ -28,7 +28,7 @@ const QColor kErrorRed = ColourFromBgr(0x000000C0);
 
 ErrorReportDialog::ErrorReportDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("ErrorReportDialog");
-  setWindowTitle(" ");
+  setWindowTitle("Error Report");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   const QColor back = ColourFromBgr(0x00EEEAE9);
   SetBackColour(this, back);

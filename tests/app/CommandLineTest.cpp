@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "web/AboutDialog.h"
+
 namespace lorvane {
 namespace {
 
@@ -10,6 +12,9 @@ TEST(CommandLine, NamesTheProjectOrKeepsTheWorkingCopy) {
     QStringList arguments;  // after the program's path
     const char* project;
     bool keepWorkingCopy;
+    // The window system options the display check reads.
+    const char* platform = "";
+    const char* display = "";
   };
   const Case cases[] = {
       {{}, "", false},
@@ -21,9 +26,10 @@ TEST(CommandLine, NamesTheProjectOrKeepsTheWorkingCopy) {
       {{"/tmp/a.tri", "-x"}, "/tmp/a.tri", true},
       {{"--", "-odd name.tri"}, "-odd name.tri", false},
       // The toolkit's own options, which it reads itself, are passed over.
-      {{"-platform", "offscreen", "/tmp/a.tri"}, "/tmp/a.tri", false},
-      {{"--platform", "xcb", "-style", "Fusion", "-reverse", "-X"}, "", true},
-      {{"-display", ":3", "-qwindowgeometry", "640x480", "/tmp/b.tri"}, "/tmp/b.tri", false},
+      {{"-platform", "offscreen", "/tmp/a.tri"}, "/tmp/a.tri", false, "offscreen"},
+      {{"--platform", "xcb", "-style", "Fusion", "-reverse", "-X"}, "", true, "xcb"},
+      {{"-display", ":3", "-qwindowgeometry", "640x480", "/tmp/b.tri"}, "/tmp/b.tri", false, "", ":3"},
+      {{"-platform=wayland;xcb", "-display=:4"}, "", false, "wayland;xcb", ":4"},
       {{"-platformtheme=gtk3"}, "", false},
   };
   for (const Case& c : cases) {
@@ -31,6 +37,8 @@ TEST(CommandLine, NamesTheProjectOrKeepsTheWorkingCopy) {
     EXPECT_EQ(line.answer, "") << c.arguments.join('|').toStdString();
     EXPECT_EQ(line.project, c.project) << c.arguments.join('|').toStdString();
     EXPECT_EQ(line.keepWorkingCopy, c.keepWorkingCopy) << c.arguments.join('|').toStdString();
+    EXPECT_EQ(line.platform, c.platform) << c.arguments.join('|').toStdString();
+    EXPECT_EQ(line.display, c.display) << c.arguments.join('|').toStdString();
   }
 }
 
@@ -70,6 +78,8 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_EQ(line.answer, "Lorvane 3.1.0\n");
   }
+  // The about box gives the same version as --version (and the package).
+  EXPECT_EQ(AboutDialog::versionLine(), "Lorvane (Version : 3.1.0)");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ foreach(file
     share/icons/hicolor/24x24/apps/lorvane.png
     share/icons/hicolor/32x32/apps/lorvane.png
     share/icons/hicolor/48x48/apps/lorvane.png
-    share/lorvane/screenshots/lorvane-designer.png)
+    share/lorvane/screenshots/lorvane-designer.png
+    share/doc/lorvane/copyright)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -62,9 +63,11 @@ foreach(size 16 24 32 48)
     message(FATAL_ERROR "${size}x${size} icon is no ${size} pixel PNG: ${head}")
   endif()
 endforeach()
-# The metainfo names the program's home, its makers and a picture of it.
+# The metainfo names the program's home, its makers, its licence and a
+# picture of it.
 file(READ ${metainfo} info)
-foreach(tag "<url type=\"homepage\">" "<developer_name>" "<screenshot type=\"default\">")
+foreach(tag "<url type=\"homepage\">" "<developer_name>" "<screenshot type=\"default\">"
+        "<project_license>GPL-3.0-or-later</project_license>")
   string(FIND "${info}" "${tag}" at)
   if(at LESS 0)
     message(FATAL_ERROR "metainfo lacks ${tag}")

@@ -12,6 +12,7 @@
 
 #include "DesignerFrameFixture.h"
 #include "platform/AppPaths.h"
+#include "base/DesktopOpen.h"
 #include "support/UrlCatcher.h"
 
 namespace lorvane {
@@ -155,15 +156,18 @@ TEST_F(MenuKeysTest, HelpOpensTheHelpPageOrSaysThatNoBrowserStarted) {
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl::fromLocalFile(help)});
   }
   EXPECT_TRUE(fixture.recorder.messages.empty());
-  // This test platform starts no browser: the user is told, for the help
-  // page and for the tutorial page alike.
+  // Without a graphical browser the user is told where the page is, for
+  // the help page and for the tutorial page alike.
+  setBrowserLookup([](const QUrl&) { return BrowserChoice{}; });
   type(QKeySequence(Qt::Key_F1));
   type(QKeySequence(Qt::ALT | Qt::Key_H));
   ASSERT_NE(QApplication::activePopupWidget(), nullptr);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_T);
   EXPECT_EQ(fixture.recorder.texts(),
-            (QStringList{"No web browser could be started to show " + help + ".",
-                         "No web browser could be started to show https://www.lorvane.example/tutorial/."}));
+            (QStringList{"No graphical web browser was found to show this page. Open " + help + " in a web browser.",
+                         "No graphical web browser was found to show this page. Open "
+                         "https://www.lorvane.example/tutorial/ in a web browser."}));
+  setBrowserLookup({});
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
@@ -106,6 +109,12 @@ TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
   EXPECT_EQ(busy.count, 2);  // busy once, and back
   EXPECT_TRUE(frame.isEnabled());
   EXPECT_EQ(test::RenderPdf(pdf, 30, dir.filePath("page")).size(), 9u);
+  // The job goes by the project's name.
+  QProcess info;
+  info.start("pdfinfo", {pdf});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QByteArray said = info.readAllStandardOutput();
+  EXPECT_TRUE(said.simplified().contains("Title: " + QFileInfo(project).fileName().toUtf8() + " ")) << said.toStdString();
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
 
   // The toolbar answers: the next page, then back to the designer.

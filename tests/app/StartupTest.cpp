@@ -219,6 +219,164 @@ TEST(RealProgram, EverySecondStartShowsItsBoxUntilAnswered) {
   first.waitForFinished();
 }
 
+// Answers the box `process` shows on the suite's desktop with Enter, as a
+// user does, and waits for the process to end; a failure (with what xdotool
+// said) when it has not ended within a minute. A window just mapped may not
+// have the focus yet when the key comes, so the answer is given again until
+// the process ends. xdotool stops at the first X error, which a box that
+// goes between the key's press and its release gives: the key is let go
+// afterwards, or the server would repeat it into every later window.
+::testing::AssertionResult answerBoxOf(QProcess& process) {
+  struct LetGo {
+    ~LetGo() { QProcess::execute("xdotool", {"keyup", "Return"}); }
+  } letGo;
+  QDeadlineTimer deadline(60000);
+  QByteArray said;
+  while (!deadline.hasExpired()) {
+    QProcess xdotool;
+    xdotool.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(process.processId()),
+                              "--name", "^Lorvane$", "windowactivate", "--sync", "key", "Return"});
+    if (!xdotool.waitForFinished(10000)) {
+      xdotool.kill();
+      xdotool.waitForFinished();
+    }
+    said = xdotool.readAllStandardError();
+    if (process.waitForFinished(500)) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the box was not answered: " << said.toStdString();
+}
+
+// A second start refused: its box is shown until answered, and then it ends
+// with 1, so a launcher or a script can tell it did not run.
+TEST(RealProgram, ARefusedSecondStartEndsWithOneOnceAnswered) {
+  test::resetDataFolder();
+  writeSetting("Check", "Updates", "1");
+  QProcess first;
+  first.start(LORVANE_PROGRAM, QStringList());
+  ASSERT_TRUE(first.waitForStarted());
+  const QByteArray pid = QByteArray::number(first.processId()) + '\n';
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile f(test::dataFolder() + "/Lorvane.lock");
+        return f.open(QIODevice::ReadOnly) && f.readAll() == pid;
+      },
+      60000));
+  QProcess second;
+  second.start(LORVANE_PROGRAM, QStringList());
+  ASSERT_TRUE(second.waitForStarted());
+  // Still waiting for its answer.
+  EXPECT_FALSE(second.waitForFinished(1000));
+  ASSERT_TRUE(answerBoxOf(second));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_TRUE(second.readAllStandardError().contains("Another copy of Lorvane is already running"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.kill();
+  first.waitForFinished();
+}
+
+// A working copy the user may not write: one box names it and the reason,
+// and once it is answered the program ends with 1, having opened no window
+// it could not save. Run as an ordinary user, who cannot write a read-only
+// file (root can).
+TEST(RealProgram, AReadOnlyWorkingCopyIsNamedAndTheProgramEnds) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString work = home.filePath("Work.trp");
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), work));
+  {
+    QFile ini(home.filePath("Lorvane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Check]\nUpdates=1\n");
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LORVANE_HOME", home.path());
+  QString program = LORVANE_PROGRAM;
+  QStringList arguments;
+  if (::geteuid() == 0) {
+    // The user "nobody" owns the data folder and a copy of the display's
+    // cookie.
+    const uid_t nobody = 65534;
+    const QString cookie = home.filePath("Xauthority");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("XAUTHORITY"), cookie));
+    for (const QString& path : {home.path(), work, home.filePath("Lorvane.ini"), cookie})
+      ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0) << path.toStdString();
+    env.insert("XAUTHORITY", cookie);
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
+    program = "setpriv";
+  }
+  ASSERT_TRUE(QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  QFile original(work);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.start(program, arguments);
+  ASSERT_TRUE(run.waitForStarted());
+  ASSERT_FALSE(run.waitForFinished(1000))  // waits for its answer
+      << run.exitStatus() << " " << run.exitCode() << " " << run.readAllStandardError().toStdString();
+  ASSERT_TRUE(answerBoxOf(run)) << run.readAllStandardError().toStdString();
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(run.exitCode(), 1);
+  const QString said = QString::fromLocal8Bit(run.readAllStandardError());
+  EXPECT_TRUE(said.contains("The working copy \"" + work +
+                            "\" cannot be written: there is no permission to write to it. Lorvane keeps the open "
+                            "project in it and cannot start without it."))
+      << said.toStdString();
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before);
+}
+
+// The same without a second process, for what even root cannot write to:
+// one message naming the file and the reason, the start ends with 1, and no
+// window, gallery or file is made.
+TEST_F(StartupTest, AWorkingCopyThatCannotBeWrittenEndsTheStart) {
+  const QString work = AppPaths::workFile();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"folder", [&] { ASSERT_TRUE(QDir().mkpath(work)); }, "it is a folder"},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(work).constData(), 0600), 0); }, "it is not a regular file"},
+      {"dangling link", [&] { ASSERT_TRUE(QFile::link(test::dataFolder() + "/gone.trp", work)); },
+       "it is a link to a file that does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::resetDataFolder();
+    recorder.messages.clear();
+    recorder.dialogs.clear();
+    c.make();
+    const QStringList before = dataFiles();
+    test::LogCapture log;
+    int exitCode = -1;
+    EXPECT_EQ(startProgram(QString(), false, services, &exitCode), nullptr);
+    EXPECT_EQ(exitCode, 1);
+    const QString said = "The working copy \"" + work + "\" cannot be written: " + c.reason +
+                         ". Lorvane keeps the open project in it and cannot start without it.";
+    EXPECT_EQ(recorder.texts(), QStringList{said});
+    EXPECT_TRUE(log.of("lorvane.app").contains(said)) << log.lines().join("|").toStdString();
+    EXPECT_TRUE(recorder.dialogs.isEmpty());
+    QStringList after = dataFiles();
+    after.removeAll("Lorvane.lock");  // the lock, let go
+    EXPECT_EQ(after, before);
+  }
+  // Put right, it starts, and a start that runs answers 0.
+  test::resetDataFolder();
+  recorder.messages.clear();
+  int exitCode = -1;
+  auto program = startProgram(QString(), false, services, &exitCode);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+}
+
 TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
   struct Case {
     BarcodeEngineCheck check;
@@ -233,7 +391,9 @@ TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
   for (const Case& c : cases) {
     recorder.messages.clear();
     engine = c.check;
-    EXPECT_EQ(startProgram(QString(), false, services), nullptr);
+    int exitCode = -1;
+    EXPECT_EQ(startProgram(QString(), false, services, &exitCode), nullptr);
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(recorder.texts(), QStringList{c.message});
     EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   }
@@ -247,7 +407,9 @@ TEST_F(StartupTest, AnUnusableBarcodeEngineEndsTheStart) {
 
 TEST_F(StartupTest, AnAcceptedUpdateEndsBeforeAnyWindowOpens) {
   takeUpdate = true;
-  EXPECT_EQ(startProgram(QString(), false, services), nullptr);
+  int exitCode = -1;
+  EXPECT_EQ(startProgram(QString(), false, services, &exitCode), nullptr);
+  EXPECT_EQ(exitCode, 0);  // the user's choice, not a failure
   EXPECT_TRUE(recorder.dialogs.isEmpty());
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
 }

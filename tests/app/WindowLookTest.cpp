@@ -146,6 +146,9 @@ class WindowInspector {
       file.replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
       shot.save(QDir(folder).filePath(QString("%1-%2.png").arg(++shots_, 2, 10, QChar('0')).arg(file)));
     }
+    // The title names the window in the task bar, the window switcher and
+    // a screen reader, even where no title bar shows it.
+    if (window->isWindow() && window->windowTitle().trimmed().isEmpty()) fault(where + ": the window has no title");
     const double ratio = window->devicePixelRatioF();
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);

@@ -10,6 +10,7 @@
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"
 #include "output/PrintOptionsDialog.h"
+#include "platform/AppPaths.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -241,6 +242,14 @@ TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {
   recorder.onDialog = [](QDialog& d) { d.hide(); };
   printLabels(*preview, jobs);
   EXPECT_TRUE(log.documents.empty());
+}
+
+// A print queue shows the project's file name; a project never saved is
+// "New Project", as the window's title says.
+TEST(PrintJobName, IsTheProjectsFileName) {
+  EXPECT_EQ(printJobName("/home/ann/my labels/shelf edge.tri"), "shelf edge.tri");
+  EXPECT_EQ(printJobName(AppPaths::workFile()), "New Project");
+  EXPECT_EQ(printJobName(QString()), "New Project");
 }
 
 }  // namespace

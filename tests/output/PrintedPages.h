@@ -28,6 +28,8 @@ class PdfJob : public PrintJob {
     printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer_.setOutputFileName(path);
   }
+  // The PDF's title.
+  void setDocumentName(const QString& name) override { printer_.setDocName(name); }
   bool startDocument() override { return painter_.begin(&printer_); }
   PrintTarget target() override { return printTargetFor(printer_, painter_); }
   void newPage() override { printer_.newPage(); }

@@ -30,8 +30,9 @@ void PromptRecorder::showModal(QDialog& dialog) {
   dialog.hide();
 }
 
-QString PromptRecorder::openFileName(QWidget*, const QString& caption, const QString&, const QString& filter) {
+QString PromptRecorder::openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) {
   fileCaptions << caption;
+  fileFolders << folder;
   fileFilters << filter;
   if (fileNames.empty()) return {};
   QString name = fileNames.front();

@@ -46,6 +46,7 @@ class PromptRecorder : public Prompt {
   std::vector<Message> messages;
   QStringList dialogs;  // object names of the dialogs shown
   QStringList fileCaptions;
+  QStringList fileFolders;  // the folder each file chooser opened in
   QStringList fileFilters;
 
   QStringList texts() const;

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include "base/DesktopOpen.h"
+
 namespace lorvane::test {
 
 // Takes the place of the browser and the mail program: every address the
@@ -14,8 +16,11 @@ class UrlCatcher : public QObject {
  public:
   UrlCatcher() {
     for (const char* scheme : kSchemes) QDesktopServices::setUrlHandler(scheme, this, "open");
+    // Pages go to the desktop, which hands them here.
+    setBrowserLookup([](const QUrl&) { return BrowserChoice{BrowserChoice::Kind::Desktop, {}, {}}; });
   }
   ~UrlCatcher() override {
+    setBrowserLookup({});
     for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(scheme);
   }
   Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }

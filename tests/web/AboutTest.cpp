@@ -24,8 +24,8 @@ void click(QWidget* target, Qt::MouseButton button = Qt::LeftButton) {
 
 TEST(AboutTest, VersionLineNoticeYearAndLinks) {
   AboutDialog about(nullptr, QDate(2031, 2, 3));
-  EXPECT_EQ(about.captionLabel(0)->text(), "Lorvane (Version : V8.3.10)");
-  EXPECT_EQ(AboutDialog::versionLine(), "Lorvane (Version : V8.3.10)");
+  EXPECT_EQ(about.captionLabel(0)->text(), "Lorvane (Version : 3.1.0)");
+  EXPECT_EQ(AboutDialog::versionLine(), "Lorvane (Version : 3.1.0)");
   EXPECT_TRUE(about.captionLabel(5)->text().endsWith(" 2031"));
   EXPECT_EQ(about.captionLabel(6)->text(), "support@lorvane.example");
   EXPECT_EQ(about.captionLabel(4)->text(), "www.lorvane.example");
@@ -66,7 +66,7 @@ TEST(AboutTest, EnterAndEscCloseTheBox) {
   recorder.onDialog = [&](QDialog& dialog) {
     ++shown;
     EXPECT_EQ(dialog.objectName(), "AboutDialog");
-    EXPECT_EQ(dialog.findChild<QLabel*>("captionLabel0")->text(), "Lorvane (Version : V8.3.10)");
+    EXPECT_EQ(dialog.findChild<QLabel*>("captionLabel0")->text(), "Lorvane (Version : 3.1.0)");
   };
   showAbout();
   EXPECT_EQ(shown, 1);
