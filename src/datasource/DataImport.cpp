@@ -231,7 +231,9 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
   return ImportResult::Imported;
 }
 
-void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
+// Copies the records into the new table; returns what the source has to
+// tell about values it could not read.
+QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
   QStringList names = records.fieldNames();
   if (maxColumns > 0 && names.size() > maxColumns) names = names.mid(0, maxColumns);
   checkColumnCount(db, names.size());
@@ -239,9 +241,11 @@ void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progr
   DataSourceWriter writer(db, columns, progress, progressStep);
   QStringList values;
   while (records.next(values)) writer.add(values);
+  return records.notice();
 }
 
-ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, QString& notice,
+                            bool progress) {
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Excel File " + c.DataSource;
     return ImportResult::Failed;
@@ -249,14 +253,14 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& mes
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+    notice = copyRecords(db, *records, kMaxSheetColumns, 100, progress);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
     const QString written = db.tableName(table::kDataSource);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+    notice = copyRecords(db, *records, kMaxSheetColumns, 100, progress);
   }
   return ImportResult::Imported;
 }
@@ -506,7 +510,7 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
         if (!odbcTable && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
         switch (c.ConnectionType) {
           case ConnectionKind::TextFile: result = importTextFile(*db, c, message, notice, toDialog); break;
-          case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;
+          case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, notice, toDialog); break;
           case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
           case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
           default: break;

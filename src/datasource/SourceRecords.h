@@ -19,6 +19,10 @@ class SourceRecords {
   // Fills `values` with the next record (one entry per field); false once
   // the records are exhausted. Throws AppError when the source fails.
   virtual bool next(QStringList& values) = 0;
+  // What the user should be told about values that could not be read as
+  // the source shows them (they came in empty); empty when there is none.
+  // Complete once the records are exhausted.
+  virtual QString notice() const { return {}; }
 };
 
 // Error number of a failure inside a source (a broken file, a missing sheet

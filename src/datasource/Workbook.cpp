@@ -311,28 +311,44 @@ class XmlPart {
     return text;
   }
 
-  // elementText() as UTF-8, added to `out`.
+  // The text of a shared or inline text (an si or is element just read):
+  // its runs, the t elements, one after the other, outside phonetic
+  // readings. What lies between the elements (the indentation some
+  // programs write) is not part of it.
   template <class Where>
-  void elementBytes(QByteArray& out, const Where& where) {
+  QString runText(const Where& where) {
+    QByteArray bytes;
+    elementBytes(bytes, where, true);
+    QString text = QString::fromUtf8(bytes);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+  }
+
+  // elementText() as UTF-8, added to `out`; with `runsOnly`, runText().
+  template <class Where>
+  void elementBytes(QByteArray& out, const Where& where, bool runsOnly = false) {
     if (kind_ == Kind::Empty) return;
     const qsizetype start = out.size();
-    int depth = 1, phonetic = 0;
+    int depth = 1, phonetic = 0, runs = 0;
     while (depth > 0) {
       const qsizetype open = find('<');
       if (open < 0) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside an element).");
-      if (phonetic == 0 && open > pos_) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
+      const bool keep = phonetic == 0 && (!runsOnly || runs > 0);
+      if (keep && open > pos_) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
       pos_ = open;
       if (have(2) && data_.constData()[pos_ + 1] == '!' && startsWith("<![CDATA[")) {
         const qsizetype end = findText("]]>", pos_ + 9);
-        if (phonetic == 0) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
+        if (keep) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
         pos_ = end + 3;
       } else if (readTag()) {
         if (kind_ == Kind::Start) {
           ++depth;
           if (phonetic > 0 || name_view() == QByteArrayView("rPh")) ++phonetic;
+          else if (name_view() == QByteArrayView("t")) ++runs;
         } else if (kind_ == Kind::End) {
           --depth;
           if (phonetic > 0) --phonetic;
+          else if (runs > 0 && name_view() == QByteArrayView("t")) --runs;
         }
       }
       if (out.size() - start > kMaxCellBytes)
@@ -565,7 +581,7 @@ class SharedStrings {
   // Adds the text of the <si> element `xml` has just read.
   void read(XmlPart& xml) {
     text_.resize(0);  // keeps its room for the next text
-    xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); });
+    xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text_.size()) {
       blocks_.emplace_back();
       blocks_.back().reserve(std::max<qsizetype>(kBlockBytes, text_.size()));
@@ -635,6 +651,7 @@ class XlsxSheetRecords : public SourceRecords {
                    bool firstRowNames, int maxColumns, bool exactRange);
   QStringList fieldNames() const override { return names_; }
   bool next(QStringList& values) override;
+  QString notice() const override;
 
  private:
   bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
@@ -654,6 +671,8 @@ class XlsxSheetRecords : public SourceRecords {
   int nextRow_ = 0;  // the row next() hands out next; 0 before the first
   SheetRow pending_;
   bool havePending_ = false;
+  qint64 resultless_ = 0;  // formula cells without a result
+  QString firstResultless_;
 };
 
 class XlsxWorkbook : public Workbook {
@@ -689,13 +708,13 @@ class XlsxWorkbook : public Workbook {
     }
     if (type == u"inlineStr") return inlineText;
     if (type == u"str" || type == u"e") return value;
-    if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
-    if (value.isNull()) return {};
+    if (type == u"b") return value.isEmpty() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
+    if (value.isEmpty()) return {};
     if (type == u"d") return value;  // already an ISO date
     const bool date = style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style];
     if (!date && isPlainNumber(value)) return value;
     const double number = leadingNumber(value);
-    if (date) return serialDateText(number);
+    if (date) return serialDateText(number, from1904_);
     return formatNumber(number);
   }
 
@@ -709,8 +728,12 @@ class XlsxWorkbook : public Workbook {
     }
     if (type == u"inlineStr") return inlineText.isEmpty();
     if (type == u"str" || type == u"e") return value.isEmpty();
-    return value.isNull();
+    return value.isEmpty();
   }
+
+  // Whether the workbook asks for its formulas to be worked out again when
+  // it opens, as programs that write workbooks without calculating them do.
+  bool recalculatesOnOpen() const { return recalculates_; }
 
  private:
   void readSheetList() {
@@ -731,9 +754,13 @@ class XlsxWorkbook : public Workbook {
       if (hasRels) checkXml(xml, "xl/_rels/workbook.xml.rels");
     }
     QXmlStreamReader xml(book);
+    auto isOn = [](QStringView value) { return value == u"1" || value == u"true"; };
     while (!xml.atEnd()) {
       readNextToken(xml);
-      if (!xml.isStartElement() || xml.name() != u"sheet") continue;
+      if (!xml.isStartElement()) continue;
+      if (xml.name() == u"workbookPr") from1904_ = isOn(xml.attributes().value("date1904"));
+      if (xml.name() == u"calcPr") recalculates_ = isOn(xml.attributes().value("fullCalcOnLoad"));
+      if (xml.name() != u"sheet") continue;
       const auto a = xml.attributes();
       QString target;
       for (const QXmlStreamAttribute& attr : a)
@@ -785,6 +812,8 @@ class XlsxWorkbook : public Workbook {
   QStringList parts_;
   SharedStrings strings_;
   std::vector<bool> dateStyles_;
+  bool from1904_ = false;
+  bool recalculates_ = false;
 };
 
 XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
@@ -885,6 +914,14 @@ bool XlsxSheetRecords::next(QStringList& values) {
   return true;
 }
 
+QString XlsxSheetRecords::notice() const {
+  if (resultless_ == 0) return {};
+  return QString("%1 no result stored in the workbook; %2 imported empty. The first is %3.")
+      .arg(resultless_ == 1 ? QString("1 formula cell has") : QString::number(resultless_) + " formula cells have")
+      .arg(resultless_ == 1 ? "it was" : "they were")
+      .arg(firstResultless_);
+}
+
 QStringList XlsxSheetRecords::valuesOf(const SheetRow& row) const {
   QStringList values;
   values.reserve(width_);
@@ -929,16 +966,33 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     const int at = col;
     auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
     QString value, inlineText;
+    bool formula = false, stored = false;
     // The cell's children up to its end tag.
     if (xml.kind() == XmlPart::Kind::Start) {
       while (xml.next()) {
         if (xml.is(XmlPart::Kind::End, "c")) break;
         if (xml.kind() == XmlPart::Kind::End) continue;
-        if (xml.isStart("v")) value = xml.elementText(where);
-        else if (xml.isStart("is")) inlineText += xml.elementText(where);
+        if (xml.isStart("v")) {
+          value = xml.elementText(where);
+          stored = true;
+        } else if (xml.isStart("is")) {
+          inlineText += xml.runText(where);
+        } else if (xml.isStart("f")) {
+          formula = true;
+        }
       }
     }
     if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
+    // A formula whose result the workbook does not hold comes in empty,
+    // never as the 0 that stands in for it; the import says where. A
+    // workbook that has its formulas worked out again when it opens stores
+    // 0 for each result its writer did not work out.
+    const bool number = type.isEmpty() || type == u"n";
+    if (formula && (!stored || (value.isEmpty() && type != u"str") ||
+                    (number && value == u"0" && book_.recalculatesOnOpen()))) {
+      if (wantValues && resultless_++ == 0) firstResultless_ = sheet_ + "!" + columnLetters(col) + QString::number(row.number);
+      continue;
+    }
     if (wantValues) {
       QString text = book_.cellText(type, style, value, inlineText);
       if (!text.isEmpty()) row.cells.emplace_back(col, std::move(text));
