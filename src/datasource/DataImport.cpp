@@ -111,7 +111,7 @@ class DataSourceWriter {
   // The progress arguments are not used: the running import's ImportStop
   // counts the rows for the window.
   DataSourceWriter(Database& db, const QStringList& columns, bool /*progress*/ = false, int /*progressStep*/ = 0)
-      : width_(static_cast<int>(columns.size())) {
+      : db_(db), width_(static_cast<int>(columns.size())) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -130,10 +130,6 @@ class DataSourceWriter {
     defs << QString(R"("Remove" )") + coltype::kYesNo << QString(R"("Print Label" )") + coltype::kYesNo;
     names << R"("Remove")" << R"("Print Label")";
     db.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
-    // Preview and print read the rows a page at a time in "Count" order; the
-    // rows come in that order, so the index grows at its end as they do.
-    db.execute("CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
-               Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))");
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << "?";
     insert_ = std::make_unique<PreparedStatement>(db, "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) +
@@ -152,12 +148,24 @@ class DataSourceWriter {
     const int given = std::min(width_, static_cast<int>(values.size()));
     for (int i = 0; i < given; ++i) insert_->bindText(i + 2, fitted(values[i]));
     for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
-    insert_->run();
-    // The window's thread shows the count and may ask us to stop.
-    if (ImportStop* stop = ImportStop::current()) {
-      stop->setRows(count_);
-      stop->check();
-    }
+    written();
+  }
+
+  // The same for values as UTF-8, bound where they lie.
+  void add(const std::vector<QByteArrayView>& values) {
+    ++count_;
+    insert_->bindInt(1, count_);
+    const int given = std::min(width_, static_cast<int>(values.size()));
+    for (int i = 0; i < given; ++i) insert_->bindUtf8(i + 2, fitted(values[static_cast<size_t>(i)]));
+    for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
+    written();
+  }
+
+  // Ends the rows. Preview and print read them a page at a time in "Count"
+  // order, through an index made once the rows are all in.
+  void finish() {
+    db_.execute("CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
+                Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))");
   }
 
   qint64 count() const { return count_; }
@@ -170,7 +178,36 @@ class DataSourceWriter {
     while (e > b && value[e - 1] == ' ') --e;
     return QStringView(value).mid(b, std::min<qsizetype>(e - b, 255));
   }
+  // The same for UTF-8: the first 255 characters, counted as a text counts
+  // them (a character beyond the basic plane is two), never cutting one.
+  static QByteArrayView fitted(QByteArrayView value) {
+    qsizetype b = 0, e = value.size();
+    while (b < e && value[b] == ' ') ++b;
+    while (e > b && value[e - 1] == ' ') --e;
+    value = value.sliced(b, e - b);
+    if (value.size() <= 255) return value;
+    qsizetype i = 0;
+    for (int units = 0; i < value.size();) {
+      const auto lead = static_cast<unsigned char>(value[i]);
+      const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      const int take = length == 4 ? 2 : 1;
+      if (units + take > 255) break;
+      units += take;
+      i += length;
+    }
+    return value.first(std::min(i, value.size()));
+  }
 
+  void written() {
+    insert_->run();
+    // The window's thread shows the count and may ask us to stop.
+    if (ImportStop* stop = ImportStop::current()) {
+      stop->setRows(count_);
+      stop->check();
+    }
+  }
+
+  Database& db_;
   int width_;
   std::unique_ptr<PreparedStatement> insert_;
   qint64 count_ = 0;
@@ -188,23 +225,24 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
     return ImportResult::Failed;
   }
   DelimitedTextRecords records(c.DataSource, c.Delimiter);
-  QStringList fields;
+  std::vector<QByteArrayView> fields;
   if (!records.next(fields)) {
     // Like a table without records, an empty file is no data: the rows
     // imported before stay.
     message = "There are no data in the text file " + c.DataSource;
     return ImportResult::Failed;
   }
-  checkColumnCount(db, fields.size());
+  checkColumnCount(db, static_cast<qsizetype>(fields.size()));
   QStringList columns;
   QSet<QString> used;
   auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
-  for (int i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const QString number = QString::number(i + 1);
     if (!c.FirstRowFieldNames) {
-      columns << "Field " + QString::number(i + 1);
+      columns << "Field " + number;
       continue;
     }
-    QString name = fields[i].isEmpty() ? "Field " + QString::number(i + 1) : fields[i];
+    QString name = fields[i].isEmpty() ? "Field " + number : QString::fromUtf8(fields[i]);
     name = cleanFieldName(name, taken);
     if (taken(name)) {
       name += "_2";
@@ -217,17 +255,23 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
   // Extra fields are left out of the row; the user is told how many rows
   // lost some, and where the first one is.
   qint64 longer = 0, firstLonger = 0;
+  const auto width = static_cast<size_t>(columns.size());
   auto add = [&] {
-    if (fields.size() > columns.size() && longer++ == 0) firstLonger = records.recordLine();
+    if (fields.size() > width && longer++ == 0) firstLonger = records.recordLine();
     writer.add(fields);
   };
   if (!c.FirstRowFieldNames) add();
   while (records.next(fields)) add();
+  writer.finish();
+  QStringList notices;
   if (longer > 0) {
-    notice = QString("%1 more fields than the first line; the extra fields were left out. The first is line %2.")
-                 .arg(longer == 1 ? QString("1 line has") : QString::number(longer) + " lines have")
-                 .arg(firstLonger);
+    notices << QString("%1 more fields than the first line; the extra fields were left out. The first is line %2.")
+                   .arg(longer == 1 ? QString("1 line has") : QString::number(longer) + " lines have")
+                   .arg(firstLonger);
   }
+  if (records.encoding() == DelimitedTextRecords::Encoding::Windows1252)
+    notices << QStringLiteral("The file is not UTF-8 and was read as Windows-1252.");
+  notice = notices.join(' ');
   return ImportResult::Imported;
 }
 
@@ -241,6 +285,7 @@ QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int pr
   DataSourceWriter writer(db, columns, progress, progressStep);
   QStringList values;
   while (records.next(values)) writer.add(values);
+  writer.finish();
   return records.notice();
 }
 
@@ -276,6 +321,7 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& messa
   DataSourceWriter writer(db, columns, progress, 10);
   QStringList values;
   while (records->next(values)) writer.add(values);
+  writer.finish();
   if (writer.count() == 0) {
     message = "There are no data in table \"" + c.TableSource + "\"";
     return ImportResult::Failed;

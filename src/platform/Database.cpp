@@ -312,6 +312,12 @@ void PreparedStatement::bindText(int index, QStringView text) {
   db_.check(sqlite3_bind_text(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC));
 }
 
+void PreparedStatement::bindUtf8(int index, QByteArrayView text) {
+  // A null pointer would bind a null value, not an empty text.
+  const char* bytes = text.data() ? text.data() : "";
+  db_.check(sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
 void PreparedStatement::run() {
   int rc = SQLITE_ROW;
   while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);

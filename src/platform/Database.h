@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -125,6 +126,9 @@ class PreparedStatement {
   void bindNull(int index);
   void bindInt(int index, qint64 value);
   void bindText(int index, QStringView text);
+  // UTF-8 text bound where it lies: the bytes must stay as they are until
+  // the next run().
+  void bindUtf8(int index, QByteArrayView text);
   // Runs the statement with the values bound, then readies it for the next.
   void run();
 
