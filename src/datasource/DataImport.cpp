@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -409,14 +410,35 @@ constexpr int kStatusMs = 50;
 // A shorter import shows no progress window.
 constexpr int kProgressWindowMs = 500;
 
-// Runs `body` on a thread of its own while the window's thread waits for it
-// with its events running: the windows keep painting, the connection
+// Whether a thread of its own can open a connection of its own to the
+// project's file: not to a database held only in memory, nor while the
+// project's connection is inside a transaction that the new rows would
+// have to wait for.
+bool canOpenBeside(Database& db) {
+  const QString path = db.path();
+  return !path.isEmpty() && !path.startsWith(':') && !path.startsWith("file:") && !db.inTransaction() &&
+         QFileInfo(path).isFile();
+}
+
+// Runs `body` on a thread of its own, with a connection of its own to the
+// project's file, while the window's thread waits for it with its events
+// running: the windows keep painting (and may read the project, which
+// shows its rows from before until the new ones are in), the connection
 // dialog's status line counts the rows, and a click on the progress window
 // stops the import. Exceptions of `body` come out here. Without an
-// application, or when not called on its thread, `body` runs right here.
-ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::function<ImportResult()>& body) {
+// application, when not called on its thread, or when no second
+// connection can be opened, `body` runs right here on the project's own
+// connection, and the window waits.
+ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine& line,
+                             const std::function<ImportResult(Database&)>& body) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!app || QThread::currentThread() != app->thread() || currentImportStop) return body();
+  if (!app || QThread::currentThread() != app->thread() || currentImportStop || !canOpenBeside(project))
+    return body(project);
+  const QString path = project.path();
+  // The import writes to the project's file for it, with the same care and
+  // within the same bounds.
+  const qint64 pageLimit = project.scalar("PRAGMA max_page_count").toLongLong();
+  const qint64 synchronous = project.scalar("PRAGMA synchronous").toLongLong();
 
   ImportStop stop;
   ImportStop::setCurrent(&stop);
@@ -424,7 +446,13 @@ ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::f
   std::exception_ptr error;
   std::unique_ptr<QThread> worker(QThread::create([&] {
     try {
-      result = body();
+      Database own;
+      own.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
+      // The rows stay in memory until they are all in, and are written once.
+      own.execute("PRAGMA cache_size = -65536");
+      own.execute("PRAGMA max_page_count = " + QString::number(pageLimit));
+      own.execute("PRAGMA synchronous = " + QString::number(synchronous));
+      result = body(own);
     } catch (...) {
       error = std::current_exception();
     }
@@ -539,7 +567,8 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
     // Reading the source and writing the rows runs beside the window; the
     // rest of this function (its messages above all) stays on the window's
     // thread.
-    const ImportResult result = runBesideWindow(toDialog, status, [&] {
+    const ImportResult result = runBesideWindow(*db, toDialog, status, [&](Database& target) {
+      Database* db = &target;
       // The old rows go only when the new ones are in: everything below is
       // one step that a failure undoes.
       ImportSavepoint step(*db);
