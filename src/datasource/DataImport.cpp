@@ -450,6 +450,7 @@ ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine&
       own.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
       // The rows stay in memory until they are all in, and are written once.
       own.execute("PRAGMA cache_size = -65536");
+      own.execute("PRAGMA temp_store = MEMORY");
       own.execute("PRAGMA max_page_count = " + QString::number(pageLimit));
       own.execute("PRAGMA synchronous = " + QString::number(synchronous));
       result = body(own);
