@@ -235,6 +235,7 @@ BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void ImportWorkbook(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
   row.DataSource = sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx);
@@ -259,6 +260,7 @@ BENCHMARK(ImportWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void ImportLibreOfficeWorkbook(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
   row.DataSource = qEnvironmentVariable("LORVANE_BENCH_LO_XLSX");

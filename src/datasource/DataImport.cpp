@@ -284,8 +284,8 @@ QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int pr
   checkColumnCount(db, names.size());
   const QStringList columns = cleanedNames(names);
   DataSourceWriter writer(db, columns, progress, progressStep);
-  QStringList values;
-  while (records.next(values)) writer.add(values);
+  std::vector<QByteArrayView> values;
+  while (records.nextUtf8(values)) writer.add(values);
   writer.finish();
   return records.notice();
 }
