@@ -4,9 +4,16 @@
 // be timed with other tools side by side); otherwise the program writes one.
 // ImportWorkbook does the same with an .xlsx of the same columns (the file
 // named by LORVANE_BENCH_XLSX when set) and counts the program's peak
-// memory while it runs. ImportOdbc reads the same rows from a table of the
-// PostgreSQL server the ODBC tests start (started here too), beside
-// PsqlCopy, the server's own client exporting that table.
+// memory while it runs; ImportLibreOfficeWorkbook with the same rows as
+// LibreOffice saves them from the CSV (the file named by
+// LORVANE_BENCH_LO_XLSX when set, otherwise made with LibreOffice when the
+// run starts), to be set beside Import of the same rows. ImportOdbc reads
+// the same rows from a table of the PostgreSQL server the ODBC tests start
+// (started here too), beside PsqlCopy, the server's own client exporting
+// that table.
+//
+// A run never waits on a message: one the import shows ends the run with
+// its text, and so do rows that did not all come in.
 #include <benchmark/benchmark.h>
 
 #include <unzip.h>
@@ -22,6 +29,9 @@
 #include "datasource/DataImport.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
+#include "platform/Memory.h"
+#include "platform/Prompt.h"
+#include "store/StoreDatabase.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
 
@@ -145,23 +155,76 @@ QString sourceFile(const lorvane::bench::ScratchProject& project, const char* va
   return path;
 }
 
-// One run of the program's import; a failed one stops the benchmark with
-// its message (and leaves no table to count).
+// Keeps the messages the import shows instead of waiting for an answer.
+class KeptMessages : public lorvane::Prompt {
+ public:
+  KeptMessages() : previous_(lorvane::setPrompt(this)) {}
+  ~KeptMessages() override { lorvane::setPrompt(previous_); }
+  KeptMessages(const KeptMessages&) = delete;
+  KeptMessages& operator=(const KeptMessages&) = delete;
+
+  lorvane::MessageAnswer message(const QString& text, lorvane::MessageButtons, lorvane::MessageIcon,
+                                 const QString&) override {
+    texts << text;
+    return lorvane::MessageAnswer::Cancel;
+  }
+  void showModal(QDialog&) override { texts << QStringLiteral("a dialog opened"); }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override { return {}; }
+
+  QStringList texts;
+
+ private:
+  lorvane::Prompt* previous_;
+};
+
+// One run of the program's import; a failed one, or one that showed a
+// message, ends the run with what it said.
 bool importOnce(benchmark::State& state, lorvane::Database& db) {
+  KeptMessages shown;
   QString message;
-  if (lorvane::importRows(&db, lorvane::ImportProgress::Hidden, message, true, false) ==
-      lorvane::ImportResult::Imported)
-    return true;
-  state.SkipWithError(("import failed: " + message).toStdString().c_str());
+  const lorvane::ImportResult result =
+      lorvane::importRows(&db, lorvane::ImportProgress::Hidden, message, true, false);
+  if (result == lorvane::ImportResult::Imported && shown.texts.isEmpty()) return true;
+  lorvane::bench::failRun(state, "import failed: " + (shown.texts + QStringList{message}).join(" / "));
   return false;
 }
 
-double importedRows(lorvane::bench::ScratchProject& project) {
-  return project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+// Puts the number of rows imported in the counter "rows"; ends the run when
+// a file the run wrote with `expected` rows did not give them all.
+void countRows(benchmark::State& state, lorvane::bench::ScratchProject& project, long expected) {
+  const double rows = project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+  state.counters["rows"] = rows;
+  if (rows <= 0 || (expected > 0 && rows != static_cast<double>(expected)))
+    lorvane::bench::failRun(state, QString("%1 rows imported where %2 were written").arg(rows).arg(expected));
+}
+
+// The rows the run wrote itself: `rows`, or 0 when `variable` names the file.
+long writtenRows(const char* variable, long rows) { return qEnvironmentVariableIsEmpty(variable) ? rows : 0; }
+
+// The CSV's rows as LibreOffice saves them as a workbook, made with its
+// headless converter; an empty name, and `problem` set, when that fails.
+QString libreOfficeWorkbook(const QString& folder, long rows, QString& problem) {
+  const QString csv = folder + "/rows.csv";
+  writeCsv(csv, rows);
+  QProcess soffice;
+  // LibreOffice keeps a profile in the home folder: one of the run's own.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", folder);
+  soffice.setProcessEnvironment(env);
+  soffice.start("soffice", {"--headless", "--infilter=CSV:44,34,76,1", "--convert-to", "xlsx", "--outdir", folder, csv});
+  if (!soffice.waitForFinished(600000) || soffice.exitCode() != 0 || !QFile::exists(folder + "/rows.xlsx")) {
+    problem = "LibreOffice (soffice) could not make the workbook: " + soffice.errorString() +
+              QString::fromLocal8Bit(soffice.readAllStandardError()) +
+              ". Name one in LORVANE_BENCH_LO_XLSX instead.";
+    return {};
+  }
+  return folder + "/rows.xlsx";
 }
 
 void Import(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::TextFile;
   row.DataSource = sourceFile(project, "LORVANE_BENCH_CSV", "rows.csv", state.range(0), writeCsv);
@@ -170,19 +233,20 @@ void Import(benchmark::State& state) {
   lorvane::writeConnection(project.db, row);
   for (auto _ : state)
     if (!importOnce(state, project.db)) return;
-  state.counters["rows"] = importedRows(project);
+  countRows(state, project, writtenRows("LORVANE_BENCH_CSV", state.range(0)));
 }
 BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void ImportWorkbook(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
   row.DataSource = sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx);
   try {
     row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
   } catch (const lorvane::AppError& e) {
-    state.SkipWithError(("import failed: " + e.description()).toStdString().c_str());
+    lorvane::bench::failRun(state, "import failed: " + e.description());
     return;
   }
   row.FirstRowFieldNames = true;
@@ -193,10 +257,38 @@ void ImportWorkbook(benchmark::State& state) {
     if (!importOnce(state, project.db)) return;
     peak = std::max(peak, peakMemoryMB());
   }
-  state.counters["rows"] = importedRows(project);
+  countRows(state, project, writtenRows("LORVANE_BENCH_XLSX", state.range(0)));
   state.counters["peak_MB"] = peak;
 }
 BENCHMARK(ImportWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void ImportLibreOfficeWorkbook(benchmark::State& state) {
+  lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
+  lorvane::DBConnectionRow row;
+  row.ConnectionType = lorvane::ConnectionKind::Workbook;
+  row.DataSource = qEnvironmentVariable("LORVANE_BENCH_LO_XLSX");
+  if (row.DataSource.isEmpty()) {
+    QString problem;
+    row.DataSource = libreOfficeWorkbook(project.dir.path(), state.range(0), problem);
+    if (row.DataSource.isEmpty()) {
+      lorvane::bench::failRun(state, problem);
+      return;
+    }
+  }
+  try {
+    row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
+  } catch (const lorvane::AppError& e) {
+    lorvane::bench::failRun(state, "import failed: " + e.description());
+    return;
+  }
+  row.FirstRowFieldNames = true;
+  lorvane::writeConnection(project.db, row);
+  for (auto _ : state)
+    if (!importOnce(state, project.db)) return;
+  countRows(state, project, writtenRows("LORVANE_BENCH_LO_XLSX", state.range(0)));
+}
+BENCHMARK(ImportLibreOfficeWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The PostgreSQL server of the ODBC tests (tests/datasource/postgres/
 // server.sh), started once for the ODBC cases with a table "Rows" of the
@@ -285,6 +377,7 @@ void ImportOdbc(benchmark::State& state) {
     return;
   }
   lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Odbc;
   row.DataSource = "LorvanePg";
@@ -299,7 +392,7 @@ void ImportOdbc(benchmark::State& state) {
     if (!importOnce(state, project.db)) return;
     peak = std::max(peak, peakMemoryMB());
   }
-  state.counters["rows"] = importedRows(project);
+  countRows(state, project, state.range(0));
   state.counters["peak_MB"] = peak;
 }
 BENCHMARK(ImportOdbc)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -323,6 +416,10 @@ BENCHMARK(PsqlCopy)->Arg(200000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The allocator as the program sets it up.
+  lorvane::keepFreedMemoryForReuse();
+  return lorvane::bench::runBenchmarks(argc, argv);
+
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   PostgresServer::get().stop();
   return code;

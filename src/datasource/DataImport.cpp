@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -115,7 +116,7 @@ class DataSourceWriter {
   // The progress arguments are not used: the running import's ImportStop
   // counts the rows for the window.
   DataSourceWriter(Database& db, const QStringList& columns, bool /*progress*/ = false, int /*progressStep*/ = 0)
-      : width_(static_cast<int>(columns.size())) {
+      : db_(db), width_(static_cast<int>(columns.size())) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -134,10 +135,6 @@ class DataSourceWriter {
     defs << QString(R"("Remove" )") + coltype::kYesNo << QString(R"("Print Label" )") + coltype::kYesNo;
     names << R"("Remove")" << R"("Print Label")";
     db.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
-    // Preview and print read the rows a page at a time in "Count" order; the
-    // rows come in that order, so the index grows at its end as they do.
-    db.execute("CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
-               Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))");
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << "?";
     insert_ = std::make_unique<PreparedStatement>(db, "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) +
@@ -156,12 +153,24 @@ class DataSourceWriter {
     const int given = std::min(width_, static_cast<int>(values.size()));
     for (int i = 0; i < given; ++i) insert_->bindText(i + 2, fitted(values[i]));
     for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
-    insert_->run();
-    // The window's thread shows the count and may ask us to stop.
-    if (ImportStop* stop = ImportStop::current()) {
-      stop->setRows(count_);
-      stop->check();
-    }
+    written();
+  }
+
+  // The same for values as UTF-8, bound where they lie.
+  void add(const std::vector<QByteArrayView>& values) {
+    ++count_;
+    insert_->bindInt(1, count_);
+    const int given = std::min(width_, static_cast<int>(values.size()));
+    for (int i = 0; i < given; ++i) insert_->bindUtf8(i + 2, fitted(values[static_cast<size_t>(i)]));
+    for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
+    written();
+  }
+
+  // Ends the rows. Preview and print read them a page at a time in "Count"
+  // order, through an index made once the rows are all in.
+  void finish() {
+    db_.execute("CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
+                Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))");
   }
 
   qint64 count() const { return count_; }
@@ -174,7 +183,36 @@ class DataSourceWriter {
     while (e > b && value[e - 1] == ' ') --e;
     return QStringView(value).mid(b, std::min<qsizetype>(e - b, 255));
   }
+  // The same for UTF-8: the first 255 characters, counted as a text counts
+  // them (a character beyond the basic plane is two), never cutting one.
+  static QByteArrayView fitted(QByteArrayView value) {
+    qsizetype b = 0, e = value.size();
+    while (b < e && value[b] == ' ') ++b;
+    while (e > b && value[e - 1] == ' ') --e;
+    value = value.sliced(b, e - b);
+    if (value.size() <= 255) return value;
+    qsizetype i = 0;
+    for (int units = 0; i < value.size();) {
+      const auto lead = static_cast<unsigned char>(value[i]);
+      const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      const int take = length == 4 ? 2 : 1;
+      if (units + take > 255) break;
+      units += take;
+      i += length;
+    }
+    return value.first(std::min(i, value.size()));
+  }
 
+  void written() {
+    insert_->run();
+    // The window's thread shows the count and may ask us to stop.
+    if (ImportStop* stop = ImportStop::current()) {
+      stop->setRows(count_);
+      stop->check();
+    }
+  }
+
+  Database& db_;
   int width_;
   std::unique_ptr<PreparedStatement> insert_;
   qint64 count_ = 0;
@@ -192,23 +230,24 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
     return ImportResult::Failed;
   }
   DelimitedTextRecords records(c.DataSource, c.Delimiter);
-  QStringList fields;
+  std::vector<QByteArrayView> fields;
   if (!records.next(fields)) {
     // Like a table without records, an empty file is no data: the rows
     // imported before stay.
     message = "There are no data in the text file " + c.DataSource;
     return ImportResult::Failed;
   }
-  checkColumnCount(db, fields.size());
+  checkColumnCount(db, static_cast<qsizetype>(fields.size()));
   QStringList columns;
   QSet<QString> used;
   auto taken = [&used](const QString& n) { return used.contains(n.toCaseFolded()); };
-  for (int i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const QString number = QString::number(i + 1);
     if (!c.FirstRowFieldNames) {
-      columns << "Field " + QString::number(i + 1);
+      columns << "Field " + number;
       continue;
     }
-    QString name = fields[i].isEmpty() ? "Field " + QString::number(i + 1) : fields[i];
+    QString name = fields[i].isEmpty() ? "Field " + number : QString::fromUtf8(fields[i]);
     name = cleanFieldName(name, taken);
     if (taken(name)) {
       name += "_2";
@@ -221,31 +260,42 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
   // Extra fields are left out of the row; the user is told how many rows
   // lost some, and where the first one is.
   qint64 longer = 0, firstLonger = 0;
+  const auto width = static_cast<size_t>(columns.size());
   auto add = [&] {
-    if (fields.size() > columns.size() && longer++ == 0) firstLonger = records.recordLine();
+    if (fields.size() > width && longer++ == 0) firstLonger = records.recordLine();
     writer.add(fields);
   };
   if (!c.FirstRowFieldNames) add();
   while (records.next(fields)) add();
+  writer.finish();
+  QStringList notices;
   if (longer > 0) {
-    notice = QString("%1 more fields than the first line; the extra fields were left out. The first is line %2.")
-                 .arg(longer == 1 ? QString("1 line has") : QString::number(longer) + " lines have")
-                 .arg(firstLonger);
+    notices << QString("%1 more fields than the first line; the extra fields were left out. The first is line %2.")
+                   .arg(longer == 1 ? QString("1 line has") : QString::number(longer) + " lines have")
+                   .arg(firstLonger);
   }
+  if (records.encoding() == DelimitedTextRecords::Encoding::Windows1252)
+    notices << QStringLiteral("The file is not UTF-8 and was read as Windows-1252.");
+  notice = notices.join(' ');
   return ImportResult::Imported;
 }
 
-void copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
+// Copies the records into the new table; returns what the source has to
+// tell about values it could not read.
+QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
   QStringList names = records.fieldNames();
   if (maxColumns > 0 && names.size() > maxColumns) names = names.mid(0, maxColumns);
   checkColumnCount(db, names.size());
   const QStringList columns = cleanedNames(names);
   DataSourceWriter writer(db, columns, progress, progressStep);
-  QStringList values;
-  while (records.next(values)) writer.add(values);
+  std::vector<QByteArrayView> values;
+  while (records.nextUtf8(values)) writer.add(values);
+  writer.finish();
+  return records.notice();
 }
 
-ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, QString& notice,
+                            bool progress) {
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Excel File " + c.DataSource;
     return ImportResult::Failed;
@@ -253,14 +303,14 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& mes
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+    notice = copyRecords(db, *records, kMaxSheetColumns, 100, progress);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
     const QString written = db.tableName(table::kDataSource);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+    notice = copyRecords(db, *records, kMaxSheetColumns, 100, progress);
   }
   return ImportResult::Imported;
 }
@@ -276,6 +326,7 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& messa
   DataSourceWriter writer(db, columns, progress, 10);
   QStringList values;
   while (records->next(values)) writer.add(values);
+  writer.finish();
   if (writer.count() == 0) {
     message = "There are no data in table \"" + c.TableSource + "\"";
     return ImportResult::Failed;
@@ -365,15 +416,22 @@ constexpr int kStatusMs = 50;
 // A shorter import shows no progress window.
 constexpr int kProgressWindowMs = 500;
 
-// Runs `body` on a thread of its own while the window's thread waits for it
-// with its events running: the windows keep painting, the connection
-// dialog's status line counts the rows, and a click on the progress window
-// stops the import. Exceptions of `body` come out here. Without an
-// application, or when not called on its thread, `body` runs right here.
-ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::function<ImportResult()>& body) {
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!app || QThread::currentThread() != app->thread() || currentImportStop) return body();
+// Whether a thread of its own can open a connection of its own to the
+// project's file: not to a database held only in memory, nor while the
+// project's connection is inside a transaction that the new rows would
+// have to wait for.
+bool canOpenBeside(Database& db) {
+  const QString path = db.path();
+  return !path.isEmpty() && !path.startsWith(':') && !path.startsWith("file:") && !db.inTransaction() &&
+         QFileInfo(path).isFile();
+}
 
+// Runs `body` on a thread of its own while the window's thread waits for
+// it with its events running: the windows keep painting, the connection
+// dialog's status line counts the rows, and a click on the progress window
+// stops the run. Exceptions of `body` come out here.
+ImportResult runWatched(bool toDialog, const StatusLine& line, const std::function<ImportResult()>& body) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   ImportStop stop;
   ImportStop::setCurrent(&stop);
   ImportResult result = ImportResult::Failed;
@@ -413,6 +471,42 @@ ImportResult runBesideWindow(bool toDialog, const StatusLine& line, const std::f
   return result;
 }
 
+// Whether work can go to a thread of its own: only from the window's
+// thread of an application, and not inside a run that already has one.
+bool canRunBeside() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  return app && QThread::currentThread() == app->thread() && !currentImportStop;
+}
+
+// Runs `body` as runWatched does, with a connection of its own to the
+// project's file, while the window's thread waits for it with its events
+// running: the windows keep painting (and may read the project, which
+// shows its rows from before until the new ones are in), the connection
+// dialog's status line counts the rows, and a click on the progress window
+// stops the import. Exceptions of `body` come out here. Without an
+// application, when not called on its thread, or when no second
+// connection can be opened, `body` runs right here on the project's own
+// connection, and the window waits.
+ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine& line,
+                             const std::function<ImportResult(Database&)>& body) {
+  if (!canRunBeside() || !canOpenBeside(project)) return body(project);
+  const QString path = project.path();
+  // The import writes to the project's file for it, with the same care and
+  // within the same bounds.
+  const qint64 pageLimit = project.scalar("PRAGMA max_page_count").toLongLong();
+  const qint64 synchronous = project.scalar("PRAGMA synchronous").toLongLong();
+  return runWatched(toDialog, line, [&] {
+    Database own;
+    own.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
+    // The rows stay in memory until they are all in, and are written once.
+    own.execute("PRAGMA cache_size = -65536");
+    own.execute("PRAGMA temp_store = MEMORY");
+    own.execute("PRAGMA max_page_count = " + QString::number(pageLimit));
+    own.execute("PRAGMA synchronous = " + QString::number(synchronous));
+    return body(own);
+  });
+}
+
 
 // Runs `work` on a thread of its own and waits for it, until the running
 // import's stop is asked for: then ImportStopped comes out at once and the
@@ -450,10 +544,14 @@ void runAbandonable(std::function<void()> work) {
 }  // namespace
 
 void runBesideWindow(std::function<void()> work) {
-  runBesideWindow(false, {}, [&work] {
+  const auto body = [&work] {
     runAbandonable(std::move(work));
     return ImportResult::Imported;
-  });
+  };
+  if (canRunBeside())
+    runWatched(false, {}, body);
+  else
+    body();
 }
 
 Database& openProjectDatabase(Database* db) {
@@ -535,7 +633,8 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
     // Reading the source and writing the rows runs beside the window; the
     // rest of this function (its messages above all) stays on the window's
     // thread.
-    const ImportResult result = runBesideWindow(toDialog, status, [&] {
+    const ImportResult result = runBesideWindow(*db, toDialog, status, [&](Database& target) {
+      Database* db = &target;
       // The old rows go only when the new ones are in: everything below is
       // one step that a failure undoes.
       ImportSavepoint step(*db);
@@ -552,7 +651,7 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
         if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
         switch (c.ConnectionType) {
           case ConnectionKind::TextFile: result = importTextFile(*db, c, message, notice, toDialog); break;
-          case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, toDialog); break;
+          case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, notice, toDialog); break;
           case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
           case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
           default: break;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace lorvane {
 
@@ -19,6 +22,25 @@ class SourceRecords {
   // Fills `values` with the next record (one entry per field); false once
   // the records are exhausted. Throws AppError when the source fails.
   virtual bool next(QStringList& values) = 0;
+  // The same as UTF-8, each value lasting until the next call; a null view
+  // for a null value. Sources that hold their texts as UTF-8 give them
+  // without making texts of them first.
+  virtual bool nextUtf8(std::vector<QByteArrayView>& values) {
+    QStringList texts;
+    if (!next(texts)) return false;
+    utf8_.clear();
+    for (const QString& t : texts) utf8_.push_back(t.isNull() ? QByteArray() : t.toUtf8());
+    values.clear();
+    for (const QByteArray& b : utf8_) values.emplace_back(b.isNull() ? QByteArrayView() : QByteArrayView(b));
+    return true;
+  }
+  // What the user should be told about values that could not be read as
+  // the source shows them (they came in empty); empty when there is none.
+  // Complete once the records are exhausted.
+  virtual QString notice() const { return {}; }
+
+ private:
+  std::vector<QByteArray> utf8_;
 };
 
 // Error number of a failure inside a source (a broken file, a missing sheet

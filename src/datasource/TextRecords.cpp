@@ -1,5 +1,9 @@
 #include "datasource/TextRecords.h"
 
+#include <algorithm>
+#include <cstring>
+#include <set>
+
 #include "datasource/SourceFile.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
@@ -8,7 +12,10 @@ namespace lorvane {
 
 namespace {
 
-constexpr qsizetype kBlockBytes = 1 << 16;
+constexpr qsizetype kBlockBytes = 1 << 18;
+
+// What stops the scan of a field, by byte.
+enum Stop : unsigned char { kLineEnd = 1, kDelimiter = 2, kNul = 4, kC1Lead = 8, kQuote = 16 };
 
 // The characters Windows-1252 puts at 0x80 to 0x9F; the five bytes it leaves
 // undefined keep their own code, as Windows itself reads them.
@@ -17,11 +24,40 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Each Windows-1252 byte from 0x80 on as UTF-8: its length, then its bytes.
+struct Windows1252Table {
+  unsigned char bytes[128][4];
+  Windows1252Table() {
+    for (int b = 0x80; b < 0x100; ++b) {
+      const char16_t ch = b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);
+      unsigned char* out = bytes[b - 0x80];
+      if (ch < 0x800) {
+        out[0] = 2;
+        out[1] = static_cast<unsigned char>(0xC0 | (ch >> 6));
+        out[2] = static_cast<unsigned char>(0x80 | (ch & 0x3F));
+      } else {
+        out[0] = 3;
+        out[1] = static_cast<unsigned char>(0xE0 | (ch >> 12));
+        out[2] = static_cast<unsigned char>(0x80 | ((ch >> 6) & 0x3F));
+        out[3] = static_cast<unsigned char>(0x80 | (ch & 0x3F));
+      }
+    }
+  }
+};
+
 // Checks `n` bytes for UTF-8. Returns false on an invalid sequence; a
 // sequence cut off by the end of the block is left in `carry`.
 bool checkUtf8(const unsigned char* p, qsizetype n, QByteArray& carry) {
   qsizetype i = 0;
   while (i < n) {
+    // Plain ASCII, eight bytes at a time.
+    while (i + 8 <= n) {
+      quint64 word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char b = p[i];
     if (b < 0x80) {
       ++i;
@@ -54,23 +90,50 @@ bool checkUtf8(const unsigned char* p, qsizetype n, QByteArray& carry) {
   return true;
 }
 
+// The delimiter with each of its letters in every case, as UTF-8.
+std::vector<QByteArray> delimiterForms(const QString& delimiter) {
+  std::vector<QString> forms = {QString()};
+  for (const QChar ch : delimiter) {
+    std::set<char16_t> cases = {ch.unicode()};
+    if (ch.isLetter())
+      for (const QChar other : {ch.toLower(), ch.toUpper(), ch.toTitleCase(), ch.toCaseFolded()})
+        cases.insert(other.unicode());
+    std::vector<QString> longer;
+    for (const QString& form : forms)
+      for (const char16_t c : cases) longer.push_back(form + QChar(c));
+    forms = std::move(longer);
+  }
+  std::vector<QByteArray> bytes;
+  for (const QString& form : forms) {
+    const QByteArray utf8 = form.toUtf8();
+    if (!utf8.isEmpty() && std::find(bytes.begin(), bytes.end(), utf8) == bytes.end()) bytes.push_back(utf8);
+  }
+  return bytes;
+}
+
 }  // namespace
 
-DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& delimiter)
-    : path_(path), delimiter_(delimiter) {
+DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& delimiter) : path_(path) {
   const int fd = openRegularFile(path, QStringLiteral("text file"));
-  if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
     throw AppError(kSourceError, "The text file " + path + " cannot be opened.");
   // A delimiter with a quote in it leaves quotes as plain text.
-  quotes_ = !delimiter_.contains('"');
-  for (const QChar ch : delimiter_)
-    if (ch.isLetter()) caseBlind_ = true;
+  quotes_ = !delimiter.contains('"');
+  delimiters_ = delimiterForms(delimiter);
+  oneByteDelimiter_ = std::all_of(delimiters_.begin(), delimiters_.end(), [](const QByteArray& d) { return d.size() == 1; });
+
+  plainStops_['\r'] = plainStops_['\n'] = quotedStops_['\r'] = quotedStops_['\n'] = kLineEnd;
+  plainStops_[0] = quotedStops_[0] = kNul;
+  plainStops_[0xC2] = quotedStops_[0xC2] = kC1Lead;
+  quotedStops_['"'] = kQuote;
+  for (const QByteArray& d : delimiters_) plainStops_[static_cast<unsigned char>(d[0])] |= kDelimiter;
 
   const QByteArray head = file_.peek(3);
   qint64 skip = 0;
   if (head.startsWith("\xEF\xBB\xBF")) {
     encoding_ = Encoding::Utf8;
     skip = 3;
+    repair_ = !validUtf8(skip);
   } else if (head.startsWith("\xFF\xFE")) {
     encoding_ = Encoding::Utf16LE;
     skip = 2;
@@ -78,131 +141,268 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
     encoding_ = Encoding::Utf16BE;
     skip = 2;
   } else {
-    encoding_ = validUtf8() ? Encoding::Utf8 : Encoding::Windows1252;
+    encoding_ = validUtf8(0) ? Encoding::Utf8 : Encoding::Windows1252;
   }
   if (!file_.seek(skip)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
   switch (encoding_) {
-    case Encoding::Utf8: decoder_ = QStringDecoder(QStringDecoder::Utf8); break;
+    case Encoding::Utf8:
+      if (repair_) decoder_ = QStringDecoder(QStringDecoder::Utf8);
+      break;
     case Encoding::Utf16LE: decoder_ = QStringDecoder(QStringDecoder::Utf16LE); break;
     case Encoding::Utf16BE: decoder_ = QStringDecoder(QStringDecoder::Utf16BE); break;
     case Encoding::Windows1252: break;
   }
 }
 
-bool DelimitedTextRecords::validUtf8() {
+bool DelimitedTextRecords::validUtf8(qint64 from) {
+  if (!file_.seek(from)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
   QByteArray carry;
+  QByteArray block(kBlockBytes, Qt::Uninitialized);
   for (;;) {
-    QByteArray block = file_.read(kBlockBytes);
-    if (block.isEmpty()) {
-      if (file_.error() != QFileDevice::NoError)
-        throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
-      return carry.isEmpty();
-    }
-    if (!carry.isEmpty()) block.prepend(carry);
+    const qsizetype kept = carry.size();
+    if (kept > 0) std::memcpy(block.data(), carry.constData(), static_cast<size_t>(kept));
     carry.clear();
-    if (!checkUtf8(reinterpret_cast<const unsigned char*>(block.constData()), block.size(), carry)) return false;
+    const qint64 got = file_.read(block.data() + kept, kBlockBytes - kept);
+    if (got < 0) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
+    if (got == 0) return kept == 0;
+    if (!checkUtf8(reinterpret_cast<const unsigned char*>(block.constData()), kept + got, carry)) return false;
   }
 }
 
-void DelimitedTextRecords::decode(const QByteArray& bytes) {
-  QString text;
+// Adds a block of the file's bytes to the buffer as UTF-8.
+void DelimitedTextRecords::appendDecoded(const QByteArray& block) {
+  auto room = [this](qsizetype n) {
+    if (buffer_.size() < end_ + n) buffer_.resize(std::max(2 * buffer_.size(), end_ + n));
+  };
   if (encoding_ == Encoding::Windows1252) {
-    text.resize(bytes.size());
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      out[i] = b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);
+    static const Windows1252Table table;
+    room(3 * block.size());
+    auto* out = reinterpret_cast<unsigned char*>(buffer_.data()) + end_;
+    const auto* in = reinterpret_cast<const unsigned char*>(block.constData());
+    for (qsizetype i = 0; i < block.size(); ++i) {
+      const unsigned char b = in[i];
+      if (b < 0x80) {
+        *out++ = b;
+      } else {
+        const unsigned char* form = table.bytes[b - 0x80];
+        for (int k = 1; k <= form[0]; ++k) *out++ = form[k];
+      }
     }
-  } else {
-    text = decoder_(bytes);
+    end_ = out - reinterpret_cast<unsigned char*>(buffer_.data());
+    return;
   }
-  text.remove(QChar(0));
-  buffer_ += text;
+  const QString text = decoder_(block);
+  const QByteArray utf8 = text.toUtf8();
+  room(utf8.size());
+  std::memcpy(buffer_.data() + end_, utf8.constData(), static_cast<size_t>(utf8.size()));
+  end_ += utf8.size();
 }
 
-// Makes `needed` characters from the read position available when the file
-// still has them; false when fewer are left.
-bool DelimitedTextRecords::fill(qsizetype needed) {
-  while (buffer_.size() - pos_ < needed) {
-    if (eof_) return false;
-    if (pos_ > 0) {
-      buffer_.remove(0, pos_);
-      pos_ = 0;
-    }
-    const QByteArray block = file_.read(kBlockBytes);
-    if (block.isEmpty()) {
-      if (file_.error() != QFileDevice::NoError)
-        throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
-      eof_ = true;
-      return buffer_.size() - pos_ >= needed;
-    }
-    decode(block);
+// Reads on; false at the end of the file. What lies before the record
+// being read is done with and moves out of the way, so positions shift:
+// they are taken again after each call.
+bool DelimitedTextRecords::readMore() {
+  if (eof_) return false;
+  if (start_ > 0) {
+    const qsizetype keep = end_ - start_;
+    if (keep > 0) std::memmove(buffer_.data(), buffer_.constData() + start_, static_cast<size_t>(keep));
+    pos_ -= start_;
+    end_ = keep;
+    start_ = 0;
   }
+  const bool direct = encoding_ == Encoding::Utf8 && !repair_;
+  for (;;) {
+    qint64 got = 0;
+    if (direct) {
+      if (buffer_.size() < end_ + kBlockBytes) buffer_.resize(std::max(2 * buffer_.size(), end_ + kBlockBytes));
+      got = file_.read(buffer_.data() + end_, kBlockBytes);
+      if (got > 0) end_ += got;
+    } else {
+      block_.resize(kBlockBytes);
+      got = file_.read(block_.data(), kBlockBytes);
+      if (got > 0) {
+        block_.truncate(got);
+        const qsizetype before = end_;
+        appendDecoded(block_);
+        if (end_ == before) continue;  // only part of a character so far
+      }
+    }
+    if (got < 0) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
+    if (got == 0) {
+      eof_ = true;
+      return false;
+    }
+    return true;
+  }
+}
+
+bool DelimitedTextRecords::have(qsizetype n) {
+  while (end_ - pos_ < n)
+    if (!readMore()) return false;
   return true;
 }
 
-bool DelimitedTextRecords::atDelimiter() {
-  const qsizetype n = delimiter_.size();
-  if (n == 0 || !fill(n)) return false;
-  for (qsizetype k = 0; k < n; ++k) {
-    const QChar a = buffer_[pos_ + k], b = delimiter_[k];
-    if (a != b && !(caseBlind_ && a.toCaseFolded() == b.toCaseFolded())) return false;
+// The length of the delimiter at the read position; 0 when there is none.
+qsizetype DelimitedTextRecords::delimiterAt() {
+  if (oneByteDelimiter_) return 1;
+  for (const QByteArray& d : delimiters_)
+    if (have(d.size()) && std::memcmp(buffer_.constData() + pos_, d.constData(), static_cast<size_t>(d.size())) == 0)
+      return d.size();
+  return 0;
+}
+
+// Refuses a C1 control character at the read position: no text holds one,
+// so the file was written in an encoding other than the one it was read in.
+void DelimitedTextRecords::checkC1() {
+  if (!have(2)) return;
+  const auto next = static_cast<unsigned char>(buffer_[pos_ + 1]);
+  if (next < 0x80 || next > 0x9F) return;
+  throw AppError(kSourceError, QString("The text file %1 is in an encoding that is not recognised: line %2 holds the "
+                                       "control character U+%3. Save it as UTF-8 and import it again.")
+                                   .arg(path_)
+                                   .arg(line_)
+                                   .arg(QString::number(next, 16).toUpper().rightJustified(4, '0')));
+}
+
+// Refuses a record longer than a row can hold, counting its characters
+// only once it has more bytes than that.
+void DelimitedTextRecords::checkLength() {
+  const qsizetype bytes = pos_ - start_;
+  if (bytes <= kMaxRecordChars) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.constData()) + start_;
+  for (qsizetype i = countedBytes_; i < bytes; ++i) {
+    if ((p[i] & 0xC0) != 0x80) ++countedChars_;
+    if (p[i] >= 0xF0) ++countedChars_;  // two UTF-16 characters
   }
+  countedBytes_ = bytes;
+  if (countedChars_ > kMaxRecordChars)
+    throw AppError(kSourceError, QString("The text file cannot be imported: line %1 is longer than %2 characters, "
+                                         "more than one row can hold.")
+                                     .arg(recordLine_)
+                                     .arg(kMaxRecordChars));
+}
+
+bool DelimitedTextRecords::next(std::vector<QByteArrayView>& fields) {
+  fields.clear();
+  spans_.clear();
+  scratch_.resize(0);
+  start_ = pos_;
+  if (!have(1)) return false;
+  recordLine_ = line_;
+  countedBytes_ = countedChars_ = 0;
+  auto copy = [this](qsizetype from, qsizetype to) {
+    if (to > from) scratch_.append(buffer_.constData() + from, to - from);
+  };
+  for (bool recordEnds = false; !recordEnds;) {
+    Span span{pos_ - start_, 0, false};
+    if (quotes_ && have(1) && buffer_[pos_] == '"') {
+      span = {scratch_.size(), 0, true};
+      ++pos_;
+      bool closed = false;
+      while (!closed) {
+        const auto* b = reinterpret_cast<const unsigned char*>(buffer_.constData());
+        qsizetype q = pos_;
+        while (q < end_ && !quotedStops_[b[q]]) ++q;
+        copy(pos_, q);
+        pos_ = q;
+        if (pos_ == end_) {
+          checkLength();
+          if (!readMore()) break;  // a quote that never closes runs to the end
+          continue;
+        }
+        const unsigned char c = b[pos_];
+        if (c == '"') {
+          ++pos_;
+          if (have(1) && buffer_[pos_] == '"') {
+            scratch_ += '"';
+            ++pos_;
+          } else {
+            closed = true;
+          }
+        } else if (c == '\n') {
+          scratch_ += '\n';
+          ++pos_;
+          ++line_;
+        } else if (c == '\r') {
+          scratch_ += '\r';
+          ++pos_;
+          if (!(have(1) && buffer_[pos_] == '\n')) ++line_;
+        } else if (c == 0) {
+          ++pos_;  // dropped
+        } else {
+          checkC1();
+          scratch_ += char(c);
+          ++pos_;
+        }
+      }
+    }
+    // A plain field, or what follows a quoted one up to the delimiter.
+    qsizetype fieldEnd = 0;
+    for (;;) {
+      const auto* b = reinterpret_cast<const unsigned char*>(buffer_.constData());
+      qsizetype q = pos_;
+      while (q < end_ && !plainStops_[b[q]]) ++q;
+      if (span.copied) copy(pos_, q);
+      pos_ = q;
+      if (pos_ == end_) {
+        checkLength();
+        if (!readMore()) {
+          fieldEnd = pos_ - start_;
+          recordEnds = true;
+          break;
+        }
+        continue;
+      }
+      const unsigned char c = b[pos_];
+      const unsigned char stop = plainStops_[c];
+      if (stop & kLineEnd) {
+        fieldEnd = pos_ - start_;
+        ++pos_;
+        if (c == '\r' && have(1) && buffer_[pos_] == '\n') ++pos_;
+        ++line_;
+        recordEnds = true;
+        break;
+      }
+      if (stop & kDelimiter) {
+        if (const qsizetype n = delimiterAt()) {
+          fieldEnd = pos_ - start_;
+          pos_ += n;
+          break;
+        }
+      }
+      if (stop & kNul) {
+        if (!span.copied) {
+          const qsizetype begin = start_ + span.begin;
+          span = {scratch_.size(), 0, true};
+          copy(begin, pos_);
+        }
+        ++pos_;
+        continue;
+      }
+      if (stop & kC1Lead) checkC1();
+      if (span.copied) scratch_ += char(c);
+      ++pos_;
+    }
+    span.end = span.copied ? scratch_.size() : fieldEnd;
+    spans_.push_back(span);
+  }
+  checkLength();
+  fields.reserve(spans_.size());
+  const char* record = buffer_.constData() + start_;
+  for (const Span& s : spans_)
+    fields.emplace_back((s.copied ? scratch_.constData() : record) + s.begin, s.end - s.begin);
   return true;
 }
 
 bool DelimitedTextRecords::next(QStringList& fields) {
+  std::vector<QByteArrayView> views;
   fields.clear();
-  if (!fill(1)) return false;
-  recordLine_ = line_;
-  enum class State { Start, Plain, Quoted, AfterQuote } state = State::Start;
-  QString field;
-  qsizetype size = 0;
-  for (;;) {
-    if (!fill(1)) break;
-    if (++size > kMaxRecordChars)
-      throw AppError(kSourceError, QString("The text file cannot be imported: line %1 is longer than %2 characters, "
-                                           "more than one row can hold.")
-                                       .arg(recordLine_)
-                                       .arg(kMaxRecordChars));
-    const QChar c = buffer_[pos_];
-    if (state == State::Quoted) {
-      ++pos_;
-      if (c == '"') {
-        if (fill(1) && buffer_[pos_] == '"') {
-          ++pos_;
-          field += c;
-        } else {
-          state = State::AfterQuote;
-        }
-        continue;
-      }
-      if (c == '\n' || (c == '\r' && !(fill(1) && buffer_[pos_] == '\n'))) ++line_;
-      field += c;
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
-      ++pos_;
-      if (c == '\r' && fill(1) && buffer_[pos_] == '\n') ++pos_;
-      ++line_;
-      break;
-    }
-    if (atDelimiter()) {
-      pos_ += delimiter_.size();
-      fields << field;
-      field.clear();
-      state = State::Start;
-      continue;
-    }
-    ++pos_;
-    if (state == State::Start && c == '"' && quotes_) {
-      state = State::Quoted;
-      continue;
-    }
-    if (state == State::Start) state = State::Plain;
-    field += c;
+  if (!next(views)) return false;
+  for (const QByteArrayView v : views) {
+    QString text = QString::fromUtf8(v);
+    if (text.isNull()) text = QStringLiteral("");
+    fields << text;
   }
-  fields << field;
   return true;
 }
 

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <array>
+#include <vector>
 
 namespace lorvane {
 
-// The records of a delimited text file, one at a time.
+// The records of a delimited text file, one at a time, read in one pass
+// over its bytes.
 //
 // The encoding comes from the byte-order mark (UTF-8, UTF-16 LE or BE);
 // without one the file is UTF-8 when all of it is valid UTF-8, otherwise
-// Windows-1252. NUL characters are dropped.
+// Windows-1252. NUL characters are dropped. Text that holds a C1 control
+// character (U+0080 to U+009F) once decoded was written in an encoding
+// other than these, and is refused with the line where it first appears.
 //
 // A record ends at CR, LF or CR LF; a line break at the very end adds no
 // empty record. A field that begins with a double quote ends at its
@@ -21,6 +28,8 @@ namespace lorvane {
 // An empty delimiter makes the whole record one field.
 class DelimitedTextRecords {
  public:
+  enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
   // The most characters one record may have; a longer one cannot be a row.
   static constexpr qsizetype kMaxRecordChars = 8 * 1024 * 1024;
 
@@ -28,32 +37,56 @@ class DelimitedTextRecords {
   // cannot be opened.
   DelimitedTextRecords(const QString& path, const QString& delimiter);
 
-  // The next record's fields; false at the end of the file. Throws
-  // AppError(kSourceError) for a record that is too long or a file that
-  // cannot be read.
+  // The next record's fields as UTF-8, each valid until the next call;
+  // false at the end of the file. Throws AppError(kSourceError) for a
+  // record that is too long, text in an encoding that is not recognised or
+  // a file that cannot be read.
+  bool next(std::vector<QByteArrayView>& fields);
+  // The same as texts.
   bool next(QStringList& fields);
 
   // The line on which the last record began, counting from 1.
   qint64 recordLine() const { return recordLine_; }
+  // How the file's text was read.
+  Encoding encoding() const { return encoding_; }
 
  private:
-  enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+  // Where a field's bytes lie: in the record as read (from its start), or
+  // in scratch_ when the field had to be written out again (quotes taken
+  // away, NUL characters dropped).
+  struct Span {
+    qsizetype begin, end;
+    bool copied;
+  };
 
-  bool fill(qsizetype needed);
-  bool atDelimiter();
-  bool validUtf8();
-  void decode(const QByteArray& bytes);
+  bool readMore();
+  bool have(qsizetype n);
+  qsizetype delimiterAt();
+  void checkC1();
+  void checkLength();
+  void appendDecoded(const QByteArray& block);
+  bool validUtf8(qint64 from);
 
   QString path_;
   QFile file_;
   Encoding encoding_ = Encoding::Utf8;
+  bool repair_ = false;  // UTF-8 with a byte-order mark that is not valid
   QStringDecoder decoder_;
-  QString delimiter_;
+  // The delimiter in each letter case, as UTF-8.
+  std::vector<QByteArray> delimiters_;
+  bool oneByteDelimiter_ = false;
   bool quotes_ = true;
-  bool caseBlind_ = false;
-  QString buffer_;
-  qsizetype pos_ = 0;
+  // What stops the scan of a plain field and of a quoted one, by byte.
+  std::array<unsigned char, 256> plainStops_{};
+  std::array<unsigned char, 256> quotedStops_{};
+
+  QByteArray buffer_;  // UTF-8; the record being read starts at start_
+  qsizetype start_ = 0, pos_ = 0, end_ = 0;
   bool eof_ = false;
+  QByteArray block_;
+  QByteArray scratch_;
+  std::vector<Span> spans_;
+  qsizetype countedBytes_ = 0, countedChars_ = 0;  // of the record being read
   qint64 line_ = 1;
   qint64 recordLine_ = 0;
 };

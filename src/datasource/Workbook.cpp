@@ -141,29 +141,27 @@ bool parseCellRefBytes(QByteArrayView ref, int& col, int& row) {
   return i == ref.size();
 }
 
-const QString kSharedType = QStringLiteral("s");
-
 // A number already written as formatNumber() writes it: no exponent, no
 // leading or trailing zeros, at most 15 significant digits and not so
 // small that it would be written with an exponent.
-bool isPlainNumber(const QString& text) {
+bool isPlainNumber(QByteArrayView text) {
   qsizetype i = 0;
   const qsizetype n = text.size();
-  if (i < n && text[i] == u'-') ++i;
+  if (i < n && text[i] == '-') ++i;
   const qsizetype wholeStart = i;
-  while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
   const qsizetype whole = i - wholeStart;
-  if (whole == 0 || (whole > 1 && text[wholeStart] == u'0')) return false;
-  const bool zeroWhole = whole == 1 && text[wholeStart] == u'0';
+  if (whole == 0 || (whole > 1 && text[wholeStart] == '0')) return false;
+  const bool zeroWhole = whole == 1 && text[wholeStart] == '0';
   int digits = zeroWhole ? 0 : static_cast<int>(whole);
   if (i < n) {
-    if (text[i] != u'.') return false;
+    if (text[i] != '.') return false;
     ++i;
     const qsizetype fractionStart = i;
     int leadingZeros = 0;
     bool significant = !zeroWhole;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-      if (significant || text[i] != u'0') {
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      if (significant || text[i] != '0') {
         significant = true;
         ++digits;
       } else {
@@ -171,7 +169,7 @@ bool isPlainNumber(const QString& text) {
       }
       ++i;
     }
-    if (i != n || i == fractionStart || text[n - 1] == u'0') return false;
+    if (i != n || i == fractionStart || text[n - 1] == '0') return false;
     if (zeroWhole && leadingZeros >= 4) return false;
   } else if (zeroWhole && wholeStart > 0) {
     return false;  // -0
@@ -262,8 +260,8 @@ class XmlPart {
   }
 
   Kind kind() const { return kind_; }
-  bool is(Kind kind, const char* name) const { return kind_ == kind && name_view() == QByteArrayView(name); }
-  bool isStart(const char* name) const { return kind_ != Kind::End && name_view() == QByteArrayView(name); }
+  bool is(Kind kind, const char* name) const { return kind_ == kind && isNamed(name); }
+  bool isStart(const char* name) const { return kind_ != Kind::End && isNamed(name); }
 
   // An attribute of the tag as text; a null text when it has none.
   QString attribute(const char* wanted) const {
@@ -275,17 +273,7 @@ class XmlPart {
   // The attribute as written in the part (entities not resolved); a view
   // with no data when the tag has none. Valid until the next read.
   QByteArrayView rawAttribute(const char* wanted) const { return findAttribute(wanted); }
-  // A cell's style number (its s attribute); -1 when it has none.
-  int styleIndex() const {
-    const QByteArrayView raw = rawAttribute("s");
-    if (raw.data() == nullptr) return -1;
-    int n = 0;
-    for (const char c : raw) {
-      if (c < '0' || c > '9' || n > 1000000) return 0;
-      n = n * 10 + (c - '0');
-    }
-    return n;
-  }
+
 
   // The text up to the end of the element whose start tag was just read,
   // child elements' text included, except inside phonetic readings (rPh),
@@ -313,26 +301,124 @@ class XmlPart {
 
   // elementText() as UTF-8, added to `out`.
   template <class Where>
-  void elementBytes(QByteArray& out, const Where& where) {
+  void elementInto(QByteArray& out, const Where& where) {
+    if (kind_ == Kind::Empty) return;
+    const qsizetype found = find('<');
+    const qsizetype length = found - pos_;
+    if (found >= 0 && length <= kMaxCellBytes && have(length + 2) && data_.constData()[pos_ + length + 1] == '/') {
+      decodeInto(QByteArrayView(data_.constData() + pos_, length), out);
+      pos_ += length;
+      readTag();
+      return;
+    }
+    elementBytes(out, where);
+  }
+
+  // The common case of an element just started that holds one child and
+  // nothing else, the child holding only text: `open` (as "<v") begins the
+  // child's start tag and `close` (as "</v></c>") ends both. Adds the text
+  // to `out` and moves past the element; false, with nothing read, for
+  // anything else, which the general reading then takes.
+  bool plainChild(QByteArrayView open, QByteArrayView close, QByteArray& out) {
+    if (kind_ != Kind::Start) return false;
+    const qsizetype n = open.size();
+    if (!have(n + 1)) return false;
+    const char* b = data_.constData() + pos_;
+    const qsizetype avail = data_.size() - pos_;
+    if (std::memcmp(b, open.data(), static_cast<size_t>(n)) != 0 || (b[n] != '>' && b[n] != ' ')) return false;
+    const auto* gt = static_cast<const char*>(std::memchr(b + n, '>', static_cast<size_t>(avail - n)));
+    if (!gt || gt[-1] == '/' || std::count(b + n, gt, '"') % 2 != 0 || std::find(b + n, gt, '\'') != gt) return false;
+    const qsizetype textStart = gt - b + 1;
+    const auto* lt = static_cast<const char*>(std::memchr(b + textStart, '<', static_cast<size_t>(avail - textStart)));
+    if (!lt) return false;
+    const qsizetype textEnd = lt - b;
+    if (textEnd - textStart > kMaxCellBytes || !have(textEnd + close.size())) return false;
+    b = data_.constData() + pos_;  // reading on may have moved it
+    if (std::memcmp(b + textEnd, close.data(), static_cast<size_t>(close.size())) != 0) return false;
+    decodeInto(QByteArrayView(b + textStart, textEnd - textStart), out);
+    pos_ += textEnd + close.size();
+    kind_ = Kind::End;
+    return true;
+  }
+
+  // A cell's reference (r), type (t) and style number (s, -1 when it has
+  // none) in one look at its tag; the views hold no data for attributes it
+  // does not have, and last until the next read.
+  void cellAttributes(QByteArrayView& ref, QByteArrayView& type, int& style) const {
+    ref = type = QByteArrayView();
+    QByteArrayView styleText;
+    const QByteArrayView tag_ = tagView();
+    qsizetype i = attrsBegin_;
+    while (i < attrsEnd_) {
+      while (i < attrsEnd_ && isBlank(tag_[i])) ++i;
+      const qsizetype nameStart = i;
+      while (i < attrsEnd_ && tag_[i] != '=' && !isBlank(tag_[i])) ++i;
+      const QByteArrayView name = tag_.sliced(nameStart, i - nameStart);
+      while (i < attrsEnd_ && (isBlank(tag_[i]) || tag_[i] == '=')) ++i;
+      if (i >= attrsEnd_) break;
+      const char quote = tag_[i];
+      if (quote != '"' && quote != '\'') break;
+      const qsizetype valueStart = ++i;
+      while (i < attrsEnd_ && tag_[i] != quote) ++i;
+      const QByteArrayView value = tag_.sliced(valueStart, std::min(i, attrsEnd_) - valueStart);
+      ++i;
+      const QByteArrayView given = value.isNull() ? QByteArrayView("", 0) : value;
+      if (name.size() != 1) continue;  // no other attribute matters here
+      if (name[0] == 'r') ref = given;
+      else if (name[0] == 't') type = given;
+      else if (name[0] == 's') styleText = given;
+    }
+    style = -1;
+    if (styleText.data() == nullptr) return;
+    int n = 0;
+    for (const char c : styleText) {
+      if (c < '0' || c > '9' || n > 1000000) {
+        n = 0;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    style = n;
+  }
+
+  // The text of a shared or inline text (an si or is element just read):
+  // its runs, the t elements, one after the other, outside phonetic
+  // readings. What lies between the elements (the indentation some
+  // programs write) is not part of it.
+  template <class Where>
+  QString runText(const Where& where) {
+    QByteArray bytes;
+    elementBytes(bytes, where, true);
+    QString text = QString::fromUtf8(bytes);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+  }
+
+  // elementText() as UTF-8, added to `out`; with `runsOnly`, runText().
+  template <class Where>
+  void elementBytes(QByteArray& out, const Where& where, bool runsOnly = false) {
     if (kind_ == Kind::Empty) return;
     const qsizetype start = out.size();
-    int depth = 1, phonetic = 0;
+    int depth = 1, phonetic = 0, runs = 0;
     while (depth > 0) {
       const qsizetype open = find('<');
       if (open < 0) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside an element).");
-      if (phonetic == 0 && open > pos_) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
+      const bool keep = phonetic == 0 && (!runsOnly || runs > 0);
+      if (keep && open > pos_) decodeInto(QByteArrayView(data_.constData() + pos_, open - pos_), out);
       pos_ = open;
       if (have(2) && data_.constData()[pos_ + 1] == '!' && startsWith("<![CDATA[")) {
         const qsizetype end = findText("]]>", pos_ + 9);
-        if (phonetic == 0) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
+        if (keep) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
         pos_ = end + 3;
       } else if (readTag()) {
         if (kind_ == Kind::Start) {
           ++depth;
           if (phonetic > 0 || name_view() == QByteArrayView("rPh")) ++phonetic;
+          else if (name_view() == QByteArrayView("t")) ++runs;
         } else if (kind_ == Kind::End) {
           --depth;
           if (phonetic > 0) --phonetic;
+          else if (runs > 0 && name_view() == QByteArrayView("t")) --runs;
         }
       }
       if (out.size() - start > kMaxCellBytes)
@@ -345,6 +431,16 @@ class XmlPart {
   const QString& name() const { return name_; }
 
  private:
+  // Whether the tag just read has the name given (without a prefix).
+  bool isNamed(const char* name) const {
+    const char* tag = data_.constData() + tagStart_ + nameBegin_;
+    const qsizetype length = nameEnd_ - nameBegin_;
+    qsizetype i = 0;
+    for (; i < length && name[i] != '\0'; ++i)
+      if (tag[i] != name[i]) return false;
+    return i == length && name[i] == '\0';
+  }
+
   // The tag just read lies in data_ until the next read.
   QByteArrayView tagView() const { return QByteArrayView(data_.constData() + tagStart_, tagLength_); }
   QByteArrayView name_view() const { return tagView().sliced(nameBegin_, nameEnd_ - nameBegin_); }
@@ -422,12 +518,27 @@ class XmlPart {
       fail("The workbook is damaged: " + name_ +
            " cannot be read (it declares a document type, which a workbook never does).");
     }
-    // The tag ends at the first > outside quotes.
+    // The tag ends at the first > outside quotes. Most tags hold no > in
+    // their attributes: the first > in the buffer ends them when no quote
+    // before it is left open.
     qsizetype i = pos_ + 1;
     char quote = 0;
     const char* bytes = data_.constData();
     qsizetype end = data_.size();
-    for (;; ++i) {
+    if (const void* gt = std::memchr(bytes + i, '>', static_cast<size_t>(end - i))) {
+      const char* stop = static_cast<const char*>(gt);
+      int quotes = 0;
+      bool apostrophes = false;
+      for (const char* p = bytes + i; p < stop; ++p) {
+        quotes += *p == '"';
+        apostrophes |= *p == '\'';
+      }
+      if (quotes % 2 == 0 && !apostrophes) {
+        i = stop - bytes;
+        end = -1;  // found
+      }
+    }
+    for (; end >= 0; ++i) {
       if (i >= end) {
         const qsizetype offset = i - pos_;
         if (!have(offset + 1)) fail("The workbook is damaged: " + name_ + " cannot be read (it ends inside a tag).");
@@ -565,7 +676,8 @@ class SharedStrings {
   // Adds the text of the <si> element `xml` has just read.
   void read(XmlPart& xml) {
     text_.resize(0);  // keeps its room for the next text
-    xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); });
+    if (!xml.plainChild("<t", "</t></si>", text_))
+      xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text_.size()) {
       blocks_.emplace_back();
       blocks_.back().reserve(std::max<qsizetype>(kBlockBytes, text_.size()));
@@ -584,6 +696,10 @@ class SharedStrings {
   bool isEmpty(qsizetype i) const {
     const auto [block, begin, end] = bounds(i);
     return begin == end;
+  }
+  void appendTo(qsizetype i, QByteArray& out) const {
+    const auto [block, begin, end] = bounds(i);
+    out.append(blocks_[block].constData() + begin, end - begin);
   }
 
  private:
@@ -620,9 +736,29 @@ class XlsxWorkbook;
 // One row of a sheet as the part lists it: its number and its cells that
 // hold a value.
 struct SheetRow {
+  struct Cell {
+    int col;
+    qsizetype begin, end;  // its text in `texts`
+  };
   int number = 0;
-  std::vector<std::pair<int, QString>> cells;
+  std::vector<Cell> cells;
+  QByteArray texts;  // UTF-8
 };
+
+// What a cell's t attribute says it holds.
+enum class CellType { Number, Shared, Inline, Text, Error, Boolean, IsoDate };
+
+CellType cellType(QByteArrayView t) {
+  if (t.size() == 1) return t[0] == 's' ? CellType::Shared : t[0] == 'e' ? CellType::Error : t[0] == 'b' ? CellType::Boolean
+                                : t[0] == 'd' ? CellType::IsoDate : CellType::Number;
+  if (t.isEmpty()) return CellType::Number;
+  if (t == "inlineStr") return CellType::Inline;
+  if (t == "str") return CellType::Text;
+  if (t == "e") return CellType::Error;
+  if (t == "b") return CellType::Boolean;
+  if (t == "d") return CellType::IsoDate;
+  return CellType::Number;
+}
 
 // The used range of a sheet as records, read straight from the part and
 // handed out row by row, blank rows in between included. The columns come
@@ -635,11 +771,14 @@ class XlsxSheetRecords : public SourceRecords {
                    bool firstRowNames, int maxColumns, bool exactRange);
   QStringList fieldNames() const override { return names_; }
   bool next(QStringList& values) override;
+  bool nextUtf8(std::vector<QByteArrayView>& values) override;
+  QString notice() const override;
 
  private:
   bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
   bool readDataRow();
-  QStringList valuesOf(const SheetRow& row) const;
+  // The row next() hands out; null when it is a blank row.
+  const SheetRow* nextRow();
   void toSheetData(XmlPart& xml, int* statedFirst, int* statedLast);
 
   const XlsxWorkbook& book_;
@@ -654,6 +793,9 @@ class XlsxSheetRecords : public SourceRecords {
   int nextRow_ = 0;  // the row next() hands out next; 0 before the first
   SheetRow pending_;
   bool havePending_ = false;
+  qint64 resultless_ = 0;  // formula cells without a result
+  QString firstResultless_;
+  QByteArray value_, inline_;  // of the cell being read
 };
 
 class XlsxWorkbook : public Workbook {
@@ -678,39 +820,53 @@ class XlsxWorkbook : public Workbook {
                                               exactRange);
   }
 
-  QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
-    if (type == u"s") {
-      bool ok = false;
-      const int i = value.toInt(&ok);
-      if (!ok || i < 0 || i >= strings_.size())
-        fail("The workbook is damaged: a cell refers to the shared text " + value.left(24) +
-             ", which the workbook does not have.");
-      return strings_.at(i);
+  // Adds the cell's text as the sheet shows it, as UTF-8, to `out`.
+  void cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, QByteArray& out) const {
+    switch (type) {
+      case CellType::Shared: {
+        bool ok = false;
+        const qsizetype i = value.trimmed().toLongLong(&ok);
+        if (!ok || i < 0 || i >= strings_.size())
+          fail("The workbook is damaged: a cell refers to the shared text " +
+               QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 24))) +
+               ", which the workbook does not have.");
+        strings_.appendTo(i, out);
+        return;
+      }
+      case CellType::Inline: out += inlineText; return;
+      case CellType::Text:
+      case CellType::Error: out += value; return;
+      case CellType::Boolean:
+        if (!value.isEmpty()) out += value.trimmed() == "1" ? "True" : "False";
+        return;
+      case CellType::IsoDate: out += value; return;  // already an ISO date
+      case CellType::Number: break;
     }
-    if (type == u"inlineStr") return inlineText;
-    if (type == u"str" || type == u"e") return value;
-    if (type == u"b") return value.isNull() ? QString() : (value.trimmed() == u"1" ? "True" : "False");
-    if (value.isNull()) return {};
-    if (type == u"d") return value;  // already an ISO date
+    if (value.isEmpty()) return;
     const bool date = style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style];
-    if (!date && isPlainNumber(value)) return value;
-    const double number = leadingNumber(value);
-    if (date) return serialDateText(number);
-    return formatNumber(number);
+    if (!date && isPlainNumber(value)) {
+      out += value;
+      return;
+    }
+    const double number = leadingNumber(QString::fromUtf8(value));
+    out += (date ? serialDateText(number, from1904_) : formatNumber(number)).toUtf8();
   }
 
   // Whether cellText() would give an empty text, without building it.
-  bool cellIsEmpty(const QString& type, const QString& value, const QString& inlineText) const {
-    if (type == u"s") {
+  bool cellIsEmpty(CellType type, QByteArrayView value, QByteArrayView inlineText) const {
+    if (type == CellType::Shared) {
       bool ok = false;
-      const int i = value.toInt(&ok);
+      const qsizetype i = value.trimmed().toLongLong(&ok);
       if (!ok || i < 0 || i >= strings_.size()) return false;  // cellText() says what is wrong
       return strings_.isEmpty(i);
     }
-    if (type == u"inlineStr") return inlineText.isEmpty();
-    if (type == u"str" || type == u"e") return value.isEmpty();
-    return value.isNull();
+    if (type == CellType::Inline) return inlineText.isEmpty();
+    return value.isEmpty();
   }
+
+  // Whether the workbook asks for its formulas to be worked out again when
+  // it opens, as programs that write workbooks without calculating them do.
+  bool recalculatesOnOpen() const { return recalculates_; }
 
  private:
   void readSheetList() {
@@ -731,9 +887,13 @@ class XlsxWorkbook : public Workbook {
       if (hasRels) checkXml(xml, "xl/_rels/workbook.xml.rels");
     }
     QXmlStreamReader xml(book);
+    auto isOn = [](QStringView value) { return value == u"1" || value == u"true"; };
     while (!xml.atEnd()) {
       readNextToken(xml);
-      if (!xml.isStartElement() || xml.name() != u"sheet") continue;
+      if (!xml.isStartElement()) continue;
+      if (xml.name() == u"workbookPr") from1904_ = isOn(xml.attributes().value("date1904"));
+      if (xml.name() == u"calcPr") recalculates_ = isOn(xml.attributes().value("fullCalcOnLoad"));
+      if (xml.name() != u"sheet") continue;
       const auto a = xml.attributes();
       QString target;
       for (const QXmlStreamAttribute& attr : a)
@@ -785,6 +945,8 @@ class XlsxWorkbook : public Workbook {
   QStringList parts_;
   SharedStrings strings_;
   std::vector<bool> dateStyles_;
+  bool from1904_ = false;
+  bool recalculates_ = false;
 };
 
 XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
@@ -803,9 +965,9 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
     toSheetData(scan, nullptr, nullptr);
     SheetRow row;
     while (readRow(scan, row, false))
-      for (const auto& [col, text] : row.cells) {
-        if (firstCol_ == 0 || col < firstCol_) firstCol_ = col;
-        lastCol_ = std::max(lastCol_, col);
+      for (const SheetRow::Cell& cell : row.cells) {
+        if (firstCol_ == 0 || cell.col < firstCol_) firstCol_ = cell.col;
+        lastCol_ = std::max(lastCol_, cell.col);
       }
     xml_ = std::make_unique<XmlPart>(zip_, part_);
     toSheetData(*xml_, nullptr, nullptr);
@@ -860,40 +1022,66 @@ bool XlsxSheetRecords::readDataRow() {
            " out of order.");
     previousRow_ = pending_.number;
     if (pending_.cells.empty()) continue;
-    for (const auto& [col, text] : pending_.cells) {
-      if (stated_ && (col < firstCol_ || col > lastCol_)) throw Workbook::SizeMisstated();
-      if (seenFirstCol_ == 0 || col < seenFirstCol_) seenFirstCol_ = col;
-      seenLastCol_ = std::max(seenLastCol_, col);
+    for (const SheetRow::Cell& cell : pending_.cells) {
+      if (stated_ && (cell.col < firstCol_ || cell.col > lastCol_)) throw Workbook::SizeMisstated();
+      if (seenFirstCol_ == 0 || cell.col < seenFirstCol_) seenFirstCol_ = cell.col;
+      seenLastCol_ = std::max(seenLastCol_, cell.col);
     }
     return true;
   }
 }
 
-bool XlsxSheetRecords::next(QStringList& values) {
-  if (nextRow_ == 0) return false;
+const SheetRow* XlsxSheetRecords::nextRow() {
+  if (nextRow_ == 0) return nullptr;
   if (!havePending_) {
-    if (!readDataRow()) return false;
+    if (!readDataRow()) {
+      nextRow_ = 0;
+      return nullptr;
+    }
     havePending_ = true;
   }
-  if (nextRow_ < pending_.number) {
-    values = valuesOf(SheetRow{});
-  } else {
-    values = valuesOf(pending_);
+  static const SheetRow blank;
+  const SheetRow* row = &blank;
+  if (nextRow_ >= pending_.number) {
+    row = &pending_;
     havePending_ = false;
   }
   ++nextRow_;
+  return row;
+}
+
+bool XlsxSheetRecords::next(QStringList& values) {
+  const SheetRow* row = nextRow();
+  if (!row) return false;
+  values.clear();
+  values.reserve(width_);
+  for (int i = 0; i < width_; ++i) values << QString();
+  for (const SheetRow::Cell& cell : row->cells) {
+    const int i = cell.col - firstCol_;
+    if (i >= 0 && i < width_)
+      values[i] = QString::fromUtf8(row->texts.constData() + cell.begin, cell.end - cell.begin);
+  }
   return true;
 }
 
-QStringList XlsxSheetRecords::valuesOf(const SheetRow& row) const {
-  QStringList values;
-  values.reserve(width_);
-  for (int i = 0; i < width_; ++i) values << QString();
-  for (const auto& [col, text] : row.cells) {
-    const int i = col - firstCol_;
-    if (i >= 0 && i < width_) values[i] = text;
+bool XlsxSheetRecords::nextUtf8(std::vector<QByteArrayView>& values) {
+  const SheetRow* row = nextRow();
+  if (!row) return false;
+  values.assign(static_cast<size_t>(width_), QByteArrayView());
+  for (const SheetRow::Cell& cell : row->cells) {
+    const int i = cell.col - firstCol_;
+    if (i >= 0 && i < width_)
+      values[static_cast<size_t>(i)] = QByteArrayView(row->texts.constData() + cell.begin, cell.end - cell.begin);
   }
-  return values;
+  return true;
+}
+
+QString XlsxSheetRecords::notice() const {
+  if (resultless_ == 0) return {};
+  return QString("%1 no result stored in the workbook; %2 imported empty. The first is %3.")
+      .arg(resultless_ == 1 ? QString("1 formula cell has") : QString::number(resultless_) + " formula cells have")
+      .arg(resultless_ == 1 ? "it was" : "they were")
+      .arg(firstResultless_);
 }
 
 // Reads up to the end of the next row element. Only cells with a value are
@@ -909,13 +1097,16 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
   row.number = r > 0 ? r : row.number + 1;
   if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
   row.cells.clear();
+  row.texts.resize(0);
   if (xml.kind() == XmlPart::Kind::Empty) return true;
   int col = 0;
   while (xml.next()) {
     if (xml.is(XmlPart::Kind::End, "row")) return true;
     if (!xml.isStart("c")) continue;
     int c = 0, cellRow = 0;
-    const QByteArrayView rawRef = xml.rawAttribute("r");
+    QByteArrayView rawRef, rawType;
+    int style = -1;
+    xml.cellAttributes(rawRef, rawType, style);
     const QString ref = parseCellRefBytes(rawRef, c, cellRow) ? QString() : xml.attribute("r");
     if (!ref.isNull()) parseCellRef(ref, c, cellRow);
     col = c > 0 ? c : col + 1;
@@ -923,27 +1114,45 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
       fail("The workbook is damaged: the cell " + QString::fromLatin1(rawRef.first(std::min<qsizetype>(rawRef.size(), 24))) + " of the sheet '" + sheet_ + "' is listed in row " +
            QString::number(row.number) + ".");
     if (col > kMaxSheetCols) beyondSheet(c > 0 ? ref : QString("in row %1, column %2").arg(row.number).arg(col));
-    const QByteArrayView rawType = xml.rawAttribute("t");
-    const QString type = rawType.isEmpty() ? QString() : rawType == "s" ? kSharedType : xml.attribute("t");
-    const int style = xml.styleIndex();
+    const CellType type = cellType(rawType);
     const int at = col;
     auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
-    QString value, inlineText;
+    value_.resize(0);
+    inline_.resize(0);
+    bool formula = false, stored = false;
     // The cell's children up to its end tag.
-    if (xml.kind() == XmlPart::Kind::Start) {
+    if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
+      stored = true;
+    } else if (xml.kind() == XmlPart::Kind::Start) {
       while (xml.next()) {
         if (xml.is(XmlPart::Kind::End, "c")) break;
         if (xml.kind() == XmlPart::Kind::End) continue;
-        if (xml.isStart("v")) value = xml.elementText(where);
-        else if (xml.isStart("is")) inlineText += xml.elementText(where);
+        if (xml.isStart("v")) {
+          value_.resize(0);
+          xml.elementInto(value_, where);
+          stored = true;
+        } else if (xml.isStart("is")) {
+          xml.elementBytes(inline_, where, true);
+        } else if (xml.isStart("f")) {
+          formula = true;
+        }
       }
     }
-    if (type == u"inlineStr" && inlineText.isNull()) inlineText = QStringLiteral("");
+    // A formula whose result the workbook does not hold comes in empty,
+    // never as the 0 that stands in for it; the import says where. A
+    // workbook that has its formulas worked out again when it opens stores
+    // 0 for each result its writer did not work out.
+    if (formula && (!stored || (value_.isEmpty() && type != CellType::Text) ||
+                    (type == CellType::Number && value_ == "0" && book_.recalculatesOnOpen()))) {
+      if (wantValues && resultless_++ == 0) firstResultless_ = sheet_ + "!" + columnLetters(col) + QString::number(row.number);
+      continue;
+    }
     if (wantValues) {
-      QString text = book_.cellText(type, style, value, inlineText);
-      if (!text.isEmpty()) row.cells.emplace_back(col, std::move(text));
-    } else if (!book_.cellIsEmpty(type, value, inlineText)) {
-      row.cells.emplace_back(col, QString());
+      const qsizetype begin = row.texts.size();
+      book_.cellText(type, style, value_, inline_, row.texts);
+      if (row.texts.size() > begin) row.cells.push_back({col, begin, row.texts.size()});
+    } else if (!book_.cellIsEmpty(type, value_, inline_)) {
+      row.cells.push_back({col, 0, 0});
     }
   }
   fail("The workbook is damaged: " + part_ + " cannot be read (it ends inside a row).");

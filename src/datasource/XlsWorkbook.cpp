@@ -31,8 +31,6 @@ using namespace biff;
 constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
 // Column IV, the last the format has.
 constexpr int kLastColumn = 255;
-// The last serial day a date can have (9999-12-31).
-constexpr double kLastSerialDay = 2958466;
 
 QString positionalName(int index) { return "F" + QString::number(index + 1); }
 
@@ -155,11 +153,8 @@ class XlsBook {
 
   // A number as the cell shows it: a date or time when its format is one.
   QString numberText(double value, int style) const {
-    if (style >= 0 && style < static_cast<int>(dateStyles.size()) && dateStyles[static_cast<size_t>(style)]) {
-      // A time of day alone reads the same in both date systems.
-      const double serial = from1904 && value >= 1 ? value + 1462 : value;
-      if (serial >= 0 && serial < kLastSerialDay) return serialDateText(serial);
-    }
+    if (style >= 0 && style < static_cast<int>(dateStyles.size()) && dateStyles[static_cast<size_t>(style)])
+      return serialDateText(value, from1904);
     return formatNumber(value);
   }
 

@@ -102,6 +102,22 @@ QVariant columnValue(sqlite3_stmt* stmt, int col) {
   }
 }
 
+// Holds a connection shared by threads for the length of a call and the
+// reading of its outcome; nothing for a connection of one thread.
+class ConnectionLock {
+ public:
+  explicit ConnectionLock(sqlite3* db) : mutex_(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(mutex_); }
+  ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+  ConnectionLock(const ConnectionLock&) = delete;
+  ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+ private:
+  sqlite3_mutex* mutex_;
+};
+
+// How long a connection waits for another connection's lock on the file.
+constexpr int kBusyTimeoutMs = 5000;
+
 long errorNumber(int rc, const QString& message) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
@@ -130,9 +146,9 @@ long errorNumber(int rc, const QString& message) {
 
 Database::~Database() { close(); }
 
-void Database::open(const QString& path, Mode mode) {
+void Database::open(const QString& path, Mode mode, Role role) {
   close();
-  int flags = SQLITE_OPEN_FULLMUTEX;
+  int flags = role == Role::Worker ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
   switch (mode) {
     case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
@@ -149,7 +165,7 @@ void Database::open(const QString& path, Mode mode) {
   }
   db_ = db;
   path_ = path;
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
   // A misspelt "column" must fail, not be read as a text literal.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -157,7 +173,7 @@ void Database::open(const QString& path, Mode mode) {
   // Reading the schema tells a database from any other file.
   try {
     query("SELECT count(*) FROM sqlite_master");
-    if (mode != Mode::ReadOnly) execute("PRAGMA journal_mode=DELETE");
+    if (mode != Mode::ReadOnly && role == Role::Main) execute("PRAGMA journal_mode=DELETE");
   } catch (const AppError& e) {
     close();
     if (e.number() == QString::number(errnum::kUnrecognizedDatabase))
@@ -184,6 +200,7 @@ void Database::check(int rc, const QString& sql) const {
 
 int Database::execute(const QString& sql, const QVariantList& params) {
   if (!db_) throw AppError(3420, "Object invalid or no longer set.");
+  const ConnectionLock lock(db_);
   const QByteArray text = sql.toUtf8();
   const char* tail = text.constData();
   const char* const end = text.constData() + text.size();
@@ -213,17 +230,23 @@ int Database::execute(const QString& sql, const QVariantList& params) {
 
 Recordset Database::query(const QString& sql, const QVariantList& params) {
   if (!db_) throw AppError(3420, "Object invalid or no longer set.");
+  const ConnectionLock lock(db_);
   int rc = 0;
   const char* tail = nullptr;
   Statement stmt(db_, sql.toUtf8(), &tail, &rc);
   check(rc, sql);
   if (!stmt.get()) return {};
   for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
+  // The columns are read after the first step: when another connection has
+  // changed the tables since this one last looked, that step prepares the
+  // statement again, and a "*" then stands for the columns as they are now.
+  rc = sqlite3_step(stmt.get());
+  check(rc, sql);
   QStringList columns;
   const int count = sqlite3_column_count(stmt.get());
   for (int c = 0; c < count; ++c) columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
   std::vector<QVariantList> rows;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) {
     QVariantList row;
     row.reserve(count);
     for (int c = 0; c < count; ++c) row << columnValue(stmt.get(), c);
@@ -294,14 +317,21 @@ int Database::columnLimit() const { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT
 PreparedStatement::PreparedStatement(Database& db, const QString& sql) : db_(db) {
   if (!db_.db_) throw AppError(3420, "Object invalid or no longer set.");
   const QByteArray text = sql.toUtf8();
+  const ConnectionLock lock(db_.db_);
   db_.check(sqlite3_prepare_v2(db_.db_, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr), sql);
 }
 
 PreparedStatement::~PreparedStatement() { sqlite3_finalize(stmt_); }
 
-void PreparedStatement::bindNull(int index) { db_.check(sqlite3_bind_null(stmt_, index)); }
+void PreparedStatement::bindNull(int index) {
+  const ConnectionLock lock(db_.db_);
+  db_.check(sqlite3_bind_null(stmt_, index));
+}
 
-void PreparedStatement::bindInt(int index, qint64 value) { db_.check(sqlite3_bind_int64(stmt_, index, value)); }
+void PreparedStatement::bindInt(int index, qint64 value) {
+  const ConnectionLock lock(db_.db_);
+  db_.check(sqlite3_bind_int64(stmt_, index, value));
+}
 
 void PreparedStatement::bindText(int index, QStringView text) {
   // Each value's bytes stay here until the next value of its position, so
@@ -309,14 +339,28 @@ void PreparedStatement::bindText(int index, QStringView text) {
   if (static_cast<size_t>(index) >= texts_.size()) texts_.resize(static_cast<size_t>(index) + 1);
   QByteArray& bytes = texts_[static_cast<size_t>(index)];
   bytes = text.toUtf8();
+  const ConnectionLock lock(db_.db_);
   db_.check(sqlite3_bind_text(stmt_, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC));
 }
 
+void PreparedStatement::bindUtf8(int index, QByteArrayView text) {
+  // A null pointer would bind a null value, not an empty text.
+  const char* bytes = text.data() ? text.data() : "";
+  const ConnectionLock lock(db_.db_);
+  db_.check(sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
 void PreparedStatement::run() {
+  const ConnectionLock lock(db_.db_);
   int rc = SQLITE_ROW;
   while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
+  if (rc != SQLITE_DONE) {
+    // The message of the step that failed, before anything else runs.
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_.db_));
+    sqlite3_reset(stmt_);
+    throw AppError(errorNumber(rc, message), message);
+  }
   sqlite3_reset(stmt_);
-  db_.check(rc);
 }
 
 // ---- Transaction -----------------------------------------------------------

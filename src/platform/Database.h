@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,10 +52,17 @@ class Recordset {
 // One SQLite connection. Every value goes in as a bound parameter ('?' in
 // the statement, in order); identifiers that do not come from our own
 // constants go through quoteIdentifier. Failures throw AppError with a
-// database error number and the engine's message.
+// database error number and the engine's message for the call that failed:
+// each call here holds the connection until it has read that message, so
+// that another thread's call cannot replace it.
 class Database {
  public:
   enum class Mode { ReadWrite, ReadOnly, Create };
+  // The file's main connection, which any thread may use; or a worker's,
+  // opened beside it for one thread alone: it takes the file as the main
+  // connection keeps it (its journal untouched) and skips the engine's
+  // locking between threads.
+  enum class Role { Main, Worker };
 
   Database() = default;
   ~Database();
@@ -63,7 +71,9 @@ class Database {
 
   // Opens the file; Create makes it when missing. Throws AppError 3343 when
   // the file is not a database, 3024 when it cannot be found or opened.
-  void open(const QString& path, Mode mode = Mode::ReadWrite);
+  // Every connection waits a while for another connection's lock on the
+  // file before it fails.
+  void open(const QString& path, Mode mode = Mode::ReadWrite, Role role = Role::Main);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   const QString& path() const { return path_; }
@@ -125,6 +135,9 @@ class PreparedStatement {
   void bindNull(int index);
   void bindInt(int index, qint64 value);
   void bindText(int index, QStringView text);
+  // UTF-8 text bound where it lies: the bytes must stay as they are until
+  // the next run().
+  void bindUtf8(int index, QByteArrayView text);
   // Runs the statement with the values bound, then readies it for the next.
   void run();
 

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "datasource/DataImport.h"
 #include "output/PrintOptionsDialog.h"
 #include "output/PrintedPages.h"
+#include "output/SaveAsImage.h"
 #include "output/PrinterMetricsFake.h"
 #include "support/ProjectCopy.h"
 
@@ -35,8 +37,9 @@ class EnabledChanges : public QObject {
 };
 
 // A project file with a label whose barcode shows the "Code" column and
-// `rows` imported rows, on a 12 x 3 sheet.
-QString writeProjectFile(const QTemporaryDir& dir, int rows) {
+// `rows` imported rows, on a 12 x 3 sheet; with `autoRefresh` the rows are
+// imported again before each preview.
+QString writeProjectFile(const QTemporaryDir& dir, int rows, bool autoRefresh = false) {
   const QString source = dir.filePath("rows.csv");
   QFile file(source);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -63,7 +66,7 @@ QString writeProjectFile(const QTemporaryDir& dir, int rows) {
   connection.DataSource = source;
   connection.Delimiter = ",";
   connection.FirstRowFieldNames = true;
-  connection.AutoRefresh = 0;
+  connection.AutoRefresh = autoRefresh ? 1 : 0;
   writeConnection(db, connection);
   QString message;
   EXPECT_EQ(importRows(&db, ImportProgress::Hidden, message, true, false), ImportResult::Imported)
@@ -125,6 +128,44 @@ TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
   // And so do the menus.
   program.clickMenu("Edit", "Units in Inch", "Units");
   EXPECT_EQ(frame.viewSettings().unitName(), "in");
+}
+
+// The program's print and Save as Image, one after the other again and
+// again, each importing the rows beside the window: never an error.
+TEST(PrintFromWindow, PrintThenSaveAsImageFiftyTimes) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  const QString project = writeProjectFile(dir, 6, true);
+  test::FakePrinters printers;
+  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+  printers.defaultName = "PDF";
+  program.onDialog = [](QDialog& d) {
+    if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+    if (auto* resolution = dynamic_cast<ResolutionDialog*>(&d)) QTest::mouseClick(resolution->okButton(), Qt::LeftButton);
+  };
+  MainWindow& frame = program.start(project);
+  const QString pdf = dir.filePath("run.pdf");
+  frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
+  for (int run = 1; run <= 50; ++run) {
+    SCOPED_TRACE(run);
+    QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+    ASSERT_TRUE(frame.previewMode().active());
+    QFile::remove(pdf);
+    QTest::mouseClick(frame.printButton(), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+    ASSERT_FALSE(frame.previewMode().active());
+    const QString images = dir.filePath(QString("run%1").arg(run));
+    ASSERT_TRUE(QDir().mkpath(images));
+    program.recorder.fileNames.push_back(images + "/label.png");
+    QTest::mouseClick(frame.saveAsImageButton(), Qt::LeftButton);
+    ASSERT_EQ(QDir(images).entryList({"label*.PNG"}, QDir::Files).size(), 6);
+    ASSERT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  }
+  EXPECT_EQ(program.project().database()->scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 6);
+  EXPECT_TRUE(frame.isEnabled());
+  frame.setPrintJobFactory(nullptr);
 }
 
 }  // namespace

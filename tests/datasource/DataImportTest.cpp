@@ -104,6 +104,36 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
+TEST_F(TextImportTest, LargeFilesReadTheSameInEveryEncoding) {
+  // Enough records that fields, quotes, line breaks, the two-character
+  // delimiter and characters of several bytes fall on every kind of place
+  // where the file is read in pieces.
+  QString text = "a;;b;;c;;d\r\n";
+  QStringList expected;
+  for (int i = 0; i < 40000; ++i) {
+    const QString n = QString::number(i);
+    text += "r" + n + ";;\"q" + n + "\"\"x\r\ny;;\";;\u00e9\u20ac" + n + ";;" + (i % 3 == 0 ? "" : "\"\"") + "\r\n";
+    expected << "r" + n + "|q" + n + "\"x\r\ny;;|\u00e9\u20ac" + n + "|";
+  }
+  const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } files[] = {{"UTF-8", text.toUtf8()}, {"Windows-1252", text.toLatin1().replace('?', "\x80")},
+               {"UTF-16", utf16}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    ASSERT_GT(f.bytes.size(), 1 << 20);
+    const QString path = file("large.csv");
+    test::WriteBytes(path, f.bytes);
+    connect(textSource(path, ";;", true));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), expected);
+  }
+}
+
 TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
   QStringList status;
   statusLine = [&status](const QString& text) { status << text; };
@@ -119,6 +149,11 @@ TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
       {"a,b\n\"x\ny\",2,3\n", "1 line has more fields than the first line; the extra fields were left out. The first "
                                "is line 2."},
       {"a,b\n1,2\n", "Done"},
+      // Bytes that are not UTF-8 are read as Windows-1252, and the status
+      // line says so.
+      {"a,b\nd\xE9j\xE0,2\n", "The file is not UTF-8 and was read as Windows-1252."},
+      {"a,b\n\x93x\x94,2,3\n", "1 line has more fields than the first line; the extra fields were left out. The first "
+                                "is line 2. The file is not UTF-8 and was read as Windows-1252."},
   };
   for (const Case& c : cases) {
     test::WriteBytes(path, c.content);
@@ -196,6 +231,13 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
   QByteArray wide, wider;
   for (int i = 1; i <= 2000; ++i) wide += (i > 1 ? "," : "") + QByteArray::number(i);
   for (int i = 1; i <= 40000; ++i) wider += (i > 1 ? ",c" : "c") + QByteArray::number(i);
+  auto notRecognised = [&path](int line, const char* code) {
+    return QString("The text file %1 is in an encoding that is not recognised: line %2 holds the control character "
+                   "U+%3. Save it as UTF-8 and import it again.")
+        .arg(path)
+        .arg(line)
+        .arg(code);
+  };
   const QString tooWide = "The data source has 2000 columns, but a project can take at most 1997 columns. Leave out "
                           "the columns that the labels do not need and try again.";
   const Case cases[] = {
@@ -211,6 +253,12 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
        "The text file cannot be imported: line 2 is longer than 8388608 characters, more than one row can hold.",
        "(3) - The text file cannot be imported: line 2 is longer than 8388608 characters, more than one row can "
        "hold."},
+      // Text that decodes to C1 control characters was written in another
+      // encoding: Mac Roman's Å read as Windows-1252, a UTF-8 text that
+      // holds U+0085, in a field over several lines.
+      {"Mac Roman", "a\nM\x81nchen\n", false, notRecognised(2, "0081"), "(3) - " + notRecognised(2, "0081")},
+      {"C1 in UTF-8", "a\n1\n\"x\ny\r\nz\xC2\x85\"\n", false, notRecognised(5, "0085"),
+       "(3) - " + notRecognised(5, "0085")},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},

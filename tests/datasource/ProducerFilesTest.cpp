@@ -108,6 +108,8 @@ TEST_F(ProducerFilesTest, WorkbooksImportWhatTheirProducerShows) {
   compare(book("libreoffice-values.xls"), "libreoffice-values.xls.csv", libreOfficeCodes);
   compare(book("libreoffice.xlsx"), "libreoffice.xlsx.csv", libreOfficeCodes);
   compare(book("gnumeric.xls"), "gnumeric.xls.csv");
+  // Gnumeric indents its .xlsx parts: the texts are their runs alone.
+  compare(book("gnumeric.xlsx"), "gnumeric.xlsx.csv");
   // Shared texts that run over several records of the file.
   compare(book("gnumeric-texts.xls"), "gnumeric-texts.xls.csv");
   compare(book("libreoffice-texts.xls"), "libreoffice-texts.xls.csv");
@@ -136,6 +138,27 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   EXPECT_EQ(message, "The workbook cannot be imported: the cell refs-source!C2 holds a formula whose text the "
                      "workbook does not store. Save the workbook as .xlsx and choose that file.");
   EXPECT_EQ(rows().size(), 3);
+}
+
+// Python writers store formulas without working them out: an empty result
+// (openpyxl), or 0 in a workbook marked to work its formulas out when it
+// opens (xlsxwriter). Those cells come in empty, never as 0, and the
+// connection dialog's status line names the first of them.
+TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
+  QStringList status;
+  statusLine = [&status](const QString& text) { status << text; };
+  for (const QString& name : {QString("openpyxl-formulas.xlsx"), QString("xlsxwriter-formulas.xlsx")}) {
+    SCOPED_TRACE(name.toStdString());
+    connect(book(name));
+    status.clear();
+    QString message;
+    ASSERT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count", "Code", "Qty", "Total", "Label", "Note", "Remove", "Print Label"}));
+    EXPECT_EQ(rows(), (QStringList{"A1|4|||first", "B2|0|||", "C3|7|||last"}));
+    EXPECT_EQ(status.value(status.size() - 1),
+              "6 formula cells have no result stored in the workbook; they were imported empty. The first is Data!C2.");
+  }
+  EXPECT_TRUE(recorder.messages.empty());
 }
 
 // Every text, also those cut where the shared texts run on into the next
@@ -213,6 +236,9 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
       {"libreoffice-1904.xls", "Data", "libreoffice-1904-Data.csv", {}, {}},
       {"xlwt-1904.xls", "Data", "xlwt-1904-Data.csv", {}, {}},
       {"xlwt-1904.xls", "Long", "xlwt-1904-Long.csv", {}, {}},
+      // The same sheet in the 1904 date system as .xlsx, from both programs.
+      {"gnumeric-1904.xlsx", "Data", "gnumeric-1904.xlsx-Data.csv", {}, {}},
+      {"libreoffice-1904.xlsx", "Data", "libreoffice-1904.xlsx-Data.csv", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shown));

@@ -51,11 +51,15 @@ void WriteZip(const QString& path, const std::vector<ZipPart>& parts) {
 }
 
 void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStrings, qint64 blanks,
-                  const QByteArray& stringsTail) {
+                  const QByteArray& stringsTail, const QByteArray& bookProperties) {
   const QByteArray book = R"(<?xml version="1.0" encoding="UTF-8"?><workbook )"
                           R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
-                          R"(<sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+                          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
+                          bookProperties +
+                          R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+  const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?><styleSheet )"
+                            R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs count="2">)"
+                            R"(<xf numFmtId="0"/><xf numFmtId="14" applyNumberFormat="1"/></cellXfs></styleSheet>)";
   const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?><Relationships )"
                           R"(xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
@@ -63,6 +67,7 @@ void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteAr
   WriteZip(path, {{"xl/workbook.xml", book, 0, {}},
                   {"xl/_rels/workbook.xml.rels", rels, 0, {}},
                   {"xl/worksheets/sheet1.xml", sheetXml, 0, {}},
+                  {"xl/styles.xml", styles, 0, {}},
                   {"xl/sharedStrings.xml", sharedStrings, blanks, stringsTail}});
 }
 

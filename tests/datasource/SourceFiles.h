@@ -32,9 +32,11 @@ struct ZipPart {
 void WriteZip(const QString& path, const std::vector<ZipPart>& parts);
 // A one-sheet workbook ("Data") made of the given worksheet and shared
 // strings parts as they are, for damaged and hostile files; `blanks` spaces
-// and `stringsTail` follow the shared strings.
+// and `stringsTail` follow the shared strings. `bookProperties` are
+// elements of the workbook part (as <workbookPr date1904="1"/>). Style 1 is
+// a date format.
 void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStrings,
-                  qint64 blanks = 0, const QByteArray& stringsTail = {});
+                  qint64 blanks = 0, const QByteArray& stringsTail = {}, const QByteArray& bookProperties = {});
 
 // Cell fragments.
 QString SharedCell(int index);

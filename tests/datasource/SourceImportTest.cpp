@@ -301,6 +301,96 @@ TEST_F(WorkbookImportTest, ASheetsStatedSizeIsCheckedAgainstItsCells) {
   }
 }
 
+TEST_F(WorkbookImportTest, TextsAreTheirRunsWhateverLiesBetweenTheTags) {
+  // Indented as some programs write them, in formatting runs, with a
+  // phonetic reading; shared and inline.
+  const QByteArray strings = stringsXml(
+      "<si>\n    <t>  Code</t>\n  </si>\n"
+      "<si>\n  <r><rPr><b/></rPr><t>Bold</t></r>\n  <r><t xml:space=\"preserve\"> and plain</t></r>\n"
+      "  <rPh sb=\"0\" eb=\"1\"><t>\xE3\x81\xB5</t></rPh>\n  <phoneticPr fontId=\"1\"/>\n</si>\n"
+      "<si>\n  <t/>\n</si>\n");
+  const QByteArray cells =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\">\n  <is>\n    <t>Name</t>\n"
+      "  </is>\n</c></row>\n"
+      "<row r=\"2\"><c r=\"A2\" t=\"s\">\n  <v>1</v>\n</c><c r=\"B2\" t=\"inlineStr\"><is>\n  <r><t>a</t></r>\n"
+      "  <r><t>&amp;b</t></r>\n</is></c></row>\n"
+      "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"inlineStr\"><is><t><![CDATA[<c>]]></t></is></c>"
+      "</row>";
+  const QString path = file("runs.xlsx");
+  test::WriteRawXlsx(path, sheetXml(cells), strings);
+  connect(sheetSource(path, "Data", true));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(columns(), (QStringList{"Count", "Code", "Name", "Remove", "Print Label"}));
+  EXPECT_EQ(rows(), (QStringList{"Bold and plain|a&b", "|<c>"}));
+}
+
+TEST_F(WorkbookImportTest, FormulasWithoutAStoredResultComeInEmpty) {
+  QStringList status;
+  statusLine = [&status](const QString& text) { status << text; };
+  struct Case {
+    const char* what;
+    QByteArray book;  // elements of the workbook part
+    QByteArray row2;
+    QString row;
+    QString last;  // the status line at the end
+  };
+  const Case cases[] = {
+      {"results left out or empty", "",
+       R"(<c r="A2"><f>2+3</f><v></v></c><c r="B2" t="str"><f>"a"&amp;"b"</f></c>)"
+       R"(<c r="C2" t="str"><f>""</f><v></v></c><c r="D2"><f>1+1</f><v>2</v></c><c r="E2" t="b"><f>1=1</f><v/></c>)",
+       "|||2|",
+       "3 formula cells have no result stored in the workbook; they were imported empty. The first is Data!A2."},
+      {"results a writer that does not calculate stands in with 0",
+       R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)",
+       R"(<c r="A2"><v>0</v></c><c r="B2"><f>2+3</f><v>0</v></c><c r="D2"><f>2+3</f><v>5</v></c>)"
+       R"(<c r="E2" t="str"><f>"0"</f><v>0</v></c>)",
+       "0|||5|0",
+       "1 formula cell has no result stored in the workbook; it was imported empty. The first is Data!B2."},
+      {"every result stored", R"(<calcPr fullCalcOnLoad="0"/>)",
+       R"(<c r="A2"><f>2+3</f><v>0</v></c><c r="E2"><v>1</v></c>)", "0||||1", "Done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray header = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>A</t></is></c>)"
+                              R"(<c r="E1" t="inlineStr"><is><t>E</t></is></c></row>)";
+    const QString path = file("formulas.xlsx");
+    test::WriteRawXlsx(path, sheetXml(header + "<row r=\"2\">" + c.row2 + "</row>"), stringsXml(""), 0, {}, c.book);
+    connect(sheetSource(path, "Data", true));
+    status.clear();
+    QString message;
+    ASSERT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{c.row});
+    EXPECT_EQ(status.value(status.size() - 1), c.last);
+  }
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(WorkbookImportTest, DatesFollowTheWorkbooksDateSystem) {
+  // Style 1 shows a date; a time alone reads the same in both systems.
+  const QByteArray cells = R"(<row r="1"><c r="A1" s="1"><v>35675</v></c><c r="B1" s="1"><v>1</v></c>)"
+                           R"(<c r="C1" s="1"><v>0.5</v></c><c r="D1" s="1"><v>60</v></c><c r="E1"><v>35675</v></c>)"
+                           "</row>";
+  const struct {
+    QByteArray book;
+    QString row;
+  } cases[] = {
+      {"", "1997-09-02|1900-01-01|12:00:00|1900-02-29|35675"},
+      {R"(<workbookPr date1904="false"/>)", "1997-09-02|1900-01-01|12:00:00|1900-02-29|35675"},
+      {R"(<workbookPr date1904="true"/>)", "2001-09-03|1904-01-02|12:00:00|1904-03-01|35675"},
+      {R"(<workbookPr date1904="1"/>)", "2001-09-03|1904-01-02|12:00:00|1904-03-01|35675"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.book.toStdString());
+    const QString path = file("dates.xlsx");
+    test::WriteRawXlsx(path, sheetXml(cells), stringsXml(""), 0, {}, c.book);
+    connect(sheetSource(path, "Data", false));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{c.row});
+  }
+}
+
 TEST_F(WorkbookImportTest, NumbersAreWrittenOneWay) {
   // As the file writes them, or written again where that differs.
   const struct {
