@@ -55,6 +55,7 @@ void writeProject(const QString& path) {
   QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   Database db;
   db.open(path, Database::Mode::ReadWrite);
+  Transaction writing(db);
   db.execute(R"(
     INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",
       "Label Shape", "Locked") VALUES (1, 5000, 2500, 0, '1', 1, 0);
@@ -85,6 +86,7 @@ void writeProject(const QString& path) {
                   "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Locked",
                   "WordWrap" FROM "TextProperties" WHERE "ID" = 1)",
                {QString(200, QChar('a' + i % 26))});
+  writing.commit();
 }
 
 // What breaks a written file: its bytes, or what it is.
