@@ -11,6 +11,8 @@ packages=(
   mdbtools-dev unixodbc-dev
   libminizip-dev libmagick++-dev
   libcurl4-openssl-dev
+  # every file is compiled with clang too (syntax and types only)
+  clang-14
   # the running program: the SVG icon, TIFF, WebP and other pictures, fonts,
   # and xdg-open for help and web pages
   libqt6svg6 qt6-image-formats-plugins fonts-liberation fontconfig xdg-utils

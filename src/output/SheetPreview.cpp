@@ -37,7 +37,6 @@ namespace lorvane {
 namespace {
 
 const QString kModule = QStringLiteral("SheetPreview");
-constexpr long kNoLastPosition = 9000000;
 const QColor kOutlineColour(0xE0, 0xE0, 0xE0);
 const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
 

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <sys/stat.h>
 
 #include "AssembledProgram.h"
@@ -55,6 +58,7 @@ void writeProject(const QString& path) {
   QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   Database db;
   db.open(path, Database::Mode::ReadWrite);
+  Transaction writing(db);
   db.execute(R"(
     INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",
       "Label Shape", "Locked") VALUES (1, 5000, 2500, 0, '1', 1, 0);
@@ -85,6 +89,7 @@ void writeProject(const QString& path) {
                   "Font Type", "Bold", "Italic", "Strikethrough", "Underline", "Fore Color", "Back Color", "Locked",
                   "WordWrap" FROM "TextProperties" WHERE "ID" = 1)",
                {QString(200, QChar('a' + i % 26))});
+  writing.commit();
 }
 
 // What breaks a written file: its bytes, or what it is.
@@ -167,6 +172,8 @@ struct HostileFile {
   QStringList refusal;  // what the program says ("%1": the file); empty when the file opens
 };
 
+void PrintTo(const HostileFile& file, std::ostream* os) { *os << file.name; }
+
 const std::vector<HostileFile>& hostileFiles() {
   static const std::vector<HostileFile> files = {
       {"a damaged page", {}, Damage::DamagedPage, {"Invalid Project File"}},
@@ -210,6 +217,21 @@ const std::vector<HostileFile>& hostileFiles() {
   return files;
 }
 
+// A test name from a case's words: "a 10 MB text" is "A10MBText".
+std::string caseName(const char* words) {
+  std::string name;
+  bool wordStart = true;
+  for (const char* c = words; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) {
+      name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      wordStart = false;
+    } else if (*c == ' ') {
+      wordStart = true;
+    }
+  }
+  return name;
+}
+
 // What a file that opened must have become in the working copy: no
 // triggers or views, and nothing out of a label's range in the rows read.
 void expectRowsInRange(Database& db) {
@@ -239,60 +261,63 @@ void expectRowsInRange(Database& db) {
 // Each file through the command line, over a working copy without unsaved
 // work: refused with its message and the working copy left as it was, or
 // opened in range, with no message and no error report.
-TEST(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine) {
-  for (const HostileFile& c : hostileFiles()) {
-    SCOPED_TRACE(c.name);
-    test::AssembledProgram program;
-    const QString work = AppPaths::workFile();
-    writeProject(work);
-    const QString before = fileContents(work);
-    const QString path = QDir(test::dataFolder()).filePath("hostile labels.tri");
-    writeProject(path);
-    if (c.change) {
-      Database db;
-      db.open(path, Database::Mode::ReadWrite);
-      c.change(db);
-    }
-    if (QLatin1String(c.name) == QLatin1String(kIndexMismatch)) {
-      // Made as meant: every page reads well.
-      Database db;
-      db.open(path, Database::Mode::ReadOnly);
-      ASSERT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok");
-      ASSERT_NE(db.scalar("PRAGMA integrity_check").toString(), "ok");
-    }
-    damage(path, c.damage);
-    const bool plainFile = c.damage != Damage::Pipe && c.damage != Damage::Folder;
-    const QByteArray given = plainFile ? readAll(path) : QByteArray();
+class DamagedAndExtremeFilesOnTheCommandLine : public ::testing::TestWithParam<HostileFile> {};
 
-    MainWindow& frame = program.start(path);
-    EXPECT_EQ(program.recorder.texts().join("|").toStdString(), c.refusal.join("|").replace("%1", path).toStdString());
-    EXPECT_TRUE(program.recorder.dialogs.isEmpty()) << program.recorder.dialogs.join(", ").toStdString();
-    ASSERT_NE(program.designer(), nullptr);
-    // The label and its three items are on the surface in either case.
-    EXPECT_EQ(frame.itemSelector()->count(), 5);
-    if (!c.refusal.isEmpty()) {
-      // The last run's work goes on, untouched.
-      EXPECT_EQ(program.project().file(), work);
-      program.stop();
-      EXPECT_TRUE(fileContents(work) == before);
-    } else {
-      EXPECT_EQ(program.project().file(), path);
-      EXPECT_EQ(frame.windowTitle(), path);
-      expectRowsInRange(program.project().db());
-      // The item selector names each item by the start of its value.
-      for (int i = 0; i < frame.itemSelector()->count(); ++i)
-        EXPECT_LE(frame.itemSelector()->itemText(i).size(), 300) << i;
-      // The program's own writes go through.
-      QTest::mouseClick(frame.addBarcodeButton(), Qt::LeftButton);
-      EXPECT_EQ(frame.itemSelector()->count(), 6);
-      EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
-      program.stop();
-    }
-    if (plainFile) {
-      EXPECT_EQ(readAll(path), given);  // the file itself is only read
-    }
+TEST_P(DamagedAndExtremeFilesOnTheCommandLine, AreRefusedOrOpenedInRange) {
+  const HostileFile& c = GetParam();
+  test::AssembledProgram program;
+  const QString work = AppPaths::workFile();
+  writeProject(work);
+  const QString before = fileContents(work);
+  const QString path = QDir(test::dataFolder()).filePath("hostile labels.tri");
+  writeProject(path);
+  if (c.change) {
+    Database db;
+    db.open(path, Database::Mode::ReadWrite);
+    c.change(db);
+  }
+  if (QLatin1String(c.name) == QLatin1String(kIndexMismatch)) {
+    // Made as meant: every page reads well.
+    Database db;
+    db.open(path, Database::Mode::ReadOnly);
+    ASSERT_EQ(db.scalar("PRAGMA quick_check").toString(), "ok");
+    ASSERT_NE(db.scalar("PRAGMA integrity_check").toString(), "ok");
+  }
+  damage(path, c.damage);
+  const bool plainFile = c.damage != Damage::Pipe && c.damage != Damage::Folder;
+  const QByteArray given = plainFile ? readAll(path) : QByteArray();
+
+  MainWindow& frame = program.start(path);
+  EXPECT_EQ(program.recorder.texts().join("|").toStdString(), c.refusal.join("|").replace("%1", path).toStdString());
+  EXPECT_TRUE(program.recorder.dialogs.isEmpty()) << program.recorder.dialogs.join(", ").toStdString();
+  ASSERT_NE(program.designer(), nullptr);
+  // The label and its three items are on the surface in either case.
+  EXPECT_EQ(frame.itemSelector()->count(), 5);
+  if (!c.refusal.isEmpty()) {
+    // The last run's work goes on, untouched.
+    EXPECT_EQ(program.project().file(), work);
+    program.stop();
+    EXPECT_TRUE(fileContents(work) == before);
+  } else {
+    EXPECT_EQ(program.project().file(), path);
+    EXPECT_EQ(frame.windowTitle(), path);
+    expectRowsInRange(program.project().db());
+    // The item selector names each item by the start of its value.
+    for (int i = 0; i < frame.itemSelector()->count(); ++i)
+      EXPECT_LE(frame.itemSelector()->itemText(i).size(), 300) << i;
+    // The program's own writes go through.
+    QTest::mouseClick(frame.addBarcodeButton(), Qt::LeftButton);
+    EXPECT_EQ(frame.itemSelector()->count(), 6);
+    EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+    program.stop();
+  }
+  if (plainFile) {
+    EXPECT_EQ(readAll(path), given);  // the file itself is only read
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProjectFileSafety, DamagedAndExtremeFilesOnTheCommandLine, ::testing::ValuesIn(hostileFiles()),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) { return caseName(info.param.name); });
 
 // A run killed while it saved or opened a project leaves its half-written
 // copies; the next start removes them (and only them) before it opens
@@ -352,71 +377,82 @@ TEST(ProjectFileSafety, AProjectCannotMakeTheProgramLoadALibrary) {
 // The last run left changes no file has, after a normal close or a crash:
 // starting with a project file asks what File > Open asks, and each answer
 // does what it does there.
-TEST(ProjectFileSafety, AStartWithAFileAsksBeforeUnsavedWorkIsReplaced) {
-  struct Case {
-    const char* name;
-    bool crash;
-    MessageAnswer answer;
-  };
-  const Case cases[] = {
-      {"closed, No", false, MessageAnswer::No},     {"closed, Cancel", false, MessageAnswer::Cancel},
-      {"closed, Yes", false, MessageAnswer::Yes},   {"killed, No", true, MessageAnswer::No},
-      {"killed, Cancel", true, MessageAnswer::Cancel},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::AssembledProgram program;
-    const QString work = AppPaths::workFile();
-    MainWindow& first = program.start();  // a new label from the gallery
-    QTest::mouseClick(first.addBarcodeButton(), Qt::LeftButton);
-    ASSERT_EQ(first.itemSelector()->count(), 3);
-    if (c.crash) {
-      // What a killed program leaves: its files as they are this moment.
-      QStringList kept;
-      for (const QString& name : QDir(test::dataFolder()).entryList(QDir::Files))
-        if (name.startsWith("Work.trp")) kept << name;
-      std::vector<std::pair<QString, QByteArray>> files;
-      for (const QString& name : kept) files.emplace_back(name, readAll(QDir(test::dataFolder()).filePath(name)));
-      program.stop();
-      for (const QString& name : QDir(test::dataFolder()).entryList(QDir::Files))
-        if (name.startsWith("Work.trp")) QFile::remove(QDir(test::dataFolder()).filePath(name));
-      for (const auto& [name, bytes] : files) writeAll(QDir(test::dataFolder()).filePath(name), bytes);
-    } else {
-      program.stop();
-    }
+struct UnsavedWorkCase {
+  const char* name;
+  bool crash;
+  MessageAnswer answer;
+};
 
-    const QString other = QDir(test::dataFolder()).filePath("other.tri");
-    writeProject(other);
-    const QString saved = QDir(test::dataFolder()).filePath("kept.tri");
-    program.recorder.messages.clear();
-    program.recorder.answers.push_back(c.answer);
-    if (c.answer == MessageAnswer::Yes) program.recorder.fileNames.push_back(saved);
-    MainWindow& frame = program.start(other);
-    ASSERT_FALSE(program.recorder.messages.empty());
-    EXPECT_EQ(program.recorder.messages.front().text, "Do you Want to Save the Existing Project");
-    EXPECT_EQ(program.recorder.messages.front().buttons, MessageButtons::YesNoCancel);
-    EXPECT_EQ(program.recorder.messages.size(), 1u) << program.recorder.texts().join("|").toStdString();
-    if (c.answer == MessageAnswer::Cancel) {
-      // The unsaved label is back, and still counts as unsaved.
-      EXPECT_EQ(program.project().file(), work);
-      EXPECT_EQ(frame.itemSelector()->count(), 3);
-      EXPECT_TRUE(WorkingCopyHoldsUnsavedWork());
-    } else {
-      EXPECT_EQ(program.project().file(), other);
-      EXPECT_EQ(frame.windowTitle(), other);
-      EXPECT_EQ(frame.itemSelector()->count(), 5);
-      EXPECT_FALSE(WorkingCopyHoldsUnsavedWork());
-    }
-    if (c.answer == MessageAnswer::Yes) {
-      // The work went to the file the user chose.
-      Database db;
-      db.open(saved, Database::Mode::ReadOnly);
-      EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND "Type" = 1)").toInt(), 1);
-    }
+void PrintTo(const UnsavedWorkCase& c, std::ostream* os) { *os << c.name; }
+
+class AStartWithAFileAsksBeforeUnsavedWorkIsReplaced : public ::testing::TestWithParam<UnsavedWorkCase> {};
+
+TEST_P(AStartWithAFileAsksBeforeUnsavedWorkIsReplaced, AndTheAnswerIsFollowed) {
+  const UnsavedWorkCase& c = GetParam();
+  test::AssembledProgram program;
+  const QString work = AppPaths::workFile();
+  MainWindow& first = program.start();  // a new label from the gallery
+  QTest::mouseClick(first.addBarcodeButton(), Qt::LeftButton);
+  ASSERT_EQ(first.itemSelector()->count(), 3);
+  if (c.crash) {
+    // What a killed program leaves: its files as they are this moment.
+    QStringList kept;
+    for (const QString& name : QDir(test::dataFolder()).entryList(QDir::Files))
+      if (name.startsWith("Work.trp")) kept << name;
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QString& name : kept) files.emplace_back(name, readAll(QDir(test::dataFolder()).filePath(name)));
+    program.stop();
+    for (const QString& name : QDir(test::dataFolder()).entryList(QDir::Files))
+      if (name.startsWith("Work.trp")) QFile::remove(QDir(test::dataFolder()).filePath(name));
+    for (const auto& [name, bytes] : files) writeAll(QDir(test::dataFolder()).filePath(name), bytes);
+  } else {
     program.stop();
   }
-  // Work undone back to a bare label, or a file opened and left as it was,
-  // is not asked about (File > Open would not ask either).
+
+  const QString other = QDir(test::dataFolder()).filePath("other.tri");
+  writeProject(other);
+  const QString saved = QDir(test::dataFolder()).filePath("kept.tri");
+  program.recorder.messages.clear();
+  program.recorder.answers.push_back(c.answer);
+  if (c.answer == MessageAnswer::Yes) program.recorder.fileNames.push_back(saved);
+  MainWindow& frame = program.start(other);
+  ASSERT_FALSE(program.recorder.messages.empty());
+  EXPECT_EQ(program.recorder.messages.front().text, "Do you Want to Save the Existing Project");
+  EXPECT_EQ(program.recorder.messages.front().buttons, MessageButtons::YesNoCancel);
+  EXPECT_EQ(program.recorder.messages.size(), 1u) << program.recorder.texts().join("|").toStdString();
+  if (c.answer == MessageAnswer::Cancel) {
+    // The unsaved label is back, and still counts as unsaved.
+    EXPECT_EQ(program.project().file(), work);
+    EXPECT_EQ(frame.itemSelector()->count(), 3);
+    EXPECT_TRUE(WorkingCopyHoldsUnsavedWork());
+  } else {
+    EXPECT_EQ(program.project().file(), other);
+    EXPECT_EQ(frame.windowTitle(), other);
+    EXPECT_EQ(frame.itemSelector()->count(), 5);
+    EXPECT_FALSE(WorkingCopyHoldsUnsavedWork());
+  }
+  if (c.answer == MessageAnswer::Yes) {
+    // The work went to the file the user chose.
+    Database db;
+    db.open(saved, Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND "Type" = 1)").toInt(), 1);
+  }
+  program.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectFileSafety, AStartWithAFileAsksBeforeUnsavedWorkIsReplaced,
+                         ::testing::Values(UnsavedWorkCase{"closed, No", false, MessageAnswer::No},
+                                           UnsavedWorkCase{"closed, Cancel", false, MessageAnswer::Cancel},
+                                           UnsavedWorkCase{"closed, Yes", false, MessageAnswer::Yes},
+                                           UnsavedWorkCase{"killed, No", true, MessageAnswer::No},
+                                           UnsavedWorkCase{"killed, Cancel", true, MessageAnswer::Cancel}),
+                         [](const ::testing::TestParamInfo<UnsavedWorkCase>& info) {
+                           return caseName(info.param.name);
+                         });
+
+// Work undone back to a bare label, or a file opened and left as it was, is
+// not asked about (File > Open would not ask either).
+TEST(ProjectFileSafety, AStartAfterWorkUndoneOrAFileOpenedDoesNotAsk) {
   test::AssembledProgram program;
   MainWindow& first = program.start();
   QTest::mouseClick(first.addBarcodeButton(), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "dialogs/FontChooser.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "base/ErrorReporter.h"
+#include "platform/Database.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
@@ -64,6 +65,7 @@ class DialogFixture : public ::testing::Test {
     defs << R"("Remove" INTEGER)" << R"("Print Label" INTEGER)";
     project.db.execute("CREATE TABLE \"DataSource\" (" + defs.join(", ") + ")");
     int count = 0;
+    Transaction writing(project.db);
     for (const QStringList& row : rows) {
       QVariantList values = {++count};
       QStringList marks = {"?"};
@@ -72,6 +74,7 @@ class DialogFixture : public ::testing::Test {
       marks << "?" << "?";
       project.db.execute("INSERT INTO \"DataSource\" VALUES (" + marks.join(",") + ")", values);
     }
+    writing.commit();
   }
 
   static void pressEnter(QWidget* w) {

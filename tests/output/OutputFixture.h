@@ -93,6 +93,7 @@ class OutputFixture : public ::testing::Test {
     db().execute("DROP TABLE IF EXISTS \"DataSource\"");
     db().execute("CREATE TABLE \"DataSource\" (" + defs.join(", ") + ")");
     int count = 1;
+    Transaction writing(db());
     for (const QStringList& row : rows) {
       QVariantList values = {count++};
       QStringList marks = {"?"};
@@ -102,6 +103,7 @@ class OutputFixture : public ::testing::Test {
       }
       db().execute("INSERT INTO \"DataSource\" VALUES (" + marks.join(", ") + ", 0, 1)", values);
     }
+    writing.commit();
   }
 
   // The sheet: margins and spacings in twips.

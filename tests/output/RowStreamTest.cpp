@@ -30,12 +30,14 @@ class RowStreamTest : public test::OutputFixture {
     db().execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Name" TEXT, "Qty" TEXT, "Remove" BOOLEAN,)"
                  R"( "Print Label" BOOLEAN))");
     const QStringList copies = {"1", "2", "0", "3", "-1", "2.5", "1x", ""};
+    Transaction writing(db());
     for (int i = 0; i < n; ++i) {
       Source s{(i * 37) % n / 2 + 1, "Row" + QString::number(i), copies[i % copies.size()], i % 11 == 5, i % 13 != 7};
       db().execute(R"(INSERT INTO "DataSource" VALUES (?, ?, ?, ?, ?))",
                    {s.count, s.name, s.copies, s.remove ? 1 : 0, s.print ? 1 : 0});
       source.push_back(s);
     }
+    writing.commit();
   }
 
   // The Count of each label of the run, from the stored rows.

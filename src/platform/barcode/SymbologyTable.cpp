@@ -153,9 +153,9 @@ void QrOptions(zint_symbol& s, long ec) { s.option_1 = static_cast<int>(std::cla
 constexpr auto L = SymbolShape::Linear;
 constexpr auto M = SymbolShape::Matrix;
 
-const char* const kDigits12 = "Must contain a 12 digit numerical value.";
-const char* const kDigits7 = "Must contain a 7 digit numerical value.";
-const char* const kNumericValues = "Can only contain numerical values.";
+constexpr const char* kDigits12 = "Must contain a 12 digit numerical value.";
+constexpr const char* kDigits7 = "Must contain a 7 digit numerical value.";
+constexpr const char* kNumericValues = "Can only contain numerical values.";
 constexpr ValueRule kAnyValue{};
 constexpr ValueRule Numeric(const char* text, int length = 0, int other = 0) {
   return {RuleCheck::Numeric, {length, other}, text};
