@@ -7,7 +7,6 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/ColumnPreview.h"
 #include "items/ItemWidget.h"
-#include "platform/AppError.h"
 #include "store/Project.h"
 
 namespace lorvane {
@@ -17,9 +16,7 @@ Database* projectConnection(const PropertyDialogServices* services) {
 }
 
 Database& openProjectConnection(const PropertyDialogServices* services) {
-  Database* db = projectConnection(services);
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
+  return requireOpen(projectConnection(services));
 }
 
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent) {
