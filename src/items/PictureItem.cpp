@@ -23,6 +23,7 @@
 #include "items/ItemDrawing.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "platform/Colours.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
@@ -330,7 +331,7 @@ void PictureItem::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   if (!surface_.isNull()) painter.drawImage(0, 0, surface_);
   if (borderVisible_ && borderRect_.width() > 0 && borderRect_.height() > 0) {
-    QPen pen(ColorFromBgr(0x00C0C0C0));
+    QPen pen(ColourFromBgr(0x00C0C0C0));
     const int w = std::max(borderWidth_, 1);
     pen.setWidth(w);
     pen.setJoinStyle(Qt::MiterJoin);

@@ -18,8 +18,6 @@ void PlaceInTwips(QWidget* widget, double left, double top, double width, double
 
 void MoveInTwips(QWidget* widget, double left, double top) { widget->move(ScreenPixels(left), ScreenPixels(top)); }
 
-QColor ColourFromBgr(unsigned bgr) { return QColor(bgr & 0xFFu, (bgr >> 8) & 0xFFu, (bgr >> 16) & 0xFFu); }
-
 void SetBackColour(QWidget* widget, const QColor& colour) { SetBackColourThemed(widget, colour); }
 
 void SetFont(QWidget* widget, const QString& family, double points, bool bold, bool italic, bool underline) {
