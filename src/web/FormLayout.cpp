@@ -10,8 +10,6 @@
 
 namespace lorvane {
 
-int ScreenPixels(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
-
 void PlaceInTwips(QWidget* widget, double left, double top, double width, double height) {
   widget->setGeometry(ScreenPixels(left), ScreenPixels(top), ScreenPixels(width), ScreenPixels(height));
 }

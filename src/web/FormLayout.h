@@ -4,13 +4,12 @@
 #include <QString>
 
 #include "platform/Colours.h"
+#include "platform/Twips.h"
 
 class QWidget;
 
 namespace lorvane {
 
-// Window layouts are drawn up in twips on a 96-dpi screen (15 per pixel).
-int ScreenPixels(double twips);
 // Places `widget` at left, top with width x height, all in twips.
 void PlaceInTwips(QWidget* widget, double left, double top, double width, double height);
 void MoveInTwips(QWidget* widget, double left, double top);
