@@ -18,8 +18,8 @@
 
 #include <QSet>
 #include <algorithm>
-#include <mutex>
 
+#include "items/ImageLibrary.h"
 #include "items/ItemDrawing.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
@@ -57,8 +57,7 @@ FileKind kindOf(const QByteArray& data) {
 }
 
 QImage readMetafile(const QByteArray& data, QSizeF& naturalTwips) {
-  static std::once_flag once;
-  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+  ensureImageLibrary();
   // From memory with the format named: the path never reaches the library.
   Magick::Blob blob(data.constData(), static_cast<size_t>(data.size()));
   // The drawing's size in inches first, so that a huge one is drawn at a
