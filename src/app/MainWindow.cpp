@@ -34,8 +34,6 @@ namespace {
 constexpr const char* kModule = "MainWindow";
 const QColor kFrameBack(233, 234, 238);
 
-int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
-
 }  // namespace
 
 MainWindow::MainWindow(Project& project, const QString& projectFile, bool keepWorkingCopy, QWidget* parent)
@@ -220,9 +218,9 @@ void MainWindow::updateProjectButtons() {
 
 void MainWindow::placeRightAlignedControls() {
   guarded("placeRightAlignedControls", kModule, [&] {
-    closePreviewButton_->move(frameGeometry().width() - closePreviewButton_->width() - px(150), closePreviewButton_->y());
+    closePreviewButton_->move(frameGeometry().width() - closePreviewButton_->width() - ScreenPixels(150), closePreviewButton_->y());
     scanBufferLabel_->adjustSize();
-    scanBufferLabel_->move(width() - scanBufferLabel_->width() - px(60), scanBufferLabel_->y());
+    scanBufferLabel_->move(width() - scanBufferLabel_->width() - ScreenPixels(60), scanBufferLabel_->y());
   });
 }
 

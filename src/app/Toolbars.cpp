@@ -19,7 +19,6 @@
 #include "datasource/Refresh.h"
 #include "output/PrintCommand.h"
 #include "output/SaveAsImage.h"
-#include "platform/Numbers.h"
 #include "platform/Twips.h"
 
 namespace lorvane {
@@ -29,8 +28,6 @@ namespace {
 const QColor kFrameBack(233, 234, 238);
 const QColor kPictureButtonBack(196, 204, 221);
 
-int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
-
 // A toolbar strip: full width, fixed height, a soft gradient over the frame's
 // back colour; its controls sit at fixed places. Its buttons are drawn for
 // this light strip, so it keeps it on a dark desktop too, and the captions on
@@ -39,7 +36,7 @@ class ToolbarStrip : public QWidget {
  public:
   ToolbarStrip(const QString& name, int heightTwips, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
-    setFixedHeight(px(heightTwips));
+    setFixedHeight(ScreenPixels(heightTwips));
     QPalette pal = palette();
     SetSurface(pal, QPalette::Window, kFrameBack);
     setPalette(pal);
@@ -298,10 +295,10 @@ void MainWindow::buildToolbars() {
     if (row.place.width() > 0 || row.place.height() > 0) {
       const QRect place = row.place;
       if (row.control == Control::Button)
-        w->setFixedSize(px(place.width()), px(place.height()));
-      w->setGeometry(px(place.left()), px(place.top()), px(place.width()), px(place.height()));
+        w->setFixedSize(ScreenPixels(place.width()), ScreenPixels(place.height()));
+      w->setGeometry(ScreenPixels(place.left()), ScreenPixels(place.top()), ScreenPixels(place.width()), ScreenPixels(place.height()));
     } else {
-      w->move(px(row.place.left()), px(row.place.top()));
+      w->move(ScreenPixels(row.place.left()), ScreenPixels(row.place.top()));
       w->adjustSize();
     }
     if (row.align.toInt() != 0) {

@@ -29,8 +29,6 @@ constexpr int kColumns = 3;
 constexpr int kRows = 5;
 constexpr int kAnimationMs = 80;
 
-int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
-
 // Pending events run at most this often while a job reports: often enough
 // for the animation (a step every 80 ms) and a click to cancel, rarely
 // enough to cost nothing beside the job.
@@ -72,7 +70,7 @@ QFont textFont() {
 // little from one frame to the next, so the 15 frames loop seamlessly.
 const QImage& frameSheet() {
   static const QImage sheet = [] {
-    const int w = px(kWidth), h = px(kHeight);
+    const int w = ScreenPixels(kWidth), h = ScreenPixels(kHeight);
     QImage image(w * kColumns, h * kRows, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -107,7 +105,7 @@ class ProgressPopup::Surface : public QWidget {
  public:
   explicit Surface(ProgressPopup* owner) : QWidget(owner) {
     setObjectName("surfaceWidget");
-    buffer = QImage(px(kWidth), px(kHeight), QImage::Format_RGB32);
+    buffer = QImage(ScreenPixels(kWidth), ScreenPixels(kHeight), QImage::Format_RGB32);
     buffer.fill(Qt::white);
     setGeometry(0, 0, buffer.width(), buffer.height());
     setCursor(Qt::PointingHandCursor);
@@ -133,7 +131,7 @@ ProgressPopup::ProgressPopup() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   SetSurface(pal, QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
-  setFixedSize(px(kWidth), px(kHeight));
+  setFixedSize(ScreenPixels(kWidth), ScreenPixels(kHeight));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->availableGeometry().center());
@@ -173,10 +171,10 @@ void ProgressPopup::startAnimation() {
 }
 
 void ProgressPopup::drawFrame(int column, int row) {
-  const QRectF source((column - 1) * px(kWidth), (row - 1) * px(kHeight), px(kWidth), px(kHeight));
+  const QRectF source((column - 1) * ScreenPixels(kWidth), (row - 1) * ScreenPixels(kHeight), ScreenPixels(kWidth), ScreenPixels(kHeight));
   QPainter p(&surfaceWidget_->buffer);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(px(15), px(15), px(3540), px(465)), frameSheet(), source);
+  p.drawImage(QRectF(ScreenPixels(15), ScreenPixels(15), ScreenPixels(3540), ScreenPixels(465)), frameSheet(), source);
 }
 
 void ProgressPopup::printCentred(const QString& text, const QColor& colour) {

@@ -554,10 +554,7 @@ void runBesideWindow(std::function<void()> work) {
     body();
 }
 
-Database& openProjectDatabase(Database* db) {
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
-}
+Database& openProjectDatabase(Database* db) { return requireOpen(db); }
 
 std::optional<DBConnectionRow> readConnection(Database& db) {
   const QString name = db.tableName(table::kDBConnection);

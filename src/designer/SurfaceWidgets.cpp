@@ -8,6 +8,7 @@
 
 #include "designer/LabelDesigner.h"
 #include "items/ItemWidget.h"
+#include "platform/Colours.h"
 #include "platform/Twips.h"
 
 namespace lorvane {
@@ -92,7 +93,7 @@ void HandleBox::paintEvent(QPaintEvent*) {
   // centred on its coordinate, which on a high-density screen puts the right
   // and bottom edges half a pixel inside the box.
   p.fillRect(rect(), Qt::black);
-  p.fillRect(rect().adjusted(1, 1, -1, -1), ColorFromBgr(static_cast<qint32>(back_)));
+  p.fillRect(rect().adjusted(1, 1, -1, -1), ColourFromBgr(static_cast<qint32>(back_)));
   if (index_ != 9) return;
   // A raised button with a small arrow pointing down-right.
   const int w = width(), h = height();

@@ -27,6 +27,7 @@
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "platform/Twips.h"
 #include "web/HelpIcon.h"
 #include "store/ProjectSchema.h"
 
@@ -131,8 +132,8 @@ BarcodePropertiesDialog::BarcodePropertiesDialog(BarcodeItem& preview, QWidget* 
   propertyTabs_->addTab(colourPage, "Color");
 
   addButtonRow(outer, EnterKey::WatchedControls);
-  okButton()->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
-  cancelButton()->setFixedSize(TwipsToPixels(1305), TwipsToPixels(345));
+  okButton()->setFixedSize(ScreenPixels(1305), ScreenPixels(345));
+  cancelButton()->setFixedSize(ScreenPixels(1305), ScreenPixels(345));
 
   connect(symbologyBox_, &QComboBox::activated, this, [this] { applySymbology(); });
   connect(readableTextBox_, &QCheckBox::toggled, this, [this] { applyReadableText(); });

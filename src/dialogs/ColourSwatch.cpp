@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "items/ItemWidget.h"
+#include "platform/Colours.h"
 
 namespace lorvane {
 
@@ -20,7 +21,7 @@ void ColourSwatch::setColour(qint32 colour) {
 
 void ColourSwatch::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), ColorFromBgr(colour_));
+  painter.fillRect(rect(), ColourFromBgr(colour_));
   painter.setPen(Qt::black);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -10,7 +10,7 @@
 #include "base/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
-#include "platform/Numbers.h"
+#include "platform/Twips.h"
 #include "store/DesignReader.h"
 
 namespace lorvane {
@@ -31,7 +31,7 @@ class TypedLengthValidator : public QValidator {
 void setUpPropertyDialog(QDialog& dialog, const QString& caption, double widthTwips, double heightTwips) {
   dialog.setWindowTitle(caption);
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  dialog.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+  dialog.setFixedSize(ScreenPixels(widthTwips), ScreenPixels(heightTwips));
   SetBackColourThemed(&dialog, QColor(233, 234, 238));
 }
 
@@ -60,7 +60,5 @@ QString crLfLineBreaks(QString text) {
 }
 
 void limitTypedLength(QLineEdit* box, int maxChars) { box->setValidator(new TypedLengthValidator(maxChars, box)); }
-
-int TwipsToPixels(double twips) { return static_cast<int>(RoundHalfEven(twips / 15.0)); }
 
 }  // namespace lorvane

@@ -46,7 +46,5 @@ QString crLfLineBreaks(QString text);
 // font name or a stored number short).
 void limitTypedLength(QLineEdit* box, int maxChars);
 
-// Twips to screen pixels at 96 dots per inch.
-int TwipsToPixels(double twips);
 
 }  // namespace lorvane

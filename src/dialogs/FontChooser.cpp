@@ -45,8 +45,7 @@ QStringList screenFontNames(const std::function<QStringList()>& source) {
 
 
 Database& FontChooser::projectDatabase() const {
-  if (!options_.database) throw AppError(3420, "Object invalid or no longer set.");
-  return options_.database();
+  return requireOpen(options_.database ? &options_.database() : nullptr);
 }
 
 const QStringList& FontChooser::fixedSizes() {

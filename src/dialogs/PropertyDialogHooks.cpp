@@ -7,7 +7,7 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/ColumnPreview.h"
 #include "items/ItemWidget.h"
-#include "platform/AppError.h"
+#include "platform/Colours.h"
 #include "store/Project.h"
 
 namespace lorvane {
@@ -17,9 +17,7 @@ Database* projectConnection(const PropertyDialogServices* services) {
 }
 
 Database& openProjectConnection(const PropertyDialogServices* services) {
-  Database* db = projectConnection(services);
-  if (!db || !db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *db;
+  return requireOpen(projectConnection(services));
 }
 
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent) {
@@ -37,7 +35,7 @@ void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, 
 
 qint32 chooseColor(const PropertyDialogServices* services, QWidget* parent, qint32 initial) {
   if (services && services->chooseColor) return services->chooseColor(parent, initial);
-  const QColor chosen = QColorDialog::getColor(ColorFromBgr(initial), parent);
+  const QColor chosen = QColorDialog::getColor(ColourFromBgr(initial), parent);
   if (!chosen.isValid()) return initial;
   return static_cast<qint32>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }

@@ -13,6 +13,7 @@
 #include "items/ItemDrawing.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
+#include "platform/Colours.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -45,11 +46,6 @@ const char* const kTooLongMessage =
 
 constexpr double kHelpIconTwips = 270;
 constexpr long kBorderColour = 0x00C0C0C0;
-
-QColor ToQColor(long colour) {
-  const auto c = static_cast<unsigned long>(colour);
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
 
 // Twips to whole device pixels for painting; refuses what no device takes.
 int ToPixels(double twips, double twipsPerPixel) {
@@ -344,7 +340,7 @@ void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
     helpIcon_->show();
 
     QPalette palette = errorPanel_->palette();
-    palette.setColor(QPalette::Window, ToQColor(colour));
+    palette.setColor(QPalette::Window, ColourFromBgr(colour));
     errorPanel_->setPalette(palette);
     const QRectF overlay(0, 0, storedWidth_, storedHeight_);
     placeElement(errorPanel_, overlay);
@@ -416,7 +412,7 @@ void BarcodeItem::paintEvent(QPaintEvent*) {
     const QRect inner = outline.adjusted(0, 0, -w, -w);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::NoBrush);
-    const QColor grey = ToQColor(kBorderColour);
+    const QColor grey = ColourFromBgr(kBorderColour);
     p.fillRect(QRect(inner.left(), inner.top(), inner.width() + w, w), grey);
     p.fillRect(QRect(inner.left(), inner.bottom() + 1, inner.width() + w, w), grey);
     p.fillRect(QRect(inner.left(), inner.top(), w, inner.height() + w), grey);

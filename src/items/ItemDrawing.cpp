@@ -11,6 +11,7 @@
 
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
+#include "platform/Colours.h"
 #include "platform/Numbers.h"
 #include "platform/barcode/BarcodeEngine.h"
 
@@ -134,10 +135,10 @@ QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const
 }
 
 void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, const QRect& textRect) {
-  if (look.backColor != -1 && !box.isEmpty()) painter.fillRect(box, ColorFromBgr(look.backColor));
+  if (look.backColor != -1 && !box.isEmpty()) painter.fillRect(box, ColourFromBgr(look.backColor));
   if (textRect.isEmpty()) return;
   painter.setFont(look.font);
-  painter.setPen(ColorFromBgr(look.foreColor));
+  painter.setPen(ColourFromBgr(look.foreColor));
   const QFontMetricsF metrics(look.font, painter.device());
   painter.drawText(textRect, TextItemFlags(look.alignment, look.wordWrap),
                    TextThatCanShow(look.text, metrics, textRect.size(), look.alignment, look.wordWrap));

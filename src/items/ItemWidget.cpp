@@ -13,11 +13,6 @@
 
 namespace lorvane {
 
-QColor ColorFromBgr(qint32 colour) {
-  const quint32 c = static_cast<quint32>(colour);
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
 ItemWidget::ItemWidget(const QString& moduleName, QWidget* parent) : QWidget(parent), module_(moduleName) {
   // Moves with no button held reach the owner too.
   setMouseTracking(true);

@@ -18,9 +18,6 @@ namespace lorvane {
 
 class ViewSettings;
 
-// A colour of the stored form &H00BBGGRR (red in the low byte).
-QColor ColorFromBgr(qint32 colour);
-
 // What every control on a label shares: barcode, text and picture items and
 // the label surface itself.
 //

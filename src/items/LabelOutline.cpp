@@ -6,6 +6,7 @@
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "platform/AppError.h"
+#include "platform/Colours.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 
@@ -96,7 +97,7 @@ void LabelOutline::setBorderColor(qint32 value) {
 void LabelOutline::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
   QPainter painter(this);
-  QPen pen(ColorFromBgr(borderColor_));
+  QPen pen(ColourFromBgr(borderColor_));
   pen.setWidth(1);
   pen.setStyle(Qt::DotLine);
   painter.setPen(pen);

@@ -8,6 +8,7 @@
 #include "items/ItemDrawing.h"
 #include "items/LabelFigure.h"
 #include "platform/AppError.h"
+#include "platform/Colours.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 
@@ -100,7 +101,7 @@ void LabelSurface::CreateLines(qint32 firstLine, qint16 lineCount, qint32 lineCo
       if (line.created) throw AppError(360, QStringLiteral("Object already loaded"));
       line.created = true;
       line.visible = true;
-      line.colour = ColorFromBgr(lineColour);
+      line.colour = ColourFromBgr(lineColour);
       line.style = lineStyle;
     }
     updateMask();

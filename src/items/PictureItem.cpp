@@ -18,11 +18,12 @@
 
 #include <QSet>
 #include <algorithm>
-#include <mutex>
 
+#include "items/ImageLibrary.h"
 #include "items/ItemDrawing.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "platform/Colours.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
@@ -56,8 +57,7 @@ FileKind kindOf(const QByteArray& data) {
 }
 
 QImage readMetafile(const QByteArray& data, QSizeF& naturalTwips) {
-  static std::once_flag once;
-  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+  ensureImageLibrary();
   // From memory with the format named: the path never reaches the library.
   Magick::Blob blob(data.constData(), static_cast<size_t>(data.size()));
   // The drawing's size in inches first, so that a huge one is drawn at a
@@ -330,7 +330,7 @@ void PictureItem::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   if (!surface_.isNull()) painter.drawImage(0, 0, surface_);
   if (borderVisible_ && borderRect_.width() > 0 && borderRect_.height() > 0) {
-    QPen pen(ColorFromBgr(0x00C0C0C0));
+    QPen pen(ColourFromBgr(0x00C0C0C0));
     const int w = std::max(borderWidth_, 1);
     pen.setWidth(w);
     pen.setJoinStyle(Qt::MiterJoin);

@@ -18,6 +18,7 @@
 #include "items/ItemFonts.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
+#include "platform/Colours.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -158,7 +159,7 @@ void TextItem::redrawText() {
     // The font comes first: a refused one leaves the previous image.
     QFont font = itemFont(font_);
     font_ = font;
-    const QColor back = ColorFromBgr(values_.backColor == -1 ? kKeyColour : values_.backColor);
+    const QColor back = ColourFromBgr(values_.backColor == -1 ? kKeyColour : values_.backColor);
     const int right = TwipsToPixels(zoomedWidth(), screenTwipsPerPixelX());
     const int bottom = TwipsToPixels(zoomedHeight(), screenTwipsPerPixelY());
     QImage image;
@@ -194,7 +195,7 @@ void TextItem::updateMask() {
   QRegion region;
   if (!image_.isNull()) {
     const QImage keyMask =
-        image_.createMaskFromColor(ColorFromBgr(kKeyColour).rgb(), Qt::MaskInColor);
+        image_.createMaskFromColor(ColourFromBgr(kKeyColour).rgb(), Qt::MaskInColor);
     region = QRegion(QBitmap::fromImage(keyMask));
     // Text drawn at a higher density reaches a little past the glyphs of
     // the picture; what lies beyond them is not painted, so showing it is
@@ -225,9 +226,9 @@ void TextItem::paintEvent(QPaintEvent*) {
     // the same text is drawn at the screen's own resolution instead.
     QFont font = font_;
     if (values_.backColor == -1) font.setStyleStrategy(QFont::NoAntialias);
-    else painter.fillRect(QRect(QPoint(0, 0), image_.size()), ColorFromBgr(values_.backColor));
+    else painter.fillRect(QRect(QPoint(0, 0), image_.size()), ColourFromBgr(values_.backColor));
     painter.setFont(font);
-    painter.setPen(ColorFromBgr(values_.foreColor));
+    painter.setPen(ColourFromBgr(values_.foreColor));
     const QRect room(QPoint(0, 0), image_.size());
     painter.drawText(room, textFlags(),
                      TextThatCanShow(drawnText(), QFontMetricsF(font, this), room.size(), values_.alignment,
@@ -236,7 +237,7 @@ void TextItem::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, image_);
   }
   if (borderVisible_) {
-    painter.setPen(ColorFromBgr(0x00C0C0C0));
+    painter.setPen(ColourFromBgr(0x00C0C0C0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(0, 0, width() - 1, height() - 1));
   }

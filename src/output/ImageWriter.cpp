@@ -7,10 +7,10 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "Version.h"
+#include "items/ImageLibrary.h"
 #include "output/WmfWriter.h"
 #include "platform/AppError.h"
 #include "platform/Prompt.h"
@@ -23,11 +23,6 @@ namespace {
 
 const QString kModule = QStringLiteral("ImageWriter");
 const QString kCrLf = QStringLiteral("\r\n");
-
-void initMagick() {
-  static std::once_flag once;
-  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
-}
 
 // The label as opaque pixels: a transparent part shows white, as on paper.
 QImage opaque(const QImage& picture) {
@@ -52,7 +47,7 @@ std::vector<unsigned char> packedRgb(const QImage& image) {
 // Encodes the pixels in one of the raster formats; throws the library's
 // error when it cannot.
 QByteArray encodeRaster(const QImage& image, const QString& fileType, std::int32_t dpiX, std::int32_t dpiY) {
-  initMagick();
+  ensureImageLibrary();
   const std::vector<unsigned char> pixels = packedRgb(image);
   Magick::Image out(static_cast<size_t>(image.width()), static_cast<size_t>(image.height()), "RGB",
                     Magick::CharPixel, pixels.data());

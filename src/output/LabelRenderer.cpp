@@ -15,6 +15,7 @@
 #include "items/LabelFigure.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
+#include "output/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -30,12 +31,6 @@ namespace lorvane {
 namespace {
 
 const QString kModule = QStringLiteral("LabelRenderer");
-
-Database& openProject(Project* project) {
-  Database* db = project ? project->database() : nullptr;
-  if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-  return *db;
-}
 
 int pixels(double twips, double twipsPerPixel) {
   const double px = RoundHalfEven(twips / twipsPerPixel);
@@ -201,10 +196,10 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
   return *design_;
 }
 
-QStringList LabelRenderer::dataColumns() { return design(openProject(project_)).columns; }
+QStringList LabelRenderer::dataColumns() { return design(runDatabase(project_)).columns; }
 
 std::optional<LabelRow> LabelRenderer::readRow(long count) {
-  Database& db = openProject(project_);
+  Database& db = runDatabase(project_);
   Design& d = design(db);
   if (count == -1 || d.table.isEmpty()) return std::nullopt;
   return readMarkedRow(db, d.table, d.columns, count);
@@ -319,7 +314,7 @@ void LabelRenderer::report(const QString& procedure, const QString& module) {
 std::function<void()> LabelRenderer::takeDeferredReport() { return std::exchange(deferredReport_, {}); }
 
 std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
-  Design& d = design(openProject(project_));
+  Design& d = design(runDatabase(project_));
   std::unique_ptr<LabelRenderer> copy(new LabelRenderer());
   copy->detached_ = true;
   copy->canvasSize_ = canvasSize_;
@@ -363,7 +358,7 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
     frame.baseY = 15 + labelTopTwips;
     frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
     frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
-    return drawItems(design(openProject(project_)), frame, row, missingFieldMessage);
+    return drawItems(design(runDatabase(project_)), frame, row, missingFieldMessage);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include "output/PrinterMetrics.h"
+#include "output/RunDatabase.h"
 #include "output/SheetPreview.h"
 #include "output/SheetRenderer.h"
 #include "output/PrintOptionsDialog.h"
@@ -94,8 +95,7 @@ bool askMargin(const ViewSettings& view, const QString& opening, double twips, c
 // the user cancelled: the job being printed is dropped and no further one
 // started.
 bool printRun(SheetPreview& preview, const PrintJobFactory& makeJob, long copies, long firstPage, long lastPage) {
-  Database* db = preview.project().database();
-  if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+  Database* db = &runDatabase(preview.project());
   // Every page of every copy draws from one reading of the design, inside
   // one read of the project; the rows are read page by page.
   struct ReadAcrossRun {
@@ -208,8 +208,7 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
     const double paperWidth = caps.physicalWidth * caps.twipsPerPixelX;
     const double paperHeight = caps.physicalHeight * caps.twipsPerPixelY;
 
-    Database* db = preview.project().database();
-    if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    Database* db = &runDatabase(preview.project());
     if (const std::optional<SheetLayoutValues> layout = readSheetLayout(*db)) {
       const double leftMargin = layout->leftMargin;
       const double topMargin = layout->topMargin;

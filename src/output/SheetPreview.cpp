@@ -14,6 +14,7 @@
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
 #include "output/LabelRenderer.h"
+#include "output/RunDatabase.h"
 #include "output/SheetRenderer.h"
 #include "pagesetup/PageLayout.h"
 #include "pagesetup/PageSetupDialog.h"
@@ -39,12 +40,6 @@ namespace {
 const QString kModule = QStringLiteral("SheetPreview");
 const QColor kOutlineColour(0xE0, 0xE0, 0xE0);
 const QColor kHighlightColour(0x00, 0x00, 0xFF);  // &HFF0000
-
-Database& openProject(Project& project) {
-  Database* db = project.database();
-  if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-  return *db;
-}
 
 }  // namespace
 
@@ -91,7 +86,7 @@ void SheetPreview::useManipulationMenu(QMenu* menu) {
 
 bool SheetPreview::prepareSheet() {
   return guarded(QStringLiteral("prepareSheet"), kModule, true, [&] {
-    Database& db = openProject(project_);
+    Database& db = runDatabase(project_);
     // A scanned code leaves only the rows carrying it printable.
     bool numeric = false;
     scanFilter.trimmed().toDouble(&numeric);
@@ -155,7 +150,7 @@ void SheetPreview::runPageSetup() {
 bool SheetPreview::layOutSheet(ChangedPosition changed) {
   bool result = false;
   return guarded(QStringLiteral("layOutSheet"), kModule, false, [&] {
-    Database& db = openProject(project_);
+    Database& db = runDatabase(project_);
     if (!hasSheetLayout(db)) AppendPageLayout(db);
     hideHighlight();
     setGeometry(0, 0, TwipsToPixels(CanvasExtent(), tppX_), TwipsToPixels(CanvasExtent(), tppY_));
@@ -302,7 +297,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
 
 void SheetPreview::clearPrintingPositions() {
   guarded(QStringLiteral("clearPrintingPositions"), kModule, [&] {
-    Database& db = openProject(project_);
+    Database& db = runDatabase(project_);
     lorvane::clearPrintingPositions(db);
     if (validDataExists(&db)) keepEveryRow(db);
   });
@@ -407,7 +402,7 @@ void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
       endManipulation();
       return;
     }
-    Database& db = openProject(project_);
+    Database& db = runDatabase(project_);
     switch (manipulationMode) {
       case Manipulation::ChooseFirstPosition:
         setStartLabel(db, hoverSlot_);

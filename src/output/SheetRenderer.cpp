@@ -4,6 +4,7 @@
 
 #include "base/ErrorReporter.h"
 #include "datasource/FieldLists.h"
+#include "output/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -12,16 +13,6 @@
 #include "store/Project.h"
 
 namespace lorvane {
-
-namespace {
-
-Database& openProject(Project& project) {
-  Database* db = project.database();
-  if (!db) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-  return *db;
-}
-
-}  // namespace
 
 QRectF SheetLayout::slotRect(long slot) const {
   const long r = (slot - 1) / cols + 1;
@@ -115,7 +106,7 @@ qint64 SheetRenderer::runLabels(RunState& run) const {
 }
 
 qint64 SheetRenderer::labelsOnPages(long first, long last) {
-  RunState& run = state(openProject(project_));
+  RunState& run = state(runDatabase(project_));
   qint64 labels = 0;
   for (long page = first; page <= last; ++page) labels += labelsOnPage(run, page);
   return labels;
@@ -148,7 +139,7 @@ bool SheetRenderer::progress(double done, double total, const QString& status) {
 bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& succeeded) {
   pageCount_.labels = 0;
   try {
-    Database& db = openProject(project_);
+    Database& db = runDatabase(project_);
     // Counted once for the layout: a page turn reads only its own rows.
     RunState& run = state(db);
     hasData_ = run.hasData;

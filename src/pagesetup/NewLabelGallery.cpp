@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kModule = "NewLabelGallery";
 constexpr int kCatalogueNumberRole = Qt::UserRole + 1;
 
-int px(double twips) { return static_cast<int>(RoundToLong(twips / kTwipsPerScreenPixel)); }
-
 bool isShownTab(int tab) { return tab == 0 || tab == 2 || tab == 3; }
 
 }  // namespace
@@ -32,7 +30,7 @@ NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
   setWindowTitle("New Label");
   // No close box: OK, Cancel, Enter, Esc and a double click are the ways out.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(px(9165), px(7560));
+  setFixedSize(ScreenPixels(9165), ScreenPixels(7560));
   setAutoFillBackground(true);
   QPalette pal = palette();
   SetSurface(pal, QPalette::Window, SurfaceColour(QColor(233, 234, 238)));
@@ -40,7 +38,7 @@ NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
 
   stockTabs_ = new QTabWidget(this);
   stockTabs_->setObjectName("stockTabs");
-  stockTabs_->setGeometry(px(30), px(30), px(9135) - 2, px(6945));
+  stockTabs_->setGeometry(ScreenPixels(30), ScreenPixels(30), ScreenPixels(9135) - 2, ScreenPixels(6945));
   const char* captions[4] = {"Custom Template", "Marlow Templates", "Tower Templates", "Redfern Templates"};
   const char* names[4] = {"customList", "marlowList", "towerList", "redfernList"};
   for (int i = 0; i < 4; ++i) {
@@ -58,14 +56,14 @@ NewLabelGallery::NewLabelGallery(QWidget* parent) : QDialog(parent) {
 
   okButton_ = new QPushButton("OK", this);
   okButton_->setObjectName("okButton");
-  okButton_->setGeometry(px(6330), px(7110), px(1305), px(345));
+  okButton_->setGeometry(ScreenPixels(6330), ScreenPixels(7110), ScreenPixels(1305), ScreenPixels(345));
   okButton_->setDefault(true);
   okButton_->setAutoDefault(true);
   connect(okButton_, &QPushButton::clicked, this, [this] { confirmChoice(); });
 
   cancelButton_ = new QPushButton("Cancel", this);
   cancelButton_->setObjectName("cancelButton");
-  cancelButton_->setGeometry(px(7785), px(7110), px(1305), px(345));
+  cancelButton_->setGeometry(ScreenPixels(7785), ScreenPixels(7110), ScreenPixels(1305), ScreenPixels(345));
   cancelButton_->setAutoDefault(false);
   connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelChoice(); });
 
@@ -85,7 +83,7 @@ void NewLabelGallery::fillStockLists() {
     custom->clear();
     custom->setColumnCount(1);
     custom->setHeaderLabels({""});
-    custom->setColumnWidth(0, px(9015) - 4);
+    custom->setColumnWidth(0, ScreenPixels(9015) - 4);
     custom->setIconSize(QSize(33, 39));
     auto* blank = new QTreeWidgetItem(custom, QStringList{"New Document"});
     blank->setIcon(0, QPixmap::fromImage(DrawBlankDocument()));
@@ -109,9 +107,9 @@ void NewLabelGallery::buildStockList(QTreeWidget* list, StockTab tab) {
   list->setHeaderLabels(headers);
   list->setWordWrap(true);
   list->setIconSize(QSize(130, 180));
-  list->setColumnWidth(0, px(4400));
-  list->setColumnWidth(1, px(2000));
-  list->setColumnWidth(2, px(2000));
+  list->setColumnWidth(0, ScreenPixels(4400));
+  list->setColumnWidth(1, ScreenPixels(2000));
+  list->setColumnWidth(2, ScreenPixels(2000));
   list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   list->headerItem()->setTextAlignment(2, Qt::AlignCenter);
   // The eight value columns are carried but not shown.

@@ -43,8 +43,7 @@ double fittingCount(double margin, double spacing, double size) {
 
 void AppendPageLayout(Database& database) {
   guarded("AppendPageLayout", "PageLayout", [&] {
-    Database* db = &database;
-    if (!db->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
+    Database* db = &requireOpen(database);
 
     double labelWidth = 0;
     double labelHeight = 0;

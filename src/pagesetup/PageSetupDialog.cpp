@@ -36,9 +36,8 @@ constexpr const char* kModule = "PageSetupDialog";
 constexpr const char* kSection = "PageSetup";
 constexpr const char* kDontShow = "DontShow";
 
-int px(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
 QRect twipsRect(double left, double top, double width, double height) {
-  return QRect(px(left), px(top), px(width), px(height));
+  return QRect(ScreenPixels(left), ScreenPixels(top), ScreenPixels(width), ScreenPixels(height));
 }
 
 // The sheet corner is drawn in twips of its own, scaled so that its four
@@ -46,7 +45,7 @@ QRect twipsRect(double left, double top, double width, double height) {
 // 315 down, show whole in the 3525 x 2505 picture, with as much room right
 // and below as left of them.
 constexpr double kPictureScale = std::min(3525.0 / (2790 + 2115 + 360), 2505.0 / (1890 + 1155 + 420));
-int picturePx(double twips) { return px(twips * kPictureScale); }
+int picturePx(double twips) { return ScreenPixels(twips * kPictureScale); }
 QRect pictureRect(double left, double top, double width, double height) {
   return QRect(picturePx(left), picturePx(top), picturePx(width), picturePx(height));
 }
@@ -204,7 +203,7 @@ PageSetupDialog::PageSetupDialog(Project& project, const ViewSettings& view, QWi
   dontShowBox_ = new QCheckBox("Don't show this window on print preview", this);
   dontShowBox_->setObjectName("dontShowBox");
   dontShowBox_->setLayoutDirection(Qt::RightToLeft);  // box right of its caption
-  dontShowBox_->setGeometry(QRect(QPoint(px(120), px(3450)), dontShowBox_->sizeHint()));
+  dontShowBox_->setGeometry(QRect(QPoint(ScreenPixels(120), ScreenPixels(3450)), dontShowBox_->sizeHint()));
   connect(dontShowBox_, &QCheckBox::toggled, this, [this] { storeDontShowChoice(); });
 
   okButton_ = new QPushButton("OK", this);

@@ -10,6 +10,19 @@
 
 namespace lorvane {
 
+namespace {
+
+[[noreturn]] void throwNotOpen() { throw AppError(3420, "Object invalid or no longer set."); }
+
+}  // namespace
+
+Database& requireOpen(Database* db) {
+  if (!db || !db->isOpen()) throwNotOpen();
+  return *db;
+}
+
+Database& requireOpen(Database& db) { return requireOpen(&db); }
+
 // ---- Recordset -------------------------------------------------------------
 
 Recordset::Recordset(QStringList columns, std::vector<QVariantList> rows)
@@ -199,7 +212,7 @@ void Database::check(int rc, const QString& sql) const {
 }
 
 int Database::execute(const QString& sql, const QVariantList& params) {
-  if (!db_) throw AppError(3420, "Object invalid or no longer set.");
+  if (!db_) throwNotOpen();
   const ConnectionLock lock(db_);
   const QByteArray text = sql.toUtf8();
   const char* tail = text.constData();
@@ -229,7 +242,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 Recordset Database::query(const QString& sql, const QVariantList& params) {
-  if (!db_) throw AppError(3420, "Object invalid or no longer set.");
+  if (!db_) throwNotOpen();
   const ConnectionLock lock(db_);
   int rc = 0;
   const char* tail = nullptr;
@@ -315,7 +328,7 @@ int Database::columnLimit() const { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT
 // ---- PreparedStatement -----------------------------------------------------
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql) : db_(db) {
-  if (!db_.db_) throw AppError(3420, "Object invalid or no longer set.");
+  if (!db_.db_) throwNotOpen();
   const QByteArray text = sql.toUtf8();
   const ConnectionLock lock(db_.db_);
   db_.check(sqlite3_prepare_v2(db_.db_, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr), sql);

@@ -147,6 +147,11 @@ class PreparedStatement {
   std::vector<QByteArray> texts_;
 };
 
+// The database when it is there and open; otherwise throws AppError 3420
+// ("Object invalid or no longer set.").
+Database& requireOpen(Database* db);
+Database& requireOpen(Database& db);
+
 // Begins a transaction and rolls it back unless commit() was called.
 class Transaction {
  public:

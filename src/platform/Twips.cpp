@@ -37,6 +37,8 @@ int TwipsToPixels(double twips, double twipsPerPixel) {
   return static_cast<int>(RoundHalfEven(twips / twipsPerPixel));
 }
 
+int ScreenPixels(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
+
 int TwipsToPixelsX(double twips, const QPaintDevice& device) { return TwipsToPixels(twips, TwipsPerPixelX(device)); }
 int TwipsToPixelsY(double twips, const QPaintDevice& device) { return TwipsToPixels(twips, TwipsPerPixelY(device)); }
 

@@ -22,6 +22,9 @@ double ScreenTwipsPerPixelY();
 int TwipsToPixels(double twips, double twipsPerPixel);
 int TwipsToPixelsX(double twips, const QPaintDevice& device);
 int TwipsToPixelsY(double twips, const QPaintDevice& device);
+// Window layouts are drawn up in twips on a 96-dpi screen: whole pixels
+// there, halves to even.
+int ScreenPixels(double twips);
 
 inline double MmToTwips(double mm) { return mm * kTwipsPerMm; }
 inline double InchToTwips(double in) { return in * kTwipsPerInch; }

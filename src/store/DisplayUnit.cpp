@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
@@ -11,11 +10,6 @@
 namespace lorvane {
 
 namespace {
-
-Database& openDatabase(Database& db) {
-  if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return db;
-}
 
 // A stored Value counts only when it is a number as a whole.
 bool numericValue(const QVariant& value, double& number) {
@@ -38,7 +32,7 @@ bool numericValue(const QVariant& value, double& number) {
 
 void SetUnits(Database& database, ViewSettings& view) {
   try {
-    Recordset rs = openDatabase(database).query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
+    Recordset rs = requireOpen(database).query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
     if (rs.recordCount() == 0) return;
     double factor = 0;
     const QString name = rs.value("Units").toString();
@@ -58,7 +52,7 @@ void SetUnits(Database& database, ViewSettings& view) {
 void UpdateUnits(Database& database, ViewSettings& view, const QString& unitName) {
   try {
     writeSetting("Units", "Default", unitName);
-    Database& db = openDatabase(database);
+    Database& db = requireOpen(database);
     Transaction transaction(db);
     db.execute(R"(UPDATE "Units" SET "Active" = 0)");
     db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {unitName});
@@ -71,7 +65,7 @@ void UpdateUnits(Database& database, ViewSettings& view, const QString& unitName
 }
 
 bool ActivateDefaultUnit(Database& database) {
-  Database& db = openDatabase(database);
+  Database& db = requireOpen(database);
   if (!db.scalar(R"(SELECT 1 FROM "Units" WHERE "Active" = 1 LIMIT 1)").isNull()) return false;
   db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {readSetting("Units", "Default", "mm")});
   return true;

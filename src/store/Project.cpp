@@ -1,6 +1,5 @@
 #include "store/Project.h"
 
-#include "platform/AppError.h"
 
 namespace lorvane {
 
@@ -12,8 +11,7 @@ Project::~Project() {
 }
 
 Database& Project::db() const {
-  if (!database_ || !database_->isOpen()) throw AppError(3420, "Object invalid or no longer set.");
-  return *database_;
+  return requireOpen(database_);
 }
 
 void Project::setDatabase(Database* db) { database_ = db; }

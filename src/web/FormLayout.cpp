@@ -10,15 +10,11 @@
 
 namespace lorvane {
 
-int ScreenPixels(double twips) { return TwipsToPixels(twips, kTwipsPerScreenPixel); }
-
 void PlaceInTwips(QWidget* widget, double left, double top, double width, double height) {
   widget->setGeometry(ScreenPixels(left), ScreenPixels(top), ScreenPixels(width), ScreenPixels(height));
 }
 
 void MoveInTwips(QWidget* widget, double left, double top) { widget->move(ScreenPixels(left), ScreenPixels(top)); }
-
-QColor ColourFromBgr(unsigned bgr) { return QColor(bgr & 0xFFu, (bgr >> 8) & 0xFFu, (bgr >> 16) & 0xFFu); }
 
 void SetBackColour(QWidget* widget, const QColor& colour) { SetBackColourThemed(widget, colour); }
 

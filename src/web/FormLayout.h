@@ -3,17 +3,16 @@
 #include <QColor>
 #include <QString>
 
+#include "platform/Colours.h"
+#include "platform/Twips.h"
+
 class QWidget;
 
 namespace lorvane {
 
-// Window layouts are drawn up in twips on a 96-dpi screen (15 per pixel).
-int ScreenPixels(double twips);
 // Places `widget` at left, top with width x height, all in twips.
 void PlaceInTwips(QWidget* widget, double left, double top, double width, double height);
 void MoveInTwips(QWidget* widget, double left, double top);
-// An &H00BBGGRR colour as a QColor.
-QColor ColourFromBgr(unsigned bgr);
 // Paints the widget's background in `colour` (the desktop's own window colour
 // on a dark desktop), with text that reads on it.
 void SetBackColour(QWidget* widget, const QColor& colour);

@@ -13,6 +13,7 @@
 #include "designer/SurfaceWidgets.h"
 #include "items/ItemWidget.h"
 #include "base/ToolButton.h"
+#include "platform/Colours.h"
 
 namespace lorvane {
 namespace {
@@ -60,7 +61,7 @@ TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdg
     // One screen pixel of black all round, then the handle's own colour.
     EXPECT_TRUE(ringIs(img, 0, d, qRgb(0, 0, 0)));
     if (i != 9) {
-      EXPECT_TRUE(ringIs(img, d, d, QColor(ColorFromBgr(static_cast<qint32>(handle->backColor()))).rgb()));
+      EXPECT_TRUE(ringIs(img, d, d, QColor(ColourFromBgr(static_cast<qint32>(handle->backColor()))).rgb()));
     }
   }
 

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include "platform/Colours.h"
 #include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/ItemFonts.h"
@@ -179,7 +180,7 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
   item.setBorderShown(false);
   item.setValueTexts("", "I");
   item.setForeColor(0);
-  const QColor key = ColorFromBgr(TextItem::kKeyColour);
+  const QColor key = ColourFromBgr(TextItem::kKeyColour);
   EXPECT_EQ(key, QColor(175, 163, 163));
   const QImage shown = item.screenImage();
   const QRect glyph = InkBounds(shown, key);
@@ -214,12 +215,12 @@ TEST_F(TextFixture, ScreenImageIsSeeThroughOnlyAtTheKeyColour) {
 TEST_F(TextFixture, AnEmptyNameAndSizeZeroKeepThePreviousFont) {
   item.setValueTexts("", "H");
   item.setZoomedFontSize(30);
-  const int tall = InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height();
+  const int tall = InkBounds(item.screenImage(), ColourFromBgr(TextItem::kKeyColour)).height();
   item.setFontType("");
   item.setZoomedFontSize(0);
-  EXPECT_EQ(InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height(), tall);
+  EXPECT_EQ(InkBounds(item.screenImage(), ColourFromBgr(TextItem::kKeyColour)).height(), tall);
   item.setZoomedFontSize(10);
-  EXPECT_LT(InkBounds(item.screenImage(), ColorFromBgr(TextItem::kKeyColour)).height(), tall / 2);
+  EXPECT_LT(InkBounds(item.screenImage(), ColourFromBgr(TextItem::kKeyColour)).height(), tall / 2);
 }
 
 TEST_F(TextFixture, FontSizeFollowsTheZoom) {

@@ -82,6 +82,26 @@ TEST_F(DatabaseTest, ErrorsCarryDatabaseNumbers) {
   EXPECT_THROW(other.open(dir.filePath("missing.tri")), AppError);
 }
 
+TEST_F(DatabaseTest, OnlyAnOpenDatabaseIsRequiredOpen) {
+  EXPECT_EQ(&requireOpen(db), &db);
+  Database closed;
+  for (Database* missing : {static_cast<Database*>(nullptr), &closed}) {
+    try {
+      requireOpen(missing);
+      FAIL();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.number(), "3420");
+      EXPECT_EQ(e.description(), "Object invalid or no longer set.");
+    }
+  }
+  try {
+    closed.execute("SELECT 1");
+    FAIL();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), "3420");
+  }
+}
+
 TEST_F(DatabaseTest, SeveralStatementsRunInOrderAndCompactCopyIsComplete) {
   db.execute("INSERT INTO \"DataSource\" (\"Name\") VALUES ('a'); INSERT INTO \"DataSource\" (\"Name\") VALUES ('b');");
   const QString copy = dir.filePath("copy.db");

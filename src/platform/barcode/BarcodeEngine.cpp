@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AppError.h"
+#include "platform/Colours.h"
 #include "platform/barcode/SymbologyTable.h"
 
 #ifndef LORVANE_ZINT_BUILD_VERSION
@@ -23,11 +24,6 @@
 namespace lorvane {
 
 namespace {
-
-QColor ToQColor(long colour) {
-  const auto c = static_cast<unsigned long>(colour);
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
 
 // Quarter turns for a rotation in tenths of a degree; anything that is not a
 // multiple of 90 degrees paints unrotated.
@@ -172,7 +168,7 @@ void BarcodeEngine::paintSymbol(QPaintDevice& device, int x, int y, int width, i
 void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   painter.save();
-  painter.fillRect(QRect(x, y, width, height), ToQColor(settings_.backColor));
+  painter.fillRect(QRect(x, y, width, height), ColourFromBgr(settings_.backColor));
   if (!Encode()) {
     painter.restore();
     return;
@@ -224,8 +220,8 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
   double u0 = alignment == 1 ? spare / 2 : alignment == 2 ? spare : 0.0;
   if (!stretch) u0 = std::round(u0);  // whole-pixel modules stay on pixel edges
 
-  const QColor fore = ToQColor(settings_.foreColor);
-  const QColor back = ToQColor(settings_.backColor);
+  const QColor fore = ColourFromBgr(settings_.foreColor);
+  const QColor back = ColourFromBgr(settings_.backColor);
   // Bars of one colour in a row go out as one fill: a printer page then
   // carries one colour setting per symbol instead of one per bar.
   std::vector<QRectF> run;
