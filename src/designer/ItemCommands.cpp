@@ -48,13 +48,13 @@ void LabelDesigner::copySelection() {
       if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), static_cast<int>(*kind),
-                                PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind,
+                                PropertyTable(*kind));
         label_->copyToClipboard();
         setItemBordersVisible(true);
       } else if (kind) {
-        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), static_cast<int>(*kind),
-                                PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind,
+                                PropertyTable(*kind));
         selectedItem->copyToClipboard();
       }
     }

@@ -299,7 +299,7 @@ void LabelDesigner::resetDesigner() {
       label.height = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultHeight", "1000")));
       label.copiesValue = QStringLiteral("1");
       label.shape = 1;
-      rebuilt = history_.recordNew(static_cast<long>(ItemKind::Label), recordRow(label), QStringLiteral("Add Label"));
+      rebuilt = history_.recordNew(ItemKind::Label, recordRow(label), QStringLiteral("Add Label"));
     }
     if (!rebuilt) reloadItems();
     showSelectionInItemSelector();

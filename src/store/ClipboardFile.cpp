@@ -103,7 +103,7 @@ QString UnescapeClipboardValue(const QString& value) {
   return text;
 }
 
-bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QString& propertyTable) {
+bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable) {
   return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
     if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const TableDefinition* definition = ProjectTable(propertyTable);
@@ -117,7 +117,7 @@ bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QSt
     if (record.recordCount() == 0) throw AppError(3021, "No current record.");
     const std::vector<Column> columns = tableColumns(db, table);
 
-    QString text = QString::number(itemType) + "\r\n";
+    QString text = QString::number(static_cast<int>(kind)) + "\r\n";
     for (int c = 0; c < record.columnCount(); ++c) {
       const Column& column = c < static_cast<int>(columns.size()) ? columns[c] : Column{};
       text += EscapeClipboardValue(valueText(record.at(0, c), column)) + "\r\n";
@@ -188,7 +188,7 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
     if (!ok) throw AppError(13, "Type mismatch");
     const long type = RoundToLong(code);
-    const QString table = db.tableName(PropertyTable(type));
+    const QString table = db.tableName(PropertyTable(static_cast<ItemKind>(type)));
     if (table.isEmpty()) throw AppError(errnum::kTableNotFound, "The clipboard holds no label or item.");
     const bool label = type == 4;
     const ItemKind kind = static_cast<ItemKind>(type);
@@ -235,9 +235,9 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
 
     {
       WriteScope scope(db);
-      const long id = insertRecord(db, type, row);
+      const long id = insertRecord(db, kind, row);
       // A failed recording has reported itself; the record goes with it.
-      if (!addHistoryEntry(db, type, id, "Paste " + itemKindName(kind))) return false;
+      if (!addHistoryEntry(db, kind, id, "Paste " + itemKindName(kind))) return false;
       scope.commit();
     }
     pasted = {kind, newIndex};

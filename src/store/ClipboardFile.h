@@ -26,7 +26,7 @@ inline constexpr int kClipboardValueLimit = 31;
 // from propertyTable (one of the four property tables), to the clipboard
 // file. The old file is replaced only by a complete new one. False after a
 // reported failure.
-bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QString& propertyTable);
+bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable);
 
 // True when the clipboard file exists; sets pasteCaption to the kind of the
 // copied record ("Paste \"Barcode\"" ...) and leaves it for any other first

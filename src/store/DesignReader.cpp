@@ -26,7 +26,7 @@ LabelDesign readCurrentDesign(Database& db) {
     design.label = std::move(*label);
   }
   for (const SnapshotEntry& entry : currentSnapshotEntries(db, RecordReading::Tolerant)) {
-    if (std::optional<ItemValues> item = readItemRecord(db, entry.type, entry.recordId, RecordReading::Tolerant))
+    if (std::optional<ItemValues> item = readItemRecord(db, static_cast<ItemKind>(entry.type), entry.recordId, RecordReading::Tolerant))
       design.items.push_back(std::move(*item));
   }
   return design;

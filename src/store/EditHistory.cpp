@@ -68,7 +68,7 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool addHistoryEntry(Database& database, long itemType, long itemId, const QString& entryDescription) {
+bool addHistoryEntry(Database& database, ItemKind kind, long itemId, const QString& entryDescription) {
   return guarded("addHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = openDatabase(database);
     WriteScope scope(db);
@@ -83,9 +83,9 @@ bool addHistoryEntry(Database& database, long itemType, long itemId, const QStri
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
                R"( SELECT ?, "Type", "ID", 1, "Order" FROM "History")"
                R"( WHERE "Group" = ? AND NOT ("Type" = 4 AND ? = 4) ORDER BY "AutoID")",
-               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(itemType)});
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(kind)});
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order") VALUES (?, ?, ?, 1, ?))",
-               {static_cast<qlonglong>(group), static_cast<qlonglong>(itemType),
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(kind),
                 static_cast<qlonglong>(itemId), static_cast<qlonglong>(topOrder + 1)});
     describe(db, group, entryDescription);
     scope.commit();
@@ -143,7 +143,7 @@ bool discardRedoSnapshots(Database& database) {
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
       // An empty history uses no record at all.
       for (long type = 1; type <= 4; ++type)
-        db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)));
+        db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(static_cast<ItemKind>(type))));
     } else {
       const QVariant current = db.scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)");
       if (!current.isNull()) {
@@ -153,7 +153,7 @@ bool discardRedoSnapshots(Database& database) {
         // a record that the current snapshot lacks is used by none below it.
         // "+" keeps the planner on the snapshot-number index.
         for (int type = 1; type <= 4; ++type) {
-          db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
+          db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(static_cast<ItemKind>(type))) +
                          R"( WHERE "ID" IN (SELECT "ID" FROM "History" WHERE "Group" > ? AND +"Type" = ?))"
                          R"( AND "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Group" = ? AND +"Type" = ?))",
                      {current, type, current, type});
@@ -171,7 +171,7 @@ bool deleteUnusedRecords(Database& database) {
     Database& db = openDatabase(database);
     WriteScope scope(db);
     for (int type = 1; type <= 4; ++type)
-      db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
+      db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(static_cast<ItemKind>(type))) +
                      R"( WHERE "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Type" = ? AND "ID" IS NOT NULL))",
                  {type});
     scope.commit();
@@ -223,23 +223,23 @@ bool redoSnapshot(Database& database) {
   });
 }
 
-bool EditHistory::recordNew(long type, const RecordRow& row, const QString& description) {
+bool EditHistory::recordNew(ItemKind kind, const RecordRow& row, const QString& description) {
   discardRedoSnapshots(project_.db());
   {
     WriteScope scope(project_.db());
-    const long id = insertRecord(project_.db(), type, row);
+    const long id = insertRecord(project_.db(), kind, row);
     // A failed recording has reported itself; the record goes with it.
-    if (!addHistoryEntry(project_.db(), type, id, description)) return false;
+    if (!addHistoryEntry(project_.db(), kind, id, description)) return false;
     scope.commit();
   }
   announceRecorded();
   return true;
 }
 
-bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, const QString& description) {
+bool EditHistory::recordChange(long entryId, ItemKind kind, const RecordRow& row, const QString& description) {
   {
     WriteScope scope(project_.db());
-    const long id = insertRecord(project_.db(), type, row);
+    const long id = insertRecord(project_.db(), kind, row);
     if (!replaceHistoryEntry(project_.db(), entryId, id, 0, description)) return false;
     scope.commit();
   }

@@ -148,8 +148,8 @@ void WriteTemplateDatabase(const QString& path) {
   }
 }
 
-QString PropertyTable(long type) {
-  switch (type) {
+QString PropertyTable(ItemKind kind) {
+  switch (static_cast<long>(kind)) {
     case 1: return table::kBarcodeProperties;
     case 2: return table::kTextProperties;
     case 3: return table::kPictureProperties;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "store/ItemKind.h"
+
 namespace lorvane {
 
 class Database;
@@ -84,6 +86,6 @@ void WriteTemplateDatabase(const QString& path);
 
 // The property table of an item type code (1 barcode, 2 text, 3 picture,
 // 4 label, as History.Type stores it); empty for any other code.
-QString PropertyTable(long type);
+QString PropertyTable(ItemKind kind);
 
 }  // namespace lorvane
