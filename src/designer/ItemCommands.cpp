@@ -92,7 +92,7 @@ void LabelDesigner::pasteItem() {
     if (frame_) frame_->markModified();
     PasteRoom room;
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture})
-      room.upperIndex[static_cast<size_t>(kind) - 1] = itemUpperBound(kind);
+      room.upperIndex[kind] = itemUpperBound(kind);
     room.itemsBottom = itemsBottom();
     room.itemsRight = itemsRight();
     room.labelWidth = labelWidth();

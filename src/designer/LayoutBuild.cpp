@@ -150,18 +150,18 @@ long LabelDesigner::reloadItems() {
     if (!entries.empty()) {
       group = entries.front().group;
       for (const SnapshotEntry& entry : entries) {
-        switch (entry.type) {
-          case 1:
+        if (!entry.kind) continue;
+        switch (*entry.kind) {
+          case ItemKind::Barcode:
             // A barcode that fails to redraw has reported it; the build stops.
             if (!buildBarcode(entry)) {
               if (list) list->setUpdatesEnabled(true);
               return 0;
             }
             break;
-          case 2: buildText(entry); break;
-          case 3: buildPicture(entry); break;
-          case 4: buildLabel(entry); break;
-          default: break;
+          case ItemKind::Text: buildText(entry); break;
+          case ItemKind::Picture: buildPicture(entry); break;
+          case ItemKind::Label: buildLabel(entry); break;
         }
       }
       showSelectionFrame(true);

@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
+#include <map>
 
 #include "store/ItemKind.h"
 
@@ -44,7 +44,7 @@ QStringList ReadClipboardFile();
 // largest bottom and right edges of the items from the label's top-left
 // corner (negative without items) and the label's size, real twips.
 struct PasteRoom {
-  std::array<int, 3> upperIndex{};
+  std::map<ItemKind, int> upperIndex;
   long itemsBottom = -1;
   long itemsRight = -1;
   double labelWidth = 0;

@@ -135,7 +135,8 @@ std::vector<SnapshotEntry> currentSnapshotEntries(Database& db, RecordReading re
   entries.reserve(static_cast<size_t>(rows.recordCount()));
   for (; !rows.eof(); rows.moveNext()) {
     const StoredFields f(rows, reading);
-    entries.push_back({f.whole("AutoID"), f.whole("Group"), f.whole("Type"), f.whole("ID"), f.whole("Order")});
+    entries.push_back(
+        {f.whole("AutoID"), f.whole("Group"), itemKindOfCode(f.whole("Type")), f.whole("ID"), f.whole("Order")});
   }
   return entries;
 }
@@ -296,7 +297,9 @@ void storeSizeInPlace(Database& db, long entryId, double width, double height) {
   const Recordset entry = db.query(R"(SELECT "ID", "Type" FROM "History" WHERE "AutoID" = ?)",
                                    {static_cast<qlonglong>(entryId)});
   if (entry.recordCount() == 0) return;
-  const QString table = PropertyTable(static_cast<ItemKind>(entry.at(0, "Type").toLongLong()));
+  const std::optional<ItemKind> kind = itemKindOfCode(static_cast<long>(entry.at(0, "Type").toLongLong()));
+  if (!kind) return;
+  const QString table = PropertyTable(*kind);
   if (table.isEmpty()) return;
   db.execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                  .arg(Database::quoteIdentifier(table)),

@@ -30,7 +30,7 @@ enum class RecordReading { Strict, Tolerant };
 struct SnapshotEntry {
   long entryId = 0;  // History "AutoID"
   long group = 0;    // the snapshot number
-  long type = 0;     // ItemKind code
+  std::optional<ItemKind> kind;  // nothing for a code no kind has
   long recordId = 0;
   long order = 0;
 };

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "store/ItemKind.h"
-
 namespace lorvane {
 
 class Database;
@@ -83,9 +81,5 @@ void FillTemplateRows(Database& db);
 // Writes a complete template database to `path`, replacing any file there.
 // The file appears only once it is complete. Throws AppError on failure.
 void WriteTemplateDatabase(const QString& path);
-
-// The property table of an item type code (1 barcode, 2 text, 3 picture,
-// 4 label, as History.Type stores it); empty for any other code.
-QString PropertyTable(ItemKind kind);
 
 }  // namespace lorvane

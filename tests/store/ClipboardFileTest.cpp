@@ -91,7 +91,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   EXPECT_EQ(lines[14], "");  // strikethrough never set: no value
   EXPECT_EQ(lines[19], "");  // Decimal Places
 
-  room.upperIndex = {0, 4, 0};
+  room.upperIndex = {{ItemKind::Text, 4}};
   const QStringList values = ReadClipboardFile();
   EXPECT_EQ(values.size(), 22);
   ASSERT_TRUE(PasteNewEntry(history, values, room, pastedEntry));

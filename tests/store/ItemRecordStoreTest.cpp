@@ -138,8 +138,8 @@ TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
   const std::vector<SnapshotEntry> entries = currentSnapshotEntries(db, RecordReading::Strict);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].order, 1);
-  EXPECT_EQ(entries[1].type, 3);
-  EXPECT_EQ(entries[2].type, 2);
+  EXPECT_EQ(entries[1].kind, ItemKind::Picture);
+  EXPECT_EQ(entries[2].kind, ItemKind::Text);
   EXPECT_LT(entries[1].entryId, entries[2].entryId);
 
   const LabelDesign design = readCurrentDesign(db);
