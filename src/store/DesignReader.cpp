@@ -33,6 +33,15 @@ LabelDesign readCurrentDesign(Database& db) {
   return design;
 }
 
+bool designTakesData(const LabelDesign& design) {
+  if (design.hasLabel && design.label.copiesSource == 1) return true;
+  for (const ItemValues& item : design.items) {
+    if (const auto* barcode = std::get_if<BarcodeValues>(&item); barcode && barcode->sourceType == 1) return true;
+    if (const auto* text = std::get_if<TextValues>(&item); text && text->sourceType == 1) return true;
+  }
+  return false;
+}
+
 std::optional<QString> newestFixedValue(Database& db, const QString& table, const QVariant& index) {
   const Recordset rows = db.query("SELECT \"Display Value\" FROM " + Database::quoteIdentifier(table) +
                                       " WHERE \"Index\" = ? AND \"Source Type\" = 0 ORDER BY \"ID\" DESC LIMIT 1",

@@ -96,6 +96,36 @@ TEST(DesignReader, WordWrapIsOnOnlyForAWholeNumber) {
   }
 }
 
+TEST(DesignReader, ADesignTakesDataWhenAnItemOrTheCopiesComeFromAField) {
+  BarcodeValues fixedBarcode, boundBarcode;
+  boundBarcode.sourceType = 1;
+  TextValues fixedText, boundText;
+  boundText.sourceType = 1;
+  LabelValues fixedCopies, copiesFromField;
+  copiesFromField.copiesSource = 1;
+  const struct {
+    const char* name;
+    bool hasLabel;
+    LabelValues label;
+    std::vector<ItemValues> items;
+    bool expected;
+  } cases[] = {
+      {"nothing", false, {}, {}, false},
+      {"fixed items and copies", true, fixedCopies, {fixedBarcode, fixedText, PictureValues{}}, false},
+      {"barcode bound to a field", true, fixedCopies, {fixedText, boundBarcode}, true},
+      {"text bound to a field", true, fixedCopies, {PictureValues{}, boundText}, true},
+      {"copies from a field", true, copiesFromField, {}, true},
+      {"copies of a missing label", false, copiesFromField, {}, false},
+  };
+  for (const auto& c : cases) {
+    LabelDesign design;
+    design.hasLabel = c.hasLabel;
+    design.label = c.label;
+    design.items = c.items;
+    EXPECT_EQ(designTakesData(design), c.expected) << c.name;
+  }
+}
+
 TEST(DesignReader, AnEmptyProjectHasNoLabel) {
   test::ProjectCopy project;
   EXPECT_FALSE(readCurrentLabel(project.db));
