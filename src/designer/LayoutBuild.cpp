@@ -136,7 +136,7 @@ void LabelDesigner::buildLabel(const SnapshotEntry& entry) {
   label_->setID(static_cast<qint32>(entry.entryId));
   label_->setOrder(static_cast<qint32>(entry.order));
   label_->show();
-  mask_->setLabelShape(record->shape);
+  mask_->setLabelShape(static_cast<qint32>(record->shape));
   if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Main Label"), 0);
 }
 

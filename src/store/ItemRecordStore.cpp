@@ -152,9 +152,9 @@ LabelValues labelValuesOf(const Recordset& record, RecordReading reading) {
   label.id = f.raw("ID").toLongLong();
   label.width = f.length("Width");
   label.height = f.length("Height");
-  label.copiesSource = f.whole("Print Unit QTY Type");
+  label.copiesSource = static_cast<CopiesSource>(f.whole("Print Unit QTY Type"));
   label.copiesValue = f.text("Print Unit QTY Value");
-  label.shape = f.whole("Label Shape");
+  label.shape = static_cast<LabelShapeKind>(f.whole("Label Shape"));
   label.locked = f.flag("Locked");
   return label;
 }

@@ -42,9 +42,9 @@ TEST(DesignReader, TheBookmarkedSnapshotIsReadBackToFrontAsTypedValues) {
   EXPECT_EQ(design.label.id, 1);
   EXPECT_DOUBLE_EQ(design.label.width, 3000);
   EXPECT_DOUBLE_EQ(design.label.height, 1000);
-  EXPECT_EQ(design.label.copiesSource, 1);
+  EXPECT_EQ(design.label.copiesSource, CopiesSource::DataColumn);
   EXPECT_EQ(design.label.copiesValue, "Qty");
-  EXPECT_EQ(design.label.shape, 2);
+  EXPECT_EQ(design.label.shape, LabelShapeKind::SharpCorners);
 
   ASSERT_EQ(design.items.size(), 3u);
   ASSERT_EQ(kindOf(design.items[0]), ItemKind::Barcode);
@@ -102,7 +102,7 @@ TEST(DesignReader, ADesignTakesDataWhenAnItemOrTheCopiesComeFromAField) {
   TextValues fixedText, boundText;
   boundText.sourceType = 1;
   LabelValues fixedCopies, copiesFromField;
-  copiesFromField.copiesSource = 1;
+  copiesFromField.copiesSource = CopiesSource::DataColumn;
   const struct {
     const char* name;
     bool hasLabel;

@@ -134,9 +134,11 @@ TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
   add(3, pictureId, 2);
   add(2, textId, 2);
   add(3, pictureId, 1);
+  add(9, textId, 3);  // a code no kind has is listed and drawn by no one
 
   const std::vector<SnapshotEntry> entries = currentSnapshotEntries(db, RecordReading::Strict);
-  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[3].kind, std::nullopt);
   EXPECT_EQ(entries[0].order, 1);
   EXPECT_EQ(entries[1].kind, ItemKind::Picture);
   EXPECT_EQ(entries[2].kind, ItemKind::Text);
@@ -146,6 +148,23 @@ TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
   ASSERT_EQ(design.items.size(), 3u);
   EXPECT_EQ(kindOf(design.items[1]), ItemKind::Picture);
   EXPECT_EQ(kindOf(design.items[2]), ItemKind::Text);
+}
+
+// A copies source or shape code outside the known ones is written back as it
+// was read.
+TEST(ItemRecordStore, UnknownLabelCodesRoundTripUnchanged) {
+  test::ProjectCopy project;
+  Database& db = project.db;
+  db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
+             R"( "Label Shape", "Locked") VALUES (3000, 2000, 7, '1', 9, 0))");
+  const auto read = readLabelRecord(db, static_cast<long>(db.lastInsertId()), RecordReading::Strict);
+  ASSERT_TRUE(read);
+  const long copy = insertRecord(db, ItemKind::Label, recordRow(*read));
+  const Recordset rs = db.query(R"(SELECT "Print Unit QTY Type", "Label Shape" FROM "LabelProperties" WHERE "ID" = ?)",
+                                {static_cast<qlonglong>(copy)});
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.at(0, 0).toLongLong(), 7);
+  EXPECT_EQ(rs.at(0, 1).toLongLong(), 9);
 }
 
 }  // namespace
