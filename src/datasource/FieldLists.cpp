@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/ScreenPointer.h"
+#include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -67,18 +68,7 @@ bool validDataExists(Database* projectDb) {
   return guarded("validDataExists", "FieldLists", false, [&] {
     Database& db = openProjectDatabase(projectDb);
     if (!db.tableExists(table::kDataSource)) return false;
-    const char* const queries[] = {
-        R"(SELECT 1 FROM "History" INNER JOIN "BarcodeProperties" ON "History"."ID" = "BarcodeProperties"."ID")"
-        R"( WHERE "BarcodeProperties"."Source Type" = 1 AND "History"."Bookmark" = 1 AND "History"."Type" = 1 LIMIT 1)",
-        R"(SELECT 1 FROM "History" INNER JOIN "TextProperties" ON "History"."ID" = "TextProperties"."ID")"
-        R"( WHERE "TextProperties"."Source Type" = 1 AND "History"."Bookmark" = 1 AND "History"."Type" = 2 LIMIT 1)",
-        R"(SELECT 1 FROM "History" INNER JOIN "LabelProperties" ON "History"."ID" = "LabelProperties"."ID")"
-        R"( WHERE "LabelProperties"."Print Unit QTY Type" = 1 AND "History"."Bookmark" = 1)"
-        R"( AND "History"."Type" = 4 LIMIT 1)",
-    };
-    for (const char* sql : queries)
-      if (db.query(sql).recordCount() > 0) return true;
-    return false;
+    return designTakesData(readCurrentDesign(db));
   });
 }
 

@@ -48,13 +48,13 @@ void LabelDesigner::copySelection() {
       if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), static_cast<int>(*kind),
-                                PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind,
+                                PropertyTable(*kind));
         label_->copyToClipboard();
         setItemBordersVisible(true);
       } else if (kind) {
-        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), static_cast<int>(*kind),
-                                PropertyTable(static_cast<long>(*kind)));
+        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind,
+                                PropertyTable(*kind));
         selectedItem->copyToClipboard();
       }
     }
@@ -92,7 +92,7 @@ void LabelDesigner::pasteItem() {
     if (frame_) frame_->markModified();
     PasteRoom room;
     for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture})
-      room.upperIndex[static_cast<size_t>(kind) - 1] = itemUpperBound(kind);
+      room.upperIndex[kind] = itemUpperBound(kind);
     room.itemsBottom = itemsBottom();
     room.itemsRight = itemsRight();
     room.labelWidth = labelWidth();

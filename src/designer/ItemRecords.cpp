@@ -115,7 +115,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
     }
     // The record and its snapshot are written together or not at all; the
     // history then has the surface rebuilt.
-    if (!history_.recordNew(static_cast<long>(kind), row, QStringLiteral("Insert ") + itemKindName(kind))) return;
+    if (!history_.recordNew(kind, row, QStringLiteral("Insert ") + itemKindName(kind))) return;
     selection_.select(element(kind, index));
     fillSizeBoxes(false);
     showSelectionInItemSelector();
@@ -129,9 +129,9 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
     if (frame_) frame_->markModified();
     if (!updatedItem) throw AppError(91, QStringLiteral("Object variable not set"));
     const std::optional<ItemKind> kind = kindOf(updatedItem);
-    const QString table = kind ? PropertyTable(static_cast<long>(*kind)) : QString();
+    const QString table = kind ? PropertyTable(*kind) : QString();
     if (table.isEmpty()) throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
-    const std::optional<bool> storedLock = entryRecordLocked(history_.project().db(), updatedItem->ID(), static_cast<long>(*kind));
+    const std::optional<bool> storedLock = entryRecordLocked(history_.project().db(), updatedItem->ID(), *kind);
     if (!storedLock) throw AppError(3021, QStringLiteral("No current record."));
     if (lockState == -999) lockState = *storedLock ? -1 : 0;
     const bool locked = lockState != 0;
@@ -177,7 +177,7 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
       v.locked = locked;
       row = recordRow(v);
     }
-    if (!history_.recordChange(updatedItem->ID(), static_cast<long>(*kind), row, description)) return;
+    if (!history_.recordChange(updatedItem->ID(), *kind, row, description)) return;
     showSelectionInItemSelector();
   });
 }

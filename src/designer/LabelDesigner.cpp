@@ -298,8 +298,8 @@ void LabelDesigner::resetDesigner() {
       label.width = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultWidth", "3000")));
       label.height = RoundHalfEven(leadingNumber(readSetting("Label", "DefaultHeight", "1000")));
       label.copiesValue = QStringLiteral("1");
-      label.shape = 1;
-      rebuilt = history_.recordNew(static_cast<long>(ItemKind::Label), recordRow(label), QStringLiteral("Add Label"));
+      label.shape = LabelShapeKind::RoundCorners;
+      rebuilt = history_.recordNew(ItemKind::Label, recordRow(label), QStringLiteral("Add Label"));
     }
     if (!rebuilt) reloadItems();
     showSelectionInItemSelector();

@@ -136,7 +136,7 @@ void LabelDesigner::buildLabel(const SnapshotEntry& entry) {
   label_->setID(static_cast<qint32>(entry.entryId));
   label_->setOrder(static_cast<qint32>(entry.order));
   label_->show();
-  mask_->setLabelShape(record->shape);
+  mask_->setLabelShape(static_cast<qint32>(record->shape));
   if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Main Label"), 0);
 }
 
@@ -150,18 +150,18 @@ long LabelDesigner::reloadItems() {
     if (!entries.empty()) {
       group = entries.front().group;
       for (const SnapshotEntry& entry : entries) {
-        switch (entry.type) {
-          case 1:
+        if (!entry.kind) continue;
+        switch (*entry.kind) {
+          case ItemKind::Barcode:
             // A barcode that fails to redraw has reported it; the build stops.
             if (!buildBarcode(entry)) {
               if (list) list->setUpdatesEnabled(true);
               return 0;
             }
             break;
-          case 2: buildText(entry); break;
-          case 3: buildPicture(entry); break;
-          case 4: buildLabel(entry); break;
-          default: break;
+          case ItemKind::Text: buildText(entry); break;
+          case ItemKind::Picture: buildPicture(entry); break;
+          case ItemKind::Label: buildLabel(entry); break;
         }
       }
       showSelectionFrame(true);

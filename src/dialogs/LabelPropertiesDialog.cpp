@@ -129,14 +129,14 @@ void LabelPropertiesDialog::initialize() {
   guarded("initialize", kModule, [&] {
     values_ = label_->values();
     QString column;
-    if (values_.copiesSource == static_cast<qint32>(CopiesSource::FixedCount)) {
+    if (values_.copiesSource == CopiesSource::FixedCount) {
       fixedCopiesButton_->setChecked(true);
       copiesBox_->setText(values_.copiesValue);
     } else {
       columnCopiesButton_->setChecked(true);
       column = values_.copiesValue;
     }
-    const int shape = values_.shape - kFirstShape;
+    const int shape = static_cast<int>(values_.shape) - kFirstShape;
     setListIndex(shapeBox_, shape >= 0 && shape < shapeBox_->count() ? shape : -1);
     fillFieldBox(false, column);
   });
@@ -216,13 +216,13 @@ bool LabelPropertiesDialog::saveChanges() {
     return false;
   }
   if (fixed) {
-    values_.copiesSource = static_cast<qint32>(CopiesSource::FixedCount);
+    values_.copiesSource = CopiesSource::FixedCount;
     values_.copiesValue = formatNumber(copies);
   } else {
-    values_.copiesSource = static_cast<qint32>(CopiesSource::DataColumn);
+    values_.copiesSource = CopiesSource::DataColumn;
     values_.copiesValue = fieldBox_->currentText();
   }
-  values_.shape = shapeBox_->currentIndex() + kFirstShape;
+  values_.shape = static_cast<LabelShapeKind>(shapeBox_->currentIndex() + kFirstShape);
   label_->setValues(values_);
   label_->UpdateObject(kKeepStoredLockState, "Apply Properties");
   return true;

@@ -17,7 +17,6 @@ namespace lorvane {
 
 // Where the number of copies of each label comes from, as the label keeps it.
 // The label's shapes, in the order of the shape list, as the label keeps them.
-enum class LabelShapeKind { RoundCorners = 1, SharpCorners = 2, Circle = 3, Oval = 4 };
 
 // The label the dialog edits: its values, of which the dialog changes the
 // copies settings and the shape, its outline, and the designer's recording
@@ -43,10 +42,10 @@ class LabelControls : public LabelPropertiesTarget {
       : label_(label), outline_(outline), update_(std::move(update)) {}
   LabelValues values() const override { return label_.values(); }
   void setValues(const LabelValues& values) override {
-    label_.setCopiesSource(static_cast<decltype(label_.copiesSource())>(values.copiesSource));
+    label_.setCopiesSource(values.copiesSource);
     label_.setCopiesValue(values.copiesValue);
-    label_.setLabelShape(values.shape);
-    if (outline_) outline_->setLabelShape(values.shape);
+    label_.setLabelShape(static_cast<qint32>(values.shape));
+    if (outline_) outline_->setLabelShape(static_cast<qint32>(values.shape));
   }
   void UpdateObject(int lockState, const QString& changeDescription) override {
     if (update_) update_(label_, lockState, changeDescription);

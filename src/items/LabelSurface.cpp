@@ -22,7 +22,7 @@ LabelSurface::LabelSurface(QWidget* parent) : ItemWidget(kModule, parent) { setM
 
 void LabelSurface::setLabelShape(qint32 Value) {
   guarded(QStringLiteral("LabelShape"), kModule, [&] {
-    values_.shape = Value;
+    values_.shape = static_cast<LabelShapeKind>(Value);
     if (IsLabelFigure(Value)) figure_ = Value;
     updateMask();
     update();
@@ -44,7 +44,7 @@ void LabelSurface::setValues(const LabelValues& values) {
   values_.width = values_.height = 0;
   values_.locked = false;
   setLocked(values.locked);
-  setLabelShape(values.shape);
+  setLabelShape(static_cast<qint32>(values.shape));
 }
 
 void LabelSurface::windowResized() {

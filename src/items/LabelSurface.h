@@ -14,9 +14,6 @@ namespace lorvane {
 // oval) on which the items lie, with the copies-per-label settings and the
 // part of the designer's dimension lines that falls on the label. Outside
 // the figure the canvas beneath shows and takes the clicks.
-// Where the count of copies of each label comes from. The numbers are the
-// ones the project file stores.
-enum class CopiesSource : qint32 { FixedCount = 0, DataColumn = 1 };
 
 class LabelSurface : public ItemWidget {
   Q_OBJECT
@@ -26,13 +23,13 @@ class LabelSurface : public ItemWidget {
 
   // Copies per label: the fixed number in copiesValue, or the number
   // read from the data column named there.
-  CopiesSource copiesSource() const { return static_cast<CopiesSource>(values_.copiesSource); }
-  void setCopiesSource(CopiesSource source) { values_.copiesSource = static_cast<qint32>(source); }
+  CopiesSource copiesSource() const { return values_.copiesSource; }
+  void setCopiesSource(CopiesSource source) { values_.copiesSource = source; }
   QString copiesValue() const { return values_.copiesValue; }
   void setCopiesValue(const QString& Value) { values_.copiesValue = Value; }
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
   // stored and leaves the figure as it was.
-  qint32 LabelShape() const { return values_.shape; }
+  qint32 LabelShape() const { return static_cast<qint32>(values_.shape); }
   void setLabelShape(qint32 Value);
 
   // The label's settings as the project stores them, with its size and

@@ -105,7 +105,7 @@ bool SheetPreview::prepareSheet() {
 
     std::optional<LabelValues> label = readCurrentLabel(db);
     if (label) {
-      layout_.copiesType = label->copiesSource;
+      layout_.copiesType = static_cast<qint32>(label->copiesSource);
       layout_.copiesValue = label->copiesValue;
       if (layout_.copiesType == 1) {
         if (!db.tableExists(table::kDataSource))
@@ -127,7 +127,7 @@ bool SheetPreview::prepareSheet() {
     if (label) {
       layout_.labelWidth = label->width;
       layout_.labelHeight = label->height;
-      labelShape_ = label->shape;
+      labelShape_ = static_cast<qint32>(label->shape);
     }
     endManipulation();
     onFirstPage_ = true;

@@ -103,7 +103,7 @@ QString UnescapeClipboardValue(const QString& value) {
   return text;
 }
 
-bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QString& propertyTable) {
+bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable) {
   return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
     if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const TableDefinition* definition = ProjectTable(propertyTable);
@@ -117,7 +117,7 @@ bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QSt
     if (record.recordCount() == 0) throw AppError(3021, "No current record.");
     const std::vector<Column> columns = tableColumns(db, table);
 
-    QString text = QString::number(itemType) + "\r\n";
+    QString text = QString::number(kindCode(kind)) + "\r\n";
     for (int c = 0; c < record.columnCount(); ++c) {
       const Column& column = c < static_cast<int>(columns.size()) ? columns[c] : Column{};
       text += EscapeClipboardValue(valueText(record.at(0, c), column)) + "\r\n";
@@ -173,9 +173,9 @@ bool CheckIfClipboardFileExists(QString& pasteCaption) {
     if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
     const QString firstLine = QString::fromUtf8(file.readLine(64));
     const QString first = firstLine.section(',', 0, 0).remove('\r').remove('\n');
-    for (int type = 1; type <= 4; ++type)
-      if (first == QString::number(type))
-        pasteCaption = "Paste \"" + itemKindName(static_cast<ItemKind>(type)) + "\"";
+    for (const ItemKindRow& kind : kItemKinds)
+      if (first == QString::number(kindCode(kind.kind)))
+        pasteCaption = "Paste \"" + itemKindName(kind.kind) + "\"";
     return true;
   });
 }
@@ -187,11 +187,11 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
     bool ok = false;
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
     if (!ok) throw AppError(13, "Type mismatch");
-    const long type = RoundToLong(code);
-    const QString table = db.tableName(PropertyTable(type));
+    const std::optional<ItemKind> stored = itemKindOfCode(RoundToLong(code));
+    const QString table = stored ? db.tableName(PropertyTable(*stored)) : QString();
     if (table.isEmpty()) throw AppError(errnum::kTableNotFound, "The clipboard holds no label or item.");
-    const bool label = type == 4;
-    const ItemKind kind = static_cast<ItemKind>(type);
+    const ItemKind kind = *stored;
+    const bool label = kind == ItemKind::Label;
 
     const std::vector<Column> columns = tableColumns(db, table);
     if (entryValues.size() < static_cast<int>(columns.size()) + 1)
@@ -202,7 +202,8 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
     QVariantList& values = row.values;
     int newIndex = 0;
     if (!label) {
-      newIndex = room.upperIndex[static_cast<size_t>(type - 1)] + 1;
+      const auto upper = room.upperIndex.find(kind);
+      newIndex = (upper == room.upperIndex.end() ? 0 : upper->second) + 1;
       names << QStringLiteral("Index");
       values << newIndex;
     }
@@ -235,9 +236,9 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
 
     {
       WriteScope scope(db);
-      const long id = insertRecord(db, type, row);
+      const long id = insertRecord(db, kind, row);
       // A failed recording has reported itself; the record goes with it.
-      if (!addHistoryEntry(db, type, id, "Paste " + itemKindName(kind))) return false;
+      if (!addHistoryEntry(db, kind, id, "Paste " + itemKindName(kind))) return false;
       scope.commit();
     }
     pasted = {kind, newIndex};

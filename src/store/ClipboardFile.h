@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
+#include <map>
 
 #include "store/ItemKind.h"
 
@@ -26,7 +26,7 @@ inline constexpr int kClipboardValueLimit = 31;
 // from propertyTable (one of the four property tables), to the clipboard
 // file. The old file is replaced only by a complete new one. False after a
 // reported failure.
-bool SaveToClipboardTextfile(Database& db, long entryId, int itemType, const QString& propertyTable);
+bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable);
 
 // True when the clipboard file exists; sets pasteCaption to the kind of the
 // copied record ("Paste \"Barcode\"" ...) and leaves it for any other first
@@ -44,7 +44,7 @@ QStringList ReadClipboardFile();
 // largest bottom and right edges of the items from the label's top-left
 // corner (negative without items) and the label's size, real twips.
 struct PasteRoom {
-  std::array<int, 3> upperIndex{};
+  std::map<ItemKind, int> upperIndex;
   long itemsBottom = -1;
   long itemsRight = -1;
   double labelWidth = 0;

@@ -9,12 +9,12 @@ namespace {
 
 const char* const kLabelSql =
     R"(SELECT "LabelProperties".* FROM "History" INNER JOIN "LabelProperties")"
-    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = 4 LIMIT 1)";
+    R"( ON "History"."ID" = "LabelProperties"."ID" WHERE "History"."Bookmark" = 1 AND "History"."Type" = ? LIMIT 1)";
 
 }  // namespace
 
 std::optional<LabelValues> readCurrentLabel(Database& db) {
-  const Recordset record = db.query(kLabelSql);
+  const Recordset record = db.query(kLabelSql, {static_cast<qlonglong>(kindCode(ItemKind::Label))});
   if (record.recordCount() == 0) return std::nullopt;
   return labelValuesOf(record, RecordReading::Tolerant);
 }
@@ -26,10 +26,20 @@ LabelDesign readCurrentDesign(Database& db) {
     design.label = std::move(*label);
   }
   for (const SnapshotEntry& entry : currentSnapshotEntries(db, RecordReading::Tolerant)) {
-    if (std::optional<ItemValues> item = readItemRecord(db, entry.type, entry.recordId, RecordReading::Tolerant))
+    if (!entry.kind) continue;
+    if (std::optional<ItemValues> item = readItemRecord(db, *entry.kind, entry.recordId, RecordReading::Tolerant))
       design.items.push_back(std::move(*item));
   }
   return design;
+}
+
+bool designTakesData(const LabelDesign& design) {
+  if (design.hasLabel && design.label.copiesSource == CopiesSource::DataColumn) return true;
+  for (const ItemValues& item : design.items) {
+    if (const auto* barcode = std::get_if<BarcodeValues>(&item); barcode && barcode->sourceType == 1) return true;
+    if (const auto* text = std::get_if<TextValues>(&item); text && text->sourceType == 1) return true;
+  }
+  return false;
 }
 
 std::optional<QString> newestFixedValue(Database& db, const QString& table, const QVariant& index) {

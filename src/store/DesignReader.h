@@ -20,6 +20,10 @@ std::optional<LabelValues> readCurrentLabel(Database& db);
 // draw and is left out.
 LabelDesign readCurrentDesign(Database& db);
 
+// True when the design shows imported data: a barcode or text takes its value
+// from a data field, or the label takes its number of copies from one.
+bool designTakesData(const LabelDesign& design);
+
 // The "Display Value" of the newest record (highest ID) in the property table
 // `table` with that "Index" and "Source Type" 0: what an item showed the last
 // time it kept a fixed text. Nothing when there is none.

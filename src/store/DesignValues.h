@@ -39,15 +39,23 @@ struct ItemFont {
   bool underline = false;
 };
 
+// Where the count of copies of each label comes from. The numbers are the
+// ones the project file stores; another stored number is kept as it is.
+enum class CopiesSource : qint32 { FixedCount = 0, DataColumn = 1 };
+
+// The label's figure as "Label Shape" stores it; another stored number is
+// kept as it is and draws no new figure.
+enum class LabelShapeKind : qint32 { RoundCorners = 1, SharpCorners = 2, Circle = 3, Oval = 4 };
+
 // The label itself: its size, how many copies each row prints and its
 // shape.
 struct LabelValues {
   qint64 id = 0;  // its "LabelProperties" row
   double width = 0;
   double height = 0;
-  qint32 copiesSource = 0;  // "Print Unit QTY Type"
+  CopiesSource copiesSource = CopiesSource::FixedCount;  // "Print Unit QTY Type"
   QString copiesValue;      // "Print Unit QTY Value": a count or a column
-  qint32 shape = 0;         // "Label Shape"
+  LabelShapeKind shape{};                               // "Label Shape"
   bool locked = false;
 };
 

@@ -68,7 +68,7 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool addHistoryEntry(Database& database, long itemType, long itemId, const QString& entryDescription) {
+bool addHistoryEntry(Database& database, ItemKind kind, long itemId, const QString& entryDescription) {
   return guarded("addHistoryEntry", kModule, false, [&]() -> bool {
     Database& db = openDatabase(database);
     WriteScope scope(db);
@@ -80,12 +80,15 @@ bool addHistoryEntry(Database& database, long itemType, long itemId, const QStri
                                 {static_cast<qlonglong>(source)})
                           .toLongLong());
     clearBookmark(db);
+    // A new label entry takes the place of the old one.
+    const qlonglong label = kindCode(ItemKind::Label);
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
                R"( SELECT ?, "Type", "ID", 1, "Order" FROM "History")"
-               R"( WHERE "Group" = ? AND NOT ("Type" = 4 AND ? = 4) ORDER BY "AutoID")",
-               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), static_cast<qlonglong>(itemType)});
+               R"( WHERE "Group" = ? AND NOT ("Type" = ? AND ? = ?) ORDER BY "AutoID")",
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(source), label,
+                static_cast<qlonglong>(kindCode(kind)), label});
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order") VALUES (?, ?, ?, 1, ?))",
-               {static_cast<qlonglong>(group), static_cast<qlonglong>(itemType),
+               {static_cast<qlonglong>(group), static_cast<qlonglong>(kindCode(kind)),
                 static_cast<qlonglong>(itemId), static_cast<qlonglong>(topOrder + 1)});
     describe(db, group, entryDescription);
     scope.commit();
@@ -142,8 +145,7 @@ bool discardRedoSnapshots(Database& database) {
     WriteScope scope(db);
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
       // An empty history uses no record at all.
-      for (long type = 1; type <= 4; ++type)
-        db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)));
+      for (const ItemKindRow& kind : kItemKinds) db.execute("DELETE FROM " + Database::quoteIdentifier(kind.table));
     } else {
       const QVariant current = db.scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)");
       if (!current.isNull()) {
@@ -152,8 +154,9 @@ bool discardRedoSnapshots(Database& database) {
         // snapshot is the one before with new records for what changed), so
         // a record that the current snapshot lacks is used by none below it.
         // "+" keeps the planner on the snapshot-number index.
-        for (int type = 1; type <= 4; ++type) {
-          db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
+        for (const ItemKindRow& kind : kItemKinds) {
+          const qlonglong type = kindCode(kind.kind);
+          db.execute("DELETE FROM " + Database::quoteIdentifier(kind.table) +
                          R"( WHERE "ID" IN (SELECT "ID" FROM "History" WHERE "Group" > ? AND +"Type" = ?))"
                          R"( AND "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Group" = ? AND +"Type" = ?))",
                      {current, type, current, type});
@@ -170,10 +173,10 @@ bool deleteUnusedRecords(Database& database) {
   return guarded("deleteUnusedRecords", kModule, false, [&]() -> bool {
     Database& db = openDatabase(database);
     WriteScope scope(db);
-    for (int type = 1; type <= 4; ++type)
-      db.execute("DELETE FROM " + Database::quoteIdentifier(PropertyTable(type)) +
+    for (const ItemKindRow& kind : kItemKinds)
+      db.execute("DELETE FROM " + Database::quoteIdentifier(kind.table) +
                      R"( WHERE "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Type" = ? AND "ID" IS NOT NULL))",
-                 {type});
+                 {static_cast<qlonglong>(kindCode(kind.kind))});
     scope.commit();
     return true;
   });
@@ -223,23 +226,23 @@ bool redoSnapshot(Database& database) {
   });
 }
 
-bool EditHistory::recordNew(long type, const RecordRow& row, const QString& description) {
+bool EditHistory::recordNew(ItemKind kind, const RecordRow& row, const QString& description) {
   discardRedoSnapshots(project_.db());
   {
     WriteScope scope(project_.db());
-    const long id = insertRecord(project_.db(), type, row);
+    const long id = insertRecord(project_.db(), kind, row);
     // A failed recording has reported itself; the record goes with it.
-    if (!addHistoryEntry(project_.db(), type, id, description)) return false;
+    if (!addHistoryEntry(project_.db(), kind, id, description)) return false;
     scope.commit();
   }
   announceRecorded();
   return true;
 }
 
-bool EditHistory::recordChange(long entryId, long type, const RecordRow& row, const QString& description) {
+bool EditHistory::recordChange(long entryId, ItemKind kind, const RecordRow& row, const QString& description) {
   {
     WriteScope scope(project_.db());
-    const long id = insertRecord(project_.db(), type, row);
+    const long id = insertRecord(project_.db(), kind, row);
     if (!replaceHistoryEntry(project_.db(), entryId, id, 0, description)) return false;
     scope.commit();
   }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "store/ItemKind.h"
+
 namespace lorvane {
 
 class Database;
@@ -24,7 +26,7 @@ struct RecordRow;
 
 // New current snapshot = the highest one plus an entry for the new property
 // record on top; a label entry (type 4) replaces the old label entry.
-bool addHistoryEntry(Database& db, long itemType, long itemId, const QString& entryDescription);
+bool addHistoryEntry(Database& db, ItemKind kind, long itemId, const QString& entryDescription);
 
 // New current snapshot = the highest one with the entry entryId pointing at
 // record newItemId, or, when newItemId is -999, with that entry's Order set to
@@ -85,10 +87,10 @@ class EditHistory : public QObject {
   // could not be recorded (reported under the history's own name); a failure
   // to write the record throws AppError for the caller to report.
   // A new item (or label) on top, after discarding the redo snapshots:
-  bool recordNew(long type, const RecordRow& row, const QString& description);
+  bool recordNew(ItemKind kind, const RecordRow& row, const QString& description);
   // A new version of the entry entryId; the caller has discarded the redo
   // snapshots before it read the entry:
-  bool recordChange(long entryId, long type, const RecordRow& row, const QString& description);
+  bool recordChange(long entryId, ItemKind kind, const RecordRow& row, const QString& description);
   // The entry entryId at another place in the drawing order, after
   // discarding the redo snapshots:
   bool recordOrder(long entryId, long newOrder, const QString& description);

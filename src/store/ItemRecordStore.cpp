@@ -56,8 +56,8 @@ class StoredFields {
   bool strict_;
 };
 
-std::optional<Recordset> propertyRecord(Database& db, long type, long recordId) {
-  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(PropertyTable(type)) + R"( WHERE "ID" = ?)",
+std::optional<Recordset> propertyRecord(Database& db, ItemKind kind, long recordId) {
+  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(PropertyTable(kind)) + R"( WHERE "ID" = ?)",
                           {static_cast<qlonglong>(recordId)});
   if (rs.eof()) return std::nullopt;
   return rs;
@@ -66,7 +66,7 @@ std::optional<Recordset> propertyRecord(Database& db, long type, long recordId) 
 template <typename Values>
 std::optional<Values> readRecord(Database& db, ItemKind kind, long recordId, RecordReading reading,
                                  Values (*convert)(const Recordset&, RecordReading)) {
-  const auto rs = propertyRecord(db, static_cast<long>(kind), recordId);
+  const auto rs = propertyRecord(db, kind, recordId);
   if (!rs) return std::nullopt;
   return convert(*rs, reading);
 }
@@ -135,7 +135,8 @@ std::vector<SnapshotEntry> currentSnapshotEntries(Database& db, RecordReading re
   entries.reserve(static_cast<size_t>(rows.recordCount()));
   for (; !rows.eof(); rows.moveNext()) {
     const StoredFields f(rows, reading);
-    entries.push_back({f.whole("AutoID"), f.whole("Group"), f.whole("Type"), f.whole("ID"), f.whole("Order")});
+    entries.push_back(
+        {f.whole("AutoID"), f.whole("Group"), itemKindOfCode(f.whole("Type")), f.whole("ID"), f.whole("Order")});
   }
   return entries;
 }
@@ -151,9 +152,9 @@ LabelValues labelValuesOf(const Recordset& record, RecordReading reading) {
   label.id = f.raw("ID").toLongLong();
   label.width = f.length("Width");
   label.height = f.length("Height");
-  label.copiesSource = f.whole("Print Unit QTY Type");
+  label.copiesSource = static_cast<CopiesSource>(f.whole("Print Unit QTY Type"));
   label.copiesValue = f.text("Print Unit QTY Value");
-  label.shape = f.whole("Label Shape");
+  label.shape = static_cast<LabelShapeKind>(f.whole("Label Shape"));
   label.locked = f.flag("Locked");
   return label;
 }
@@ -210,17 +211,18 @@ std::optional<PictureValues> readPictureRecord(Database& db, long recordId, Reco
   return readRecord(db, ItemKind::Picture, recordId, reading, &pictureValuesOf);
 }
 
-std::optional<ItemValues> readItemRecord(Database& db, long type, long recordId, RecordReading reading) {
-  switch (type) {
-    case static_cast<long>(ItemKind::Barcode): return readBarcodeRecord(db, recordId, reading);
-    case static_cast<long>(ItemKind::Text): return readTextRecord(db, recordId, reading);
-    case static_cast<long>(ItemKind::Picture): return readPictureRecord(db, recordId, reading);
-    default: return std::nullopt;
+std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recordId, RecordReading reading) {
+  switch (kind) {
+    case ItemKind::Barcode: return readBarcodeRecord(db, recordId, reading);
+    case ItemKind::Text: return readTextRecord(db, recordId, reading);
+    case ItemKind::Picture: return readPictureRecord(db, recordId, reading);
+    case ItemKind::Label: break;
   }
+  return std::nullopt;
 }
 
-std::optional<bool> entryRecordLocked(Database& db, long entryId, long type) {
-  const QString table = Database::quoteIdentifier(PropertyTable(type));
+std::optional<bool> entryRecordLocked(Database& db, long entryId, ItemKind kind) {
+  const QString table = Database::quoteIdentifier(PropertyTable(kind));
   const Recordset rs =
       db.query(QStringLiteral("SELECT %1.\"Locked\" FROM \"History\" INNER JOIN %1 ON \"History\".\"ID\" = %1.\"ID\" "
                               "WHERE \"History\".\"AutoID\" = ?")
@@ -276,8 +278,8 @@ RecordRow recordRow(const PictureValues& v) {
   return b.row;
 }
 
-long insertRecord(Database& db, long type, const RecordRow& row) {
-  const QString table = PropertyTable(type);
+long insertRecord(Database& db, ItemKind kind, const RecordRow& row) {
+  const QString table = PropertyTable(kind);
   if (table.isEmpty()) throw AppError(errnum::kTableNotFound, QStringLiteral("No property table for this item."));
   QStringList quoted, marks;
   for (const QString& c : row.columns) {
@@ -295,7 +297,9 @@ void storeSizeInPlace(Database& db, long entryId, double width, double height) {
   const Recordset entry = db.query(R"(SELECT "ID", "Type" FROM "History" WHERE "AutoID" = ?)",
                                    {static_cast<qlonglong>(entryId)});
   if (entry.recordCount() == 0) return;
-  const QString table = PropertyTable(static_cast<long>(entry.at(0, "Type").toLongLong()));
+  const std::optional<ItemKind> kind = itemKindOfCode(static_cast<long>(entry.at(0, "Type").toLongLong()));
+  if (!kind) return;
+  const QString table = PropertyTable(*kind);
   if (table.isEmpty()) return;
   db.execute(QStringLiteral("UPDATE %1 SET \"Width\" = ?, \"Height\" = ? WHERE \"ID\" = ?")
                  .arg(Database::quoteIdentifier(table)),

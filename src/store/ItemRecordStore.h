@@ -30,7 +30,7 @@ enum class RecordReading { Strict, Tolerant };
 struct SnapshotEntry {
   long entryId = 0;  // History "AutoID"
   long group = 0;    // the snapshot number
-  long type = 0;     // ItemKind code
+  std::optional<ItemKind> kind;  // nothing for a code no kind has
   long recordId = 0;
   long order = 0;
 };
@@ -58,13 +58,13 @@ std::optional<BarcodeValues> readBarcodeRecord(Database& db, long recordId, Reco
 std::optional<TextValues> readTextRecord(Database& db, long recordId, RecordReading reading);
 std::optional<PictureValues> readPictureRecord(Database& db, long recordId, RecordReading reading);
 
-// The item record of kind `type` (barcode, text or picture); nothing for
+// The item record of kind `kind` (barcode, text or picture); nothing for
 // another kind or a missing record.
-std::optional<ItemValues> readItemRecord(Database& db, long type, long recordId, RecordReading reading);
+std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recordId, RecordReading reading);
 
 // The "Locked" value of the record entry entryId points at, in the table of
-// kind `type`; nothing when the entry or its record is missing.
-std::optional<bool> entryRecordLocked(Database& db, long entryId, long type);
+// kind `kind`; nothing when the entry or its record is missing.
+std::optional<bool> entryRecordLocked(Database& db, long entryId, ItemKind kind);
 
 // The columns and values of a new property record. A freshly inserted item
 // writes its settings as the Insert command gives them; a changed one writes
@@ -80,8 +80,8 @@ RecordRow recordRow(const BarcodeValues& barcode, RecordUse use);
 RecordRow recordRow(const TextValues& text, RecordUse use);
 RecordRow recordRow(const PictureValues& picture);
 
-// Appends a record to the property table of kind `type`; returns its ID.
-long insertRecord(Database& db, long type, const RecordRow& row);
+// Appends a record to the property table of kind `kind`; returns its ID.
+long insertRecord(Database& db, ItemKind kind, const RecordRow& row);
 
 // Overwrites the size in the record entry entryId points at; no new
 // snapshot. Nothing happens for an unknown entry.

@@ -273,9 +273,9 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
   label.width = stock.labelWidth;
   label.height = stock.labelHeight;
   label.copiesValue = QStringLiteral("1");
-  label.shape = static_cast<qint32>(stock.shape);
-  const long labelId = insertRecord(*db, static_cast<long>(ItemKind::Label), recordRow(label));
-  if (!addHistoryEntry(*db, 4, labelId, "Add Label"))
+  label.shape = static_cast<LabelShapeKind>(stock.shape);
+  const long labelId = insertRecord(*db, ItemKind::Label, recordRow(label));
+  if (!addHistoryEntry(*db, ItemKind::Label, labelId, "Add Label"))
     throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
   if (!hasSheetLayout(*db)) {

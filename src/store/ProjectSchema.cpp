@@ -148,14 +148,4 @@ void WriteTemplateDatabase(const QString& path) {
   }
 }
 
-QString PropertyTable(long type) {
-  switch (type) {
-    case 1: return table::kBarcodeProperties;
-    case 2: return table::kTextProperties;
-    case 3: return table::kPictureProperties;
-    case 4: return table::kLabelProperties;
-    default: return {};
-  }
-}
-
 }  // namespace lorvane

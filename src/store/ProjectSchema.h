@@ -82,8 +82,4 @@ void FillTemplateRows(Database& db);
 // The file appears only once it is complete. Throws AppError on failure.
 void WriteTemplateDatabase(const QString& path);
 
-// The property table of an item type code (1 barcode, 2 text, 3 picture,
-// 4 label, as History.Type stores it); empty for any other code.
-QString PropertyTable(long type);
-
 }  // namespace lorvane

@@ -90,7 +90,7 @@ TEST_F(FieldListsTest, ValidDataNeedsAnItemBoundToAColumn) {
   importColumns();
   for (const Case& c : cases) {
     project.db.execute(R"(DELETE FROM "History")");
-    addItem(4, false);
+    if (c.type != 4) addItem(4, false);  // a snapshot holds one label
     addItem(c.type, c.fromColumn);
     EXPECT_EQ(validDataExists(&project.db), c.expected) << c.type << c.fromColumn;
   }

@@ -328,8 +328,8 @@ TEST_F(DesignerTest, SurfaceFollowsEditsRecordedByOthersThroughTheHistory) {
   const long labelEntry = count("SELECT AutoID FROM History WHERE Bookmark <> 0 AND Type = 4");
   LabelValues label = designer->labelSurface()->values();
   label.width = 4321;
-  label.shape = 3;
-  ASSERT_TRUE(history.recordChange(labelEntry, 4, recordRow(label), "Resize Label"));
+  label.shape = LabelShapeKind::Circle;
+  ASSERT_TRUE(history.recordChange(labelEntry, ItemKind::Label, recordRow(label), "Resize Label"));
   EXPECT_DOUBLE_EQ(designer->labelSurface()->realWidth(), 4321);
   EXPECT_EQ(designer->labelSurface()->LabelShape(), 3);
   EXPECT_EQ(caption("undoAction"), "Undo \"Resize Label\"");

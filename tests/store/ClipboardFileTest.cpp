@@ -23,7 +23,7 @@ class ClipboardFileTest : public ::testing::Test {
     QFile::remove(AppPaths::clipboardFile());
     db().execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
                  R"( "Label Shape", "Locked") VALUES (3000, 2000, 0, '1', 1, 0))");
-    addHistoryEntry(project.db, 4, 1, "Add Label");
+    addHistoryEntry(project.db, ItemKind::Label, 1, "Add Label");
     room.labelWidth = 3000;
     room.labelHeight = 2000;
   }
@@ -40,7 +40,7 @@ class ClipboardFileTest : public ::testing::Test {
     db().execute("INSERT INTO " + Database::quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks.join(",") +
                      ")",
                  values);
-    addHistoryEntry(project.db, type, static_cast<long>(db().lastInsertId()), "Insert");
+    addHistoryEntry(project.db, static_cast<ItemKind>(type), static_cast<long>(db().lastInsertId()), "Insert");
     selectedID = db().scalar(R"(SELECT max("AutoID") FROM "History")").toLongLong();
   }
   QStringList fileLines() {
@@ -78,7 +78,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
             R"("Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size",)"
             R"( "Font Type", "Bold", "Italic", "Locked", "Fore Color", "WordWrap")",
             {1, 400.5, 700, 1215, 360, 0, 2, "Total, net\r\nper [44] box<cr>", 14.25, "Arial", 1, 0, 1, 255, 1});
-  ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, 2, "TextProperties"));
+  ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Text, "TextProperties"));
 
   const QStringList lines = fileLines();
   ASSERT_EQ(lines.size(), 22);
@@ -91,7 +91,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   EXPECT_EQ(lines[14], "");  // strikethrough never set: no value
   EXPECT_EQ(lines[19], "");  // Decimal Places
 
-  room.upperIndex = {0, 4, 0};
+  room.upperIndex = {{ItemKind::Text, 4}};
   const QStringList values = ReadClipboardFile();
   EXPECT_EQ(values.size(), 22);
   ASSERT_TRUE(PasteNewEntry(history, values, room, pastedEntry));
@@ -148,7 +148,7 @@ TEST_F(ClipboardFileTest, PastedItemIsKeptWithinTheLabel) {
     SCOPED_TRACE(c.height);
     selectNew("BarcodeProperties", 1, R"("Index", "Left", "Top", "Width", "Height", "Display Value")",
               {1, 5, 5, c.width, c.height, "123456"});
-    ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, 1, "BarcodeProperties"));
+    ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, "BarcodeProperties"));
     ASSERT_TRUE(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry));
     Recordset pasted = newest("BarcodeProperties");
     EXPECT_DOUBLE_EQ(pasted.value("Width").toDouble(), c.pastedWidth);
@@ -166,7 +166,7 @@ TEST_F(ClipboardFileTest, PastedLabelHoldsEveryItemAndReplacesTheLabelEntry) {
   for (const Case& c : cases) {
     db().execute(R"(UPDATE "LabelProperties" SET "Width" = ?, "Height" = ?)", {c.width, c.height});
     selectedID = db().scalar(R"(SELECT "AutoID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = 4)").toLongLong();
-    ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, 4, "LabelProperties"));
+    ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Label, "LabelProperties"));
     room.itemsBottom = 2500;
     room.itemsRight = 4000;
     view.calls.clear();
@@ -186,7 +186,7 @@ TEST_F(ClipboardFileTest, PasteCaptionFollowsTheFile) {
   EXPECT_EQ(pasteCaption, "Paste");
 
   selectNew("PictureProperties", 3, R"("Index", "Width", "Height", "Location")", {1, 510, 510, "/pics/logo.png"});
-  ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, 3, "PictureProperties"));
+  ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Picture, "PictureProperties"));
   EXPECT_TRUE(CheckIfClipboardFileExists(pasteCaption));
   EXPECT_EQ(pasteCaption, "Paste \"Picture\"");
 
@@ -232,7 +232,7 @@ TEST_F(ClipboardFileTest, ReaderTakesValuesAtCommasAndLineEnds) {
 
 TEST_F(ClipboardFileTest, BadFileStopsThePasteWithoutASnapshot) {
   selectNew("BarcodeProperties", 1, R"("Index", "Width", "Height")", {1, 100, 100});
-  ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, 1, "BarcodeProperties"));
+  ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, "BarcodeProperties"));
   const QStringList good = ReadClipboardFile();
   QStringList badNumber = good;
   badNumber[5] = "wide";  // Width
@@ -263,7 +263,7 @@ TEST_F(ClipboardFileTest, FailedCopyKeepsThePreviousFile) {
   for (const auto& c : cases) {
     reports.clear();
     selectedID = c.selected;
-    EXPECT_FALSE(SaveToClipboardTextfile(project.db, selectedID, 1, c.table));
+    EXPECT_FALSE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, c.table));
     EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(fileLines(), (QStringList{"3", "old"}));
   }

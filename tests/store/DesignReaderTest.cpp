@@ -42,9 +42,9 @@ TEST(DesignReader, TheBookmarkedSnapshotIsReadBackToFrontAsTypedValues) {
   EXPECT_EQ(design.label.id, 1);
   EXPECT_DOUBLE_EQ(design.label.width, 3000);
   EXPECT_DOUBLE_EQ(design.label.height, 1000);
-  EXPECT_EQ(design.label.copiesSource, 1);
+  EXPECT_EQ(design.label.copiesSource, CopiesSource::DataColumn);
   EXPECT_EQ(design.label.copiesValue, "Qty");
-  EXPECT_EQ(design.label.shape, 2);
+  EXPECT_EQ(design.label.shape, LabelShapeKind::SharpCorners);
 
   ASSERT_EQ(design.items.size(), 3u);
   ASSERT_EQ(kindOf(design.items[0]), ItemKind::Barcode);
@@ -93,6 +93,36 @@ TEST(DesignReader, WordWrapIsOnOnlyForAWholeNumber) {
     const LabelDesign design = readCurrentDesign(project.db);
     ASSERT_EQ(design.items.size(), 1u);
     EXPECT_EQ(std::get<TextValues>(design.items[0]).wordWrap, c.read);
+  }
+}
+
+TEST(DesignReader, ADesignTakesDataWhenAnItemOrTheCopiesComeFromAField) {
+  BarcodeValues fixedBarcode, boundBarcode;
+  boundBarcode.sourceType = 1;
+  TextValues fixedText, boundText;
+  boundText.sourceType = 1;
+  LabelValues fixedCopies, copiesFromField;
+  copiesFromField.copiesSource = CopiesSource::DataColumn;
+  const struct {
+    const char* name;
+    bool hasLabel;
+    LabelValues label;
+    std::vector<ItemValues> items;
+    bool expected;
+  } cases[] = {
+      {"nothing", false, {}, {}, false},
+      {"fixed items and copies", true, fixedCopies, {fixedBarcode, fixedText, PictureValues{}}, false},
+      {"barcode bound to a field", true, fixedCopies, {fixedText, boundBarcode}, true},
+      {"text bound to a field", true, fixedCopies, {PictureValues{}, boundText}, true},
+      {"copies from a field", true, copiesFromField, {}, true},
+      {"copies of a missing label", false, copiesFromField, {}, false},
+  };
+  for (const auto& c : cases) {
+    LabelDesign design;
+    design.hasLabel = c.hasLabel;
+    design.label = c.label;
+    design.items = c.items;
+    EXPECT_EQ(designTakesData(design), c.expected) << c.name;
   }
 }
 

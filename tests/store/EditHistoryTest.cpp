@@ -58,7 +58,7 @@ class EditHistoryTest : public ::testing::Test {
   // The calling order of one recorded edit that adds an item.
   void insertItem(const char* table, long type, const QString& description) {
     ASSERT_TRUE(discardRedoSnapshots(project.db));
-    ASSERT_TRUE(addHistoryEntry(project.db, type, record(table), description));
+    ASSERT_TRUE(addHistoryEntry(project.db, static_cast<ItemKind>(type), record(table), description));
   }
   // ... and one that changes an item.
   void changeItem(long autoID, const char* table, const QString& description) {
@@ -109,7 +109,7 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
     for (const QString& entry : c.orders)
       db().execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (7, ?, 1, ?, 1))",
                    {entry.section(':', 0, 0).toInt(), entry.section(':', 1).toInt()});
-    ASSERT_TRUE(addHistoryEntry(project.db, c.type, 9, "Step"));
+    ASSERT_TRUE(addHistoryEntry(project.db, static_cast<ItemKind>(c.type), 9, "Step"));
     const long group = c.orders.isEmpty() ? 1 : 8;
     Recordset rs = db().query(R"(SELECT "Type", "Order", "Bookmark", "ID" FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
                               {static_cast<qlonglong>(group)});
@@ -251,11 +251,11 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
 
 TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
   // Recorded edits, each after it is committed.
-  ASSERT_TRUE(edits.recordNew(4, RecordRow{{"Width", "Height"}, {3000, 1000}}, "Add Label"));
-  ASSERT_TRUE(edits.recordNew(1, RecordRow{{"Index", "Width"}, {1, 2700}}, "Insert Barcode"));
+  ASSERT_TRUE(edits.recordNew(ItemKind::Label, RecordRow{{"Width", "Height"}, {3000, 1000}}, "Add Label"));
+  ASSERT_TRUE(edits.recordNew(ItemKind::Barcode, RecordRow{{"Index", "Width"}, {1, 2700}}, "Insert Barcode"));
   ASSERT_TRUE(edits.recordOrder(autoIdOf(1), 9, "Bring to Front"));
   ASSERT_TRUE(discardRedoSnapshots(project.db));
-  ASSERT_TRUE(edits.recordChange(autoIdOf(4), 4, RecordRow{{"Width"}, {4000}}, "Apply Properties"));
+  ASSERT_TRUE(edits.recordChange(autoIdOf(4), ItemKind::Label, RecordRow{{"Width"}, {4000}}, "Apply Properties"));
   EXPECT_EQ(view.calls, (QStringList{"snapshotRecorded 1", "snapshotRecorded 2", "snapshotRecorded 3",
                                      "snapshotRecorded 4"}));
   EXPECT_EQ(ids("LabelProperties"), "1 2");
@@ -292,7 +292,7 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   insertItem("BarcodeProperties", 1, "It's \"quoted\"");
   const QStringList before = history();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
-  EXPECT_FALSE(addHistoryEntry(project.db, 2, 1, "Insert Text"));
+  EXPECT_FALSE(addHistoryEntry(project.db, ItemKind::Text, 1, "Insert Text"));
   EXPECT_FALSE(replaceHistoryEntry(project.db, autoIdOf(1), 5, 0, "Move"));
   EXPECT_EQ(history(), before);
   ASSERT_EQ(reports.size(), 2);

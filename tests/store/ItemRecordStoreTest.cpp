@@ -27,7 +27,7 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   barcode.font = {"Sans", 8.5, true, false, true, false};
   barcode.showText = true;
   barcode.orientation = 900;
-  const auto b = readBarcodeRecord(db, insertRecord(db, 1, recordRow(barcode, RecordUse::NewItem)),
+  const auto b = readBarcodeRecord(db, insertRecord(db, ItemKind::Barcode, recordRow(barcode, RecordUse::NewItem)),
                                    RecordReading::Strict);
   ASSERT_TRUE(b);
   EXPECT_EQ(b->index, 3);
@@ -49,7 +49,7 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   text.decimalPlaces = "2";
   text.partShown = 1;
   text.wordWrap = 1;
-  const auto t = readTextRecord(db, insertRecord(db, 2, recordRow(text, RecordUse::ChangedItem)),
+  const auto t = readTextRecord(db, insertRecord(db, ItemKind::Text, recordRow(text, RecordUse::ChangedItem)),
                                 RecordReading::Strict);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->alignment, 2);
@@ -63,7 +63,7 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   picture.index = 1;
   picture.place = place;
   picture.location = "/pictures/logo.png";
-  const auto p = readPictureRecord(db, insertRecord(db, 3, recordRow(picture)), RecordReading::Strict);
+  const auto p = readPictureRecord(db, insertRecord(db, ItemKind::Picture, recordRow(picture)), RecordReading::Strict);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->location, "/pictures/logo.png");
 
@@ -98,7 +98,7 @@ TEST(ItemRecordStore, StrictReadingRefusesWhatTolerantReadingTakes) {
     test::ProjectCopy project;
     TextValues text;
     text.index = 1;
-    const long id = insertRecord(project.db, 2, recordRow(text, RecordUse::ChangedItem));
+    const long id = insertRecord(project.db, ItemKind::Text, recordRow(text, RecordUse::ChangedItem));
     project.db.execute("UPDATE \"TextProperties\" SET " + Database::quoteIdentifier(c.column) + " = ?", {c.stored});
     const auto pick = [&](const TextValues& v) { return QString(c.column) == "Index" ? v.index : v.alignment; };
 
@@ -125,8 +125,8 @@ TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
   Database& db = project.db;
   PictureValues picture;
   TextValues text;
-  const long textId = insertRecord(db, 2, recordRow(text, RecordUse::NewItem));
-  const long pictureId = insertRecord(db, 3, recordRow(picture));
+  const long textId = insertRecord(db, ItemKind::Text, recordRow(text, RecordUse::NewItem));
+  const long pictureId = insertRecord(db, ItemKind::Picture, recordRow(picture));
   const auto add = [&](long type, long id, long order) {
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, ?, ?, ?, 1))",
                {static_cast<qlonglong>(type), static_cast<qlonglong>(id), static_cast<qlonglong>(order)});
@@ -134,18 +134,37 @@ TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
   add(3, pictureId, 2);
   add(2, textId, 2);
   add(3, pictureId, 1);
+  add(9, textId, 3);  // a code no kind has is listed and drawn by no one
 
   const std::vector<SnapshotEntry> entries = currentSnapshotEntries(db, RecordReading::Strict);
-  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[3].kind, std::nullopt);
   EXPECT_EQ(entries[0].order, 1);
-  EXPECT_EQ(entries[1].type, 3);
-  EXPECT_EQ(entries[2].type, 2);
+  EXPECT_EQ(entries[1].kind, ItemKind::Picture);
+  EXPECT_EQ(entries[2].kind, ItemKind::Text);
   EXPECT_LT(entries[1].entryId, entries[2].entryId);
 
   const LabelDesign design = readCurrentDesign(db);
   ASSERT_EQ(design.items.size(), 3u);
   EXPECT_EQ(kindOf(design.items[1]), ItemKind::Picture);
   EXPECT_EQ(kindOf(design.items[2]), ItemKind::Text);
+}
+
+// A copies source or shape code outside the known ones is written back as it
+// was read.
+TEST(ItemRecordStore, UnknownLabelCodesRoundTripUnchanged) {
+  test::ProjectCopy project;
+  Database& db = project.db;
+  db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
+             R"( "Label Shape", "Locked") VALUES (3000, 2000, 7, '1', 9, 0))");
+  const auto read = readLabelRecord(db, static_cast<long>(db.lastInsertId()), RecordReading::Strict);
+  ASSERT_TRUE(read);
+  const long copy = insertRecord(db, ItemKind::Label, recordRow(*read));
+  const Recordset rs = db.query(R"(SELECT "Print Unit QTY Type", "Label Shape" FROM "LabelProperties" WHERE "ID" = ?)",
+                                {static_cast<qlonglong>(copy)});
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(rs.at(0, 0).toLongLong(), 7);
+  EXPECT_EQ(rs.at(0, 1).toLongLong(), 9);
 }
 
 }  // namespace

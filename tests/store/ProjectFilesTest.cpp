@@ -177,11 +177,11 @@ void RecordThenGetKilled(int edits) {
     Database& db = *project.database();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!addHistoryEntry(db, 4, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(db, ItemKind::Label, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
-    addHistoryEntry(db, 4, static_cast<long>(db.lastInsertId()), "Resize Label");
+    addHistoryEntry(db, ItemKind::Label, static_cast<long>(db.lastInsertId()), "Resize Label");
     if (!failed) kill(getpid(), SIGKILL);
     _exit(failed);
   }

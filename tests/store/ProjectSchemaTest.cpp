@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "store/ItemKind.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -64,6 +65,29 @@ TEST_F(TemplateTest, HoldsEveryTableWithItsColumnsInOrder) {
   expectedNames.sort();
   EXPECT_EQ(actual, expectedNames);
   EXPECT_FALSE(db.tableExists("DataSource"));
+}
+
+// The kind table names the stored codes, words and property tables as they
+// were; a code no kind has reads as nothing.
+TEST_F(TemplateTest, EveryItemKindHasItsCodeWordAndTable) {
+  const struct {
+    ItemKind kind;
+    long code;
+    const char* word;
+    const char* table;
+  } expected[] = {{ItemKind::Barcode, 1, "Barcode", "BarcodeProperties"},
+                  {ItemKind::Text, 2, "Text", "TextProperties"},
+                  {ItemKind::Picture, 3, "Picture", "PictureProperties"},
+                  {ItemKind::Label, 4, "Label", "LabelProperties"}};
+  ASSERT_EQ(kItemKinds.size(), std::size(expected));
+  for (const auto& e : expected) {
+    EXPECT_EQ(kindCode(e.kind), e.code);
+    EXPECT_EQ(itemKindOfCode(e.code), e.kind);
+    EXPECT_EQ(itemKindName(e.kind), QString(e.word));
+    EXPECT_EQ(PropertyTable(e.kind), QString(e.table));
+    EXPECT_TRUE(db.tableExists(e.table)) << e.table;
+  }
+  for (long code : {-1L, 0L, 5L, 900L}) EXPECT_EQ(itemKindOfCode(code), std::nullopt) << code;
 }
 
 TEST_F(TemplateTest, FixedColumnTypes) {
