@@ -1,4 +1,5 @@
 #include "datasource/DataImport.h"
+#include "datasource/SourceKinds.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -224,7 +225,12 @@ QStringList cleanedNames(const QStringList& names) {
   return cleaned;
 }
 
-ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& message, QString& notice, bool progress) {
+}  // namespace
+
+ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport& report) {
+  QString& message = report.message;
+  QString& notice = report.notice;
+  const bool progress = report.progress;
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Text File " + c.DataSource;
     return ImportResult::Failed;
@@ -280,6 +286,8 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, QString& mes
   return ImportResult::Imported;
 }
 
+namespace {
+
 // Copies the records into the new table; returns what the source has to
 // tell about values it could not read.
 QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
@@ -294,8 +302,12 @@ QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int pr
   return records.notice();
 }
 
-ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& message, QString& notice,
-                            bool progress) {
+}  // namespace
+
+ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport& report) {
+  QString& message = report.message;
+  QString& notice = report.notice;
+  const bool progress = report.progress;
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Excel File " + c.DataSource;
     return ImportResult::Failed;
@@ -315,7 +327,9 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, QString& mes
   return ImportResult::Imported;
 }
 
-ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& message, bool progress) {
+ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& report) {
+  QString& message = report.message;
+  const bool progress = report.progress;
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Access Database " + c.DataSource;
     return ImportResult::Failed;
@@ -334,7 +348,8 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, QString& messa
   return ImportResult::Imported;
 }
 
-ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
+ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report) {
+  const bool progress = report.progress;
   OdbcTarget target;
   if (!c.ConnectionString.isEmpty()) {
     target.connectionString = c.ConnectionString;
@@ -354,6 +369,8 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, bool progress) {
   copyRecords(db, *records, 0, 10, progress);
   return ImportResult::Imported;
 }
+
+namespace {
 
 using StatusLine = std::function<void(const QString&)>;
 
@@ -646,12 +663,13 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
         // every character it has, and an ODBC statement runs as typed.
         const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
         if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
-        switch (c.ConnectionType) {
-          case ConnectionKind::TextFile: result = importTextFile(*db, c, message, notice, toDialog); break;
-          case ConnectionKind::Workbook: result = importWorkbook(*db, c, message, notice, toDialog); break;
-          case ConnectionKind::Access: result = importAccess(*db, c, message, toDialog); break;
-          case ConnectionKind::Odbc: result = importOdbc(*db, c, toDialog); break;
-          default: break;
+        // A number no kind has imports nothing.
+        if (const SourceKindRow* kind = sourceKind(c.ConnectionType)) {
+          ImportReport report;
+          report.progress = toDialog;
+          result = kind->import(*db, c, report);
+          message = report.message;
+          notice = report.notice;
         }
       }
       if (result != ImportResult::Failed) step.commit();

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,14 +46,22 @@
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "store/ProjectSchema.h"
+#include "datasource/SourceKinds.h"
 
 namespace lorvane {
 
 namespace {
 
-// The source-type tabs stand in the order of ConnectionKind.
-int tabOf(ConnectionKind kind) { return static_cast<int>(kind); }
-ConnectionKind kindOfTab(int index) { return static_cast<ConnectionKind>(index); }
+// Each source-type tab holds its kind's number as tab data.
+int tabOf(const QTabWidget* tabs, ConnectionKind kind) {
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabBar()->tabData(i).toInt() == static_cast<int>(kind)) return i;
+  return -1;
+}
+ConnectionKind kindOfTab(const QTabWidget* tabs, int index) {
+  const QVariant data = tabs->tabBar()->tabData(index);
+  return static_cast<ConnectionKind>(data.isValid() ? data.toInt() : -1);
+}
 // The grid shows at most this many rows; the import takes them all.
 constexpr int kMaxGridRows = 60000;
 // Text files above this size are taken only after a question.
@@ -218,16 +227,12 @@ DataSourceDialog::DataSourceDialog(Database* projectDb, QWidget* parent) : QDial
 
   sourceTypeTabs_ = named(new QTabWidget(client), "sourceTypeTabs");
   PlaceInTwips(sourceTypeTabs_, 0, 0, 8520, 3500);
-  const char* titles[] = {"Text File", "MS Excel", "MS Access 97-2003", "ODBC / DSN"};
-  QWidget* pages[4];
-  for (int i = 0; i < 4; ++i) {
-    pages[i] = new QWidget;
-    sourceTypeTabs_->addTab(pages[i], titles[i]);
+  for (const SourceKindRow& kind : sourceKinds()) {
+    auto* page = new QWidget;
+    const int tab = sourceTypeTabs_->addTab(page, QString::fromLatin1(kind.tabTitle));
+    sourceTypeTabs_->tabBar()->setTabData(tab, static_cast<int>(kind.kind));
+    buildTab(kind.kind, page);
   }
-  buildTextTab(pages[tabOf(ConnectionKind::TextFile)]);
-  buildExcelTab(pages[tabOf(ConnectionKind::Workbook)]);
-  buildAccessTab(pages[tabOf(ConnectionKind::Access)]);
-  buildOdbcTab(pages[tabOf(ConnectionKind::Odbc)]);
 
   refreshDataButton_ = named(new QPushButton("Refresh Data", client), "refreshDataButton");
   refreshDataButton_->setToolTip("Preview the Refreshed data in the Grid Below");
@@ -263,6 +268,15 @@ DataSourceDialog::DataSourceDialog(Database* projectDb, QWidget* parent) : QDial
 }
 
 DataSourceDialog::~DataSourceDialog() = default;
+
+void DataSourceDialog::buildTab(ConnectionKind kind, QWidget* page) {
+  switch (kind) {
+    case ConnectionKind::TextFile: buildTextTab(page); break;
+    case ConnectionKind::Workbook: buildExcelTab(page); break;
+    case ConnectionKind::Access: buildAccessTab(page); break;
+    case ConnectionKind::Odbc: buildOdbcTab(page); break;
+  }
+}
 
 void DataSourceDialog::buildTextTab(QWidget* page) {
   browseFrame_ = named(new QFrame(page), "browseFrame");
@@ -391,7 +405,7 @@ QAbstractButton* DataSourceDialog::delimiterButton(Delimiter delimiter) const {
 
 bool DataSourceDialog::saveConnection(QString& errorText) {
   return guarded("saveConnection", "DataSourceDialog", false, [&] {
-    const ConnectionKind type = kindOfTab(sourceTypeTabs_->currentIndex());
+    const ConnectionKind type = kindOfTab(sourceTypeTabs_, sourceTypeTabs_->currentIndex());
     DBConnectionRow row;
     row.ConnectionType = type;
     row.AutoRefresh = autoRefreshBox_->isChecked() ? 1 : 0;
@@ -476,7 +490,7 @@ void DataSourceDialog::loadConnection() {
     // Setting each control runs its handler, which may rewrite the row:
     // keep the stored values to read from.
     const DBConnectionRow row = *stored;
-    sourceTypeTabs_->setCurrentIndex(tabOf(row.ConnectionType));
+    sourceTypeTabs_->setCurrentIndex(tabOf(sourceTypeTabs_, row.ConnectionType));
     autoRefreshBox_->setChecked(row.AutoRefresh != 0);
     switch (row.ConnectionType) {
       case ConnectionKind::TextFile: {
@@ -617,7 +631,8 @@ void DataSourceDialog::refreshData() {
 
 void DataSourceDialog::sourceTypeChanged() {
   handle("sourceTypeChanged", [this] {
-    browseFrame_->setVisible(kindOfTab(sourceTypeTabs_->currentIndex()) != ConnectionKind::Odbc);
+    const SourceKindRow* kind = sourceKind(kindOfTab(sourceTypeTabs_, sourceTypeTabs_->currentIndex()));
+    browseFrame_->setVisible(!kind || kind->dataSourceIsFile);
     autoSave();
   });
 }
@@ -753,7 +768,7 @@ void DataSourceDialog::confirmChoice() {
       showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
-    clearOtherSourceCaches(projectDb_, kindOfTab(sourceTypeTabs_->currentIndex()));
+    clearOtherSourceCaches(projectDb_, kindOfTab(sourceTypeTabs_, sourceTypeTabs_->currentIndex()));
     done(QDialog::Accepted);
   });
 }
@@ -769,7 +784,7 @@ void DataSourceDialog::generateSequence() {
     SequenceDialog& sequence = sequenceDialog();
     runModal(sequence);
     if (sequence.result() != QDialog::Accepted) return;
-    sourceTypeTabs_->setCurrentIndex(tabOf(ConnectionKind::TextFile));
+    sourceTypeTabs_->setCurrentIndex(tabOf(sourceTypeTabs_, ConnectionKind::TextFile));
     textFileBox_->setText(AppPaths::sequenceFile());
     delimiterButton(Delimiter::Tab)->setChecked(true);
     showImportedRows();

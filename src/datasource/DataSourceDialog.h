@@ -20,6 +20,7 @@ class QTableWidget;
 namespace lorvane {
 
 class Database;
+enum class ConnectionKind;
 
 // "Connection Settings": chooses the project's data source. Every edit that
 // completes a valid choice replaces the connection row at once (the
@@ -107,6 +108,8 @@ class DataSourceDialog : public QDialog {
 
  private:
   Database* projectDb_;
+  // Builds the page of the tab of `kind`.
+  void buildTab(ConnectionKind kind, QWidget* page);
   void buildTextTab(QWidget* page);
   void buildExcelTab(QWidget* page);
   void buildAccessTab(QWidget* page);

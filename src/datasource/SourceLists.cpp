@@ -8,6 +8,7 @@
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceKinds.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -179,10 +180,8 @@ void fillAccessTableList(Database* projectDb, const QString& path, const QString
 }
 
 void restoreSourceList(Database* projectDb, ConnectionKind connectionType, QComboBox* list, const QString& selected) {
-  const char* table = connectionType == ConnectionKind::Workbook ? table::kFillSheetNamesCombo
-                      : connectionType == ConnectionKind::Access ? table::kFillAccessTablesAndQueriesCombo
-                      : connectionType == ConnectionKind::Odbc   ? table::kFillDSNTableNamesCombo
-                                                                 : nullptr;
+  const SourceKindRow* kind = sourceKind(connectionType);
+  const char* table = kind ? kind->listCache : nullptr;
   if (!table || !list) return;
   Database& db = openProjectDatabase(projectDb);
   {
@@ -208,12 +207,13 @@ void restoreSourceList(Database* projectDb, ConnectionKind connectionType, QComb
 }
 
 void clearOtherSourceCaches(Database* projectDb, ConnectionKind connectionType) {
-  using enum ConnectionKind;
+  // A kind with no list of its own (a text file) leaves the others alone.
   Database& db = openProjectDatabase(projectDb);
+  const SourceKindRow* own = sourceKind(connectionType);
+  if (!own || !own->listCache) return;
   Transaction step(db);
-  if (connectionType == Workbook || connectionType == Odbc) emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
-  if (connectionType == Workbook || connectionType == Access) emptyCache(db, table::kFillDSNTableNamesCombo);
-  if (connectionType == Access || connectionType == Odbc) emptyCache(db, table::kFillSheetNamesCombo);
+  for (const SourceKindRow& other : sourceKinds())
+    if (other.listCache && other.kind != connectionType) emptyCache(db, other.listCache);
   step.commit();
 }
 

@@ -54,6 +54,20 @@ TEST_F(DataSourceDialogTest, WithoutARowOpensEmptyAndOkSaysWhatIsMissing) {
   EXPECT_FALSE(stored());
 }
 
+TEST_F(DataSourceDialogTest, TabsKeepTheirTitlesAndOrder) {
+  DataSourceDialog dialog(&project.db);
+  QTabWidget* tabs = dialog.sourceTypeTabs();
+  ASSERT_EQ(tabs->count(), 4);
+  const QStringList titles{"Text File", "MS Excel", "MS Access 97-2003", "ODBC / DSN"};
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabText(i), titles[i]);
+  // The tab of a stored connection is the one of its kind.
+  DBConnectionRow access;
+  access.ConnectionType = ConnectionKind::Access;
+  writeConnection(project.db, access);
+  DataSourceDialog reopened(&project.db);
+  EXPECT_EQ(reopened.sourceTypeTabs()->tabText(reopened.sourceTypeTabs()->currentIndex()), "MS Access 97-2003");
+}
+
 TEST_F(DataSourceDialogTest, EachTabSaysWhatIsMissing) {
   const QString book = file("b.xlsx");
   test::WriteXlsx(book, {{"S", {}}});

@@ -1,0 +1,26 @@
+#include "datasource/SourceKinds.h"
+#include <array>
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+
+namespace {
+
+const std::array<SourceKindRow, 4> kRows{{
+    {ConnectionKind::TextFile, "Text File", nullptr, &importTextFile, true},
+    {ConnectionKind::Workbook, "MS Excel", table::kFillSheetNamesCombo, &importWorkbook, true},
+    {ConnectionKind::Access, "MS Access 97-2003", table::kFillAccessTablesAndQueriesCombo, &importAccess, true},
+    {ConnectionKind::Odbc, "ODBC / DSN", table::kFillDSNTableNamesCombo, &importOdbc, false},
+}};
+
+}  // namespace
+
+std::span<const SourceKindRow> sourceKinds() { return kRows; }
+
+const SourceKindRow* sourceKind(ConnectionKind kind) {
+  for (const SourceKindRow& row : kRows)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <span>
+#include "datasource/DataImport.h"
+
+namespace lorvane {
+
+class Database;
+
+// What one import run writes back: why it failed, or a notice about the
+// rows it read; `progress` asks for the row count on the dialog's line.
+struct ImportReport {
+  QString message;
+  QString notice;
+  bool progress = false;
+};
+
+// Reads the source of `c` into a new "DataSource" table of `db`.
+using SourceImporter = ImportResult (*)(Database& db, const DBConnectionRow& c, ImportReport& report);
+
+// One kind of data source: everything the importer, the lists and the
+// connection dialog need to know of it. A new kind is one row here.
+struct SourceKindRow {
+  ConnectionKind kind;       // the number "Connection Type" stores
+  const char* tabTitle;      // the connection dialog's tab
+  const char* listCache;     // the table caching its sheet/table list, or nullptr
+  SourceImporter import;
+  bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
+};
+
+// Every kind, in the order of the dialog's tabs.
+std::span<const SourceKindRow> sourceKinds();
+// The row of `kind`, or nullptr for a number no kind has.
+const SourceKindRow* sourceKind(ConnectionKind kind);
+
+// The importers of the kinds (DataImport.cpp).
+ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport& report);
+ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport& report);
+ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& report);
+ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report);
+
+}  // namespace lorvane

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "datasource/SourceKinds.h"
+#include "store/ProjectSchema.h"
+
+namespace lorvane {
+namespace {
+
+struct Expected {
+  ConnectionKind kind;
+  int stored;  // "Connection Type"
+  const char* listCache;
+  bool file;
+};
+
+// Every kind there is; a kind added to ConnectionKind belongs here too.
+const Expected kKinds[] = {
+    {ConnectionKind::TextFile, 0, nullptr, true},
+    {ConnectionKind::Workbook, 1, table::kFillSheetNamesCombo, true},
+    {ConnectionKind::Access, 2, table::kFillAccessTablesAndQueriesCombo, true},
+    {ConnectionKind::Odbc, 3, table::kFillDSNTableNamesCombo, false},
+};
+
+TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheAndImporter) {
+  EXPECT_EQ(sourceKinds().size(), std::size(kKinds));
+  for (const Expected& e : kKinds) {
+    SCOPED_TRACE(e.stored);
+    EXPECT_EQ(static_cast<int>(e.kind), e.stored);
+    int rows = 0;
+    for (const SourceKindRow& row : sourceKinds())
+      if (row.kind == e.kind) ++rows;
+    EXPECT_EQ(rows, 1);
+    const SourceKindRow* row = sourceKind(e.kind);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(QString::fromLatin1(row->listCache), QString::fromLatin1(e.listCache));
+    EXPECT_EQ(row->dataSourceIsFile, e.file);
+    EXPECT_NE(row->import, nullptr);
+    EXPECT_NE(QString::fromLatin1(row->tabTitle), QString());
+  }
+  EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(4)), nullptr);
+  EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(-1)), nullptr);
+}
+
+}  // namespace
+}  // namespace lorvane
