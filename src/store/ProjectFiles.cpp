@@ -90,6 +90,7 @@ bool OpenProject(Project& project, const QString& projectPath, bool fromOutside)
       closeProjectDatabase(project);
     });
     for (const Failure& failure : version.failures) showFailure(failure);
+    if (version.thrown) std::rethrow_exception(version.thrown);
     if (!VersionCheckPassed(version.result)) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
       return false;

@@ -246,7 +246,7 @@ ProjectFileCheck CheckProjectFile(const QString& path) {
 VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
   Recordset rs = db.query(R"(SELECT * FROM "Version")");
   if (rs.recordCount() == 0) {
-    return {VersionCheck::InvalidProjectFile, {messageFailure("Invalid Project File")}};
+    return {VersionCheck::InvalidProjectFile, {messageFailure("Invalid Project File")}, nullptr};
   }
   const QVariant value = rs.at(0, "Version");
   const QString stamp = value.isNull() ? QString() : value.toString();
@@ -267,7 +267,7 @@ VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& cl
   };
   for (const Group& group : groups) {
     if (!group.stamps.contains(stamp, Qt::CaseSensitive)) continue;
-    VersionOutcome outcome{VersionCheck::Current, {}};
+    VersionOutcome outcome{VersionCheck::Current, {}, nullptr};
     if (group.firstStep) {
       const Done upgraded = group.firstStep(db, outcome.failures);
       if (!upgraded) {
@@ -277,7 +277,11 @@ VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& cl
       }
       outcome.result = VersionCheck::Upgraded;
     }
-    CreateProjectIndexes(db);
+    try {
+      CreateProjectIndexes(db);
+    } catch (...) {
+      outcome.thrown = std::current_exception();
+    }
     return outcome;
   }
 
@@ -287,7 +291,7 @@ VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& cl
   else
     db.close();
   deleteFile(workingCopy);
-  return {VersionCheck::InvalidProjectVersion, {messageFailure("Invalid Project Version")}};
+  return {VersionCheck::InvalidProjectVersion, {messageFailure("Invalid Project Version")}, nullptr};
 }
 
 }  // namespace lorvane

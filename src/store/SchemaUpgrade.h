@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <exception>
 #include <vector>
 
 #include "platform/Outcome.h"
@@ -26,6 +27,9 @@ enum class VersionCheck {
 struct VersionOutcome {
   VersionCheck result = VersionCheck::Current;
   std::vector<Failure> failures;
+  // What the last step (making the indexes) threw after the failures above:
+  // the caller shows the failures first, then lets it go on.
+  std::exception_ptr thrown;
 };
 
 // Reads the version stamp of the working copy open in `db` and brings an
