@@ -32,25 +32,9 @@ struct CurrentError {
 
 // The error the caller's catch block is handling, if any.
 CurrentError currentError() {
-  CurrentError current;
-  std::exception_ptr ex = std::current_exception();
-  if (!ex) return current;
-  try {
-    std::rethrow_exception(ex);
-  } catch (const AppError& e) {
-    current.number = e.number();
-    current.description = e.description();
-  } catch (const std::bad_alloc&) {
-    current.number = QString::number(errnum::kOutOfMemory);
-    current.description = QStringLiteral("Out of memory");
-  } catch (const std::exception& e) {
-    current.number = QString::number(errnum::kGeneric);
-    current.description = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    current.number = QString::number(errnum::kGeneric);
-    current.description = QStringLiteral("Unknown error");
-  }
-  return current;
+  if (!std::current_exception()) return CurrentError{};
+  const Failure failure = failureFromCurrentException(QString(), QString());
+  return CurrentError{failure.number, failure.description};
 }
 
 void information(const QString& text) { showMessageBox(text, MessageButtons::OK, MessageIcon::Information); }
@@ -123,9 +107,10 @@ QString BuildReportText(const QString& lineNumber, const QString& errorNumber, c
   return text;
 }
 
-void ReportError(const QString& procedure, const QString& module, const QString& description,
-                 const QString& errorNumber, int lineNumber) {
-  const CurrentError current = currentError();
+namespace {
+
+void reportError(const QString& procedure, const QString& module, const QString& description,
+                 const QString& errorNumber, int lineNumber, const CurrentError& current) {
   const QString line = QString::number(lineNumber);
   const QString number = errorNumber.isEmpty() ? current.number : errorNumber;
   qCWarning(logApp).noquote() << QString("error %1 in %2 of %3 (step %4): %5")
@@ -198,6 +183,22 @@ void ReportError(const QString& procedure, const QString& module, const QString&
     // No report window in this build: show at least what went wrong.
     showMessageBox(report.frameCaption + "\r\n" + reportDescription, MessageButtons::OK, MessageIcon::Critical);
   }
+}
+
+}  // namespace
+
+void ReportError(const QString& procedure, const QString& module, const QString& description,
+                 const QString& errorNumber, int lineNumber) {
+  reportError(procedure, module, description, errorNumber, lineNumber, currentError());
+}
+
+void showFailure(const Failure& failure) {
+  if (!failure.report) {
+    showMessageBox(failure.message, MessageButtons::OK, failure.icon);
+    return;
+  }
+  reportError(failure.procedure, failure.module, failure.message, QString(), 0,
+              CurrentError{failure.number, failure.description});
 }
 
 }  // namespace lorvane

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Outcome.h"
+
 namespace lorvane {
 
 // What the error report window is given for one unexpected error.
@@ -21,6 +23,11 @@ struct ErrorReport {
 // passed, 0 when it tracks none.
 void ReportError(const QString& procedure, const QString& module, const QString& description = QString(),
                  const QString& errorNumber = QString(), int lineNumber = 0);
+
+// Tells the user about a failure a lower layer handed back, exactly as that
+// layer would have: a message box, or a report as ReportError makes it from
+// inside the catch block where the failure was caught.
+void showFailure(const Failure& failure);
 
 // Runs `body` and reports an error escaping it as raised in `procedure` of
 // `module`, which is where most event handlers end: the program goes on.

@@ -85,10 +85,13 @@ bool OpenProject(Project& project, const QString& projectPath, bool fromOutside)
     // Before the program writes anything (an upgrade step is the first).
     DropForeignSchema(db);
     // A working copy of another version is removed: the project has no file then.
-    if (!VersionCheckPassed(CheckProjectVersion(db, [&] {
-          project.setFile(QString());
-          closeProjectDatabase(project);
-        }))) {
+    const VersionOutcome version = CheckProjectVersion(db, [&] {
+      project.setFile(QString());
+      closeProjectDatabase(project);
+    });
+    for (const Failure& failure : version.failures) showFailure(failure);
+    if (version.thrown) std::rethrow_exception(version.thrown);
+    if (!VersionCheckPassed(version.result)) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
       return false;
     }

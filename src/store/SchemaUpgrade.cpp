@@ -3,12 +3,12 @@
 #include "store/ProjectRowLimits.h"
 
 #include <QStringList>
+#include <vector>
 
 #include "Version.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
-#include "platform/Prompt.h"
-#include "base/ErrorReporter.h"
+#include "platform/Outcome.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectRowLimits.h"
 #include "store/ProjectSchema.h"
@@ -30,9 +30,9 @@ void addColumn(Database& db, const QString& tableName, const QString& column, co
 }
 
 // Runs one step in a transaction and goes on with the next one; a failure
-// is reported under the step's name and ends the chain.
-bool runStep(Database& db, const char* name, const std::function<void()>& body,
-             bool (*next)(Database&)) {
+// names the step and ends the chain.
+Done runStep(Database& db, std::vector<Failure>& notices, const char* name, const std::function<void()>& body,
+             Done (*next)(Database&, std::vector<Failure>&)) {
   try {
     Transaction transaction(db);
     body();
@@ -45,10 +45,10 @@ bool runStep(Database& db, const char* name, const std::function<void()>& body,
       reason = e.description();
     } catch (...) {
     }
-    ReportError(name, kModule, "The project could not be brought up to the current version: " + reason);
-    return false;
+    return failureFromCurrentException(name, kModule,
+                                       "The project could not be brought up to the current version: " + reason);
   }
-  return next ? next(db) : true;
+  return next ? next(db, notices) : done();
 }
 
 }  // namespace
@@ -96,17 +96,19 @@ void ChangeColumnType(Database& db, const QString& tableName, const QString& col
   for (int r = 0; r < indexes.recordCount(); ++r) db.execute(indexes.at(r, 0).toString());
 }
 
-bool AppendField(Database& db, const QString& tableName, const QString& fieldName) {
-  return guarded("AppendField", kModule, false, [&]() -> bool {
+Done AppendField(Database& db, const QString& tableName, const QString& fieldName) {
+  try {
     const QString stored = db.tableName(tableName);
     if (stored.isEmpty()) throw AppError(errnum::kTableNotFound, "Table '" + tableName + "' not found.");
     addColumn(db, stored, fieldName, coltype::kDouble);
-    return true;
-  });
+    return done();
+  } catch (...) {
+    return failureFromCurrentException("AppendField", kModule);
+  }
 }
 
-bool UpgradeToV1_51(Database& db) {
-  return runStep(db, "UpgradeToV1_51", [&db] {
+Done UpgradeToV1_51(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV1_51", [&db, &notices] {
     const std::pair<const char*, QStringList> widened[] = {
         {table::kLabelProperties, {"Width", "Height"}},
         {table::kBarcodeProperties, {"Left", "Top", "Width", "Height"}},
@@ -116,24 +118,25 @@ bool UpgradeToV1_51(Database& db) {
     for (const auto& [tableName, columns] : widened)
       for (const QString& column : columns) ChangeColumnType(db, tableName, column, coltype::kDouble);
     for (const char* field : {"Vertical Spacing", "Horizontal Spacing", "Rows", "Cols"})
-      AppendField(db, table::kPageLayout, field);
+      if (const Done appended = AppendField(db, table::kPageLayout, field); !appended)
+        notices.push_back(appended.failure());
     writeStamp(db, "V1.51");
   }, UpgradeToV1_55);
 }
 
-bool UpgradeToV1_55(Database& db) {
-  return runStep(db, "UpgradeToV1_55", [&db] { writeStamp(db, "V1.55"); }, UpgradeToV1_80);
+Done UpgradeToV1_55(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV1_55", [&db] { writeStamp(db, "V1.55"); }, UpgradeToV1_80);
 }
 
-bool UpgradeToV1_80(Database& db) {
-  return runStep(db, "UpgradeToV1_80", [&db] {
+Done UpgradeToV1_80(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV1_80", [&db] {
     addColumn(db, table::kTextProperties, "Decimal Places", coltype::kText2);
     writeStamp(db, "1.80");
   }, UpgradeToV1_90);
 }
 
-bool UpgradeToV1_90(Database& db) {
-  return runStep(db, "UpgradeToV1_90", [&db] {
+Done UpgradeToV1_90(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV1_90", [&db] {
     addColumn(db, table::kDBConnection, "AutoRefresh", coltype::kLong);
     db.execute(R"(UPDATE "DBConnection" SET "AutoRefresh" = 1)");
     const QString dataSource = db.tableName(table::kDataSource);
@@ -145,23 +148,23 @@ bool UpgradeToV1_90(Database& db) {
   }, UpgradeToV2_00);
 }
 
-bool UpgradeToV2_00(Database& db) {
-  return runStep(db, "UpgradeToV2_00", [&db] {
+Done UpgradeToV2_00(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV2_00", [&db] {
     addColumn(db, table::kTextProperties, "ShowOnlyDecimalPlaces", coltype::kLong);
     writeStamp(db, "2.00");
   }, UpgradeToV2_10);
 }
 
-bool UpgradeToV2_10(Database& db) {
-  return runStep(db, "UpgradeToV2_10", [&db] {
+Done UpgradeToV2_10(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV2_10", [&db] {
     addColumn(db, table::kTextProperties, "WordWrap", coltype::kLong);
     db.execute(R"(UPDATE "TextProperties" SET "WordWrap" = 1)");
     writeStamp(db, "2.10");
   }, UpgradeToV3_00);
 }
 
-bool UpgradeToV3_00(Database& db) {
-  return runStep(db, "UpgradeToV3_00", [&db] {
+Done UpgradeToV3_00(Database& db, std::vector<Failure>& notices) {
+  return runStep(db, notices, "UpgradeToV3_00", [&db] {
     ChangeColumnType(db, table::kDBConnection, "Table Source", coltype::kMemo);
     writeStamp(db, "3.00");
   }, nullptr);
@@ -240,18 +243,17 @@ ProjectFileCheck CheckProjectFile(const QString& path) {
   }
 }
 
-VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
+VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase) {
   Recordset rs = db.query(R"(SELECT * FROM "Version")");
   if (rs.recordCount() == 0) {
-    showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
-    return VersionCheck::InvalidProjectFile;
+    return {VersionCheck::InvalidProjectFile, {messageFailure("Invalid Project File")}, nullptr};
   }
   const QVariant value = rs.at(0, "Version");
   const QString stamp = value.isNull() ? QString() : value.toString();
 
   struct Group {
     QStringList stamps;
-    bool (*firstStep)(Database&);
+    Done (*firstStep)(Database&, std::vector<Failure>&);
   };
   const Group groups[] = {
       {{"V1.00", "V1.20", "V1.30", "V1.40"}, UpgradeToV1_51},
@@ -265,19 +267,31 @@ VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& clos
   };
   for (const Group& group : groups) {
     if (!group.stamps.contains(stamp, Qt::CaseSensitive)) continue;
-    if (group.firstStep && !group.firstStep(db)) return VersionCheck::UpgradeFailed;
-    CreateProjectIndexes(db);
-    return group.firstStep ? VersionCheck::Upgraded : VersionCheck::Current;
+    VersionOutcome outcome{VersionCheck::Current, {}, nullptr};
+    if (group.firstStep) {
+      const Done upgraded = group.firstStep(db, outcome.failures);
+      if (!upgraded) {
+        outcome.failures.push_back(upgraded.failure());
+        outcome.result = VersionCheck::UpgradeFailed;
+        return outcome;
+      }
+      outcome.result = VersionCheck::Upgraded;
+    }
+    try {
+      CreateProjectIndexes(db);
+    } catch (...) {
+      outcome.thrown = std::current_exception();
+    }
+    return outcome;
   }
 
-  showMessageBox("Invalid Project Version", MessageButtons::OK, MessageIcon::Information);
   const QString workingCopy = db.path();
   if (closeDataBase)
     closeDataBase();
   else
     db.close();
   deleteFile(workingCopy);
-  return VersionCheck::InvalidProjectVersion;
+  return {VersionCheck::InvalidProjectVersion, {messageFailure("Invalid Project Version")}, nullptr};
 }
 
 }  // namespace lorvane

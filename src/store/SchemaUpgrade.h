@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <functional>
+#include <exception>
+#include <vector>
+
+#include "platform/Outcome.h"
 
 namespace lorvane {
 
@@ -16,13 +20,25 @@ enum class VersionCheck {
   UpgradeFailed,          // a step failed and was undone; the file keeps the last complete step
 };
 
+// What the version check made of the working copy, and what the user is to
+// be told about it, in the order it happened: "Invalid Project File" or
+// "Invalid Project Version" for a file it refuses, the failures of an
+// upgrade that stopped or of a column it could not append.
+struct VersionOutcome {
+  VersionCheck result = VersionCheck::Current;
+  std::vector<Failure> failures;
+  // What the last step (making the indexes) threw after the failures above:
+  // the caller shows the failures first, then lets it go on.
+  std::exception_ptr thrown;
+};
+
 // Reads the version stamp of the working copy open in `db` and brings an
-// older file to the current schema, one step after the other. Shows
-// "Invalid Project File" or "Invalid Project Version" for a file it refuses;
-// on an unknown stamp it also empties ProjectFile, closes the database
-// (through `closeDataBase` when given, else db.close()) and deletes the
-// file. Throws AppError when the Version table cannot be read.
-VersionCheck CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase = {});
+// older file to the current schema, one step after the other. On an unknown
+// stamp it also empties ProjectFile, closes the database (through
+// `closeDataBase` when given, else db.close()) and deletes the file. Tells
+// the user nothing itself: the caller shows the outcome's failures. Throws
+// AppError when the Version table cannot be read.
+VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase = {});
 
 // What a file offered as a project is, read without changing it.
 enum class ProjectFileCheck {
@@ -43,19 +59,19 @@ inline bool VersionCheckPassed(VersionCheck result) {
 }
 
 // The upgrade steps, each one transaction that ends by writing its own stamp
-// and then runs the next step. A failing step is reported, leaves the file
-// as it was before that step and stops the chain: the result is false.
-bool UpgradeToV1_51(Database& db);
-bool UpgradeToV1_55(Database& db);
-bool UpgradeToV1_80(Database& db);
-bool UpgradeToV1_90(Database& db);
-bool UpgradeToV2_00(Database& db);
-bool UpgradeToV2_10(Database& db);
-bool UpgradeToV3_00(Database& db);
+// and then runs the next step. A failing step leaves the file as it was
+// before that step and stops the chain: the result is its failure. A column
+// that could not be appended on the way adds its failure to `notices`.
+Done UpgradeToV1_51(Database& db, std::vector<Failure>& notices);
+Done UpgradeToV1_55(Database& db, std::vector<Failure>& notices);
+Done UpgradeToV1_80(Database& db, std::vector<Failure>& notices);
+Done UpgradeToV1_90(Database& db, std::vector<Failure>& notices);
+Done UpgradeToV2_00(Database& db, std::vector<Failure>& notices);
+Done UpgradeToV2_10(Database& db, std::vector<Failure>& notices);
+Done UpgradeToV3_00(Database& db, std::vector<Failure>& notices);
 
-// Appends a floating-point column to a table; a failure is reported and ends
-// only this call (false).
-bool AppendField(Database& db, const QString& tableName, const QString& fieldName);
+// Appends a floating-point column to a table; a failure ends only this call.
+Done AppendField(Database& db, const QString& tableName, const QString& fieldName);
 
 // Gives an existing column another declared type. SQLite cannot alter a
 // column, so the table is rebuilt with its columns, rows and indexes in the

@@ -134,11 +134,37 @@ TEST_F(ProjectFilesTest, OpeningNamesTheProjectAndAWorkingCopyOfAnotherVersionLe
   closeProjectDatabase(project);
   EXPECT_EQ(project.database(), nullptr);
 
+  recorder.messages.clear();
   EXPECT_FALSE(OpenProject(project, named));
-  EXPECT_EQ(recorder.lastText(), "Invalid Project Version");
+  EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project Version"});
+  EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
   EXPECT_TRUE(project.file().isEmpty());
   EXPECT_EQ(project.database(), nullptr);
   EXPECT_THROW(project.db(), AppError);
+  EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
+}
+
+TEST_F(ProjectFilesTest, AnUpgradeThatStopsIsReportedUnderItsStepWhenOpening) {
+  ErrorReporter errorReporter;
+  QStringList reports;
+  QObject::connect(&errorReporter, &ErrorReporter::reportReady,
+                   [&](const ErrorReport& r) { reports.push_back(r.fullText); });
+  // Stamped as an older version while it has the columns that version's
+  // step adds: the step fails on its first column.
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), AppPaths::workFile()));
+  QFile(AppPaths::workFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  {
+    Database db;
+    db.open(AppPaths::workFile());
+    db.execute(R"(UPDATE "Version" SET "Version" = '1.80')");
+  }
+  EXPECT_FALSE(OpenProject(project, test::dataFolder() + "/label.tri"));
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('|').toStdString();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("Proc : UpgradeToV1_90")) << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains("Class : MainWindow")) << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains("The project could not be brought up to the current version: "));
+  EXPECT_TRUE(reports[0].contains("AutoRefresh")) << reports[0].toStdString();
 }
 
 TEST(Project, TellsOnlyWhenWhetherItWasChangedChanges) {

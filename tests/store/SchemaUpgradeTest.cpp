@@ -102,6 +102,12 @@ class SchemaUpgradeTest : public ::testing::Test {
   QTemporaryDir dir;
   QString path;
   Database templ;
+
+  // The upgrade tells the user nothing itself: its caller shows the outcome.
+  void TearDown() override {
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('|').toStdString();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+  }
 };
 
 TEST_F(SchemaUpgradeTest, EveryKnownOldStampReachesTheCurrentSchemaWithItsData) {
@@ -113,9 +119,9 @@ TEST_F(SchemaUpgradeTest, EveryKnownOldStampReachesTheCurrentSchemaWithItsData) 
     const Step first = firstStepFor(stamp);
     Database db;
     db.open(path);
-    EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Upgraded);
-    EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    const VersionOutcome outcome = CheckProjectVersion(db);
+    EXPECT_EQ(outcome.result, VersionCheck::Upgraded);
+    EXPECT_TRUE(outcome.failures.empty());
     EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), "3.00");
 
     for (const TableDefinition& t : ProjectTables()) {
@@ -172,11 +178,12 @@ TEST_F(SchemaUpgradeTest, CurrentStampsOpenUnchanged) {
     Database db;
     db.open(path);
     db.execute(R"(UPDATE "Version" SET "Version" = ?)", {stamp});
-    EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Current);
+    const VersionOutcome outcome = CheckProjectVersion(db);
+    EXPECT_EQ(outcome.result, VersionCheck::Current);
+    EXPECT_TRUE(outcome.failures.empty());
     EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), stamp);
     EXPECT_EQ(columnsWithTypes(db, "TextProperties"), columnsWithTypes(templ, "TextProperties"));
   }
-  EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
@@ -184,7 +191,6 @@ TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
   for (const QVariant& stamp : {QVariant("v1.00"), QVariant("1.00"), QVariant("V1.80"), QVariant("3.0"),
                                QVariant("3"), QVariant(""), QVariant("3.10 "), QVariant()}) {
     SCOPED_TRACE(stamp.toString().toStdString());
-    recorder.messages.clear();
     QFile::remove(path);
     writeOldProject(path, "2.10");
     {
@@ -195,9 +201,12 @@ TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
     Database db;
     db.open(path);
     int closed = 0;
-    EXPECT_EQ(CheckProjectVersion(db, [&] { ++closed; db.close(); }), VersionCheck::InvalidProjectVersion);
-    EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project Version"});
-    EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
+    const VersionOutcome outcome = CheckProjectVersion(db, [&] { ++closed; db.close(); });
+    EXPECT_EQ(outcome.result, VersionCheck::InvalidProjectVersion);
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_FALSE(outcome.failures[0].report);
+    EXPECT_EQ(outcome.failures[0].message, "Invalid Project Version");
+    EXPECT_EQ(outcome.failures[0].icon, MessageIcon::Information);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(QFile::exists(path));
   }
@@ -208,8 +217,12 @@ TEST_F(SchemaUpgradeTest, EmptyVersionTableKeepsTheWorkingCopyOpen) {
   Database db;
   db.open(path);
   db.execute(R"(DELETE FROM "Version")");
-  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::InvalidProjectFile);
-  EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project File"});
+  const VersionOutcome outcome = CheckProjectVersion(db);
+  EXPECT_EQ(outcome.result, VersionCheck::InvalidProjectFile);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_FALSE(outcome.failures[0].report);
+  EXPECT_EQ(outcome.failures[0].message, "Invalid Project File");
+  EXPECT_EQ(outcome.failures[0].icon, MessageIcon::Information);
   EXPECT_TRUE(db.isOpen());
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_FALSE(VersionCheckPassed(VersionCheck::InvalidProjectFile));
@@ -222,7 +235,8 @@ TEST_F(SchemaUpgradeTest, AFailingStepIsUndoneAndStopsTheChain) {
   Database db;
   db.open(path);
   db.execute(R"(ALTER TABLE "DataSource" ADD COLUMN "Print Label" BOOLEAN)");
-  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::UpgradeFailed);
+  const VersionOutcome outcome = CheckProjectVersion(db);
+  EXPECT_EQ(outcome.result, VersionCheck::UpgradeFailed);
   EXPECT_FALSE(VersionCheckPassed(VersionCheck::UpgradeFailed));
 
   // The step before it is kept, the failing one left no trace, later ones did not run.
@@ -230,9 +244,16 @@ TEST_F(SchemaUpgradeTest, AFailingStepIsUndoneAndStopsTheChain) {
   EXPECT_TRUE(db.columns("TextProperties").contains("Decimal Places"));
   EXPECT_FALSE(db.columns("DBConnection").contains("AutoRefresh"));
   EXPECT_FALSE(db.columns("TextProperties").contains("ShowOnlyDecimalPlaces"));
-  ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : UpgradeToV1_90")) << reports[0].toStdString();
-  EXPECT_TRUE(reports[0].contains("could not be brought up to the current version"));
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  const Failure& failure = outcome.failures[0];
+  EXPECT_TRUE(failure.report);
+  EXPECT_EQ(failure.procedure, "UpgradeToV1_90");
+  EXPECT_EQ(failure.module, "MainWindow");
+  EXPECT_TRUE(failure.message.startsWith("The project could not be brought up to the current version: "))
+      << failure.message.toStdString();
+  EXPECT_TRUE(failure.message.endsWith(failure.description)) << failure.message.toStdString();
+  EXPECT_FALSE(failure.description.isEmpty());
+  EXPECT_NE(failure.number, "0");
   EXPECT_FALSE(db.inTransaction());
 }
 
@@ -241,18 +262,23 @@ TEST_F(SchemaUpgradeTest, AFailingAppendFieldEndsOnlyItself) {
   Database db;
   db.open(path);
   db.execute(R"(ALTER TABLE "Page Layout" ADD COLUMN "Rows" DOUBLE)");
-  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Upgraded);
+  const VersionOutcome outcome = CheckProjectVersion(db);
+  EXPECT_EQ(outcome.result, VersionCheck::Upgraded);
   EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), "3.00");
   EXPECT_EQ(db.columns("Page Layout").mid(8).join('|'), "Rows|Vertical Spacing|Horizontal Spacing|Cols");
-  ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("Proc : AppendField"));
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_TRUE(outcome.failures[0].report);
+  EXPECT_EQ(outcome.failures[0].procedure, "AppendField");
+  // The reporter works from the error itself, as for any unexpected error.
+  EXPECT_TRUE(outcome.failures[0].message.isEmpty());
+  EXPECT_FALSE(outcome.failures[0].description.isEmpty());
 }
 
 TEST_F(SchemaUpgradeTest, ProjectWithoutImportedDataPassesTheDataSourceStep) {
   writeOldProject(path, "1.80", /*withDataSource=*/false);
   Database db;
   db.open(path);
-  EXPECT_EQ(CheckProjectVersion(db), VersionCheck::Upgraded);
+  EXPECT_EQ(CheckProjectVersion(db).result, VersionCheck::Upgraded);
   EXPECT_FALSE(db.tableExists("DataSource"));
   EXPECT_EQ(db.scalar(R"(SELECT "AutoRefresh" FROM "DBConnection")").toInt(), 1);
 }
