@@ -347,27 +347,13 @@ class XmlPart {
   void cellAttributes(QByteArrayView& ref, QByteArrayView& type, int& style) const {
     ref = type = QByteArrayView();
     QByteArrayView styleText;
-    const QByteArrayView tag_ = tagView();
-    qsizetype i = attrsBegin_;
-    while (i < attrsEnd_) {
-      while (i < attrsEnd_ && isBlank(tag_[i])) ++i;
-      const qsizetype nameStart = i;
-      while (i < attrsEnd_ && tag_[i] != '=' && !isBlank(tag_[i])) ++i;
-      const QByteArrayView name = tag_.sliced(nameStart, i - nameStart);
-      while (i < attrsEnd_ && (isBlank(tag_[i]) || tag_[i] == '=')) ++i;
-      if (i >= attrsEnd_) break;
-      const char quote = tag_[i];
-      if (quote != '"' && quote != '\'') break;
-      const qsizetype valueStart = ++i;
-      while (i < attrsEnd_ && tag_[i] != quote) ++i;
-      const QByteArrayView value = tag_.sliced(valueStart, std::min(i, attrsEnd_) - valueStart);
-      ++i;
-      const QByteArrayView given = value.isNull() ? QByteArrayView("", 0) : value;
-      if (name.size() != 1) continue;  // no other attribute matters here
-      if (name[0] == 'r') ref = given;
-      else if (name[0] == 't') type = given;
-      else if (name[0] == 's') styleText = given;
-    }
+    eachAttribute([&](QByteArrayView name, QByteArrayView value) {
+      if (name.size() != 1) return false;  // no other attribute matters here
+      if (name[0] == 'r') ref = value;
+      else if (name[0] == 't') type = value;
+      else if (name[0] == 's') styleText = value;
+      return false;
+    });
     style = -1;
     if (styleText.data() == nullptr) return;
     int n = 0;
@@ -586,18 +572,18 @@ class XmlPart {
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-  QByteArrayView findAttribute(const char* wanted) const {
-    const QByteArrayView want(wanted);
+  // Calls take(name, value) for each attribute of the tag in turn, until it
+  // answers true: the name as written (with its prefix) and the value (never
+  // a view without data, an empty value included).
+  template <class Take>
+  void eachAttribute(Take take) const {
     const QByteArrayView tag_ = tagView();
     qsizetype i = attrsBegin_;
     while (i < attrsEnd_) {
       while (i < attrsEnd_ && isBlank(tag_[i])) ++i;
       const qsizetype nameStart = i;
       while (i < attrsEnd_ && tag_[i] != '=' && !isBlank(tag_[i])) ++i;
-      qsizetype local = nameStart;
-      for (qsizetype k = nameStart; k < i; ++k)
-        if (tag_[k] == ':') local = k + 1;
-      const QByteArrayView name = tag_.sliced(local, i - local);
+      const qsizetype nameEnd = i;
       while (i < attrsEnd_ && (isBlank(tag_[i]) || tag_[i] == '=')) ++i;
       if (i >= attrsEnd_) break;
       const char quote = tag_[i];
@@ -606,11 +592,22 @@ class XmlPart {
       while (i < attrsEnd_ && tag_[i] != quote) ++i;
       const QByteArrayView value = tag_.sliced(valueStart, std::min(i, attrsEnd_) - valueStart);
       ++i;
-      // A namespace declaration is not an attribute of the element.
-      if (name == want && !(local > nameStart && tag_.sliced(nameStart, local - nameStart).startsWith("xmlns")))
-        return value.isNull() ? QByteArrayView("", 0) : value;
+      if (take(tag_.sliced(nameStart, nameEnd - nameStart), value.isNull() ? QByteArrayView("", 0) : value))
+        return;
     }
-    return {};
+  }
+
+  QByteArrayView findAttribute(const char* wanted) const {
+    const QByteArrayView want(wanted);
+    QByteArrayView found;
+    eachAttribute([&](QByteArrayView name, QByteArrayView value) {
+      const QByteArrayView local = name.sliced(name.lastIndexOf(':') + 1);
+      // A namespace declaration is not an attribute of the element.
+      if (local != want || (local.size() < name.size() && name.startsWith("xmlns"))) return false;
+      found = value;
+      return true;
+    });
+    return found;
   }
 
   // UTF-8 text with the five named entities and character references.
