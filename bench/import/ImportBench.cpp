@@ -237,20 +237,29 @@ void Import(benchmark::State& state) {
 }
 BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-void ImportWorkbook(benchmark::State& state) {
-  lorvane::bench::ScratchProject project;
-  lorvane::UseWorkingCopySettings(project.db);
+// Connects the project to the first sheet of `file`, its first row the
+// field names; false, the run ended, when the workbook cannot be opened.
+bool connectWorkbook(benchmark::State& state, lorvane::bench::ScratchProject& project, const QString& file) {
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
-  row.DataSource = sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx);
+  row.DataSource = file;
   try {
-    row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
+    row.TableSource = lorvane::Workbook::open(file)->sheetNames().value(0);
   } catch (const lorvane::AppError& e) {
     lorvane::bench::failRun(state, "import failed: " + e.description());
-    return;
+    return false;
   }
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
+  return true;
+}
+
+void ImportWorkbook(benchmark::State& state) {
+  lorvane::bench::ScratchProject project;
+  lorvane::UseWorkingCopySettings(project.db);
+  if (!connectWorkbook(state, project,
+                       sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx)))
+    return;
   double peak = 0;
   for (auto _ : state) {
     resetPeakMemory();
@@ -265,25 +274,16 @@ BENCHMARK(ImportWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
 void ImportLibreOfficeWorkbook(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
   lorvane::UseWorkingCopySettings(project.db);
-  lorvane::DBConnectionRow row;
-  row.ConnectionType = lorvane::ConnectionKind::Workbook;
-  row.DataSource = qEnvironmentVariable("LORVANE_BENCH_LO_XLSX");
-  if (row.DataSource.isEmpty()) {
+  QString file = qEnvironmentVariable("LORVANE_BENCH_LO_XLSX");
+  if (file.isEmpty()) {
     QString problem;
-    row.DataSource = libreOfficeWorkbook(project.dir.path(), state.range(0), problem);
-    if (row.DataSource.isEmpty()) {
+    file = libreOfficeWorkbook(project.dir.path(), state.range(0), problem);
+    if (file.isEmpty()) {
       lorvane::bench::failRun(state, problem);
       return;
     }
   }
-  try {
-    row.TableSource = lorvane::Workbook::open(row.DataSource)->sheetNames().value(0);
-  } catch (const lorvane::AppError& e) {
-    lorvane::bench::failRun(state, "import failed: " + e.description());
-    return;
-  }
-  row.FirstRowFieldNames = true;
-  lorvane::writeConnection(project.db, row);
+  if (!connectWorkbook(state, project, file)) return;
   for (auto _ : state)
     if (!importOnce(state, project.db)) return;
   countRows(state, project, writtenRows("LORVANE_BENCH_LO_XLSX", state.range(0)));
