@@ -172,21 +172,28 @@ TEST(RealProgram, ASecondStartAlwaysSaysWhy) {
 
 // One copy runs; a second one is started against it again and again, and
 // each time its box shows and is answered with Enter as a user does.
+// Starts the program in `first` and waits until it holds the per-user lock.
+static ::testing::AssertionResult startHoldingTheLock(QProcess& first) {
+  first.start(LORVANE_PROGRAM, QStringList());
+  if (!first.waitForStarted()) return ::testing::AssertionFailure() << "the program did not start";
+  const QByteArray pid = QByteArray::number(first.processId()) + '\n';
+  if (!QTest::qWaitFor(
+          [&] {
+            QFile f(test::dataFolder() + "/Lorvane.lock");
+            return f.open(QIODevice::ReadOnly) && f.readAll() == pid;
+          },
+          60000))
+    return ::testing::AssertionFailure() << "the program did not take the lock";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RealProgram, EverySecondStartShowsItsBoxUntilAnswered) {
   test::resetDataFolder();
   writeSetting("Check", "Updates", "1");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   QProcess first;
   first.setProcessEnvironment(env);
-  first.start(LORVANE_PROGRAM, QStringList());
-  ASSERT_TRUE(first.waitForStarted());
-  const QByteArray pid = QByteArray::number(first.processId()) + '\n';
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        QFile f(test::dataFolder() + "/Lorvane.lock");
-        return f.open(QIODevice::ReadOnly) && f.readAll() == pid;
-      },
-      60000));
+  ASSERT_TRUE(startHoldingTheLock(first));
 
   const QString refusal = "Another copy of Lorvane is already running, please close it before starting a new one.";
   for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -252,15 +259,7 @@ TEST(RealProgram, ARefusedSecondStartEndsWithOneOnceAnswered) {
   test::resetDataFolder();
   writeSetting("Check", "Updates", "1");
   QProcess first;
-  first.start(LORVANE_PROGRAM, QStringList());
-  ASSERT_TRUE(first.waitForStarted());
-  const QByteArray pid = QByteArray::number(first.processId()) + '\n';
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        QFile f(test::dataFolder() + "/Lorvane.lock");
-        return f.open(QIODevice::ReadOnly) && f.readAll() == pid;
-      },
-      60000));
+  ASSERT_TRUE(startHoldingTheLock(first));
   QProcess second;
   second.start(LORVANE_PROGRAM, QStringList());
   ASSERT_TRUE(second.waitForStarted());
