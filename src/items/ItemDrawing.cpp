@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStringList>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +17,6 @@
 namespace lorvane {
 
 namespace {
-
-bool isNumericText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+(\.\d*)?|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
-  return number.match(text).hasMatch();
-}
 
 // `value` with exactly `decimals` decimals, halves rounded away from zero on
 // its 15 significant digits (so 2.675 gives 2.68, as written). `withPoint`
@@ -77,7 +71,7 @@ int countOf(double value) { return static_cast<int>(RoundHalfEven(value)); }
 }  // namespace
 
 QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint16 whichPart) {
-  if (!isNumericText(text) || !isNumericText(decimalPlaces)) return text;
+  if (!IsNumericText(text) || !IsNumericText(decimalPlaces)) return text;
   const double d = leadingNumber(decimalPlaces);
   const double number = leadingNumber(text);
   if (d == 0) return fixedAwayFromZero(number, 0, false);

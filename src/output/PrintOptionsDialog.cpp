@@ -28,15 +28,6 @@ const QString kSection = QStringLiteral("Printer");
 const QString kKey = QStringLiteral("Default");
 const QColor kLockedShade(196, 204, 221);
 
-// The whole text reads as a number.
-bool isNumeric(const QString& text) {
-  bool ok = false;
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return false;
-  QLocale::c().toDouble(t, &ok);
-  return ok;
-}
-
 QString wholeNumber(std::int32_t n) { return QString::number(n); }
 
 void setShade(QLineEdit* box, const QColor& colour) {
@@ -252,8 +243,8 @@ void PrintOptionsDialog::applyChoices() {
       return;
     }
     if (pageRange() == PageRange::Pages) {
-      if (!(leadingNumber(toBox_->text()) >= leadingNumber(fromBox_->text()) && isNumeric(fromBox_->text()) &&
-            isNumeric(toBox_->text()))) {
+      if (!(leadingNumber(toBox_->text()) >= leadingNumber(fromBox_->text()) && IsNumericText(fromBox_->text()) &&
+            IsNumericText(toBox_->text()))) {
         showMessageBox(QStringLiteral("Please select a valid Page Range"), MessageButtons::OK, MessageIcon::Information);
         return;
       }

@@ -130,33 +130,33 @@ QString formatFixed(double value, int decimals) {
   return s;
 }
 
+namespace {
+
+bool isBlank(QChar ch) { return ch == u' ' || (ch.unicode() >= 9 && ch.unicode() <= 13); }
+bool isAsciiDigit(QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; }
+
+}  // namespace
+
 bool IsNumericText(const QString& text) {
-  const QString t = text.trimmed();
+  const int n = static_cast<int>(text.size());
   int i = 0;
-  const int n = static_cast<int>(t.size());
-  if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  while (i < n && isBlank(text[i])) ++i;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
   int digits = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    const QChar ch = t[i];
-    if (ch.isDigit() && ch.unicode() < 128) {
-      ++digits;
-    } else if (ch == u',' && !point && digits > 0) {
-      // digit-group separator
-    } else if (ch == u'.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  while (i < n && isAsciiDigit(text[i])) ++i, ++digits;
+  if (i < n && text[i] == u'.') {
+    ++i;
+    while (i < n && isAsciiDigit(text[i])) ++i, ++digits;
   }
   if (digits == 0) return false;
-  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+  if (i < n && QStringLiteral("eEdD").contains(text[i])) {
     ++i;
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
     int expDigits = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) ++i, ++expDigits;
+    while (i < n && isAsciiDigit(text[i])) ++i, ++expDigits;
     if (expDigits == 0) return false;
   }
+  while (i < n && isBlank(text[i])) ++i;
   return i == n;
 }
 

@@ -28,8 +28,10 @@ QString formatNumber(double value);
 // value with exactly `decimals` decimals, '.' as separator ("12.50").
 QString formatFixed(double value, int decimals);
 
-// Does the text read as a number? Sign, digits, '.', ',' group separators,
-// an exponent and surrounding blanks; empty is not a number.
+// Does the whole text read as one number? Blanks around it, a sign, digits
+// with at most one '.' (".5" and "5." too), an E or D exponent. No digit-group
+// commas: leadingNumber stops at one, so "1,5" would be read as 1. Every check
+// of a typed or stored number uses this, so what a box accepts is what is used.
 bool IsNumericText(const QString& text);
 
 }  // namespace lorvane

@@ -46,9 +46,12 @@ TEST_F(LabelDialogTest, TheOptionCaptionFollowsTheNumber) {
     d->copiesBox()->setText(c.typed);
     EXPECT_EQ(d->fixedCopiesButton()->text(), c.caption) << c.typed;
   }
-  d->copiesBox()->setText("");
-  d->settleCopiesText();
-  EXPECT_EQ(d->copiesBox()->text(), "1");
+  // What the box keeps is what prints: a grouped number would print once.
+  for (const char* typed : {"", "1,000", "x"}) {
+    d->copiesBox()->setText(typed);
+    d->settleCopiesText();
+    EXPECT_EQ(d->copiesBox()->text(), "1") << typed;
+  }
 
   // A stored number longer than can be typed comes back whole.
   label.setCopiesValue("12345");

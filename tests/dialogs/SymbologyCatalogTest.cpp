@@ -77,9 +77,10 @@ TEST(SymbologyCatalog, NumericIsNotADigitsOnlyTest) {
     const char* text;
     bool numeric;
   } cases[] = {
-      {"123", true},    {"-12", true},      {"1.5", true},  {" 42 ", true},   {"12.", true},  {"1,000", true},
+      {"123", true},    {"-12", true},      {"1.5", true},  {" 42 ", true},   {"12.", true},  {"1,000", false},
       {"1e5", true},    {"+3", true},       {"", false},    {" ", false},     {".", false},   {"12a", false},
-      {"1.2.3", false}, {"1e", false},      {"--1", false}, {"\u0661", false}, {"12-3", false},
+      {"1.2.3", false}, {"1e", false},      {"--1", false}, {"\u0661", false}, {"12-3", false}, {".5", true},
+      {"1D2", true},    {"1,5", false},     {"1 000", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsNumericText(QString::fromUtf8(c.text)), c.numeric) << c.text;
 }

@@ -92,7 +92,7 @@ TEST_F(TextDialogTest, DecimalPlacesShowWhichPart) {
     const char* typed;
     const char* stored;
     bool whichPartShown;
-  } cases[] = {{"2", "2", true}, {"0", "0", false}, {"", "", false}, {"x", "", false}, {"1", "1", true}};
+  } cases[] = {{"2", "2", true}, {"0", "0", false}, {"", "", false}, {"x", "", false}, {"1,5", "", false}, {"1", "1", true}};
   auto d = open();
   d->show();
   for (const auto& c : cases) {
