@@ -1,5 +1,6 @@
 #include "datasource/SourceKinds.h"
 #include <array>
+#include "datasource/SourceTabs.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -7,10 +8,13 @@ namespace lorvane {
 namespace {
 
 const std::array<SourceKindRow, 4> kRows{{
-    {ConnectionKind::TextFile, "Text File", nullptr, &importTextFile, true},
-    {ConnectionKind::Workbook, "MS Excel", table::kFillSheetNamesCombo, &importWorkbook, true},
-    {ConnectionKind::Access, "MS Access 97-2003", table::kFillAccessTablesAndQueriesCombo, &importAccess, true},
-    {ConnectionKind::Odbc, "ODBC / DSN", table::kFillDSNTableNamesCombo, &importOdbc, false},
+    {ConnectionKind::TextFile, "Text File", nullptr, &importTextFile, true, &makeSourceTab<TextFileTab>},
+    {ConnectionKind::Workbook, "MS Excel", table::kFillSheetNamesCombo, &importWorkbook, true,
+     &makeSourceTab<WorkbookTab>},
+    {ConnectionKind::Access, "MS Access 97-2003", table::kFillAccessTablesAndQueriesCombo, &importAccess, true,
+     &makeSourceTab<AccessTab>},
+    {ConnectionKind::Odbc, "ODBC / DSN", table::kFillDSNTableNamesCombo, &importOdbc, false,
+     &makeSourceTab<OdbcTab>},
 }};
 
 }  // namespace

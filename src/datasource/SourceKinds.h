@@ -3,6 +3,7 @@
 #include <QString>
 #include <span>
 #include "datasource/DataImport.h"
+#include "datasource/SourceTab.h"
 
 namespace lorvane {
 
@@ -27,6 +28,7 @@ struct SourceKindRow {
   const char* listCache;     // the table caching its sheet/table list, or nullptr
   SourceImporter import;
   bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
+  SourceTabMaker makeTab;    // the connection dialog's page of the kind
 };
 
 // Every kind, in the order of the dialog's tabs.

@@ -79,7 +79,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
       index = v.index = itemUpperBound(ItemKind::Barcode) + 1;
       geometry(2700, 905);
       v.place = place;
-      v.symbology = static_cast<qint32>(RoundToLong(settingNumber("Default Barcode", "Type", QString::number(codeOf(kNewItemSymbology)))));
+      v.symbology = symbologyOfCode(RoundToLong(settingNumber("Default Barcode", "Type", QString::number(codeOf(kNewItemSymbology)))));
       v.value = QStringLiteral("123456");
       v.rows = 13;
       v.cols = 8;
@@ -146,9 +146,9 @@ void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, con
       BarcodeValues v;
       v.index = indexOf(c);
       v.place = placeOf(*c);
-      v.alignment = static_cast<qint32>(c->alignment());
-      v.symbology = static_cast<qint32>(c->barcodeType());
-      v.orientation = static_cast<qint32>(c->orientation());
+      v.alignment = static_cast<BarcodeAlignment>(c->alignment());
+      v.symbology = symbologyOfCode(c->barcodeType());
+      v.orientation = static_cast<BarcodeOrientation>(c->orientation());
       v.sourceType = static_cast<qint32>(c->sourceType());
       v.value = c->Caption();
       v.errorCorrection = static_cast<qint32>(c->errorCorrection());

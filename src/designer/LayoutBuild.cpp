@@ -70,9 +70,9 @@ bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
   c->hide();
   c->ClearSizeVariables();
   c->setPlaceOn(*label_, v.place);
-  c->setAlignment(v.alignment);
+  c->setAlignment(static_cast<long>(v.alignment));
   c->setSourceType(v.sourceType);
-  c->setBarcodeType(v.symbology);
+  c->setBarcodeType(codeOf(v.symbology));
   c->setErrorCorrection(v.errorCorrection);
   c->setFontType(v.font.family);
   c->setFontSize(v.font.points);
@@ -84,7 +84,7 @@ bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
   c->setBackColor(v.backColor);
   c->setShowsReadableText(v.showText);
   c->setAllowFullScaling(v.fullScaling);
-  c->setOrientation(v.orientation);
+  c->setOrientation(static_cast<long>(v.orientation));
   c->setID(static_cast<qint32>(entry.entryId));
   c->setOrder(static_cast<qint32>(entry.order));
   c->show();

@@ -38,7 +38,8 @@ namespace {
 const char* const kModule = "BarcodePropertiesDialog";
 
 // The orientations the list offers, in tenths of a degree as the item keeps them.
-constexpr long kOrientations[] = {0, 900, 1800, 2700};
+constexpr BarcodeOrientation kOrientations[] = {BarcodeOrientation::Degrees0, BarcodeOrientation::Degrees90,
+                                                BarcodeOrientation::Degrees180, BarcodeOrientation::Degrees270};
 
 // A check box with its caption on the left, as the dialog shows them.
 QCheckBox* leftCheck(const char* caption, const char* name, QWidget* parent) {
@@ -176,7 +177,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
     // From the end, so that a code shared by two names finds the later one.
     int answer = 0;
     for (int i = symbologyBox_->count() - 1; i >= 0; --i) {
-      if (symbologyBox_->itemData(i).toLongLong() == values_.symbology) {
+      if (symbologyBox_->itemData(i).toLongLong() == codeOf(values_.symbology)) {
         answer = i;
         break;
       }
@@ -186,7 +187,7 @@ void BarcodePropertiesDialog::loadItemSettings() {
 
     readableTextBox_->setChecked(values_.showText);
     scalingBox_->setChecked(values_.fullScaling);
-    setListIndex(alignmentBox_, values_.alignment);
+    setListIndex(alignmentBox_, static_cast<int>(values_.alignment));
     applyAlignment();
     showFont(values_.font);
     foreSwatch_->setColour(values_.foreColor);
@@ -214,7 +215,7 @@ void BarcodePropertiesDialog::applySymbology() {
       helpText_ = entry->help;
       if (!entry->readableText) readableTextBox_->setEnabled(false);
     }
-    values_.symbology = static_cast<qint32>(symbologyBox_->itemData(index).toLongLong());
+    values_.symbology = symbologyOfCode(symbologyBox_->itemData(index).toLongLong());
     showValues();
     refreshWhenVisible();
     symbologyHelp_->setInfo(helpText_);
@@ -246,7 +247,7 @@ void BarcodePropertiesDialog::applyScaling() {
 void BarcodePropertiesDialog::applyAlignment() {
   guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() < 0) return;
-    values_.alignment = alignmentBox_->currentIndex();
+    values_.alignment = static_cast<BarcodeAlignment>(alignmentBox_->currentIndex());
     showValues();
     refreshWhenVisible();
   });
@@ -255,7 +256,7 @@ void BarcodePropertiesDialog::applyAlignment() {
 void BarcodePropertiesDialog::applyOrientation() {
   guarded("applyOrientation", kModule, [&] {
     if (orientationBox_->currentIndex() < 0) return;
-    values_.orientation = static_cast<qint32>(kOrientations[orientationBox_->currentIndex()]);
+    values_.orientation = kOrientations[orientationBox_->currentIndex()];
     showValues();
     refreshWhenVisible();
   });
@@ -315,7 +316,7 @@ void BarcodePropertiesDialog::applySourceChoice() {
       valueBox_->setText(value);
       if (crLfLineBreaks(multilineValueBox_->toPlainText()) != crLfLineBreaks(valueBox_->text()))
         multilineValueBox_->setPlainText(valueBox_->text());
-      const bool multiline = usesMultilineValue(values_.symbology);
+      const bool multiline = usesMultilineValue(codeOf(values_.symbology));
       multilineValueBox_->setVisible(multiline);
       valueBox_->setVisible(!multiline);
       binding().showFieldControls(false);

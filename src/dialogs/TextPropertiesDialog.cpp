@@ -162,7 +162,7 @@ void TextPropertiesDialog::loadItemSettings() {
     wordWrapBox_->setChecked(values_.wordWrap == 1);
     setListIndex(partShownBox_, values_.partShown);
     applyPartShown();
-    setListIndex(alignmentBox_, values_.alignment);
+    setListIndex(alignmentBox_, static_cast<int>(values_.alignment));
     applyAlignment();
     showFont(values_.font);
     foreSwatch_->setColour(values_.foreColor);
@@ -195,7 +195,7 @@ void TextPropertiesDialog::applyWordWrap() {
 void TextPropertiesDialog::applyAlignment() {
   guarded("applyAlignment", kModule, [&] {
     if (alignmentBox_->currentIndex() < 0) return;
-    values_.alignment = alignmentBox_->currentIndex();
+    values_.alignment = static_cast<TextAlignment>(alignmentBox_->currentIndex());
     showValues();
   });
 }

@@ -110,12 +110,12 @@ void BarcodeItem::setValues(const BarcodeValues& values, const QString& barcodeV
 
 SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints) {
   SymbolSettings s;
-  s.symbology = symbologyOfCode(values.symbology);
+  s.symbology = values.symbology;
   s.showText = values.showText;
-  s.rotation = values.orientation;
+  s.rotation = static_cast<long>(values.orientation);
   s.errorCorrection = values.errorCorrection;
   s.fullScaling = values.fullScaling;
-  s.alignment = values.alignment;
+  s.alignment = static_cast<long>(values.alignment);
   if (!values.font.family.isEmpty()) s.fontFamily = values.font.family;
   s.fontPoints = fontPoints;
   s.bold = values.font.bold;
@@ -130,17 +130,17 @@ SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints) 
 void BarcodeItem::sendToEngine() { engine_.setSettings(symbolSettingsOf(values_, zoomedFontSize_)); }
 
 void BarcodeItem::setAlignment(long value) {
-  values_.alignment = static_cast<qint32>(value);
+  values_.alignment = static_cast<BarcodeAlignment>(value);
   sendToEngine();
 }
 
 void BarcodeItem::setBarcodeType(long value) {
-  values_.symbology = static_cast<qint32>(value);
+  values_.symbology = symbologyOfCode(value);
   sendToEngine();
 }
 
 void BarcodeItem::setOrientation(long value) {
-  values_.orientation = static_cast<qint32>(value);
+  values_.orientation = static_cast<BarcodeOrientation>(value);
   sendToEngine();
 }
 
@@ -302,9 +302,9 @@ void BarcodeItem::checkIfValid() {
     if (viewSettings() && viewSettings()->zoomFactor() == 0) viewSettings()->setZoomFactor(1);
     engine_.setText(trueCaption_);
     const double minimum = screenTwipsPerPixelX() * static_cast<double>(GetBarcodeMinPixels());
-    const bool alongWidth = values_.orientation == 0 || values_.orientation == 1800;
+    const bool alongWidth = values_.orientation == BarcodeOrientation::Degrees0 || values_.orientation == BarcodeOrientation::Degrees180;
     const double available = (alongWidth ? engineRect_.width() : engineRect_.height()) / zoom();
-    const SymbologyTraits* traits = traitsOf(symbologyOfCode(values_.symbology));
+    const SymbologyTraits* traits = traitsOf(values_.symbology);
     if (minimum <= 1 && traits && traits->unmeasuredIsTooMuchData) {
       errorMessage_ = QString::fromLatin1(kPdf417Message);
       showErrorOverlay(QStringLiteral("Rows or Cols too Small"), kRed);
@@ -486,7 +486,7 @@ void BarcodeItem::resetSize() {
     const long n = GetBarcodeMinPixels();
     if (n < 2) return;
     const double length = static_cast<double>(n + 1) * screenTwipsPerPixelX() + 30;
-    if (values_.orientation == 0 || values_.orientation == 1800) {
+    if (values_.orientation == BarcodeOrientation::Degrees0 || values_.orientation == BarcodeOrientation::Degrees180) {
       setRealWidth(length);
     } else {
       setRealHeight(length);

@@ -43,11 +43,11 @@ class BarcodeItem : public ItemWidget {
   // value with `barcodeValue` as the value to encode.
   void setValues(const BarcodeValues& values, const QString& barcodeValue);
 
-  long alignment() const { return values_.alignment; }
+  long alignment() const { return static_cast<long>(values_.alignment); }
   void setAlignment(long value);
-  long barcodeType() const { return values_.symbology; }
+  long barcodeType() const { return codeOf(values_.symbology); }
   void setBarcodeType(long value);
-  long orientation() const { return values_.orientation; }
+  long orientation() const { return static_cast<long>(values_.orientation); }
   void setOrientation(long value);
   long sourceType() const { return values_.sourceType; }
   void setSourceType(long value) { values_.sourceType = static_cast<qint32>(value); }

@@ -92,11 +92,11 @@ QString TextItemShownText(const QString& value, const QString& decimalPlaces, qi
   return text;
 }
 
-int TextItemFlags(qint32 alignment, qint16 wordWrap) {
+int TextItemFlags(TextAlignment alignment, qint16 wordWrap) {
   int flags = Qt::AlignTop;
   switch (alignment) {
-    case 1: flags |= Qt::AlignRight; break;
-    case 2: flags |= Qt::AlignHCenter; break;
+    case TextAlignment::Right: flags |= Qt::AlignRight; break;
+    case TextAlignment::Centre: flags |= Qt::AlignHCenter; break;
     default: flags |= Qt::AlignLeft; break;
   }
   if (wordWrap == 1) flags |= Qt::TextWordWrap;
@@ -104,7 +104,7 @@ int TextItemFlags(qint32 alignment, qint16 wordWrap) {
   return flags;
 }
 
-QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const QSize& room, qint32 alignment,
+QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const QSize& room, TextAlignment alignment,
                         qint16 wordWrap) {
   // A glyph is at least a quarter of the font's average width (a space in a
   // narrow face), so no line shows more characters than this; lines below
@@ -120,8 +120,8 @@ QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const
     if (end < 0) end = text.size();
     const qsizetype length = end - start;
     if (length <= perLine) shown << text.mid(start, length);
-    else if (alignment == 1) shown << text.mid(end - perLine, perLine);
-    else if (alignment == 2) shown << text.mid(start + (length - perLine) / 2, perLine);
+    else if (alignment == TextAlignment::Right) shown << text.mid(end - perLine, perLine);
+    else if (alignment == TextAlignment::Centre) shown << text.mid(start + (length - perLine) / 2, perLine);
     else shown << text.mid(start, perLine);
     start = end + 1;
   }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "store/DesignValues.h"
+
 class QPainter;
 class QFontMetricsF;
 
@@ -22,7 +24,7 @@ class BarcodeEngine;
 // The text item's settings as drawn.
 struct TextLook {
   QString text;           // as shown: formatted, line breaks as "\n"
-  qint32 alignment = 0;   // 0 left, 1 right, 2 centre
+  TextAlignment alignment = TextAlignment::Left;
   qint16 wordWrap = 0;    // 1 breaks lines at the item's width
   QFont font;             // point size as on paper
   qint32 foreColor = 0;   // 0x00BBGGRR
@@ -34,13 +36,13 @@ struct TextLook {
 QString FormatItemNumber(const QString& text, const QString& decimalPlaces, qint16 whichPart);
 QString TextItemShownText(const QString& value, const QString& decimalPlaces, qint16 whichPart);
 // Alignment and line breaking as drawing flags.
-int TextItemFlags(qint32 alignment, qint16 wordWrap);
+int TextItemFlags(TextAlignment alignment, qint16 wordWrap);
 
 // The part of a text that can show in a rectangle of `room` pixels: a line
 // longer than the rectangle is wide is cut where it leaves the rectangle
 // (its end, its start or both ends, as it is aligned), lines below the
 // rectangle are left out. Short texts come back as they are.
-QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const QSize& room, qint32 alignment,
+QString TextThatCanShow(const QString& text, const QFontMetricsF& metrics, const QSize& room, TextAlignment alignment,
                         qint16 wordWrap);
 
 // The back colour over `box` (unless see-through), then the text inside

@@ -76,7 +76,7 @@ void TextItem::setAndRedraw(const char* name, F&& store) {
 }
 
 void TextItem::setAlignment(qint32 Value) {
-  setAndRedraw("Alignment", [&] { values_.alignment = Value; });
+  setAndRedraw("Alignment", [&] { values_.alignment = static_cast<TextAlignment>(Value); });
 }
 void TextItem::setWhichPartToShow(qint16 value) {
   setAndRedraw("WhichPartToShow", [&] { values_.partShown = value; });

@@ -29,7 +29,7 @@ class TextItem : public ItemWidget {
   explicit TextItem(QWidget* parent = nullptr);
 
   // 0 left, 1 right, 2 centre; any other value draws left.
-  qint32 alignment() const { return values_.alignment; }
+  qint32 alignment() const { return static_cast<qint32>(values_.alignment); }
   void setAlignment(qint32 Value);
   // 0 fixed text, 1 data column; kept for the owners only.
   qint32 sourceType() const { return values_.sourceType; }

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Symbology.h"
 #include "store/ItemKind.h"
 
 namespace lorvane {
@@ -47,6 +48,19 @@ enum class CopiesSource : qint32 { FixedCount = 0, DataColumn = 1 };
 // kept as it is and draws no new figure.
 enum class LabelShapeKind : qint32 { RoundCorners = 1, SharpCorners = 2, Circle = 3, Oval = 4 };
 
+// Where a barcode's symbol sits across its item, as a barcode's
+// "Alignment" stores it; another stored number is kept as it is.
+enum class BarcodeAlignment : qint32 { Left = 0, Centre = 1, Right = 2 };
+
+// Where a text's lines sit in its item, as a text's "Alignment" stores it:
+// not the order of a barcode's. Another stored number is kept as it is and
+// draws left-aligned.
+enum class TextAlignment : qint32 { Left = 0, Right = 1, Centre = 2 };
+
+// How far a barcode is turned, in tenths of a degree as "Orientation"
+// stores it; another stored number is kept as it is.
+enum class BarcodeOrientation : qint32 { Degrees0 = 0, Degrees90 = 900, Degrees180 = 1800, Degrees270 = 2700 };
+
 // The label itself: its size, how many copies each row prints and its
 // shape.
 struct LabelValues {
@@ -63,9 +77,9 @@ struct BarcodeValues {
   qint64 id = 0;      // its "BarcodeProperties" row
   qint32 index = 0;   // array index of its widget, 1 up
   ItemPlace place;
-  qint32 symbology = 0;  // "Bar code Type", the stored symbology code
+  Symbology symbology{};  // "Bar code Type"
   qint32 sourceType = 0;
-  qint32 alignment = 0;
+  BarcodeAlignment alignment = BarcodeAlignment::Left;
   QString value;  // "Display Value": the text, or a field reference
   qint32 rows = 0;
   qint32 cols = 0;
@@ -75,7 +89,7 @@ struct BarcodeValues {
   qint32 backColor = 0xFFFFFF;
   bool showText = false;
   bool fullScaling = false;  // "Allow Full Scalling"
-  qint32 orientation = 0;
+  BarcodeOrientation orientation = BarcodeOrientation::Degrees0;
 };
 
 struct TextValues {
@@ -83,7 +97,7 @@ struct TextValues {
   qint32 index = 0;
   ItemPlace place;
   qint32 sourceType = 0;
-  qint32 alignment = 0;  // 0 left, 1 right, 2 centre
+  TextAlignment alignment = TextAlignment::Left;
   QString value;         // "Display Value"
   ItemFont font;
   qint32 foreColor = 0;

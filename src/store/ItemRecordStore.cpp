@@ -84,7 +84,7 @@ template <typename Values>
 void readShown(const StoredFields& f, Values& v) {
   v.value = f.text("Display Value");
   v.sourceType = f.whole("Source Type");
-  v.alignment = f.whole("Alignment");
+  v.alignment = static_cast<decltype(v.alignment)>(f.whole("Alignment"));
   v.font = {f.text("Font Type"), f.length("Font Size"), f.flag("Bold"),
             f.flag("Italic"),    f.flag("Strikethrough"), f.flag("Underline")};
   v.foreColor = f.whole("Fore Color");
@@ -164,11 +164,11 @@ BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading) {
   BarcodeValues b;
   readPlaced(f, b);
   readShown(f, b);
-  b.symbology = f.whole("Bar code Type");
+  b.symbology = symbologyOfCode(f.whole("Bar code Type"));
   b.errorCorrection = f.whole("EC Level");
   b.showText = f.flag("Show Text");
   b.fullScaling = f.flag("Allow Full Scalling");
-  b.orientation = f.whole("Orientation");
+  b.orientation = static_cast<BarcodeOrientation>(f.whole("Orientation"));
   b.rows = f.unsetAsZero("Rows");
   b.cols = f.unsetAsZero("Cols");
   return b;
@@ -247,7 +247,7 @@ RecordRow recordRow(const BarcodeValues& v, RecordUse use) {
   RowBuilder b;
   b.place(v.index, v.place);
   b.shown(v);
-  b.put("Bar code Type", static_cast<qlonglong>(v.symbology));
+  b.put("Bar code Type", static_cast<qlonglong>(codeOf(v.symbology)));
   if (use == RecordUse::NewItem) {
     b.put("Rows", static_cast<qlonglong>(v.rows));
     b.put("Cols", static_cast<qlonglong>(v.cols));

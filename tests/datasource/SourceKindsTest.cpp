@@ -37,6 +37,7 @@ TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheAndImporter) {
     EXPECT_EQ(QString::fromLatin1(row->listCache), QString::fromLatin1(e.listCache));
     EXPECT_EQ(row->dataSourceIsFile, e.file);
     EXPECT_NE(row->import, nullptr);
+    EXPECT_NE(row->makeTab, nullptr);
     EXPECT_NE(QString::fromLatin1(row->tabTitle), QString());
   }
   EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(4)), nullptr);

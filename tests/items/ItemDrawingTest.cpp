@@ -33,15 +33,15 @@ TEST(ItemDrawing, ALongTextShowsWhatTheWholeTextShowed) {
   struct Case {
     const char* name;
     QString text;
-    qint32 alignment;
+    TextAlignment alignment;
     qint16 wrap;
   } cases[] = {
-      {"one line, left", words, 0, 0},
-      {"one line, right", words, 1, 0},
-      {"one line, centred", words, 2, 0},
-      {"wrapped", words, 0, 1},
-      {"many lines", QString("line of text\n").repeated(600), 0, 0},
-      {"many long lines, right", (words.left(900) + "\n").repeated(40), 1, 0},
+      {"one line, left", words, TextAlignment::Left, 0},
+      {"one line, right", words, TextAlignment::Right, 0},
+      {"one line, centred", words, TextAlignment::Centre, 0},
+      {"wrapped", words, TextAlignment::Left, 1},
+      {"many lines", QString("line of text\n").repeated(600), TextAlignment::Left, 0},
+      {"many long lines, right", (words.left(900) + "\n").repeated(40), TextAlignment::Right, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +63,7 @@ TEST(ItemDrawing, ALongTextShowsWhatTheWholeTextShowed) {
   }
   // A short text is drawn as it is.
   QImage any(100, 20, QImage::Format_RGB32);
-  EXPECT_EQ(TextThatCanShow("Shelf\n", QFontMetricsF(labelFont(10), &any), any.size(), 1, 0), "Shelf\n");
+  EXPECT_EQ(TextThatCanShow("Shelf\n", QFontMetricsF(labelFont(10), &any), any.size(), TextAlignment::Right, 0), "Shelf\n");
 }
 
 // Ten megabytes in a small item draw as quickly as what shows of them.
@@ -71,7 +71,7 @@ TEST(ItemDrawing, ATenMegabyteTextIsCutToTheItem) {
   const QString huge(10 * 1024 * 1024, 'W');
   QImage image(400, 60, QImage::Format_RGB32);
   for (qint16 wrap : {0, 1}) {
-    const QString cut = TextThatCanShow(huge, QFontMetricsF(labelFont(1), &image), image.size(), 0, wrap);
+    const QString cut = TextThatCanShow(huge, QFontMetricsF(labelFont(1), &image), image.size(), TextAlignment::Left, wrap);
     EXPECT_LT(cut.size(), 100000) << wrap;
   }
 }

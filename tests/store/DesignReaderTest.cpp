@@ -53,7 +53,7 @@ TEST(DesignReader, TheBookmarkedSnapshotIsReadBackToFrontAsTypedValues) {
   EXPECT_EQ(b.index, 2);
   EXPECT_DOUBLE_EQ(b.place.left, 100);
   EXPECT_DOUBLE_EQ(b.place.height, 800);
-  EXPECT_EQ(b.symbology, 7);
+  EXPECT_EQ(b.symbology, Symbology::Code39Extended);
   EXPECT_EQ(b.sourceType, 1);
   EXPECT_EQ(b.value, "{Code}");
   EXPECT_EQ(b.font.family, "Arial");
@@ -62,13 +62,13 @@ TEST(DesignReader, TheBookmarkedSnapshotIsReadBackToFrontAsTypedValues) {
   EXPECT_EQ(b.foreColor, 255);
   EXPECT_TRUE(b.showText);
   EXPECT_FALSE(b.fullScaling);
-  EXPECT_EQ(b.orientation, 900);
+  EXPECT_EQ(b.orientation, BarcodeOrientation::Degrees90);
   EXPECT_EQ(b.errorCorrection, 3);
 
   ASSERT_EQ(kindOf(design.items[1]), ItemKind::Text);
   const auto& t = std::get<TextValues>(design.items[1]);
   EXPECT_EQ(t.value, "Hello");
-  EXPECT_EQ(t.alignment, 2);
+  EXPECT_EQ(t.alignment, TextAlignment::Centre);
   EXPECT_TRUE(t.font.italic);
   EXPECT_EQ(t.backColor, -1);
   EXPECT_EQ(t.decimalPlaces, "2");

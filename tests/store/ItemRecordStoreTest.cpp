@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "store/DesignReader.h"
+#include "store/ItemKind.h"
 #include "support/ProjectCopy.h"
 
 namespace lorvane {
@@ -20,18 +21,18 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   BarcodeValues barcode;
   barcode.index = 3;
   barcode.place = place;
-  barcode.symbology = 12;
+  barcode.symbology = Symbology::Gs1_128;
   barcode.value = "{Code}";
   barcode.rows = 4;
   barcode.cols = 5;
   barcode.font = {"Sans", 8.5, true, false, true, false};
   barcode.showText = true;
-  barcode.orientation = 900;
+  barcode.orientation = BarcodeOrientation::Degrees90;
   const auto b = readBarcodeRecord(db, insertRecord(db, ItemKind::Barcode, recordRow(barcode, RecordUse::NewItem)),
                                    RecordReading::Strict);
   ASSERT_TRUE(b);
   EXPECT_EQ(b->index, 3);
-  EXPECT_EQ(b->symbology, 12);
+  EXPECT_EQ(b->symbology, Symbology::Gs1_128);
   EXPECT_EQ(b->value, "{Code}");
   EXPECT_EQ(b->rows, 4);
   EXPECT_EQ(b->cols, 5);
@@ -39,12 +40,12 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   EXPECT_DOUBLE_EQ(b->font.points, 8.5);
   EXPECT_TRUE(b->font.bold && b->font.strikethrough && !b->font.italic);
   EXPECT_TRUE(b->showText);
-  EXPECT_EQ(b->orientation, 900);
+  EXPECT_EQ(b->orientation, BarcodeOrientation::Degrees90);
 
   TextValues text;
   text.index = 2;
   text.place = place;
-  text.alignment = 2;
+  text.alignment = TextAlignment::Centre;
   text.value = "Hello";
   text.decimalPlaces = "2";
   text.partShown = 1;
@@ -52,7 +53,7 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   const auto t = readTextRecord(db, insertRecord(db, ItemKind::Text, recordRow(text, RecordUse::ChangedItem)),
                                 RecordReading::Strict);
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->alignment, 2);
+  EXPECT_EQ(t->alignment, TextAlignment::Centre);
   EXPECT_EQ(t->value, "Hello");
   EXPECT_EQ(t->decimalPlaces, "2");
   EXPECT_EQ(t->partShown, 1);
@@ -75,6 +76,46 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
     EXPECT_TRUE(read.locked);
   }
   EXPECT_FALSE(readPictureRecord(db, 999, RecordReading::Strict));
+}
+
+// A stored number no symbology, alignment, orientation, shape or copy source
+// has is read as it is and written back unchanged.
+TEST(ItemRecordStore, UnknownStoredCodesAreWrittenBackUnchanged) {
+  const struct {
+    ItemKind kind;
+    const char* column;
+    qlonglong stored;
+  } cases[] = {
+      {ItemKind::Barcode, "Bar code Type", 999},  {ItemKind::Barcode, "Alignment", 7},
+      {ItemKind::Barcode, "Orientation", 450},    {ItemKind::Text, "Alignment", 5},
+      {ItemKind::Label, "Label Shape", 9},        {ItemKind::Label, "Print Unit QTY Type", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(itemKindName(c.kind).toStdString()) + " " + c.column);
+    test::ProjectCopy project;
+    Database& db = project.db;
+    const QString table = Database::quoteIdentifier(PropertyTable(c.kind));
+    // The record as the store writes it back after reading it.
+    const auto rewritten = [&](long id) {
+      switch (c.kind) {
+        case ItemKind::Barcode:
+          return recordRow(*readBarcodeRecord(db, id, RecordReading::Strict), RecordUse::NewItem);
+        case ItemKind::Text: return recordRow(*readTextRecord(db, id, RecordReading::Strict), RecordUse::NewItem);
+        default: return recordRow(*readLabelRecord(db, id, RecordReading::Strict));
+      }
+    };
+    const long id = insertRecord(db, c.kind,
+                                 c.kind == ItemKind::Barcode ? recordRow(BarcodeValues{}, RecordUse::NewItem)
+                                 : c.kind == ItemKind::Text  ? recordRow(TextValues{}, RecordUse::NewItem)
+                                                             : recordRow(LabelValues{}));
+    db.execute("UPDATE " + table + " SET " + Database::quoteIdentifier(c.column) + R"( = ? WHERE "ID" = ?)",
+               {c.stored, static_cast<qlonglong>(id)});
+    const long copy = insertRecord(db, c.kind, rewritten(id));
+    EXPECT_EQ(db.scalar("SELECT " + Database::quoteIdentifier(c.column) + " FROM " + table + R"( WHERE "ID" = ?)",
+                        {static_cast<qlonglong>(copy)})
+                  .toLongLong(),
+              c.stored);
+  }
 }
 
 // The designer stops at a value an item cannot take; drawing reads on.
@@ -100,7 +141,7 @@ TEST(ItemRecordStore, StrictReadingRefusesWhatTolerantReadingTakes) {
     text.index = 1;
     const long id = insertRecord(project.db, ItemKind::Text, recordRow(text, RecordUse::ChangedItem));
     project.db.execute("UPDATE \"TextProperties\" SET " + Database::quoteIdentifier(c.column) + " = ?", {c.stored});
-    const auto pick = [&](const TextValues& v) { return QString(c.column) == "Index" ? v.index : v.alignment; };
+    const auto pick = [&](const TextValues& v) { return QString(c.column) == "Index" ? v.index : static_cast<qint32>(v.alignment); };
 
     const auto tolerant = readTextRecord(project.db, id, RecordReading::Tolerant);
     ASSERT_TRUE(tolerant);
