@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "items/ItemHooks.h"
@@ -8,11 +12,48 @@
 #include "store/ItemKind.h"
 #include "store/ItemRecordStore.h"
 
+class QImage;
+class QPainter;
 class QWidget;
 
 namespace lorvane {
 
 class ItemWidget;
+
+// Where a label lands on the device it is drawn on: an item's edge lies at
+// (base + scale x its twips - offset) / twips per pixel.
+struct LabelFrame {
+  QPainter* painter = nullptr;
+  bool print = false;           // a printer page rather than an image
+  bool useTempPicture = false;  // pictures come from their temporary copies
+  double scale = 1;
+  double tppX = 15, tppY = 15;
+  double baseX = 15, baseY = 15;
+  qint32 offsetX = 0, offsetY = 0;
+};
+
+// What drawing one item of a design needs besides its values, made once
+// for the design and used for every label drawn from it (a barcode's
+// engine, a text's font and colours).
+class ItemPainting {
+ public:
+  virtual ~ItemPainting() = default;
+  // A failure found while it was made, told instead of drawing the label
+  // (a font the system refuses); empty when there is none.
+  virtual std::function<void()> refusal() const { return {}; }
+  // An equal painting for a copy of the design on another thread.
+  virtual std::unique_ptr<ItemPainting> copy(const ItemValues& values) const = 0;
+};
+
+// The pictures of a drawing run by path, each file read once.
+using PictureFiles = std::function<const QImage&(const QString& path)>;
+
+// The value an item shows: as stored, and whether that is a field reference
+// ("{Name}") that takes the value of a data column.
+struct ItemValueSource {
+  QString stored;
+  bool reference = false;
+};
 
 // Everything the designer does differently for one kind of label item:
 // making its control, showing a stored record on it, reading it back, its
@@ -65,6 +106,22 @@ class ItemKindType {
   // geometry, the copy showing the value `lookup` gives.
   virtual void copyInto(ItemWidget& from, ItemWidget& to, const FieldValueLookup& lookup) const = 0;
 
+  // ---- drawing a label for output -----------------------------------------
+  // The name failures while drawing are reported under ("BarcodeItem").
+  virtual QString moduleName() const = 0;
+  // The item's value; nothing for a kind without one.
+  virtual std::optional<ItemValueSource> valueSource(const ItemValues& values) const;
+  // The end of the message naming a field reference the data source lacks:
+  // where to mend it.
+  virtual QString missingFieldNote() const;
+  // What drawing the item needs besides its values; null when nothing.
+  virtual std::unique_ptr<ItemPainting> painting(const ItemValues& values) const;
+  // Files the item draws from: read once for a design and shared by its copies.
+  virtual QStringList drawnFiles(const ItemValues& values) const;
+  // Draws the item showing `value` (its value source's value for the row
+  // drawn) onto the frame. Throws on a failure.
+  virtual void draw(const LabelFrame& frame, const ItemValues& values, const QString& value, ItemPainting* painting,
+                    const PictureFiles& pictures) const = 0;
 };
 
 // The array index and the place of an item's values, of whichever kind.
