@@ -55,10 +55,11 @@ struct ItemValueSource {
   bool reference = false;
 };
 
-// Everything the designer does differently for one kind of label item:
-// making its control, showing a stored record on it, reading it back, its
-// defaults, captions and preview copy. One stateless object per kind, listed
-// in itemKindTypes(); the designer holds no code of its own for any kind.
+// Everything the designer and the label renderer do differently for one kind
+// of label item: making its control, showing a stored record on it, reading
+// it back, its defaults, captions and preview copy, and drawing it for
+// output. One stateless object per kind, listed in itemKindTypes(); neither
+// the designer nor the renderer holds code of its own for any kind.
 //
 // A control handed to a kind's member was made by that kind's makeControl,
 // and values handed to it are of that kind.
