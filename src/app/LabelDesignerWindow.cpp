@@ -15,11 +15,9 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/FieldLookup.h"
 #include "designer/LabelDesigner.h"
-#include "dialogs/BarcodePropertiesDialog.h"
+#include "dialogs/ItemDialogs.h"
 #include "dialogs/LabelPropertiesDialog.h"
-#include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/PropertyDialog.h"
-#include "dialogs/TextPropertiesDialog.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "store/EditHistory.h"
 #include "store/Project.h"
@@ -140,20 +138,17 @@ std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog whi
     case DesignerDialog::PageSetup: return std::make_unique<PageSetupDialog>(project, view, parent);
     case DesignerDialog::About: return std::make_unique<AboutDialog>(parent);
     case DesignerDialog::DataSource: return std::make_unique<DataSourceDialog>(project.database(), parent);
-    case DesignerDialog::BarcodeProperties:
-    case DesignerDialog::TextProperties:
-    case DesignerDialog::PictureProperties:
+    case DesignerDialog::ItemProperties:
     case DesignerDialog::LabelProperties: break;
   }
   // The property dialogs edit the designer's preview copies; the label
   // dialog writes the label and its outline and records through the designer.
   if (auto* designer = dynamic_cast<LabelDesigner*>(parent)) {
-    if (which == DesignerDialog::BarcodeProperties && designer->barcodePreview())
-      return std::make_unique<BarcodePropertiesDialog>(*designer->barcodePreview(), parent);
-    if (which == DesignerDialog::TextProperties && designer->textPreview())
-      return std::make_unique<TextPropertiesDialog>(*designer->textPreview(), parent);
-    if (which == DesignerDialog::PictureProperties && designer->picturePreview())
-      return std::make_unique<PicturePropertiesDialog>(*designer->picturePreview(), parent);
+    if (which == DesignerDialog::ItemProperties) {
+      const std::optional<ItemKind> kind = LabelDesigner::kindOf(designer->selection().current());
+      ItemWidget* preview = kind ? designer->itemPreview(*kind) : nullptr;
+      return preview ? makeItemPropertiesDialog(*preview, parent) : nullptr;
+    }
     if (which == DesignerDialog::LabelProperties && designer->labelSurface()) {
       auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
           *designer->labelSurface(), designer->labelOutline(),

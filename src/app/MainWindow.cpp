@@ -180,21 +180,9 @@ void MainWindow::selectChosenItem() {
   });
 }
 
-void MainWindow::insertBarcode() {
-  guarded("insertBarcode", kModule, [&] {
-    if (designer_) designer_->insertItem(ItemKind::Barcode);
-  });
-}
-
-void MainWindow::insertText() {
-  guarded("insertText", kModule, [&] {
-    if (designer_) designer_->insertItem(ItemKind::Text);
-  });
-}
-
-void MainWindow::insertPicture() {
-  guarded("insertPicture", kModule, [&] {
-    if (designer_) designer_->insertItem(ItemKind::Picture);
+void MainWindow::insertItem(ItemKind kind) {
+  guarded(QStringLiteral("insert") + itemKindName(kind), kModule, [&] {
+    if (designer_) designer_->insertItem(kind);
   });
 }
 

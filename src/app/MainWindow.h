@@ -9,6 +9,7 @@
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
+#include "store/ItemKind.h"
 #include "store/ProjectFiles.h"
 
 class QAbstractButton;
@@ -68,9 +69,8 @@ class MainWindow : public QMainWindow {
 
   // Item selector and the insert buttons.
   void selectChosenItem();
-  void insertBarcode();
-  void insertText();
-  void insertPicture();
+  // The Add buttons: a new item of the kind on the label.
+  void insertItem(ItemKind kind);
   // The selector is a sorted list led by a blank entry; the designer refills
   // it whenever it rebuilds the label.
   void clearItemSelector();

@@ -40,9 +40,8 @@ class DesignerFrame {
 // The windows the designer opens but does not own: the property dialogs,
 // Page Setup, the connection dialog and the about box.
 enum class DesignerDialog {
-  BarcodeProperties,
-  TextProperties,
-  PictureProperties,
+  // The selected item's: it edits the designer's preview copy of its kind.
+  ItemProperties,
   LabelProperties,
   PageSetup,
   DataSource,

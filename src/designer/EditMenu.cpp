@@ -7,6 +7,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
+#include "items/ItemKindType.h"
 #include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
@@ -40,9 +41,8 @@ void LabelDesigner::refreshEditMenu() {
     action("lockItemAction")->setChecked(selectedItem->Locked());
     const std::optional<ItemKind> kind = kindOf(selectedItem);
     const bool isItem = kind && *kind != ItemKind::Label;
-    if (kind == ItemKind::Barcode) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Width"));
-    if (kind == ItemKind::Text) action("resetSizeAction")->setText(QStringLiteral("Set to Minimum Size"));
-    if (kind == ItemKind::Picture) action("resetSizeAction")->setText(QStringLiteral("Set to Original Size"));
+    if (const ItemKindType* type = kind ? itemKindType(*kind) : nullptr)
+      action("resetSizeAction")->setText(type->resetSizeCaption());
     if (kind) {
       action("bringToFrontAction")->setEnabled(isItem);
       action("sendToBackAction")->setEnabled(isItem);
@@ -76,7 +76,8 @@ void LabelDesigner::showMovedBookmark() {
 
 void LabelDesigner::unloadItemsOutsideSnapshot(long group) {
   guarded(QStringLiteral("unloadItemsOutsideSnapshot"), kModule, [&] {
-    for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture}) {
+    for (const ItemKindType* type : itemKindTypes()) {
+      const ItemKind kind = type->kind();
       const int upper = itemUpperBound(kind);
       for (int index = 1; index <= upper; ++index) {
         if (!itemLoaded(kind, index)) continue;

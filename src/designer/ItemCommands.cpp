@@ -7,6 +7,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
+#include "items/ItemKindType.h"
 #include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
 #include "platform/Prompt.h"
@@ -91,8 +92,7 @@ void LabelDesigner::pasteItem() {
     discardRedoSnapshots(history_.project().db());
     if (frame_) frame_->markModified();
     PasteRoom room;
-    for (ItemKind kind : {ItemKind::Barcode, ItemKind::Text, ItemKind::Picture})
-      room.upperIndex[kind] = itemUpperBound(kind);
+    for (const ItemKindType* type : itemKindTypes()) room.upperIndex[type->kind()] = itemUpperBound(type->kind());
     room.itemsBottom = itemsBottom();
     room.itemsRight = itemsRight();
     room.labelWidth = labelWidth();

@@ -18,6 +18,7 @@
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "items/BarcodeItem.h"
+#include "items/ItemKindType.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/AppPaths.h"
@@ -98,18 +99,13 @@ void LabelDesigner::buildControls() {
   dimensionLayer_ = new PaintedLayer(canvas_, [this](QPainter& p) { paintDimensions(p); });
   dimensionLayer_->setObjectName(QStringLiteral("dimensionLayer"));
 
-  barcodePreview_ = new BarcodeItem(canvas_);
-  barcodePreview_->setViewSettings(&view_);
-  barcodePreview_->setObjectName(QStringLiteral("barcodePreview"));
-  barcodePreview_->hide();
-  textPreview_ = new TextItem(canvas_);
-  textPreview_->setViewSettings(&view_);
-  textPreview_->setObjectName(QStringLiteral("textPreview"));
-  textPreview_->hide();
-  picturePreview_ = new PictureItem(canvas_);
-  picturePreview_->setViewSettings(&view_);
-  picturePreview_->setObjectName(QStringLiteral("picturePreview"));
-  picturePreview_->hide();
+  for (const ItemKindType* type : itemKindTypes()) {
+    ItemWidget* preview = type->makeControl(canvas_);
+    preview->setViewSettings(&view_);
+    preview->setObjectName(type->previewName());
+    preview->hide();
+    previews_[type->kind()] = preview;
+  }
 
   mask_ = new LabelOutline(canvas_);
   mask_->setObjectName(QStringLiteral("labelOutline"));
@@ -309,43 +305,43 @@ void LabelDesigner::resetDesigner() {
 // ---- kinds, arrays and the store's view of them ----------------------------------
 
 std::optional<ItemKind> LabelDesigner::kindOf(const ItemWidget* c) {
-  if (dynamic_cast<const BarcodeItem*>(c)) return ItemKind::Barcode;
-  if (dynamic_cast<const TextItem*>(c)) return ItemKind::Text;
-  if (dynamic_cast<const PictureItem*>(c)) return ItemKind::Picture;
-  if (dynamic_cast<const LabelSurface*>(c)) return ItemKind::Label;
-  return std::nullopt;
+  if (!c) return std::nullopt;
+  return c->kind();
 }
 
 int LabelDesigner::indexOf(const ItemWidget* c) { return c ? c->arrayIndex() : 0; }
 
 ItemWidget* LabelDesigner::element(ItemKind kind, int index) const {
-  switch (kind) {
-    case ItemKind::Barcode: return barcode(index);
-    case ItemKind::Text: return text(index);
-    case ItemKind::Picture: return picture(index);
-    case ItemKind::Label: return label_;
-  }
-  return nullptr;
+  if (kind == ItemKind::Label) return label_;
+  auto items = items_.find(kind);
+  if (items == items_.end()) return nullptr;
+  auto it = items->second.find(index);
+  return it == items->second.end() ? nullptr : it->second;
+}
+
+ItemWidget* LabelDesigner::itemPreview(ItemKind kind) const {
+  auto it = previews_.find(kind);
+  return it == previews_.end() ? nullptr : it->second;
 }
 
 BarcodeItem* LabelDesigner::barcode(int index) const {
-  auto it = barcodes_.find(index);
-  return it == barcodes_.end() ? nullptr : it->second;
+  return static_cast<BarcodeItem*>(element(ItemKind::Barcode, index));
 }
-TextItem* LabelDesigner::text(int index) const {
-  auto it = texts_.find(index);
-  return it == texts_.end() ? nullptr : it->second;
-}
+TextItem* LabelDesigner::text(int index) const { return static_cast<TextItem*>(element(ItemKind::Text, index)); }
 PictureItem* LabelDesigner::picture(int index) const {
-  auto it = pictures_.find(index);
-  return it == pictures_.end() ? nullptr : it->second;
+  return static_cast<PictureItem*>(element(ItemKind::Picture, index));
 }
+BarcodeItem* LabelDesigner::barcodePreview() const { return static_cast<BarcodeItem*>(itemPreview(ItemKind::Barcode)); }
+TextItem* LabelDesigner::textPreview() const { return static_cast<TextItem*>(itemPreview(ItemKind::Text)); }
+PictureItem* LabelDesigner::picturePreview() const { return static_cast<PictureItem*>(itemPreview(ItemKind::Picture)); }
 
 std::vector<ItemWidget*> LabelDesigner::loadedItems() const {
   std::vector<ItemWidget*> out;
-  for (auto& [i, c] : barcodes_) out.push_back(c);
-  for (auto& [i, c] : texts_) out.push_back(c);
-  for (auto& [i, c] : pictures_) out.push_back(c);
+  for (const ItemKindType* type : itemKindTypes()) {
+    auto items = items_.find(type->kind());
+    if (items == items_.end()) continue;
+    for (auto& [i, c] : items->second) out.push_back(c);
+  }
   return out;
 }
 
@@ -356,13 +352,9 @@ void LabelDesigner::selectLabel() { selection_.select(label_); }
 void LabelDesigner::selectItem(ItemKind kind, int index) { selection_.select(element(kind, index)); }
 
 int LabelDesigner::itemUpperBound(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Barcode: return barcodes_.empty() ? 0 : barcodes_.rbegin()->first;
-    case ItemKind::Text: return texts_.empty() ? 0 : texts_.rbegin()->first;
-    case ItemKind::Picture: return pictures_.empty() ? 0 : pictures_.rbegin()->first;
-    case ItemKind::Label: break;
-  }
-  return 0;
+  auto items = items_.find(kind);
+  if (items == items_.end() || items->second.empty()) return 0;
+  return items->second.rbegin()->first;
 }
 
 bool LabelDesigner::itemLoaded(ItemKind kind, int index) {
@@ -375,24 +367,10 @@ QString LabelDesigner::itemTag(ItemKind kind, int index) {
 }
 
 void LabelDesigner::unloadItem(ItemKind kind, int index) {
-  ItemWidget* c = nullptr;
-  switch (kind) {
-    case ItemKind::Barcode:
-      c = barcode(index);
-      barcodes_.erase(index);
-      break;
-    case ItemKind::Text:
-      c = text(index);
-      texts_.erase(index);
-      break;
-    case ItemKind::Picture:
-      c = picture(index);
-      pictures_.erase(index);
-      break;
-    case ItemKind::Label:
-      break;
-  }
+  if (kind == ItemKind::Label) return;
+  ItemWidget* c = element(kind, index);
   if (!c) return;
+  items_[kind].erase(index);
   if (selectedItem == c) selection_.clear();
   c->hide();
   c->deleteLater();

@@ -30,6 +30,7 @@ class DesignerFrame;
 enum class DesignerDialog;
 class HandleBox;
 class ItemDrag;
+class ItemKindType;
 class ItemWidget;
 class LabelSurface;
 class LabelOutline;
@@ -111,9 +112,11 @@ class LabelDesigner : public QScrollArea {
   BarcodeItem* barcode(int index) const;
   TextItem* text(int index) const;
   PictureItem* picture(int index) const;
-  BarcodeItem* barcodePreview() const { return barcodePreview_; }
-  TextItem* textPreview() const { return textPreview_; }
-  PictureItem* picturePreview() const { return picturePreview_; }
+  // The hidden copy of an item of the kind that its property dialog edits.
+  ItemWidget* itemPreview(ItemKind kind) const;
+  BarcodeItem* barcodePreview() const;
+  TextItem* textPreview() const;
+  PictureItem* picturePreview() const;
   HandleBox* selectionHandle(int index) const;
   QLineEdit* widthEdit() const { return widthEdit_; }
   QLineEdit* heightEdit() const { return heightEdit_; }
@@ -218,12 +221,10 @@ class LabelDesigner : public QScrollArea {
   void buildSelectionTools();
 
   // Surface build.
-  bool buildBarcode(const SnapshotEntry& entry);
-  void buildText(const SnapshotEntry& entry);
-  void buildPicture(const SnapshotEntry& entry);
+  // False when the item could not show its values: the build stops.
+  bool buildItem(const ItemKindType& type, const SnapshotEntry& entry);
   void buildLabel(const SnapshotEntry& entry);
-  template <class T>
-  T* loadElement(std::map<int, T*>& items, int index);
+  ItemWidget* loadElement(const ItemKindType& type, int index);
   void wireItem(ItemWidget* item);
 
   // Records.
@@ -291,12 +292,9 @@ class LabelDesigner : public QScrollArea {
   PaintedLayer* topLayer_ = nullptr;
   class LabelSurface* label_ = nullptr;
   LabelOutline* mask_ = nullptr;
-  std::map<int, BarcodeItem*> barcodes_;
-  std::map<int, TextItem*> texts_;
-  std::map<int, PictureItem*> pictures_;
-  BarcodeItem* barcodePreview_ = nullptr;
-  TextItem* textPreview_ = nullptr;
-  PictureItem* picturePreview_ = nullptr;
+  // The item controls of each kind by their index, and each kind's preview copy.
+  std::map<ItemKind, std::map<int, ItemWidget*>> items_;
+  std::map<ItemKind, ItemWidget*> previews_;
   SelectionHandles* handles_ = nullptr;
   ItemDrag* drag_ = nullptr;
   QLineEdit* widthEdit_ = nullptr;
@@ -329,8 +327,5 @@ class LabelDesigner : public QScrollArea {
   // The selected item, read-only: every change goes through selection_.
   ItemWidget* const& selectedItem = selection_.current();
 };
-
-// The item selector's name for a picture: its file name, "Blank" without one.
-QString pictureEntryName(const QString& location);
 
 }  // namespace lorvane

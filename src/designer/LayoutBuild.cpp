@@ -9,9 +9,7 @@
 #include "designer/SurfaceWidgets.h"
 #include "designer/LabelDesigner.h"
 #include "items/ItemHooks.h"
-#include "items/BarcodeItem.h"
-#include "items/PictureItem.h"
-#include "items/TextItem.h"
+#include "items/ItemKindType.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
@@ -24,25 +22,13 @@ namespace lorvane {
 
 namespace {
 const QString kModule = QStringLiteral("LabelDesigner");
-
-// The item selector shows the start of a long value: a whole value of
-// megabytes would hold up the list each time it opens.
-QString entryValue(const QString& shown) { return shown.left(255); }
 }  // namespace
 
-// The drop-down text of a picture: the file name of its location.
-QString pictureEntryName(const QString& location) {
-  if (location.isEmpty()) return QStringLiteral("Blank");
-  qsizetype cut = std::max(location.lastIndexOf(QLatin1Char('\\')), location.lastIndexOf(QLatin1Char('/')));
-  if (cut < 0) cut = location.lastIndexOf(QLatin1Char(':'));
-  return location.mid(cut + 1).left(100);
-}
-
-template <class T>
-T* LabelDesigner::loadElement(std::map<int, T*>& items, int index) {
+ItemWidget* LabelDesigner::loadElement(const ItemKindType& type, int index) {
+  std::map<int, ItemWidget*>& items = items_[type.kind()];
   auto it = items.find(index);
   if (it != items.end()) return it->second;
-  T* c = new T(canvas_);
+  ItemWidget* c = type.makeControl(canvas_);
   c->setViewSettings(&view_);
   c->setArrayIndex(index);
   c->hide();
@@ -61,71 +47,26 @@ void LabelDesigner::wireItem(ItemWidget* item) {
   connect(item, &ItemWidget::doubleClicked, this, [this] { showProperties(); });
 }
 
-bool LabelDesigner::buildBarcode(const SnapshotEntry& entry) {
-  const std::optional<BarcodeValues> record = readBarcodeRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
+bool LabelDesigner::buildItem(const ItemKindType& type, const SnapshotEntry& entry) {
+  const std::optional<ItemValues> record =
+      readItemRecord(history_.project().db(), type.kind(), entry.recordId, RecordReading::Strict);
   if (!record) return true;
-  const BarcodeValues& v = *record;
-  BarcodeItem* c = loadElement(barcodes_, v.index);
-  const QString shown = firstRowValue(fieldValues, v.value);
+  const ItemValues& v = *record;
+  ItemWidget* c = loadElement(type, itemIndex(v));
+  const QString shown = type.shownValue(v, fieldValues);
   c->hide();
-  c->ClearSizeVariables();
-  c->setPlaceOn(*label_, v.place);
-  c->setAlignment(static_cast<long>(v.alignment));
-  c->setSourceType(v.sourceType);
-  c->setBarcodeType(codeOf(v.symbology));
-  c->setErrorCorrection(v.errorCorrection);
-  c->setFontType(v.font.family);
-  c->setFontSize(v.font.points);
-  c->setBold(v.font.bold);
-  c->setItalic(v.font.italic);
-  c->setStrikethrough(v.font.strikethrough);
-  c->setUnderline(v.font.underline);
-  c->setForeColor(v.foreColor);
-  c->setBackColor(v.backColor);
-  c->setShowsReadableText(v.showText);
-  c->setAllowFullScaling(v.fullScaling);
-  c->setOrientation(static_cast<long>(v.orientation));
+  type.load(*c, *label_, v, shown);
   c->setID(static_cast<qint32>(entry.entryId));
   c->setOrder(static_cast<qint32>(entry.order));
   c->show();
-  c->setValueTexts(v.value, shown);
+  type.loaded(*c, v, shown);
   c->raise();
   c->setTag(QString::number(entry.group));
-  if (!c->RefreshAndValidateBarcode()) return false;
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Barcode  - ") + entryValue(shown), indexOf(c));
-  return true;
-}
-
-void LabelDesigner::buildText(const SnapshotEntry& entry) {
-  const std::optional<TextValues> record = readTextRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
-  if (!record) return;
-  TextItem* c = loadElement(texts_, record->index);
-  const QString shown = firstRowValue(fieldValues, record->value);
-  c->hide();
-  c->setPlaceOn(*label_, record->place);
-  c->setValues(*record, shown);
-  c->setID(static_cast<qint32>(entry.entryId));
-  c->setOrder(static_cast<qint32>(entry.order));
-  c->show();
-  c->raise();
-  c->setTag(QString::number(entry.group));
-  if (frame_) frame_->addItemSelectorEntry(QStringLiteral("Text  - ") + entryValue(shown), indexOf(c));
-}
-
-void LabelDesigner::buildPicture(const SnapshotEntry& entry) {
-  const std::optional<PictureValues> record = readPictureRecord(history_.project().db(), entry.recordId, RecordReading::Strict);
-  if (!record) return;
-  PictureItem* c = loadElement(pictures_, record->index);
-  c->hide();
-  c->setPlaceOn(*label_, record->place);
-  c->setPictureLocation(record->location);
-  c->setID(static_cast<qint32>(entry.entryId));
-  c->setOrder(static_cast<qint32>(entry.order));
-  c->show();
-  c->raise();
-  c->setTag(QString::number(entry.group));
+  if (!type.check(*c)) return false;
   if (frame_)
-    frame_->addItemSelectorEntry(QStringLiteral("Picture  - ") + pictureEntryName(record->location), record->index);
+    frame_->addItemSelectorEntry(itemKindName(type.kind()) + QStringLiteral("  - ") + type.entryName(v, shown),
+                                 indexOf(c));
+  return true;
 }
 
 void LabelDesigner::buildLabel(const SnapshotEntry& entry) {
@@ -151,17 +92,14 @@ long LabelDesigner::reloadItems() {
       group = entries.front().group;
       for (const SnapshotEntry& entry : entries) {
         if (!entry.kind) continue;
-        switch (*entry.kind) {
-          case ItemKind::Barcode:
-            // A barcode that fails to redraw has reported it; the build stops.
-            if (!buildBarcode(entry)) {
-              if (list) list->setUpdatesEnabled(true);
-              return 0;
-            }
-            break;
-          case ItemKind::Text: buildText(entry); break;
-          case ItemKind::Picture: buildPicture(entry); break;
-          case ItemKind::Label: buildLabel(entry); break;
+        if (*entry.kind == ItemKind::Label) {
+          buildLabel(entry);
+        } else if (const ItemKindType* type = itemKindType(*entry.kind)) {
+          // An item that fails to show itself has reported it; the build stops.
+          if (!buildItem(*type, entry)) {
+            if (list) list->setUpdatesEnabled(true);
+            return 0;
+          }
         }
       }
       showSelectionFrame(true);

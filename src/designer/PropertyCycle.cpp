@@ -10,9 +10,7 @@
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"
 #include "designer/LabelDesigner.h"
-#include "items/BarcodeItem.h"
-#include "items/PictureItem.h"
-#include "items/TextItem.h"
+#include "items/ItemKindType.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -28,16 +26,12 @@ void LabelDesigner::showProperties() {
   guarded(QStringLiteral("showProperties"), kModule, [&] {
     if (!selectedItem) return;
     const std::optional<ItemKind> kind = kindOf(selectedItem);
-    if (kind == ItemKind::Barcode) {
-      barcodePreview_->setTag(QString::number(indexOf(selectedItem)));
-      showPropertiesDialog(DesignerDialog::BarcodeProperties);
-    } else if (kind == ItemKind::Text) {
-      textPreview_->setTag(QString::number(indexOf(selectedItem)));
-      showPropertiesDialog(DesignerDialog::TextProperties);
-    } else if (kind == ItemKind::Picture) {
-      showPropertiesDialog(DesignerDialog::PictureProperties);
-    } else if (kind == ItemKind::Label) {
+    if (kind == ItemKind::Label) {
       showPropertiesDialog(DesignerDialog::LabelProperties);
+    } else if (ItemWidget* preview = kind ? itemPreview(*kind) : nullptr) {
+      // The dialog finds the item's index on its preview.
+      preview->setTag(QString::number(indexOf(selectedItem)));
+      showPropertiesDialog(DesignerDialog::ItemProperties);
     }
   });
 }
@@ -68,35 +62,18 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
     lastDialogPlace_ = QPointF(L, T);
 
     ItemWidget* item = selectedItem;
-    ItemWidget* preview = nullptr;
-    QString description;
-    if (which == DesignerDialog::BarcodeProperties) {
-      static_cast<BarcodeItem*>(item)->copyBarcodeInto(*barcodePreview_, fieldValues);
-      preview = barcodePreview_;
-      description = QStringLiteral("Barcode Properties");
-    } else if (which == DesignerDialog::TextProperties) {
-      static_cast<TextItem*>(item)->copyInto(*textPreview_, fieldValues);
-      preview = textPreview_;
-      description = QStringLiteral("Text Properties");
-    } else if (which == DesignerDialog::PictureProperties) {
-      static_cast<PictureItem*>(item)->copyInto(*picturePreview_);
-      preview = picturePreview_;
-      description = QStringLiteral("Picture Properties");
-    }
+    const ItemKindType* type = item && which == DesignerDialog::ItemProperties ? itemKindType(item->kind()) : nullptr;
+    ItemWidget* preview = type ? itemPreview(type->kind()) : nullptr;
     if (preview) {
+      type->copyInto(*item, *preview, fieldValues);
       if (auto& load = dialogs.loadSettings)
         load(*dialog);
       else
         QMetaObject::invokeMethod(dialog.get(), "loadItemSettings", Qt::DirectConnection);
       runModal(*dialog);
       if (dialog->result() == QDialog::Accepted) {
-        if (preview == barcodePreview_)
-          barcodePreview_->copyBarcodeInto(*static_cast<BarcodeItem*>(item), fieldValues);
-        else if (preview == textPreview_)
-          textPreview_->copyInto(*static_cast<TextItem*>(item), fieldValues);
-        else
-          picturePreview_->copyInto(*static_cast<PictureItem*>(item));
-        recordItemChange(item, -999, description);
+        type->copyInto(*preview, *item, fieldValues);
+        recordItemChange(item, -999, itemKindName(type->kind()) + QStringLiteral(" Properties"));
       }
       dialog.reset();
       preview->hide();

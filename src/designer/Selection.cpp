@@ -252,8 +252,8 @@ void LabelDesigner::unloadSelectedItem() {
 
 void LabelDesigner::saveTempPictures() {
   guarded(QStringLiteral("saveTempPictures"), kModule, [&] {
-    for (auto& [index, c] : pictures_)
-      if (index > 0) c->SaveTempPicture();
+    for (auto& [index, c] : items_[ItemKind::Picture])
+      if (index > 0) static_cast<PictureItem*>(c)->SaveTempPicture();
   });
 }
 

@@ -93,6 +93,7 @@ class BarcodeItem : public ItemWidget {
   // quarter) to the symbol's minimum plus the inset.
   void resetSize() override;
   // Puts a bitmap of the bare symbol and the encoded value on the clipboard.
+  ItemKind kind() const override { return ItemKind::Barcode; }
   void copyToClipboard() override;
   // Paints the symbol with its top-left corner at (xTwips, yTwips) of the
   // target. The printer's unprintable margins are taken off when either is

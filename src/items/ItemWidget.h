@@ -11,6 +11,7 @@
 
 #include "base/MouseCodes.h"
 #include "store/DesignValues.h"
+#include "store/ItemKind.h"
 
 class QMouseEvent;
 
@@ -97,6 +98,9 @@ class ItemWidget : public QWidget {
   void setArrayIndex(int index) { arrayIndex_ = index; }
   QString Tag() const { return tag_; }
   void setTag(const QString& value) { tag_ = value; }
+
+  // Which kind of item the control shows.
+  virtual ItemKind kind() const = 0;
 
   // Sets the item to its natural or minimum size; the label has none.
   virtual void resetSize() {}

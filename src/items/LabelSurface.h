@@ -39,6 +39,7 @@ class LabelSurface : public ItemWidget {
   void setValues(const LabelValues& values);
 
   // The label as shown, items over it included, as a bitmap.
+  ItemKind kind() const override { return ItemKind::Label; }
   void copyToClipboard() override;
   // Creates inner lines firstLine .. firstLine + lineCount - 1 with a colour
   // and a style (1 solid, 3 dotted), visible and in front of the figure.

@@ -43,6 +43,7 @@ class PictureItem : public ItemWidget {
   // The item takes the picture's natural size plus the inset.
   void resetSize() override;
   // The picture as shown, without border or inset, as a bitmap.
+  ItemKind kind() const override { return ItemKind::Picture; }
   void copyToClipboard() override;
   // Draws the picture stretched over the item's size less 30 twips at
   // (X, Y) twips less the printer margins, on the painter's device.

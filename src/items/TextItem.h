@@ -83,6 +83,7 @@ class TextItem : public ItemWidget {
   // Sizes the item to its text plus 30 x ZoomFactor real twips each way.
   void resetSize() override;
   // The on-screen image as a bitmap and the stored value as text.
+  ItemKind kind() const override { return ItemKind::Text; }
   void copyToClipboard() override;
   // Draws the item onto the painter's device with its top-left corner at
   // (X, Y) twips less the printer margins; tpp = the device's twips per

@@ -3,24 +3,20 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "items/BarcodeItem.h"
 #include "items/ItemDrawing.h"
-#include "items/ItemFonts.h"
+#include "items/ItemKindType.h"
 #include "items/LabelFigure.h"
 #include "items/PictureItem.h"
-#include "items/TextItem.h"
 #include "output/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
-#include "platform/barcode/BarcodeEngine.h"
 #include "base/ErrorReporter.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
@@ -31,27 +27,6 @@ namespace lorvane {
 namespace {
 
 const QString kModule = QStringLiteral("LabelRenderer");
-
-int pixels(double twips, double twipsPerPixel) {
-  const double px = RoundHalfEven(twips / twipsPerPixel);
-  if (!std::isfinite(px) || std::fabs(px) > INT_MAX / 2) throw AppError(6, QStringLiteral("Overflow"));
-  return static_cast<int>(px);
-}
-
-// "<CR>" in a barcode's value, letters in any case, is a line break.
-QString barcodeText(const QString& value) {
-  static const QRegularExpression marker(QStringLiteral("<CR>"), QRegularExpression::CaseInsensitiveOption);
-  QString text = value;
-  return text.replace(marker, QStringLiteral("\r\n"));
-}
-
-// The font a text item starts from before its own settings.
-QFont defaultTextFont() {
-  QFont font;
-  if (auto family = ResolveFontFamily(QStringLiteral("Arial"))) font.setFamily(*family);
-  font.setPointSizeF(8.25);
-  return font;
-}
 
 }  // namespace
 
@@ -72,33 +47,19 @@ PrintTarget printTargetFor(QPrinter& printer, QPainter& painter) {
 // drawing it needs besides.
 struct LabelRenderer::Item {
   ItemValues values;
-  // The value of a barcode or text: as stored, or the data column a field
+  const ItemKindType* type = nullptr;
+  // The value of a kind that has one: as stored, or the data column a field
   // reference names.
+  std::optional<ItemValueSource> source;
   bool reference = false;
   QString field;    // the reference without braces
   int column = -1;  // in dataColumns(); -1 when the source lacks it
   QString drawn;    // the value of the last label
-  // Barcode: the engine made from its settings, which keeps every setting
-  // but the value.
-  std::unique_ptr<BarcodeEngine> engine;
-  // Text.
-  TextLook look;
-  bool fontRefused = false;
+  std::unique_ptr<ItemPainting> painting;
 
   ItemKind kind() const { return kindOf(values); }
-  int index() const {
-    return std::visit([](const auto& v) { return static_cast<int>(v.index); }, values);
-  }
-  // Twips on the label.
-  const ItemPlace& place() const {
-    return std::visit([](const auto& v) -> const ItemPlace& { return v.place; }, values);
-  }
-  const QString& stored() const {
-    if (const auto* b = std::get_if<BarcodeValues>(&values)) return b->value;
-    return std::get<TextValues>(values).value;
-  }
+  int index() const { return itemIndex(values); }
 };
-
 
 struct LabelRenderer::Design {
   bool hasSize = false;
@@ -111,23 +72,8 @@ struct LabelRenderer::Design {
   QHash<QString, QImage> pictures;
 };
 
-void LabelRenderer::buildEngine(Item& item) {
-  item.engine = std::make_unique<BarcodeEngine>();
-  const BarcodeValues& b = std::get<BarcodeValues>(item.values);
-  item.engine->setSettings(symbolSettingsOf(b, b.font.points));
-}
-
-// Where a label lands on the device: positions are (base + scale x item
-// twips - offset) / twips per pixel.
-struct LabelRenderer::Frame {
-  QPainter* painter = nullptr;
-  bool print = false;
-  bool useTempPicture = false;
-  double scale = 1;
-  double tppX = 15, tppY = 15;
-  double baseX = 15, baseY = 15;
-  qint32 offsetX = 0, offsetY = 0;
-};
+// Where a label lands on the device.
+struct LabelRenderer::Frame : LabelFrame {};
 
 LabelRenderer::LabelRenderer() : screenTppX_(ScreenTwipsPerPixelX()), screenTppY_(ScreenTwipsPerPixelY()) {}
 
@@ -158,12 +104,13 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
   for (ItemValues& values : read.items) {
     Item item;
     item.values = std::move(values);
-    const auto* barcode = std::get_if<BarcodeValues>(&item.values);
-    const auto* text = std::get_if<TextValues>(&item.values);
-    if (barcode || text) {
-      item.reference = (barcode ? barcode->sourceType : text->sourceType) == 1;
+    item.type = itemKindType(item.kind());
+    if (!item.type) continue;
+    item.source = item.type->valueSource(item.values);
+    if (item.source) {
+      item.reference = item.source->reference;
       if (item.reference) {
-        item.field = item.stored();
+        item.field = item.source->stored;
         item.field.remove('{').remove('}');
         const QString column = d->table.isEmpty() ? QString() : db.columnName(d->table, item.field);
         if (!column.isEmpty()) {
@@ -175,21 +122,7 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
         }
       }
     }
-    if (barcode) {
-      buildEngine(item);
-    } else if (text) {
-      item.look.alignment = text->alignment;
-      item.look.wordWrap = text->wordWrap;
-      try {
-        item.look.font = ApplyItemFont(defaultTextFont(), text->font.family, text->font.points, text->font.bold,
-                                       text->font.italic, text->font.strikethrough, text->font.underline);
-      } catch (const AppError& e) {
-        if (e.number() != QString::number(errnum::kInvalidPropertyValue)) throw;
-        item.fontRefused = true;
-      }
-      item.look.foreColor = text->foreColor;
-      item.look.backColor = text->backColor;
-    }
+    item.painting = item.type->painting(item.values);
     d->items.push_back(std::move(item));
   }
   design_ = std::move(d);
@@ -329,14 +262,14 @@ std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
   for (const Item& item : d.items) {
     Item i;
     i.values = item.values;
+    i.type = item.type;
+    i.source = item.source;
     i.reference = item.reference;
     i.field = item.field;
     i.column = item.column;
-    if (item.kind() == ItemKind::Barcode) buildEngine(i);
-    i.look = item.look;
-    i.fontRefused = item.fontRefused;
+    if (item.painting) i.painting = item.painting->copy(i.values);
     // The pictures are read here, once, and shared by the copies.
-    if (const auto* picture = std::get_if<PictureValues>(&item.values)) pictureOf(d, picture->location);
+    for (const QString& path : item.type->drawnFiles(item.values)) pictureOf(d, path);
     c->items.push_back(std::move(i));
   }
   for (auto it = d.pictures.constBegin(); it != d.pictures.constEnd(); ++it) c->pictures.insert(it.key(), it.value());
@@ -369,16 +302,13 @@ const QImage& LabelRenderer::pictureOf(Design& d, const QString& path) {
 }
 
 bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage) {
-  QPainter& painter = *frame.painter;
-  const double s = frame.scale;
-  auto whole = [](double v) { return static_cast<qint32>(RoundToLong(v)); };
   QStringList missingFields;
+  const PictureFiles pictures = [this, &d](const QString& path) -> const QImage& { return pictureOf(d, path); };
 
   for (Item& item : d.items) {
-    const ItemPlace& place = item.place();
-    if (item.kind() == ItemKind::Barcode || item.kind() == ItemKind::Text) {
+    if (item.source) {
       // The value: a field reference takes the row's value of its column.
-      QString value = item.stored();
+      QString value = item.source->stored;
       if (item.reference && row) {
         value = item.field;
         if (item.column >= 0) {
@@ -388,9 +318,7 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
           // message.
           const QString missing =
               QStringLiteral("Unable to Find Field '") + item.field +
-              QStringLiteral("' in your Data Source that you use in the\r\n") +
-              (item.kind() == ItemKind::Barcode ? QStringLiteral("Barcode Control,please Update it at the 'Source Tab' in Barcode Properties.")
-                              : QStringLiteral("Text Control, please Update it at the 'Source Tab' in Text Properties."));
+              QStringLiteral("' in your Data Source that you use in the\r\n") + item.type->missingFieldNote();
           if (!missingFields.contains(missing)) {
             missingFields << missing;
             missingFieldMessage = missingFields.join(QStringLiteral("\r\n"));
@@ -400,58 +328,18 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
       item.drawn = value;
     }
 
-    if (item.kind() == ItemKind::Barcode) {
-      try {
-        BarcodeEngine& engine = *item.engine;
-        engine.setText(barcodeText(item.drawn));
-        engine.Refresh();
-        if (engine.Text().isEmpty()) continue;
-        const QRect rect(pixels(frame.baseX + s * place.left - frame.offsetX, frame.tppX),
-                         pixels(frame.baseY + s * place.top - frame.offsetY, frame.tppY),
-                         pixels(std::max(s * place.width - 30, 30.0), frame.tppX),
-                         pixels(std::max(s * place.height - 30, 30.0), frame.tppY));
-        DrawBarcodeItem(painter, engine, rect);
-      } catch (...) {
-        report(QStringLiteral("paintOnto"), QStringLiteral("BarcodeItem"));
-        return false;
-      }
-    } else if (item.kind() == ItemKind::Text) {
-      if (item.fontRefused) {
-        if (!detached_)
-          TextItem::fontRefused();
-        else if (!deferredReport_)
-          deferredReport_ = [] { TextItem::fontRefused(); };
-        return false;
-      }
-      try {
-        const double x0 = static_cast<double>(qint64(whole(frame.baseX + s * place.left)) - frame.offsetX);
-        const double y0 = static_cast<double>(qint64(whole(frame.baseY + s * place.top)) - frame.offsetY);
-        const int l = pixels(x0, frame.tppX), t = pixels(y0, frame.tppY);
-        const QRect box(QPoint(l, t), QPoint(pixels(x0 + s * place.width, frame.tppX) - 1,
-                                              pixels(y0 + s * place.height, frame.tppY) - 1));
-        const int r = pixels(x0 + s * place.width - 30, frame.tppX);
-        const int b = pixels(y0 + s * place.height - 30, frame.tppY);
-        const TextValues& shown = std::get<TextValues>(item.values);
-        item.look.text = TextItemShownText(item.drawn, shown.decimalPlaces, shown.partShown);
-        DrawTextItem(painter, item.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
-      } catch (...) {
-        report(QStringLiteral("paintOnto"), QStringLiteral("TextItem"));
-        return false;
-      }
-    } else if (item.kind() == ItemKind::Picture) {
-      const bool temp = !frame.print && frame.useTempPicture;
-      const QImage& picture = pictureOf(
-          d, temp ? PictureItem::TempPicturePath(item.index()) : std::get<PictureValues>(item.values).location);
-      try {
-        const double x = whole(frame.baseX + s * place.left), y = whole(frame.baseY + s * place.top);
-        const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
-        const int py = TwipsToPixels(y, frame.tppY) - TwipsToPixels(frame.offsetY, frame.tppY);
-        DrawPictureItem(painter, picture,
-                        QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY));
-      } catch (...) {
-        report(QStringLiteral("paintOnto"), QStringLiteral("PictureItem"));
-        return false;
-      }
+    if (std::function<void()> refused = item.painting ? item.painting->refusal() : std::function<void()>()) {
+      if (!detached_)
+        refused();
+      else if (!deferredReport_)
+        deferredReport_ = refused;
+      return false;
+    }
+    try {
+      item.type->draw(frame, item.values, item.drawn, item.painting.get(), pictures);
+    } catch (...) {
+      report(QStringLiteral("paintOnto"), item.type->moduleName());
+      return false;
     }
   }
   return true;

@@ -108,7 +108,6 @@ class LabelRenderer {
   Design& design(Database& db);
   bool drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage);
   const QImage& pictureOf(Design& d, const QString& path);
-  static void buildEngine(Item& item);
 
   Project* project_ = nullptr;  // null in a copy for another thread
   std::unique_ptr<Design> design_;

@@ -19,6 +19,7 @@ using test::ZoomScope;
 class PlainItem : public ItemWidget {
  public:
   explicit PlainItem(QWidget* parent = nullptr) : ItemWidget(QStringLiteral("PlainItem"), parent) {}
+  ItemKind kind() const override { return ItemKind::Picture; }
   void copyToClipboard() override {}
   void setBorderShown(bool) override {}
   int resizes = 0;
