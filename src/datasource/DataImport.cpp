@@ -351,6 +351,7 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& 
 ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report) {
   const bool progress = report.progress;
   OdbcTarget target;
+  target.timeouts = report.odbcTimeouts;
   if (!c.ConnectionString.isEmpty()) {
     target.connectionString = c.ConnectionString;
     target.connectionString.remove('"');
@@ -627,7 +628,7 @@ ImportStop* ImportStop::current() { return outlivesItsRun ? nullptr : currentImp
 void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
 ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
-                        bool* failureShown, const std::function<void(const QString&)>& status) {
+                        bool* failureShown, const std::function<void(const QString&)>& status, const ImportRun& run) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
   if (failureShown) *failureShown = false;
   try {
@@ -667,6 +668,7 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
         if (const SourceKindRow* kind = sourceKind(c.ConnectionType)) {
           ImportReport report;
           report.progress = toDialog;
+          report.odbcTimeouts = run.odbcTimeouts;
           result = kind->import(*db, c, report);
           message = report.message;
           notice = report.notice;

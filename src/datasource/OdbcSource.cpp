@@ -538,7 +538,7 @@ Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& star
 // An open connection on its driver's thread.
 class OdbcConnection {
  public:
-  explicit OdbcConnection(const OdbcTarget& target) : limits_(odbcTimeouts()) {
+  explicit OdbcConnection(const OdbcTarget& target) : limits_(target.timeouts) {
     const OdbcTimeouts limits = limits_;
     info_ = driver_.call<ConnectionInfo>([target, limits](DriverState& d) { return connectDriver(d, target, limits); },
                                          limits_.loginSeconds, silentMessage(limits_.loginSeconds));
@@ -669,11 +669,6 @@ QString listedPart(const QString& part, const QString& quote) {
 }
 
 }  // namespace
-
-OdbcTimeouts& odbcTimeouts() {
-  static OdbcTimeouts timeouts;
-  return timeouts;
-}
 
 QString QuotedOdbcName(const QString& table, const QString& quote) {
   if (quote.trimmed().isEmpty()) return table;

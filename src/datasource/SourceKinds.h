@@ -14,6 +14,8 @@ struct ImportReport {
   QString message;
   QString notice;
   bool progress = false;
+  // How long an ODBC source may keep the import waiting.
+  OdbcTimeouts odbcTimeouts;
 };
 
 // Reads the source of `c` into a new "DataSource" table of `db`.
