@@ -47,9 +47,10 @@ void setShade(QLineEdit* box, const QColor& colour) {
 
 }  // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(PrinterSystem& printers, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      printers_(printers) {
   setObjectName("PrintOptionsDialog");
   setWindowTitle("Print..");
   setModal(true);
@@ -141,7 +142,7 @@ PrintOptionsDialog::PageRange PrintOptionsDialog::pageRange() const {
 
 void PrintOptionsDialog::fillPrinterList() {
   guarded(QStringLiteral("fillPrinterList"), kModule, [&] {
-    PrinterSystem& printers = printerSystem();
+    PrinterSystem& printers = printers_;
     const QStringList installed = printers.printerNames();
     // The saved printer; when it is gone (or none was saved), the current
     // one, else the system's default, else the first installed: never no
@@ -166,7 +167,7 @@ void PrintOptionsDialog::fillPrinterList() {
 void PrintOptionsDialog::choosePrinter() {
   guarded(QStringLiteral("choosePrinter"), kModule, [&] {
     const QString selected = printerBox_->currentText();
-    PrinterSystem& printers = printerSystem();
+    PrinterSystem& printers = printers_;
     // Every printer of that name in turn: with two of one name the last
     // one stays current.
     for (const QString& name : printers.printerNames()) {

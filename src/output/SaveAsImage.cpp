@@ -195,8 +195,9 @@ class ImageWorkers {
 
 }  // namespace
 
-ResolutionDialog::ResolutionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+ResolutionDialog::ResolutionDialog(PrinterSystem& printers, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      printers_(printers) {
   setObjectName("ResolutionDialog");
   setWindowTitle("Resolution");
   setModal(true);
@@ -248,7 +249,7 @@ void ResolutionDialog::askForFile() {
     }
 
     const std::int32_t screen = screenResolution();
-    const std::int32_t printer = GetPrinterDPI();
+    const std::int32_t printer = GetPrinterDPI(printers_);
     int marked = -1;
     for (const std::int32_t dpi : kResolutions) {
       QString text = QString::number(dpi) + QStringLiteral("DPI");
@@ -326,7 +327,7 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
-void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
+void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   BusyWindow disabled(mainWindow);
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
@@ -344,7 +345,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
     if (compiled && renderer.release) renderer.release();
   };
   try {
-    ResolutionDialog dialog(mainWindow);
+    ResolutionDialog dialog(printers, mainWindow);
     applyAppIcon(&dialog);
     if (!dialog.answerSettled()) runModal(dialog);
     if (dialog.result() != QDialog::Accepted) return;

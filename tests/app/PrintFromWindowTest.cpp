@@ -94,6 +94,7 @@ TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) QTest::mouseClick(settings->okButton(), Qt::LeftButton);
   };
   MainWindow& frame = program.start(project);
+  frame.setPrinters(&printers);
   const QString pdf = dir.filePath("run.pdf");
   frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
 
@@ -106,6 +107,7 @@ TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
   EnabledChanges busy(&frame);
   QTest::mouseClick(frame.printButton(), Qt::LeftButton);
   frame.setPrintJobFactory(nullptr);
+  frame.setPrinters(nullptr);
 
   EXPECT_EQ(ProgressPopup::mostAlive(), windowsBefore + 1);
   EXPECT_EQ(ProgressPopup::windowsAlive(), 0);
@@ -145,6 +147,7 @@ TEST(PrintFromWindow, PrintThenSaveAsImageFiftyTimes) {
     if (auto* resolution = dynamic_cast<ResolutionDialog*>(&d)) QTest::mouseClick(resolution->okButton(), Qt::LeftButton);
   };
   MainWindow& frame = program.start(project);
+  frame.setPrinters(&printers);
   const QString pdf = dir.filePath("run.pdf");
   frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
   for (int run = 1; run <= 50; ++run) {
@@ -166,6 +169,7 @@ TEST(PrintFromWindow, PrintThenSaveAsImageFiftyTimes) {
   EXPECT_EQ(program.project().database()->scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 6);
   EXPECT_TRUE(frame.isEnabled());
   frame.setPrintJobFactory(nullptr);
+  frame.setPrinters(nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "output/PrintOptionsDialog.h"
+#include "output/PrinterMetrics.h"
 #include "output/SaveAsImage.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "web/AboutDialog.h"
@@ -593,12 +594,13 @@ TEST_P(WindowLook, WindowsOfTheirOwn) {
     NewLabelGallery w;
     lookAt(&w, "New Label");
   }
+  QtPrinterSystem printers;
   {
-    PrintOptionsDialog w;
+    PrintOptionsDialog w(printers);
     lookAt(&w, "Print options");
   }
   {
-    ResolutionDialog w;
+    ResolutionDialog w(printers);
     lookAt(&w, "Image resolution");
   }
   {

@@ -85,7 +85,7 @@ class SaveAsImageTest : public ::testing::Test {
 
   void run(const QString& chosen) {
     prompts.fileNames = {chosen};
-    saveAsImage(project.project, &mainWindow, renderer);
+    saveAsImage(project.project, printers, &mainWindow, renderer);
   }
 
   ErrorReporter errorReporter;
@@ -331,7 +331,7 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
       local.defaultName = "P";
     }
     prompts.fileNames = {file("a.png")};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(local);
     ASSERT_EQ(dialog.resolutionBox()->count(), 11);
     EXPECT_EQ(dialog.resolutionBox()->itemText(0), "72DPI");
     EXPECT_EQ(dialog.resolutionBox()->itemData(10).toInt(), 4800);
@@ -343,7 +343,7 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
     EXPECT_EQ(dialog.resolution(), c.printerDpi == 600 ? 600 : 96);
   }
   prompts.fileNames = {file("a.png")};
-  ResolutionDialog dialog;
+  ResolutionDialog dialog(printers);
   dialog.resolutionBox()->setCurrentIndex(-1);
   dialog.okButton()->click();
   EXPECT_EQ(prompts.lastText(), "Please Select a valid Resolution from the dropdown List");
@@ -366,7 +366,7 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     prompts.fileNames = {c.chosen};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(printers);
     EXPECT_EQ(dialog.fileType(), c.type);
     EXPECT_EQ(imageBaseName(dialog.fileName(), dialog.fileType()), c.base);
   }
@@ -389,12 +389,12 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
     SCOPED_TRACE(std::string(c.chosen) + " " + c.listEntry);
     prompts.fileNames = {c.chosen};
     prompts.chosenFilters = {c.listEntry};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(printers);
     EXPECT_EQ(dialog.fileName(), c.fileName);
     EXPECT_EQ(dialog.fileType(), c.type);
   }
   prompts.fileNames = {""};
-  ResolutionDialog cancelled;
+  ResolutionDialog cancelled(printers);
   EXPECT_EQ(cancelled.fileType(), "-999");
   EXPECT_TRUE(cancelled.answerSettled());
   EXPECT_EQ(cancelled.result(), QDialog::Rejected);
