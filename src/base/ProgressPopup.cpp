@@ -1,7 +1,6 @@
 #include "base/ProgressPopup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -11,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "base/ThemeColours.h"
 #include "platform/Numbers.h"
@@ -52,11 +52,12 @@ RunState& run() {
   return state;
 }
 
+// Only differences of it count: the system's monotonic clock needs no
+// starting point of ours.
 qint64 nowMs() {
   if (run().clock) return run().clock();
-  static QElapsedTimer timer;
-  if (!timer.isValid()) timer.start();
-  return timer.elapsed();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 QFont textFont() {
