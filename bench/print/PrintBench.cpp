@@ -325,11 +325,12 @@ void PrintFromWindow(benchmark::State& state) {
   if (!preview || preview->lastPage != pagesFor(rows))
     return bench::failRun(state, QStringLiteral("the preview does not show the run"));
 
+  ProgressRun& progress = preview->progressRun();
   int mostWindows = 0;
   for (auto _ : state) {
-    ProgressPopup::resetMostAlive();
+    progress.resetMostAlive();
     frame->printButton()->click();
-    mostWindows = std::max(mostWindows, ProgressPopup::mostAlive());
+    mostWindows = std::max(mostWindows, progress.mostAlive());
     if (fixture.refused(state)) return;
   }
   bench::keepOutput(pdf, QStringLiteral("PrintFromWindow-%1.pdf").arg(rows));
@@ -340,7 +341,7 @@ void PrintFromWindow(benchmark::State& state) {
   bench::recordPeakMemory(state);
   const QString wrong = checkPrintedRun(pdf, rows, true, preview->sheetLayout());
   if (!wrong.isEmpty()) return bench::failRun(state, wrong);
-  if (ProgressPopup::windowsAlive() != 0)
+  if (progress.windowsAlive() != 0)
     bench::failRun(state, QStringLiteral("a progress window outlived the run"));
 }
 BENCHMARK(PrintFromWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -392,7 +392,8 @@ thread_local bool outlivesItsRun = false;
 // it can be answered.
 class InputGate : public QObject {
  public:
-  InputGate() : modalAtStart_(QApplication::activeModalWidget()) {}
+  explicit InputGate(const ProgressRun& progress)
+      : progress_(progress), modalAtStart_(QApplication::activeModalWidget()) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
@@ -407,7 +408,7 @@ class InputGate : public QObject {
       case QEvent::ContextMenu:
       case QEvent::TouchBegin:
       case QEvent::Close:
-        return !(inWindow(watched, ProgressPopup::loaded()) || inWindow(watched, newModalWindow()));
+        return !(inWindow(watched, progress_.loaded()) || inWindow(watched, newModalWindow()));
       default:
         return false;
     }
@@ -425,6 +426,7 @@ class InputGate : public QObject {
     return false;
   }
 
+  const ProgressRun& progress_;
   QPointer<QWidget> modalAtStart_;
 };
 
@@ -452,6 +454,8 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   ImportStop stop;
   ImportStop::setCurrent(&stop);
+  // The progress window of this run.
+  ProgressRun progress;
   ImportResult result = ImportResult::Failed;
   std::exception_ptr error;
   std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -473,9 +477,9 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
     const QString status = "Reading row: " + QString::number(rows);
     if (toDialog && rows > 0 && rows != shown) showStatus(true, line, status);
     shown = rows;
-    if (age.elapsed() >= kProgressWindowMs && !stop.requested() && ProgressPopup::setStatus(status)) stop.request();
+    if (age.elapsed() >= kProgressWindowMs && !stop.requested() && progress.setStatus(status)) stop.request();
   });
-  InputGate gate;
+  InputGate gate(progress);
   app->installEventFilter(&gate);
   tick.start();
   worker->start();
@@ -483,7 +487,7 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   worker->wait();
   tick.stop();
   app->removeEventFilter(&gate);
-  ProgressPopup::endRun();
+  progress.endRun();
   ImportStop::setCurrent(nullptr);
   if (error) std::rethrow_exception(error);
   return result;

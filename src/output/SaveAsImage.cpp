@@ -329,6 +329,8 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
 
 void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   BusyWindow disabled(mainWindow);
+  // The progress window of this export.
+  ProgressRun progress;
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<LabelRenderer> compiler;
@@ -340,7 +342,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
     if (list && !list->commit()) throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
   };
   auto cleanUp = [&] {
-    ProgressPopup::endRun();
+    progress.endRun();
     compiler.reset();
     if (compiled && renderer.release) renderer.release();
   };
@@ -413,7 +415,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
         MarkedRows rows(*db, table, first, shown);
         if (renderer.render) {
           for (qint64 i = 0; i < count; ++i) {
-            if (ProgressPopup::setProgress(double(i), double(count),
+            if (progress.setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
               showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
               break;
@@ -429,7 +431,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
           compiled = true;
           ImageWorkers workers(*compiler, resolution, fileType);
           for (qint64 i = 0; i < count; ++i) {
-            if (ProgressPopup::setProgress(double(i), double(count),
+            if (progress.setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
               // The labels already under way are finished first.
               workers.finish();

@@ -18,6 +18,7 @@
 #include "output/SaveAsImage.h"
 #include "base/ErrorReporter.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -279,7 +280,7 @@ TEST_F(SaveAsImageTest, OnlyRowsMarkedForPrintingAreSaved) {
 TEST_F(SaveAsImageTest, ACancelInTheProgressWindowKeepsWhatWasSaved) {
   source("A1\nB2\nC3\n", false);
   onRender = [](std::int32_t) {
-    if (ProgressPopup* window = ProgressPopup::loaded()) {
+    if (ProgressPopup* window = test::progressWindow()) {
       QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
       QApplication::sendEvent(window, &click);
@@ -309,7 +310,7 @@ TEST_F(SaveAsImageTest, ASequenceFileThatCannotBeWrittenIsToldAndCleansUp) {
   EXPECT_EQ(prompts.texts(), QStringList{"Error : 76\r\nPath not found: " + file("Seq.txt")});
   EXPECT_TRUE(images().isEmpty());
   EXPECT_TRUE(mainWindow.isEnabled());
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_EQ(test::progressWindow(), nullptr);
 }
 
 TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
@@ -463,7 +464,7 @@ TEST_F(SaveAsImageTest, EveryRowsLabelLandsInItsOwnFileWhateverCoreDrewIt) {
   EXPECT_EQ(texts[0], texts[2]);
   EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
   EXPECT_TRUE(mainWindow.isEnabled());
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_EQ(test::progressWindow(), nullptr);
 }
 
 // A label that cannot be drawn ends the run at its row, told once on the

@@ -10,6 +10,7 @@
 
 #include "ImportFixture.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "datasource/OdbcSource.h"
 
 namespace lorvane {
@@ -135,7 +136,7 @@ TEST_F(MariaDbServerTest, AStatementStillRunningStops) {
   bool clicked = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    ProgressPopup* popup = ProgressPopup::loaded();
+    ProgressPopup* popup = test::progressWindow();
     if (!clicked && popup && popup->isVisible()) {
       clicked = true;
       QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);

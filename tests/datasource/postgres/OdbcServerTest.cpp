@@ -20,6 +20,7 @@
 #include "AssembledProgram.h"
 #include "ImportFixture.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceLists.h"
@@ -113,7 +114,7 @@ class OdbcServerTest : public test::ImportFixture {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       ++turns;
-      ProgressPopup* popup = ProgressPopup::loaded();
+      ProgressPopup* popup = test::progressWindow();
       if (stop && !clicked && popup && popup->isVisible()) {
         clicked = true;
         QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
@@ -247,7 +248,7 @@ TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
       QTimer watch;
       QObject::connect(&watch, &QTimer::timeout, [&] {
         ++turns;
-        ProgressPopup* popup = ProgressPopup::loaded();
+        ProgressPopup* popup = test::progressWindow();
         if (stop && !clicked && popup && popup->isVisible()) {
           clicked = true;
           QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
@@ -413,7 +414,7 @@ TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
     typeInto(dialog->dsnBox(), "Silent MariaDB");
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      ProgressPopup* popup = ProgressPopup::loaded();
+      ProgressPopup* popup = test::progressWindow();
       if (!clicked && popup && popup->isVisible()) {
         clicked = true;
         QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
