@@ -33,6 +33,9 @@ struct OdbcTarget {
   QString password;
   // How long the connection may keep us waiting (tests shorten it).
   OdbcTimeouts timeouts;
+  // The running import's stop, looked at while waiting; none outside an
+  // import.
+  const ImportStop* stop = nullptr;
 
   bool usesConnectionString() const { return !connectionString.isEmpty(); }
   // Nothing to connect to: no connection string and a blank name.
@@ -43,7 +46,7 @@ struct OdbcTarget {
 // goes to the driver exactly as given. The connection is asked to be
 // read-only; it lives as long as the records. Throws AppError(kSourceError)
 // with the driver's own explanation, passwords masked, when connecting or
-// running the statement fails, and ImportStopped when the running import is
+// running the statement fails, and ImportStopped when the target's import is
 // stopped meanwhile.
 //
 // Rows are fetched in blocks. Every value arrives as the driver's own text

@@ -88,7 +88,7 @@ TEST_F(MariaDbServerTest, ValuesMatchTheServersOwnExport) {
 // The table list names each table so that the entry reads it back; typed
 // statements reach the server as they are.
 TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
-  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvaneMaria", kUser, kPassword, {}});
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvaneMaria", kUser, kPassword, {}, nullptr});
   for (const char* entry : {"Parts", "`Price \"list\" ``2026```", "information_schema.SCHEMATA"})
     EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
   QString message;

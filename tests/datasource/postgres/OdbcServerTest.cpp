@@ -279,7 +279,7 @@ TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
 // the list names each table whole, and each entry, or the schema and name
 // typed, imports that table and no other.
 TEST_F(OdbcServerTest, EveryListedOrTypedTableReadsThatTable) {
-  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvanePg", kUser, kPassword, {}});
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvanePg", kUser, kPassword, {}, nullptr});
   for (const char* entry : {"inv.items", "public.items", "inv.\"a.b\"", "public.order", "public.Parts"})
     EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
   EXPECT_TRUE(listed.contains("public.\"Price \"\"list\"\" 2026\"")) << listed.join(", ").toStdString();
