@@ -74,15 +74,15 @@ constexpr long kLabelsPerPage = 36;
 
 long pagesFor(long rows) { return (rows + kLabelsPerPage - 1) / kLabelsPerPage; }
 
-// One printer: the application's printer object writing a PDF, with no
-// unprintable strip.
+// One printer: its printer object writing a PDF, with no unprintable
+// strip.
 class PdfPrinters : public PrinterSystem {
  public:
   QStringList printerNames() override { return {QStringLiteral("PDF")}; }
   QString defaultPrinterName() override { return QStringLiteral("PDF"); }
   void makeCurrent(const QString&) override {}
   QString currentName() override { return QStringLiteral("PDF"); }
-  PrinterDeviceCaps currentCaps() override { return measurePage(Printer()); }
+  PrinterDeviceCaps currentCaps() override { return measurePage(printer()); }
 };
 
 // A print job onto its own PDF printer at the high resolution the
@@ -189,16 +189,14 @@ class PrintProject : public bench::ScratchProject {
 
 struct Fixture {
   Fixture() {
-    setPrinterSystem(&printers);
     setPrompt(&prompt);
-    QPrinter& printer = Printer();
+    QPrinter& printer = printers.printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   }
   ~Fixture() {
     setPrompt(nullptr);
-    setPrinterSystem(nullptr);
   }
   // Ends the run with the first refusal; true when there was one.
   bool refused(benchmark::State& state) {
@@ -254,8 +252,8 @@ void PrintRun(benchmark::State& state) {
   preview.layOutSheet(SheetPreview::ChangedPosition::None);
   const QString pdf = project.dir.filePath("run.pdf");
   for (auto _ : state) {
-    Printer().setOutputFileName(pdf);
-    printLabels(preview, {}, true);
+    fixture.printers.printer().setOutputFileName(pdf);
+    printLabels(preview, fixture.printers, {}, true);
     if (fixture.refused(state)) return;
   }
   state.counters["pages"] = static_cast<double>(bench::pdfPageCount(pdf));
@@ -314,6 +312,7 @@ void PrintFromWindow(benchmark::State& state) {
   MainWindow* frame = program.window();
   if (!frame) return bench::failRun(state, QStringLiteral("the program did not start"));
   const QString pdf = program.folder() + QStringLiteral("/run.pdf");
+  frame->setPrinters(&fixture.printers);
   frame->setPrintJobFactory([pdf] { return std::make_unique<PdfJob>(pdf); });
 
   // File > Print Preview, as the designer's menu gives it.
@@ -326,11 +325,12 @@ void PrintFromWindow(benchmark::State& state) {
   if (!preview || preview->lastPage != pagesFor(rows))
     return bench::failRun(state, QStringLiteral("the preview does not show the run"));
 
+  ProgressRun& progress = preview->progressRun();
   int mostWindows = 0;
   for (auto _ : state) {
-    ProgressPopup::resetMostAlive();
+    progress.resetMostAlive();
     frame->printButton()->click();
-    mostWindows = std::max(mostWindows, ProgressPopup::mostAlive());
+    mostWindows = std::max(mostWindows, progress.mostAlive());
     if (fixture.refused(state)) return;
   }
   bench::keepOutput(pdf, QStringLiteral("PrintFromWindow-%1.pdf").arg(rows));
@@ -341,7 +341,7 @@ void PrintFromWindow(benchmark::State& state) {
   bench::recordPeakMemory(state);
   const QString wrong = checkPrintedRun(pdf, rows, true, preview->sheetLayout());
   if (!wrong.isEmpty()) return bench::failRun(state, wrong);
-  if (ProgressPopup::windowsAlive() != 0)
+  if (progress.windowsAlive() != 0)
     bench::failRun(state, QStringLiteral("a progress window outlived the run"));
 }
 BENCHMARK(PrintFromWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -454,7 +454,7 @@ void SaveAsImageRun(benchmark::State& state) {
     state.PauseTiming();
     emptyFolder(folder);
     state.ResumeTiming();
-    saveAsImage(project.project, nullptr);
+    saveAsImage(project.project, fixture.printers, nullptr);
     if (fixture.refused(state)) return;
   }
   state.counters["images"] = static_cast<double>(QDir(folder).entryList(QDir::Files).size());
@@ -470,6 +470,7 @@ void SaveAsImageFromWindow(benchmark::State& state) {
   ProgramOnProject program(rows, fixture);
   MainWindow* frame = program.window();
   if (!frame) return bench::failRun(state, QStringLiteral("the program did not start"));
+  frame->setPrinters(&fixture.printers);
   if (!frame->saveAsImageButton()->isEnabled())
     return bench::failRun(state, QStringLiteral("Save as Image is not enabled"));
   const QString folder = imageFolder(program.folder() + QStringLiteral("/images"));

@@ -8,6 +8,7 @@
 #include "base/ViewSettings.h"
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
+#include "output/PrinterMetrics.h"
 #include "output/ScanToPrint.h"
 #include "store/ItemKind.h"
 #include "store/ProjectFiles.h"
@@ -105,6 +106,10 @@ class MainWindow : public QMainWindow {
   // Makes the print job of each copy Print and a scan send; the
   // application's printer when empty. Tests hand in their own.
   void setPrintJobFactory(PrintJobFactory factory) { printJobFactory_ = std::move(factory); }
+  // The printers Print, a scan and Save as Image use: the window's own, kept
+  // for the session, until a test hands in its own (nullptr: the own again).
+  PrinterSystem& printers() { return printers_ ? *printers_ : ownPrinters_; }
+  void setPrinters(PrinterSystem* printers) { printers_ = printers; }
   // How project files are copied and replaced; the system's own steps until
   // a test hands in failing ones.
   void setFileSteps(ProjectFileSteps steps) { fileSteps_ = std::move(steps); }
@@ -181,6 +186,8 @@ class MainWindow : public QMainWindow {
   bool keepWorkingCopy_ = false;
   DesignerFactory designerFactory_;
   PrintJobFactory printJobFactory_;
+  QtPrinterSystem ownPrinters_;
+  PrinterSystem* printers_ = nullptr;
   ProjectFileSteps fileSteps_;
   long lastZoom_ = 0;
   std::unique_ptr<DesignerWindow> designer_;

@@ -154,6 +154,7 @@ void MainWindow::buildOutputCommands() {
   s.printPreviewEnabled = [this] { return printPreviewButton_->isEnabled(); };
   s.refreshImport = refreshBeforeOutput;
   s.makePrintJob = [this] { return printJobFactory_ ? printJobFactory_() : nullptr; };
+  s.printers = [this]() -> PrinterSystem& { return printers(); };
 
   new PreviewToolbarInput(*this);
 }

@@ -179,7 +179,7 @@ void MainWindow::buildToolbars() {
       {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .button = &W::printButton_,
        .caption = "Print", .picture = "print", .place = {30, 30, 1155, 885},
        .click = [](W& w) {
-         if (SheetPreview* preview = w.mode_.preview()) printLabels(*preview, w.printJobFactory_);
+         if (SheetPreview* preview = w.mode_.preview()) printLabels(*preview, w.printers(), w.printJobFactory_);
        }},
       {.strip = Strip::Preview, .control = Control::Button, .name = "pageSetupButton", .button = &W::pageSetupButton_,
        .caption = "Page Setup", .picture = "pagesetup", .place = {1170, 30, 1065, 885},
@@ -231,7 +231,7 @@ void MainWindow::buildToolbars() {
        .place = {3990, 30, 1155, 885}, .enabled = false, .click = [](W& w) { w.mode_.enterPreview(); }},
       {.strip = Strip::Design, .control = Control::Button, .name = "saveAsImageButton",
        .button = &W::saveAsImageButton_, .caption = "Save as Image", .picture = "image", .place = {5130, 30, 1155, 885},
-       .enabled = false, .click = [](W& w) { saveAsImage(w.project_, &w); }},
+       .enabled = false, .click = [](W& w) { saveAsImage(w.project_, w.printers(), &w); }},
       {.strip = Strip::Design, .control = Control::Caption, .name = "itemSelectorCaption", .caption = "Select By Name",
        .place = {6600, 90, 2865, 285}, .points = 9.75},
       {.strip = Strip::Design, .control = Control::ComboBox, .name = "itemSelector", .place = {6600, 360, 3105, 360},

@@ -1,7 +1,6 @@
 #include "base/ProgressPopup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -11,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "base/ThemeColours.h"
 #include "platform/Numbers.h"
@@ -33,31 +33,6 @@ constexpr int kAnimationMs = 80;
 // for the animation (a step every 80 ms) and a click to cancel, rarely
 // enough to cost nothing beside the job.
 constexpr qint64 kEventsEveryMs = 50;
-
-// What outlives one window: the cancel request stays until endRun, and the
-// start of the run is kept between windows.
-struct RunState {
-  bool cancelled = false;
-  qint64 startMs = 0;
-  // When pending events last ran for the job; none yet in this run.
-  std::optional<qint64> eventsMs;
-  QPointer<ProgressPopup> window;
-  std::function<qint64()> clock;
-  int alive = 0;
-  int mostAlive = 0;
-};
-
-RunState& run() {
-  static RunState state;
-  return state;
-}
-
-qint64 nowMs() {
-  if (run().clock) return run().clock();
-  static QElapsedTimer timer;
-  if (!timer.isValid()) timer.start();
-  return timer.elapsed();
-}
 
 QFont textFont() {
   QFont font("MS Sans Serif");
@@ -99,11 +74,19 @@ const QImage& frameSheet() {
 
 }  // namespace
 
+// Only differences of it count: the system's monotonic clock needs no
+// starting point of ours.
+qint64 ProgressRun::nowMs() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // surfaceWidget: the visible drawing surface. It keeps what is drawn on it in its
 // own buffer, and a click on it cancels the job.
 class ProgressPopup::Surface : public QWidget {
  public:
-  explicit Surface(ProgressPopup* owner) : QWidget(owner) {
+  explicit Surface(ProgressPopup* owner) : QWidget(owner), owner_(owner) {
     setObjectName("surfaceWidget");
     buffer = QImage(ScreenPixels(kWidth), ScreenPixels(kHeight), QImage::Format_RGB32);
     buffer.fill(Qt::white);
@@ -119,11 +102,14 @@ class ProgressPopup::Surface : public QWidget {
     p.drawImage(0, 0, buffer);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) run().cancelled = true;
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) owner_->cancelRun();
   }
+
+ private:
+  ProgressPopup* owner_;
 };
 
-ProgressPopup::ProgressPopup() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+ProgressPopup::ProgressPopup(ProgressRun& run) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), run_(run) {
   setObjectName("ProgressPopup");
   setWindowTitle("Progress..");
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -143,22 +129,13 @@ ProgressPopup::ProgressPopup() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   connect(animationTimer_, &QTimer::timeout, this, [this] { advanceAnimation(); });
   startAnimation();
   animationTimer_->start();
-  RunState& state = run();
-  state.mostAlive = std::max(state.mostAlive, ++state.alive);
+  run_.mostAlive_ = std::max(run_.mostAlive_, ++run_.alive_);
 }
 
-ProgressPopup::~ProgressPopup() { --run().alive; }
-
-int ProgressPopup::windowsAlive() { return run().alive; }
-int ProgressPopup::mostAlive() { return run().mostAlive; }
-void ProgressPopup::resetMostAlive() { run().mostAlive = run().alive; }
+ProgressPopup::~ProgressPopup() { --run_.alive_; }
 
 const QImage& ProgressPopup::surface() const { return surfaceWidget_->buffer; }
 QWidget* ProgressPopup::surfaceWidget() const { return surfaceWidget_; }
-
-ProgressPopup* ProgressPopup::loaded() { return run().window.data(); }
-
-void ProgressPopup::setClock(std::function<qint64()> clock) { run().clock = std::move(clock); }
 
 void ProgressPopup::startAnimation() {
   guarded("startAnimation", "ProgressPopup", [&] {
@@ -221,7 +198,7 @@ void ProgressPopup::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) cancelRun();
 }
 
-void ProgressPopup::cancelRun() { run().cancelled = true; }
+void ProgressPopup::cancelRun() { run_.cancelled_ = true; }
 
 void ProgressPopup::showWithoutModality() {
   if (!isVisible()) show();
@@ -230,83 +207,83 @@ void ProgressPopup::showWithoutModality() {
 void ProgressPopup::unload() {
   hide();
   animationTimer_->stop();
-  if (run().window == this) run().window = nullptr;
+  if (run_.window_ == this) run_.window_ = nullptr;
   // Now, not later: the window lets no events run inside its own handlers,
   // so no job can be running inside one of them, and a window left for the
   // event loop would outlive a job that never returns to it.
   delete this;
 }
 
-namespace {
 // The window, loaded on first use.
-ProgressPopup* progressWindow(const std::function<ProgressPopup*()>& load) {
-  if (!run().window) run().window = load();
-  return run().window.data();
+ProgressPopup* ProgressRun::window() {
+  if (!window_) window_ = new ProgressPopup(*this);
+  return window_.data();
 }
-}  // namespace
 
-bool ProgressPopup::setProgress(double doneCount, double totalCount, const QString& statusText) {
+// A run that goes while its window is loaded takes the window with it.
+ProgressRun::~ProgressRun() {
+  if (ProgressPopup* window = loaded()) window->unload();
+}
+
+bool ProgressRun::setProgress(double doneCount, double totalCount, const QString& statusText) {
   Q_UNUSED(statusText);
   return guarded("setProgress", "ProgressPopup", false, [&] {
-    const auto load = [] { return new ProgressPopup(); };
-    RunState& state = run();
     const qint64 now = nowMs();
     if (doneCount <= 1) {
-      state.startMs = now;
-      state.eventsMs.reset();
+      startMs_ = now;
+      eventsMs_.reset();
       SetScreenMousePointer(MousePointer::Hourglass);
     }
     const double percent = totalCount > 0 ? doneCount / totalCount * 100 : 0;
 
-    if (!state.cancelled) {
-      ProgressPopup* window = progressWindow(load);
+    if (!cancelled_) {
+      ProgressPopup* popup = window();
       const double whole = RoundHalfEven(percent);
-      const double seconds = RoundHalfEven((now - state.startMs) / 1000.0, 2);
-      if (whole >= 5 && whole <= 99 && seconds > 0.03) window->showWithoutModality();
-      window->lastPercent_ = percent;
+      const double seconds = RoundHalfEven((now - startMs_) / 1000.0, 2);
+      if (whole >= 5 && whole <= 99 && seconds > 0.03) popup->showWithoutModality();
+      popup->lastPercent_ = percent;
     }
 
     // Pending events (the animation, a click) run on the first report, the
     // last, and otherwise at most every kEventsEveryMs.
     const bool last = percent >= 100;
-    if (!state.eventsMs || last || now - *state.eventsMs >= kEventsEveryMs) {
-      state.eventsMs = now;
+    if (!eventsMs_ || last || now - *eventsMs_ >= kEventsEveryMs) {
+      eventsMs_ = now;
       QCoreApplication::processEvents();
     }
 
-    if (last || state.cancelled) {
+    if (last || cancelled_) {
       SetScreenMousePointer(MousePointer::Default);
-      if (ProgressPopup* window = loaded()) window->unload();
+      if (ProgressPopup* popup = loaded()) popup->unload();
     }
-    return state.cancelled;
+    return cancelled_;
   });
 }
 
-bool ProgressPopup::setStatus(const QString& statusText) {
+bool ProgressRun::setStatus(const QString& statusText) {
   return guarded("setStatus", "ProgressPopup", false, [&] {
-    RunState& state = run();
-    if (!state.cancelled) {
-      ProgressPopup* window = progressWindow([] { return new ProgressPopup(); });
-      window->statusText_ = statusText;
+    if (!cancelled_) {
+      ProgressPopup* popup = window();
+      popup->statusText_ = statusText;
       // The job's window may itself be modal (the connection dialog): the
       // progress window is put above it so that its click gets through.
-      if (!window->isVisible()) {
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
+      if (!popup->isVisible()) {
+        popup->setWindowModality(Qt::ApplicationModal);
+        popup->show();
       }
     }
     // A cancelled job's window stays until endRun: the job may take a moment
     // to stop, and nothing else takes the user's input meanwhile.
-    return state.cancelled;
+    return cancelled_;
   });
 }
 
-void ProgressPopup::endRun() {
+void ProgressRun::endRun() {
   guarded("endRun", "ProgressPopup", [&] {
-    run().cancelled = false;
-    run().eventsMs.reset();
+    cancelled_ = false;
+    eventsMs_.reset();
     SetScreenMousePointer(MousePointer::Default);
-    if (ProgressPopup* window = loaded()) window->unload();
+    if (ProgressPopup* popup = loaded()) popup->unload();
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -10,47 +11,75 @@ class QTimer;
 
 namespace lorvane {
 
-// The small borderless window a long job shows while it runs: an animated
-// strip with the percentage done printed on it. A job calls setProgress for
-// each unit of work and stops as soon as it returns true (the user clicked
-// the window); when the job ends, finished or not, it calls endRun. The
-// window loads itself hidden on the first call, shows itself once the job
-// is between 5 % and 99 % and older than 0.03 seconds, and hides and
-// unloads itself at 100 % or after a click.
+class ProgressPopup;
+
+// The progress of a long job, shown in a small borderless window: an
+// animated strip with the percentage done printed on it. The job owns its
+// run: it calls setProgress for each unit of work and stops as soon as it
+// returns true (the user clicked the window); when the job ends, finished or
+// not, it calls endRun. The window loads itself hidden on the first call,
+// shows itself once the job is between 5 % and 99 % and older than 0.03
+// seconds, and hides and unloads itself at 100 % or after a click.
 //
 // Everything runs on the user-interface thread: setProgress lets pending
 // events run, which is when the animation steps and clicks arrive. It does
 // so at most twenty times a second, however often the job reports, so a job
 // may report every label it draws.
-class ProgressPopup : public QWidget {
-  Q_OBJECT
-
+class ProgressRun {
  public:
+  ProgressRun() = default;
+  ~ProgressRun();
+  ProgressRun(const ProgressRun&) = delete;
+  ProgressRun& operator=(const ProgressRun&) = delete;
+
   // doneCount: work done; totalCount: total work; statusText: accepted, not
   // shown. True when the user cancelled the job.
-  static bool setProgress(double doneCount, double totalCount, const QString& statusText);
+  bool setProgress(double doneCount, double totalCount, const QString& statusText);
   // For a job of unknown length that runs beside the window (the window's
   // own thread only waits for it and keeps painting): shows the window at
   // once with `statusText` on its strip, as the one window that takes the
   // user's input, and lets no events run itself.
   // True when the user cancelled the job; the window then stays until
   // endRun.
-  static bool setStatus(const QString& statusText);
+  bool setStatus(const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer
   // back and unloads the window.
-  static void endRun();
+  void endRun();
 
   // The loaded window; nullptr while none is loaded.
-  static ProgressPopup* loaded();
-  // How many progress windows exist now, and the most that existed at once
-  // since resetMostAlive: a run loads one window and frees it when it ends.
-  static int windowsAlive();
-  static int mostAlive();
-  static void resetMostAlive();
-  // The monotonic clock runs are timed with, in milliseconds. Tests put in a
-  // clock of their own; an empty function puts the real one back.
-  static void setClock(std::function<qint64()> nowMs);
+  ProgressPopup* loaded() const { return window_.data(); }
+  // How many windows of this run exist now, and the most that existed at
+  // once since resetMostAlive: a run loads one window and frees it when it
+  // ends.
+  int windowsAlive() const { return alive_; }
+  int mostAlive() const { return mostAlive_; }
+  void resetMostAlive() { mostAlive_ = alive_; }
+  // The monotonic clock the run is timed with, in milliseconds. Tests put in
+  // a clock of their own; an empty function puts the real one back.
+  void setClock(std::function<qint64()> nowMs) { clock_ = std::move(nowMs); }
 
+ private:
+  friend class ProgressPopup;
+  qint64 nowMs() const;
+  ProgressPopup* window();
+
+  // The cancel request stays until endRun, and the start of the run is
+  // kept between windows.
+  bool cancelled_ = false;
+  qint64 startMs_ = 0;
+  // When pending events last ran for the job; none yet in this run.
+  std::optional<qint64> eventsMs_;
+  QPointer<ProgressPopup> window_;
+  std::function<qint64()> clock_;
+  int alive_ = 0;
+  int mostAlive_ = 0;
+};
+
+// The window of a progress run.
+class ProgressPopup : public QWidget {
+  Q_OBJECT
+
+ public:
   // The last percentage; none until the first setProgress.
   std::optional<double> lastPercent() const { return lastPercent_; }
 
@@ -70,7 +99,8 @@ class ProgressPopup : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  ProgressPopup();
+  friend class ProgressRun;
+  explicit ProgressPopup(ProgressRun& run);
   ~ProgressPopup() override;
   void startAnimation();
   void cancelRun();
@@ -80,6 +110,7 @@ class ProgressPopup : public QWidget {
   void unload();
 
   class Surface;
+  ProgressRun& run_;
   Surface* surfaceWidget_ = nullptr;
   QTimer* animationTimer_ = nullptr;
   std::optional<double> lastPercent_;

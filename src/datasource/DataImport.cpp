@@ -114,10 +114,10 @@ QString cleanFieldName(const QString& rawName, const std::function<bool(const QS
 // once, each row bound to it.
 class DataSourceWriter {
  public:
-  // The progress arguments are not used: the running import's ImportStop
-  // counts the rows for the window.
-  DataSourceWriter(Database& db, const QStringList& columns, bool /*progress*/ = false, int /*progressStep*/ = 0)
-      : db_(db), width_(static_cast<int>(columns.size())) {
+  // `stop` (when given) counts the rows for the window and may stop the
+  // import.
+  DataSourceWriter(Database& db, const QStringList& columns, ImportStop* stop)
+      : db_(db), width_(static_cast<int>(columns.size())), stop_(stop) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -207,14 +207,15 @@ class DataSourceWriter {
   void written() {
     insert_->run();
     // The window's thread shows the count and may ask us to stop.
-    if (ImportStop* stop = ImportStop::current()) {
-      stop->setRows(count_);
-      stop->check();
+    if (stop_) {
+      stop_->setRows(count_);
+      stop_->check();
     }
   }
 
   Database& db_;
   int width_;
+  ImportStop* stop_;
   std::unique_ptr<PreparedStatement> insert_;
   qint64 count_ = 0;
 };
@@ -230,7 +231,6 @@ QStringList cleanedNames(const QStringList& names) {
 ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport& report) {
   QString& message = report.message;
   QString& notice = report.notice;
-  const bool progress = report.progress;
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Text File " + c.DataSource;
     return ImportResult::Failed;
@@ -262,7 +262,7 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport
     used.insert(name.toCaseFolded());
     columns << name;
   }
-  DataSourceWriter writer(db, columns, progress, 10);
+  DataSourceWriter writer(db, columns, report.stop);
   // Extra fields are left out of the row; the user is told how many rows
   // lost some, and where the first one is.
   qint64 longer = 0, firstLonger = 0;
@@ -290,12 +290,12 @@ namespace {
 
 // Copies the records into the new table; returns what the source has to
 // tell about values it could not read.
-QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int progressStep, bool progress) {
+QString copyRecords(Database& db, SourceRecords& records, int maxColumns, ImportStop* stop) {
   QStringList names = records.fieldNames();
   if (maxColumns > 0 && names.size() > maxColumns) names = names.mid(0, maxColumns);
   checkColumnCount(db, names.size());
   const QStringList columns = cleanedNames(names);
-  DataSourceWriter writer(db, columns, progress, progressStep);
+  DataSourceWriter writer(db, columns, stop);
   std::vector<QByteArrayView> values;
   while (records.nextUtf8(values)) writer.add(values);
   writer.finish();
@@ -307,29 +307,27 @@ QString copyRecords(Database& db, SourceRecords& records, int maxColumns, int pr
 ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport& report) {
   QString& message = report.message;
   QString& notice = report.notice;
-  const bool progress = report.progress;
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Excel File " + c.DataSource;
     return ImportResult::Failed;
   }
-  std::unique_ptr<Workbook> book = Workbook::open(c.DataSource);
+  std::unique_ptr<Workbook> book = Workbook::open(c.DataSource, report.stop);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    notice = copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report.stop);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
     const QString written = db.tableName(table::kDataSource);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    notice = copyRecords(db, *records, kMaxSheetColumns, 100, progress);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report.stop);
   }
   return ImportResult::Imported;
 }
 
 ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& report) {
   QString& message = report.message;
-  const bool progress = report.progress;
   if (!fileExists(c.DataSource)) {
     message = "Unable to Find the Access Database " + c.DataSource;
     return ImportResult::Failed;
@@ -337,7 +335,7 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& 
   AccessDatabase access(c.DataSource, c.Password);
   std::unique_ptr<SourceRecords> records = access.open(c.TableSource);
   QStringList columns = cleanedNames(records->fieldNames());
-  DataSourceWriter writer(db, columns, progress, 10);
+  DataSourceWriter writer(db, columns, report.stop);
   QStringList values;
   while (records->next(values)) writer.add(values);
   writer.finish();
@@ -349,8 +347,9 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& 
 }
 
 ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report) {
-  const bool progress = report.progress;
   OdbcTarget target;
+  target.timeouts = report.odbcTimeouts;
+  target.stop = report.stop;
   if (!c.ConnectionString.isEmpty()) {
     target.connectionString = c.ConnectionString;
     target.connectionString.remove('"');
@@ -366,7 +365,7 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& re
   // A table's name is quoted for its driver there; a statement runs as
   // typed.
   std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, c.TableSource) : OdbcQuery(target, c.TableSource);
-  copyRecords(db, *records, 0, 10, progress);
+  copyRecords(db, *records, 0, report.stop);
   return ImportResult::Imported;
 }
 
@@ -378,11 +377,10 @@ void showStatus(bool toDialog, const StatusLine& line, const QString& status) {
   if (toDialog && line) line(status);
 }
 
-// The stop request of the running import.
-ImportStop* currentImportStop = nullptr;
-// Set on a thread that may outlive the run it works for: it never looks at
-// that run's stop request, which is gone once the run is.
-thread_local bool outlivesItsRun = false;
+// Whether a run beside the window is under way: one inside it runs where
+// it is asked for. A guard against re-entry only; each run keeps its own
+// stop request and progress window.
+bool runningBeside = false;
 
 // Lets only the progress window take the user's input while an import runs
 // beside the window: the other windows keep painting, but nothing can be
@@ -391,7 +389,8 @@ thread_local bool outlivesItsRun = false;
 // it can be answered.
 class InputGate : public QObject {
  public:
-  InputGate() : modalAtStart_(QApplication::activeModalWidget()) {}
+  explicit InputGate(const ProgressRun& progress)
+      : progress_(progress), modalAtStart_(QApplication::activeModalWidget()) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
@@ -406,7 +405,7 @@ class InputGate : public QObject {
       case QEvent::ContextMenu:
       case QEvent::TouchBegin:
       case QEvent::Close:
-        return !(inWindow(watched, ProgressPopup::loaded()) || inWindow(watched, newModalWindow()));
+        return !(inWindow(watched, progress_.loaded()) || inWindow(watched, newModalWindow()));
       default:
         return false;
     }
@@ -424,6 +423,7 @@ class InputGate : public QObject {
     return false;
   }
 
+  const ProgressRun& progress_;
   QPointer<QWidget> modalAtStart_;
 };
 
@@ -446,16 +446,22 @@ bool canOpenBeside(Database& db) {
 // Runs `body` on a thread of its own while the window's thread waits for
 // it with its events running: the windows keep painting, the connection
 // dialog's status line counts the rows, and a click on the progress window
-// stops the run. Exceptions of `body` come out here.
-ImportResult runWatched(bool toDialog, const StatusLine& line, const std::function<ImportResult()>& body) {
+// stops the run: `body` is handed the run's stop request. Exceptions of
+// `body` come out here.
+ImportResult runWatched(bool toDialog, const StatusLine& line, const std::function<ImportResult(ImportStop&)>& body) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   ImportStop stop;
-  ImportStop::setCurrent(&stop);
+  struct Running {
+    Running() { runningBeside = true; }
+    ~Running() { runningBeside = false; }
+  } running;
+  // The progress window of this run.
+  ProgressRun progress;
   ImportResult result = ImportResult::Failed;
   std::exception_ptr error;
   std::unique_ptr<QThread> worker(QThread::create([&] {
     try {
-      result = body();
+      result = body(stop);
     } catch (...) {
       error = std::current_exception();
     }
@@ -472,9 +478,9 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
     const QString status = "Reading row: " + QString::number(rows);
     if (toDialog && rows > 0 && rows != shown) showStatus(true, line, status);
     shown = rows;
-    if (age.elapsed() >= kProgressWindowMs && !stop.requested() && ProgressPopup::setStatus(status)) stop.request();
+    if (age.elapsed() >= kProgressWindowMs && !stop.requested() && progress.setStatus(status)) stop.request();
   });
-  InputGate gate;
+  InputGate gate(progress);
   app->installEventFilter(&gate);
   tick.start();
   worker->start();
@@ -482,8 +488,7 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   worker->wait();
   tick.stop();
   app->removeEventFilter(&gate);
-  ProgressPopup::endRun();
-  ImportStop::setCurrent(nullptr);
+  progress.endRun();
   if (error) std::rethrow_exception(error);
   return result;
 }
@@ -492,7 +497,7 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
 // thread of an application, and not inside a run that already has one.
 bool canRunBeside() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  return app && QThread::currentThread() == app->thread() && !currentImportStop;
+  return app && QThread::currentThread() == app->thread() && !runningBeside;
 }
 
 // Runs `body` as runWatched does, with a connection of its own to the
@@ -500,19 +505,20 @@ bool canRunBeside() {
 // running: the windows keep painting (and may read the project, which
 // shows its rows from before until the new ones are in), the connection
 // dialog's status line counts the rows, and a click on the progress window
-// stops the import. Exceptions of `body` come out here. Without an
-// application, when not called on its thread, or when no second
-// connection can be opened, `body` runs right here on the project's own
-// connection, and the window waits.
+// stops the import: `body` is handed the run's stop request. Exceptions of
+// `body` come out here. Without an application, when not called on its
+// thread, or when no second connection can be opened, `body` runs right
+// here on the project's own connection, with no stop request, and the
+// window waits.
 ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine& line,
-                             const std::function<ImportResult(Database&)>& body) {
-  if (!canRunBeside() || !canOpenBeside(project)) return body(project);
+                             const std::function<ImportResult(Database&, ImportStop*)>& body) {
+  if (!canRunBeside() || !canOpenBeside(project)) return body(project, nullptr);
   const QString path = project.path();
   // The import writes to the project's file for it, with the same care and
   // within the same bounds.
   const qint64 pageLimit = project.scalar("PRAGMA max_page_count").toLongLong();
   const qint64 synchronous = project.scalar("PRAGMA synchronous").toLongLong();
-  return runWatched(toDialog, line, [&] {
+  return runWatched(toDialog, line, [&](ImportStop& stop) {
     Database own;
     own.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
     // The rows stay in memory until they are all in, and are written once.
@@ -520,15 +526,15 @@ ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine&
     own.execute("PRAGMA temp_store = MEMORY");
     own.execute("PRAGMA max_page_count = " + QString::number(pageLimit));
     own.execute("PRAGMA synchronous = " + QString::number(synchronous));
-    return body(own);
+    return body(own, &stop);
   });
 }
 
 
-// Runs `work` on a thread of its own and waits for it, until the running
-// import's stop is asked for: then ImportStopped comes out at once and the
-// thread is left to end by itself.
-void runAbandonable(std::function<void()> work) {
+// Runs `work` on a thread of its own and waits for it, until `stop` (when
+// given) is asked for: then ImportStopped comes out at once and the thread
+// is left to end by itself.
+void runAbandonable(std::function<void()> work, const ImportStop* stop) {
   struct Shared {
     std::mutex mutex;
     std::condition_variable done;
@@ -537,7 +543,6 @@ void runAbandonable(std::function<void()> work) {
   };
   auto shared = std::make_shared<Shared>();
   std::thread([shared, work = std::move(work)] {
-    outlivesItsRun = true;
     std::exception_ptr error;
     try {
       work();
@@ -553,7 +558,7 @@ void runAbandonable(std::function<void()> work) {
   while (!shared->finished) {
     shared->done.wait_for(lock, std::chrono::milliseconds(40));
     if (shared->finished) break;
-    if (const ImportStop* stop = ImportStop::current(); stop && stop->requested()) throw ImportStopped{};
+    if (stop && stop->requested()) throw ImportStopped{};
   }
   if (shared->error) std::rethrow_exception(shared->error);
 }
@@ -561,14 +566,14 @@ void runAbandonable(std::function<void()> work) {
 }  // namespace
 
 void runBesideWindow(std::function<void()> work) {
-  const auto body = [&work] {
-    runAbandonable(std::move(work));
-    return ImportResult::Imported;
-  };
-  if (canRunBeside())
-    runWatched(false, {}, body);
-  else
-    body();
+  if (canRunBeside()) {
+    runWatched(false, {}, [&work](ImportStop& stop) {
+      runAbandonable(std::move(work), &stop);
+      return ImportResult::Imported;
+    });
+  } else {
+    runAbandonable(std::move(work), nullptr);
+  }
 }
 
 Database& openProjectDatabase(Database* db) { return requireOpen(db); }
@@ -623,11 +628,9 @@ QString fitFieldValue(const QString& rawValue) {
   return rawValue.mid(b, e - b).left(255);
 }
 
-ImportStop* ImportStop::current() { return outlivesItsRun ? nullptr : currentImportStop; }
-void ImportStop::setCurrent(ImportStop* stop) { currentImportStop = stop; }
 
 ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
-                        bool* failureShown, const std::function<void(const QString&)>& status) {
+                        bool* failureShown, const std::function<void(const QString&)>& status, const ImportRun& run) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
   if (failureShown) *failureShown = false;
   try {
@@ -647,7 +650,7 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
     // Reading the source and writing the rows runs beside the window; the
     // rest of this function (its messages above all) stays on the window's
     // thread.
-    const ImportResult result = runBesideWindow(*db, toDialog, status, [&](Database& target) {
+    const ImportResult result = runBesideWindow(*db, toDialog, status, [&](Database& target, ImportStop* stop) {
       Database* db = &target;
       // The old rows go only when the new ones are in: everything below is
       // one step that a failure undoes.
@@ -667,6 +670,8 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
         if (const SourceKindRow* kind = sourceKind(c.ConnectionType)) {
           ImportReport report;
           report.progress = toDialog;
+          report.odbcTimeouts = run.odbcTimeouts;
+          report.stop = stop;
           result = kind->import(*db, c, report);
           message = report.message;
           notice = report.notice;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "datasource/OdbcSource.h"
+
 namespace lorvane {
 
 class Database;
@@ -50,6 +52,13 @@ enum class ImportResult {
 // Where an import's progress shows.
 enum class ImportProgress { Hidden, ConnectionStatus };
 
+// What one import runs with beside its source. The program's imports run
+// with these defaults; tests hand in their own.
+struct ImportRun {
+  // How long an ODBC source may keep the import waiting.
+  OdbcTimeouts odbcTimeouts;
+};
+
 // Imports the rows of the project's data source into a new "DataSource"
 // table; `force` imports even when the connection does not refresh by
 // itself. A failure leaves `errorMessage` saying why. `silent` keeps
@@ -64,8 +73,10 @@ enum class ImportProgress { Hidden, ConnectionStatus };
 // `failureShown`, when given, tells whether the import has already shown
 // the failure itself (an unexpected error, a missing workbook): a caller
 // then shows no message of its own, so that one failure gives one message.
+// `run` holds what the import runs with beside its source.
 ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
-                        bool* failureShown = nullptr, const std::function<void(const QString&)>& status = {});
+                        bool* failureShown = nullptr, const std::function<void(const QString&)>& status = {},
+                        const ImportRun& run = {});
 
 // Runs `work` beside the window the way an import runs: the windows keep
 // painting and take no input, the progress window shows after half a

@@ -151,7 +151,7 @@ struct DriverState {
 // connection and ends. Nothing a job uses lives on the asking thread.
 class DriverThread {
  public:
-  DriverThread() : state_(std::make_shared<DriverState>()) {
+  explicit DriverThread(const ImportStop* stop) : stop_(stop), state_(std::make_shared<DriverState>()) {
     std::thread([state = state_] { state->serve(); }).detach();
   }
   ~DriverThread() { close(); }
@@ -204,8 +204,7 @@ class DriverThread {
       while (!pending->done) {
         state_->wake.wait_for(lock, std::chrono::milliseconds(40));
         if (pending->done) break;
-        const ImportStop* stop = ImportStop::current();
-        const bool stopped = stop && stop->requested();
+        const bool stopped = stop_ && stop_->requested();
         if (stopped || Clock::now() >= deadline) {
           lock.unlock();
           giveUp();
@@ -236,6 +235,7 @@ class DriverThread {
     state_->wake.notify_all();
   }
 
+  const ImportStop* stop_;
   std::shared_ptr<DriverState> state_;
 };
 
@@ -538,7 +538,7 @@ Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& star
 // An open connection on its driver's thread.
 class OdbcConnection {
  public:
-  explicit OdbcConnection(const OdbcTarget& target) : limits_(odbcTimeouts()) {
+  explicit OdbcConnection(const OdbcTarget& target) : limits_(target.timeouts), driver_(target.stop) {
     const OdbcTimeouts limits = limits_;
     info_ = driver_.call<ConnectionInfo>([target, limits](DriverState& d) { return connectDriver(d, target, limits); },
                                          limits_.loginSeconds, silentMessage(limits_.loginSeconds));
@@ -628,7 +628,7 @@ class OdbcRecords : public SourceRecords {
       const QString why = InProcessStatementRefusal(sql);
       if (!why.isEmpty()) throw AppError(kSourceError, why);
     }
-    if (ImportStop* stop = ImportStop::current()) stop->check();
+    if (target.stop) target.stop->check();
     Opened opened = connection_.open([sql](SQLHSTMT stmt) {
       Wide text(sql);
       return SQLExecDirectW(stmt, text.data(), text.length());
@@ -669,11 +669,6 @@ QString listedPart(const QString& part, const QString& quote) {
 }
 
 }  // namespace
-
-OdbcTimeouts& odbcTimeouts() {
-  static OdbcTimeouts timeouts;
-  return timeouts;
-}
 
 QString QuotedOdbcName(const QString& table, const QString& quote) {
   if (quote.trimmed().isEmpty()) return table;

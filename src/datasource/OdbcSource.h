@@ -9,21 +9,6 @@
 
 namespace lorvane {
 
-// Where an ODBC source is reached: a connection string the user typed, or a
-// data source name with its own user name and password. The name, user and
-// password go to the driver manager as separate values, so they may hold
-// any character (';' and braces included).
-struct OdbcTarget {
-  QString connectionString;  // used as typed when not empty
-  QString dsn;
-  QString user;
-  QString password;
-
-  bool usesConnectionString() const { return !connectionString.isEmpty(); }
-  // Nothing to connect to: no connection string and a blank name.
-  bool isEmpty() const { return connectionString.isEmpty() && dsn.trimmed().isEmpty(); }
-};
-
 // How long an ODBC source may keep us waiting, in seconds: to log in, for
 // any other answer of the server, and for one statement. Every call to a
 // driver runs on a thread of its own; once these are over (or the running
@@ -36,14 +21,32 @@ struct OdbcTimeouts {
   int connectionSeconds = 30;
   int querySeconds = 120;
 };
-// The time-outs every ODBC connection uses from now on (tests shorten them).
-OdbcTimeouts& odbcTimeouts();
+
+// Where an ODBC source is reached: a connection string the user typed, or a
+// data source name with its own user name and password. The name, user and
+// password go to the driver manager as separate values, so they may hold
+// any character (';' and braces included).
+struct OdbcTarget {
+  QString connectionString;  // used as typed when not empty
+  QString dsn;
+  QString user;
+  QString password;
+  // How long the connection may keep us waiting (tests shorten it).
+  OdbcTimeouts timeouts;
+  // The running import's stop, looked at while waiting; none outside an
+  // import.
+  const ImportStop* stop = nullptr;
+
+  bool usesConnectionString() const { return !connectionString.isEmpty(); }
+  // Nothing to connect to: no connection string and a blank name.
+  bool isEmpty() const { return connectionString.isEmpty() && dsn.trimmed().isEmpty(); }
+};
 
 // The records a statement returns on an ODBC data source; the statement
 // goes to the driver exactly as given. The connection is asked to be
 // read-only; it lives as long as the records. Throws AppError(kSourceError)
 // with the driver's own explanation, passwords masked, when connecting or
-// running the statement fails, and ImportStopped when the running import is
+// running the statement fails, and ImportStopped when the target's import is
 // stopped meanwhile.
 //
 // Rows are fetched in blocks. Every value arrives as the driver's own text

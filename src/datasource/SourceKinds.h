@@ -15,6 +15,11 @@ struct ImportReport {
   QString message;
   QString notice;
   bool progress = false;
+  // How long an ODBC source may keep the import waiting.
+  OdbcTimeouts odbcTimeouts;
+  // The run's stop request, which the source and the writer look at; none
+  // for an import that runs on the window's own thread.
+  ImportStop* stop = nullptr;
 };
 
 // Reads the source of `c` into a new "DataSource" table of `db`.

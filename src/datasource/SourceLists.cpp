@@ -120,7 +120,8 @@ OdbcTarget odbcTabTarget(const OdbcTabSettings& tab) {
   return target;
 }
 
-void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox) {
+void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
+                       const OdbcTimeouts& timeouts) {
   try {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase(projectDb);
@@ -129,7 +130,8 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
       const QSignalBlocker quiet(odbcTableBox);
       odbcTableBox->clear();
     }
-    const OdbcTarget target = odbcTabTarget(tab);
+    OdbcTarget target = odbcTabTarget(tab);
+    target.timeouts = timeouts;
     if (!target.isEmpty()) {
       // Each entry names its table whole: its schema, and quotes where
       // a part could be misread.

@@ -34,7 +34,8 @@ struct OdbcTabSettings {
 OdbcTarget odbcTabTarget(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
 // connection string or DSN; "(10) - " and why when the source cannot be read.
-void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox);
+void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
+                       const OdbcTimeouts& timeouts = {});
 
 // The tables (item data 1) and then the queries (item data 2) of the Access
 // database at `path`, without the engine's own objects. A missing file

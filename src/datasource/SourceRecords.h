@@ -51,16 +51,12 @@ inline constexpr long kSourceError = -2147467259;
 // Thrown inside an import once the user has stopped it.
 struct ImportStopped {};
 
-// The stop request of the import that runs beside the window. The window's
-// thread asks for the stop; the import looks at it between rows, and a
-// source that waits for a server leaves an interrupt here so that the wait
-// ends at once.
+// The stop request of the import that runs beside the window: made by the
+// run and handed to its sources and writer. The window's thread asks for
+// the stop; the import looks at it between rows, and a source that waits
+// for a server leaves an interrupt here so that the wait ends at once.
 class ImportStop {
  public:
-  // The running import's, or nullptr when none runs.
-  static ImportStop* current();
-  static void setCurrent(ImportStop* stop);
-
   bool requested() const { return requested_.load(std::memory_order_relaxed); }
   // The rows written so far, for the status line.
   void setRows(qint64 rows) { rows_.store(rows, std::memory_order_relaxed); }

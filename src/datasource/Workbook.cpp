@@ -1169,14 +1169,14 @@ int Workbook::findSheet(const QString& name) const {
   return -1;
 }
 
-std::unique_ptr<Workbook> Workbook::open(const QString& path) {
+std::unique_ptr<Workbook> Workbook::open(const QString& path, const ImportStop* stop) {
   requireRegularFile(path, QStringLiteral("workbook"));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
   const QByteArray head = file.read(8);
   file.close();
   if (head.startsWith("PK\x03\x04")) return std::make_unique<XlsxWorkbook>(path);
-  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return openXlsWorkbook(path);
+  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return openXlsWorkbook(path, stop);
   fail("The file " + path + " is not a workbook that can be read.");
 }
 

@@ -17,7 +17,8 @@ class Workbook {
 
   // Opens the workbook. Throws AppError(kSourceError) with a plain
   // description when the file cannot be read as a workbook.
-  static std::unique_ptr<Workbook> open(const QString& path);
+  // `stop`, when given, is looked at while a sheet is read.
+  static std::unique_ptr<Workbook> open(const QString& path, const ImportStop* stop = nullptr);
 
   // The worksheets' names in the workbook's order.
   virtual QStringList sheetNames() const = 0;

@@ -160,6 +160,9 @@ class XlsBook {
 
   QByteArray stream;
   QString damage;  // why the stream ends early
+  // The running import's stop, looked at while a sheet is read; none for a
+  // book read outside an import.
+  const ImportStop* stop = nullptr;
   bool biff8 = true;
   std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
   bool from1904 = false;
@@ -314,7 +317,7 @@ class SheetCells {
       if (!haveRecord_ && !reader_.next(r_)) reader_.endedEarly();
       haveRecord_ = false;
       if (++records_ % 4096 == 0)
-        if (ImportStop* stop = ImportStop::current()) stop->check();
+        if (book_.stop) book_.stop->check();
       if (r_.type == kBof) {
         ++depth_;
         continue;
@@ -621,7 +624,8 @@ class XlsSheetRecords : public SourceRecords {
 
 class XlsWorkbook : public Workbook {
  public:
-  explicit XlsWorkbook(const QString& path) : book_(path) {
+  XlsWorkbook(const QString& path, const ImportStop* stop) : book_(path) {
+    book_.stop = stop;
     for (const SheetEntry& s : book_.sheets) names_ << s.name;
   }
 
@@ -641,6 +645,8 @@ class XlsWorkbook : public Workbook {
 
 }  // namespace
 
-std::unique_ptr<Workbook> openXlsWorkbook(const QString& path) { return std::make_unique<XlsWorkbook>(path); }
+std::unique_ptr<Workbook> openXlsWorkbook(const QString& path, const ImportStop* stop) {
+  return std::make_unique<XlsWorkbook>(path, stop);
+}
 
 }  // namespace lorvane

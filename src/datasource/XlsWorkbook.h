@@ -5,6 +5,8 @@
 
 namespace lorvane {
 
+class ImportStop;
+
 class Workbook;
 
 // Opens a workbook of the binary format (.xls) with our own reader: Excel
@@ -15,6 +17,6 @@ class Workbook;
 // number format shows one), True/False, errors as the workbook shows them
 // (#DIV/0! and the like), and a formula's stored result. Throws
 // AppError(kSourceError) when the file cannot be read as such a workbook.
-std::unique_ptr<Workbook> openXlsWorkbook(const QString& path);
+std::unique_ptr<Workbook> openXlsWorkbook(const QString& path, const ImportStop* stop = nullptr);
 
 }  // namespace lorvane

@@ -42,7 +42,7 @@ constexpr double kLabelOffset = 567;
 }  // namespace
 
 LabelDesigner::LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame, QWidget* parent)
-    : QScrollArea(parent), history_(history), view_(view), frame_(frame) {
+    : QScrollArea(parent), history_(history), view_(view), frame_(frame), programFolder_(AppPaths::programFolder()) {
   setObjectName(QStringLiteral("LabelDesigner"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
@@ -250,10 +250,15 @@ QWidget* LabelDesigner::designCanvas() const { return canvas_; }
 
 void LabelDesigner::prepareMenus() {
   guarded(QStringLiteral("prepareMenus"), kModule, [&] {
-    action("helpAction")->setVisible(fileExists(AppPaths::helpFilePath()));
+    action("helpAction")->setVisible(fileExists(AppPaths::helpFilePath(programFolder_)));
     action("aboutAction")->setText(QStringLiteral("About Lorvane"));
     assignMenuKeys(*this);
   });
+}
+
+void LabelDesigner::setProgramFolder(const QString& folder) {
+  programFolder_ = folder;
+  action("helpAction")->setVisible(fileExists(AppPaths::helpFilePath(programFolder_)));
 }
 
 void LabelDesigner::showEvent(QShowEvent* event) {

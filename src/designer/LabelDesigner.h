@@ -202,6 +202,10 @@ class LabelDesigner : public QScrollArea {
   QPointF lastDialogPlace() const { return lastDialogPlace_; }
   // Screen size in twips for placing the property dialogs; tests replace it.
   std::function<QSizeF()> screenTwips;
+  // The folder the help page and the tutorial are looked for from: the
+  // program's own until set (tests set theirs). Setting it shows the Help
+  // entry only when that folder has the help page.
+  void setProgramFolder(const QString& folder);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -213,6 +217,7 @@ class LabelDesigner : public QScrollArea {
   friend class PaintedLayer;
 
   void prepareMenus();
+  QString programFolder_;
   void resetView();
   void placeLabelAtOrigin();
   void buildMenus();

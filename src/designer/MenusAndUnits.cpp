@@ -56,13 +56,13 @@ void LabelDesigner::showAbout() {
 }
 
 void LabelDesigner::openHelpFile() {
-  const QString help = AppPaths::helpFilePath();
+  const QString help = AppPaths::helpFilePath(programFolder_);
   if (fileExists(help)) OpenInBrowser(QUrl::fromLocalFile(help));
 }
 
 void LabelDesigner::openTutorial() {
   guarded(QStringLiteral("openTutorial"), kModule, [&] {
-    const QString tutorial = AppPaths::programFolder() + QStringLiteral("/Help.exe");
+    const QString tutorial = programFolder_ + QStringLiteral("/Help.exe");
     if (fileExists(tutorial)) {
       if (!QProcess::startDetached(tutorial, {}))
         throw AppError(errnum::kFileNotFound, QStringLiteral("File not found"));

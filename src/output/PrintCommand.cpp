@@ -38,19 +38,21 @@ const QString kModule = QStringLiteral("MainWindow");
 // A document on the application's printer object.
 class PrinterJob : public PrintJob {
  public:
-  void setDocumentName(const QString& name) override { Printer().setDocName(name); }
-  bool startDocument() override { return painter_.begin(&Printer()); }
-  PrintTarget target() override { return printTargetFor(Printer(), painter_); }
+  explicit PrinterJob(QPrinter& printer) : printer_(printer) {}
+  void setDocumentName(const QString& name) override { printer_.setDocName(name); }
+  bool startDocument() override { return painter_.begin(&printer_); }
+  PrintTarget target() override { return printTargetFor(printer_, painter_); }
   void newPage() override {
-    if (!Printer().newPage()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
+    if (!printer_.newPage()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
   }
   void endDocument() override { painter_.end(); }
   void killDocument() override {
-    Printer().abort();
+    printer_.abort();
     if (painter_.isActive()) painter_.end();
   }
 
  private:
+  QPrinter& printer_;
   QPainter painter_;
 };
 
@@ -94,7 +96,8 @@ bool askMargin(const ViewSettings& view, const QString& opening, double twips, c
 // whole run, from the first page of the first copy to the last. True when
 // the user cancelled: the job being printed is dropped and no further one
 // started.
-bool printRun(SheetPreview& preview, const PrintJobFactory& makeJob, long copies, long firstPage, long lastPage) {
+bool printRun(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob, long copies,
+              long firstPage, long lastPage) {
   Database* db = &runDatabase(preview.project());
   // Every page of every copy draws from one reading of the design, inside
   // one read of the project; the rows are read page by page.
@@ -128,7 +131,7 @@ bool printRun(SheetPreview& preview, const PrintJobFactory& makeJob, long copies
 
   for (long copy = 1; copy <= copies; ++copy) {
     std::unique_ptr<PrintJob> job = makeJob ? makeJob() : nullptr;
-    if (!job) job = std::make_unique<PrinterJob>();
+    if (!job) job = std::make_unique<PrinterJob>(printers.printer());
     job->setDocumentName(printJobName(preview.project().file()));
     if (!job->startDocument()) throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
     const PrintTarget target = job->target();
@@ -177,9 +180,9 @@ bool isTopMarginClean(SheetPreview& preview, double height) {
   return stripIsClean(preview, height, true, "isTopMarginClean");
 }
 
-void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool skipDialog) {
+void printLabels(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob, bool skipDialog) {
   try {
-    PrintOptionsDialog dialog;
+    PrintOptionsDialog dialog(printers);
     dialog.setEndPage(static_cast<std::int32_t>(preview.lastPage));
     applyAppIcon(&dialog);
     dialog.fillPrinterList();
@@ -194,13 +197,13 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
 
     SetScreenMousePointer(MousePointer::Hourglass);
     const ViewSettings& view = preview.viewSettings();
-    QPrinter& printer = Printer();
+    QPrinter& printer = printers.printer();
     const QPageSize::PageSizeId paper = printer.pageLayout().pageSize().id();
     if (paper == QPageSize::Letter) printer.setPageSize(QPageSize(QPageSize::A4));
 
-    const PrinterDeviceCaps caps = printerSystem().currentCaps();
+    const PrinterDeviceCaps caps = printers.currentCaps();
     std::int32_t left = 0, right = 0, top = 0, bottom = 0;
-    printerMargins(left, right, top, bottom);
+    printerMargins(printers, left, right, top, bottom);
     const double leftTwips = RoundHalfEven(left * caps.twipsPerPixelX);
     const double rightTwips = RoundHalfEven(right * caps.twipsPerPixelX);
     const double topTwips = RoundHalfEven(top * caps.twipsPerPixelY);
@@ -259,7 +262,7 @@ void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob, bool ski
       firstPage = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
       lastPage = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
     }
-    if (printRun(preview, makeJob, copies, firstPage, lastPage))
+    if (printRun(preview, printers, makeJob, copies, firstPage, lastPage))
       showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
     SetScreenMousePointer(MousePointer::Default);
   } catch (...) {

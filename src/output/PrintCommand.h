@@ -9,6 +9,8 @@
 
 namespace lorvane {
 
+class PrinterSystem;
+
 class SheetPreview;
 class PrintOptionsDialog;
 
@@ -30,17 +32,18 @@ class PrintJob {
   virtual void killDocument() = 0;
 };
 
-// Makes the job for each copy; the application's printer when empty or
+// Makes the job for each copy; the printer system's printer when empty or
 // when it makes none.
 using PrintJobFactory = std::function<std::unique_ptr<PrintJob>()>;
 
 // The print command of preview mode: printer, copies and page range, the
 // paper and unprintable-margin checks, the orientation, then one job per
 // copy (made by `makeJob`), page by page, each label drawn by the sheet
-// engine straight onto the printer. The preview shows its page again
-// afterwards. `skipDialog` takes the print dialog's defaults without showing
-// it (a print on a scan).
-void printLabels(SheetPreview& preview, const PrintJobFactory& makeJob = {}, bool skipDialog = false);
+// engine straight onto the printer of `printers`. The preview shows its page
+// again afterwards. `skipDialog` takes the print dialog's defaults without
+// showing it (a print on a scan).
+void printLabels(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob = {},
+                 bool skipDialog = false);
 
 // The name a print job of the project saved as `projectFile` goes by: its
 // file name, or "New Project" for the working copy of a project not yet

@@ -38,9 +38,10 @@ void setShade(QLineEdit* box, const QColor& colour) {
 
 }  // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(PrinterSystem& printers, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      printers_(printers) {
   setObjectName("PrintOptionsDialog");
   setWindowTitle("Print..");
   setModal(true);
@@ -132,7 +133,7 @@ PrintOptionsDialog::PageRange PrintOptionsDialog::pageRange() const {
 
 void PrintOptionsDialog::fillPrinterList() {
   guarded(QStringLiteral("fillPrinterList"), kModule, [&] {
-    PrinterSystem& printers = printerSystem();
+    PrinterSystem& printers = printers_;
     const QStringList installed = printers.printerNames();
     // The saved printer; when it is gone (or none was saved), the current
     // one, else the system's default, else the first installed: never no
@@ -157,7 +158,7 @@ void PrintOptionsDialog::fillPrinterList() {
 void PrintOptionsDialog::choosePrinter() {
   guarded(QStringLiteral("choosePrinter"), kModule, [&] {
     const QString selected = printerBox_->currentText();
-    PrinterSystem& printers = printerSystem();
+    PrinterSystem& printers = printers_;
     // Every printer of that name in turn: with two of one name the last
     // one stays current.
     for (const QString& name : printers.printerNames()) {

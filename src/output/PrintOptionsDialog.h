@@ -12,6 +12,8 @@ class QRadioButton;
 
 namespace lorvane {
 
+class PrinterSystem;
+
 // The "Print.." dialog between the print command and the printer: the
 // printer (choosing one makes it the application's current printer and
 // remembers it), the number of copies and the page range, checked against
@@ -24,7 +26,8 @@ class PrintOptionsDialog : public QDialog {
   // The page range options, in the order the dialog shows them.
   enum class PageRange { AllPages, CurrentPage, Pages };
 
-  explicit PrintOptionsDialog(QWidget* parent = nullptr);
+  // `printers`: the printers it lists and makes current.
+  explicit PrintOptionsDialog(PrinterSystem& printers, QWidget* parent = nullptr);
 
   // The last page of the current run, the bound of the range boxes.
   std::int32_t lastPage() const { return endPage_; }
@@ -62,6 +65,7 @@ class PrintOptionsDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  PrinterSystem& printers_;
   void setUpControls();
   void lockRange(bool locked);
   void rangeBoxGotFocus(QLineEdit* box);

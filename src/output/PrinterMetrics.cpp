@@ -10,35 +10,17 @@
 
 namespace lorvane {
 
-namespace {
+PrinterSystem::PrinterSystem() = default;
+PrinterSystem::~PrinterSystem() = default;
 
-PrinterSystem* installed = nullptr;
-
-QtPrinterSystem& qtSystem() {
-  static QtPrinterSystem system;
-  return system;
+QPrinter& PrinterSystem::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
 }
 
-}  // namespace
-
-PrinterSystem& printerSystem() { return installed ? *installed : qtSystem(); }
-
-PrinterSystem* setPrinterSystem(PrinterSystem* system) {
-  PrinterSystem* previous = installed;
-  installed = system;
-  return previous;
-}
-
-QPrinter& Printer() {
-  // Kept until the process ends: a printer must not outlive the
-  // application object in a static destructor.
-  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-  return *printer;
-}
-
-std::int32_t GetPrinterDPI() {
+std::int32_t GetPrinterDPI(PrinterSystem& printers) {
   try {
-    const PrinterDeviceCaps caps = printerSystem().currentCaps();
+    const PrinterDeviceCaps caps = printers.currentCaps();
     if (!(caps.twipsPerPixelX > 0)) return 0;
     // Single precision, as the resolution is shown everywhere else.
     const float dpi = 1440.0f / static_cast<float>(caps.twipsPerPixelX);
@@ -48,9 +30,10 @@ std::int32_t GetPrinterDPI() {
   }
 }
 
-void printerMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom) {
+void printerMargins(PrinterSystem& printers, std::int32_t& left, std::int32_t& right, std::int32_t& top,
+                    std::int32_t& bottom) {
   guarded(QStringLiteral("printerMargins"), QStringLiteral("PrinterMetrics"), [&] {
-    const PrinterDeviceCaps caps = printerSystem().currentCaps();
+    const PrinterDeviceCaps caps = printers.currentCaps();
     left = caps.physicalOffsetX;
     top = caps.physicalOffsetY;
     right = caps.physicalWidth - caps.horzRes - left;
@@ -65,7 +48,7 @@ QString QtPrinterSystem::defaultPrinterName() { return QPrinterInfo::defaultPrin
 void QtPrinterSystem::makeCurrent(const QString& deviceName) {
   current_ = deviceName;
   chosen_ = true;
-  Printer().setPrinterName(deviceName);
+  printer().setPrinterName(deviceName);
 }
 
 QString QtPrinterSystem::currentName() { return chosen_ ? current_ : defaultPrinterName(); }
@@ -75,7 +58,7 @@ PrinterDeviceCaps QtPrinterSystem::currentCaps() {
   if (name.isEmpty()) throw AppError(errnum::kPrinterError, QStringLiteral("No printer is installed"));
   // Asked once per label while printing: the printer object answers without
   // asking the print system for its list again.
-  QPrinter& printer = Printer();
+  QPrinter& printer = this->printer();
   if (printer.printerName() != name) printer.setPrinterName(name);
   if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != name || !printer.isValid())
     throw AppError(errnum::kPrinterError, QStringLiteral("The printer is not installed: ") + name);

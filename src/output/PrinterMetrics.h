@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class QPrinter;
 
@@ -20,12 +21,17 @@ struct PrinterDeviceCaps {
   int physicalHeight = 0;
 };
 
-// The installed printers and the application's current printer. The
-// program runs on the Qt (CUPS) one; tests install a fake so that they need
-// no print queue.
+// The installed printers, the application's current printer and the
+// printer object print code works on. The main window owns the Qt (CUPS)
+// one and hands it to the print commands; tests hand in a fake so that they
+// need no print queue.
 class PrinterSystem {
  public:
-  virtual ~PrinterSystem() = default;
+  PrinterSystem();
+  virtual ~PrinterSystem();
+  PrinterSystem(const PrinterSystem&) = delete;
+  PrinterSystem& operator=(const PrinterSystem&) = delete;
+
   // Device names of the installed printers, in the system's order.
   virtual QStringList printerNames() = 0;
   // The system's default printer; "" when none is installed.
@@ -38,33 +44,31 @@ class PrinterSystem {
   // The current printer's page as it is set up now (paper, orientation).
   // Throws AppError when there is no current printer.
   virtual PrinterDeviceCaps currentCaps() = 0;
+
+  // The application's printer object: print code sets paper and orientation
+  // on it and paints on it. Made on first use and kept as long as this
+  // system, so its settings stay for the session.
+  QPrinter& printer();
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
 };
 
 // The page of `printer` as it is set up now, measured with no questions
 // about whether the printer is real.
 PrinterDeviceCaps measurePage(const QPrinter& printer);
 
-// The printer system in use; the Qt one until another is installed.
-PrinterSystem& printerSystem();
-// Installs `system` (not owned) and returns the one it replaces; nullptr
-// puts the Qt one back.
-PrinterSystem* setPrinterSystem(PrinterSystem* system);
-
-// The application's printer object: print code sets paper and orientation
-// on it and paints on it; the Qt printer system keeps it on the current
-// printer and measures it.
-QPrinter& Printer();
-
 // The current printer's resolution in dots per inch; 0 when there is no
 // printer or it cannot be measured. Never reports.
-std::int32_t GetPrinterDPI();
+std::int32_t GetPrinterDPI(PrinterSystem& printers);
 
 // The widths of the unprintable strips along the paper's left, right, top
 // and bottom edges of the current printer, in printer pixels. An error is
 // reported and leaves the four values as the caller gave them.
-void printerMargins(std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom);
+void printerMargins(PrinterSystem& printers, std::int32_t& left, std::int32_t& right, std::int32_t& top, std::int32_t& bottom);
 
-// The Qt printer system: QPrinterInfo for the list, Printer() for the page.
+// The Qt printer system: QPrinterInfo for the list, its printer object for
+// the page.
 class QtPrinterSystem : public PrinterSystem {
  public:
   QStringList printerNames() override;

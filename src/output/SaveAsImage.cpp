@@ -195,8 +195,9 @@ class ImageWorkers {
 
 }  // namespace
 
-ResolutionDialog::ResolutionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+ResolutionDialog::ResolutionDialog(PrinterSystem& printers, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      printers_(printers) {
   setObjectName("ResolutionDialog");
   setWindowTitle("Resolution");
   setModal(true);
@@ -248,7 +249,7 @@ void ResolutionDialog::askForFile() {
     }
 
     const std::int32_t screen = screenResolution();
-    const std::int32_t printer = GetPrinterDPI();
+    const std::int32_t printer = GetPrinterDPI(printers_);
     int marked = -1;
     for (const std::int32_t dpi : kResolutions) {
       QString text = QString::number(dpi) + QStringLiteral("DPI");
@@ -326,8 +327,10 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
-void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
+void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   BusyWindow disabled(mainWindow);
+  // The progress window of this export.
+  ProgressRun progress;
   bool compiled = false;
   // The label compiler of this run: made by the first label, gone at the end.
   std::unique_ptr<LabelRenderer> compiler;
@@ -339,12 +342,12 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
     if (list && !list->commit()) throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
   };
   auto cleanUp = [&] {
-    ProgressPopup::endRun();
+    progress.endRun();
     compiler.reset();
     if (compiled && renderer.release) renderer.release();
   };
   try {
-    ResolutionDialog dialog(mainWindow);
+    ResolutionDialog dialog(printers, mainWindow);
     applyAppIcon(&dialog);
     if (!dialog.answerSettled()) runModal(dialog);
     if (dialog.result() != QDialog::Accepted) return;
@@ -412,7 +415,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
         MarkedRows rows(*db, table, first, shown);
         if (renderer.render) {
           for (qint64 i = 0; i < count; ++i) {
-            if (ProgressPopup::setProgress(double(i), double(count),
+            if (progress.setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
               showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
               break;
@@ -428,7 +431,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
           compiled = true;
           ImageWorkers workers(*compiler, resolution, fileType);
           for (qint64 i = 0; i < count; ++i) {
-            if (ProgressPopup::setProgress(double(i), double(count),
+            if (progress.setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
               // The labels already under way are finished first.
               workers.finish();

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace lorvane {
 
+class PrinterSystem;
 class Project;
 
 // The "Resolution" dialog of Save as Image. Loading it asks for the file
@@ -23,7 +24,8 @@ class ResolutionDialog : public QDialog {
   // The resolutions offered, ascending.
   static constexpr std::int32_t kResolutions[] = {72, 96, 150, 200, 300, 400, 600, 900, 1200, 2400, 4800};
 
-  explicit ResolutionDialog(QWidget* parent = nullptr);
+  // `printers`: whose current printer's resolution the list marks.
+  explicit ResolutionDialog(PrinterSystem& printers, QWidget* parent = nullptr);
 
   QString fileName() const;
   // Upper-case text after the last "." of the name, at most 10 characters;
@@ -53,6 +55,7 @@ class ResolutionDialog : public QDialog {
  private:
   void askForFile();
 
+  PrinterSystem& printers_;
   QString fileName_;
   QString fileType_;
   bool noResolutionNeeded_ = false;
@@ -84,7 +87,8 @@ QString imageEnding(const QString& chosenType);
 // The "Save as Image" command: one image per imported row marked for
 // printing, or one of the label without data; "Seq.txt" beside them lists
 // the first column of a source without a header row. `mainWindow` is
-// disabled while it runs.
-void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& renderer = {});
+// disabled while it runs; `printers` gives the printer resolution offered.
+void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
+                 const SaveAsImageHooks& renderer = {});
 
 }  // namespace lorvane

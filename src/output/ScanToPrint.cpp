@@ -61,8 +61,8 @@ void ScanToPrint::printScannedCode(const QString& code) {
     previewMode_.unloadPreview();
     return;
   }
-  if (preview->layOutSheet(SheetPreview::ChangedPosition::First)) {
-    printLabels(*preview, hooks_.makePrintJob, true);
+  if (preview->layOutSheet(SheetPreview::ChangedPosition::First) && hooks_.printers) {
+    printLabels(*preview, hooks_.printers(), hooks_.makePrintJob, true);
     previewMode_.unloadPreview();
   }
 }

@@ -7,6 +7,7 @@
 namespace lorvane {
 
 class PreviewMode;
+class PrinterSystem;
 class PrintJob;
 
 // What printing on a scan needs of the designer and the main window.
@@ -20,8 +21,10 @@ struct ScanHooks {
   std::function<bool()> printPreviewEnabled;
   // Refresh of the imported rows; the data sources' own when empty.
   std::function<void(bool)> refreshImport;
-  // Makes the print job of each copy; the application's printer when empty.
+  // Makes the print job of each copy; the printer of `printers` when empty.
   std::function<std::unique_ptr<PrintJob>()> makePrintJob;
+  // The printers to print on: the main window's.
+  std::function<PrinterSystem&()> printers;
 };
 
 // A keyboard-wedge scanner types a code and Enter into the designer; the

@@ -313,14 +313,14 @@ void SheetPreview::dropStaleSlots(qint32 stamp) {
 
 bool SheetPreview::reportProgress(double done, double total, const QString& status) {
   if (hooks_.progress) return hooks_.progress(done, total, status);
-  return ProgressPopup::setProgress(done, total, status);
+  return progress_.setProgress(done, total, status);
 }
 
 void SheetPreview::endProgress() {
   if (hooks_.progressDone)
     hooks_.progressDone();
   else if (!hooks_.progress)
-    ProgressPopup::endRun();
+    progress_.endRun();
 }
 
 // --- manipulation ---------------------------------------------------------

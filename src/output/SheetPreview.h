@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ProgressPopup.h"
 #include "output/SheetRenderer.h"
 
 class QAction;
@@ -29,7 +30,7 @@ struct PreviewHooks {
   // Scrolls the document area to its top-left corner.
   std::function<void()> scrollTopLeft;
   // One unit of work done; true when the user asked to cancel. The
-  // progress window when empty.
+  // preview's own progress run when empty.
   std::function<bool(double, double, const QString&)> progress;
   // The run ended: the progress window is no longer needed.
   std::function<void()> progressDone;
@@ -109,6 +110,8 @@ class SheetPreview : public QWidget {
   bool reportProgress(double done, double total, const QString& status);
   // The run ended, however: the progress window goes.
   void endProgress();
+  // The progress window of the preview's runs (layouts and prints).
+  ProgressRun& progressRun() { return progress_; }
 
   // Manipulation.
   void endManipulation();
@@ -184,6 +187,7 @@ class SheetPreview : public QWidget {
 
   const ViewSettings& view_;
   PreviewHooks hooks_;
+  ProgressRun progress_;
   // Draws the labels of each layout.
   std::unique_ptr<SheetRenderer> renderer_;
   PageNavigator navigator_;

@@ -11,11 +11,6 @@
 namespace lorvane {
 
 namespace {
-QString& programFolderOverride() {
-  static QString folder;
-  return folder;
-}
-
 QString withoutTrailingSlash(QString path) {
   while (path.size() > 1 && path.endsWith('/')) path.chop(1);
   return path;
@@ -23,13 +18,8 @@ QString withoutTrailingSlash(QString path) {
 }  // namespace
 
 QString AppPaths::programFolder() {
-  if (!programFolderOverride().isEmpty()) return programFolderOverride();
   if (QCoreApplication::instance()) return withoutTrailingSlash(QCoreApplication::applicationDirPath());
   return withoutTrailingSlash(QDir::currentPath());
-}
-
-void AppPaths::setProgramFolder(const QString& folder) {
-  programFolderOverride() = withoutTrailingSlash(QDir::fromNativeSeparators(folder));
 }
 
 QString AppPaths::dataFolder() {
@@ -45,16 +35,19 @@ QString AppPaths::dataFolder() {
 }
 
 QString AppPaths::workFile() { return dataFolder() + "/Work.trp"; }
-QString AppPaths::shareFolder() {
-  const QString installed = QDir::cleanPath(programFolder() + "/" + kShareFromProgramFolder);
+QString AppPaths::shareFolder(const QString& fromFolder) {
+  const QString folder = withoutTrailingSlash(QDir::fromNativeSeparators(fromFolder));
+  const QString installed = QDir::cleanPath(folder + "/" + kShareFromProgramFolder);
   if (QFileInfo::exists(installed + "/Template" + kVersionString)) return installed;
-  return programFolder();
+  return folder;
 }
 
-QString AppPaths::templateFile() { return shareFolder() + "/Template" + kVersionString; }
+QString AppPaths::templateFile(const QString& fromFolder) {
+  return shareFolder(fromFolder) + "/Template" + kVersionString;
+}
 QString AppPaths::clipboardFile() { return dataFolder() + "/Clipboard" + kVersionString; }
 QString AppPaths::tempFolder() { return dataFolder() + "/tmpFiles"; }
-QString AppPaths::helpFilePath() { return shareFolder() + "/Help.html"; }
+QString AppPaths::helpFilePath(const QString& fromFolder) { return shareFolder(fromFolder) + "/Help.html"; }
 QString AppPaths::sequenceFile() { return dataFolder() + "/Sequence.txt"; }
 
 }  // namespace lorvane

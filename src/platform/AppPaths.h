@@ -11,23 +11,25 @@ namespace lorvane {
 // trailing separator.
 class AppPaths {
  public:
-  // Folder of the executable, or the one set by setProgramFolder.
+  // Folder of the executable.
   static QString programFolder();
-  static void setProgramFolder(const QString& folder);
 
   // The installed share folder when it holds the template database, else
-  // the program folder.
-  static QString shareFolder();
+  // the program folder. The read-only files below are found from
+  // `fromFolder`: the executable's own unless given (tests give theirs).
+  static QString shareFolder(const QString& fromFolder = AppPaths::programFolder());
 
   // $LORVANE_HOME when set, else the XDG data home + "/Lorvane". Created on
   // first use.
   static QString dataFolder();
 
   static QString workFile();       // data folder + "/Work.trp"
-  static QString templateFile();   // share folder + "/Template" + version
+  // share folder + "/Template" + version
+  static QString templateFile(const QString& fromFolder = AppPaths::programFolder());
   static QString clipboardFile();  // data folder + "/Clipboard" + version
   static QString tempFolder();     // data folder + "/tmpFiles"
-  static QString helpFilePath();   // share folder + "/Help.html"
+  // share folder + "/Help.html"
+  static QString helpFilePath(const QString& fromFolder = AppPaths::programFolder());
   static QString sequenceFile();   // data folder + "/Sequence.txt"
 };
 

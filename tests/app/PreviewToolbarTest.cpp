@@ -271,6 +271,7 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   test::FakePrinters printers;
   printers.add("Office", test::FakePrinters::page(96, 1240, 1754));
   printers.defaultName = "Office";
+  frame.setPrinters(&printers);
   std::vector<int> documents;
   frame.setPrintJobFactory([&documents] { return std::make_unique<PageCountingJob>(documents); });
   recorder.onDialog = [](QDialog& d) {
@@ -282,6 +283,7 @@ TEST_F(PreviewToolbarTest, PrintButtonPrintsTheRunOfThePreview) {
   frame.printPreviewButton()->click();
   frame.printButton()->click();
   frame.setPrintJobFactory(nullptr);
+  frame.setPrinters(nullptr);
   EXPECT_EQ(documents, std::vector<int>{3});
   EXPECT_EQ(recorder.dialogs.size(), 1);
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
@@ -293,11 +295,15 @@ struct PdfPrinting {
   explicit PdfPrinting(MainWindow& window) : frame(window) {
     printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
     printers.defaultName = "PDF";
+    frame.setPrinters(&printers);
     const QString file = dir.filePath("run.pdf");
     frame.setPrintJobFactory([file] { return std::make_unique<test::PdfJob>(file); });
   }
   ~PdfPrinting() { stop(); }
-  void stop() { frame.setPrintJobFactory(nullptr); }
+  void stop() {
+    frame.setPrintJobFactory(nullptr);
+    frame.setPrinters(nullptr);
+  }
 
   MainWindow& frame;
   test::FakePrinters printers;

@@ -13,6 +13,8 @@
 
 #include "AssembledProgram.h"
 #include "base/ProgressPopup.h"
+#include "output/SheetPreview.h"
+#include "support/ProgressWindow.h"
 #include "datasource/DataImport.h"
 #include "output/PrintOptionsDialog.h"
 #include "output/PrintedPages.h"
@@ -94,6 +96,7 @@ TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
     if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) QTest::mouseClick(settings->okButton(), Qt::LeftButton);
   };
   MainWindow& frame = program.start(project);
+  frame.setPrinters(&printers);
   const QString pdf = dir.filePath("run.pdf");
   frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
 
@@ -101,14 +104,17 @@ TEST(PrintFromWindow, OneProgressWindowAndTheWindowIsUsableAfterwards) {
   ASSERT_TRUE(frame.previewMode().active());
   ASSERT_EQ(frame.pageCountLabel()->text(), "of 9");
 
-  ProgressPopup::resetMostAlive();
-  const int windowsBefore = ProgressPopup::windowsAlive();
+  ProgressRun& progress = frame.previewMode().preview()->progressRun();
+  progress.resetMostAlive();
+  const int windowsBefore = progress.windowsAlive();
   EnabledChanges busy(&frame);
   QTest::mouseClick(frame.printButton(), Qt::LeftButton);
   frame.setPrintJobFactory(nullptr);
+  frame.setPrinters(nullptr);
 
-  EXPECT_EQ(ProgressPopup::mostAlive(), windowsBefore + 1);
-  EXPECT_EQ(ProgressPopup::windowsAlive(), 0);
+  EXPECT_EQ(progress.mostAlive(), windowsBefore + 1);
+  EXPECT_EQ(progress.windowsAlive(), 0);
+  EXPECT_EQ(test::progressWindow(), nullptr);
   EXPECT_EQ(busy.count, 2);  // busy once, and back
   EXPECT_TRUE(frame.isEnabled());
   EXPECT_EQ(test::RenderPdf(pdf, 30, dir.filePath("page")).size(), 9u);
@@ -145,6 +151,7 @@ TEST(PrintFromWindow, PrintThenSaveAsImageFiftyTimes) {
     if (auto* resolution = dynamic_cast<ResolutionDialog*>(&d)) QTest::mouseClick(resolution->okButton(), Qt::LeftButton);
   };
   MainWindow& frame = program.start(project);
+  frame.setPrinters(&printers);
   const QString pdf = dir.filePath("run.pdf");
   frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
   for (int run = 1; run <= 50; ++run) {
@@ -166,6 +173,7 @@ TEST(PrintFromWindow, PrintThenSaveAsImageFiftyTimes) {
   EXPECT_EQ(program.project().database()->scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 6);
   EXPECT_TRUE(frame.isEnabled());
   frame.setPrintJobFactory(nullptr);
+  frame.setPrinters(nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "output/PrintOptionsDialog.h"
+#include "output/PrinterMetrics.h"
 #include "output/SaveAsImage.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "web/AboutDialog.h"
@@ -593,12 +594,13 @@ TEST_P(WindowLook, WindowsOfTheirOwn) {
     NewLabelGallery w;
     lookAt(&w, "New Label");
   }
+  QtPrinterSystem printers;
   {
-    PrintOptionsDialog w;
+    PrintOptionsDialog w(printers);
     lookAt(&w, "Print options");
   }
   {
-    ResolutionDialog w;
+    ResolutionDialog w(printers);
     lookAt(&w, "Image resolution");
   }
   {
@@ -616,15 +618,15 @@ TEST_P(WindowLook, WindowsOfTheirOwn) {
   EXPECT_EQ(recorder.dialogs, QStringList{"ConfirmBox"});
   // A run a second under way shows its window.
   qint64 now = 0;
-  ProgressPopup::setClock([&now] { return now; });
-  ProgressPopup::setProgress(1, 10, "Importing rows");
+  ProgressRun progress;
+  progress.setClock([&now] { return now; });
+  progress.setProgress(1, 10, "Importing rows");
   now = 1000;
-  ProgressPopup::setProgress(3, 10, "Importing rows");
-  ASSERT_NE(ProgressPopup::loaded(), nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(ProgressPopup::loaded()));
-  inspector.look(ProgressPopup::loaded(), "Progress");
-  ProgressPopup::endRun();
-  ProgressPopup::setClock({});
+  progress.setProgress(3, 10, "Importing rows");
+  ASSERT_NE(progress.loaded(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.loaded()));
+  inspector.look(progress.loaded(), "Progress");
+  progress.endRun();
   EXPECT_TRUE(inspector.faults.empty()) << report(inspector.faults);
 }
 

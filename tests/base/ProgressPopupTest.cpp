@@ -13,16 +13,10 @@ namespace {
 // Runs are timed on a clock the test moves by hand.
 class ProgressPopupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ProgressPopup::setClock([this] { return nowMs; });
-    ProgressPopup::endRun();
-  }
-  void TearDown() override {
-    ProgressPopup::endRun();
-    ProgressPopup::setClock({});
-  }
+  void SetUp() override { run.setClock([this] { return nowMs; }); }
+  void TearDown() override { run.endRun(); }
 
-  static bool shown() { return ProgressPopup::loaded() && ProgressPopup::loaded()->isVisible(); }
+  bool shown() const { return run.loaded() && run.loaded()->isVisible(); }
 
   static void click(QWidget* target) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -34,24 +28,25 @@ class ProgressPopupTest : public ::testing::Test {
   }
 
   qint64 nowMs = 1'000'000;
+  ProgressRun run;
 };
 
 TEST_F(ProgressPopupTest, ThreeItemsSpreadOverASecond) {
-  EXPECT_FALSE(ProgressPopup::setProgress(1, 3, "Creating Labels"));
-  ASSERT_NE(ProgressPopup::loaded(), nullptr);
+  EXPECT_FALSE(run.setProgress(1, 3, "Creating Labels"));
+  ASSERT_NE(run.loaded(), nullptr);
   EXPECT_FALSE(shown());  // no time has passed yet
-  EXPECT_EQ(ProgressPopup::loaded()->printedText(), "Busy..");
+  EXPECT_EQ(run.loaded()->printedText(), "Busy..");
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
 
   nowMs += 500;
-  EXPECT_FALSE(ProgressPopup::setProgress(2, 3, "Creating Labels"));
+  EXPECT_FALSE(run.setProgress(2, 3, "Creating Labels"));
   EXPECT_TRUE(shown());
-  ProgressPopup::loaded()->advanceAnimation();
-  EXPECT_EQ(ProgressPopup::loaded()->printedText(), "67%");
+  run.loaded()->advanceAnimation();
+  EXPECT_EQ(run.loaded()->printedText(), "67%");
 
   nowMs += 500;
-  EXPECT_FALSE(ProgressPopup::setProgress(3, 3, "Creating Labels"));
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_FALSE(run.setProgress(3, 3, "Creating Labels"));
+  EXPECT_EQ(run.loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
 }
 
@@ -71,54 +66,54 @@ TEST_F(ProgressPopupTest, ShownBetweenFiveAndNinetyNinePercentAfterThreeHundredt
       {35, 500, true},    // 0.035 s is 0.04 s
   };
   for (const Case& c : cases) {
-    ProgressPopup::endRun();
-    ProgressPopup::setProgress(1, 1000, "");
+    run.endRun();
+    run.setProgress(1, 1000, "");
     nowMs += c.elapsedMs;
-    EXPECT_FALSE(ProgressPopup::setProgress(c.done, 1000, ""));
+    EXPECT_FALSE(run.setProgress(c.done, 1000, ""));
     EXPECT_EQ(shown(), c.shown) << c.elapsedMs << " ms, " << c.done;
-    ASSERT_NE(ProgressPopup::loaded(), nullptr);  // only 100 % unloads
+    ASSERT_NE(run.loaded(), nullptr);  // only 100 % unloads
   }
 }
 
 TEST_F(ProgressPopupTest, ZeroTotalNeverShowsNorUnloads) {
-  ProgressPopup::setProgress(0, 0, "");
+  run.setProgress(0, 0, "");
   nowMs += 1000;
   for (double done : {5.0, 50.0, 500.0}) {
-    EXPECT_FALSE(ProgressPopup::setProgress(done, 0, ""));
-    ASSERT_NE(ProgressPopup::loaded(), nullptr);
+    EXPECT_FALSE(run.setProgress(done, 0, ""));
+    ASSERT_NE(run.loaded(), nullptr);
     EXPECT_FALSE(shown());
-    EXPECT_EQ(ProgressPopup::loaded()->lastPercent(), 0.0);
+    EXPECT_EQ(run.loaded()->lastPercent(), 0.0);
   }
 }
 
 TEST_F(ProgressPopupTest, ClickCancelsUntilCleanUp) {
-  ProgressPopup::setProgress(1, 10, "");
+  run.setProgress(1, 10, "");
   nowMs += 100;
-  ProgressPopup::setProgress(5, 10, "");
+  run.setProgress(5, 10, "");
   ASSERT_TRUE(shown());
 
-  click(ProgressPopup::loaded()->surfaceWidget());
-  EXPECT_TRUE(ProgressPopup::setProgress(6, 10, ""));
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  click(run.loaded()->surfaceWidget());
+  EXPECT_TRUE(run.setProgress(6, 10, ""));
+  EXPECT_EQ(run.loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
   // A job that goes on anyway keeps hearing it, even from a new run.
-  EXPECT_TRUE(ProgressPopup::setProgress(7, 10, ""));
-  EXPECT_TRUE(ProgressPopup::setProgress(1, 10, ""));
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_TRUE(run.setProgress(7, 10, ""));
+  EXPECT_TRUE(run.setProgress(1, 10, ""));
+  EXPECT_EQ(run.loaded(), nullptr);
 
-  ProgressPopup::endRun();
-  EXPECT_FALSE(ProgressPopup::setProgress(1, 10, ""));
-  EXPECT_NE(ProgressPopup::loaded(), nullptr);
+  run.endRun();
+  EXPECT_FALSE(run.setProgress(1, 10, ""));
+  EXPECT_NE(run.loaded(), nullptr);
 }
 
 TEST_F(ProgressPopupTest, CleanUpEndsARunAndPutsThePointerBack) {
-  ProgressPopup::setProgress(1, 10, "");
+  run.setProgress(1, 10, "");
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Hourglass);
-  ProgressPopup::endRun();
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  run.endRun();
+  EXPECT_EQ(run.loaded(), nullptr);
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
-  ProgressPopup::endRun();  // twice does no harm
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  run.endRun();  // twice does no harm
+  EXPECT_EQ(run.loaded(), nullptr);
 }
 
 // A job may report every label: pending events (the animation, a click) run
@@ -144,17 +139,17 @@ TEST_F(ProgressPopupTest, EventsRunAtMostEveryFiftyMillisecondsAndAFinishedWindo
     nowMs += step.afterMs;
     post();
     const int before = delivered;
-    ProgressPopup::setProgress(step.done, 100, "");
+    run.setProgress(step.done, 100, "");
     EXPECT_EQ(delivered > before, step.eventsRun) << step.done << " of 100";
   }
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
-  EXPECT_EQ(ProgressPopup::windowsAlive(), 0);
+  EXPECT_EQ(run.loaded(), nullptr);
+  EXPECT_EQ(run.windowsAlive(), 0);
   QCoreApplication::processEvents();
 }
 
 TEST_F(ProgressPopupTest, AnimationRunsRowByRowAndPrintsThePercentInWhite) {
-  ProgressPopup::setProgress(1, 3, "");
-  ProgressPopup* window = ProgressPopup::loaded();
+  run.setProgress(1, 3, "");
+  ProgressPopup* window = run.loaded();
   ASSERT_NE(window, nullptr);
   window->animationTimer()->stop();  // steps by hand only
   EXPECT_EQ(window->animationTimer()->interval(), 80);

@@ -8,6 +8,7 @@
 #include "ImportFixture.h"
 #include "ImportedColumns.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "SourceFiles.h"
 
 #include <sys/stat.h>
@@ -361,7 +362,7 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     ++ticks;
-    ProgressPopup* popup = ProgressPopup::loaded();
+    ProgressPopup* popup = test::progressWindow();
     if (!clicked && popup && popup->isVisible()) {
       clicked = true;
       // Above the modal window that started the import, it takes the click.
@@ -385,7 +386,7 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(rows(), QStringList{"old"});
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_EQ(test::progressWindow(), nullptr);
   // Counts that grow, then the emptied status line.
   ASSERT_GE(statuses.size(), 2);
   EXPECT_EQ(statuses.last(), "");
@@ -427,7 +428,7 @@ TEST_F(TextImportTest, AMessageOpenedDuringAnImportCanBeAnswered) {
       box.exec();
       step = Answered;
     } else if (step == Answered) {
-      ProgressPopup* popup = ProgressPopup::loaded();
+      ProgressPopup* popup = test::progressWindow();
       if (popup && popup->isVisible()) {
         step = Stopped;
         QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);

@@ -80,11 +80,13 @@ class ImportFixture : public ::testing::Test {
   // ImportResult's number.
   // The connection dialog's status line while an import shows there.
   std::function<void(const QString&)> statusLine;
+  // What the imports run with (tests shorten the ODBC time-outs).
+  ImportRun run;
 
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
     QString m;
-    const int result = static_cast<int>(importRows(&project.db, progress, m, force, silent, nullptr, statusLine));
+    const int result = static_cast<int>(importRows(&project.db, progress, m, force, silent, nullptr, statusLine, run));
     if (message) *message = m;
     return result;
   }

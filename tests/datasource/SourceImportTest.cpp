@@ -702,7 +702,7 @@ TEST_F(OdbcImportTest, DataSourcesAndTablesAreListed) {
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].name, "LorvaneParts");
   EXPECT_EQ(sources[0].driver, "SQLite3");
-  EXPECT_EQ(OdbcTableNames(OdbcTarget{"", "LorvaneParts", "", ""}), QStringList{"Parts"});
+  EXPECT_EQ(OdbcTableNames(OdbcTarget{"", "LorvaneParts", "", "", {}, nullptr}), QStringList{"Parts"});
 }
 
 // A table name is quoted for the driver, whatever it holds: quotes, blanks

@@ -343,10 +343,8 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
   // The build has the help page beside the program.
   EXPECT_EQ(visibleHelpEntries(*designer), (QStringList{"&Help", "&Tutorial", "-", "&About Lorvane"}));
   // Without it, only the tutorial and the about box.
-  const QString programFolder = AppPaths::programFolder();
-  AppPaths::setProgramFolder(test::dataFolder());
-  const LabelDesigner withoutHelp(history, view, &frame);
-  AppPaths::setProgramFolder(programFolder);
+  LabelDesigner withoutHelp(history, view, &frame);
+  withoutHelp.setProgramFolder(test::dataFolder());
   EXPECT_EQ(visibleHelpEntries(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
   for (const char* name : {"newProjectAction", "openProjectAction", "saveAction", "saveAsAction"})
     designer->action(name)->trigger();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "PrinterMetricsFake.h"
 #include "output/SaveAsImage.h"
 #include "platform/Settings.h"
 #include "support/PromptRecorder.h"
@@ -39,9 +40,10 @@ TEST(ImageFolder, TheSaveDialogOpensWhereTheLastImagesWent) {
   const QString home = fake.home.path();
   test::PromptRecorder prompts;
   prompts.onDialog = [](QDialog& d) { d.reject(); };
+  test::FakePrinters printers;
   const auto openedIn = [&](const QString& chosen) {
     prompts.fileNames = {chosen};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(printers);
     return prompts.fileFolders.value(prompts.fileFolders.size() - 1);
   };
 

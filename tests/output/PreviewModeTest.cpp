@@ -137,6 +137,7 @@ class ScanTest : public PreviewModeTest {
     scan.hooks().buffer = [this] { return buffer; };
     scan.hooks().setBuffer = [this](const QString& b) { buffer = b; };
     scan.hooks().refreshImport = [](bool) {};
+    scan.hooks().printers = [this]() -> PrinterSystem& { return printers; };
     buffer.clear();
   }
   void TearDown() override {

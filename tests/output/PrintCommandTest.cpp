@@ -157,7 +157,7 @@ TEST_F(PrintCommandTest, CopiesAndPageRanges) {
     open(c.shownPage);
     answerDialog(c.copies, c.range, c.from, c.to);
     reported.clear();
-    printLabels(*preview, jobs);
+    printLabels(*preview, printers, jobs);
     std::vector<std::pair<double, double>> expected;
     for (int i = 1; i <= c.runLabels; ++i) expected.emplace_back(i, c.runLabels);
     EXPECT_EQ(reported, expected);
@@ -178,7 +178,7 @@ TEST_F(PrintCommandTest, LabelsLandAtTheirPlaceOnThePage) {
   rowsOf(1);
   sheet(600, 300, 60, 60, 2, 2);
   open();
-  printLabels(*preview, jobs, true);
+  printLabels(*preview, printers, jobs, true);
   ASSERT_EQ(log.documents.size(), 1u);
   const QRect ink = inkOf(log.documents[0][0], kRed);
   EXPECT_NEAR(ink.left(), (300 + 15 + 15) / 15, 1);
@@ -195,7 +195,7 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
   // page.
   progressCalls = 0;
   cancelAt = 8 + 3;
-  printLabels(*preview, jobs);
+  printLabels(*preview, printers, jobs);
   EXPECT_EQ(log.endings, QStringList({"ended", "killed"}));
   EXPECT_EQ(log.documents.size(), 2u);
   EXPECT_EQ(recorder.lastText(), "Operation cancelled");
@@ -228,7 +228,7 @@ TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
       else
         d.hide();  // the margin question: closed without OK
     };
-    printLabels(*preview, jobs);
+    printLabels(*preview, printers, jobs);
     EXPECT_EQ(recorder.dialogs.contains("ConfirmBox"), c.asked);
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
@@ -240,7 +240,7 @@ TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {
   sheet(100, 100, 60, 60, 2, 2);
   open();
   recorder.onDialog = [](QDialog& d) { d.hide(); };
-  printLabels(*preview, jobs);
+  printLabels(*preview, printers, jobs);
   EXPECT_TRUE(log.documents.empty());
 }
 

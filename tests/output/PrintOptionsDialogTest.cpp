@@ -45,7 +45,7 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
     if (c.saved) writeSetting("Printer", "Default", c.saved);
-    PrintOptionsDialog dialog;
+    PrintOptionsDialog dialog(printers);
     dialog.fillPrinterList();
     EXPECT_EQ(dialog.printerBox()->count(), 3);
     EXPECT_EQ(dialog.printerBox()->currentText(), c.selected);
@@ -55,7 +55,7 @@ TEST_F(PrintDialogTest, TheSavedPrinterIsPreselectedMadeCurrentAndShownWithItsRe
   }
   // Choosing another printer by hand makes it current and remembers it,
   // even when the dialog is then cancelled.
-  PrintOptionsDialog dialog;
+  PrintOptionsDialog dialog(printers);
   dialog.fillPrinterList();
   dialog.printerBox()->setCurrentIndex(1);
   dialog.cancelButton()->click();
@@ -87,7 +87,7 @@ TEST_F(PrintDialogTest, APrinterIsPreselectedWhenTheSavedOneIsGoneOrThereIsNoDef
     fresh.defaultName = c.systemDefault;
     removeSetting("Printer", "Default");
     if (c.saved) writeSetting("Printer", "Default", c.saved);
-    PrintOptionsDialog dialog;
+    PrintOptionsDialog dialog(fresh);
     dialog.fillPrinterList();
     EXPECT_EQ(dialog.printerBox()->currentText(), c.selected);
     EXPECT_EQ(fresh.currentName(), c.selected);
@@ -98,7 +98,7 @@ TEST_F(PrintDialogTest, APrinterIsPreselectedWhenTheSavedOneIsGoneOrThereIsNoDef
 TEST_F(PrintDialogTest, WithoutAnyPrinterOkAsksForOne) {
   FakePrinters none;
   writeSetting("Printer", "Default", "Removed");
-  PrintOptionsDialog dialog;
+  PrintOptionsDialog dialog(none);
   dialog.fillPrinterList();
   EXPECT_EQ(dialog.printerBox()->currentIndex(), -1);
   EXPECT_EQ(dialog.resolutionField()->text(), "");
@@ -132,7 +132,7 @@ TEST_F(PrintDialogTest, CopiesAreCheckedByTheirLeadingNumber) {
     SCOPED_TRACE(c.copies);
     prompts.messages.clear();
     prompts.answers.assign(c.answers.begin(), c.answers.end());
-    PrintOptionsDialog dialog;
+    PrintOptionsDialog dialog(printers);
     dialog.fillPrinterList();
     dialog.copiesBox()->setText(c.copies);
     dialog.okButton()->click();
@@ -159,7 +159,7 @@ TEST_F(PrintDialogTest, APageRangeMustBeNumericInOrderAndIsCappedAtTheLastPage) 
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " to " + c.to);
     prompts.messages.clear();
-    PrintOptionsDialog dialog;
+    PrintOptionsDialog dialog(printers);
     dialog.setEndPage(5);
     dialog.fillPrinterList();
     dialog.pageRangeButton(PrintOptionsDialog::PageRange::Pages)->setChecked(true);
@@ -183,7 +183,7 @@ TEST_F(PrintDialogTest, LeavingARangeBoxClampsIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from ? "From " : "To ") + c.typed);
-    PrintOptionsDialog dialog;
+    PrintOptionsDialog dialog(printers);
     dialog.setEndPage(5);
     dialog.pageRangeButton(PrintOptionsDialog::PageRange::Pages)->setChecked(true);
     QLineEdit* box = c.from ? dialog.fromBox() : dialog.toBox();
@@ -194,7 +194,7 @@ TEST_F(PrintDialogTest, LeavingARangeBoxClampsIt) {
 }
 
 TEST_F(PrintDialogTest, RangeBoxesAreLockedExceptForPagesAndEmptiedWhenLocked) {
-  PrintOptionsDialog dialog;
+  PrintOptionsDialog dialog(printers);
   auto locked = [](QLineEdit* box) {
     return box->isReadOnly() && box->palette().color(QPalette::Base) == QColor(196, 204, 221);
   };
@@ -216,7 +216,7 @@ TEST_F(PrintDialogTest, RangeBoxesAreLockedExceptForPagesAndEmptiedWhenLocked) {
 // A click into the locked To box chooses "Pages " and leaves the focus in
 // the From box.
 TEST_F(PrintDialogTest, ClickingIntoALockedBoxChoosesPagesWithTheFocusInFrom) {
-  PrintOptionsDialog dialog;
+  PrintOptionsDialog dialog(printers);
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   dialog.copiesBox()->setFocus(Qt::OtherFocusReason);
@@ -229,13 +229,13 @@ TEST_F(PrintDialogTest, ClickingIntoALockedBoxChoosesPagesWithTheFocusInFrom) {
 
 TEST_F(PrintDialogTest, ShownModallyTheAnswerIsTheResult) {
   prompts.onDialog = [](QDialog& d) { static_cast<PrintOptionsDialog&>(d).okButton()->click(); };
-  PrintOptionsDialog ok;
+  PrintOptionsDialog ok(printers);
   ok.fillPrinterList();
   runModal(ok);
   EXPECT_EQ(ok.result(), QDialog::Accepted);
   EXPECT_EQ(prompts.dialogs, QStringList{"PrintOptionsDialog"});
   prompts.onDialog = [](QDialog& d) { d.reject(); };  // Esc or the close box
-  PrintOptionsDialog closed;
+  PrintOptionsDialog closed(printers);
   closed.fillPrinterList();
   runModal(closed);
   EXPECT_EQ(closed.result(), QDialog::Rejected);

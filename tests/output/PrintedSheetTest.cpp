@@ -82,7 +82,7 @@ class PrintedSheetTest : public test::OutputFixture {
 TEST_F(PrintedSheetTest, EveryPrintedBarcodeScansAsItsRow) {
   rows(40);  // a full page and four labels
   SheetPreview& shown = open();
-  printLabels(shown, jobs, true);
+  printLabels(shown, printers, jobs, true);
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), 300, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 2u);
   for (int p = 0; p < 2; ++p) {
@@ -102,7 +102,7 @@ TEST_F(PrintedSheetTest, ReadableTextIsAsHighOnPaperAsInThePreview) {
   SheetPreview& shown = open();
   const QImage previewLabel = shown.labelSlots().at(0).picture;
   ASSERT_FALSE(previewLabel.isNull());
-  printLabels(shown, jobs, true);
+  printLabels(shown, printers, jobs, true);
   const int dpi = qRound(previewLabel.dotsPerMeterX() * 0.0254);
   const std::vector<QImage> pages = test::RenderPdf(dir.filePath("sheet.pdf"), dpi, dir.filePath("page"));
   ASSERT_EQ(pages.size(), 1u);

@@ -8,19 +8,14 @@
 
 namespace lorvane::test {
 
-// Installed printers for one test, with the pages they report; installs
-// itself and puts the previous printer system back when it goes.
+// Installed printers for one test, with the pages they report; the test
+// hands them to what it prints with.
 class FakePrinters : public PrinterSystem {
  public:
   struct Entry {
     QString name;
     PrinterDeviceCaps caps;
   };
-
-  FakePrinters() { previous_ = setPrinterSystem(this); }
-  ~FakePrinters() override { setPrinterSystem(previous_); }
-  FakePrinters(const FakePrinters&) = delete;
-  FakePrinters& operator=(const FakePrinters&) = delete;
 
   // A printer of `dpi` dots per inch on a page with the given margins (in
   // printer pixels) around a printable area of width x height.
@@ -65,9 +60,6 @@ class FakePrinters : public PrinterSystem {
   QString current;
   bool chosen = false;
   QStringList madeCurrent;  // every makeCurrent, in order
-
- private:
-  PrinterSystem* previous_ = nullptr;
 };
 
 }  // namespace lorvane::test

@@ -27,7 +27,7 @@ TEST(PrinterMetrics, MarginsAreTheStripsOutsideThePrintableArea) {
     printers.add("Office", c.caps);
     printers.defaultName = "Office";
     std::int32_t l = 0, r = 0, t = 0, b = 0;
-    printerMargins(l, r, t, b);
+    printerMargins(printers, l, r, t, b);
     EXPECT_EQ(l, c.left);
     EXPECT_EQ(r, c.right);
     EXPECT_EQ(t, c.top);
@@ -45,20 +45,20 @@ TEST(PrinterMetrics, ResolutionOfTheCurrentPrinter) {
     return c;
   }());
   printers.defaultName = "Draft";
-  EXPECT_EQ(GetPrinterDPI(), 300);
-  printerSystem().makeCurrent("Photo");
-  EXPECT_EQ(GetPrinterDPI(), 600);
-  printerSystem().makeCurrent("Odd");
-  EXPECT_EQ(GetPrinterDPI(), 200);
+  EXPECT_EQ(GetPrinterDPI(printers), 300);
+  printers.makeCurrent("Photo");
+  EXPECT_EQ(GetPrinterDPI(printers), 600);
+  printers.makeCurrent("Odd");
+  EXPECT_EQ(GetPrinterDPI(printers), 200);
 }
 
 TEST(PrinterMetrics, WithoutAPrinterResolutionIsZeroAndMarginsKeepTheCallersValues) {
   test::PromptRecorder prompts;
   FakePrinters printers;  // none installed
-  EXPECT_EQ(GetPrinterDPI(), 0);
+  EXPECT_EQ(GetPrinterDPI(printers), 0);
   EXPECT_TRUE(prompts.messages.empty());
   std::int32_t l = 7, r = 8, t = 9, b = 10;
-  printerMargins(l, r, t, b);
+  printerMargins(printers, l, r, t, b);
   EXPECT_EQ(l, 7);
   EXPECT_EQ(r, 8);
   EXPECT_EQ(t, 9);
@@ -71,20 +71,18 @@ TEST(PrinterMetrics, WithoutAPrinterResolutionIsZeroAndMarginsKeepTheCallersValu
 // resolution; otherwise a real one.
 TEST(PrinterMetrics, QtPrintersMeasureTheInstalledQueue) {
   QtPrinterSystem system;
-  PrinterSystem* previous = setPrinterSystem(&system);
   if (system.printerNames().isEmpty()) {
-    EXPECT_EQ(GetPrinterDPI(), 0);
+    EXPECT_EQ(GetPrinterDPI(system), 0);
   } else {
     system.makeCurrent(system.printerNames().first());
-    EXPECT_GT(GetPrinterDPI(), 0);
+    EXPECT_GT(GetPrinterDPI(system), 0);
     const PrinterDeviceCaps caps = system.currentCaps();
     EXPECT_GE(caps.physicalWidth, caps.horzRes + caps.physicalOffsetX);
   }
   // A printer that is not installed has no resolution, not the PDF
   // writer's.
   system.makeCurrent("No such printer");
-  EXPECT_EQ(GetPrinterDPI(), 0);
-  setPrinterSystem(previous);
+  EXPECT_EQ(GetPrinterDPI(system), 0);
 }
 
 }  // namespace

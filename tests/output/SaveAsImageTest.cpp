@@ -18,6 +18,7 @@
 #include "output/SaveAsImage.h"
 #include "base/ErrorReporter.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
@@ -85,7 +86,7 @@ class SaveAsImageTest : public ::testing::Test {
 
   void run(const QString& chosen) {
     prompts.fileNames = {chosen};
-    saveAsImage(project.project, &mainWindow, renderer);
+    saveAsImage(project.project, printers, &mainWindow, renderer);
   }
 
   ErrorReporter errorReporter;
@@ -279,7 +280,7 @@ TEST_F(SaveAsImageTest, OnlyRowsMarkedForPrintingAreSaved) {
 TEST_F(SaveAsImageTest, ACancelInTheProgressWindowKeepsWhatWasSaved) {
   source("A1\nB2\nC3\n", false);
   onRender = [](std::int32_t) {
-    if (ProgressPopup* window = ProgressPopup::loaded()) {
+    if (ProgressPopup* window = test::progressWindow()) {
       QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
       QApplication::sendEvent(window, &click);
@@ -309,7 +310,7 @@ TEST_F(SaveAsImageTest, ASequenceFileThatCannotBeWrittenIsToldAndCleansUp) {
   EXPECT_EQ(prompts.texts(), QStringList{"Error : 76\r\nPath not found: " + file("Seq.txt")});
   EXPECT_TRUE(images().isEmpty());
   EXPECT_TRUE(mainWindow.isEnabled());
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_EQ(test::progressWindow(), nullptr);
 }
 
 TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
@@ -331,7 +332,7 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
       local.defaultName = "P";
     }
     prompts.fileNames = {file("a.png")};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(local);
     ASSERT_EQ(dialog.resolutionBox()->count(), 11);
     EXPECT_EQ(dialog.resolutionBox()->itemText(0), "72DPI");
     EXPECT_EQ(dialog.resolutionBox()->itemData(10).toInt(), 4800);
@@ -343,7 +344,7 @@ TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {
     EXPECT_EQ(dialog.resolution(), c.printerDpi == 600 ? 600 : 96);
   }
   prompts.fileNames = {file("a.png")};
-  ResolutionDialog dialog;
+  ResolutionDialog dialog(printers);
   dialog.resolutionBox()->setCurrentIndex(-1);
   dialog.okButton()->click();
   EXPECT_EQ(prompts.lastText(), "Please Select a valid Resolution from the dropdown List");
@@ -366,7 +367,7 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     prompts.fileNames = {c.chosen};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(printers);
     EXPECT_EQ(dialog.fileType(), c.type);
     EXPECT_EQ(imageBaseName(dialog.fileName(), dialog.fileType()), c.base);
   }
@@ -389,12 +390,12 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
     SCOPED_TRACE(std::string(c.chosen) + " " + c.listEntry);
     prompts.fileNames = {c.chosen};
     prompts.chosenFilters = {c.listEntry};
-    ResolutionDialog dialog;
+    ResolutionDialog dialog(printers);
     EXPECT_EQ(dialog.fileName(), c.fileName);
     EXPECT_EQ(dialog.fileType(), c.type);
   }
   prompts.fileNames = {""};
-  ResolutionDialog cancelled;
+  ResolutionDialog cancelled(printers);
   EXPECT_EQ(cancelled.fileType(), "-999");
   EXPECT_TRUE(cancelled.answerSettled());
   EXPECT_EQ(cancelled.result(), QDialog::Rejected);
@@ -463,7 +464,7 @@ TEST_F(SaveAsImageTest, EveryRowsLabelLandsInItsOwnFileWhateverCoreDrewIt) {
   EXPECT_EQ(texts[0], texts[2]);
   EXPECT_TRUE(reports.isEmpty()) << reports.join('|').toStdString();
   EXPECT_TRUE(mainWindow.isEnabled());
-  EXPECT_EQ(ProgressPopup::loaded(), nullptr);
+  EXPECT_EQ(test::progressWindow(), nullptr);
 }
 
 // A label that cannot be drawn ends the run at its row, told once on the

@@ -41,7 +41,6 @@ TEST(AppPaths, DataFilesLiveInTheDataFolder) {
 }
 
 TEST(AppPaths, ReadOnlyFilesAreFoundInstalledAndInTheBuild) {
-  const QString build = AppPaths::programFolder();
   QTemporaryDir prefix;
   QDir(prefix.path()).mkpath("bin");
   QDir(prefix.path()).mkpath("share/lorvane");
@@ -56,13 +55,12 @@ TEST(AppPaths, ReadOnlyFilesAreFoundInstalledAndInTheBuild) {
       {"lonely/bin", "lonely/bin"},  // no installed template: files beside the program
   };
   for (const Case& c : cases) {
-    AppPaths::setProgramFolder(prefix.filePath(c.programFolder));
+    const QString program = prefix.filePath(c.programFolder);
     const QString share = prefix.filePath(c.shareFolder);
-    EXPECT_EQ(AppPaths::shareFolder(), share);
-    EXPECT_EQ(AppPaths::templateFile(), share + "/Template3.10");
-    EXPECT_EQ(AppPaths::helpFilePath(), share + "/Help.html");
+    EXPECT_EQ(AppPaths::shareFolder(program), share);
+    EXPECT_EQ(AppPaths::templateFile(program), share + "/Template3.10");
+    EXPECT_EQ(AppPaths::helpFilePath(program), share + "/Help.html");
   }
-  AppPaths::setProgramFolder(build);
 }
 
 }  // namespace

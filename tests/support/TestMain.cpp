@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/AppPaths.h"
 
 namespace {
 
@@ -48,9 +47,6 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("LORVANE_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
-#ifdef LORVANE_BIN_DIR
-  lorvane::AppPaths::setProgramFolder(QStringLiteral(LORVANE_BIN_DIR));
-#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 
 #include "ImportFixture.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "datasource/OdbcSource.h"
 
 namespace lorvane {
@@ -87,7 +88,7 @@ TEST_F(MariaDbServerTest, ValuesMatchTheServersOwnExport) {
 // The table list names each table so that the entry reads it back; typed
 // statements reach the server as they are.
 TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
-  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvaneMaria", kUser, kPassword});
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvaneMaria", kUser, kPassword, {}, nullptr});
   for (const char* entry : {"Parts", "`Price \"list\" ``2026```", "information_schema.SCHEMATA"})
     EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
   QString message;
@@ -135,7 +136,7 @@ TEST_F(MariaDbServerTest, AStatementStillRunningStops) {
   bool clicked = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    ProgressPopup* popup = ProgressPopup::loaded();
+    ProgressPopup* popup = test::progressWindow();
     if (!clicked && popup && popup->isVisible()) {
       clicked = true;
       QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include "AssembledProgram.h"
 #include "ImportFixture.h"
 #include "base/ProgressPopup.h"
+#include "support/ProgressWindow.h"
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceLists.h"
@@ -92,11 +93,6 @@ class OdbcServerTest : public test::ImportFixture {
     server = serverFolder();
     ASSERT_FALSE(server.isEmpty()) << "the PostgreSQL server of these tests did not start";
     useServerLists(server, server + "/odbc.ini");
-    savedTimeouts = odbcTimeouts();
-  }
-  void TearDown() override {
-    odbcTimeouts() = savedTimeouts;
-    ImportFixture::TearDown();
   }
 
   DBConnectionRow source(int type, const QString& what, const QString& password = kPassword) {
@@ -118,7 +114,7 @@ class OdbcServerTest : public test::ImportFixture {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       ++turns;
-      ProgressPopup* popup = ProgressPopup::loaded();
+      ProgressPopup* popup = test::progressWindow();
       if (stop && !clicked && popup && popup->isVisible()) {
         clicked = true;
         QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
@@ -134,7 +130,6 @@ class OdbcServerTest : public test::ImportFixture {
   }
 
   QString server;
-  OdbcTimeouts savedTimeouts;
 };
 
 // A table whose name holds quotes and blanks, read through a DSN whose
@@ -180,7 +175,7 @@ TEST_F(OdbcServerTest, AStatementStillRunningStopsFromTheProgressWindow) {
 // A statement that outlasts the query time-out fails with the server's word
 // for it.
 TEST_F(OdbcServerTest, AStatementThatRunsTooLongFails) {
-  odbcTimeouts().querySeconds = 1;
+  run.odbcTimeouts.querySeconds = 1;
   connect(source(3, "SELECT pg_sleep(60)"));
   QString message;
   EXPECT_EQ(import(&message), 2);
@@ -205,7 +200,7 @@ TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
     for (const char* driver : kServerDrivers) {
       SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
       recorder.messages.clear();
-      odbcTimeouts().loginSeconds = stop ? 600 : 2;
+      run.odbcTimeouts.loginSeconds = stop ? 600 : 2;
       DBConnectionRow row = source(1, "Parts");
       row.DataSource = QString("Silent ") + driver;
       connect(row);
@@ -243,7 +238,8 @@ TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
     for (const char* driver : kServerDrivers) {
       SCOPED_TRACE(std::string(driver) + (stop ? ", stopped" : ", waited for"));
       recorder.messages.clear();
-      odbcTimeouts().loginSeconds = stop ? 600 : 2;
+      OdbcTimeouts timeouts;
+      timeouts.loginSeconds = stop ? 600 : 2;
       OdbcTabSettings tab;
       tab.dsn = QString("Silent ") + driver;
       QComboBox list;
@@ -252,7 +248,7 @@ TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
       QTimer watch;
       QObject::connect(&watch, &QTimer::timeout, [&] {
         ++turns;
-        ProgressPopup* popup = ProgressPopup::loaded();
+        ProgressPopup* popup = test::progressWindow();
         if (stop && !clicked && popup && popup->isVisible()) {
           clicked = true;
           QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
@@ -261,7 +257,7 @@ TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
       watch.start(20);
       QElapsedTimer clock;
       clock.start();
-      fillOdbcTableList(&project.db, tab, &list);
+      fillOdbcTableList(&project.db, tab, &list, timeouts);
       watch.stop();
       EXPECT_LT(clock.elapsed(), 10000);
       EXPECT_GT(turns, 5);
@@ -283,7 +279,7 @@ TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
 // the list names each table whole, and each entry, or the schema and name
 // typed, imports that table and no other.
 TEST_F(OdbcServerTest, EveryListedOrTypedTableReadsThatTable) {
-  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvanePg", kUser, kPassword});
+  const QStringList listed = OdbcTableNames(OdbcTarget{"", "LorvanePg", kUser, kPassword, {}, nullptr});
   for (const char* entry : {"inv.items", "public.items", "inv.\"a.b\"", "public.order", "public.Parts"})
     EXPECT_TRUE(listed.contains(entry)) << entry << " in " << listed.join(", ").toStdString();
   EXPECT_TRUE(listed.contains("public.\"Price \"\"list\"\" 2026\"")) << listed.join(", ").toStdString();
@@ -407,8 +403,6 @@ TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
   QTemporaryDir lists;
   writeSilentSources(lists.filePath("odbc.ini"), silent.port());
   useServerLists(server, lists.filePath("odbc.ini"));
-  const OdbcTimeouts saved = odbcTimeouts();
-  odbcTimeouts().loginSeconds = 600;
   test::AssembledProgram program;
   program.start();
   bool clicked = false;
@@ -420,7 +414,7 @@ TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
     typeInto(dialog->dsnBox(), "Silent MariaDB");
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      ProgressPopup* popup = ProgressPopup::loaded();
+      ProgressPopup* popup = test::progressWindow();
       if (!clicked && popup && popup->isVisible()) {
         clicked = true;
         QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
@@ -438,8 +432,8 @@ TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
     EXPECT_FALSE(dialog->isVisible());
   };
   program.clickMenu("Tools", "Data Source Connection");
-  odbcTimeouts() = saved;
   EXPECT_TRUE(clicked);
+  // Within the program's login time-out (15 seconds): the click ended it.
   EXPECT_LT(waited, 10000);
   // A stop says nothing.
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('\n').toStdString();
