@@ -429,70 +429,86 @@ QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
   return value;
 }
 
-// A block of rows as UTF-8, made on the driver's thread so that the rows
-// before are written meanwhile: the values' bytes one after the other.
+// A block of rows as the driver gave them: the values' bytes one after the
+// other. Whoever reads the rows makes them UTF-8, so that the driver's
+// thread does little more than fetch while the rows before are written.
 struct Block {
+  SQLSMALLINT cType = SQL_C_WCHAR;
   size_t columns = 0;
   QByteArray bytes;
   std::vector<std::pair<qint32, qint32>> values;  // start and length; length -1: null
 
   bool empty() const { return values.empty(); }
   size_t rows() const { return columns ? values.size() / columns : 0; }
-  // Room for `size` more bytes at the end; answers where they go.
-  char* grow(qsizetype size) {
-    const qsizetype at = bytes.size();
-    bytes.resize(at + size);
-    return bytes.data() + at;
+  void add(const char* at, SQLLEN length) {
+    values.emplace_back(static_cast<qint32>(bytes.size()), static_cast<qint32>(length));
+    bytes.append(at, length);
   }
-  // The value whose bytes were written at `start` (from the start of
-  // `bytes`) up to the end of `bytes`.
-  void addFrom(qsizetype start) {
-    values.emplace_back(static_cast<qint32>(start), static_cast<qint32>(bytes.size() - start));
+  void add(const QString& whole) {
+    if (whole.isNull()) return addNull();
+    if (cType == SQL_C_WCHAR) return add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
+    const QByteArray narrow = whole.toUtf8();
+    add(narrow.constData(), narrow.size());
   }
   void addNull() { values.emplace_back(0, -1); }
-  // A null view for a null value; an empty one still points somewhere.
-  QByteArrayView view(size_t index) const {
+  QByteArrayView raw(size_t index) const {
     const auto [start, length] = values[index];
     if (length < 0) return {};
     return QByteArrayView(bytes.constData() + start, length);
   }
-  void row(size_t r, std::vector<QByteArrayView>& out) const {
+  QStringView wide(QByteArrayView value) const {
+    return QStringView(reinterpret_cast<const char16_t*>(value.data()), value.size() / 2);
+  }
+
+  // Row `r` as UTF-8, a null view for a null value. Narrow text that is
+  // UTF-8 is given where it lies; wide text, and narrow text that is not
+  // UTF-8 (read the way a text reads it, with replacement characters), is
+  // written to `scratch`, which the views then point into.
+  void row(size_t r, std::vector<QByteArrayView>& out, QByteArray& scratch) const {
+    static thread_local QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     out.resize(columns);
-    for (size_t c = 0; c < columns; ++c) out[c] = view(r * columns + c);
+    const size_t first = r * columns;
+    bool converted = cType == SQL_C_WCHAR;
+    for (size_t c = 0; c < columns && !converted; ++c) {
+      out[c] = raw(first + c);
+      converted = !out[c].isNull() && !out[c].isValidUtf8();
+    }
+    if (!converted) return;
+    qsizetype room = 1;
+    for (size_t c = 0; c < columns; ++c) room += std::max<qsizetype>(raw(first + c).size(), 0) * 3;
+    if (scratch.size() < room) scratch.resize(room);
+    char* at = scratch.data();
+    for (size_t c = 0; c < columns; ++c) {
+      const QByteArrayView value = raw(first + c);
+      char* start = at;
+      if (value.isNull()) {
+        out[c] = {};
+        continue;
+      }
+      if (cType == SQL_C_WCHAR) {
+        at = utf8.appendToBuffer(at, wide(value));
+      } else if (value.isValidUtf8()) {
+        at = std::copy(value.begin(), value.end(), at);
+      } else {
+        const QByteArray text = QString::fromUtf8(value).toUtf8();
+        at = std::copy(text.begin(), text.end(), at);
+      }
+      out[c] = QByteArrayView(start, at - start);
+    }
   }
   void row(size_t r, QStringList& out) const {
     out.clear();
     out.reserve(static_cast<qsizetype>(columns));
     for (size_t c = 0; c < columns; ++c) {
-      const QByteArrayView value = view(r * columns + c);
-      out << (value.isNull() ? QString() : value.isEmpty() ? QLatin1String("") : QString::fromUtf8(value));
+      const QByteArrayView value = raw(r * columns + c);
+      QString text = value.isNull()             ? QString()
+                     : cType == SQL_C_WCHAR ? wide(value).toString()
+                                            : QString::fromUtf8(value);
+      if (!value.isNull() && text.isNull()) text = QLatin1String("");
+      out << text;
     }
   }
 };
-
-// Appends a value as the driver gave it to `block` as UTF-8: wide text
-// converted, narrow text kept where it is valid UTF-8 (otherwise read as
-// UTF-8 the way a text reads it, with replacement characters).
-void addValue(Block& block, const char* at, SQLLEN length, SQLSMALLINT cType) {
-  static thread_local QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-  const qsizetype start = block.bytes.size();
-  if (cType == SQL_C_WCHAR) {
-    const QStringView text(reinterpret_cast<const char16_t*>(at), length / static_cast<SQLLEN>(sizeof(SQLWCHAR)));
-    char* out = block.grow(utf8.requiredSpace(text.size()));
-    char* end = utf8.appendToBuffer(out, text);
-    block.bytes.truncate(end - block.bytes.constData());
-  } else if (QByteArrayView(at, length).isValidUtf8()) {
-    memcpy(block.grow(length), at, static_cast<size_t>(length));
-  } else {
-    block.bytes.append(QString::fromUtf8(at, length).toUtf8());
-  }
-  block.addFrom(start);
-}
-
-void addValue(Block& block, const QString& whole) {
-  if (whole.isNull()) return block.addNull();
-  addValue(block, reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2, SQL_C_WCHAR);
-}
 
 // Appends the driver's next rowset to `block`; false at the end of the
 // result. `first`: a refusal of wide characters throws WideRefused.
@@ -518,20 +534,19 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
   const SQLLEN zero = b.cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
   block.values.reserve(block.values.size() + b.fetched * columnCount);
   if (!b.unbound) {
-    // Room for every bound value at once: at most three bytes of UTF-8
-    // for each wide character.
+    // Room for every bound value at once.
     qsizetype room = 0;
     for (size_t c = 0; c < columnCount; ++c)
       for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
         room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
-    block.bytes.reserve(block.bytes.size() + (b.cType == SQL_C_WCHAR ? room / 2 * 3 + 16 : room + 16));
+    block.bytes.reserve(block.bytes.size() + room);
   }
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
     for (size_t c = 0; c < columnCount; ++c) {
       if (b.unbound) {
-        addValue(block, b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString());
+        block.add(b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString());
         continue;
       }
       const SQLLEN indicator = b.width[c] ? b.indicators[c][r] : SQL_NULL_DATA;
@@ -544,13 +559,13 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
         // Longer than its buffer: read again whole where the driver can.
         if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                       SQL_LOCK_NO_CHANGE))) {
-          addValue(block, wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType));
+          block.add(wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType));
           continue;
         }
-        addValue(block, at, b.width[c] - zero, b.cType);
+        block.add(at, b.width[c] - zero);
         continue;
       }
-      addValue(block, at, indicator, b.cType);
+      block.add(at, indicator);
     }
   }
   return true;
@@ -562,6 +577,7 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
 // WideRefused.
 Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
   Block block;
+  block.cType = d.binding.cType;
   block.columns = columnCount;
   if (d.resultDone) return block;
   try {
@@ -731,7 +747,7 @@ class OdbcRecords : public SourceRecords {
   }
   bool nextUtf8(std::vector<QByteArrayView>& values) override {
     if (!nextRow()) return false;
-    block_.row(at_++, values);
+    block_.row(at_++, values, utf8_);
     return true;
   }
 
@@ -752,6 +768,7 @@ class OdbcRecords : public SourceRecords {
   QStringList names_;
   Block block_;
   size_t at_ = 0;
+  QByteArray utf8_;  // the current row's values made UTF-8
 };
 
 // How a part of a table's name is written in the table list: as it is when
