@@ -418,8 +418,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The allocator as the program sets it up.
   lorvane::keepFreedMemoryForReuse();
-  return lorvane::bench::runBenchmarks(argc, argv);
-
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   PostgresServer::get().stop();
   return code;

@@ -4,9 +4,12 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <QByteArrayView>
+#include <QStringEncoder>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -100,6 +103,7 @@ struct DriverState {
   std::mutex statementMutex;
   QString password;
   Binding binding;
+  bool resultDone = false;  // the open result has no more rows, or failed
   bool blockGetData = false;  // a long value can be read again inside a block
 
   // Throws the failure with the driver's explanation, the password masked
@@ -128,7 +132,9 @@ struct DriverState {
       {
         std::unique_lock<std::mutex> lock(mutex);
         wake.wait(lock, [this] { return closing || !jobs.empty(); });
-        if (jobs.empty()) break;
+        // Once given up, nobody waits for what is left (blocks asked for
+        // ahead of the rows written).
+        if (closing || jobs.empty()) break;
         job = std::move(jobs.front());
         jobs.pop_front();
       }
@@ -250,6 +256,29 @@ struct ConnectionInfo {
   bool inProcess = false;  // the engine runs inside the program (SQLite)
 };
 
+// Rows handed over at once, and how many bytes of text they hold at most:
+// few hand-overs between the threads, little memory.
+constexpr size_t kBlockRows = 1024;
+constexpr qsizetype kBlockTextBytes = 1 << 20;
+
+// PostgreSQL's driver reads a statement's whole result into memory before
+// the first row unless it reads through a cursor, a number of rows at a
+// time. Both are the driver's own connection settings, which it takes over
+// whatever its data source or connection string says; they change how the
+// rows are read, not what they hold. Other drivers are left alone: the
+// same numbers mean other things to them.
+void readThroughCursor(DriverState& d, const QString& dbms) {
+  constexpr SQLINTEGER kUseDeclareFetch = 65539;
+  constexpr SQLINTEGER kFetchRows = 65541;
+  SQLWCHAR name[64] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DRIVER_NAME, name, sizeof name, &length))) return;
+  const QString driver = fromWide(name, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 63));
+  if (!driver.startsWith("psqlodbc", Qt::CaseInsensitive) || dbms != "PostgreSQL") return;
+  SQLSetConnectAttr(d.dbc, kUseDeclareFetch, reinterpret_cast<SQLPOINTER>(1), SQL_IS_INTEGER);
+  SQLSetConnectAttr(d.dbc, kFetchRows, reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(kBlockRows)), SQL_IS_INTEGER);
+}
+
 // Opens the connection (on the driver's thread).
 ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const OdbcTimeouts& limits) {
   // A connection string may come from a project file: it never chooses
@@ -307,6 +336,7 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   SQLUINTEGER getData = 0;
   if (SQL_SUCCEEDED(SQLGetInfo(d.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
     d.blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
+  readThroughCursor(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)));
   return info;
 }
 
@@ -400,8 +430,8 @@ QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
 }
 
 // A block of rows as the driver gave them: the values' bytes one after the
-// other, made text by whoever reads the rows, so that the driver's thread
-// only fetches while the rows before are written.
+// other. Whoever reads the rows makes them UTF-8, so that the driver's
+// thread does little more than fetch while the rows before are written.
 struct Block {
   SQLSMALLINT cType = SQL_C_WCHAR;
   size_t columns = 0;
@@ -414,34 +444,81 @@ struct Block {
     values.emplace_back(static_cast<qint32>(bytes.size()), static_cast<qint32>(length));
     bytes.append(at, length);
   }
+  void add(const QString& whole) {
+    if (whole.isNull()) return addNull();
+    if (cType == SQL_C_WCHAR) return add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
+    const QByteArray narrow = whole.toUtf8();
+    add(narrow.constData(), narrow.size());
+  }
   void addNull() { values.emplace_back(0, -1); }
-  QString value(size_t index) const {
+  QByteArrayView raw(size_t index) const {
     const auto [start, length] = values[index];
     if (length < 0) return {};
-    QString text = cType == SQL_C_WCHAR
-                       ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + start), length / 2)
-                       : QString::fromUtf8(bytes.constData() + start, length);
-    if (text.isNull()) text = QLatin1String("");
-    return text;
+    return QByteArrayView(bytes.constData() + start, length);
+  }
+  QStringView wide(QByteArrayView value) const {
+    return QStringView(reinterpret_cast<const char16_t*>(value.data()), value.size() / 2);
+  }
+
+  // Row `r` as UTF-8, a null view for a null value. Narrow text that is
+  // UTF-8 is given where it lies; wide text, and narrow text that is not
+  // UTF-8 (read the way a text reads it, with replacement characters), is
+  // written to `scratch`, which the views then point into.
+  void row(size_t r, std::vector<QByteArrayView>& out, QByteArray& scratch) const {
+    static thread_local QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    out.resize(columns);
+    const size_t first = r * columns;
+    bool converted = cType == SQL_C_WCHAR;
+    for (size_t c = 0; c < columns && !converted; ++c) {
+      out[c] = raw(first + c);
+      converted = !out[c].isNull() && !out[c].isValidUtf8();
+    }
+    if (!converted) return;
+    qsizetype room = 1;
+    for (size_t c = 0; c < columns; ++c) room += std::max<qsizetype>(raw(first + c).size(), 0) * 3;
+    if (scratch.size() < room) scratch.resize(room);
+    char* at = scratch.data();
+    for (size_t c = 0; c < columns; ++c) {
+      const QByteArrayView value = raw(first + c);
+      char* start = at;
+      if (value.isNull()) {
+        out[c] = {};
+        continue;
+      }
+      if (cType == SQL_C_WCHAR) {
+        at = utf8.appendToBuffer(at, wide(value));
+      } else if (value.isValidUtf8()) {
+        at = std::copy(value.begin(), value.end(), at);
+      } else {
+        const QByteArray text = QString::fromUtf8(value).toUtf8();
+        at = std::copy(text.begin(), text.end(), at);
+      }
+      out[c] = QByteArrayView(start, at - start);
+    }
   }
   void row(size_t r, QStringList& out) const {
     out.clear();
     out.reserve(static_cast<qsizetype>(columns));
-    for (size_t c = 0; c < columns; ++c) out << value(r * columns + c);
+    for (size_t c = 0; c < columns; ++c) {
+      const QByteArrayView value = raw(r * columns + c);
+      QString text = value.isNull()             ? QString()
+                     : cType == SQL_C_WCHAR ? wide(value).toString()
+                                            : QString::fromUtf8(value);
+      if (!value.isNull() && text.isNull()) text = QLatin1String("");
+      out << text;
+    }
   }
 };
 
-// The next block of rows; empty at the end of the result. `first`: a
-// refusal of wide characters throws WideRefused.
-Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
+// Appends the driver's next rowset to `block`; false at the end of the
+// result. `first`: a refusal of wide characters throws WideRefused.
+bool fetchRowset(DriverState& d, Block& block, bool first) {
   Binding& b = d.binding;
-  Block block;
-  block.cType = b.cType;
-  block.columns = columnCount;
+  const size_t columnCount = block.columns;
   b.fetched = 0;
   std::fill(b.status.begin(), b.status.end(), static_cast<SQLUSMALLINT>(SQL_ROW_NOROW));
   const SQLRETURN rc = SQLFetch(d.stmt);
-  if (rc == SQL_NO_DATA) return block;
+  if (rc == SQL_NO_DATA) return false;
   if (!SQL_SUCCEEDED(rc)) {
     QString state;
     diagnostics(SQL_HANDLE_STMT, d.stmt, &state);
@@ -455,21 +532,21 @@ Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
                                                    [](SQLUSMALLINT s) { return s != SQL_ROW_NOROW; }));
   if (b.fetched == 0 && b.rows == 1) b.fetched = 1;
   const SQLLEN zero = b.cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
-  block.values.reserve(b.fetched * columnCount);
+  block.values.reserve(block.values.size() + b.fetched * columnCount);
+  if (!b.unbound) {
+    // Room for every bound value at once.
+    qsizetype room = 0;
+    for (size_t c = 0; c < columnCount; ++c)
+      for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
+        room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
+    block.bytes.reserve(block.bytes.size() + room);
+  }
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
     for (size_t c = 0; c < columnCount; ++c) {
       if (b.unbound) {
-        const QString whole = b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString();
-        if (whole.isNull()) {
-          block.addNull();
-        } else if (b.cType == SQL_C_WCHAR) {
-          block.add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
-        } else {
-          const QByteArray narrow = whole.toUtf8();
-          block.add(narrow.constData(), narrow.size());
-        }
+        block.add(b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString());
         continue;
       }
       const SQLLEN indicator = b.width[c] ? b.indicators[c][r] : SQL_NULL_DATA;
@@ -482,13 +559,7 @@ Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
         // Longer than its buffer: read again whole where the driver can.
         if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                       SQL_LOCK_NO_CHANGE))) {
-          const QString whole = wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType);
-          if (b.cType == SQL_C_WCHAR) {
-            block.add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
-          } else {
-            const QByteArray narrow = whole.toUtf8();
-            block.add(narrow.constData(), narrow.size());
-          }
+          block.add(wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType));
           continue;
         }
         block.add(at, b.width[c] - zero);
@@ -496,6 +567,29 @@ Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
       }
       block.add(at, indicator);
     }
+  }
+  return true;
+}
+
+// The next block of rows; empty at the end of the result (and after a
+// failure, which the block that met it reports). `first`: the open
+// result's first rowset alone, wide characters refused throwing
+// WideRefused.
+Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
+  Block block;
+  block.cType = d.binding.cType;
+  block.columns = columnCount;
+  if (d.resultDone) return block;
+  try {
+    do {
+      if (!fetchRowset(d, block, first)) {
+        d.resultDone = true;
+        break;
+      }
+    } while (!first && block.rows() < kBlockRows && block.bytes.size() < kBlockTextBytes);
+  } catch (...) {
+    d.resultDone = true;
+    throw;
   }
   return block;
 }
@@ -524,6 +618,7 @@ Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& star
     opened.columns = describeColumns(d);
     if (opened.columns.empty()) return opened;
     bindColumns(d, opened.columns, cType);
+    d.resultDone = false;
     try {
       opened.rows = fetchBlock(d, opened.columns.size(), true);
       return opened;
@@ -554,21 +649,26 @@ class OdbcConnection {
                                 silentMessage(limits_.querySeconds + limits_.loginSeconds));
   }
 
-  // Asks for the next block at once, so that the driver reads it while the
-  // rows before are written.
-  void requestBlock(size_t columns) {
-    pending_ = driver_.post<Block>([columns](DriverState& d) { return fetchBlock(d, columns, false); });
+  // Asks for the blocks that follow, so that the driver reads on while the
+  // rows before are written; a few blocks ahead at most.
+  void requestBlocks(size_t columns) {
+    while (pending_.size() < kBlocksAhead)
+      pending_.push_back(driver_.post<Block>([columns](DriverState& d) { return fetchBlock(d, columns, false); }));
   }
+  // The next block asked for; empty at the end of the rows.
   Block takeBlock() {
-    auto pending = std::move(pending_);
+    auto pending = std::move(pending_.front());
+    pending_.pop_front();
     return driver_.wait(pending, limits_.connectionSeconds, silentMessage(limits_.connectionSeconds));
   }
 
  private:
+  static constexpr size_t kBlocksAhead = 4;
+
   OdbcTimeouts limits_;
   DriverThread driver_;
   ConnectionInfo info_;
-  std::shared_ptr<DriverThread::Pending<Block>> pending_;
+  std::deque<std::shared_ptr<DriverThread::Pending<Block>>> pending_;
 };
 
 // A table reference as the table list writes it or a user types it: its
@@ -635,29 +735,40 @@ class OdbcRecords : public SourceRecords {
     });
     for (const Column& c : opened.columns) names_ << c.name;
     block_ = std::move(opened.rows);
-    if (!names_.isEmpty() && !block_.empty()) connection_.requestBlock(static_cast<size_t>(names_.size()));
+    if (!names_.isEmpty() && !block_.empty()) connection_.requestBlocks(static_cast<size_t>(names_.size()));
   }
 
   QStringList fieldNames() const override { return names_; }
 
   bool next(QStringList& values) override {
-    if (names_.isEmpty()) return false;
-    if (at_ >= block_.rows()) {
-      if (block_.empty()) return false;
-      block_ = connection_.takeBlock();
-      at_ = 0;
-      if (block_.empty()) return false;
-      connection_.requestBlock(static_cast<size_t>(names_.size()));
-    }
+    if (!nextRow()) return false;
     block_.row(at_++, values);
+    return true;
+  }
+  bool nextUtf8(std::vector<QByteArrayView>& values) override {
+    if (!nextRow()) return false;
+    block_.row(at_++, values, utf8_);
     return true;
   }
 
  private:
+  // Whether a row is left, taking the next block when this one is read.
+  bool nextRow() {
+    if (names_.isEmpty()) return false;
+    if (at_ < block_.rows()) return true;
+    if (block_.empty()) return false;
+    block_ = connection_.takeBlock();
+    at_ = 0;
+    if (block_.empty()) return false;
+    connection_.requestBlocks(static_cast<size_t>(names_.size()));
+    return true;
+  }
+
   OdbcConnection connection_;
   QStringList names_;
   Block block_;
   size_t at_ = 0;
+  QByteArray utf8_;  // the current row's values made UTF-8
 };
 
 // How a part of a table's name is written in the table list: as it is when
@@ -705,7 +816,7 @@ QStringList OdbcTableNames(const OdbcTarget& target) {
       parts << listedPart(row.value(2), quote);
       names << parts.join('.');
     }
-    connection.requestBlock(opened.columns.size());
+    connection.requestBlocks(opened.columns.size());
     block = connection.takeBlock();
   }
   return names;

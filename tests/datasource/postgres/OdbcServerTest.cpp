@@ -322,6 +322,46 @@ TEST_F(OdbcServerTest, StatementsRunAsTyped) {
   EXPECT_EQ(columns(), (QStringList{"Count", "say \"it\"", "two", "Remove", "Print Label"}));
 }
 
+// The server's driver reads the rows through a cursor, a block at a time
+// (the statement runs inside the driver's fetches), whatever its data
+// source or connection string says about that: a data source saying
+// nothing, one that turns it off, and a connection string that does.
+TEST_F(OdbcServerTest, RowsAreReadThroughACursorWhateverTheSourceSays) {
+  const QString lists = file("odbc.ini");
+  QFile out(lists);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QString("[LorvanePg]\nDriver=PostgreSQL\nServername=%1/run\nPort=5432\nDatabase=labels\n\n"
+                    "[Whole results]\nDriver=PostgreSQL\nServername=%1/run\nPort=5432\nDatabase=labels\n"
+                    "UseDeclareFetch=0\nFetch=5\n")
+                .arg(server)
+                .toUtf8());
+  out.close();
+  useServerLists(server, lists);
+  const QString statement = "SELECT current_query() AS q, count(*) AS n FROM generate_series(1, 3000)";
+  DBConnectionRow typed = source(3, statement);
+  typed.ConnectionString = "Driver=PostgreSQL;Servername=" + server +
+                           "/run;Port=5432;Database=labels;UID=lorvane_admin;PWD=lorvane-admin;UseDeclareFetch=0";
+  DBConnectionRow off = source(3, statement);
+  off.DataSource = "Whole results";
+  for (const DBConnectionRow& row : {source(3, statement), off, typed}) {
+    SCOPED_TRACE((row.DataSource + row.ConnectionString).toStdString());
+    connect(row);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    const QStringList got = rows();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].contains("fetch", Qt::CaseInsensitive)) << got[0].toStdString();
+    EXPECT_TRUE(got[0].endsWith("|3000")) << got[0].toStdString();
+  }
+  // Every row of a longer result, in order, through the blocks.
+  connect(source(3, "SELECT g, repeat('é', g % 7) AS t FROM generate_series(1, 5000) AS g"));
+  ASSERT_EQ(import(), 1);
+  const QStringList all = rows();
+  ASSERT_EQ(all.size(), 5000);
+  for (int g : {1, 1023, 1024, 1025, 4096, 5000})
+    EXPECT_EQ(all[g - 1], QString::number(g) + "|" + QString(g % 7, QChar(0xe9)));
+}
+
 // The server's ANSI driver refuses wide characters: the values come as its
 // narrow text, the same as through the Unicode driver.
 TEST_F(OdbcServerTest, TheAnsiDriverGivesTheSameValues) {
