@@ -142,6 +142,8 @@ class ImageWorkers {
         QString missing;
         const QImage picture = renderer.renderRow(false, &job.row, missing, dpi_);
         result.report = renderer.takeDeferredReport();
+        if (std::optional<Failure> failure = renderer.takeFailure())
+          result.report = [failure = *failure] { showFailure(failure); };
         result.outcome = writeImageFileQuietly(picture, job.target, fileType_, dpi_, dpi_);
         if (!result.outcome.written) {
           size_t failed = failedAt_.load();
@@ -373,7 +375,9 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
       QString errDescription;
       if (renderer.render) return renderer.render(id, resolution, errDescription);
       startCompiler();
-      return compiler->renderRow(false, row, errDescription, resolution);
+      const QImage picture = compiler->renderRow(false, row, errDescription, resolution);
+      if (std::optional<Failure> failure = compiler->takeFailure()) showFailure(*failure);
+      return picture;
     };
 
     Database* db = project.database();
