@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "datasource/DataImport.h"
+#include "datasource/Refresh.h"
 #include "datasource/FieldLists.h"
 #include "output/ImageWriter.h"
 #include "output/PrinterMetrics.h"
@@ -359,8 +360,7 @@ void saveAsImage(Project& project, QWidget* mainWindow, const SaveAsImageHooks& 
       return;
     }
 
-    QString message;
-    importRows(project.database(), ImportProgress::Hidden, message, true, false);
+    showImportMessages(importRows(project.database(), ImportProgress::Hidden, true, false));
 
     const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
