@@ -431,7 +431,7 @@ void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
 void MainWindow::loadDesigner() {
   unloadDesigner();
-  SetUnits(project_.db(), view_);
+  showOutcome(SetUnits(project_.db(), view_));
   if (designerFactory_) designer_ = designerFactory_(*this);
   if (!designer_) return;
   connectDesigner();
