@@ -203,7 +203,7 @@ void RecordThenGetKilled(int edits) {
     Database& db = *project.database();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!addHistoryEntry(db, ItemKind::Label, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(db, ItemKind::Label, static_cast<long>(db.lastInsertId()), "Resize Label").ok()) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
