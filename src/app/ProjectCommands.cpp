@@ -231,7 +231,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
       case ProjectCommand::Resume:
         if (OpenProject(project_, work, true)) {
           // In keep-working-copy mode a resumed project starts without imported rows.
-          if (keepWorkingCopy_) ClearDataSourceOnResume(project_.db());
+          if (keepWorkingCopy_) showOutcome(ClearDataSourceOnResume(project_.db()));
           showOpenedProject(OpenedProject::Resumed);
         }
         return;

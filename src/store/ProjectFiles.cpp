@@ -300,8 +300,8 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
   transaction.commit();
 }
 
-void ClearDataSourceOnResume(Database& db) {
-  guarded("ClearDataSourceOnResume", kModule, [&] {
+Done ClearDataSourceOnResume(Database& db) {
+  return attempt("ClearDataSourceOnResume", kModule, [&] {
     if (db.isOpen() && db.tableExists("DataSource")) db.execute(R"(DELETE FROM "DataSource")");
   });
 }
