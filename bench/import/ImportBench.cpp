@@ -187,11 +187,11 @@ class KeptMessages : public lorvane::Prompt {
 // message, ends the run with what it said.
 bool importOnce(benchmark::State& state, lorvane::Database& db) {
   KeptMessages shown;
-  QString message;
-  const lorvane::ImportResult result =
-      lorvane::importRows(&db, lorvane::ImportProgress::Hidden, message, true, false);
-  if (result == lorvane::ImportResult::Imported && shown.texts.isEmpty()) return true;
-  lorvane::bench::failRun(state, "import failed: " + (shown.texts + QStringList{message}).join(" / "));
+  const lorvane::ImportOutcome outcome = lorvane::importRows(&db, lorvane::ImportProgress::Hidden, true, false);
+  QStringList said = shown.texts;
+  for (const lorvane::Failure& m : outcome.messages) said << (m.message.isEmpty() ? m.description : m.message);
+  if (outcome.imported() && said.isEmpty()) return true;
+  lorvane::bench::failRun(state, "import failed: " + (said + QStringList{outcome.reason}).join(" / "));
   return false;
 }
 

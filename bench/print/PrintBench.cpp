@@ -181,9 +181,8 @@ class PrintProject : public bench::ScratchProject {
     connection.Delimiter = QStringLiteral(",");
     connection.FirstRowFieldNames = true;
     writeConnection(db, connection);
-    QString message;
-    if (importRows(&db, ImportProgress::Hidden, message, true, true) != ImportResult::Imported)
-      qFatal("import failed: %s", qPrintable(message));
+    const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, true, true);
+    if (!imported.imported()) qFatal("import failed: %s", qPrintable(imported.reason));
   }
 };
 

@@ -231,7 +231,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
       case ProjectCommand::Resume:
         if (OpenProject(project_, work, true)) {
           // In keep-working-copy mode a resumed project starts without imported rows.
-          if (keepWorkingCopy_) ClearDataSourceOnResume(project_.db());
+          if (keepWorkingCopy_) showOutcome(ClearDataSourceOnResume(project_.db()));
           showOpenedProject(OpenedProject::Resumed);
         }
         return;
@@ -431,7 +431,7 @@ void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
 
 void MainWindow::loadDesigner() {
   unloadDesigner();
-  SetUnits(project_.db(), view_);
+  showOutcome(SetUnits(project_.db(), view_));
   if (designerFactory_) designer_ = designerFactory_(*this);
   if (!designer_) return;
   connectDesigner();

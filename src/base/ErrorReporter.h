@@ -28,6 +28,12 @@ void ReportError(const QString& procedure, const QString& module, const QString&
 // layer would have: a message box, or a report as ReportError makes it from
 // inside the catch block where the failure was caught.
 void showFailure(const Failure& failure);
+// Shows what `outcome` failed with, if it failed; true when it did not.
+template <class T>
+bool showOutcome(const Outcome<T>& outcome) {
+  if (!outcome.ok()) showFailure(outcome.failure());
+  return outcome.ok();
+}
 
 // Runs `body` and reports an error escaping it as raised in `procedure` of
 // `module`, which is where most event handlers end: the program goes on.

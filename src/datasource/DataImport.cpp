@@ -29,7 +29,6 @@
 #include "platform/Database.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/ProgressPopup.h"
 #include "base/ScreenPointer.h"
@@ -637,20 +636,24 @@ QString fitFieldValue(const QString& rawValue) {
 }
 
 
-ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
-                        bool* failureShown, const std::function<void(const QString&)>& status, const ImportRun& run) {
+ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool force, bool silent,
+                         const std::function<void(const QString&)>& status, const ImportRun& run) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
-  if (failureShown) *failureShown = false;
+  ImportOutcome outcome;
+  // The answer with the messages gathered so far.
+  auto ended = [&](ImportResult result) {
+    outcome.result = result;
+    return outcome;
+  };
   try {
     Database* db = &openProjectDatabase(projectDb);
 
     std::optional<DBConnectionRow> row = readConnection(*db);
-    if (row && row->AutoRefresh == 0 && !force) return ImportResult::Imported;
+    if (row && row->AutoRefresh == 0 && !force) return ended(ImportResult::Imported);
     if (row && row->ConnectionType == ConnectionKind::Workbook && !fileExists(row->DataSource)) {
-      showMessageBox("Unable to find your data source, please make sure it exists : " + row->DataSource, MessageButtons::OK,
-             MessageIcon::Information);
       // The import fails below for this same reason, already told.
-      if (failureShown) *failureShown = true;
+      outcome.messages.push_back(
+          messageFailure("Unable to find your data source, please make sure it exists : " + row->DataSource));
     }
 
     QString message, notice;
@@ -691,20 +694,20 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
     SetScreenMousePointer(MousePointer::Default);
     if (result == ImportResult::Failed) {
       qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
-      errorMessage = message;
+      outcome.reason = message;
     } else if (!notice.isEmpty()) {
       qCInfo(logDataSource).noquote() << "import:" << notice;
     }
     showStatus(toDialog, status, notice.isEmpty() ? QStringLiteral("Done") : notice);
-    return result;
+    return ended(result);
   } catch (const ImportStopped&) {
     // The user stopped it: the rows from before stay, and nothing more is
     // said than that.
     SetScreenMousePointer(MousePointer::Default);
     showStatus(toDialog, status, QString());
     qCInfo(logDataSource).noquote() << "import cancelled";
-    errorMessage = QStringLiteral("Operation cancelled");
-    return ImportResult::Failed;
+    outcome.reason = QStringLiteral("Operation cancelled");
+    return ended(ImportResult::Failed);
   } catch (...) {
     showStatus(toDialog, status, QString());
     SetScreenMousePointer(MousePointer::Default);
@@ -723,17 +726,22 @@ ImportResult importRows(Database* projectDb, ImportProgress progress, QString& e
     description = MaskSecrets(description);
     qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
     // A silent import says nothing, but it did not import.
-    if (silent) return ImportResult::Failed;
-    errorMessage = description;
-    if (failureShown) *failureShown = true;
+    if (silent) return ended(ImportResult::Failed);
+    outcome.reason = description;
     if (number == QString::number(kSourceError)) {
-      showMessageBox(MessagePrefix(3) + description, MessageButtons::OK, MessageIcon::Information);
+      outcome.messages.push_back(messageFailure(MessagePrefix(3) + description));
     } else if (number == QString::number(kDuplicateFieldNames)) {
-      showMessageBox(kDuplicateMessage, MessageButtons::OK, MessageIcon::Information);
+      outcome.messages.push_back(messageFailure(kDuplicateMessage));
     } else {
-      ReportError("importRows", "DataImport", description, number);
+      Failure failure;
+      failure.number = number;
+      failure.description = description;
+      failure.message = description;
+      failure.procedure = QStringLiteral("importRows");
+      failure.module = QStringLiteral("DataImport");
+      outcome.messages.push_back(std::move(failure));
     }
-    return ImportResult::Failed;
+    return ended(ImportResult::Failed);
   }
 }
 

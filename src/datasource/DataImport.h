@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
+
+#include "platform/Outcome.h"
 
 #include "datasource/OdbcSource.h"
 
@@ -59,24 +62,32 @@ struct ImportRun {
   OdbcTimeouts odbcTimeouts;
 };
 
+// What an import came to. A failure leaves `reason` saying why, in words a
+// caller may put in a message of its own; `messages` are the import's own
+// for the user (a missing workbook, an unexpected error), which the window
+// shows in this order, and then adds nothing of its own for this failure.
+struct ImportOutcome {
+  ImportResult result = ImportResult::Failed;
+  QString reason;
+  std::vector<Failure> messages;
+  bool imported() const { return result == ImportResult::Imported; }
+};
+
 // Imports the rows of the project's data source into a new "DataSource"
 // table; `force` imports even when the connection does not refresh by
-// itself. A failure leaves `errorMessage` saying why. `silent` keeps
-// unexpected errors quiet: they are only logged, and the answer is Failed.
-// With ImportProgress::ConnectionStatus the row count shows on the
-// connection dialog's status line, which `status` writes.
+// itself. `silent` keeps unexpected errors quiet: they are only logged, and
+// the answer is Failed with no reason and no message of theirs. With
+// ImportProgress::ConnectionStatus the row count shows on the connection
+// dialog's status line, which `status` writes. The import tells the user
+// nothing itself: its messages come back in the outcome.
 //
 // The source is read on a thread of its own while the window keeps
 // painting; after half a second the progress window shows, and a click on
-// it stops the import ("Operation cancelled", the rows from before stay).
-// Nothing else takes the user's input meanwhile.
-// `failureShown`, when given, tells whether the import has already shown
-// the failure itself (an unexpected error, a missing workbook): a caller
-// then shows no message of its own, so that one failure gives one message.
+// it stops the import (the reason "Operation cancelled", the rows from
+// before stay). Nothing else takes the user's input meanwhile.
 // `run` holds what the import runs with beside its source.
-ImportResult importRows(Database* projectDb, ImportProgress progress, QString& errorMessage, bool force, bool silent,
-                        bool* failureShown = nullptr, const std::function<void(const QString&)>& status = {},
-                        const ImportRun& run = {});
+ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool force, bool silent,
+                         const std::function<void(const QString&)>& status = {}, const ImportRun& run = {});
 
 // Runs `work` beside the window the way an import runs: the windows keep
 // painting and take no input, the progress window shows after half a

@@ -29,6 +29,7 @@
 #include "base/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/SourceLists.h"
+#include "datasource/Refresh.h"
 #include "datasource/SequenceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -235,14 +236,13 @@ void DataSourceDialog::showImportedRows() {
   try {
     BusyWindow busy(this);
     clearGrid();
-    QString message;
     Database* db = projectDb_;
     const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
       if (panel) panel->setText(text);
     };
-    if (importRows(projectDb_, ImportProgress::ConnectionStatus, message, true, false, nullptr, statusLine) ==
-            ImportResult::Imported &&
-        db && db->tableExists(table::kDataSource)) {
+    const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, true, false, statusLine);
+    showImportMessages(outcome);
+    if (outcome.imported() && db && db->tableExists(table::kDataSource)) {
       Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
                                " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
       const int rows = rs.recordCount();

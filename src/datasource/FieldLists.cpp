@@ -2,6 +2,7 @@
 
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
+#include "datasource/Refresh.h"
 #include "platform/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/ScreenPointer.h"
@@ -27,11 +28,12 @@ ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool rei
     Database& db = openProjectDatabase(projectDb);
     if (!db.tableExists(table::kDataSource)) reimport = true;
     if (reimport) {
-      QString message;
-      bool shown = false;
-      result = importRows(projectDb, ImportProgress::Hidden, message, false, silent, &shown);
+      const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, false, silent);
+      const bool told = showImportMessages(outcome);
+      result = outcome.result;
       if (result != ImportResult::Imported) {
-        if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(1) + message, MessageButtons::OK, MessageIcon::Information);
+        if (!told && !outcome.reason.isEmpty())
+          showMessageBox(MessagePrefix(1) + outcome.reason, MessageButtons::OK, MessageIcon::Information);
         importFailed = true;
         SetScreenMousePointer(MousePointer::Default);
         return result;

@@ -8,24 +8,30 @@
 
 namespace lorvane {
 
+bool showImportMessages(const ImportOutcome& outcome) {
+  for (const Failure& message : outcome.messages) showFailure(message);
+  return !outcome.messages.empty();
+}
+
 void refreshImportedRows(Database* projectDb, bool force, const std::function<void()>& openConnectionDialog) {
   guarded("refreshImportedRows", "MainWindow", [&] {
     if (!validDataExists(projectDb)) return;
-    QString message;
-    bool shown = false;
-    if (importRows(projectDb, ImportProgress::Hidden, message, force, false, &shown) == ImportResult::Imported) return;
-    if (!shown && !message.isEmpty()) showMessageBox(MessagePrefix(11) + message, MessageButtons::OK, MessageIcon::Information);
+    const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, force, false);
+    const bool told = showImportMessages(outcome);
+    if (outcome.imported()) return;
+    if (!told && !outcome.reason.isEmpty())
+      showMessageBox(MessagePrefix(11) + outcome.reason, MessageButtons::OK, MessageIcon::Information);
     if (openConnectionDialog) openConnectionDialog();
   });
 }
 
 void refreshImportNow(Database* projectDb) {
   SetScreenMousePointer(MousePointer::Hourglass);
-  QString message;
-  bool shown = false;
-  importRows(projectDb, ImportProgress::Hidden, message, true, false, &shown);
+  const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, true, false);
+  const bool told = showImportMessages(outcome);
   SetScreenMousePointer(MousePointer::Default);
-  if (!shown && !message.isEmpty()) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
+  if (!told && !outcome.reason.isEmpty())
+    showMessageBox(outcome.reason, MessageButtons::OK, MessageIcon::Information);
 }
 
 }  // namespace lorvane

@@ -5,6 +5,11 @@
 namespace lorvane {
 
 class Database;
+struct ImportOutcome;
+
+// Shows an import's own messages in their order; true when there was one,
+// and the caller then adds no message of its own for the failure.
+bool showImportMessages(const ImportOutcome& outcome);
 
 // Before the print preview and a scan-to-print: when the design takes data
 // from the imported rows, import again (unless the connection does not

@@ -31,7 +31,9 @@ void LabelDesigner::refreshEditMenu() {
       enableEditEntries(false, false, false);
       return;
     }
-    const EditMenuState state = editMenuState(history_.project().db());
+    const Outcome<EditMenuState> read = editMenuState(history_.project().db());
+    showOutcome(read);
+    const EditMenuState state = read.ok() ? read.value() : EditMenuState{};
     QAction* undo = action("undoAction");
     undo->setText(state.undoCaption);
     undo->setEnabled(state.undoEnabled);
@@ -59,7 +61,9 @@ void LabelDesigner::enableEditEntries(bool canCut, bool canCopy, bool canDelete)
     action("cutAction")->setEnabled(canCut);
     action("copyAction")->setEnabled(canCopy);
     QString caption = action("pasteAction")->text();
-    const bool canPaste = CheckIfClipboardFileExists(caption);
+    const Outcome<bool> fileThere = CheckIfClipboardFileExists(caption);
+    showOutcome(fileThere);
+    const bool canPaste = fileThere.ok() && fileThere.value();
     setPasteCaption(caption);
     action("pasteAction")->setEnabled(canPaste);
     action("deleteAction")->setEnabled(canDelete);

@@ -49,13 +49,11 @@ void LabelDesigner::copySelection() {
       if (kind == ItemKind::Label) {
         setItemBordersVisible(false);
         repaint();
-        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind,
-                                PropertyTable(*kind));
+        showOutcome(SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind, PropertyTable(*kind)));
         label_->copyToClipboard();
         setItemBordersVisible(true);
       } else if (kind) {
-        SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind,
-                                PropertyTable(*kind));
+        showOutcome(SaveToClipboardTextfile(history_.project().db(), selectedItemId(), *kind, PropertyTable(*kind)));
         selectedItem->copyToClipboard();
       }
     }
@@ -89,7 +87,7 @@ void LabelDesigner::deleteSelection() {
 
 void LabelDesigner::pasteItem() {
   guarded(QStringLiteral("pasteItem"), kModule, [&] {
-    discardRedoSnapshots(history_.project().db());
+    showOutcome(discardRedoSnapshots(history_.project().db()));
     if (frame_) frame_->markModified();
     PasteRoom room;
     for (const ItemKindType* type : itemKindTypes()) room.upperIndex[type->kind()] = itemUpperBound(type->kind());
@@ -98,7 +96,8 @@ void LabelDesigner::pasteItem() {
     room.labelWidth = labelWidth();
     room.labelHeight = labelHeight();
     PastedEntry pasted;
-    if (!PasteNewEntry(history_, ReadClipboardFile(), room, pasted)) return;
+    const Outcome<bool> pastedOk = PasteNewEntry(history_, ReadClipboardFile(), room, pasted);
+    if (!showOutcome(pastedOk) || !pastedOk.value()) return;
     if (pasted.kind != ItemKind::Label) selectItem(pasted.kind, pasted.index);
     showSelectionInItemSelector();
   });

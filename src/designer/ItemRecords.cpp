@@ -71,7 +71,7 @@ void LabelDesigner::insertItem(ItemKind kind) {
 
 void LabelDesigner::recordItemChange(ItemWidget* updatedItem, int lockState, const QString& description) {
   guarded(QStringLiteral("recordItemChange"), kModule, [&] {
-    discardRedoSnapshots(history_.project().db());
+    showOutcome(discardRedoSnapshots(history_.project().db()));
     if (frame_) frame_->markModified();
     if (!updatedItem) throw AppError(91, QStringLiteral("Object variable not set"));
     const std::optional<ItemKind> kind = kindOf(updatedItem);

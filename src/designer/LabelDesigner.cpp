@@ -72,6 +72,7 @@ LabelDesigner::LabelDesigner(EditHistory& history, ViewSettings& view, DesignerF
   });
   connect(&history_, &EditHistory::snapshotRecorded, this, [this] { reloadItems(); });
   connect(&history_, &EditHistory::bookmarkMoved, this, [this] { showMovedBookmark(); });
+  connect(&history_, &EditHistory::failed, this, [](const Failure& failure) { showFailure(failure); });
   // The project's unit was read before the designer was made: its entry is
   // ticked from the start.
   showUnitChecks();

@@ -80,7 +80,7 @@ void LabelDesigner::exitProgram() {
 
 void LabelDesigner::useMillimetres() {
   guarded(QStringLiteral("useMillimetres"), kModule, [&] {
-    UpdateUnits(history_.project().db(), view_, QStringLiteral("mm"));
+    showOutcome(UpdateUnits(history_.project().db(), view_, QStringLiteral("mm")));
     showUnitChecks();
     reloadItems();
     relayout();
@@ -89,7 +89,7 @@ void LabelDesigner::useMillimetres() {
 
 void LabelDesigner::useInches() {
   guarded(QStringLiteral("useInches"), kModule, [&] {
-    UpdateUnits(history_.project().db(), view_, QStringLiteral("in"));
+    showOutcome(UpdateUnits(history_.project().db(), view_, QStringLiteral("in")));
     showUnitChecks();
     reloadItems();
     relayout();

@@ -17,7 +17,6 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
-#include "base/ErrorReporter.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 #include "store/Project.h"
@@ -164,22 +163,28 @@ class LabelRenderer::CallRun {
 
 QImage LabelRenderer::renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi) {
   CallRun call(*this);
-  return guarded(QStringLiteral("renderLabel"), kModule, QImage(), [&] {
+  try {
     if (!project_->database()) return renderRow(fromTempCopies, nullptr, missingFieldMessage, customDpi);
     const std::optional<LabelRow> row = readRow(count);
     return renderRow(fromTempCopies, row ? &*row : nullptr, missingFieldMessage, customDpi);
-  });
+  } catch (...) {
+    report(QStringLiteral("renderLabel"), kModule);
+    return QImage();
+  }
 }
 
 bool LabelRenderer::drawLabelOnPage(const PrintTarget& target, long count, QString& missingFieldMessage, double labelLeftTwips,
                            double labelTopTwips) {
   CallRun call(*this);
-  return guarded(QStringLiteral("drawLabelOnPage"), kModule, false, [&] {
+  try {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
     const std::optional<LabelRow> row = readRow(count);
     return drawRowOnPage(target, row ? &*row : nullptr, missingFieldMessage, labelLeftTwips, labelTopTwips);
-  });
+  } catch (...) {
+    report(QStringLiteral("drawLabelOnPage"), kModule);
+    return false;
+  }
 }
 
 QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QString& missingFieldMessage, long customDpi) {
@@ -229,20 +234,13 @@ QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QStrin
   }
 }
 
+// Keeps the error being handled for the window: the first one stays until
+// it is taken, since a failed step ends the label.
 void LabelRenderer::report(const QString& procedure, const QString& module) {
-  if (!detached_) {
-    ReportError(procedure, module);
-    return;
-  }
-  if (deferredReport_) return;
-  deferredReport_ = [error = std::current_exception(), procedure, module] {
-    try {
-      std::rethrow_exception(error);
-    } catch (...) {
-      ReportError(procedure, module);
-    }
-  };
+  if (!failure_) failure_ = failureFromCurrentException(procedure, module);
 }
+
+std::optional<Failure> LabelRenderer::takeFailure() { return std::exchange(failure_, std::nullopt); }
 
 std::function<void()> LabelRenderer::takeDeferredReport() { return std::exchange(deferredReport_, {}); }
 
@@ -279,7 +277,7 @@ std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
 
 bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row, QString& missingFieldMessage, double labelLeftTwips,
                          double labelTopTwips) {
-  return guarded(QStringLiteral("drawLabelOnPage"), kModule, false, [&] {
+  try {
     if (!target.painter || !(target.twipsPerPixelX > 0) || !(target.twipsPerPixelY > 0))
       throw AppError(errnum::kPrinterError, QStringLiteral("Printer error"));
     Frame frame;
@@ -292,7 +290,10 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
     frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
     frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
     return drawItems(design(runDatabase(project_)), frame, row, missingFieldMessage);
-  });
+  } catch (...) {
+    report(QStringLiteral("drawLabelOnPage"), kModule);
+    return false;
+  }
 }
 
 const QImage& LabelRenderer::pictureOf(Design& d, const QString& path) {

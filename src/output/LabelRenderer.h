@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datasource/PrintableRows.h"
+#include "platform/Outcome.h"
 #include "store/ItemKind.h"
 
 class QPainter;
@@ -55,14 +56,15 @@ class LabelRenderer {
   // The label for the DataSource row with that Count (-1: without data) as
   // an image of the label's size at customDpi (0: the screen's). Picture
   // items read their temporary copies when fromTempCopies. A null image
-  // when a step failed (the item has reported it). missingFieldMessage receives
+  // when a step failed: takeFailure then says what went wrong (nothing when
+  // the item has told the user itself). missingFieldMessage receives
   // the missing-field message while the row with Count 1 is rendered; it is
   // never cleared here.
   QImage renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi);
 
   // Draws the label onto the printer page with its top-left corner at
   // (labelLeftTwips, labelTopTwips) twips from the paper's edges. False when a step
-  // failed; what was drawn stays on the page.
+  // failed (see takeFailure); what was drawn stays on the page.
   bool drawLabelOnPage(const PrintTarget& target, long count, QString& missingFieldMessage, double labelLeftTwips,
                   double labelTopTwips);
 
@@ -85,13 +87,19 @@ class LabelRenderer {
   double screenTwipsPerPixelX() const { return screenTppX_; }
   double screenTwipsPerPixelY() const { return screenTppY_; }
 
+  // What made the last failed call fail, for the window to show; nothing
+  // when no call failed since the last take, or when an item told the user
+  // itself. The renderer never reports an error on its own.
+  std::optional<Failure> takeFailure();
+
   // A renderer for another thread with this one's design (read now when it
   // was not yet) and pictures: it renders rows (renderRow, without the
   // temporary copies) and never reads the project or tells the user; what
-  // went wrong waits in takeDeferredReport for this thread to tell.
+  // went wrong waits in takeFailure, and an item's own message in
+  // takeDeferredReport, for this thread to tell.
   std::unique_ptr<LabelRenderer> copyForThread();
-  // The report a copy held back, to run on the window's thread; empty when
-  // nothing went wrong.
+  // An item's message a copy held back, to run on the window's thread;
+  // empty when there is none.
   std::function<void()> takeDeferredReport();
 
   // The value the barcode or text item of that array index showed in the
@@ -116,6 +124,7 @@ class LabelRenderer {
   // reads the project or tells the user.
   bool detached_ = false;
   std::function<void()> deferredReport_;
+  std::optional<Failure> failure_;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;
   double screenTppY_ = 15;

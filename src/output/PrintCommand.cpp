@@ -127,6 +127,7 @@ bool printRun(SheetPreview& preview, PrinterSystem& printers, const PrintJobFact
   feedback.progress = [&](double done, double, const QString& status) {
     return preview.reportProgress(labelsBefore + done, runLabels, status);
   };
+  feedback.notice = [](const Failure& notice) { showFailure(notice); };
   sheet.setFeedback(std::move(feedback));
 
   for (long copy = 1; copy <= copies; ++copy) {
@@ -137,11 +138,12 @@ bool printRun(SheetPreview& preview, PrinterSystem& printers, const PrintJobFact
     const PrintTarget target = job->target();
     PageOutput output;
     output.printer = &target;
-    bool success = false;
     long printed = 0;
     for (long p = firstPage; p <= lastPage; ++p) {
       ++printed;
-      if (sheet.drawPage(p, output, success)) {
+      const PageDrawn drawn = sheet.drawPage(p, output);
+      if (drawn.failure) showFailure(*drawn.failure);
+      if (drawn.cancelled) {
         job->killDocument();
         return true;
       }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "datasource/DataImport.h"
+#include "datasource/Refresh.h"
 #include "datasource/FieldLists.h"
 #include "output/ImageWriter.h"
 #include "output/PrinterMetrics.h"
@@ -142,6 +143,8 @@ class ImageWorkers {
         QString missing;
         const QImage picture = renderer.renderRow(false, &job.row, missing, dpi_);
         result.report = renderer.takeDeferredReport();
+        if (std::optional<Failure> failure = renderer.takeFailure())
+          result.report = [failure = *failure] { showFailure(failure); };
         result.outcome = writeImageFileQuietly(picture, job.target, fileType_, dpi_, dpi_);
         if (!result.outcome.written) {
           size_t failed = failedAt_.load();
@@ -360,8 +363,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
       return;
     }
 
-    QString message;
-    importRows(project.database(), ImportProgress::Hidden, message, true, false);
+    showImportMessages(importRows(project.database(), ImportProgress::Hidden, true, false));
 
     const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
@@ -376,7 +378,9 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
       QString errDescription;
       if (renderer.render) return renderer.render(id, resolution, errDescription);
       startCompiler();
-      return compiler->renderRow(false, row, errDescription, resolution);
+      const QImage picture = compiler->renderRow(false, row, errDescription, resolution);
+      if (std::optional<Failure> failure = compiler->takeFailure()) showFailure(*failure);
+      return picture;
     };
 
     Database* db = project.database();

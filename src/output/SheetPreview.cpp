@@ -262,6 +262,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
       update();
     };
     feedback.cancelled = [&] { update(); };
+    feedback.notice = [](const Failure& notice) { showFailure(notice); };
     renderer.setFeedback(std::move(feedback));
 
     PageOutput output;
@@ -285,7 +286,10 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
         s.tag = QString::number(count);
       };
     }
-    cancelled = renderer.drawPage(pageToShow, output, succeeded);
+    const PageDrawn drawn = renderer.drawPage(pageToShow, output);
+    if (drawn.failure) showFailure(*drawn.failure);
+    cancelled = drawn.cancelled;
+    succeeded = drawn.drawn;
     hasData_ = renderer.hasData();
     if (!hasData_) highlightTag_ = QStringLiteral("0");
     renderer.setFeedback({});

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "base/ErrorReporter.h"
 #include "datasource/FieldLists.h"
 #include "output/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "base/ErrorReporter.h"  // MessagePrefix
 #include "store/ProjectSchema.h"
 #include "store/Project.h"
 
@@ -136,8 +135,14 @@ bool SheetRenderer::progress(double done, double total, const QString& status) {
   return feedback_.progress && feedback_.progress(done, total, status);
 }
 
-bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& succeeded) {
+PageDrawn SheetRenderer::drawPage(long pageToShow, const PageOutput& output) {
   pageCount_.labels = 0;
+  PageDrawn drawn;
+  // A label that failed ends the page with its failure.
+  auto labelFailed = [&] {
+    drawn.failure = labels_->takeFailure();
+    return drawn;
+  };
   try {
     Database& db = runDatabase(project_);
     // Counted once for the layout: a page turn reads only its own rows.
@@ -151,21 +156,18 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
     qint64 total = 0;
     if (hasData_) {
       if (run.rowCount == 0) {
-        if (!tableHasRows(db, db.tableName(table::kDataSource)))
-          showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK,
-                         MessageIcon::Information);
-        else
-          showMessageBox(QStringLiteral("Cannot find the barcode number entered"), MessageButtons::OK,
-                         MessageIcon::Information);
-        succeeded = false;
-        return false;
+        drawn.failure = messageFailure(tableHasRows(db, db.tableName(table::kDataSource))
+                                           ? QStringLiteral("Cannot find the barcode number entered")
+                                           : QStringLiteral("There is no data in your data source"));
+        return drawn;
       }
-      if (layout_.copiesType == 1 && run.labelCount > 100000000) {
-        showMessageBox(QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
-                                      "copies' in label properties is correct or the amount of data that you want to "
-                                      "print labels of at 'Data Source Connection' is less than 100 000 000.\r\n"
-                                      "Note : This could cause an error"),
-                       MessageButtons::OK, MessageIcon::None);
+      if (layout_.copiesType == 1 && run.labelCount > 100000000 && feedback_.notice) {
+        feedback_.notice(messageFailure(
+            QStringLiteral("The total number of labels is more than 100 000 000.  Make sure your 'number of "
+                           "copies' in label properties is correct or the amount of data that you want to "
+                           "print labels of at 'Data Source Connection' is less than 100 000 000.\r\n"
+                           "Note : This could cause an error"),
+            MessageIcon::None));
       }
       total = runLabels(run);
     }
@@ -213,7 +215,7 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
         if (s < 1 || s > labelsPerPage) continue;
         while (k < rows.size() && rows[k].end < j) ++k;
         const LabelRow* row = k < rows.size() ? &rows[k].row : nullptr;
-        if (!draw(s, row ? row->count : 0, row, nullptr)) return false;
+        if (!draw(s, row ? row->count : 0, row, nullptr)) return labelFailed();
         ++labelCounter;
         cancelled = progress(double(labelCounter), onPage, status);
       }
@@ -223,33 +225,31 @@ bool SheetRenderer::drawPage(long pageToShow, const PageOutput& output, bool& su
       QImage picture;
       if (!printer) {
         picture = labels_->renderRow(true, nullptr, errorText, output.imageDpi);
-        if (picture.isNull()) return false;
+        if (picture.isNull()) return labelFailed();
       }
       for (long n = 0; n < labelsPerPage && !cancelled; ++n) {
         ++i;
         if (i < 1 || i > labelsPerPage || i > endLabel) continue;
-        if (!draw(i, 0, nullptr, printer ? nullptr : &picture)) return false;
+        if (!draw(i, 0, nullptr, printer ? nullptr : &picture)) return labelFailed();
         ++labelCounter;
         cancelled = progress(double(labelCounter), onPage, QStringLiteral("Creating Labels"));
       }
     }
 
     if (cancelled) {
-      succeeded = false;
+      drawn.cancelled = true;
       if (feedback_.cancelled) feedback_.cancelled();
-      return true;
+      return drawn;
     }
     if (feedback_.laidOut) feedback_.laidOut();
-    if (!errorText.isEmpty()) {
-      succeeded = false;
-      showMessageBox(MessagePrefix(12) + errorText, MessageButtons::OK, MessageIcon::Information);
-    } else {
-      succeeded = true;
-    }
-    return false;
+    if (!errorText.isEmpty())
+      drawn.failure = messageFailure(MessagePrefix(12) + errorText);
+    else
+      drawn.drawn = true;
+    return drawn;
   } catch (...) {
-    ReportError(QStringLiteral("renderPage"), QStringLiteral("SheetPreview"));
-    return false;
+    drawn.failure = failureFromCurrentException(QStringLiteral("renderPage"), QStringLiteral("SheetPreview"));
+    return drawn;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/LabelRenderer.h"
+#include "platform/Outcome.h"
 
 namespace lorvane {
 
@@ -67,6 +68,19 @@ struct SheetFeedback {
   std::function<void()> laidOut;
   // The user cancelled the page.
   std::function<void()> cancelled;
+  // A warning for the user that does not stop the page, at the moment it
+  // arises (before any label is drawn).
+  std::function<void(const Failure&)> notice;
+};
+
+// What drawing a page came to.
+struct PageDrawn {
+  bool cancelled = false;  // the user cancelled (the caller says so)
+  bool drawn = false;      // every label drawn, no row or field missing
+  // Why not, for the window to show: no row is printable, a field is
+  // missing, a label or the page failed. Nothing when the page was drawn or
+  // cancelled, or when an item told the user itself.
+  std::optional<Failure> failure;
 };
 
 // Lays out the pages of a run and draws their labels, for the preview, the
@@ -90,11 +104,9 @@ class SheetRenderer {
   // the next layout, even when the project seems unchanged.
   void reset();
 
-  // Lays out page `page` and draws its labels into `output`. True only
-  // when the user cancelled (the caller tells the user); `succeeded` is
-  // false when a label could not be drawn, no row is printable or a field
-  // is missing (the user was told).
-  bool drawPage(long page, const PageOutput& output, bool& succeeded);
+  // Lays out page `page` and draws its labels into `output`. The renderer
+  // tells the user nothing: the caller shows the failure and the notices.
+  PageDrawn drawPage(long page, const PageOutput& output);
 
   // How many labels pages first..last of the run hold; 0 when no row is
   // printable.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -58,5 +59,23 @@ class Outcome {
 // The outcome of a step that gives nothing back but may fail.
 using Done = Outcome<std::monostate>;
 inline Done done() { return Done(std::monostate{}); }
+
+// Runs `body` and gives its value (Done for a body that gives none), or the
+// failure of the error escaping it, as raised in `procedure` of `module`.
+template <class Body>
+auto attempt(const QString& procedure, const QString& module, Body&& body) {
+  using Value = std::invoke_result_t<Body&>;
+  using Result = std::conditional_t<std::is_void_v<Value>, Done, Outcome<std::decay_t<Value>>>;
+  try {
+    if constexpr (std::is_void_v<Value>) {
+      body();
+      return Result(std::monostate{});
+    } else {
+      return Result(body());
+    }
+  } catch (...) {
+    return Result(failureFromCurrentException(procedure, module));
+  }
+}
 
 }  // namespace lorvane

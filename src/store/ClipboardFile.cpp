@@ -8,7 +8,6 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
-#include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/EditHistory.h"
 #include "store/ItemRecordStore.h"
@@ -103,8 +102,8 @@ QString UnescapeClipboardValue(const QString& value) {
   return text;
 }
 
-bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable) {
-  return guarded("SaveToClipboardTextfile", kModule, false, [&]() -> bool {
+Done SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable) {
+  return attempt("SaveToClipboardTextfile", kModule, [&] {
     if (!db.isOpen()) throw AppError(3420, "Object invalid or no longer set.");
     const TableDefinition* definition = ProjectTable(propertyTable);
     if (!definition || !propertyTable.endsWith("Properties", Qt::CaseInsensitive))
@@ -129,7 +128,6 @@ bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QS
     if (!file.open(QIODevice::WriteOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
     file.write(text.toUtf8());
     if (!file.commit()) throw AppError(errnum::kPermissionDenied, file.errorString());
-    return true;
   });
 }
 
@@ -166,8 +164,8 @@ QStringList ReadClipboardFile(const QString& path) {
   return values;
 }
 
-bool CheckIfClipboardFileExists(QString& pasteCaption) {
-  return guarded("CheckIfClipboardFileExists", kModule, false, [&]() -> bool {
+Outcome<bool> CheckIfClipboardFileExists(QString& pasteCaption) {
+  return attempt("CheckIfClipboardFileExists", kModule, [&]() -> bool {
     if (!fileExists(AppPaths::clipboardFile())) return false;
     QFile file(AppPaths::clipboardFile());
     if (!file.open(QIODevice::ReadOnly)) throw AppError(errnum::kPermissionDenied, file.errorString());
@@ -180,9 +178,9 @@ bool CheckIfClipboardFileExists(QString& pasteCaption) {
   });
 }
 
-bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
-                   PastedEntry& pasted) {
-  return guarded("PasteNewEntry", kModule, false, [&]() -> bool {
+Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
+                            PastedEntry& pasted) {
+  return attempt("PasteNewEntry", kModule, [&]() -> bool {
     Database& db = history.project().db();
     bool ok = false;
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
@@ -237,8 +235,8 @@ bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const P
     {
       WriteScope scope(db);
       const long id = insertRecord(db, kind, row);
-      // A failed recording has reported itself; the record goes with it.
-      if (!addHistoryEntry(db, kind, id, "Paste " + itemKindName(kind))) return false;
+      // A failed recording is told by the history; the record goes with it.
+      if (!history.relay(addHistoryEntry(db, kind, id, "Paste " + itemKindName(kind)))) return false;
       scope.commit();
     }
     pasted = {kind, newIndex};

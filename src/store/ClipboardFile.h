@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <map>
 
+#include "platform/Outcome.h"
 #include "store/ItemKind.h"
 
 namespace lorvane {
@@ -24,14 +25,14 @@ inline constexpr int kClipboardValueLimit = 31;
 
 // Writes the record the history entry entryId (the selection's) points at,
 // from propertyTable (one of the four property tables), to the clipboard
-// file. The old file is replaced only by a complete new one. False after a
-// reported failure.
-bool SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable);
+// file. The old file is replaced only by a complete new one. A failure
+// comes back for the window to show.
+Done SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QString& propertyTable);
 
 // True when the clipboard file exists; sets pasteCaption to the kind of the
 // copied record ("Paste \"Barcode\"" ...) and leaves it for any other first
-// value.
-bool CheckIfClipboardFileExists(QString& pasteCaption);
+// value. A failure to read it comes back for the window to show.
+Outcome<bool> CheckIfClipboardFileExists(QString& pasteCaption);
 
 // The values of a clipboard file in order; a value ends at a comma or a line
 // end. Throws AppError 9 when it holds more than kClipboardValueLimit
@@ -60,9 +61,10 @@ struct PastedEntry {
 // Appends a property record built from the values read (an item lands at
 // 100, 100 and is kept within the label; a label grows to hold every item)
 // and records the snapshot "Paste <kind>", which the history announces. The
-// record and its snapshot are written together or not at all. False after a
-// reported failure.
-bool PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
+// record and its snapshot are written together or not at all. False when
+// the snapshot could not be recorded (the history told it); a failure of the
+// paste itself comes back for the window to show.
+Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
                    PastedEntry& pasted);
 
 // The value escapes of the file.

@@ -4,7 +4,6 @@
 
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "base/ErrorReporter.h"
 #include "base/ViewSettings.h"
 
 namespace lorvane {
@@ -30,10 +29,10 @@ bool numericValue(const QVariant& value, double& number) {
 
 }  // namespace
 
-void SetUnits(Database& database, ViewSettings& view) {
+Done SetUnits(Database& database, ViewSettings& view) {
   try {
     Recordset rs = requireOpen(database).query(R"(SELECT * FROM "Units" WHERE "Active" = 1)");
-    if (rs.recordCount() == 0) return;
+    if (rs.recordCount() == 0) return done();
     double factor = 0;
     const QString name = rs.value("Units").toString();
     // Only the two units there are: anything else (a factor of 1e-300 would
@@ -44,12 +43,13 @@ void SetUnits(Database& database, ViewSettings& view) {
       view.setUnit(name, factor);
     else
       view.setUnit(QStringLiteral("mm"), 56.7);
+    return done();
   } catch (...) {
-    ReportError("SetUnits", "DisplayUnit");
+    return failureFromCurrentException("SetUnits", "DisplayUnit");
   }
 }
 
-void UpdateUnits(Database& database, ViewSettings& view, const QString& unitName) {
+Done UpdateUnits(Database& database, ViewSettings& view, const QString& unitName) {
   try {
     writeSetting("Units", "Default", unitName);
     Database& db = requireOpen(database);
@@ -58,10 +58,9 @@ void UpdateUnits(Database& database, ViewSettings& view, const QString& unitName
     db.execute(R"(UPDATE "Units" SET "Active" = 1 WHERE "Units" = ?)", {unitName});
     transaction.commit();
   } catch (...) {
-    ReportError("UpdateUnits", "DisplayUnit");
-    return;
+    return failureFromCurrentException("UpdateUnits", "DisplayUnit");
   }
-  SetUnits(database, view);
+  return SetUnits(database, view);
 }
 
 bool ActivateDefaultUnit(Database& database) {

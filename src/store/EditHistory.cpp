@@ -3,7 +3,6 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "base/ErrorReporter.h"
 #include "store/ItemRecordStore.h"
 #include "store/Project.h"
 #include "store/ProjectSchema.h"
@@ -68,8 +67,8 @@ QString descriptionOf(Database& db, long group) {
 
 }  // namespace
 
-bool addHistoryEntry(Database& database, ItemKind kind, long itemId, const QString& entryDescription) {
-  return guarded("addHistoryEntry", kModule, false, [&]() -> bool {
+Done addHistoryEntry(Database& database, ItemKind kind, long itemId, const QString& entryDescription) {
+  return attempt("addHistoryEntry", kModule, [&] {
     Database& db = openDatabase(database);
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -92,12 +91,11 @@ bool addHistoryEntry(Database& database, ItemKind kind, long itemId, const QStri
                 static_cast<qlonglong>(itemId), static_cast<qlonglong>(topOrder + 1)});
     describe(db, group, entryDescription);
     scope.commit();
-    return true;
   });
 }
 
-bool replaceHistoryEntry(Database& database, long entryId, long newItemId, long newOrder, const QString& entryDescription) {
-  return guarded("replaceHistoryEntry", kModule, false, [&]() -> bool {
+Done replaceHistoryEntry(Database& database, long entryId, long newItemId, long newOrder, const QString& entryDescription) {
+  return attempt("replaceHistoryEntry", kModule, [&] {
     Database& db = openDatabase(database);
     WriteScope scope(db);
     const long source = highestSnapshot(db);
@@ -115,12 +113,11 @@ bool replaceHistoryEntry(Database& database, long entryId, long newItemId, long 
                 static_cast<qlonglong>(source)});
     describe(db, group, entryDescription);
     scope.commit();
-    return true;
   });
 }
 
-bool deleteHistoryEntry(Database& database, long entryId, const QString& entryDescription) {
-  return guarded("deleteHistoryEntry", kModule, false, [&]() -> bool {
+Done deleteHistoryEntry(Database& database, long entryId, const QString& entryDescription) {
+  return attempt("deleteHistoryEntry", kModule, [&] {
     Database& db = openDatabase(database);
     {
       WriteScope scope(db);
@@ -135,12 +132,11 @@ bool deleteHistoryEntry(Database& database, long entryId, const QString& entryDe
       describe(db, group, entryDescription);
       scope.commit();
     }
-    return true;
   });
 }
 
-bool discardRedoSnapshots(Database& database) {
-  return guarded("discardRedoSnapshots", kModule, false, [&]() -> bool {
+Done discardRedoSnapshots(Database& database) {
+  return attempt("discardRedoSnapshots", kModule, [&] {
     Database& db = openDatabase(database);
     WriteScope scope(db);
     if (db.scalar(R"(SELECT 1 FROM "History" LIMIT 1)").isNull()) {
@@ -165,12 +161,11 @@ bool discardRedoSnapshots(Database& database) {
       }
     }
     scope.commit();
-    return true;
   });
 }
 
-bool deleteUnusedRecords(Database& database) {
-  return guarded("deleteUnusedRecords", kModule, false, [&]() -> bool {
+Done deleteUnusedRecords(Database& database) {
+  return attempt("deleteUnusedRecords", kModule, [&] {
     Database& db = openDatabase(database);
     WriteScope scope(db);
     for (const ItemKindRow& kind : kItemKinds)
@@ -178,7 +173,6 @@ bool deleteUnusedRecords(Database& database) {
                      R"( WHERE "ID" NOT IN (SELECT "ID" FROM "History" WHERE "Type" = ? AND "ID" IS NOT NULL))",
                  {static_cast<qlonglong>(kindCode(kind.kind))});
     scope.commit();
-    return true;
   });
 }
 
@@ -186,11 +180,9 @@ long currentSnapshot(Database& database) {
   return openDatabase(database).scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }
 
-EditMenuState editMenuState(Database& database) {
-  EditMenuState state;
-  state.undoCaption = "Can't Undo";
-  state.redoCaption = "Can't Redo";
-  try {
+Outcome<EditMenuState> editMenuState(Database& database) {
+  return attempt("refreshEditMenu", kModule, [&] {
+    EditMenuState state;
     Database& db = openDatabase(database);
     const long current = currentSnapshot(db);
     if (current == 0) return state;
@@ -206,33 +198,32 @@ EditMenuState editMenuState(Database& database) {
       state.redoEnabled = true;
       state.redoCaption = "Redo \"" + next.toString() + "\"";
     }
-  } catch (...) {
-    ReportError("refreshEditMenu", kModule);
-  }
-  return state;
+    return state;
+  });
 }
 
 bool moveBookmarkTo(Database& database, long group) { return moveBookmarkAt(openDatabase(database), group); }
 
-bool undoSnapshot(Database& database) {
-  return guarded("undoChange", kModule, false, [&]() -> bool {
-    return moveBookmark(openDatabase(database), -1) != 0;
-  });
+Outcome<bool> undoSnapshot(Database& database) {
+  return attempt("undoChange", kModule, [&] { return moveBookmark(openDatabase(database), -1) != 0; });
 }
 
-bool redoSnapshot(Database& database) {
-  return guarded("redoChange", kModule, false, [&]() -> bool {
-    return moveBookmark(openDatabase(database), +1) != 0;
-  });
+Outcome<bool> redoSnapshot(Database& database) {
+  return attempt("redoChange", kModule, [&] { return moveBookmark(openDatabase(database), +1) != 0; });
+}
+
+bool EditHistory::relay(const Done& outcome) {
+  if (!outcome.ok()) emit failed(outcome.failure());
+  return outcome.ok();
 }
 
 bool EditHistory::recordNew(ItemKind kind, const RecordRow& row, const QString& description) {
-  discardRedoSnapshots(project_.db());
+  relay(discardRedoSnapshots(project_.db()));
   {
     WriteScope scope(project_.db());
     const long id = insertRecord(project_.db(), kind, row);
-    // A failed recording has reported itself; the record goes with it.
-    if (!addHistoryEntry(project_.db(), kind, id, description)) return false;
+    // The record goes with a failed recording.
+    if (!relay(addHistoryEntry(project_.db(), kind, id, description))) return false;
     scope.commit();
   }
   announceRecorded();
@@ -243,7 +234,7 @@ bool EditHistory::recordChange(long entryId, ItemKind kind, const RecordRow& row
   {
     WriteScope scope(project_.db());
     const long id = insertRecord(project_.db(), kind, row);
-    if (!replaceHistoryEntry(project_.db(), entryId, id, 0, description)) return false;
+    if (!relay(replaceHistoryEntry(project_.db(), entryId, id, 0, description))) return false;
     scope.commit();
   }
   announceRecorded();
@@ -251,33 +242,40 @@ bool EditHistory::recordChange(long entryId, ItemKind kind, const RecordRow& row
 }
 
 bool EditHistory::recordOrder(long entryId, long newOrder, const QString& description) {
-  discardRedoSnapshots(project_.db());
-  if (!replaceHistoryEntry(project_.db(), entryId, -999, newOrder, description)) return false;
+  relay(discardRedoSnapshots(project_.db()));
+  if (!relay(replaceHistoryEntry(project_.db(), entryId, -999, newOrder, description))) return false;
   announceRecorded();
   return true;
 }
 
 bool EditHistory::recordRemoval(long entryId, const QString& description) {
-  if (!deleteHistoryEntry(project_.db(), entryId, description)) return false;
+  if (!relay(deleteHistoryEntry(project_.db(), entryId, description))) return false;
   emit entryRemoved(entryId);
   announceRecorded();
   return true;
 }
 
-void EditHistory::announceRecorded() {
-  const long group = guarded("announceRecorded", kModule, 0L, [&] { return currentSnapshot(project_.db()); });
-  emit snapshotRecorded(group);
+long EditHistory::currentOrNone(const char* procedure) {
+  const Outcome<long> current = attempt(procedure, kModule, [&] { return currentSnapshot(project_.db()); });
+  if (!current.ok()) emit failed(current.failure());
+  return current.ok() ? current.value() : 0;
 }
 
+void EditHistory::announceRecorded() { emit snapshotRecorded(currentOrNone("announceRecorded")); }
+
 bool EditHistory::undo() {
-  if (!undoSnapshot(project_.db())) return false;
-  emit bookmarkMoved(guarded("undoChange", kModule, 0L, [&] { return currentSnapshot(project_.db()); }));
+  const Outcome<bool> moved = undoSnapshot(project_.db());
+  if (!moved.ok()) emit failed(moved.failure());
+  if (!moved.ok() || !moved.value()) return false;
+  emit bookmarkMoved(currentOrNone("undoChange"));
   return true;
 }
 
 bool EditHistory::redo() {
-  if (!redoSnapshot(project_.db())) return false;
-  emit bookmarkMoved(guarded("redoChange", kModule, 0L, [&] { return currentSnapshot(project_.db()); }));
+  const Outcome<bool> moved = redoSnapshot(project_.db());
+  if (!moved.ok()) emit failed(moved.failure());
+  if (!moved.ok() || !moved.value()) return false;
+  emit bookmarkMoved(currentOrNone("redoChange"));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/Outcome.h"
 #include "store/ItemKind.h"
 
 namespace lorvane {
@@ -15,8 +16,8 @@ struct RecordRow;
 // entry (the label or an item) pointing at an immutable property record, the
 // current snapshot marked by Bookmark, and a description per snapshot in
 // [Group]. Every operation works on the project database it is given, writes in one
-// transaction (or inside the caller's), reports a failure under its own name
-// and returns false without having changed anything.
+// transaction (or inside the caller's), and on a failure hands it back under
+// its own name without having changed anything; the window shows it.
 //
 // A recorded edit: discardRedoSnapshots, append the new property record, then
 // addHistoryEntry or replaceHistoryEntry with its ID. Run all three inside
@@ -26,26 +27,26 @@ struct RecordRow;
 
 // New current snapshot = the highest one plus an entry for the new property
 // record on top; a label entry (type 4) replaces the old label entry.
-bool addHistoryEntry(Database& db, ItemKind kind, long itemId, const QString& entryDescription);
+Done addHistoryEntry(Database& db, ItemKind kind, long itemId, const QString& entryDescription);
 
 // New current snapshot = the highest one with the entry entryId pointing at
 // record newItemId, or, when newItemId is -999, with that entry's Order set to
 // newOrder. An unknown entryId gives an unchanged copy.
-bool replaceHistoryEntry(Database& db, long entryId, long newItemId, long newOrder, const QString& entryDescription);
+Done replaceHistoryEntry(Database& db, long entryId, long newItemId, long newOrder, const QString& entryDescription);
 
 // Discards the snapshots above the current one and records the current one
 // without the entry entryId.
-bool deleteHistoryEntry(Database& db, long entryId, const QString& entryDescription);
+Done deleteHistoryEntry(Database& db, long entryId, const QString& entryDescription);
 
 // Discards the snapshots above the current one and the property records only
 // they used. Called before every recorded edit. Its cost does not grow with
 // the history; a record saved without any snapshot is left to
 // deleteUnusedRecords.
-bool discardRedoSnapshots(Database& db);
+Done discardRedoSnapshots(Database& db);
 
 // Removes every property record that no snapshot uses. It reads the whole
 // history: meant for an occasion such as saving, not for every edit.
-bool deleteUnusedRecords(Database& db);
+Done deleteUnusedRecords(Database& db);
 
 // The current snapshot number, 0 when no snapshot is current.
 long currentSnapshot(Database& db);
@@ -53,12 +54,12 @@ long currentSnapshot(Database& db);
 // Edit-menu state: Undo names the edit that made the current snapshot, Redo
 // the edit that made the next one.
 struct EditMenuState {
-  QString undoCaption;
+  QString undoCaption = QStringLiteral("Can't Undo");
   bool undoEnabled = false;
-  QString redoCaption;
+  QString redoCaption = QStringLiteral("Can't Redo");
   bool redoEnabled = false;
 };
-EditMenuState editMenuState(Database& db);
+Outcome<EditMenuState> editMenuState(Database& db);
 
 // Makes snapshot `group` the current one; false when there is no such
 // snapshot. A failure throws, for the caller to report under its own name.
@@ -66,8 +67,8 @@ bool moveBookmarkTo(Database& db, long group);
 
 // Move the bookmark to the previous or next snapshot; true when it moved.
 // Nothing else changes: no snapshot is recorded.
-bool undoSnapshot(Database& db);
-bool redoSnapshot(Database& db);
+Outcome<bool> undoSnapshot(Database& db);
+Outcome<bool> redoSnapshot(Database& db);
 
 // The edit history as the views of the label see it: every recorded edit and
 // every step of Undo and Redo goes through it, and it tells whoever is
@@ -84,8 +85,9 @@ class EditHistory : public QObject {
 
   // Recorded edits. Each writes its property record (of kind `type`) and a
   // snapshot together or not at all, and returns false when the snapshot
-  // could not be recorded (reported under the history's own name); a failure
-  // to write the record throws AppError for the caller to report.
+  // could not be recorded (told through `failed` under the history's own
+  // name); a failure to write the record throws AppError for the caller to
+  // report.
   // A new item (or label) on top, after discarding the redo snapshots:
   bool recordNew(ItemKind kind, const RecordRow& row, const QString& description);
   // A new version of the entry entryId; the caller has discarded the redo
@@ -101,9 +103,13 @@ class EditHistory : public QObject {
   void announceRecorded();
 
   // Undo and Redo: move the bookmark to the neighbouring snapshot. False
-  // when there is none.
+  // when there is none (or the step failed, told through `failed`).
   bool undo();
   bool redo();
+
+  // Tells `failed` what `outcome` failed with, if it failed (for a writer
+  // that records through the functions above); true when it did not.
+  bool relay(const Done& outcome);
 
  signals:
   // The entry entryId is not in the new current snapshot; sent before
@@ -113,8 +119,16 @@ class EditHistory : public QObject {
   void snapshotRecorded(long group);
   // Undo or Redo made snapshot `group` the current one.
   void bookmarkMoved(long group);
+  // A step of the history failed, at the moment it failed; the window
+  // connected shows it. A recorded edit goes on after a failure to discard
+  // the redo snapshots, as it does after a failure to read the new current
+  // snapshot (then announced as 0).
+  void failed(const Failure& failure);
 
  private:
+  // The current snapshot, 0 after a failure told under `procedure`.
+  long currentOrNone(const char* procedure);
+
   Project& project_;
 };
 

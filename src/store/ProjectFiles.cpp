@@ -271,14 +271,14 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
   if (!database.isOpen()) throw AppError(errnum::kGeneric, "No project is open.");
   Database* db = &database;
   WriteScope transaction(*db);
-  if (!discardRedoSnapshots(*db)) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
+  if (!discardRedoSnapshots(*db).ok()) throw AppError(errnum::kDatabaseGeneric, "The edit history could not be emptied.");
   LabelValues label;
   label.width = stock.labelWidth;
   label.height = stock.labelHeight;
   label.copiesValue = QStringLiteral("1");
   label.shape = static_cast<LabelShapeKind>(stock.shape);
   const long labelId = insertRecord(*db, ItemKind::Label, recordRow(label));
-  if (!addHistoryEntry(*db, ItemKind::Label, labelId, "Add Label"))
+  if (!addHistoryEntry(*db, ItemKind::Label, labelId, "Add Label").ok())
     throw AppError(errnum::kDatabaseGeneric, "The new label could not be recorded.");
 
   if (!hasSheetLayout(*db)) {
@@ -300,8 +300,8 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
   transaction.commit();
 }
 
-void ClearDataSourceOnResume(Database& db) {
-  guarded("ClearDataSourceOnResume", kModule, [&] {
+Done ClearDataSourceOnResume(Database& db) {
+  return attempt("ClearDataSourceOnResume", kModule, [&] {
     if (db.isOpen() && db.tableExists("DataSource")) db.execute(R"(DELETE FROM "DataSource")");
   });
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/Outcome.h"
+
 class QFile;
 class QByteArray;
 
@@ -90,7 +92,8 @@ LabelStockValues LabelStockFromTexts(const QStringList& texts);
 void ApplyLabelStock(Database& db, const LabelStockValues& stock);
 
 // Empties the imported rows of a resumed project (in keep-working-copy mode).
-void ClearDataSourceOnResume(Database& db);
+// A failure comes back for the window to show.
+Done ClearDataSourceOnResume(Database& db);
 
 // Whether the working copy holds changes that no project file has. The mark
 // is a file beside the working copy ("Work.trp.unsaved"), so it outlives a

@@ -82,8 +82,8 @@ class PreviewToolbarTest : public test::OutputFixture {
     connection.FirstRowFieldNames = true;
     connection.AutoRefresh = 0;
     writeConnection(db(), connection);
-    QString message;
-    ASSERT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, false), ImportResult::Imported) << message.toStdString();
+    const ImportOutcome imported = importRows(&project.db, ImportProgress::Hidden, true, false);
+    ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
     sheet(100, 100, 60, 60, 2, 2);
 
     auto designer = std::make_unique<test::FakeDesigner>(&calls);

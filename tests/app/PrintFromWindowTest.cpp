@@ -70,9 +70,8 @@ QString writeProjectFile(const QTemporaryDir& dir, int rows, bool autoRefresh = 
   connection.FirstRowFieldNames = true;
   connection.AutoRefresh = autoRefresh ? 1 : 0;
   writeConnection(db, connection);
-  QString message;
-  EXPECT_EQ(importRows(&db, ImportProgress::Hidden, message, true, false), ImportResult::Imported)
-      << message.toStdString();
+  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, true, false);
+  EXPECT_TRUE(imported.imported()) << imported.reason.toStdString();
   copy.project.setDatabase(nullptr);
   db.close();
   const QString path = dir.filePath("Labels.tri");

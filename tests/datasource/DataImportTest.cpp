@@ -453,12 +453,13 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   // A DataSource name the import cannot drop: a view of that name.
   project.db.execute(R"(DROP TABLE "DataSource")");
   project.db.execute(R"(CREATE VIEW "DataSource" AS SELECT 1 AS "Count")");
-  QString message = "unchanged";
   {
     // Silent: no window, no message, but a failure, and written to the log.
     test::LogCapture log;
-    EXPECT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, true), ImportResult::Failed);
-    EXPECT_EQ(message, "unchanged");
+    const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, true);
+    EXPECT_EQ(outcome.result, ImportResult::Failed);
+    EXPECT_TRUE(outcome.reason.isEmpty());
+    EXPECT_TRUE(outcome.messages.empty());
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(recorder.messages.empty());
     const QStringList logged = log.of("lorvane.datasource");
@@ -466,10 +467,19 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
     EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
   }
   test::LogCapture log;
-  EXPECT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, false), ImportResult::Failed);
-  EXPECT_NE(message, "unchanged");
+  const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, false);
+  EXPECT_EQ(outcome.result, ImportResult::Failed);
+  const QString message = outcome.reason;
+  EXPECT_FALSE(message.isEmpty());
+  // The import reports nothing itself; the report the window makes of its
+  // outcome names where it happened.
+  EXPECT_TRUE(reports.isEmpty());
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  EXPECT_TRUE(outcome.messages[0].report);
+  EXPECT_TRUE(showImportMessages(outcome));
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : importRows"));
+  EXPECT_TRUE(reports[0].contains("Class : DataImport"));
   const QStringList logged = log.of("lorvane.datasource");
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
@@ -488,8 +498,7 @@ TEST_F(TextImportTest, AFullDiskIsSaidAsSuch) {
   test::WriteBytes(path, many);
   // The database may grow no further: the same error as a full disk.
   project.db.execute("PRAGMA max_page_count = " + project.db.scalar("PRAGMA page_count").toString());
-  QString message;
-  EXPECT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, false), ImportResult::Failed);
+  EXPECT_EQ(import(), 2);
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(recorder.texts(), QStringList{DiskFullText()});
   EXPECT_EQ(project.db.scalar(R"(SELECT "a" FROM "DataSource")").toString(), "old");

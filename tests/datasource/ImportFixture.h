@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datasource/DataImport.h"
+#include "datasource/Refresh.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"
@@ -83,12 +84,14 @@ class ImportFixture : public ::testing::Test {
   // What the imports run with (tests shorten the ODBC time-outs).
   ImportRun run;
 
+  // The import's own messages are shown as a window shows them; `message`
+  // receives the reason of a failure.
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
-    QString m;
-    const int result = static_cast<int>(importRows(&project.db, progress, m, force, silent, nullptr, statusLine, run));
-    if (message) *message = m;
-    return result;
+    const ImportOutcome outcome = importRows(&project.db, progress, force, silent, statusLine, run);
+    showImportMessages(outcome);
+    if (message) *message = outcome.reason;
+    return static_cast<int>(outcome.result);
   }
 
   // The imported table's columns.

@@ -13,6 +13,7 @@
 #include "items/BarcodeItem.h"
 #include "items/TextItem.h"
 #include "output/LabelRenderer.h"
+#include "platform/AppError.h"
 #include "platform/AppPaths.h"
 
 namespace lorvane {
@@ -64,6 +65,7 @@ TEST_F(LabelRendererTest, ImageSizeAndItemPlaceFollowTheResolution) {
   ASSERT_GT(textHeight[96], 0);
   EXPECT_NEAR(double(textHeight[300]) / textHeight[96], 300.0 / 96, 0.5);
   EXPECT_TRUE(reports.isEmpty());
+  EXPECT_FALSE(compiler.takeFailure());
 }
 
 // Field references take the row's value; without a printable row they stay
@@ -153,6 +155,7 @@ TEST_F(LabelRendererTest, BarcodeDrawsItsValueAndSkipsAnEmptyOne) {
   ASSERT_FALSE(empty.isNull());
   EXPECT_TRUE(inkOf(empty, Qt::black).isEmpty());
   EXPECT_TRUE(reports.isEmpty());
+  EXPECT_FALSE(compiler.takeFailure());
 }
 
 // Picture items read the preview's temporary copies; a missing copy shows
@@ -225,6 +228,26 @@ TEST_F(LabelRendererTest, PrintImagePlacesTheLabelOnThePaper) {
   EXPECT_NEAR(ink.top(), (360 + 15 + 2880 - 144) / 4.8, 1);
   EXPECT_NEAR(ink.width(), 1440 / 4.8, 1);
   EXPECT_TRUE(reports.isEmpty());
+  EXPECT_FALSE(compiler.takeFailure());
+}
+
+// A page the label cannot go onto: the renderer tells nobody and hands the
+// failure back, which the window shows as the error reporter always has.
+TEST_F(LabelRendererTest, AFailedLabelIsHandedBackNotReported) {
+  label(1500, 750);
+  LabelRenderer compiler{project.project};
+  QString message;
+  EXPECT_FALSE(compiler.drawLabelOnPage(PrintTarget{}, -1, message, 0, 0));
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_TRUE(recorder.messages.empty());
+  const std::optional<Failure> failure = compiler.takeFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number, QString::number(errnum::kPrinterError));
+  EXPECT_EQ(failure->module + "." + failure->procedure, "LabelRenderer.drawLabelOnPage");
+  EXPECT_FALSE(compiler.takeFailure());  // taken once
+  showFailure(*failure);
+  EXPECT_EQ(recorder.texts(),
+            QStringList{MessagePrefix(4) + "Unable to print, make sure you have a valid Printer Installed and selected."});
 }
 
 // A real printer page: the PDF printer takes the label without a report.
@@ -244,6 +267,7 @@ TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   painter.end();
   EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
   EXPECT_TRUE(reports.isEmpty());
+  EXPECT_FALSE(compiler.takeFailure());
 }
 
 // Pictures come from a cache of the run: read once however many labels and
@@ -279,6 +303,7 @@ TEST_F(LabelRendererTest, ARunReadsEachPictureOnceWithoutAWidget) {
   image = compiler.renderLabel(false, -1, message, 0);
   EXPECT_FALSE(inkOf(image, Qt::blue).isEmpty());
   EXPECT_TRUE(reports.isEmpty());
+  EXPECT_FALSE(compiler.takeFailure());
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ class SaveAsImageTest : public ::testing::Test {
     row.Delimiter = ",";
     row.FirstRowFieldNames = names;
     writeConnection(project.db, row);
-    QString message;
-    ASSERT_EQ(importRows(&project.db, ImportProgress::Hidden, message, true, true), ImportResult::Imported) << message.toStdString();
+    const ImportOutcome imported = importRows(&project.db, ImportProgress::Hidden, true, true);
+    ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
     project.db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height") VALUES (1, 1440, 720))");
     project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 4, 1, 1))");
     project.db.execute(R"(INSERT INTO "TextProperties" ("ID", "Source Type") VALUES (2, ?))", {bound ? 1 : 0});

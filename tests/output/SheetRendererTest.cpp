@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRect>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,13 @@ class SheetRendererTest : public test::OutputFixture {
     const PrintTarget target{&painter, 15, 15, 0, 0};
     PageOutput output;
     output.printer = &target;
-    bool succeeded = false;
-    const bool cancelled = renderer.drawPage(page, output, succeeded);
+    SheetFeedback feedback;
+    feedback.notice = [this](const Failure& notice) { notices.push_back(notice); };
+    renderer.setFeedback(std::move(feedback));
+    const PageDrawn drawn = renderer.drawPage(page, output);
     labelsDrawn = renderer.pageCount().labels;
-    return !cancelled && succeeded;
+    failure = drawn.failure;
+    return !drawn.cancelled && drawn.drawn;
   }
 
   // The pixels of slot `slot` on the page.
@@ -60,6 +64,9 @@ class SheetRendererTest : public test::OutputFixture {
   SheetLayout layout;
   QImage image;
   long labelsDrawn = -1;
+  // What the last page left for the window to show.
+  std::optional<Failure> failure;
+  std::vector<Failure> notices;
 };
 
 // The text box of a label: 100 twips in, 2000 x 600 twips.
@@ -100,6 +107,8 @@ TEST_F(SheetRendererTest, EachRowIsDrawnInItsSlotAndAnEmptySlotStaysBlank) {
   EXPECT_TRUE(test::InkBounds(image.copy(0, 0, image.width(), 48), Qt::white).isEmpty());
   EXPECT_TRUE(test::InkBounds(image.copy(0, 0, 48, image.height()), Qt::white).isEmpty());
   EXPECT_TRUE(test::InkBounds(image.copy(0, 48 + 2 * 96 + 2, image.width(), 200), Qt::white).isEmpty());
+  EXPECT_FALSE(failure) << failure->message.toStdString();
+  EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
@@ -120,17 +129,66 @@ TEST_F(SheetRendererTest, AStartLabelShiftsTheRowsByItsSlots) {
     EXPECT_GT(text.width(), lastWidth) << n;
     lastWidth = text.width();
   }
+  EXPECT_FALSE(failure) << failure->message.toStdString();
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
 // A design that takes data over an empty data source draws nothing and
-// says why.
+// says why, for the window to show: the renderer itself shows nothing.
 TEST_F(SheetRendererTest, AnEmptyDataSourceDrawsNothingAndSaysSo) {
   design({});
   EXPECT_FALSE(draw(1));
-  EXPECT_EQ(recorder.texts(), QStringList{"There is no data in your data source"});
+  ASSERT_TRUE(failure);
+  EXPECT_FALSE(failure->report);
+  EXPECT_EQ(failure->message, "There is no data in your data source");
+  EXPECT_EQ(failure->icon, MessageIcon::Information);
   EXPECT_TRUE(test::InkBounds(image, Qt::white).isEmpty());
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// More than 100 000 000 labels from a copies column: the warning goes to
+// the window as a notice before any label is drawn, and the page is drawn.
+TEST_F(SheetRendererTest, AHugeRunWarnsAndGoesOn) {
+  label(2880, 1440);
+  text(100, 100, 2000, 600, "{Name}", 1);
+  dataSource({"Name", "Qty"}, {{"W", "200000000"}});
+  sheet(720, 720, 0, 0, 2, 2);
+  layout.topMargin = layout.leftMargin = 720;
+  layout.cols = layout.rows = 2;
+  layout.labelWidth = 2880;
+  layout.labelHeight = 1440;
+  layout.copiesType = 1;
+  layout.copiesValue = "Qty";
+  long labelsWhenWarned = -1;
+  SheetRenderer renderer(project.project);
+  renderer.setLayout(layout);
+  image = test::WhiteImage(11906 / 15, 16838 / 15);
+  QPainter painter(&image);
+  const PrintTarget target{&painter, 15, 15, 0, 0};
+  PageOutput output;
+  output.printer = &target;
+  long labelsSoFar = 0;
+  SheetFeedback feedback;
+  feedback.progress = [&](double done, double, const QString&) {
+    labelsSoFar = static_cast<long>(done);
+    return false;
+  };
+  feedback.notice = [&](const Failure& notice) {
+    notices.push_back(notice);
+    labelsWhenWarned = labelsSoFar;
+  };
+  renderer.setFeedback(std::move(feedback));
+  const PageDrawn drawn = renderer.drawPage(1, output);
+  EXPECT_TRUE(drawn.drawn);
+  EXPECT_FALSE(drawn.failure);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_FALSE(notices[0].report);
+  EXPECT_EQ(notices[0].icon, MessageIcon::None);
+  EXPECT_TRUE(notices[0].message.startsWith("The total number of labels is more than 100 000 000."));
+  EXPECT_EQ(labelsWhenWarned, 0);
+  EXPECT_EQ(renderer.pageCount().labels, 4);
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ class ClipboardFileTest : public ::testing::Test {
   void SetUp() override {
     QObject::connect(&errorReporter, &ErrorReporter::reportReady,
                      [this](const ErrorReport& r) { reports << r.fullText; });
+    // Shown as the designer shows them.
+    QObject::connect(&history, &EditHistory::failed, [](const Failure& failure) { showFailure(failure); });
     QFile::remove(AppPaths::clipboardFile());
     db().execute(R"(INSERT INTO "LabelProperties" ("Width", "Height", "Print Unit QTY Type", "Print Unit QTY Value",)"
                  R"( "Label Shape", "Locked") VALUES (3000, 2000, 0, '1', 1, 0))");
@@ -32,6 +34,12 @@ class ClipboardFileTest : public ::testing::Test {
   }
 
   Database& db() { return project.db; }
+
+  // Whether a step that may fail answered yes; a failure fails the test.
+  static bool yes(const Outcome<bool>& answer) {
+    EXPECT_TRUE(answer.ok()) << answer.failure().description.toStdString();
+    return answer.ok() && answer.value();
+  }
 
   // Puts a record on the label as the selected item.
   void selectNew(const char* table, long type, const QString& columns, const QVariantList& values) {
@@ -94,7 +102,7 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   room.upperIndex = {{ItemKind::Text, 4}};
   const QStringList values = ReadClipboardFile();
   EXPECT_EQ(values.size(), 22);
-  ASSERT_TRUE(PasteNewEntry(history, values, room, pastedEntry));
+  ASSERT_TRUE(yes(PasteNewEntry(history, values, room, pastedEntry)));
   Recordset pasted = newest("TextProperties");
   EXPECT_EQ(pasted.value("ID").toInt(), 2);
   EXPECT_EQ(pasted.value("Index").toInt(), 5);  // the next free element
@@ -149,7 +157,7 @@ TEST_F(ClipboardFileTest, PastedItemIsKeptWithinTheLabel) {
     selectNew("BarcodeProperties", 1, R"("Index", "Left", "Top", "Width", "Height", "Display Value")",
               {1, 5, 5, c.width, c.height, "123456"});
     ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, "BarcodeProperties"));
-    ASSERT_TRUE(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry));
+    ASSERT_TRUE(yes(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry)));
     Recordset pasted = newest("BarcodeProperties");
     EXPECT_DOUBLE_EQ(pasted.value("Width").toDouble(), c.pastedWidth);
     EXPECT_DOUBLE_EQ(pasted.value("Height").toDouble(), c.pastedHeight);
@@ -170,7 +178,7 @@ TEST_F(ClipboardFileTest, PastedLabelHoldsEveryItemAndReplacesTheLabelEntry) {
     room.itemsBottom = 2500;
     room.itemsRight = 4000;
     view.calls.clear();
-    ASSERT_TRUE(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry));
+    ASSERT_TRUE(yes(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry)));
     Recordset pasted = newest("LabelProperties");
     EXPECT_DOUBLE_EQ(pasted.value("Width").toDouble(), c.pastedWidth);
     EXPECT_DOUBLE_EQ(pasted.value("Height").toDouble(), c.pastedHeight);
@@ -182,12 +190,12 @@ TEST_F(ClipboardFileTest, PastedLabelHoldsEveryItemAndReplacesTheLabelEntry) {
 }
 
 TEST_F(ClipboardFileTest, PasteCaptionFollowsTheFile) {
-  EXPECT_FALSE(CheckIfClipboardFileExists(pasteCaption));
+  EXPECT_FALSE(yes(CheckIfClipboardFileExists(pasteCaption)));
   EXPECT_EQ(pasteCaption, "Paste");
 
   selectNew("PictureProperties", 3, R"("Index", "Width", "Height", "Location")", {1, 510, 510, "/pics/logo.png"});
   ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Picture, "PictureProperties"));
-  EXPECT_TRUE(CheckIfClipboardFileExists(pasteCaption));
+  EXPECT_TRUE(yes(CheckIfClipboardFileExists(pasteCaption)));
   EXPECT_EQ(pasteCaption, "Paste \"Picture\"");
 
   const std::pair<QByteArray, const char*> files[] = {
@@ -197,7 +205,7 @@ TEST_F(ClipboardFileTest, PasteCaptionFollowsTheFile) {
   };
   for (const auto& [bytes, caption] : files) {
     writeFile(bytes);
-    EXPECT_TRUE(CheckIfClipboardFileExists(pasteCaption));
+    EXPECT_TRUE(yes(CheckIfClipboardFileExists(pasteCaption)));
     EXPECT_EQ(pasteCaption, caption) << bytes.constData();
   }
 }
@@ -246,7 +254,11 @@ TEST_F(ClipboardFileTest, BadFileStopsThePasteWithoutASnapshot) {
   const int historyRows = db().scalar(R"(SELECT count(*) FROM "History")").toInt();
   for (const QStringList& values : cases) {
     reports.clear();
-    EXPECT_FALSE(PasteNewEntry(history, values, room, pastedEntry)) << values.join('|').toStdString();
+    const Outcome<bool> pasted = PasteNewEntry(history, values, room, pastedEntry);
+    ASSERT_FALSE(pasted.ok()) << values.join('|').toStdString();
+    // Handed back, not reported: the designer reports it under that name.
+    EXPECT_TRUE(reports.isEmpty());
+    showFailure(pasted.failure());
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("Proc : PasteNewEntry"));
   }
@@ -263,7 +275,11 @@ TEST_F(ClipboardFileTest, FailedCopyKeepsThePreviousFile) {
   for (const auto& c : cases) {
     reports.clear();
     selectedID = c.selected;
-    EXPECT_FALSE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, c.table));
+    const Done copied = SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, c.table);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(copied.failure().procedure, "SaveToClipboardTextfile");
+    showFailure(copied.failure());
     EXPECT_EQ(reports.size(), 1);
     EXPECT_EQ(fileLines(), (QStringList{"3", "old"}));
   }

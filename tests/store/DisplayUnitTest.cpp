@@ -65,6 +65,30 @@ TEST_F(DisplayUnitTest, UpdateUnitsSwitchesRowAndSetting) {
   EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
 }
 
+// A project whose units cannot be read: nothing changes, and the failure
+// comes back under the name the error report gives it.
+TEST_F(DisplayUnitTest, AFailureComesBackUnderItsName) {
+  view.setUnit("in", 1440);
+  project.db.execute(R"(DROP TABLE "Units")");
+  struct Case {
+    const char* procedure;
+    Done outcome;
+  };
+  const Case cases[] = {
+      {"SetUnits", SetUnits(project.db, view)},
+      {"UpdateUnits", UpdateUnits(project.db, view, "mm")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.procedure);
+    ASSERT_FALSE(c.outcome.ok());
+    EXPECT_TRUE(c.outcome.failure().report);
+    EXPECT_EQ(c.outcome.failure().module + "." + c.outcome.failure().procedure, QString("DisplayUnit.") + c.procedure);
+    EXPECT_FALSE(c.outcome.failure().description.isEmpty());
+  }
+  EXPECT_EQ(view.unitName(), "in");
+  EXPECT_DOUBLE_EQ(view.unitFactor(), 1440);
+}
+
 TEST_F(DisplayUnitTest, ProjectWithoutActiveUnitTakesTheUsersLastChoice) {
   writeSetting("Units", "Default", "in");
   EXPECT_TRUE(ActivateDefaultUnit(project.db));

@@ -16,9 +16,23 @@ class EditHistoryTest : public ::testing::Test {
   void SetUp() override {
     QObject::connect(&errorReporter, &ErrorReporter::reportReady,
                      [this](const ErrorReport& r) { reports << r.fullText; });
+    // Shown as the designer shows them.
+    QObject::connect(&edits, &EditHistory::failed, [](const Failure& failure) { showFailure(failure); });
   }
 
   Database& db() { return project.db; }
+
+  // Whether a step of the bookmark moved it; a failed step fails the test.
+  static bool moved(const Outcome<bool>& step) {
+    EXPECT_TRUE(step.ok()) << step.failure().description.toStdString();
+    return step.ok() && step.value();
+  }
+  // The Edit menu's state; a failure to read it fails the test.
+  EditMenuState menu() {
+    const Outcome<EditMenuState> state = editMenuState(project.db);
+    EXPECT_TRUE(state.ok()) << state.failure().description.toStdString();
+    return state.ok() ? state.value() : EditMenuState{};
+  }
 
   // Appends a property record and returns its ID.
   long record(const char* table) {
@@ -84,7 +98,7 @@ TEST_F(EditHistoryTest, WorkedExampleComesOutRowForRow) {
   EXPECT_EQ(ids("LabelProperties"), "1");
   EXPECT_EQ(ids("BarcodeProperties"), "1 2");
 
-  EXPECT_TRUE(undoSnapshot(project.db));
+  EXPECT_TRUE(moved(undoSnapshot(project.db)));
   EXPECT_EQ(history(), (QStringList{"1 1 4 1 1 0", "2 2 4 1 1 1", "3 2 1 1 2 1", "4 3 4 1 1 0", "5 3 1 2 2 0"}));
   EXPECT_TRUE(reports.isEmpty());
 }
@@ -145,31 +159,31 @@ TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
 
 TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
   insertItem("LabelProperties", 4, "Add Label");
-  EditMenuState state = editMenuState(project.db);
+  EditMenuState state = menu();
   EXPECT_EQ(state.undoCaption, "Can't Undo");
   EXPECT_FALSE(state.undoEnabled);
   EXPECT_EQ(state.redoCaption, "Can't Redo");
   EXPECT_FALSE(state.redoEnabled);
-  EXPECT_FALSE(undoSnapshot(project.db));
+  EXPECT_FALSE(moved(undoSnapshot(project.db)));
 
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("PictureProperties", 3, "Insert Picture");
-  state = editMenuState(project.db);
+  state = menu();
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Picture\"");
   EXPECT_TRUE(state.undoEnabled);
   EXPECT_EQ(state.redoCaption, "Can't Redo");
-  EXPECT_FALSE(redoSnapshot(project.db));
+  EXPECT_FALSE(moved(redoSnapshot(project.db)));
 
-  EXPECT_TRUE(undoSnapshot(project.db));
-  state = editMenuState(project.db);
+  EXPECT_TRUE(moved(undoSnapshot(project.db)));
+  state = menu();
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Barcode\"");
   EXPECT_EQ(state.redoCaption, "Redo \"Insert Picture\"");
   EXPECT_TRUE(state.redoEnabled);
 
-  EXPECT_TRUE(undoSnapshot(project.db));
-  EXPECT_EQ(editMenuState(project.db).undoCaption, "Can't Undo");
-  EXPECT_EQ(editMenuState(project.db).redoCaption, "Redo \"Insert Barcode\"");
-  EXPECT_TRUE(redoSnapshot(project.db));
+  EXPECT_TRUE(moved(undoSnapshot(project.db)));
+  EXPECT_EQ(menu().undoCaption, "Can't Undo");
+  EXPECT_EQ(menu().redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_TRUE(moved(redoSnapshot(project.db)));
   EXPECT_EQ(currentSnapshot(project.db), 2);
   EXPECT_EQ(db().scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1)").toInt(), 2);
   EXPECT_TRUE(reports.isEmpty());
@@ -181,8 +195,8 @@ TEST_F(EditHistoryTest, NewEditAfterUndoPrunesTheRedoTailAndItsRecords) {
   changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 3: record 2
   changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 4: record 3
   insertItem("TextProperties", 2, "Insert Text");        // 5: text record 1
-  ASSERT_TRUE(undoSnapshot(project.db));
-  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));
   ASSERT_EQ(currentSnapshot(project.db), 3);
 
   insertItem("PictureProperties", 3, "Insert Picture");
@@ -193,7 +207,7 @@ TEST_F(EditHistoryTest, NewEditAfterUndoPrunesTheRedoTailAndItsRecords) {
   EXPECT_EQ(ids("BarcodeProperties"), "1 2");
   EXPECT_EQ(ids("TextProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "1");
-  EXPECT_EQ(editMenuState(project.db).redoCaption, "Can't Redo");
+  EXPECT_EQ(menu().redoCaption, "Can't Redo");
 }
 
 TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
@@ -208,7 +222,7 @@ TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
   insertItem("TextProperties", 2, "Insert Text");       // 2: text record 1
   ASSERT_TRUE(deleteHistoryEntry(project.db, autoIdOf(2), "Cut Text"));  // 3
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
-  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));
   ASSERT_TRUE(discardRedoSnapshots(project.db));
   // The cut text lives on in snapshot 2; the label record of snapshot 4 is gone.
   EXPECT_EQ(ids("TextProperties"), "1");
@@ -232,7 +246,7 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("TextProperties", 2, "Insert Text");
-  ASSERT_TRUE(undoSnapshot(project.db));  // redo tail: snapshot 3
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));  // redo tail: snapshot 3
   const long barcode = autoIdOf(1);
   ASSERT_TRUE(edits.recordRemoval(barcode, "Delete Barcode"));
   // The view hears which entry went before it rebuilds.
@@ -243,8 +257,8 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   EXPECT_EQ(ids("BarcodeProperties"), "1");  // kept for the snapshots below
 
   changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");
-  ASSERT_TRUE(undoSnapshot(project.db));
-  ASSERT_TRUE(undoSnapshot(project.db));
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));
   EXPECT_EQ(db().scalar(R"(SELECT group_concat(e) FROM (SELECT "Type" || ':' || "ID" AS e FROM "History" WHERE "Bookmark" = 1 ORDER BY "AutoID"))").toString(),
             "4:1,1:1");
 }
@@ -292,21 +306,28 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
   insertItem("BarcodeProperties", 1, "It's \"quoted\"");
   const QStringList before = history();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
-  EXPECT_FALSE(addHistoryEntry(project.db, ItemKind::Text, 1, "Insert Text"));
-  EXPECT_FALSE(replaceHistoryEntry(project.db, autoIdOf(1), 5, 0, "Move"));
+  const Done added = addHistoryEntry(project.db, ItemKind::Text, 1, "Insert Text");
+  const Done replaced = replaceHistoryEntry(project.db, autoIdOf(1), 5, 0, "Move");
   EXPECT_EQ(history(), before);
-  ASSERT_EQ(reports.size(), 2);
+  // Handed back, not reported: the window reports them under these names.
+  EXPECT_TRUE(reports.isEmpty());
+  ASSERT_FALSE(added.ok());
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(added.failure().module + "." + added.failure().procedure, "LabelDesigner.addHistoryEntry");
+  EXPECT_EQ(replaced.failure().procedure, "replaceHistoryEntry");
+  showFailure(added.failure());
+  ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : addHistoryEntry"));
   EXPECT_TRUE(reports[0].contains("Class : LabelDesigner"));
   db().execute(R"(ALTER TABLE "Gone" RENAME TO "Group")");
-  EXPECT_EQ(editMenuState(project.db).undoCaption, "Undo \"It's \"quoted\"\"");
+  EXPECT_EQ(menu().undoCaption, "Undo \"It's \"quoted\"\"");
 }
 
 TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
   insertItem("LabelProperties", 4, "Add Label");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
   insertItem("BarcodeProperties", 1, "Insert Barcode");
-  ASSERT_TRUE(undoSnapshot(project.db));  // snapshot 3 waits for Redo
+  ASSERT_TRUE(moved(undoSnapshot(project.db)));  // snapshot 3 waits for Redo
   const QStringList before = history();
   const QString records = ids("BarcodeProperties");
   db().execute(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "Group" BEGIN SELECT RAISE(ABORT, 'disk full'); END)");
@@ -319,7 +340,7 @@ TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
   EXPECT_FALSE(db().inTransaction());
   EXPECT_EQ(history(), before);
   EXPECT_EQ(ids("BarcodeProperties"), records);
-  EXPECT_EQ(editMenuState(project.db).redoCaption, "Redo \"Insert Barcode\"");
+  EXPECT_EQ(menu().redoCaption, "Redo \"Insert Barcode\"");
 }
 
 }  // namespace

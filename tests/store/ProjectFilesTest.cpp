@@ -203,7 +203,7 @@ void RecordThenGetKilled(int edits) {
     Database& db = *project.database();
     for (int i = 0; i < edits && !failed; ++i) {
       db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (?, 1000))", {3000 + i});
-      if (!addHistoryEntry(db, ItemKind::Label, static_cast<long>(db.lastInsertId()), "Resize Label")) failed = 1;
+      if (!addHistoryEntry(db, ItemKind::Label, static_cast<long>(db.lastInsertId()), "Resize Label").ok()) failed = 1;
     }
     db.begin();
     db.execute(R"(INSERT INTO "LabelProperties" ("Width", "Height") VALUES (9999, 1000))");
@@ -244,6 +244,24 @@ TEST_F(ProjectFilesTest, AKilledProgramLeavesTheWorkingCopyWholeWithEveryRecorde
   ASSERT_TRUE(OpenProject(project, other));
   EXPECT_EQ(project.database()->scalar("PRAGMA integrity_check").toString(), "ok");
   EXPECT_EQ(project.database()->scalar(R"(SELECT count(*) FROM "History")").toInt(), 0);
+}
+
+// A resumed project's imported rows go; rows that cannot be removed give a
+// failure under the name the report gives it, and the store itself shows
+// nothing.
+TEST_F(ProjectFilesTest, ResumingEmptiesTheImportedRows) {
+  Database db;
+  db.open(makeDatabase("r.db"), Database::Mode::ReadWrite);
+  db.execute(R"(CREATE TABLE "DataSource" ("Count" INTEGER); INSERT INTO "DataSource" VALUES (1), (2))");
+  EXPECT_TRUE(ClearDataSourceOnResume(db).ok());
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 0);
+
+  db.execute(R"(INSERT INTO "DataSource" VALUES (3))");
+  db.execute(R"(CREATE TRIGGER "refuse" BEFORE DELETE ON "DataSource" BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+  const Done cleared = ClearDataSourceOnResume(db);
+  ASSERT_FALSE(cleared.ok());
+  EXPECT_EQ(cleared.failure().module + "." + cleared.failure().procedure, "MainWindow.ClearDataSourceOnResume");
+  EXPECT_TRUE(recorder.messages.empty());
 }
 
 }  // namespace
