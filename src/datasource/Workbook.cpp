@@ -9,10 +9,14 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "datasource/SheetValues.h"
@@ -42,10 +46,112 @@ QString looseSheetName(QString name) {
 
 // --- .xlsx -----------------------------------------------------------------
 
+// Unpacks a large part on a thread of its own a few chunks ahead of its
+// reader, so that unpacking and reading the XML overlap. At most kChunks
+// chunks wait at a time, whatever the part's size; a failure is handed to
+// the reader where it happened, after the bytes before it.
+class ReadAhead {
+ public:
+  // `unpack` fills a buffer as ZipFile::unpack() does; 0 at the part's end.
+  explicit ReadAhead(std::function<qsizetype(char*, qsizetype)> unpack) : unpack_(std::move(unpack)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~ReadAhead() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The next bytes into `buffer`; 0 at the part's end. Rethrows what
+  // unpacking threw once the bytes before it are read.
+  qsizetype read(char* buffer, qsizetype size) {
+    while (taken_ == current_.size) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (current_.bytes) spare_.push_back(std::move(current_));
+      current_ = {};
+      taken_ = 0;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return !filled_.empty() || finished_; });
+      if (filled_.empty()) {
+        if (error_) std::rethrow_exception(error_);
+        return 0;
+      }
+      current_ = std::move(filled_.front());
+      filled_.pop_front();
+    }
+    const qsizetype n = std::min(size, current_.size - taken_);
+    std::memcpy(buffer, current_.bytes.get() + taken_, static_cast<size_t>(n));
+    taken_ += n;
+    return n;
+  }
+
+ private:
+  static constexpr qsizetype kChunkBytes = 256 * 1024;
+  static constexpr size_t kChunks = 4;
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    qsizetype size = 0;
+  };
+
+  void run() {
+    for (;;) {
+      Chunk chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || filled_.size() < kChunks; });
+        if (stop_) return;
+        if (!spare_.empty()) {
+          chunk = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      if (!chunk.bytes) chunk.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+      std::exception_ptr error;
+      chunk.size = 0;
+      try {
+        // Fills the chunk, so that the reader takes few and large ones.
+        while (chunk.size < kChunkBytes) {
+          const qsizetype n = unpack_(chunk.bytes.get() + chunk.size, kChunkBytes - chunk.size);
+          if (n == 0) break;
+          chunk.size += n;
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const bool last = error || chunk.size < kChunkBytes;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (chunk.size > 0) filled_.push_back(std::move(chunk));
+        error_ = error;
+        finished_ = last;
+      }
+      changed_.notify_all();
+      if (last) return;
+    }
+  }
+
+  std::function<qsizetype(char*, qsizetype)> unpack_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Chunk> filled_;
+  std::vector<Chunk> spare_;
+  bool finished_ = false, stop_ = false;
+  std::exception_ptr error_;
+  Chunk current_;  // the reader's own
+  qsizetype taken_ = 0;
+  std::thread thread_;
+};
+
 class ZipFile {
  public:
   explicit ZipFile(const QString& path) { zip_ = unzOpen64(QFile::encodeName(path).constData()); }
   ~ZipFile() {
+    closeEntry();
     if (zip_) unzClose(zip_);
   }
   ZipFile(const ZipFile&) = delete;
@@ -59,9 +165,13 @@ class ZipFile {
     closeEntry();
     if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
     if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    unz_file_info64 info{};
+    unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     entry_ = name;
     entryBytes_ = 0;
     open_ = true;
+    // Only a large part is worth a thread: a sheet's rows or its texts.
+    wantAhead_ = info.uncompressed_size >= kAheadBytes;
     return true;
   }
 
@@ -75,6 +185,26 @@ class ZipFile {
 
   // Unpacks the next bytes of the open entry into `buffer`; 0 at its end.
   qsizetype readInto(char* buffer, qsizetype size) {
+    if (wantAhead_ && !ahead_)
+      ahead_ = std::make_unique<ReadAhead>([this](char* into, qsizetype n) { return unpack(into, n); });
+    if (ahead_) return ahead_->read(buffer, size);
+    return unpack(buffer, size);
+  }
+
+  // The whole entry; `found` false when the archive has no such entry.
+  QByteArray read(const QString& name, bool* found = nullptr) {
+    if (found) *found = false;
+    if (!openEntry(name)) return {};
+    QByteArray data;
+    for (QByteArray chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) data += chunk;
+    if (found) *found = true;
+    return data;
+  }
+
+ private:
+  static constexpr quint64 kAheadBytes = 1 << 20;
+
+  qsizetype unpack(char* buffer, qsizetype size) {
     if (!open_) return 0;
     const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(size));
     if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
@@ -91,18 +221,9 @@ class ZipFile {
     return n;
   }
 
-  // The whole entry; `found` false when the archive has no such entry.
-  QByteArray read(const QString& name, bool* found = nullptr) {
-    if (found) *found = false;
-    if (!openEntry(name)) return {};
-    QByteArray data;
-    for (QByteArray chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) data += chunk;
-    if (found) *found = true;
-    return data;
-  }
-
- private:
   void closeEntry() {
+    ahead_.reset();  // its thread has stopped unpacking before the entry closes
+    wantAhead_ = false;
     if (open_) unzCloseCurrentFile(zip_);
     open_ = false;
   }
@@ -111,6 +232,8 @@ class ZipFile {
   QString entry_;
   qint64 entryBytes_ = 0;
   bool open_ = false;
+  bool wantAhead_ = false;
+  std::unique_ptr<ReadAhead> ahead_;
 };
 
 // The largest sheet there is.
