@@ -1,5 +1,6 @@
 #include "datasource/Workbook.h"
 
+#include <sys/mman.h>
 #include <unzip.h>
 
 #include <QDate>
@@ -10,12 +11,14 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -788,6 +791,24 @@ class XmlPart {
   qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
 };
 
+// Memory for a workbook's large tables, in blocks the system may back with
+// huge pages: memory touched for the first time a small page at a time can
+// cost more than reading the XML that fills it.
+constexpr qsizetype kLargeBlockBytes = 2 << 20;
+struct FreeLargeBlock {
+  void operator()(char* block) const { std::free(block); }
+};
+using LargeBlock = std::unique_ptr<char[], FreeLargeBlock>;
+
+// A block of at least `bytes`, whole large blocks of them.
+LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
+  const auto size = static_cast<size_t>((bytes + kLargeBlockBytes - 1) / kLargeBlockBytes * kLargeBlockBytes);
+  auto* block = static_cast<char*>(std::aligned_alloc(static_cast<size_t>(kLargeBlockBytes), size));
+  if (!block) throw std::bad_alloc();
+  madvise(block, size, MADV_HUGEPAGE);
+  return LargeBlock(block);
+}
+
 // The shared texts of a workbook as UTF-8, kept in blocks that are filled
 // one after the other and never moved: a workbook of a million different
 // texts is held once, with no copies left behind by a growing buffer.
@@ -798,18 +819,24 @@ class SharedStrings {
     text_.resize(0);  // keeps its room for the next text
     if (!xml.plainChild("<t", "</t></si>", text_))
       xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text_.size()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max<qsizetype>(kBlockBytes, text_.size()));
+    const qsizetype length = text_.size();
+    if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
+      blocks_.push_back(largeBlock(std::max(kLargeBlockBytes, length)));
+      blockRoom_ = std::max(kLargeBlockBytes, length);
+      blockUsed_ = 0;
     }
-    QByteArray& block = blocks_.back();
-    block.append(text_);
-    places_.push_back({static_cast<quint32>(blocks_.size() - 1), static_cast<quint32>(block.size())});
+    std::memcpy(blocks_.back().get() + blockUsed_, text_.constData(), static_cast<size_t>(length));
+    blockUsed_ += length;
+    if (count_ % kPlacesPerPage == 0)
+      places_.emplace_back(reinterpret_cast<Place*>(largeBlock().release()));
+    places_.back()[count_ % kPlacesPerPage] = {static_cast<quint32>(blocks_.size() - 1),
+                                               static_cast<quint32>(blockUsed_)};
+    ++count_;
   }
-  qsizetype size() const { return static_cast<qsizetype>(places_.size()); }
+  qsizetype size() const { return count_; }
   QString at(qsizetype i) const {
     const auto [block, begin, end] = bounds(i);
-    QString text = QString::fromUtf8(blocks_[block].constData() + begin, end - begin);
+    QString text = QString::fromUtf8(blocks_[block].get() + begin, end - begin);
     if (text.isNull()) text = QStringLiteral("");
     return text;
   }
@@ -819,29 +846,37 @@ class SharedStrings {
   }
   void appendTo(qsizetype i, QByteArray& out) const {
     const auto [block, begin, end] = bounds(i);
-    out.append(blocks_[block].constData() + begin, end - begin);
+    out.append(blocks_[block].get() + begin, end - begin);
   }
 
  private:
-  static constexpr qsizetype kBlockBytes = 1 << 20;
   // Where a text ends: its block and the offset in it; it begins where the
   // text before it ended in the same block, or at the block's start.
   struct Place {
     quint32 block, end;
   };
+  struct FreePlaces {
+    void operator()(Place* places) const { std::free(places); }
+  };
+  static constexpr qsizetype kPlacesPerPage = kLargeBlockBytes / static_cast<qsizetype>(sizeof(Place));
   struct Bounds {
     size_t block;
     qsizetype begin, end;
   };
+  const Place& place(qsizetype i) const {
+    return places_[static_cast<size_t>(i / kPlacesPerPage)][i % kPlacesPerPage];
+  }
   Bounds bounds(qsizetype i) const {
-    const Place& p = places_[static_cast<size_t>(i)];
-    const Place* before = i > 0 ? &places_[static_cast<size_t>(i - 1)] : nullptr;
+    const Place& p = place(i);
+    const Place* before = i > 0 ? &place(i - 1) : nullptr;
     const qsizetype begin = before && before->block == p.block ? before->end : 0;
     return {p.block, begin, p.end};
   }
 
-  std::vector<QByteArray> blocks_;
-  std::deque<Place> places_;
+  std::vector<LargeBlock> blocks_;
+  qsizetype blockRoom_ = 0, blockUsed_ = 0;
+  std::vector<std::unique_ptr<Place[], FreePlaces>> places_;
+  qsizetype count_ = 0;
   QByteArray text_;
 };
 
