@@ -467,6 +467,82 @@ class XmlPart {
     return true;
   }
 
+  enum class PlainCell { No, Empty, Value };
+  // A cell at the read position written the way spreadsheet programs write
+  // most of them: "<c", attributes in double quotes, then "/>", or ">"
+  // with one child "<v>" holding only text, and "</c>". Reads it in one
+  // pass: its reference (a view with no data when it has none), type and
+  // style as cellAttributes() gives them, and its value added to `value`.
+  // No, with nothing read, for any other cell or anything else, which
+  // next() and the general reading then take; a reference that is not
+  // plain letters and digits within the largest sheet is one of those.
+  PlainCell plainCell(QByteArrayView& ref, QByteArrayView& type, int& style, QByteArray& value) {
+    // A plain cell's tag fits in this; one that does not is read the
+    // general way, as is the end of the part.
+    constexpr qsizetype kLook = 512;
+    if (data_.size() - pos_ < kLook && !have(kLook)) return PlainCell::No;
+    const char* const start = data_.constData() + pos_;
+    const char* const end = data_.constData() + data_.size();
+    if (start[0] != '<' || start[1] != 'c' || start[2] != ' ') return PlainCell::No;
+    ref = type = QByteArrayView();
+    QByteArrayView styleText;
+    // Whatever the tag holds, reading stops here, with room after it for
+    // its last few bytes.
+    const char* const limit = start + kLook - 16;
+    const char* p = start + 3;
+    for (;;) {
+      while (p < limit && *p == ' ') ++p;
+      if (p >= limit) return PlainCell::No;
+      if (*p == '>' || *p == '/') break;
+      const char* name = p;
+      while (p < limit && *p >= 'a' && *p <= 'z') ++p;
+      if (p >= limit || p[0] != '=' || p[1] != '"') return PlainCell::No;
+      const char* valueStart = p + 2;
+      if (valueStart >= limit) return PlainCell::No;
+      const auto* quote = static_cast<const char*>(std::memchr(valueStart, '"', static_cast<size_t>(limit - valueStart)));
+      if (!quote) return PlainCell::No;
+      const QByteArrayView attributeValue(valueStart, quote - valueStart);
+      if (p - name == 1) {
+        if (*name == 'r') ref = attributeValue;
+        else if (*name == 't') type = attributeValue;
+        else if (*name == 's') styleText = attributeValue;
+      }
+      p = quote + 1;
+    }
+    int col = 0, row = 0;
+    if (ref.data() != nullptr && !parseCellRefBytes(ref, col, row)) return PlainCell::No;
+    PlainCell found = PlainCell::Empty;
+    if (p[0] == '/') {
+      if (p[1] != '>') return PlainCell::No;
+      p += 2;
+    } else {
+      if (std::memcmp(p, "><v>", 4) != 0) return PlainCell::No;
+      const char* text = p + 4;
+      const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
+      if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
+      const QByteArrayView raw(text, lt - text);
+      if (std::memchr(text, '&', static_cast<size_t>(raw.size()))) decodeInto(raw, value);
+      else value.append(raw);
+      p = lt + 8;
+      found = PlainCell::Value;
+    }
+    style = -1;
+    if (styleText.data() != nullptr) {
+      int n = 0;
+      for (const char c : styleText) {
+        if (c < '0' || c > '9' || n > 1000000) {
+          n = 0;
+          break;
+        }
+        n = n * 10 + (c - '0');
+      }
+      style = n;
+    }
+    pos_ = p - data_.constData();
+    kind_ = Kind::End;
+    return found;
+  }
+
   // A cell's reference (r), type (t) and style number (s, -1 when it has
   // none) in one look at its tag; the views hold no data for attributes it
   // does not have, and last until the next read.
@@ -900,6 +976,21 @@ struct SheetRow {
   QByteArray texts;  // UTF-8
 };
 
+// The number of the shared text a cell refers to; `ok` false when it is
+// not a number.
+qsizetype sharedIndex(QByteArrayView value, bool& ok) {
+  if (value.size() > 0 && value.size() <= 9) {
+    qsizetype i = 0;
+    for (const char c : value) {
+      if (c < '0' || c > '9') return value.trimmed().toLongLong(&ok);
+      i = i * 10 + (c - '0');
+    }
+    ok = true;
+    return i;
+  }
+  return value.trimmed().toLongLong(&ok);
+}
+
 // What a cell's t attribute says it holds.
 enum class CellType { Number, Shared, Inline, Text, Error, Boolean, IsoDate };
 
@@ -980,7 +1071,7 @@ class XlsxWorkbook : public Workbook {
     switch (type) {
       case CellType::Shared: {
         bool ok = false;
-        const qsizetype i = value.trimmed().toLongLong(&ok);
+        const qsizetype i = sharedIndex(value, ok);
         if (!ok || i < 0 || i >= strings_.size())
           fail("The workbook is damaged: a cell refers to the shared text " +
                QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 24))) +
@@ -1011,7 +1102,7 @@ class XlsxWorkbook : public Workbook {
   bool cellIsEmpty(CellType type, QByteArrayView value, QByteArrayView inlineText) const {
     if (type == CellType::Shared) {
       bool ok = false;
-      const qsizetype i = value.trimmed().toLongLong(&ok);
+      const qsizetype i = sharedIndex(value, ok);
       if (!ok || i < 0 || i >= strings_.size()) return false;  // cellText() says what is wrong
       return strings_.isEmpty(i);
     }
@@ -1248,22 +1339,41 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     found = xml.isStart("row");
   }
   if (!found) return false;
-  const int r = parseRowNumber(xml.attribute("r"));
+  // The row's number read straight from the tag when it is plain digits.
+  const QByteArrayView rawNumber = xml.rawAttribute("r");
+  int r = 0;
+  if (rawNumber.size() > 0 && rawNumber.size() <= 7 &&
+      std::all_of(rawNumber.begin(), rawNumber.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    for (const char c : rawNumber) r = r * 10 + (c - '0');
+  } else {
+    r = parseRowNumber(xml.attribute("r"));
+  }
   row.number = r > 0 ? r : row.number + 1;
   if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
   row.cells.clear();
   row.texts.resize(0);
   if (xml.kind() == XmlPart::Kind::Empty) return true;
   int col = 0;
-  while (xml.next()) {
-    if (xml.is(XmlPart::Kind::End, "row")) return true;
-    if (!xml.isStart("c")) continue;
+  for (;;) {
     int c = 0, cellRow = 0;
     QByteArrayView rawRef, rawType;
     int style = -1;
-    xml.cellAttributes(rawRef, rawType, style);
-    const QString ref = parseCellRefBytes(rawRef, c, cellRow) ? QString() : xml.attribute("r");
-    if (!ref.isNull()) parseCellRef(ref, c, cellRow);
+    QString ref;
+    value_.resize(0);
+    inline_.resize(0);
+    // Most cells are read in one pass; the rest, and whatever else the row
+    // holds, tag by tag.
+    const XmlPart::PlainCell plain = xml.plainCell(rawRef, rawType, style, value_);
+    if (plain != XmlPart::PlainCell::No) {
+      parseCellRefBytes(rawRef, c, cellRow);  // plainCell() took only a reference it reads
+    } else {
+      if (!xml.next()) break;
+      if (xml.is(XmlPart::Kind::End, "row")) return true;
+      if (!xml.isStart("c")) continue;
+      xml.cellAttributes(rawRef, rawType, style);
+      if (!parseCellRefBytes(rawRef, c, cellRow)) ref = xml.attribute("r");
+      if (!ref.isNull()) parseCellRef(ref, c, cellRow);
+    }
     col = c > 0 ? c : col + 1;
     if (cellRow > 0 && cellRow != row.number)
       fail("The workbook is damaged: the cell " + QString::fromLatin1(rawRef.first(std::min<qsizetype>(rawRef.size(), 24))) + " of the sheet '" + sheet_ + "' is listed in row " +
@@ -1272,11 +1382,11 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     const CellType type = cellType(rawType);
     const int at = col;
     auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
-    value_.resize(0);
-    inline_.resize(0);
-    bool formula = false, stored = false;
+    bool formula = false, stored = plain == XmlPart::PlainCell::Value;
     // The cell's children up to its end tag.
-    if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
+    if (plain != XmlPart::PlainCell::No) {
+      // read already
+    } else if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
       stored = true;
     } else if (xml.kind() == XmlPart::Kind::Start) {
       while (xml.next()) {
