@@ -11,7 +11,6 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -867,22 +866,23 @@ class XmlPart {
   qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
 };
 
-// Memory for a workbook's large tables, in blocks the system may back with
-// huge pages: memory touched for the first time a small page at a time can
-// cost more than reading the XML that fills it.
+// Memory for a workbook's large tables, mapped a large block at a time and
+// made ready in one step: memory touched for the first time a small page
+// at a time can cost more than reading the XML that fills it.
 constexpr qsizetype kLargeBlockBytes = 2 << 20;
-struct FreeLargeBlock {
-  void operator()(char* block) const { std::free(block); }
+struct UnmapLargeBlock {
+  size_t size = 0;
+  void operator()(char* block) const { munmap(block, size); }
 };
-using LargeBlock = std::unique_ptr<char[], FreeLargeBlock>;
+using LargeBlock = std::unique_ptr<char[], UnmapLargeBlock>;
 
 // A block of at least `bytes`, whole large blocks of them.
 LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
-  const auto size = static_cast<size_t>((bytes + kLargeBlockBytes - 1) / kLargeBlockBytes * kLargeBlockBytes);
-  auto* block = static_cast<char*>(std::aligned_alloc(static_cast<size_t>(kLargeBlockBytes), size));
-  if (!block) throw std::bad_alloc();
-  madvise(block, size, MADV_HUGEPAGE);
-  return LargeBlock(block);
+  const auto align = static_cast<size_t>(kLargeBlockBytes);
+  const size_t size = (static_cast<size_t>(bytes) + align - 1) / align * align;
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return LargeBlock(static_cast<char*>(block), UnmapLargeBlock{size});
 }
 
 // The shared texts of a workbook as UTF-8, kept in blocks that are filled
@@ -931,8 +931,8 @@ class SharedStrings {
   struct Place {
     quint32 block, end;
   };
-  struct FreePlaces {
-    void operator()(Place* places) const { std::free(places); }
+  struct UnmapPlaces {
+    void operator()(Place* places) const { munmap(places, static_cast<size_t>(kLargeBlockBytes)); }
   };
   static constexpr qsizetype kPlacesPerPage = kLargeBlockBytes / static_cast<qsizetype>(sizeof(Place));
   struct Bounds {
@@ -951,7 +951,7 @@ class SharedStrings {
 
   std::vector<LargeBlock> blocks_;
   qsizetype blockRoom_ = 0, blockUsed_ = 0;
-  std::vector<std::unique_ptr<Place[], FreePlaces>> places_;
+  std::vector<std::unique_ptr<Place[], UnmapPlaces>> places_;
   qsizetype count_ = 0;
   QByteArray text_;
 };
@@ -1015,6 +1015,9 @@ class XlsxSheetRecords : public SourceRecords {
  public:
   XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
                    bool firstRowNames, int maxColumns, bool exactRange);
+  ~XlsxSheetRecords() override;
+  XlsxSheetRecords(const XlsxSheetRecords&) = delete;
+  XlsxSheetRecords& operator=(const XlsxSheetRecords&) = delete;
   QStringList fieldNames() const override { return names_; }
   bool next(QStringList& values) override;
   bool nextUtf8(std::vector<QByteArrayView>& values) override;
@@ -1022,7 +1025,11 @@ class XlsxSheetRecords : public SourceRecords {
 
  private:
   bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
-  bool readDataRow();
+  bool readDataRow(SheetRow& row);
+  // The next row that holds a value, into pending_, from the rows read
+  // ahead; false after the last.
+  bool takeDataRow();
+  void readAhead();
   // The row next() hands out; null when it is a blank row.
   const SheetRow* nextRow();
   void toSheetData(XmlPart& xml, int* statedFirst, int* statedLast);
@@ -1042,6 +1049,25 @@ class XlsxSheetRecords : public SourceRecords {
   qint64 resultless_ = 0;  // formula cells without a result
   QString firstResultless_;
   QByteArray value_, inline_;  // of the cell being read
+
+  // The rows that hold a value are read on a thread of their own, a few
+  // batches ahead of the rows handed out, so that reading the sheet and
+  // writing its rows overlap. What reading throws is handed on after the
+  // rows before it.
+  struct RowBatch {
+    std::vector<SheetRow> rows;
+    size_t count = 0;
+  };
+  static constexpr size_t kRowsPerBatch = 256, kBatches = 4;
+  std::mutex aheadMutex_;
+  std::condition_variable aheadChanged_;
+  std::deque<RowBatch> filled_;
+  std::vector<RowBatch> spare_;
+  bool aheadDone_ = false, aheadStop_ = false;
+  std::exception_ptr aheadError_;
+  RowBatch taking_;  // the batch rows are taken from
+  size_t taken_ = 0;
+  std::thread reader_;
 };
 
 class XlsxWorkbook : public Workbook {
@@ -1219,7 +1245,7 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
     toSheetData(*xml_, nullptr, nullptr);
   }
   // No cell holding a value leaves no columns and no rows.
-  if (!readDataRow()) return;
+  if (!readDataRow(pending_)) return;
   havePending_ = true;
   nextRow_ = pending_.number;
   width_ = lastCol_ - firstCol_ + 1;
@@ -1255,20 +1281,32 @@ void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLa
   }
 }
 
-// Reads on to the next row that holds a value, into pending_.
-bool XlsxSheetRecords::readDataRow() {
+XlsxSheetRecords::~XlsxSheetRecords() {
+  if (!reader_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(aheadMutex_);
+    aheadStop_ = true;
+  }
+  aheadChanged_.notify_all();
+  reader_.join();
+}
+
+// Reads on to the next row that holds a value, into `row`.
+bool XlsxSheetRecords::readDataRow(SheetRow& row) {
   for (;;) {
-    if (!readRow(*xml_, pending_, true)) {
+    // A row without a number follows the one read last.
+    row.number = previousRow_;
+    if (!readRow(*xml_, row, true)) {
       if (stated_ && seenFirstCol_ != 0 && (seenFirstCol_ != firstCol_ || seenLastCol_ != lastCol_))
         throw Workbook::SizeMisstated();
       return false;
     }
-    if (pending_.number <= previousRow_)
-      fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(pending_.number) +
+    if (row.number <= previousRow_)
+      fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(row.number) +
            " out of order.");
-    previousRow_ = pending_.number;
-    if (pending_.cells.empty()) continue;
-    for (const SheetRow::Cell& cell : pending_.cells) {
+    previousRow_ = row.number;
+    if (row.cells.empty()) continue;
+    for (const SheetRow::Cell& cell : row.cells) {
       if (stated_ && (cell.col < firstCol_ || cell.col > lastCol_)) throw Workbook::SizeMisstated();
       if (seenFirstCol_ == 0 || cell.col < seenFirstCol_) seenFirstCol_ = cell.col;
       seenLastCol_ = std::max(seenLastCol_, cell.col);
@@ -1280,7 +1318,7 @@ bool XlsxSheetRecords::readDataRow() {
 const SheetRow* XlsxSheetRecords::nextRow() {
   if (nextRow_ == 0) return nullptr;
   if (!havePending_) {
-    if (!readDataRow()) {
+    if (!takeDataRow()) {
       nextRow_ = 0;
       return nullptr;
     }
@@ -1294,6 +1332,65 @@ const SheetRow* XlsxSheetRecords::nextRow() {
   }
   ++nextRow_;
   return row;
+}
+
+void XlsxSheetRecords::readAhead() {
+  for (;;) {
+    RowBatch batch;
+    {
+      std::unique_lock<std::mutex> lock(aheadMutex_);
+      aheadChanged_.wait(lock, [this] { return aheadStop_ || filled_.size() < kBatches; });
+      if (aheadStop_) return;
+      if (!spare_.empty()) {
+        batch = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    batch.count = 0;
+    bool more = true;
+    std::exception_ptr error;
+    try {
+      while (more && batch.count < kRowsPerBatch) {
+        if (batch.rows.size() <= batch.count) batch.rows.emplace_back();
+        more = readDataRow(batch.rows[batch.count]);
+        if (more) ++batch.count;
+      }
+    } catch (...) {
+      error = std::current_exception();
+      more = false;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(aheadMutex_);
+      filled_.push_back(std::move(batch));
+      aheadError_ = error;
+      aheadDone_ = !more;
+    }
+    aheadChanged_.notify_all();
+    if (!more) return;
+  }
+}
+
+bool XlsxSheetRecords::takeDataRow() {
+  // The rows before are all handed out: the reading is the thread's alone
+  // from here on.
+  if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  while (taken_ >= taking_.count) {
+    std::unique_lock<std::mutex> lock(aheadMutex_);
+    if (!taking_.rows.empty()) spare_.push_back(std::move(taking_));
+    taking_ = {};
+    taken_ = 0;
+    aheadChanged_.notify_all();
+    aheadChanged_.wait(lock, [this] { return !filled_.empty() || aheadDone_; });
+    if (filled_.empty()) {
+      if (aheadError_) std::rethrow_exception(aheadError_);
+      return false;
+    }
+    taking_ = std::move(filled_.front());
+    filled_.pop_front();
+  }
+  // The row handed out before goes back with the batch, its room kept.
+  std::swap(pending_, taking_.rows[taken_++]);
+  return true;
 }
 
 bool XlsxSheetRecords::next(QStringList& values) {
