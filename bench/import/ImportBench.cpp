@@ -7,7 +7,8 @@
 // memory while it runs; ImportLibreOfficeWorkbook with the same rows as
 // LibreOffice saves them from the CSV (the file named by
 // LORVANE_BENCH_LO_XLSX when set, otherwise made with LibreOffice when the
-// run starts), to be set beside Import of the same rows. ImportOdbc reads
+// run starts), to be set beside Import of the same rows, with the peak
+// memory as ImportWorkbook counts it. ImportOdbc reads
 // the same rows from a table of the PostgreSQL server the ODBC tests start
 // (started here too), beside PsqlCopy, the server's own client exporting
 // that table.
@@ -289,9 +290,14 @@ void ImportLibreOfficeWorkbook(benchmark::State& state) {
     }
   }
   if (!connectWorkbook(state, project, file)) return;
-  for (auto _ : state)
+  double peak = 0;
+  for (auto _ : state) {
+    resetPeakMemory();
     if (!importOnce(state, project.db)) return;
+    peak = std::max(peak, peakMemoryMB());
+  }
   countRows(state, project, writtenRows("LORVANE_BENCH_LO_XLSX", state.range(0)));
+  state.counters["peak_MB"] = peak;
 }
 BENCHMARK(ImportLibreOfficeWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "datasource/Workbook.h"
 
+#include <sys/mman.h>
 #include <unzip.h>
 
 #include <QDate>
@@ -9,10 +10,15 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "datasource/SheetValues.h"
@@ -42,10 +48,112 @@ QString looseSheetName(QString name) {
 
 // --- .xlsx -----------------------------------------------------------------
 
+// Unpacks a large part on a thread of its own a few chunks ahead of its
+// reader, so that unpacking and reading the XML overlap. At most kChunks
+// chunks wait at a time, whatever the part's size; a failure is handed to
+// the reader where it happened, after the bytes before it.
+class ReadAhead {
+ public:
+  // `unpack` fills a buffer as ZipFile::unpack() does; 0 at the part's end.
+  explicit ReadAhead(std::function<qsizetype(char*, qsizetype)> unpack) : unpack_(std::move(unpack)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~ReadAhead() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The next bytes into `buffer`; 0 at the part's end. Rethrows what
+  // unpacking threw once the bytes before it are read.
+  qsizetype read(char* buffer, qsizetype size) {
+    while (taken_ == current_.size) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (current_.bytes) spare_.push_back(std::move(current_));
+      current_ = {};
+      taken_ = 0;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return !filled_.empty() || finished_; });
+      if (filled_.empty()) {
+        if (error_) std::rethrow_exception(error_);
+        return 0;
+      }
+      current_ = std::move(filled_.front());
+      filled_.pop_front();
+    }
+    const qsizetype n = std::min(size, current_.size - taken_);
+    std::memcpy(buffer, current_.bytes.get() + taken_, static_cast<size_t>(n));
+    taken_ += n;
+    return n;
+  }
+
+ private:
+  static constexpr qsizetype kChunkBytes = 256 * 1024;
+  static constexpr size_t kChunks = 4;
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    qsizetype size = 0;
+  };
+
+  void run() {
+    for (;;) {
+      Chunk chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || filled_.size() < kChunks; });
+        if (stop_) return;
+        if (!spare_.empty()) {
+          chunk = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      if (!chunk.bytes) chunk.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+      std::exception_ptr error;
+      chunk.size = 0;
+      try {
+        // Fills the chunk, so that the reader takes few and large ones.
+        while (chunk.size < kChunkBytes) {
+          const qsizetype n = unpack_(chunk.bytes.get() + chunk.size, kChunkBytes - chunk.size);
+          if (n == 0) break;
+          chunk.size += n;
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const bool last = error || chunk.size < kChunkBytes;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (chunk.size > 0) filled_.push_back(std::move(chunk));
+        error_ = error;
+        finished_ = last;
+      }
+      changed_.notify_all();
+      if (last) return;
+    }
+  }
+
+  std::function<qsizetype(char*, qsizetype)> unpack_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Chunk> filled_;
+  std::vector<Chunk> spare_;
+  bool finished_ = false, stop_ = false;
+  std::exception_ptr error_;
+  Chunk current_;  // the reader's own
+  qsizetype taken_ = 0;
+  std::thread thread_;
+};
+
 class ZipFile {
  public:
   explicit ZipFile(const QString& path) { zip_ = unzOpen64(QFile::encodeName(path).constData()); }
   ~ZipFile() {
+    closeEntry();
     if (zip_) unzClose(zip_);
   }
   ZipFile(const ZipFile&) = delete;
@@ -59,9 +167,13 @@ class ZipFile {
     closeEntry();
     if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
     if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
+    unz_file_info64 info{};
+    unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0);
     entry_ = name;
     entryBytes_ = 0;
     open_ = true;
+    // Only a large part is worth a thread: a sheet's rows or its texts.
+    wantAhead_ = info.uncompressed_size >= kAheadBytes;
     return true;
   }
 
@@ -75,6 +187,26 @@ class ZipFile {
 
   // Unpacks the next bytes of the open entry into `buffer`; 0 at its end.
   qsizetype readInto(char* buffer, qsizetype size) {
+    if (wantAhead_ && !ahead_)
+      ahead_ = std::make_unique<ReadAhead>([this](char* into, qsizetype n) { return unpack(into, n); });
+    if (ahead_) return ahead_->read(buffer, size);
+    return unpack(buffer, size);
+  }
+
+  // The whole entry; `found` false when the archive has no such entry.
+  QByteArray read(const QString& name, bool* found = nullptr) {
+    if (found) *found = false;
+    if (!openEntry(name)) return {};
+    QByteArray data;
+    for (QByteArray chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) data += chunk;
+    if (found) *found = true;
+    return data;
+  }
+
+ private:
+  static constexpr quint64 kAheadBytes = 1 << 20;
+
+  qsizetype unpack(char* buffer, qsizetype size) {
     if (!open_) return 0;
     const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(size));
     if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
@@ -91,18 +223,9 @@ class ZipFile {
     return n;
   }
 
-  // The whole entry; `found` false when the archive has no such entry.
-  QByteArray read(const QString& name, bool* found = nullptr) {
-    if (found) *found = false;
-    if (!openEntry(name)) return {};
-    QByteArray data;
-    for (QByteArray chunk = readChunk(); !chunk.isEmpty(); chunk = readChunk()) data += chunk;
-    if (found) *found = true;
-    return data;
-  }
-
- private:
   void closeEntry() {
+    ahead_.reset();  // its thread has stopped unpacking before the entry closes
+    wantAhead_ = false;
     if (open_) unzCloseCurrentFile(zip_);
     open_ = false;
   }
@@ -111,6 +234,8 @@ class ZipFile {
   QString entry_;
   qint64 entryBytes_ = 0;
   bool open_ = false;
+  bool wantAhead_ = false;
+  std::unique_ptr<ReadAhead> ahead_;
 };
 
 // The largest sheet there is.
@@ -339,6 +464,82 @@ class XmlPart {
     pos_ += textEnd + close.size();
     kind_ = Kind::End;
     return true;
+  }
+
+  enum class PlainCell { No, Empty, Value };
+  // A cell at the read position written the way spreadsheet programs write
+  // most of them: "<c", attributes in double quotes, then "/>", or ">"
+  // with one child "<v>" holding only text, and "</c>". Reads it in one
+  // pass: its reference (a view with no data when it has none), type and
+  // style as cellAttributes() gives them, and its value added to `value`.
+  // No, with nothing read, for any other cell or anything else, which
+  // next() and the general reading then take; a reference that is not
+  // plain letters and digits within the largest sheet is one of those.
+  PlainCell plainCell(QByteArrayView& ref, QByteArrayView& type, int& style, QByteArray& value) {
+    // A plain cell's tag fits in this; one that does not is read the
+    // general way, as is the end of the part.
+    constexpr qsizetype kLook = 512;
+    if (data_.size() - pos_ < kLook && !have(kLook)) return PlainCell::No;
+    const char* const start = data_.constData() + pos_;
+    const char* const end = data_.constData() + data_.size();
+    if (start[0] != '<' || start[1] != 'c' || start[2] != ' ') return PlainCell::No;
+    ref = type = QByteArrayView();
+    QByteArrayView styleText;
+    // Whatever the tag holds, reading stops here, with room after it for
+    // its last few bytes.
+    const char* const limit = start + kLook - 16;
+    const char* p = start + 3;
+    for (;;) {
+      while (p < limit && *p == ' ') ++p;
+      if (p >= limit) return PlainCell::No;
+      if (*p == '>' || *p == '/') break;
+      const char* name = p;
+      while (p < limit && *p >= 'a' && *p <= 'z') ++p;
+      if (p >= limit || p[0] != '=' || p[1] != '"') return PlainCell::No;
+      const char* valueStart = p + 2;
+      if (valueStart >= limit) return PlainCell::No;
+      const auto* quote = static_cast<const char*>(std::memchr(valueStart, '"', static_cast<size_t>(limit - valueStart)));
+      if (!quote) return PlainCell::No;
+      const QByteArrayView attributeValue(valueStart, quote - valueStart);
+      if (p - name == 1) {
+        if (*name == 'r') ref = attributeValue;
+        else if (*name == 't') type = attributeValue;
+        else if (*name == 's') styleText = attributeValue;
+      }
+      p = quote + 1;
+    }
+    int col = 0, row = 0;
+    if (ref.data() != nullptr && !parseCellRefBytes(ref, col, row)) return PlainCell::No;
+    PlainCell found = PlainCell::Empty;
+    if (p[0] == '/') {
+      if (p[1] != '>') return PlainCell::No;
+      p += 2;
+    } else {
+      if (std::memcmp(p, "><v>", 4) != 0) return PlainCell::No;
+      const char* text = p + 4;
+      const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
+      if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
+      const QByteArrayView raw(text, lt - text);
+      if (std::memchr(text, '&', static_cast<size_t>(raw.size()))) decodeInto(raw, value);
+      else value.append(raw);
+      p = lt + 8;
+      found = PlainCell::Value;
+    }
+    style = -1;
+    if (styleText.data() != nullptr) {
+      int n = 0;
+      for (const char c : styleText) {
+        if (c < '0' || c > '9' || n > 1000000) {
+          n = 0;
+          break;
+        }
+        n = n * 10 + (c - '0');
+      }
+      style = n;
+    }
+    pos_ = p - data_.constData();
+    kind_ = Kind::End;
+    return found;
   }
 
   // A cell's reference (r), type (t) and style number (s, -1 when it has
@@ -665,6 +866,25 @@ class XmlPart {
   qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
 };
 
+// Memory for a workbook's large tables, mapped a large block at a time and
+// made ready in one step: memory touched for the first time a small page
+// at a time can cost more than reading the XML that fills it.
+constexpr qsizetype kLargeBlockBytes = 2 << 20;
+struct UnmapLargeBlock {
+  size_t size = 0;
+  void operator()(char* block) const { munmap(block, size); }
+};
+using LargeBlock = std::unique_ptr<char[], UnmapLargeBlock>;
+
+// A block of at least `bytes`, whole large blocks of them.
+LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
+  const auto align = static_cast<size_t>(kLargeBlockBytes);
+  const size_t size = (static_cast<size_t>(bytes) + align - 1) / align * align;
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return LargeBlock(static_cast<char*>(block), UnmapLargeBlock{size});
+}
+
 // The shared texts of a workbook as UTF-8, kept in blocks that are filled
 // one after the other and never moved: a workbook of a million different
 // texts is held once, with no copies left behind by a growing buffer.
@@ -675,18 +895,24 @@ class SharedStrings {
     text_.resize(0);  // keeps its room for the next text
     if (!xml.plainChild("<t", "</t></si>", text_))
       xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text_.size()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max<qsizetype>(kBlockBytes, text_.size()));
+    const qsizetype length = text_.size();
+    if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
+      blocks_.push_back(largeBlock(std::max(kLargeBlockBytes, length)));
+      blockRoom_ = std::max(kLargeBlockBytes, length);
+      blockUsed_ = 0;
     }
-    QByteArray& block = blocks_.back();
-    block.append(text_);
-    places_.push_back({static_cast<quint32>(blocks_.size() - 1), static_cast<quint32>(block.size())});
+    std::memcpy(blocks_.back().get() + blockUsed_, text_.constData(), static_cast<size_t>(length));
+    blockUsed_ += length;
+    if (count_ % kPlacesPerPage == 0)
+      places_.emplace_back(reinterpret_cast<Place*>(largeBlock().release()));
+    places_.back()[count_ % kPlacesPerPage] = {static_cast<quint32>(blocks_.size() - 1),
+                                               static_cast<quint32>(blockUsed_)};
+    ++count_;
   }
-  qsizetype size() const { return static_cast<qsizetype>(places_.size()); }
+  qsizetype size() const { return count_; }
   QString at(qsizetype i) const {
     const auto [block, begin, end] = bounds(i);
-    QString text = QString::fromUtf8(blocks_[block].constData() + begin, end - begin);
+    QString text = QString::fromUtf8(blocks_[block].get() + begin, end - begin);
     if (text.isNull()) text = QStringLiteral("");
     return text;
   }
@@ -696,29 +922,37 @@ class SharedStrings {
   }
   void appendTo(qsizetype i, QByteArray& out) const {
     const auto [block, begin, end] = bounds(i);
-    out.append(blocks_[block].constData() + begin, end - begin);
+    out.append(blocks_[block].get() + begin, end - begin);
   }
 
  private:
-  static constexpr qsizetype kBlockBytes = 1 << 20;
   // Where a text ends: its block and the offset in it; it begins where the
   // text before it ended in the same block, or at the block's start.
   struct Place {
     quint32 block, end;
   };
+  struct UnmapPlaces {
+    void operator()(Place* places) const { munmap(places, static_cast<size_t>(kLargeBlockBytes)); }
+  };
+  static constexpr qsizetype kPlacesPerPage = kLargeBlockBytes / static_cast<qsizetype>(sizeof(Place));
   struct Bounds {
     size_t block;
     qsizetype begin, end;
   };
+  const Place& place(qsizetype i) const {
+    return places_[static_cast<size_t>(i / kPlacesPerPage)][i % kPlacesPerPage];
+  }
   Bounds bounds(qsizetype i) const {
-    const Place& p = places_[static_cast<size_t>(i)];
-    const Place* before = i > 0 ? &places_[static_cast<size_t>(i - 1)] : nullptr;
+    const Place& p = place(i);
+    const Place* before = i > 0 ? &place(i - 1) : nullptr;
     const qsizetype begin = before && before->block == p.block ? before->end : 0;
     return {p.block, begin, p.end};
   }
 
-  std::vector<QByteArray> blocks_;
-  std::deque<Place> places_;
+  std::vector<LargeBlock> blocks_;
+  qsizetype blockRoom_ = 0, blockUsed_ = 0;
+  std::vector<std::unique_ptr<Place[], UnmapPlaces>> places_;
+  qsizetype count_ = 0;
   QByteArray text_;
 };
 
@@ -741,6 +975,21 @@ struct SheetRow {
   std::vector<Cell> cells;
   QByteArray texts;  // UTF-8
 };
+
+// The number of the shared text a cell refers to; `ok` false when it is
+// not a number.
+qsizetype sharedIndex(QByteArrayView value, bool& ok) {
+  if (value.size() > 0 && value.size() <= 9) {
+    qsizetype i = 0;
+    for (const char c : value) {
+      if (c < '0' || c > '9') return value.trimmed().toLongLong(&ok);
+      i = i * 10 + (c - '0');
+    }
+    ok = true;
+    return i;
+  }
+  return value.trimmed().toLongLong(&ok);
+}
 
 // What a cell's t attribute says it holds.
 enum class CellType { Number, Shared, Inline, Text, Error, Boolean, IsoDate };
@@ -766,6 +1015,9 @@ class XlsxSheetRecords : public SourceRecords {
  public:
   XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const QString& part, const QString& sheet,
                    bool firstRowNames, int maxColumns, bool exactRange);
+  ~XlsxSheetRecords() override;
+  XlsxSheetRecords(const XlsxSheetRecords&) = delete;
+  XlsxSheetRecords& operator=(const XlsxSheetRecords&) = delete;
   QStringList fieldNames() const override { return names_; }
   bool next(QStringList& values) override;
   bool nextUtf8(std::vector<QByteArrayView>& values) override;
@@ -773,7 +1025,11 @@ class XlsxSheetRecords : public SourceRecords {
 
  private:
   bool readRow(XmlPart& xml, SheetRow& row, bool wantValues);
-  bool readDataRow();
+  bool readDataRow(SheetRow& row);
+  // The next row that holds a value, into pending_, from the rows read
+  // ahead; false after the last.
+  bool takeDataRow();
+  void readAhead();
   // The row next() hands out; null when it is a blank row.
   const SheetRow* nextRow();
   void toSheetData(XmlPart& xml, int* statedFirst, int* statedLast);
@@ -793,6 +1049,25 @@ class XlsxSheetRecords : public SourceRecords {
   qint64 resultless_ = 0;  // formula cells without a result
   QString firstResultless_;
   QByteArray value_, inline_;  // of the cell being read
+
+  // The rows that hold a value are read on a thread of their own, a few
+  // batches ahead of the rows handed out, so that reading the sheet and
+  // writing its rows overlap. What reading throws is handed on after the
+  // rows before it.
+  struct RowBatch {
+    std::vector<SheetRow> rows;
+    size_t count = 0;
+  };
+  static constexpr size_t kRowsPerBatch = 256, kBatches = 4;
+  std::mutex aheadMutex_;
+  std::condition_variable aheadChanged_;
+  std::deque<RowBatch> filled_;
+  std::vector<RowBatch> spare_;
+  bool aheadDone_ = false, aheadStop_ = false;
+  std::exception_ptr aheadError_;
+  RowBatch taking_;  // the batch rows are taken from
+  size_t taken_ = 0;
+  std::thread reader_;
 };
 
 class XlsxWorkbook : public Workbook {
@@ -822,7 +1097,7 @@ class XlsxWorkbook : public Workbook {
     switch (type) {
       case CellType::Shared: {
         bool ok = false;
-        const qsizetype i = value.trimmed().toLongLong(&ok);
+        const qsizetype i = sharedIndex(value, ok);
         if (!ok || i < 0 || i >= strings_.size())
           fail("The workbook is damaged: a cell refers to the shared text " +
                QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 24))) +
@@ -853,7 +1128,7 @@ class XlsxWorkbook : public Workbook {
   bool cellIsEmpty(CellType type, QByteArrayView value, QByteArrayView inlineText) const {
     if (type == CellType::Shared) {
       bool ok = false;
-      const qsizetype i = value.trimmed().toLongLong(&ok);
+      const qsizetype i = sharedIndex(value, ok);
       if (!ok || i < 0 || i >= strings_.size()) return false;  // cellText() says what is wrong
       return strings_.isEmpty(i);
     }
@@ -970,7 +1245,7 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
     toSheetData(*xml_, nullptr, nullptr);
   }
   // No cell holding a value leaves no columns and no rows.
-  if (!readDataRow()) return;
+  if (!readDataRow(pending_)) return;
   havePending_ = true;
   nextRow_ = pending_.number;
   width_ = lastCol_ - firstCol_ + 1;
@@ -1006,20 +1281,32 @@ void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLa
   }
 }
 
-// Reads on to the next row that holds a value, into pending_.
-bool XlsxSheetRecords::readDataRow() {
+XlsxSheetRecords::~XlsxSheetRecords() {
+  if (!reader_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(aheadMutex_);
+    aheadStop_ = true;
+  }
+  aheadChanged_.notify_all();
+  reader_.join();
+}
+
+// Reads on to the next row that holds a value, into `row`.
+bool XlsxSheetRecords::readDataRow(SheetRow& row) {
   for (;;) {
-    if (!readRow(*xml_, pending_, true)) {
+    // A row without a number follows the one read last.
+    row.number = previousRow_;
+    if (!readRow(*xml_, row, true)) {
       if (stated_ && seenFirstCol_ != 0 && (seenFirstCol_ != firstCol_ || seenLastCol_ != lastCol_))
         throw Workbook::SizeMisstated();
       return false;
     }
-    if (pending_.number <= previousRow_)
-      fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(pending_.number) +
+    if (row.number <= previousRow_)
+      fail("The workbook is damaged: the sheet '" + sheet_ + "' lists its row " + QString::number(row.number) +
            " out of order.");
-    previousRow_ = pending_.number;
-    if (pending_.cells.empty()) continue;
-    for (const SheetRow::Cell& cell : pending_.cells) {
+    previousRow_ = row.number;
+    if (row.cells.empty()) continue;
+    for (const SheetRow::Cell& cell : row.cells) {
       if (stated_ && (cell.col < firstCol_ || cell.col > lastCol_)) throw Workbook::SizeMisstated();
       if (seenFirstCol_ == 0 || cell.col < seenFirstCol_) seenFirstCol_ = cell.col;
       seenLastCol_ = std::max(seenLastCol_, cell.col);
@@ -1031,7 +1318,7 @@ bool XlsxSheetRecords::readDataRow() {
 const SheetRow* XlsxSheetRecords::nextRow() {
   if (nextRow_ == 0) return nullptr;
   if (!havePending_) {
-    if (!readDataRow()) {
+    if (!takeDataRow()) {
       nextRow_ = 0;
       return nullptr;
     }
@@ -1045,6 +1332,65 @@ const SheetRow* XlsxSheetRecords::nextRow() {
   }
   ++nextRow_;
   return row;
+}
+
+void XlsxSheetRecords::readAhead() {
+  for (;;) {
+    RowBatch batch;
+    {
+      std::unique_lock<std::mutex> lock(aheadMutex_);
+      aheadChanged_.wait(lock, [this] { return aheadStop_ || filled_.size() < kBatches; });
+      if (aheadStop_) return;
+      if (!spare_.empty()) {
+        batch = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    batch.count = 0;
+    bool more = true;
+    std::exception_ptr error;
+    try {
+      while (more && batch.count < kRowsPerBatch) {
+        if (batch.rows.size() <= batch.count) batch.rows.emplace_back();
+        more = readDataRow(batch.rows[batch.count]);
+        if (more) ++batch.count;
+      }
+    } catch (...) {
+      error = std::current_exception();
+      more = false;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(aheadMutex_);
+      filled_.push_back(std::move(batch));
+      aheadError_ = error;
+      aheadDone_ = !more;
+    }
+    aheadChanged_.notify_all();
+    if (!more) return;
+  }
+}
+
+bool XlsxSheetRecords::takeDataRow() {
+  // The rows before are all handed out: the reading is the thread's alone
+  // from here on.
+  if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  while (taken_ >= taking_.count) {
+    std::unique_lock<std::mutex> lock(aheadMutex_);
+    if (!taking_.rows.empty()) spare_.push_back(std::move(taking_));
+    taking_ = {};
+    taken_ = 0;
+    aheadChanged_.notify_all();
+    aheadChanged_.wait(lock, [this] { return !filled_.empty() || aheadDone_; });
+    if (filled_.empty()) {
+      if (aheadError_) std::rethrow_exception(aheadError_);
+      return false;
+    }
+    taking_ = std::move(filled_.front());
+    filled_.pop_front();
+  }
+  // The row handed out before goes back with the batch, its room kept.
+  std::swap(pending_, taking_.rows[taken_++]);
+  return true;
 }
 
 bool XlsxSheetRecords::next(QStringList& values) {
@@ -1090,22 +1436,41 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     found = xml.isStart("row");
   }
   if (!found) return false;
-  const int r = parseRowNumber(xml.attribute("r"));
+  // The row's number read straight from the tag when it is plain digits.
+  const QByteArrayView rawNumber = xml.rawAttribute("r");
+  int r = 0;
+  if (rawNumber.size() > 0 && rawNumber.size() <= 7 &&
+      std::all_of(rawNumber.begin(), rawNumber.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    for (const char c : rawNumber) r = r * 10 + (c - '0');
+  } else {
+    r = parseRowNumber(xml.attribute("r"));
+  }
   row.number = r > 0 ? r : row.number + 1;
   if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
   row.cells.clear();
   row.texts.resize(0);
   if (xml.kind() == XmlPart::Kind::Empty) return true;
   int col = 0;
-  while (xml.next()) {
-    if (xml.is(XmlPart::Kind::End, "row")) return true;
-    if (!xml.isStart("c")) continue;
+  for (;;) {
     int c = 0, cellRow = 0;
     QByteArrayView rawRef, rawType;
     int style = -1;
-    xml.cellAttributes(rawRef, rawType, style);
-    const QString ref = parseCellRefBytes(rawRef, c, cellRow) ? QString() : xml.attribute("r");
-    if (!ref.isNull()) parseCellRef(ref, c, cellRow);
+    QString ref;
+    value_.resize(0);
+    inline_.resize(0);
+    // Most cells are read in one pass; the rest, and whatever else the row
+    // holds, tag by tag.
+    const XmlPart::PlainCell plain = xml.plainCell(rawRef, rawType, style, value_);
+    if (plain != XmlPart::PlainCell::No) {
+      parseCellRefBytes(rawRef, c, cellRow);  // plainCell() took only a reference it reads
+    } else {
+      if (!xml.next()) break;
+      if (xml.is(XmlPart::Kind::End, "row")) return true;
+      if (!xml.isStart("c")) continue;
+      xml.cellAttributes(rawRef, rawType, style);
+      if (!parseCellRefBytes(rawRef, c, cellRow)) ref = xml.attribute("r");
+      if (!ref.isNull()) parseCellRef(ref, c, cellRow);
+    }
     col = c > 0 ? c : col + 1;
     if (cellRow > 0 && cellRow != row.number)
       fail("The workbook is damaged: the cell " + QString::fromLatin1(rawRef.first(std::min<qsizetype>(rawRef.size(), 24))) + " of the sheet '" + sheet_ + "' is listed in row " +
@@ -1114,11 +1479,11 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     const CellType type = cellType(rawType);
     const int at = col;
     auto where = [this, at, &row] { return "the cell " + sheet_ + "!" + columnLetters(at) + QString::number(row.number); };
-    value_.resize(0);
-    inline_.resize(0);
-    bool formula = false, stored = false;
+    bool formula = false, stored = plain == XmlPart::PlainCell::Value;
     // The cell's children up to its end tag.
-    if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
+    if (plain != XmlPart::PlainCell::No) {
+      // read already
+    } else if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
       stored = true;
     } else if (xml.kind() == XmlPart::Kind::Start) {
       while (xml.next()) {

@@ -185,6 +185,8 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
   const Case cases[] = {
       {"shared strings cut in half", sheetXml(nameRows), allNames.left(allNames.size() / 2),
        "The workbook is damaged: xl/sharedStrings.xml cannot be read ("},
+      {"a row out of order after a thousand good ones", sheetXml(nameRows + inlineRow(7, "A7", "late")), allNames,
+       "The workbook is damaged: the sheet 'Data' lists its row 7 out of order."},
       {"a shared text the workbook lacks", sheetXml(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
        stringsXml("<si><t>one</t></si>"),
        "The workbook is damaged: a cell refers to the shared text 5, which the workbook does not have."},
