@@ -15,11 +15,6 @@
 //
 // A run never waits on a message: one the import shows ends the run with
 // its text, and so do rows that did not all come in.
-//
-// An import ends, as the user sees it, when its rows are committed to the
-// project's log; copying them on into the project's file runs after it on
-// a thread of its own, as in the program, so each run's next import runs
-// beside the last one's copy.
 #include <benchmark/benchmark.h>
 
 #include <unzip.h>

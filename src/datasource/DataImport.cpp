@@ -518,22 +518,14 @@ ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine&
   const qint64 pageLimit = project.scalar("PRAGMA max_page_count").toLongLong();
   const qint64 synchronous = project.scalar("PRAGMA synchronous").toLongLong();
   return runWatched(toDialog, line, [&](ImportStop& stop) {
-    auto own = std::make_unique<Database>();
-    own->open(path, Database::Mode::ReadWrite, Database::Role::Worker);
+    Database own;
+    own.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
     // The rows stay in memory until they are all in, and are written once.
-    own->execute("PRAGMA cache_size = -65536");
-    own->execute("PRAGMA temp_store = MEMORY");
-    own->execute("PRAGMA max_page_count = " + QString::number(pageLimit));
-    own->execute("PRAGMA synchronous = " + QString::number(synchronous));
-    // The commit puts the new rows in the file's log, where the project
-    // reads them at once; copying them on into the file itself (and the
-    // syncs of both) is left to a thread of its own, which closing the
-    // project waits for.
-    const bool logged = own->scalar("PRAGMA journal_mode").toString().compare("wal", Qt::CaseInsensitive) == 0;
-    if (logged) own->execute("PRAGMA wal_autocheckpoint = 0");
-    const ImportResult result = body(*own, &stop);
-    if (logged && result != ImportResult::Failed) Database::checkpointThenClose(std::move(own));
-    return result;
+    own.execute("PRAGMA cache_size = -65536");
+    own.execute("PRAGMA temp_store = MEMORY");
+    own.execute("PRAGMA max_page_count = " + QString::number(pageLimit));
+    own.execute("PRAGMA synchronous = " + QString::number(synchronous));
+    return body(own, &stop);
   });
 }
 

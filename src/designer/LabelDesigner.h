@@ -217,7 +217,6 @@ class LabelDesigner : public QScrollArea {
   friend class PaintedLayer;
 
   void prepareMenus();
-  QString programFolder_;
   void resetView();
   void placeLabelAtOrigin();
   void buildMenus();
@@ -292,6 +291,7 @@ class LabelDesigner : public QScrollArea {
   EditHistory& history_;
   ViewSettings& view_;
   DesignerFrame* frame_;
+  QString programFolder_;
   DesignCanvas* canvas_ = nullptr;
   PaintedLayer* dimensionLayer_ = nullptr;
   PaintedLayer* topLayer_ = nullptr;

@@ -4,11 +4,7 @@
 
 #include <QFile>
 
-#include <condition_variable>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/AppError.h"
 
@@ -17,20 +13,6 @@ namespace lorvane {
 namespace {
 
 [[noreturn]] void throwNotOpen() { throw AppError(3420, "Object invalid or no longer set."); }
-
-// The checkpoints running on threads of their own, by file.
-struct LaterCheckpoints {
-  std::mutex mutex;
-  std::condition_variable done;
-  std::map<QString, int> running;
-};
-
-LaterCheckpoints& laterCheckpoints() {
-  // Never destroyed: a checkpoint may still be running when the program
-  // ends.
-  static auto* checkpoints = new LaterCheckpoints;
-  return *checkpoints;
-}
 
 }  // namespace
 
@@ -196,7 +178,6 @@ void Database::open(const QString& path, Mode mode, Role role) {
   }
   db_ = db;
   path_ = path;
-  role_ = role;
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 1);
   // A misspelt "column" must fail, not be read as a text literal.
@@ -215,36 +196,9 @@ void Database::open(const QString& path, Mode mode, Role role) {
 }
 
 void Database::close() {
-  if (db_ && role_ == Role::Main) {
-    LaterCheckpoints& later = laterCheckpoints();
-    std::unique_lock<std::mutex> lock(later.mutex);
-    later.done.wait(lock, [&] { return later.running.find(path_) == later.running.end(); });
-  }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
-}
-
-void Database::checkpointThenClose(std::unique_ptr<Database> db) {
-  if (!db || !db->isOpen()) return;
-  const QString path = db->path();
-  LaterCheckpoints& later = laterCheckpoints();
-  {
-    const std::lock_guard<std::mutex> lock(later.mutex);
-    ++later.running[path];
-  }
-  std::thread([db = std::move(db), path]() mutable {
-    try {
-      db->scalar("PRAGMA wal_checkpoint(PASSIVE)");
-    } catch (...) {
-      // The pages stay in the log for the next checkpoint.
-    }
-    db.reset();
-    LaterCheckpoints& later = laterCheckpoints();
-    const std::lock_guard<std::mutex> lock(later.mutex);
-    if (--later.running[path] == 0) later.running.erase(path);
-    later.done.notify_all();
-  }).detach();
 }
 
 void Database::fail(int rc, const QString& sql) const {

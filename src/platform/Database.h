@@ -74,15 +74,7 @@ class Database {
   // Every connection waits a while for another connection's lock on the
   // file before it fails.
   void open(const QString& path, Mode mode = Mode::ReadWrite, Role role = Role::Main);
-  // Closing a file's main connection first waits for the checkpoints that
-  // checkpointThenClose left running on that file.
   void close();
-  // Closes a worker's connection once what it wrote to the file's
-  // write-ahead log is copied into the file itself (a passive checkpoint,
-  // with the connection's own syncs), on a thread of its own: the caller
-  // does not wait for the disk. Readers and writers of the file meanwhile
-  // go on as they do beside any checkpoint.
-  static void checkpointThenClose(std::unique_ptr<Database> db);
   bool isOpen() const { return db_ != nullptr; }
   const QString& path() const { return path_; }
 
@@ -128,7 +120,6 @@ class Database {
 
   sqlite3* db_ = nullptr;
   QString path_;
-  Role role_ = Role::Main;
 };
 
 // One statement prepared once and run many times with new values, for

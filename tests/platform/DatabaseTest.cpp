@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <memory>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -116,25 +115,6 @@ TEST_F(DatabaseTest, MisspeltQuotedColumnFailsInsteadOfReadingAsText) {
   db.execute(R"(INSERT INTO "DataSource" ("Name") VALUES ('a'))");
   EXPECT_THROW(db.query(R"(SELECT "Nmae" FROM "DataSource")"), AppError);
   EXPECT_THROW(db.query(R"(SELECT * FROM "DataSource" WHERE "Missing" <> 0)"), AppError);
-}
-
-// What a worker wrote through the log is read at once, and reaches the file
-// itself on a thread of its own; closing the main connection waits for
-// that, so the main connection closes last and leaves no log behind.
-TEST_F(DatabaseTest, AWorkersCheckpointEndsBeforeTheMainConnectionCloses) {
-  ASSERT_EQ(db.scalar("PRAGMA journal_mode=WAL").toString(), "wal");
-  auto worker = std::make_unique<Database>();
-  worker->open(path, Database::Mode::ReadWrite, Database::Role::Worker);
-  worker->execute("PRAGMA wal_autocheckpoint = 0");
-  worker->execute(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000))"
-                  R"( INSERT INTO "DataSource" ("Name") SELECT printf('row %d', i) FROM n)");
-  Database::checkpointThenClose(std::move(worker));
-  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 20000);
-  db.close();
-  EXPECT_FALSE(QFile::exists(path + "-wal"));
-  Database again;
-  again.open(path, Database::Mode::ReadOnly);
-  EXPECT_EQ(again.scalar(R"(SELECT max("Name") FROM "DataSource" WHERE "Count" = 20000)").toString(), "row 20000");
 }
 
 }  // namespace
