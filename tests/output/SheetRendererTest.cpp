@@ -23,10 +23,10 @@ class SheetRendererTest : public test::OutputFixture {
  protected:
   // A 2 x 2 sheet of 2880 x 1440 twip labels, each a red text box bound to
   // the column Name, with the rows given.
-  void design(const std::vector<QStringList>& rows) {
+  void design(const std::vector<QStringList>& rows, const QStringList& columns = {"Name"}) {
     label(2880, 1440);
     text(100, 100, 2000, 600, "{Name}", 1);
-    dataSource({"Name"}, rows);
+    dataSource(columns, rows);
     sheet(720, 720, 0, 0, 2, 2);
     layout.topMargin = layout.leftMargin = 720;
     layout.cols = layout.rows = 2;
@@ -46,7 +46,14 @@ class SheetRendererTest : public test::OutputFixture {
     PageOutput output;
     output.printer = &target;
     SheetFeedback feedback;
-    feedback.notice = [this](const Failure& notice) { notices.push_back(notice); };
+    feedback.progress = [this](double done, double, const QString&) {
+      labelsSoFar = static_cast<long>(done);
+      return false;
+    };
+    feedback.notice = [this](const Failure& notice) {
+      notices.push_back(notice);
+      labelsWhenWarned = labelsSoFar;
+    };
     renderer.setFeedback(std::move(feedback));
     const PageDrawn drawn = renderer.drawPage(page, output);
     labelsDrawn = renderer.pageCount().labels;
@@ -67,6 +74,9 @@ class SheetRendererTest : public test::OutputFixture {
   // What the last page left for the window to show.
   std::optional<Failure> failure;
   std::vector<Failure> notices;
+  // Labels drawn so far, and how many there were when the last notice came.
+  long labelsSoFar = 0;
+  long labelsWhenWarned = -1;
 };
 
 // The text box of a label: 100 twips in, 2000 x 600 twips.
@@ -150,44 +160,17 @@ TEST_F(SheetRendererTest, AnEmptyDataSourceDrawsNothingAndSaysSo) {
 // More than 100 000 000 labels from a copies column: the warning goes to
 // the window as a notice before any label is drawn, and the page is drawn.
 TEST_F(SheetRendererTest, AHugeRunWarnsAndGoesOn) {
-  label(2880, 1440);
-  text(100, 100, 2000, 600, "{Name}", 1);
-  dataSource({"Name", "Qty"}, {{"W", "200000000"}});
-  sheet(720, 720, 0, 0, 2, 2);
-  layout.topMargin = layout.leftMargin = 720;
-  layout.cols = layout.rows = 2;
-  layout.labelWidth = 2880;
-  layout.labelHeight = 1440;
+  design({{"W", "200000000"}}, {"Name", "Qty"});
   layout.copiesType = 1;
   layout.copiesValue = "Qty";
-  long labelsWhenWarned = -1;
-  SheetRenderer renderer(project.project);
-  renderer.setLayout(layout);
-  image = test::WhiteImage(11906 / 15, 16838 / 15);
-  QPainter painter(&image);
-  const PrintTarget target{&painter, 15, 15, 0, 0};
-  PageOutput output;
-  output.printer = &target;
-  long labelsSoFar = 0;
-  SheetFeedback feedback;
-  feedback.progress = [&](double done, double, const QString&) {
-    labelsSoFar = static_cast<long>(done);
-    return false;
-  };
-  feedback.notice = [&](const Failure& notice) {
-    notices.push_back(notice);
-    labelsWhenWarned = labelsSoFar;
-  };
-  renderer.setFeedback(std::move(feedback));
-  const PageDrawn drawn = renderer.drawPage(1, output);
-  EXPECT_TRUE(drawn.drawn);
-  EXPECT_FALSE(drawn.failure);
+  EXPECT_TRUE(draw(1));
+  EXPECT_FALSE(failure);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_FALSE(notices[0].report);
   EXPECT_EQ(notices[0].icon, MessageIcon::None);
   EXPECT_TRUE(notices[0].message.startsWith("The total number of labels is more than 100 000 000."));
   EXPECT_EQ(labelsWhenWarned, 0);
-  EXPECT_EQ(renderer.pageCount().labels, 4);
+  EXPECT_EQ(labelsDrawn, 4);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
