@@ -48,17 +48,18 @@ QString looseSheetName(QString name) {
 
 // --- .xlsx -----------------------------------------------------------------
 
-// Unpacks a large part on a thread of its own a few chunks ahead of its
-// reader, so that unpacking and reading the XML overlap. At most kChunks
-// chunks wait at a time, whatever the part's size; a failure is handed to
-// the reader where it happened, after the bytes before it.
-class ReadAhead {
+// Fills batches on a thread of its own, at most `depth` ahead of the one
+// taking them, so that filling and using them overlap. `fill` fills the
+// batch it is given (a used one back from the taker when there is one, so
+// its room is kept) and answers whether more follow; what it throws reaches
+// the taker after the batches before it, the one it was filling included.
+template <class Batch>
+class FilledAhead {
  public:
-  // `unpack` fills a buffer as ZipFile::unpack() does; 0 at the part's end.
-  explicit ReadAhead(std::function<qsizetype(char*, qsizetype)> unpack) : unpack_(std::move(unpack)) {
+  FilledAhead(std::function<bool(Batch&)> fill, size_t depth) : fill_(std::move(fill)), depth_(depth) {
     thread_ = std::thread([this] { run(); });
   }
-  ~ReadAhead() {
+  ~FilledAhead() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
@@ -66,25 +67,85 @@ class ReadAhead {
     changed_.notify_all();
     thread_.join();
   }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
+  FilledAhead(const FilledAhead&) = delete;
+  FilledAhead& operator=(const FilledAhead&) = delete;
+
+  // Hands `batch` back to be filled again and puts the next filled one in
+  // its place; false (and an empty batch) at the end. Rethrows what filling
+  // threw once the batches before it are taken.
+  bool take(Batch& batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (spare_.size() < depth_) spare_.push_back(std::move(batch));
+    batch = Batch{};
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !filled_.empty() || finished_; });
+    if (filled_.empty()) {
+      if (error_) std::rethrow_exception(error_);
+      return false;
+    }
+    batch = std::move(filled_.front());
+    filled_.pop_front();
+    return true;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      Batch batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || filled_.size() < depth_; });
+        if (stop_) return;
+        if (!spare_.empty()) {
+          batch = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      bool more = false;
+      std::exception_ptr error;
+      try {
+        more = fill_(batch);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        filled_.push_back(std::move(batch));
+        error_ = error;
+        finished_ = !more;
+      }
+      changed_.notify_all();
+      if (!more) return;
+    }
+  }
+
+  std::function<bool(Batch&)> fill_;
+  const size_t depth_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> filled_;
+  std::vector<Batch> spare_;
+  bool finished_ = false, stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;
+};
+
+// Unpacks a large part a few chunks ahead of its reader, so that unpacking
+// and reading the XML overlap. At most kChunks chunks wait at a time,
+// whatever the part's size; a failure is handed to the reader where it
+// happened, after the bytes before it.
+class ReadAhead {
+ public:
+  // `unpack` fills a buffer as ZipFile::unpack() does; 0 at the part's end.
+  explicit ReadAhead(std::function<qsizetype(char*, qsizetype)> unpack)
+      : unpack_(std::move(unpack)), chunks_([this](Chunk& chunk) { return fill(chunk); }, kChunks) {}
 
   // The next bytes into `buffer`; 0 at the part's end. Rethrows what
   // unpacking threw once the bytes before it are read.
   qsizetype read(char* buffer, qsizetype size) {
     while (taken_ == current_.size) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (current_.bytes) spare_.push_back(std::move(current_));
-      current_ = {};
       taken_ = 0;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return !filled_.empty() || finished_; });
-      if (filled_.empty()) {
-        if (error_) std::rethrow_exception(error_);
-        return 0;
-      }
-      current_ = std::move(filled_.front());
-      filled_.pop_front();
+      if (!chunks_.take(current_)) return 0;
     }
     const qsizetype n = std::min(size, current_.size - taken_);
     std::memcpy(buffer, current_.bytes.get() + taken_, static_cast<size_t>(n));
@@ -100,53 +161,23 @@ class ReadAhead {
     qsizetype size = 0;
   };
 
-  void run() {
-    for (;;) {
-      Chunk chunk;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || filled_.size() < kChunks; });
-        if (stop_) return;
-        if (!spare_.empty()) {
-          chunk = std::move(spare_.back());
-          spare_.pop_back();
-        }
-      }
-      if (!chunk.bytes) chunk.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-      std::exception_ptr error;
-      chunk.size = 0;
-      try {
-        // Fills the chunk, so that the reader takes few and large ones.
-        while (chunk.size < kChunkBytes) {
-          const qsizetype n = unpack_(chunk.bytes.get() + chunk.size, kChunkBytes - chunk.size);
-          if (n == 0) break;
-          chunk.size += n;
-        }
-      } catch (...) {
-        error = std::current_exception();
-      }
-      const bool last = error || chunk.size < kChunkBytes;
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (chunk.size > 0) filled_.push_back(std::move(chunk));
-        error_ = error;
-        finished_ = last;
-      }
-      changed_.notify_all();
-      if (last) return;
+  // Fills the chunk, so that the reader takes few and large ones; true
+  // when the part goes on after it.
+  bool fill(Chunk& chunk) {
+    if (!chunk.bytes) chunk.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+    chunk.size = 0;
+    while (chunk.size < kChunkBytes) {
+      const qsizetype n = unpack_(chunk.bytes.get() + chunk.size, kChunkBytes - chunk.size);
+      if (n == 0) break;
+      chunk.size += n;
     }
+    return chunk.size == kChunkBytes;
   }
 
   std::function<qsizetype(char*, qsizetype)> unpack_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Chunk> filled_;
-  std::vector<Chunk> spare_;
-  bool finished_ = false, stop_ = false;
-  std::exception_ptr error_;
   Chunk current_;  // the reader's own
   qsizetype taken_ = 0;
-  std::thread thread_;
+  FilledAhead<Chunk> chunks_;  // last: its thread stops before the rest goes
 };
 
 class ZipFile {
@@ -1029,7 +1060,6 @@ class XlsxSheetRecords : public SourceRecords {
   // The next row that holds a value, into pending_, from the rows read
   // ahead; false after the last.
   bool takeDataRow();
-  void readAhead();
   // The row next() hands out; null when it is a blank row.
   const SheetRow* nextRow();
   void toSheetData(XmlPart& xml, int* statedFirst, int* statedLast);
@@ -1059,15 +1089,10 @@ class XlsxSheetRecords : public SourceRecords {
     size_t count = 0;
   };
   static constexpr size_t kRowsPerBatch = 256, kBatches = 4;
-  std::mutex aheadMutex_;
-  std::condition_variable aheadChanged_;
-  std::deque<RowBatch> filled_;
-  std::vector<RowBatch> spare_;
-  bool aheadDone_ = false, aheadStop_ = false;
-  std::exception_ptr aheadError_;
+  bool fillBatch(RowBatch& batch);
   RowBatch taking_;  // the batch rows are taken from
   size_t taken_ = 0;
-  std::thread reader_;
+  std::unique_ptr<FilledAhead<RowBatch>> ahead_;
 };
 
 class XlsxWorkbook : public Workbook {
@@ -1282,13 +1307,8 @@ void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLa
 }
 
 XlsxSheetRecords::~XlsxSheetRecords() {
-  if (!reader_.joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(aheadMutex_);
-    aheadStop_ = true;
-  }
-  aheadChanged_.notify_all();
-  reader_.join();
+  // The reading thread stops before what it reads from goes.
+  ahead_.reset();
 }
 
 // Reads on to the next row that holds a value, into `row`.
@@ -1334,59 +1354,23 @@ const SheetRow* XlsxSheetRecords::nextRow() {
   return row;
 }
 
-void XlsxSheetRecords::readAhead() {
-  for (;;) {
-    RowBatch batch;
-    {
-      std::unique_lock<std::mutex> lock(aheadMutex_);
-      aheadChanged_.wait(lock, [this] { return aheadStop_ || filled_.size() < kBatches; });
-      if (aheadStop_) return;
-      if (!spare_.empty()) {
-        batch = std::move(spare_.back());
-        spare_.pop_back();
-      }
-    }
-    batch.count = 0;
-    bool more = true;
-    std::exception_ptr error;
-    try {
-      while (more && batch.count < kRowsPerBatch) {
-        if (batch.rows.size() <= batch.count) batch.rows.emplace_back();
-        more = readDataRow(batch.rows[batch.count]);
-        if (more) ++batch.count;
-      }
-    } catch (...) {
-      error = std::current_exception();
-      more = false;
-    }
-    {
-      const std::lock_guard<std::mutex> lock(aheadMutex_);
-      filled_.push_back(std::move(batch));
-      aheadError_ = error;
-      aheadDone_ = !more;
-    }
-    aheadChanged_.notify_all();
-    if (!more) return;
+bool XlsxSheetRecords::fillBatch(RowBatch& batch) {
+  batch.count = 0;
+  while (batch.count < kRowsPerBatch) {
+    if (batch.rows.size() <= batch.count) batch.rows.emplace_back();
+    if (!readDataRow(batch.rows[batch.count])) return false;
+    ++batch.count;
   }
+  return true;
 }
 
 bool XlsxSheetRecords::takeDataRow() {
   // The rows before are all handed out: the reading is the thread's alone
   // from here on.
-  if (!reader_.joinable()) reader_ = std::thread([this] { readAhead(); });
+  if (!ahead_) ahead_ = std::make_unique<FilledAhead<RowBatch>>([this](RowBatch& b) { return fillBatch(b); }, kBatches);
   while (taken_ >= taking_.count) {
-    std::unique_lock<std::mutex> lock(aheadMutex_);
-    if (!taking_.rows.empty()) spare_.push_back(std::move(taking_));
-    taking_ = {};
     taken_ = 0;
-    aheadChanged_.notify_all();
-    aheadChanged_.wait(lock, [this] { return !filled_.empty() || aheadDone_; });
-    if (filled_.empty()) {
-      if (aheadError_) std::rethrow_exception(aheadError_);
-      return false;
-    }
-    taking_ = std::move(filled_.front());
-    filled_.pop_front();
+    if (!ahead_->take(taking_)) return false;
   }
   // The row handed out before goes back with the batch, its room kept.
   std::swap(pending_, taking_.rows[taken_++]);
