@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
 
 #include "platform/AppError.h"
@@ -48,6 +50,49 @@ QVariant Recordset::at(int row, int column) const {
   if (column < 0 || column >= columnCount())
     throw AppError(errnum::kFieldNotFound, "Item not found in this collection.");
   return rows_[static_cast<size_t>(row)][column];
+}
+
+// ---- TextRows --------------------------------------------------------------
+
+namespace {
+
+// A block holds this many rows, or fewer when their texts come to this
+// many bytes: offsets within a block fit 32 bits, and a block grows by
+// copying only its own texts.
+constexpr int kBlockRows = 4096;
+constexpr qsizetype kBlockBytes = qsizetype(1) << 30;
+
+}  // namespace
+
+QByteArrayView TextRows::utf8(int row, int column) const {
+  auto block = std::upper_bound(blocks_.begin(), blocks_.end(), row,
+                                [](int r, const Block& b) { return r < b.firstRow; });
+  --block;
+  const size_t at = static_cast<size_t>(row - block->firstRow) * static_cast<size_t>(columns_.size()) +
+                    static_cast<size_t>(column);
+  const qsizetype begin = at == 0 ? 0 : block->ends[at - 1];
+  return QByteArrayView(block->bytes.data() + begin, block->ends[at] - begin);
+}
+
+void TextRows::startRow() {
+  if (blocks_.empty() || rowCount_ - blocks_.back().firstRow >= kBlockRows ||
+      static_cast<qsizetype>(blocks_.back().bytes.size()) >= kBlockBytes) {
+    Block next;
+    next.firstRow = rowCount_;
+    // After the first, a block is made about the size of the one before.
+    if (!blocks_.empty()) {
+      next.bytes.reserve(blocks_.back().bytes.size() + blocks_.back().bytes.size() / 8);
+      next.ends.reserve(static_cast<size_t>(kBlockRows) * static_cast<size_t>(columns_.size()));
+    }
+    blocks_.push_back(std::move(next));
+  }
+  ++rowCount_;
+}
+
+void TextRows::append(QByteArrayView text) {
+  Block& block = blocks_.back();
+  block.bytes.insert(block.bytes.end(), text.begin(), text.end());
+  block.ends.push_back(static_cast<quint32>(block.bytes.size()));
 }
 
 // ---- Database --------------------------------------------------------------
@@ -267,6 +312,58 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
   }
   check(rc, sql);
   return Recordset(columns, std::move(rows));
+}
+
+TextRows Database::queryTexts(const QString& sql, const QVariantList& params) {
+  if (!db_) throwNotOpen();
+  const ConnectionLock lock(db_);
+  int rc = 0;
+  const char* tail = nullptr;
+  Statement stmt(db_, sql.toUtf8(), &tail, &rc);
+  check(rc, sql);
+  TextRows rows;
+  if (!stmt.get()) return rows;
+  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
+  // As in query(): the columns are read after the first step.
+  rc = sqlite3_step(stmt.get());
+  check(rc, sql);
+  const int count = sqlite3_column_count(stmt.get());
+  for (int c = 0; c < count; ++c) rows.columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) {
+    rows.startRow();
+    for (int c = 0; c < count; ++c) {
+      // One look-up of the value instead of one for its type and one for
+      // each of its text and length; reading it is safe because this call
+      // holds the connection all along.
+      sqlite3_value* value = sqlite3_column_value(stmt.get(), c);
+      switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+          rows.append({});
+          break;
+        case SQLITE_INTEGER: {
+          char digits[24];
+          const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value)).ptr;
+          rows.append(QByteArrayView(digits, end - digits));
+          break;
+        }
+        case SQLITE_FLOAT:
+          // The shortest text that reads back as the same number, as a
+          // QVariant gives it.
+          rows.append(QVariant(sqlite3_value_double(value)).toString().toUtf8());
+          break;
+        case SQLITE_BLOB:
+          // A blob's bytes, which a QVariant reads as UTF-8.
+          rows.append(
+              QByteArrayView(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+          break;
+        default:
+          rows.append(
+              QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
+      }
+    }
+  }
+  check(rc, sql);
+  return rows;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {

@@ -49,6 +49,38 @@ class Recordset {
   int pos_ = 0;
 };
 
+// The rows a query returned as the texts a grid shows: each value as
+// QVariant::toString() gives the value query() reads, a null empty. Made
+// for showing many rows at once: the texts lie as UTF-8 in a few large
+// blocks, with no value of their own per cell.
+class TextRows {
+ public:
+  const QStringList& columns() const { return columns_; }
+  int columnCount() const { return static_cast<int>(columns_.size()); }
+  int rowCount() const { return rowCount_; }
+  // The value at `row`, `column` (both from 0, and in range).
+  QByteArrayView utf8(int row, int column) const;
+  QString text(int row, int column) const { return QString::fromUtf8(utf8(row, column)); }
+
+ private:
+  friend class Database;
+  // Rows from `firstRow` on: their texts one after the other, and where
+  // each ends.
+  struct Block {
+    int firstRow = 0;
+    std::vector<char> bytes;
+    std::vector<quint32> ends;
+  };
+  // Adds a value to the last row.
+  void append(QByteArrayView text);
+  // Starts a row.
+  void startRow();
+
+  QStringList columns_;
+  std::vector<Block> blocks_;
+  int rowCount_ = 0;
+};
+
 // One SQLite connection. Every value goes in as a bound parameter ('?' in
 // the statement, in order); identifiers that do not come from our own
 // constants go through quoteIdentifier. Failures throw AppError with a
@@ -82,6 +114,8 @@ class Database {
   // parameters). Returns the number of rows changed.
   int execute(const QString& sql, const QVariantList& params = {});
   Recordset query(const QString& sql, const QVariantList& params = {});
+  // The same rows as texts alone (TextRows).
+  TextRows queryTexts(const QString& sql, const QVariantList& params = {});
   // First column of the first row, null when there is no row.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
   qint64 lastInsertId() const;

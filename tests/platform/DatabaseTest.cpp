@@ -117,5 +117,47 @@ TEST_F(DatabaseTest, MisspeltQuotedColumnFailsInsteadOfReadingAsText) {
   EXPECT_THROW(db.query(R"(SELECT * FROM "DataSource" WHERE "Missing" <> 0)"), AppError);
 }
 
+// The texts a grid reads are what the values query() reads give, for every
+// kind of value, across many rows.
+TEST_F(DatabaseTest, TextRowsAreTheValuesAsTexts) {
+  db.execute(R"(CREATE TABLE "Mixed" ("Value"))");
+  const QVariantList values = {QVariant(),
+                               QString(),
+                               QString::fromUtf8("Zürich Ελληνικά 𝄞"),
+                               qlonglong(-9007199254740993),
+                               2.5,
+                               1.0,
+                               0.1,
+                               1e20,
+                               -3.25e-7,
+                               QByteArray("bytes\0inside", 12),
+                               QString("tab\tand\nline")};
+  for (const QVariant& v : values) db.execute(R"(INSERT INTO "Mixed" VALUES (?))", {v});
+  const QString mixed = R"(SELECT "Value", typeof("Value") FROM "Mixed" ORDER BY rowid)";
+  const Recordset expected = db.query(mixed);
+  const TextRows texts = db.queryTexts(mixed);
+  ASSERT_EQ(texts.rowCount(), static_cast<int>(values.size()));
+  EXPECT_EQ(texts.columns(), expected.columns());
+  for (int r = 0; r < texts.rowCount(); ++r)
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(texts.text(r, c), expected.at(r, c).toString()) << "row " << r << " column " << c;
+
+  // Rows beyond the first thousands, and a statement without rows.
+  Transaction many(db);
+  for (int i = 0; i < 10000; ++i)
+    db.execute(R"(INSERT INTO "DataSource" ("Name", "Group") VALUES (?, ?))",
+               {QString("N%1").arg(i), i % 7 ? QVariant(i) : QVariant()});
+  many.commit();
+  const TextRows rows = db.queryTexts(R"(SELECT "Name", "Group" FROM "DataSource" ORDER BY "Count")");
+  ASSERT_EQ(rows.rowCount(), 10000);
+  for (const int r : {0, 4095, 4096, 8191, 8192, 9999}) {
+    EXPECT_EQ(rows.text(r, 0), QString("N%1").arg(r));
+    EXPECT_EQ(rows.text(r, 1), r % 7 ? QString::number(r) : QString());
+  }
+  const TextRows none = db.queryTexts(R"(SELECT "Name" FROM "DataSource" WHERE 0)");
+  EXPECT_EQ(none.rowCount(), 0);
+  EXPECT_EQ(none.columns(), QStringList{"Name"});
+}
+
 }  // namespace
 }  // namespace lorvane
