@@ -20,7 +20,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -28,6 +28,7 @@
 
 #include "base/ThemeColours.h"
 #include "datasource/DataImport.h"
+#include "datasource/PreviewRowsModel.h"
 #include "datasource/SourceLists.h"
 #include "datasource/Refresh.h"
 #include "datasource/SequenceDialog.h"
@@ -119,7 +120,9 @@ DataSourceDialog::DataSourceDialog(Database* projectDb, QWidget* parent) : QDial
   refreshDataButton_->setToolTip("Preview the Refreshed data in the Grid Below");
   refreshDataButton_->setEnabled(false);
   PlaceInTwips(refreshDataButton_, 60, 3560, 1500, 360);
-  dataGrid_ = named(new QTableWidget(client), "dataGrid");
+  dataGrid_ = named(new QTableView(client), "dataGrid");
+  gridRows_ = new PreviewRowsModel(dataGrid_);
+  dataGrid_->setModel(gridRows_);
   dataGrid_->horizontalHeader()->hide();
   dataGrid_->verticalHeader()->hide();
   dataGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -197,9 +200,7 @@ void DataSourceDialog::autoSave() {
     } else {
       refreshDataButton_->setEnabled(false);
       dataGrid_->hide();
-      dataGrid_->clear();
-      dataGrid_->setRowCount(1);
-      dataGrid_->setColumnCount(0);
+      gridRows_->showEmpty(1, 0);
     }
   });
 }
@@ -222,9 +223,7 @@ void DataSourceDialog::loadConnection() {
 
 void DataSourceDialog::clearGrid() {
   handle("clearGrid", [this] {
-    dataGrid_->clear();
-    dataGrid_->setColumnCount(1);
-    dataGrid_->setRowCount(2);
+    gridRows_->showEmpty(2, 1);
     dataGrid_->setColumnWidth(0, 0);
   });
 }
@@ -243,12 +242,10 @@ void DataSourceDialog::showImportedRows() {
     const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, true, false, statusLine);
     showImportMessages(outcome);
     if (outcome.imported() && db && db->tableExists(table::kDataSource)) {
-      Recordset rs = db->query("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
-                               " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
-      const int rows = rs.recordCount();
-      const int cols = std::max(0, rs.columnCount() - 2);
-      dataGrid_->setRowCount(rows + 1);
-      dataGrid_->setColumnCount(cols);
+      // The last two columns are the run's own marks.
+      TextRows rows = db->queryTexts("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
+                                     " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
+      const int cols = std::max(0, rows.columnCount() - 2);
       QFont bold = font();
       bold.setBold(true);
       const QFontMetrics metrics(font()), boldMetrics(bold);
@@ -257,33 +254,35 @@ void DataSourceDialog::showImportedRows() {
       // each character, measured once; others are measured whole.
       std::array<int, 0x300> advances;
       advances.fill(-1);
-      auto widthOf = [&](const QString& text) {
+      auto advanceOf = [&](char16_t ch) {
+        int& advance = advances[ch];
+        if (advance < 0) advance = metrics.horizontalAdvance(QChar(ch));
+        return advance;
+      };
+      auto textWidth = [&](const QString& text) {
         int sum = 0;
         for (const QChar ch : text) {
           if (ch.unicode() >= advances.size()) return twipsOf(metrics.horizontalAdvance(text));
-          int& advance = advances[ch.unicode()];
-          if (advance < 0) advance = metrics.horizontalAdvance(ch);
-          sum += advance;
+          sum += advanceOf(ch.unicode());
+        }
+        return twipsOf(sum);
+      };
+      // Most values are ASCII, measured where they lie.
+      auto widthOf = [&](QByteArrayView utf8) {
+        int sum = 0;
+        for (const char byte : utf8) {
+          if (static_cast<unsigned char>(byte) >= 0x80) return textWidth(QString::fromUtf8(utf8));
+          sum += advanceOf(static_cast<unsigned char>(byte));
         }
         return twipsOf(sum);
       };
       std::vector<int> widths(static_cast<size_t>(cols));
-      for (int c = 0; c < cols; ++c) {
-        auto* head = new QTableWidgetItem(rs.columns()[c]);
-        head->setFont(bold);
-        dataGrid_->setItem(0, c, head);
-        widths[static_cast<size_t>(c)] = twipsOf(boldMetrics.horizontalAdvance(rs.columns()[c]));
-      }
-      for (int r = 0; r < rows; ++r) {
-        const QVariantList& values = rs.row(r);
-        for (int c = 0; c < cols; ++c) {
-          const QString text = values[c].isNull() ? QString() : values[c].toString();
-          auto* item = new QTableWidgetItem(text);
-          if (c == 0 && cols > 1) item->setBackground(palette().button());  // the fixed column
-          dataGrid_->setItem(r + 1, c, item);
-          widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], widthOf(text));
-        }
-      }
+      for (int c = 0; c < cols; ++c)
+        widths[static_cast<size_t>(c)] = twipsOf(boldMetrics.horizontalAdvance(rows.columns()[c]));
+      for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < cols; ++c)
+          widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], widthOf(rows.utf8(r, c)));
+      gridRows_->showRows(std::move(rows), cols, bold, palette().button());
       for (int c = 0; c < cols; ++c)
         dataGrid_->setColumnWidth(c, ScreenPixels(std::min(widths[static_cast<size_t>(c)], 4000)));
     }

@@ -16,11 +16,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace lorvane {
 
 class Database;
+class PreviewRowsModel;
 class SourceTab;
 enum class ConnectionKind;
 
@@ -92,7 +93,7 @@ class DataSourceDialog : public QDialog {
   QPlainTextEdit* odbcSqlBox() const;
   QPushButton* odbcConnectButton() const;
   QPushButton* refreshDataButton() const { return refreshDataButton_; }
-  QTableWidget* dataGrid() const { return dataGrid_; }
+  QTableView* dataGrid() const { return dataGrid_; }
   QCheckBox* autoRefreshBox() const { return autoRefreshBox_; }
   QPushButton* okButton() const { return okButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
@@ -124,7 +125,8 @@ class DataSourceDialog : public QDialog {
   // The source-type pages, in the order of their tabs.
   std::vector<std::unique_ptr<SourceTab>> tabs_;
   QPushButton* refreshDataButton_ = nullptr;
-  QTableWidget* dataGrid_ = nullptr;
+  QTableView* dataGrid_ = nullptr;
+  PreviewRowsModel* gridRows_ = nullptr;
   QCheckBox* autoRefreshBox_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;

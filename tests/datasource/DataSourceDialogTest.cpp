@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "ImportFixture.h"
@@ -19,7 +20,9 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/SequenceDialog.h"
 #include "platform/AppPaths.h"
+#include "platform/Numbers.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -310,11 +313,11 @@ TEST_F(DataSourceDialogTest, AnAutoSaveWhileShownLocksCancel) {
   press(&dialog, Qt::Key_Escape);
   EXPECT_TRUE(dialog.isVisible());
   // The choice also refreshed the preview: header, then the rows.
-  QTableWidget* grid = dialog.dataGrid();
+  QTableView* grid = dialog.dataGrid();
   EXPECT_TRUE(grid->isVisible());
-  ASSERT_EQ(grid->rowCount(), 5);
-  ASSERT_EQ(grid->columnCount(), 3);
-  EXPECT_EQ(grid->item(0, 0)->text(), "Count");
+  ASSERT_EQ(grid->model()->rowCount(), 5);
+  ASSERT_EQ(grid->model()->columnCount(), 3);
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "Count");
   EXPECT_EQ(dialog.statusPanel()->text(), "Done");
 }
 
@@ -357,15 +360,91 @@ TEST_F(DataSourceDialogTest, TakesNoInputWhileItImportsAndAgainAfter) {
   dialog.refreshDataButton()->click();
   EXPECT_TRUE(seenBusy);
   EXPECT_TRUE(dialog.isEnabled());
-  EXPECT_EQ(dialog.dataGrid()->rowCount(), 5);  // the first line is a row too
+  EXPECT_EQ(dialog.dataGrid()->model()->rowCount(), 5);  // the first line is a row too
 
   ASSERT_TRUE(QFile::remove(path));
   seenBusy = false;
   dialog.refreshDataButton()->click();
   EXPECT_TRUE(seenBusy);
   EXPECT_TRUE(dialog.isEnabled());
-  EXPECT_EQ(dialog.dataGrid()->rowCount(), 2);  // emptied
+  EXPECT_EQ(dialog.dataGrid()->model()->rowCount(), 2);  // emptied
   EXPECT_TRUE(dialog.refreshDataButton()->isEnabled());
+}
+
+// Refresh Data shows the header row in bold above the first 60,000 rows,
+// the first column shaded, and each column as wide as its widest text
+// shown (twips, plus 150, at most 4000): texts beyond the shown rows do
+// not count.
+TEST_F(DataSourceDialogTest, RefreshDataShowsTheFirstRowsMeasured) {
+  constexpr int kShown = 60000;
+  const QString greek = QString::fromUtf8("Ελληνικά γράμματα και λέξεις");
+  QByteArray csv = "Code,N,Words,Long,Description\n";
+  for (int i = 1; i <= kShown + 5; ++i) {
+    QByteArray digits = "8", words = "x", longText = "y";
+    if (i == 2) digits = QByteArray(12, '8');
+    if (i == 3) words = greek.toUtf8();
+    if (i == 4) longText = QByteArray(600, 'W');
+    if (i == kShown + 3) digits = QByteArray(40, '8');  // beyond the grid
+    csv += "C" + QByteArray::number(i) + "," + digits + "," + words + "," + longText + ",x\n";
+  }
+  const QString path = writeText("many.csv", csv);
+  DBConnectionRow row;
+  row.ConnectionType = ConnectionKind::TextFile;
+  row.DataSource = path;
+  row.Delimiter = ",";
+  row.FirstRowFieldNames = true;
+  row.AutoRefresh = 0;
+  writeConnection(project.db, row);
+
+  DataSourceDialog dialog(&project.db);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(dialog.refreshDataButton()->isEnabled());
+  QTest::mouseClick(dialog.refreshDataButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog.statusPanel()->text(), "Done");
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.lastText().toStdString();
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), kShown + 5);
+
+  const QAbstractItemModel* grid = dialog.dataGrid()->model();
+  ASSERT_EQ(grid->rowCount(), kShown + 1);
+  ASSERT_EQ(grid->columnCount(), 6);
+  const auto cell = [grid](int r, int c) { return grid->index(r, c).data().toString(); };
+  EXPECT_EQ((QStringList{cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
+            (QStringList{"Count", "Code", "N", "Words", "Long", "Description"}));
+  EXPECT_EQ((QStringList{cell(1, 0), cell(1, 1), cell(3, 3), cell(kShown, 0), cell(kShown, 1)}),
+            (QStringList{"1", "C1", greek, QString::number(kShown), "C" + QString::number(kShown)}));
+
+  // The header row is bold, the first column below it shaded.
+  const QBrush shade = dialog.palette().button();
+  for (const int c : {0, 1, 5}) {
+    EXPECT_TRUE(grid->index(0, c).data(Qt::FontRole).value<QFont>().bold()) << c;
+    EXPECT_FALSE(grid->index(1, c).data(Qt::FontRole).value<QFont>().bold()) << c;
+  }
+  EXPECT_EQ(grid->index(1, 0).data(Qt::BackgroundRole).value<QBrush>(), shade);
+  EXPECT_EQ(grid->index(kShown, 0).data(Qt::BackgroundRole).value<QBrush>(), shade);
+  EXPECT_FALSE(grid->index(0, 0).data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(grid->index(1, 1).data(Qt::BackgroundRole).isValid());
+
+  QFont bold = dialog.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(dialog.font()), boldMetrics(bold);
+  const auto columnWidth = [](int pixels) {
+    return ScreenPixels(std::min(static_cast<int>(RoundHalfEven(pixels * kTwipsPerScreenPixel)) + 150, 4000));
+  };
+  // Plain texts are measured a character at a time, each rounded to a
+  // pixel: within half a pixel a character of their whole width.
+  struct Case {
+    int column;
+    int width;
+    int within;
+  };
+  const Case cases[] = {
+      {2, columnWidth(metrics.horizontalAdvance(QString(12, '8'))), 6},  // the widest shown
+      {3, columnWidth(metrics.horizontalAdvance(greek)), 0},
+      {4, ScreenPixels(4000), 0},  // at most 4000 twips
+      {5, columnWidth(boldMetrics.horizontalAdvance("Description")), 0},  // the header
+  };
+  for (const Case& c : cases) EXPECT_NEAR(dialog.dataGrid()->columnWidth(c.column), c.width, c.within) << c.column;
 }
 
 TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
@@ -381,8 +460,8 @@ TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
   ASSERT_TRUE(stored());
   EXPECT_EQ(stored()->DataSource, AppPaths::sequenceFile());
   EXPECT_EQ(stored()->Delimiter, "\t");
-  EXPECT_EQ(dialog.dataGrid()->rowCount(), 13);
-  EXPECT_EQ(dialog.dataGrid()->item(12, 1)->text(), "12");
+  EXPECT_EQ(dialog.dataGrid()->model()->rowCount(), 13);
+  EXPECT_EQ(dialog.dataGrid()->model()->index(12, 1).data().toString(), "12");
 }
 
 // A protected database lists its tables once its password is typed in the
@@ -408,7 +487,7 @@ TEST_F(DataSourceDialogTest, AccessPasswordOpensAProtectedDatabase) {
   QTest::keyClick(password, Qt::Key_Return);
   ASSERT_EQ(dialog.accessTableBox()->count(), 1);
   dialog.accessTableBox()->setCurrentIndex(0);
-  EXPECT_EQ(dialog.dataGrid()->rowCount(), 7);  // the header and six records
+  EXPECT_EQ(dialog.dataGrid()->model()->rowCount(), 7);  // the header and six records
   dialog.okButton()->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(stored()->Password, "Open Sesame");
