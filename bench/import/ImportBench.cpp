@@ -13,6 +13,15 @@
 // (started here too), beside PsqlCopy, the server's own client exporting
 // that table.
 //
+// RefreshFromDialog/N: the same rows as Import, as a user refreshes them:
+// the main window start-up makes, on a project file connected to the text
+// file, Tools > Data Source Connection, then a click on the connection
+// window's "Refresh Data"; timed from the click until the status line says
+// "Done" with the rows in the preview grid (real time: the import runs on a
+// thread of its own). The window refreshes once before the timed clicks, as
+// Import's first run is not the one it reports. It reads back the rows the
+// project holds and the rows the grid shows.
+//
 // A run never waits on a message: one the import shows ends the run with
 // its text, and so do rows that did not all come in.
 #include <benchmark/benchmark.h>
@@ -20,12 +29,27 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "base/ErrorReporter.h"
+#include "datasource/DataSourceDialog.h"
+#include "platform/Settings.h"
 
 #include "datasource/DataImport.h"
 #include "datasource/Workbook.h"
@@ -237,6 +261,183 @@ void Import(benchmark::State& state) {
   countRows(state, project, writtenRows("LORVANE_BENCH_CSV", state.range(0)));
 }
 BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Answers as a user who refreshes the rows in the connection window: that
+// window is handed to `connectionWindow` while it is open. Every other
+// message or dialog is a refusal: answered at once, and the run ends with
+// its text.
+class RefreshingUser : public lorvane::Prompt {
+ public:
+  RefreshingUser() : previous_(lorvane::setPrompt(this)) {}
+  ~RefreshingUser() override { lorvane::setPrompt(previous_); }
+  RefreshingUser(const RefreshingUser&) = delete;
+  RefreshingUser& operator=(const RefreshingUser&) = delete;
+
+  lorvane::MessageAnswer message(const QString& text, lorvane::MessageButtons, lorvane::MessageIcon,
+                                 const QString&) override {
+    refusals << text;
+    return lorvane::MessageAnswer::Cancel;
+  }
+  void showModal(QDialog& dialog) override {
+    auto* connection = qobject_cast<lorvane::DataSourceDialog*>(&dialog);
+    if (connection && connectionWindow) {
+      dialog.show();
+      connectionWindow(*connection);
+      dialog.hide();
+    } else {
+      refusals << QStringLiteral("a dialog the run does not expect: ") + dialog.objectName();
+    }
+  }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override { return {}; }
+
+  std::function<void(lorvane::DataSourceDialog&)> connectionWindow;
+  QStringList refusals;
+
+ private:
+  lorvane::Prompt* previous_;
+};
+
+// The program as start-up makes it, on a project file connected to the
+// text file `csv`, in a data folder of its own; no update check, and an
+// error report is a refusal instead of a window.
+class ProgramOnCsv {
+ public:
+  ProgramOnCsv(const QString& csv, RefreshingUser& user) {
+    {
+      lorvane::bench::ScratchProject project;
+      lorvane::DBConnectionRow row;
+      row.ConnectionType = lorvane::ConnectionKind::TextFile;
+      row.DataSource = csv;
+      row.Delimiter = ",";
+      row.FirstRowFieldNames = true;
+      row.AutoRefresh = 0;
+      lorvane::writeConnection(project.db, row);
+      project.project.setDatabase(nullptr);
+      project.db.close();
+      projectFile_ = files_.filePath(QStringLiteral("Labels.tri"));
+      QFile::copy(project.path(), projectFile_);
+    }
+    lorvane::bench::useAsDataFolder(home_.path());
+    lorvane::writeSetting("PageSetup", "DontShow", "1");
+    lorvane::writeSetting("Check", "Updates", "1");
+    lorvane::StartupServices services = lorvane::standardStartupServices();
+    services.runUpdateCheck = nullptr;
+    services.installErrorReportWindow = [&user](lorvane::ErrorReporter& reporter) {
+      QObject::connect(&reporter, &lorvane::ErrorReporter::reportReady, [&user](const lorvane::ErrorReport& report) {
+        user.refusals << QStringLiteral("an error report: ") + report.fullText;
+      });
+    };
+    program_ = lorvane::startProgram(projectFile_, false, services);
+  }
+  ~ProgramOnCsv() {
+    if (program_ && program_->mainWindow) program_->mainWindow->close();
+    program_.reset();
+  }
+  ProgramOnCsv(const ProgramOnCsv&) = delete;
+  ProgramOnCsv& operator=(const ProgramOnCsv&) = delete;
+
+  lorvane::MainWindow* window() const { return program_ ? program_->mainWindow.get() : nullptr; }
+
+ private:
+  QTemporaryDir files_;
+  QTemporaryDir home_;
+  QString projectFile_;
+  std::unique_ptr<lorvane::RunningProgram> program_;
+};
+
+// What a refresh left in the connection window: the project's rows, and
+// the grid's header row and first rows up to its limit, the last one shown
+// as the project holds it. "" when all is right; `rows` and `shown` are
+// what was counted.
+QString checkRefreshed(lorvane::DataSourceDialog& dialog, long expected, double& rows, double& shown) {
+  constexpr long kGridLimit = 60000;
+  lorvane::Database* db = dialog.projectDb();
+  rows = db->scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+  const QAbstractItemModel* grid = dialog.dataGrid()->model();
+  shown = grid->rowCount() - 1;
+  if (rows <= 0 || (expected > 0 && rows != static_cast<double>(expected)))
+    return QStringLiteral("%1 rows imported where %2 were written").arg(rows).arg(expected);
+  const long wanted = std::min(static_cast<long>(rows), kGridLimit);
+  if (shown != static_cast<double>(wanted))
+    return QStringLiteral("the grid shows %1 rows, not %2").arg(shown).arg(wanted);
+  const lorvane::Recordset last =
+      db->query(R"(SELECT * FROM "DataSource" ORDER BY rowid LIMIT 1 OFFSET ?)", {static_cast<qlonglong>(wanted - 1)});
+  if (grid->columnCount() != last.columnCount() - 2)
+    return QStringLiteral("the grid has %1 columns, not %2").arg(grid->columnCount()).arg(last.columnCount() - 2);
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const QString head = grid->index(0, c).data().toString();
+    const QString cell = grid->index(static_cast<int>(wanted), c).data().toString();
+    if (head != last.columns()[c] || cell != last.at(0, c).toString())
+      return QStringLiteral("column %1 of the grid shows \"%2\" / \"%3\", not \"%4\" / \"%5\"")
+          .arg(c)
+          .arg(head, cell, last.columns()[c], last.at(0, c).toString());
+  }
+  return {};
+}
+
+void RefreshFromDialog(benchmark::State& state) {
+  QTemporaryDir scratch;
+  QString csv = qEnvironmentVariable("LORVANE_BENCH_CSV");
+  if (csv.isEmpty()) {
+    csv = scratch.filePath("rows.csv");
+    writeCsv(csv, state.range(0));
+  }
+  RefreshingUser user;
+  ProgramOnCsv program(csv, user);
+  lorvane::MainWindow* frame = program.window();
+  if (!frame) return lorvane::bench::failRun(state, QStringLiteral("the program did not start"));
+  auto* connectionCommand = frame->findChild<QAction*>(QStringLiteral("dataSourceAction"));
+  if (!connectionCommand || !connectionCommand->isEnabled())
+    return lorvane::bench::failRun(state, QStringLiteral("Tools > Data Source Connection is not there"));
+
+  bool opened = false;
+  QString wrong;
+  double rows = 0, shown = 0;
+  user.connectionWindow = [&](lorvane::DataSourceDialog& dialog) {
+    opened = true;
+    QPushButton* refresh = dialog.refreshDataButton();
+    if (!refresh->isEnabled()) {
+      wrong = QStringLiteral("Refresh Data cannot be clicked");
+      return lorvane::bench::failRun(state, wrong);
+    }
+    // A click, then the events until the status line says "Done", or until
+    // the refresh is over without it (Refresh Data can be clicked again), a
+    // refusal, or ten minutes.
+    const auto refreshed = [&] {
+      dialog.statusPanel()->clear();
+      QTest::mouseClick(refresh, Qt::LeftButton);
+      const QDeadlineTimer limit(600000);
+      while (dialog.statusPanel()->text() != QStringLiteral("Done") && !refresh->isEnabled() &&
+             user.refusals.isEmpty() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    refreshed();
+    for (auto _ : state) {
+      refreshed();
+      // The run ends inside its loop when a refresh went wrong.
+      if (!user.refusals.isEmpty()) {
+        wrong = "refused: " + user.refusals.join(" / ");
+        return lorvane::bench::failRun(state, wrong);
+      }
+      if (dialog.statusPanel()->text() != QStringLiteral("Done")) {
+        wrong = QStringLiteral("the status line says \"%1\", not \"Done\"").arg(dialog.statusPanel()->text());
+        return lorvane::bench::failRun(state, wrong);
+      }
+    }
+    const QString read = checkRefreshed(dialog, writtenRows("LORVANE_BENCH_CSV", state.range(0)), rows, shown);
+    if (!read.isEmpty()) lorvane::bench::failRun(state, wrong = read);
+    dialog.cancelButton()->isEnabled() ? dialog.cancelButton()->click() : dialog.okButton()->click();
+  };
+  connectionCommand->trigger();
+  user.connectionWindow = nullptr;
+  state.counters["rows"] = rows;
+  state.counters["grid_rows"] = shown;
+  if (!wrong.isEmpty()) return;
+  if (!user.refusals.isEmpty()) return lorvane::bench::failRun(state, "refused: " + user.refusals.join(" / "));
+  if (!opened) lorvane::bench::failRun(state, QStringLiteral("the connection window did not open"));
+}
+BENCHMARK(RefreshFromDialog)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Connects the project to the first sheet of `file`, its first row the
 // field names; false, the run ended, when the workbook cannot be opened.
