@@ -22,8 +22,6 @@ class PreviewRowsModel : public QAbstractTableModel {
   void showEmpty(int rows, int columns);
   // The header row above `rows`, of their first `columns` columns.
   void showRows(TextRows rows, int columns, const QFont& headerFont, const QBrush& fixedColumn);
-  // The rows shown (none after showEmpty).
-  const TextRows& rows() const { return rows_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
