@@ -64,13 +64,11 @@ std::optional<PictureValues> readPictureRecord(Database& db, long recordId, Reco
 }
 
 std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recordId, RecordReading reading) {
-  switch (kind) {
-    case ItemKind::Barcode: return readBarcodeRecord(db, recordId, reading);
-    case ItemKind::Text: return readTextRecord(db, recordId, reading);
-    case ItemKind::Picture: return readPictureRecord(db, recordId, reading);
-    case ItemKind::Label: break;
-  }
-  return std::nullopt;
+  const KindRecord& record = kindRecord(kind);
+  if (!record.read) return std::nullopt;
+  const auto rs = propertyRecord(db, kind, recordId);
+  if (!rs) return std::nullopt;
+  return record.read(*rs, reading);
 }
 
 std::optional<bool> entryRecordLocked(Database& db, long entryId, ItemKind kind) {

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
+#include "store/ProjectSchema.h"
 
 namespace lorvane {
 
@@ -32,6 +33,12 @@ void readShown(const StoredFields& f, Values& v) {
             f.flag("Italic"),    f.flag("Strikethrough"), f.flag("Underline")};
   v.foreColor = f.whole("Fore Color");
   v.backColor = f.whole("Back Color");
+}
+
+template <typename T>
+std::vector<T> join(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 struct RowBuilder {
@@ -196,5 +203,148 @@ RecordRow recordRow(const PictureValues& v) {
   b.put("Location", v.location);
   return b.row;
 }
+
+
+namespace {
+
+using namespace coltype;
+using namespace limit;
+
+// ---- the columns and their limits ------------------------------------------
+
+// What an item's record starts with: its ID, its index and its place.
+std::vector<ColumnDefinition> placeColumns() {
+  return {{"ID", kAutoNumber}, {"Index", kLong},    {"Left", kDouble},
+          {"Top", kDouble},    {"Width", kDouble}, {"Height", kDouble}};
+}
+
+std::vector<ColumnLimit> placeLimits(double width, double height) {
+  return {whole("Index", 1, 1, 32767), length("Left"), length("Top"), size("Width", width), size("Height", height),
+          flag("Locked", 0)};
+}
+
+// The font and colours of a barcode's or a text's value.
+std::vector<ColumnLimit> fontLimits() {
+  return {text("Font Type", "Arial"), flag("Bold", 0),       flag("Italic", 0),
+          flag("Strikethrough", 0),   flag("Underline", 0), whole("Fore Color", 0),
+          whole("Back Color", 16777215)};
+}
+
+std::vector<ColumnDefinition> labelColumns() {
+  return {{"ID", kAutoNumber},         {"Width", kDouble},         {"Height", kDouble},
+          {"Print Unit QTY Type", kLong}, {"Print Unit QTY Value", kText}, {"Label Shape", kLong},
+          {"Locked", kYesNo}};
+}
+
+std::vector<ColumnLimit> labelLimits() {
+  return {size("Width", 3000), size("Height", 1000), whole("Print Unit QTY Type", 0), text("Print Unit QTY Value", "1"),
+          whole("Label Shape", 1), flag("Locked", 0)};
+}
+
+std::vector<ColumnDefinition> barcodeColumns() {
+  return join(placeColumns(),
+              {{"Bar code Type", kLong}, {"Source Type", kLong}, {"Alignment", kLong}, {"Display Value", kText},
+               {"Rows", kLong}, {"Cols", kLong}, {"EC Level", kLong}, {"Font Size", kDouble}, {"Font Type", kText},
+               {"Bold", kYesNo}, {"Italic", kYesNo}, {"Strikethrough", kYesNo}, {"Underline", kYesNo},
+               {"Fore Color", kLong}, {"Back Color", kLong}, {"Show Text", kYesNo}, {"Allow Full Scalling", kYesNo},
+               {"Orientation", kLong}, {"Locked", kYesNo}});
+}
+
+std::vector<ColumnLimit> barcodeLimits() {
+  return join(join(placeLimits(2700, 905),
+                   {whole("Bar code Type", 10), whole("Source Type", 0), whole("Alignment", 0),
+                    text("Display Value", "123456"), whole("EC Level", 2),
+                    {"Font Size", ColumnLimit::Rule::Number, 9.0, kSmallestBarcodeFontSize, kLargestFontSize,
+                     kBarcodeLowFontSizeBecomes},
+                    flag("Show Text", 1), flag("Allow Full Scalling", 0), whole("Orientation", 0),
+                    nullableWhole("Rows"), nullableWhole("Cols")}),
+              fontLimits());
+}
+
+// Decimal Places, ShowOnlyDecimalPlaces and WordWrap stay last, in the order
+// older files receive them when they are brought up to date.
+std::vector<ColumnDefinition> textColumns() {
+  return join(placeColumns(),
+              {{"Source Type", kLong}, {"Alignment", kLong}, {"Display Value", kText}, {"Font Size", kDouble},
+               {"Font Type", kText}, {"Bold", kYesNo}, {"Italic", kYesNo}, {"Strikethrough", kYesNo},
+               {"Underline", kYesNo}, {"Fore Color", kLong}, {"Back Color", kLong}, {"Locked", kYesNo},
+               {"Decimal Places", kText2}, {"ShowOnlyDecimalPlaces", kLong}, {"WordWrap", kLong}});
+}
+
+std::vector<ColumnLimit> textLimits() {
+  return join(join(placeLimits(1215, 360),
+                   {whole("Source Type", 0), whole("Alignment", 0), text("Display Value", "New Text"),
+                    {"Font Size", ColumnLimit::Rule::Number, 14.25, kSmallestTextFontSize, kLargestFontSize,
+                     kSmallestTextFontSize},
+                    {"Decimal Places", ColumnLimit::Rule::ShortText, QVariant()},
+                    nullableWhole("ShowOnlyDecimalPlaces"), nullableWhole("WordWrap")}),
+              fontLimits());
+}
+
+std::vector<ColumnDefinition> pictureColumns() {
+  return join(placeColumns(), {{"Location", kText}, {"Locked", kYesNo}});
+}
+
+std::vector<ColumnLimit> pictureLimits() { return join(placeLimits(510, 510), {text("Location", "")}); }
+
+// ---- the kinds ---------------------------------------------------------------
+
+// A kind whose values are `Values`, read and written by the functions above.
+template <typename Values, Values (*valuesOf)(const Recordset&, RecordReading)>
+ItemValues readItem(const Recordset& record, RecordReading reading) {
+  return valuesOf(record, reading);
+}
+
+template <typename Values>
+RecordRow writeItem(const ItemValues& values, RecordUse use) {
+  if constexpr (requires(const Values& v, RecordUse u) { recordRow(v, u); })
+    return recordRow(std::get<Values>(values), use);
+  else
+    return recordRow(std::get<Values>(values));
+}
+
+// "Source Type" 1: the value is a data field.
+template <typename Values>
+bool sourcedFromData(const ItemValues& values) {
+  return std::get<Values>(values).sourceType == 1;
+}
+
+constexpr KindRecord kKindRecords[] = {
+    {ItemKind::Barcode, barcodeColumns, barcodeLimits, readItem<BarcodeValues, barcodeValuesOf>,
+     writeItem<BarcodeValues>, sourcedFromData<BarcodeValues>},
+    {ItemKind::Text, textColumns, textLimits, readItem<TextValues, textValuesOf>, writeItem<TextValues>,
+     sourcedFromData<TextValues>},
+    {ItemKind::Picture, pictureColumns, pictureLimits, readItem<PictureValues, pictureValuesOf>,
+     writeItem<PictureValues>, nullptr},
+    {ItemKind::Label, labelColumns, labelLimits, nullptr, nullptr, nullptr},
+};
+
+constexpr bool coversEveryKind() {
+  if (std::size(kKindRecords) != kItemKinds.size()) return false;
+  for (size_t i = 0; i < kItemKinds.size(); ++i)
+    if (kKindRecords[i].kind != kItemKinds[i].kind || !kKindRecords[i].columns || !kKindRecords[i].limits)
+      return false;
+  return true;
+}
+static_assert(coversEveryKind(), "kKindRecords has one row for each row of kItemKinds, in the same order");
+
+// Items are read and written as their values; the label has its own.
+constexpr bool itemsReadAndWrite() {
+  for (const KindRecord& record : kKindRecords)
+    if ((record.kind == ItemKind::Label) != (!record.read && !record.write)) return false;
+  return true;
+}
+static_assert(itemsReadAndWrite());
+
+}  // namespace
+
+std::span<const KindRecord> kindRecords() { return kKindRecords; }
+
+const KindRecord& kindRecord(ItemKind kind) {
+  // The rows follow the codes, which run on from 1 (ItemKind.h).
+  return kKindRecords[static_cast<size_t>(kindCode(kind) - 1)];
+}
+
+TableDefinition propertyTableDefinition(ItemKind kind) { return {PropertyTable(kind), kindRecord(kind).columns()}; }
 
 }  // namespace lorvane

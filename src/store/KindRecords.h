@@ -2,8 +2,12 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <span>
+#include <vector>
 
 #include "store/DesignValues.h"
+#include "store/ProjectRowLimits.h"
+#include "store/ProjectSchema.h"
 
 namespace lorvane {
 
@@ -56,5 +60,32 @@ RecordRow recordRow(const LabelValues& label);
 RecordRow recordRow(const BarcodeValues& barcode, RecordUse use);
 RecordRow recordRow(const TextValues& text, RecordUse use);
 RecordRow recordRow(const PictureValues& picture);
+
+// What the store keeps of one kind of history entry besides its code, word
+// and table (kItemKinds): the columns of its property table, the limits
+// their stored values are brought into, and how a record is read and
+// written. Every store function that meets a property table goes through
+// this row; a new kind adds its row in KindRecords.cpp.
+struct KindRecord {
+  ItemKind kind;
+  // Its property table's columns in their stored order: the clipboard file
+  // copies property rows by position, so the order is part of the format.
+  std::vector<ColumnDefinition> (*columns)();
+  std::vector<ColumnLimit> (*limits)();
+  // A record as the item's values and back; null for the label, which is no
+  // item and has labelValuesOf() and recordRow(LabelValues).
+  ItemValues (*read)(const Recordset& record, RecordReading reading);
+  RecordRow (*write)(const ItemValues& values, RecordUse use);
+  // True when the item takes its value from a data field; null for a kind
+  // that shows no data.
+  bool (*takesData)(const ItemValues& values);
+};
+
+// One row per kind, in the order of kItemKinds.
+std::span<const KindRecord> kindRecords();
+const KindRecord& kindRecord(ItemKind kind);
+
+// The kind's property table as a project file holds it.
+TableDefinition propertyTableDefinition(ItemKind kind);
 
 }  // namespace lorvane
