@@ -98,6 +98,14 @@ bool stagedCopyIsProject(const QString& staged) {
   return false;
 }
 
+// Opens the working copy as the project of `path` and tells the user what
+// went wrong on the way; true when the project is open.
+bool openProject(Project& project, const QString& path, bool fromOutside = false) {
+  const ProjectOpening opening = OpenProject(project, path, fromOutside);
+  for (const Failure& failure : opening.failures) showFailure(failure);
+  return opening.opened;
+}
+
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs);
@@ -149,7 +157,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         runModal(g);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (g.result() != QDialog::Accepted) {
-          OpenProject(project_, project_.file());
+          openProject(project_, project_.file());
           return;
         }
         const LabelStockValues stock = LabelStockFromTexts(g.SelectedValues());
@@ -165,14 +173,14 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         const QString previous = project_.file();
         closeOtherWindows();
         unloadDesigner();
-        closeProjectDatabase(project_);
+        showOutcome(closeProjectDatabase(project_));
         if (!keepWorkingCopy_ && !CommitStagedCopy(staged, work, fileSteps_)) {
           showMessageBox("Unable to create a new project, make sure the project file is not in use", MessageButtons::OK,
                  MessageIcon::Information);
-          if (OpenProject(project_, previous)) loadDesigner();
+          if (openProject(project_, previous)) loadDesigner();
           return;
         }
-        if (!OpenProject(project_, work, true)) return;
+        if (!openProject(project_, work, true)) return;
         if (stock.cols > 0) ApplyLabelStock(project_.db(), stock);
         showOpenedProject(OpenedProject::New);
         return;
@@ -196,14 +204,14 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
         const QString previous = project_.file();
-        closeProjectDatabase(project_);
+        showOutcome(closeProjectDatabase(project_));
         closeOtherWindows();
         unloadDesigner();
         if (!CommitStagedCopy(staged, work, fileSteps_)) {
-          if (OpenProject(project_, previous)) loadDesigner();
+          if (openProject(project_, previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
-        if (OpenProject(project_, fileName, true)) {
+        if (openProject(project_, fileName, true)) {
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
@@ -213,15 +221,15 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         const QString previous = project_.file();
         const bool wasDirty = project_.modified();
         switch (SaveProjectTo(*this, saveAs)) {
-          case SaveOutcome::Saved: OpenProject(project_, project_.file()); break;
+          case SaveOutcome::Saved: openProject(project_, project_.file()); break;
           case SaveOutcome::Cancelled:
-            if (!project_.database()) OpenProject(project_, previous);
+            if (!project_.database()) openProject(project_, previous);
             project_.setFile(previous);
             break;
           case SaveOutcome::Failed:
             // The working copy opens again under the project's own name, so
             // that the next save goes to the same file.
-            OpenProject(project_, previous.isEmpty() ? work : previous);
+            openProject(project_, previous.isEmpty() ? work : previous);
             // The changes are still not in any project file.
             if (wasDirty) markModified();
             break;
@@ -229,7 +237,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         return;
       }
       case ProjectCommand::Resume:
-        if (OpenProject(project_, work, true)) {
+        if (openProject(project_, work, true)) {
           // In keep-working-copy mode a resumed project starts without imported rows.
           if (keepWorkingCopy_) showOutcome(ClearDataSourceOnResume(project_.db()));
           showOpenedProject(OpenedProject::Resumed);
@@ -289,7 +297,9 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
       if (!folder.isEmpty() && QFileInfo(folder).isDir()) writeSetting("Dir", "Default", folder);
 
-      const ProjectWrite written = WriteProjectFile(project, target, frame.fileSteps());
+      const ProjectWriting writing = WriteProjectFile(project, target, frame.fileSteps());
+      for (const Failure& failure : writing.failures) showFailure(failure);
+      const ProjectWrite written = writing.result;
       if (written != ProjectWrite::Written)
         qCWarning(logStore).noquote() << "saving the project to" << target << "failed:"
                                       << (written == ProjectWrite::AccessDenied ? "no write permission" : "write error");
@@ -337,7 +347,7 @@ void MainWindow::startNewProject() {
       if (answer == MessageAnswer::Cancel) return;
       const QString before = project_.file();
       if (answer == MessageAnswer::Yes && SaveProjectTo(*this, false) != SaveOutcome::Saved) {
-        if (!project_.database()) OpenProject(project_, before.isEmpty() ? AppPaths::workFile() : before);
+        if (!project_.database()) openProject(project_, before.isEmpty() ? AppPaths::workFile() : before);
         return;
       }
     }
@@ -359,10 +369,10 @@ bool keepOrSaveUnsavedWork(MainWindow& frame) {
   if (answer == MessageAnswer::Yes) {
     const QString before = project.file();
     if (SaveProjectTo(frame, false) != SaveOutcome::Saved) {
-      if (!project.database()) OpenProject(project, before.isEmpty() ? AppPaths::workFile() : before);
+      if (!project.database()) openProject(project, before.isEmpty() ? AppPaths::workFile() : before);
       return false;
     }
-    OpenProject(project, project.file());
+    openProject(project, project.file());
   }
   return true;
 }

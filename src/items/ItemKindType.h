@@ -79,8 +79,9 @@ class ItemKindType {
   // user's defaults and the size (place.width, place.height) it starts
   // with. Index and position are the designer's to fill in.
   virtual ItemValues newValues() const = 0;
-  // What the item's property record holds after `use`.
-  virtual RecordRow recordRow(const ItemValues& values, RecordUse use) const = 0;
+  // What the item's property record holds after `use`: as the store writes
+  // the kind's record.
+  RecordRow recordRow(const ItemValues& values, RecordUse use) const;
   // The values the control holds now; index and place are left for the
   // designer.
   virtual ItemValues valuesOf(const ItemWidget& control) const = 0;

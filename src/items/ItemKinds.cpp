@@ -135,7 +135,6 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
     v.showText = true;
     return v;
   }
-  RecordRow recordRow(const ItemValues& v, RecordUse use) const override { return lorvane::recordRow(values(v), use); }
   ItemValues valuesOf(const ItemWidget& c) const override { return control(c).values(); }
 
   QString shownValue(const ItemValues& v, const FieldValueLookup& lookup) const override {
@@ -219,7 +218,6 @@ class TextKind final : public KindOf<TextItem, TextValues> {
     v.value = QStringLiteral("New Text");
     return v;
   }
-  RecordRow recordRow(const ItemValues& v, RecordUse use) const override { return lorvane::recordRow(values(v), use); }
   ItemValues valuesOf(const ItemWidget& c) const override { return control(c).values(); }
 
   QString shownValue(const ItemValues& v, const FieldValueLookup& lookup) const override {
@@ -288,7 +286,6 @@ class PictureKind final : public KindOf<PictureItem, PictureValues> {
     v.place.height = 510;
     return v;
   }
-  RecordRow recordRow(const ItemValues& v, RecordUse) const override { return lorvane::recordRow(values(v)); }
   ItemValues valuesOf(const ItemWidget& c) const override { return control(c).values(); }
 
   void load(ItemWidget& item, const ItemWidget& label, const ItemValues& v, const QString&) const override {
@@ -327,6 +324,9 @@ const std::array<const ItemKindType*, 3> kTypes{&kBarcodeKind, &kTextKind, &kPic
 
 }  // namespace
 
+RecordRow ItemKindType::recordRow(const ItemValues& values, RecordUse use) const {
+  return kindRecord(kind()).write(values, use);
+}
 QString ItemKindType::shownValue(const ItemValues&, const FieldValueLookup&) const { return {}; }
 void ItemKindType::loaded(ItemWidget&, const ItemValues&, const QString&) const {}
 bool ItemKindType::check(ItemWidget&) const { return true; }

@@ -36,8 +36,8 @@ LabelDesign readCurrentDesign(Database& db) {
 bool designTakesData(const LabelDesign& design) {
   if (design.hasLabel && design.label.copiesSource == CopiesSource::DataColumn) return true;
   for (const ItemValues& item : design.items) {
-    if (const auto* barcode = std::get_if<BarcodeValues>(&item); barcode && barcode->sourceType == 1) return true;
-    if (const auto* text = std::get_if<TextValues>(&item); text && text->sourceType == 1) return true;
+    const KindRecord& record = kindRecord(kindOf(item));
+    if (record.takesData && record.takesData(item)) return true;
   }
   return false;
 }

@@ -19,7 +19,8 @@ struct ItemKindRow {
 };
 
 // One row per kind, in the order of the stored codes (1, 2, ...). A new kind
-// adds its row here; ItemKind.cpp checks that the codes run on unbroken.
+// adds its row here, its case to kindHasRow() below and its store row
+// (columns, limits, reading and writing) in KindRecords.cpp.
 inline constexpr std::array<ItemKindRow, 4> kItemKinds{{
     {ItemKind::Barcode, "BarcodeProperties", "Barcode"},
     {ItemKind::Text, "TextProperties", "Text"},
@@ -29,6 +30,29 @@ inline constexpr std::array<ItemKindRow, 4> kItemKinds{{
 
 // The code History."Type" stores for the kind.
 constexpr long kindCode(ItemKind kind) { return static_cast<long>(kind); }
+
+// The codes run on unbroken from 1, so a kind's code finds its row.
+constexpr bool kindCodesRunOn() {
+  for (size_t i = 0; i < kItemKinds.size(); ++i)
+    if (kindCode(kItemKinds[i].kind) != static_cast<long>(i) + 1) return false;
+  return true;
+}
+static_assert(kindCodesRunOn(), "kItemKinds lists every kind once, in the order of its code");
+
+// Each kind has a row: the switch names every kind (the compiler warns of one
+// left out), and each one's code must fall inside the table.
+constexpr bool kindHasRow(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Barcode:
+    case ItemKind::Text:
+    case ItemKind::Picture:
+    case ItemKind::Label:
+      return kindCode(kind) >= 1 && kindCode(kind) <= static_cast<long>(kItemKinds.size());
+  }
+  return false;
+}
+static_assert(kindHasRow(ItemKind::Barcode) && kindHasRow(ItemKind::Text) && kindHasRow(ItemKind::Picture) &&
+              kindHasRow(ItemKind::Label));
 
 // The kind of a stored code; nothing for a code no kind has.
 std::optional<ItemKind> itemKindOfCode(long code);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/DesignValues.h"
+#include "store/KindRecords.h"
 
 namespace lorvane {
 
@@ -17,13 +18,6 @@ class Recordset;
 // new record, which the edit history then points at. Every function works on
 // the project database it is given and throws AppError on a failure, for the
 // caller to report under its own name.
-
-// How stored values are read. The designer reads strictly: a stored Null
-// where an item needs a value throws AppError 94, an index beyond
-// -32768..32767 AppError 6. Drawing a label reads tolerantly: Null reads as
-// 0 or an empty text, and a stored code reads as its leading number, so a
-// code kept as text by an older file reads the same as a number.
-enum class RecordReading { Strict, Tolerant };
 
 // One entry of the current snapshot: the label or an item, pointing at its
 // property record.
@@ -46,12 +40,6 @@ bool historyIsEmpty(Database& db);
 long currentTopOrder(Database& db);
 long currentBottomOrder(Database& db);
 
-// A stored record as the typed values of its kind.
-LabelValues labelValuesOf(const Recordset& record, RecordReading reading);
-BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading);
-TextValues textValuesOf(const Recordset& record, RecordReading reading);
-PictureValues pictureValuesOf(const Recordset& record, RecordReading reading);
-
 // A record by its ID; nothing when there is no such record.
 std::optional<LabelValues> readLabelRecord(Database& db, long recordId, RecordReading reading);
 std::optional<BarcodeValues> readBarcodeRecord(Database& db, long recordId, RecordReading reading);
@@ -65,20 +53,6 @@ std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recor
 // The "Locked" value of the record entry entryId points at, in the table of
 // kind `kind`; nothing when the entry or its record is missing.
 std::optional<bool> entryRecordLocked(Database& db, long entryId, ItemKind kind);
-
-// The columns and values of a new property record. A freshly inserted item
-// writes its settings as the Insert command gives them; a changed one writes
-// what the item's properties edit (a barcode's grid, a new text's number
-// format stay unset, as they always were).
-struct RecordRow {
-  QStringList columns;
-  QVariantList values;
-};
-enum class RecordUse { NewItem, ChangedItem };
-RecordRow recordRow(const LabelValues& label);
-RecordRow recordRow(const BarcodeValues& barcode, RecordUse use);
-RecordRow recordRow(const TextValues& text, RecordUse use);
-RecordRow recordRow(const PictureValues& picture);
 
 // Appends a record to the property table of kind `kind`; returns its ID.
 long insertRecord(Database& db, ItemKind kind, const RecordRow& row);

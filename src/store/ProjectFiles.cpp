@@ -12,7 +12,6 @@
 #include "platform/Numbers.h"
 #include "platform/SafeFiles.h"
 #include "platform/Twips.h"
-#include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/EditHistory.h"
@@ -70,13 +69,17 @@ bool WorkingCopyHoldsUnsavedWork() {
   return QFileInfo::exists(unsavedWorkMark()) && QFileInfo::exists(AppPaths::workFile());
 }
 
-void closeProjectDatabase(Project& project) {
-  guarded("closeProjectDatabase", kModule, [&] { project.close(); });
+Done closeProjectDatabase(Project& project) {
+  return attempt("closeProjectDatabase", kModule, [&] { project.close(); });
 }
 
-bool OpenProject(Project& project, const QString& projectPath, bool fromOutside) {
+ProjectOpening OpenProject(Project& project, const QString& projectPath, bool fromOutside) {
+  ProjectOpening opening;
+  const auto close = [&] {
+    if (const Done closed = closeProjectDatabase(project); !closed) opening.failures.push_back(closed.failure());
+  };
   try {
-    closeProjectDatabase(project);
+    close();
     project.setFile(projectPath);
     Database& db = project.connection();
     db.open(AppPaths::workFile(), Database::Mode::ReadWrite);
@@ -85,33 +88,34 @@ bool OpenProject(Project& project, const QString& projectPath, bool fromOutside)
     // Before the program writes anything (an upgrade step is the first).
     DropForeignSchema(db);
     // A working copy of another version is removed: the project has no file then.
-    const VersionOutcome version = CheckProjectVersion(db, [&] {
+    VersionOutcome version = CheckProjectVersion(db, [&] {
       project.setFile(QString());
-      closeProjectDatabase(project);
+      close();
     });
-    for (const Failure& failure : version.failures) showFailure(failure);
+    opening.failures.insert(opening.failures.end(), version.failures.begin(), version.failures.end());
     if (version.thrown) std::rethrow_exception(version.thrown);
     if (!VersionCheckPassed(version.result)) {
       qCWarning(logStore).noquote() << "opening the project" << projectPath << "failed: its version does not fit";
-      return false;
+      return opening;
     }
     // Rows the program wrote itself in this run are in range already; a long
     // history is not read again at every save.
     if (fromOutside) BringRowsIntoRange(db);
     ActivateDefaultUnit(db);
-    return true;
+    opening.opened = true;
   } catch (const AppError& e) {
     if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) {
-      closeProjectDatabase(project);
-      ReportError("OpenProject", kModule, QString(), QString::number(errnum::kNotProjectFile));
+      Failure notAProject = failureFromCurrentException("OpenProject", kModule);
+      close();
+      notAProject.number = QString::number(errnum::kNotProjectFile);
+      opening.failures.push_back(notAProject);
     } else {
-      ReportError("OpenProject", kModule);
+      opening.failures.push_back(failureFromCurrentException("OpenProject", kModule));
     }
-    return false;
   } catch (...) {
-    ReportError("OpenProject", kModule);
-    return false;
+    opening.failures.push_back(failureFromCurrentException("OpenProject", kModule));
   }
+  return opening;
 }
 
 QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps) {
@@ -172,7 +176,7 @@ bool CommitStagedCopy(const QString& staged, const QString& target, const Projec
   return false;
 }
 
-bool CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
+Done CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
   const QString temp = path + "temp";
   try {
     if (fileExists(temp)) deleteFile(temp);
@@ -183,11 +187,11 @@ bool CompactDatabase(const QString& path, const ProjectFileSteps& steps) {
       db.close();
     }
     if (!CommitStagedCopy(temp, path, steps)) throw AppError(75, "Path/File access error: '" + path + "'");
-    return true;
+    return done();
   } catch (...) {
+    Failure failure = failureFromCurrentException("CompactDatabase", "ProjectFiles");
     QFile::remove(temp);
-    ReportError("CompactDatabase", "ProjectFiles");
-    return false;
+    return failure;
   }
 }
 
@@ -211,24 +215,32 @@ class PendingSave {
 
 }  // namespace
 
-ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps) {
+ProjectWriting WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps) {
+  ProjectWriting writing;
+  const auto ended = [&writing](ProjectWrite result) {
+    writing.result = result;
+    return writing;
+  };
   const QString work = AppPaths::workFile();
-  if (!fileExists(work)) return ProjectWrite::NoWorkingCopy;
-  closeProjectDatabase(project);
-  if (!CompactDatabase(work, steps)) return ProjectWrite::Failed;
+  if (!fileExists(work)) return ended(ProjectWrite::NoWorkingCopy);
+  if (const Done closed = closeProjectDatabase(project); !closed) writing.failures.push_back(closed.failure());
+  if (const Done compacted = CompactDatabase(work, steps); !compacted) {
+    writing.failures.push_back(compacted.failure());
+    return ended(ProjectWrite::Failed);
+  }
   const PendingSave pending(target + ".part");
   QString staged;
   try {
     staged = StageFileCopy(work, target, steps);
   } catch (const AppError& e) {
-    if (e.number() == QString::number(errnum::kDiskFull)) return ProjectWrite::DiskFull;
-    return e.number() == "75" ? ProjectWrite::AccessDenied : ProjectWrite::Failed;
+    if (e.number() == QString::number(errnum::kDiskFull)) return ended(ProjectWrite::DiskFull);
+    return ended(e.number() == "75" ? ProjectWrite::AccessDenied : ProjectWrite::Failed);
   }
   if (QFileInfo(staged).size() != QFileInfo(work).size()) {
     QFile::remove(staged);
-    return ProjectWrite::Failed;
+    return ended(ProjectWrite::Failed);
   }
-  return CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed;
+  return ended(CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed);
 }
 
 void RemoveLeftoversOfKilledRuns() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "platform/Outcome.h"
 
@@ -21,18 +22,28 @@ class Project;
 // replaced is first written completely beside its target and then renamed
 // over it, so a failure leaves the old file whole.
 
+// How opening the working copy ended: whether the project is open, and what
+// the user is to be told, in the order it happened (a column an upgrade step
+// could not add is told, and the project opens all the same). The store
+// tells the user nothing itself; the window shows the failures.
+struct ProjectOpening {
+  bool opened = false;
+  std::vector<Failure> failures;
+  explicit operator bool() const { return opened; }
+};
+
 // Opens the working copy as `project`, the project of `projectPath`: sets
 // its file, opens the database, leaves it with plain tables (see
 // DropForeignSchema), runs the version check and activates the user's default unit when none is
 // active. `fromOutside` says the working copy was just made from a file the
 // program did not write in this run (a project file, the template, the last
 // run's working copy): its rows are then brought into range as well (see
-// ProjectRowLimits.h). A file that is no database at all goes to the error
-// reporter as "not a project file", which removes the working copy and
-// starts a new project.
-bool OpenProject(Project& project, const QString& projectPath, bool fromOutside = false);
+// ProjectRowLimits.h). A file that is no database at all fails as "not a
+// project file" (errnum::kNotProjectFile), which, shown, removes the working
+// copy and starts a new project.
+ProjectOpening OpenProject(Project& project, const QString& projectPath, bool fromOutside = false);
 // Closes the project database, if one is open.
-void closeProjectDatabase(Project& project);
+Done closeProjectDatabase(Project& project);
 
 // The file steps of copying and replacing project files. Each one left empty
 // is the system's own; tests hand in steps that fail.
@@ -54,14 +65,20 @@ QString StageFileCopy(const QString& source, const QString& target, const Projec
 bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps = {});
 
 // Compacts a database file: the compact copy is written to path + "temp"
-// and renamed over path. False when it failed; the file is then unchanged.
-bool CompactDatabase(const QString& path, const ProjectFileSteps& steps = {});
+// and renamed over path. On a failure the file is unchanged.
+Done CompactDatabase(const QString& path, const ProjectFileSteps& steps = {});
 
-// How writing the working copy to a project file ended.
+// How writing the working copy to a project file ended, and the failures of
+// closing and compacting it on the way, for the window to show before it
+// says how the save ended.
 enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed };
+struct ProjectWriting {
+  ProjectWrite result = ProjectWrite::Failed;
+  std::vector<Failure> failures;
+};
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.
-ProjectWrite WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {});
+ProjectWriting WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {});
 
 // Removes what a run that was killed left of its file steps: a staged copy
 // of a project being saved ("<project>.tri.part") or opened, and the

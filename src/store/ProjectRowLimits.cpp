@@ -6,6 +6,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "store/KindRecords.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -15,91 +16,55 @@ namespace {
 constexpr double kLongMin = -2147483648.0;
 constexpr double kLongMax = 2147483647.0;
 
-// How a column's values are kept in range.
-enum class Kind {
-  Number,          // a number within [low, high]; below low it becomes lowBecomes
-  NullableNumber,  // as Number, but null stays null (older rows hold null there)
-  Flag,            // yes/no: only null is mended
-  Text,            // only null is mended
-  ShortText,       // null stays; a longer text is cut to two characters
-};
+}  // namespace
 
-struct Rule {
-  const char* column;
-  Kind kind;
-  QVariant fallback;  // for null
-  double low = 0;
-  double high = 0;
-  double lowBecomes = 0;
-};
+namespace limit {
 
-Rule length(const char* column) {
-  return {column, Kind::Number, 0.0, -kLargestPageTwips, kLargestPageTwips, -kLargestPageTwips};
+ColumnLimit length(const char* column) {
+  return {column, ColumnLimit::Rule::Number, 0.0, -kLargestPageTwips, kLargestPageTwips, -kLargestPageTwips};
 }
-Rule size(const char* column, double fallback) {
-  return {column, Kind::Number, fallback, 0, kLargestPageTwips, 0};
+ColumnLimit size(const char* column, double fallback) {
+  return {column, ColumnLimit::Rule::Number, fallback, 0, kLargestPageTwips, 0};
 }
-Rule whole(const char* column, qlonglong fallback, double low = kLongMin, double high = kLongMax) {
-  return {column, Kind::Number, fallback, low, high, low};
+ColumnLimit whole(const char* column, qlonglong fallback, double low, double high) {
+  return {column, ColumnLimit::Rule::Number, fallback, low, high, low};
 }
-Rule nullableWhole(const char* column) { return {column, Kind::NullableNumber, QVariant(), kLongMin, kLongMax, kLongMin}; }
-Rule flag(const char* column, int fallback) { return {column, Kind::Flag, fallback}; }
-Rule text(const char* column, const char* fallback) { return {column, Kind::Text, QString::fromLatin1(fallback)}; }
+ColumnLimit nullableWhole(const char* column) {
+  return {column, ColumnLimit::Rule::NullableNumber, QVariant(), kLongMin, kLongMax, kLongMin};
+}
+ColumnLimit flag(const char* column, int fallback) { return {column, ColumnLimit::Rule::Flag, fallback}; }
+ColumnLimit text(const char* column, const char* fallback) {
+  return {column, ColumnLimit::Rule::Text, QString::fromLatin1(fallback)};
+}
+
+}  // namespace limit
+
+namespace {
+
+using namespace limit;
 
 struct TableRules {
-  const char* table;
-  std::vector<Rule> rules;
+  QString table;
+  std::vector<ColumnLimit> rules;
 };
 
-std::vector<Rule> itemPlace(double width, double height) {
-  return {whole("Index", 1, 1, 32767), length("Left"), length("Top"), size("Width", width), size("Height", height),
-          flag("Locked", 0)};
-}
-
-std::vector<Rule> fontStyle() {
-  return {text("Font Type", "Arial"), flag("Bold", 0),       flag("Italic", 0),
-          flag("Strikethrough", 0),   flag("Underline", 0), whole("Fore Color", 0),
-          whole("Back Color", 16777215)};
-}
-
-std::vector<Rule> join(std::vector<Rule> a, const std::vector<Rule>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const std::vector<TableRules>& allRules() {
-  static const std::vector<TableRules> rules = {
-      {table::kLabelProperties,
-       {size("Width", 3000), size("Height", 1000), whole("Print Unit QTY Type", 0), text("Print Unit QTY Value", "1"),
-        whole("Label Shape", 1), flag("Locked", 0)}},
-      {table::kBarcodeProperties,
-       join(join(itemPlace(2700, 905),
-                 {whole("Bar code Type", 10), whole("Source Type", 0), whole("Alignment", 0),
-                  text("Display Value", "123456"), whole("EC Level", 2),
-                  {"Font Size", Kind::Number, 9.0, kSmallestBarcodeFontSize, kLargestFontSize,
-                   kBarcodeLowFontSizeBecomes},
-                  flag("Show Text", 1), flag("Allow Full Scalling", 0), whole("Orientation", 0),
-                  nullableWhole("Rows"), nullableWhole("Cols")}),
-            fontStyle())},
-      {table::kTextProperties,
-       join(join(itemPlace(1215, 360),
-                 {whole("Source Type", 0), whole("Alignment", 0), text("Display Value", "New Text"),
-                  {"Font Size", Kind::Number, 14.25, kSmallestTextFontSize, kLargestFontSize, kSmallestTextFontSize},
-                  {"Decimal Places", Kind::ShortText, QVariant()}, nullableWhole("ShowOnlyDecimalPlaces"),
-                  nullableWhole("WordWrap")}),
-            fontStyle())},
-      {table::kPictureProperties, join(itemPlace(510, 510), {text("Location", "")})},
-      {table::kHistory,
-       {whole("Group", 0), whole("Type", 0), whole("ID", 0), whole("Order", 0), flag("Bookmark", 0)}},
-      {table::kGroup, {whole("ID", 0), text("Group", "")}},
-      {table::kPageLayout,
-       {length("Top Margin"), length("Left Margin"), length("Vertical Spacing"), length("Horizontal Spacing"),
-        whole("Rows", 0), whole("Cols", 0), whole("Orientation", 0), whole("StartLabel", 1),
-        whole("EndLabel", 9000000), whole("Paper Size", 9), size("Paper Width", kLargestPageTwips),
-        size("Paper Height", kLargestPageTwips)}},
-      {table::kDBConnection, {whole("AutoRefresh", 1)}},
-      {table::kUnits, {flag("Active", 0)}},
-  };
+  static const std::vector<TableRules> rules = [] {
+    std::vector<TableRules> all = {
+        {table::kHistory,
+         {whole("Group", 0), whole("Type", 0), whole("ID", 0), whole("Order", 0), flag("Bookmark", 0)}},
+        {table::kGroup, {whole("ID", 0), text("Group", "")}},
+        {table::kPageLayout,
+         {length("Top Margin"), length("Left Margin"), length("Vertical Spacing"), length("Horizontal Spacing"),
+          whole("Rows", 0), whole("Cols", 0), whole("Orientation", 0), whole("StartLabel", 1),
+          whole("EndLabel", 9000000), whole("Paper Size", 9), size("Paper Width", kLargestPageTwips),
+          size("Paper Height", kLargestPageTwips)}},
+        {table::kDBConnection, {whole("AutoRefresh", 1)}},
+        {table::kUnits, {flag("Active", 0)}},
+    };
+    for (const KindRecord& kind : kindRecords()) all.push_back({PropertyTable(kind.kind), kind.limits()});
+    return all;
+  }();
   return rules;
 }
 
@@ -107,11 +72,11 @@ QString number(double v) { return QString::number(v, 'g', 17); }
 
 // The value as it may stay, and what it becomes otherwise; `params`
 // collects the fallbacks, which go in bound.
-void clauses(const Rule& rule, const QString& c, QStringList& fits, QStringList& sets, QVariantList& params) {
+void clauses(const ColumnLimit& rule, const QString& c, QStringList& fits, QStringList& sets, QVariantList& params) {
   const QString isNumber = "typeof(" + c + ") IN ('integer', 'real')";
-  switch (rule.kind) {
-    case Kind::Number:
-    case Kind::NullableNumber: {
+  switch (rule.rule) {
+    case ColumnLimit::Rule::Number:
+    case ColumnLimit::Rule::NullableNumber: {
       const QString lo = number(rule.low), hi = number(rule.high);
       const QString inRange = isNumber + " AND " + c + " BETWEEN " + lo + " AND " + hi;
       // Text in a number column reads as the number it starts with.
@@ -119,18 +84,19 @@ void clauses(const Rule& rule, const QString& c, QStringList& fits, QStringList&
       QString set = "CASE WHEN " + c + " IS NULL THEN ? WHEN (" + asNumber + ") < " + lo + " THEN " +
                     number(rule.lowBecomes) + " WHEN (" + asNumber + ") > " + hi + " THEN " + hi + " ELSE " +
                     asNumber + " END";
-      fits << (rule.kind == Kind::NullableNumber ? "(" + c + " IS NULL OR (" + inRange + "))" : "(" + inRange + ")");
+      const bool nullable = rule.rule == ColumnLimit::Rule::NullableNumber;
+      fits << (nullable ? "(" + c + " IS NULL OR (" + inRange + "))" : "(" + inRange + ")");
       sets << c + " = " + set;
       params << rule.fallback;
       break;
     }
-    case Kind::Flag:
-    case Kind::Text:
+    case ColumnLimit::Rule::Flag:
+    case ColumnLimit::Rule::Text:
       fits << c + " IS NOT NULL";
       sets << c + " = coalesce(" + c + ", ?)";
       params << rule.fallback;
       break;
-    case Kind::ShortText:
+    case ColumnLimit::Rule::ShortText:
       fits << "(" + c + " IS NULL OR length(" + c + ") <= 2)";
       sets << c + " = substr(" + c + ", 1, 2)";
       break;
@@ -249,7 +215,7 @@ void BringRowsIntoRange(Database& db) {
     if (stored.isEmpty()) continue;
     QStringList fits, sets;
     QVariantList params;
-    for (const Rule& rule : t.rules) {
+    for (const ColumnLimit& rule : t.rules) {
       const QString column = db.columnName(stored, rule.column);
       if (!column.isEmpty()) clauses(rule, Database::quoteIdentifier(column), fits, sets, params);
     }
@@ -261,9 +227,10 @@ void BringRowsIntoRange(Database& db) {
   // Items are made and resized inside their label, so none is larger than
   // the largest label of the project's history; drawing one of page size
   // would hold up the designer.
-  const QString labels = db.tableName(table::kLabelProperties);
-  for (const char* itemTable : {table::kBarcodeProperties, table::kTextProperties, table::kPictureProperties}) {
-    const QString stored = db.tableName(itemTable);
+  const QString labels = db.tableName(PropertyTable(ItemKind::Label));
+  for (const KindRecord& kind : kindRecords()) {
+    if (kind.kind == ItemKind::Label) continue;
+    const QString stored = db.tableName(PropertyTable(kind.kind));
     if (stored.isEmpty() || labels.isEmpty()) continue;
     for (const char* side : {"Width", "Height"}) {
       const QString column = db.columnName(stored, side);

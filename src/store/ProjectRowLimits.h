@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 namespace lorvane {
 
 class Database;
@@ -26,6 +28,37 @@ inline constexpr double kBarcodeLowFontSizeBecomes = 8;
 // windows stacked on one label the window system cannot paint them any more;
 // a file with a larger snapshot is refused rather than opened.
 inline constexpr int kMostItemsOnALabel = 20000;
+
+// How the values of one stored column are kept in range.
+struct ColumnLimit {
+  enum class Rule {
+    Number,          // a number within [low, high]; below low it becomes lowBecomes
+    NullableNumber,  // as Number, but null stays null (older rows hold null there)
+    Flag,            // yes/no: only null is mended
+    Text,            // only null is mended
+    ShortText,       // null stays; a longer text is cut to two characters
+  };
+  const char* column;
+  Rule rule;
+  QVariant fallback;  // for null
+  double low = 0;
+  double high = 0;
+  double lowBecomes = 0;
+};
+
+// The limits columns have in common.
+namespace limit {
+// A position: within the largest page either way; null is 0.
+ColumnLimit length(const char* column);
+// A size: within the largest page, not below 0.
+ColumnLimit size(const char* column, double fallback);
+// A whole number within [low, high].
+ColumnLimit whole(const char* column, qlonglong fallback, double low = -2147483648.0, double high = 2147483647.0);
+// A whole number that may stay null.
+ColumnLimit nullableWhole(const char* column);
+ColumnLimit flag(const char* column, int fallback);
+ColumnLimit text(const char* column, const char* fallback);
+}  // namespace limit
 
 // Leaves the open working copy with plain tables and the program's own
 // indexes: its triggers and views go, and every constraint, default, key and

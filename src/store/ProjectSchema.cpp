@@ -5,6 +5,7 @@
 #include "Version.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "store/KindRecords.h"
 
 namespace lorvane {
 
@@ -13,34 +14,17 @@ namespace {
 using namespace coltype;
 
 std::vector<TableDefinition> makeTables() {
-  const ColumnDefinition id{"ID", kAutoNumber};
-  const ColumnDefinition index{"Index", kLong};
-  const ColumnDefinition left{"Left", kDouble}, top{"Top", kDouble}, width{"Width", kDouble},
-      height{"Height", kDouble};
-  const ColumnDefinition bold{"Bold", kYesNo}, italic{"Italic", kYesNo}, strike{"Strikethrough", kYesNo},
-      underline{"Underline", kYesNo};
-  const ColumnDefinition locked{"Locked", kYesNo};
-
-  return {
+  std::vector<TableDefinition> tables = {
       {table::kVersion, {{"Version", kText}}},
       {table::kUnits, {{"Units", kText}, {"Value", kDouble}, {"Active", kYesNo}}},
       {table::kPaperSizes, {{"Default", kYesNo}, {"Paper Width", kDouble}, {"Paper Height", kDouble}}},
-      {table::kLabelProperties,
-       {id, width, height, {"Print Unit QTY Type", kLong}, {"Print Unit QTY Value", kText}, {"Label Shape", kLong},
-        locked}},
-      {table::kBarcodeProperties,
-       {id, index, left, top, width, height, {"Bar code Type", kLong}, {"Source Type", kLong}, {"Alignment", kLong},
-        {"Display Value", kText}, {"Rows", kLong}, {"Cols", kLong}, {"EC Level", kLong}, {"Font Size", kDouble},
-        {"Font Type", kText}, bold, italic, strike, underline, {"Fore Color", kLong}, {"Back Color", kLong},
-        {"Show Text", kYesNo}, {"Allow Full Scalling", kYesNo}, {"Orientation", kLong}, locked}},
-      // Decimal Places, ShowOnlyDecimalPlaces and wordWrap stay last, in the
-      // order older files receive them when they are brought up to date.
-      {table::kTextProperties,
-       {id, index, left, top, width, height, {"Source Type", kLong}, {"Alignment", kLong}, {"Display Value", kText},
-        {"Font Size", kDouble}, {"Font Type", kText}, bold, italic, strike, underline, {"Fore Color", kLong},
-        {"Back Color", kLong}, locked, {"Decimal Places", kText2}, {"ShowOnlyDecimalPlaces", kLong},
-        {"WordWrap", kLong}}},
-      {table::kPictureProperties, {id, index, left, top, width, height, {"Location", kText}, locked}},
+  };
+  // The label's table and then the items', as every project file has made
+  // them.
+  tables.push_back(propertyTableDefinition(ItemKind::Label));
+  for (const KindRecord& kind : kindRecords())
+    if (kind.kind != ItemKind::Label) tables.push_back(propertyTableDefinition(kind.kind));
+  const std::vector<TableDefinition> rest = {
       {table::kHistory,
        {{"AutoID", kAutoNumber}, {"Group", kLong}, {"Type", kLong}, {"ID", kLong}, {"Order", kLong},
         {"Bookmark", kYesNo}}},
@@ -59,6 +43,8 @@ std::vector<TableDefinition> makeTables() {
       {table::kFillDSNTableNamesCombo, {{"FillDSNTableNamesCombo", kText}}},
       {table::kFillAccessTablesAndQueriesCombo, {{"FillAccessTablesAndQueriesCombo", kText}, {"ItemData", kLong}}},
   };
+  tables.insert(tables.end(), rest.begin(), rest.end());
+  return tables;
 }
 
 // The history is read by snapshot number and by its current rows (of one

@@ -301,6 +301,32 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_NE(readAll(path), oldFile);
 }
 
+// The working copy that cannot be compacted on the way to the project file:
+// the compaction's failure is told first, then that the save failed, and
+// the project file stays as it was.
+TEST_F(ProjectCommandsTest, ACompactionThatFailsOnSaveIsToldBeforeTheSaveFails) {
+  const QString path = test::dataFolder() + "/compact.tri";
+  makeProjectFile(path);
+  const QByteArray oldFile = readAll(path);
+  auto frame = start(path);
+  frame->markModified();
+  ProjectFileSteps failing;
+  failing.replaceFile = [work = work()](const QString& from, const QString& to) {
+    if (to != work) return QFile::remove(to) && QFile::rename(from, to);
+    return false;
+  };
+  frame->setFileSteps(failing);
+  recorder.messages.clear();
+  frame->saveProjectButton()->click();
+  ASSERT_EQ(recorder.messages.size(), 2u) << recorder.texts().join('|').toStdString();
+  EXPECT_TRUE(recorder.texts()[0].contains("Path/File access error: '" + work() + "'"))
+      << recorder.texts()[0].toStdString();
+  EXPECT_EQ(recorder.texts()[1], "Failed to Save Project to " + path);
+  EXPECT_EQ(readAll(path), oldFile);
+  EXPECT_TRUE(project.modified());
+  EXPECT_NE(project.database(), nullptr);
+}
+
 // A full disk while saving is said as such, not as a missing permission,
 // and the project keeps its name and its changes.
 TEST_F(ProjectCommandsTest, AFullDiskOnSaveSaysTheDiskIsFull) {

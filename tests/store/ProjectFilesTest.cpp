@@ -19,6 +19,12 @@
 namespace lorvane {
 namespace {
 
+// Shows what opening told, as the window does; true when the project is open.
+bool shown(const ProjectOpening& opening) {
+  for (const Failure& failure : opening.failures) showFailure(failure);
+  return opening.opened;
+}
+
 class ProjectFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +73,11 @@ TEST_F(ProjectFilesTest, AFailedCompactionLeavesTheFileAsItWas) {
   f.close();
   ProjectFileSteps failing;
   failing.replaceFile = [](const QString&, const QString&) { return false; };
-  EXPECT_FALSE(CompactDatabase(path, failing));
+  const Done compacted = CompactDatabase(path, failing);
+  EXPECT_FALSE(compacted);
+  // Nothing is shown until the caller shows the failure.
+  EXPECT_TRUE(recorder.messages.empty());
+  showOutcome(compacted);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
   EXPECT_FALSE(QFile::exists(path + "temp"));
@@ -96,14 +106,16 @@ TEST_F(ProjectFilesTest, StagedCopiesAreCompleteOrAbsent) {
 }
 
 TEST_F(ProjectFilesTest, WritingAProjectFileReportsWhatStoppedIt) {
-  EXPECT_EQ(WriteProjectFile(project, test::dataFolder() + "/p.tri"), ProjectWrite::NoWorkingCopy);
+  EXPECT_EQ(WriteProjectFile(project, test::dataFolder() + "/p.tri").result, ProjectWrite::NoWorkingCopy);
   QFile::copy(makeDatabase("w.db"), AppPaths::workFile());
   const QString plain = test::dataFolder() + "/plain";
   QFile f(plain);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  EXPECT_EQ(WriteProjectFile(project, plain + "/p.tri"), ProjectWrite::AccessDenied);
-  EXPECT_EQ(WriteProjectFile(project, test::dataFolder() + "/p.tri"), ProjectWrite::Written);
+  EXPECT_EQ(WriteProjectFile(project, plain + "/p.tri").result, ProjectWrite::AccessDenied);
+  const ProjectWriting written = WriteProjectFile(project, test::dataFolder() + "/p.tri");
+  EXPECT_EQ(written.result, ProjectWrite::Written);
+  EXPECT_TRUE(written.failures.empty());
   EXPECT_EQ(QFile(test::dataFolder() + "/p.tri").size(), QFile(AppPaths::workFile()).size());
 }
 
@@ -135,7 +147,9 @@ TEST_F(ProjectFilesTest, OpeningNamesTheProjectAndAWorkingCopyOfAnotherVersionLe
   EXPECT_EQ(project.database(), nullptr);
 
   recorder.messages.clear();
-  EXPECT_FALSE(OpenProject(project, named));
+  const ProjectOpening opening = OpenProject(project, named);
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_FALSE(shown(opening));
   EXPECT_EQ(recorder.texts(), QStringList{"Invalid Project Version"});
   EXPECT_EQ(recorder.messages.back().icon, MessageIcon::Information);
   EXPECT_TRUE(project.file().isEmpty());
@@ -158,7 +172,7 @@ TEST_F(ProjectFilesTest, AnUpgradeThatStopsIsReportedUnderItsStepWhenOpening) {
     db.open(AppPaths::workFile());
     db.execute(R"(UPDATE "Version" SET "Version" = '1.80')");
   }
-  EXPECT_FALSE(OpenProject(project, test::dataFolder() + "/label.tri"));
+  EXPECT_FALSE(shown(OpenProject(project, test::dataFolder() + "/label.tri")));
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('|').toStdString();
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains("Proc : UpgradeToV1_90")) << reports[0].toStdString();
@@ -184,7 +198,7 @@ TEST_F(ProjectFilesTest, ANonDatabaseWorkingCopyIsReportedAsNotAProject) {
   bool newProjectAsked = false;
   ErrorReporter errorReporter;
   QObject::connect(&errorReporter, &ErrorReporter::newProjectWanted, [&] { newProjectAsked = true; });
-  EXPECT_FALSE(OpenProject(project, AppPaths::workFile()));
+  EXPECT_FALSE(shown(OpenProject(project, AppPaths::workFile())));
   EXPECT_EQ(recorder.lastText(), "(6) - Unrecognized Project file.");
   EXPECT_FALSE(QFile::exists(AppPaths::workFile()));
   EXPECT_TRUE(newProjectAsked);
