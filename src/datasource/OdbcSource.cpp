@@ -105,6 +105,7 @@ struct DriverState {
   Binding binding;
   bool resultDone = false;  // the open result has no more rows, or failed
   bool blockGetData = false;  // a long value can be read again inside a block
+  bool narrowIsUtf8 = false;  // the driver's narrow text is UTF-8, unchanged
 
   // Throws the failure with the driver's explanation, the password masked
   // wherever the driver repeats it.
@@ -261,22 +262,48 @@ struct ConnectionInfo {
 constexpr size_t kBlockRows = 1024;
 constexpr qsizetype kBlockTextBytes = 1 << 20;
 
+// Whether the connection is PostgreSQL's own driver on a PostgreSQL server.
+bool isPostgresDriver(DriverState& d, const QString& dbms) {
+  SQLWCHAR name[64] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DRIVER_NAME, name, sizeof name, &length))) return false;
+  const QString driver = fromWide(name, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 63));
+  return driver.startsWith("psqlodbc", Qt::CaseInsensitive) && dbms == "PostgreSQL";
+}
+
 // PostgreSQL's driver reads a statement's whole result into memory before
 // the first row unless it reads through a cursor, a number of rows at a
 // time. Both are the driver's own connection settings, which it takes over
 // whatever its data source or connection string says; they change how the
 // rows are read, not what they hold. Other drivers are left alone: the
 // same numbers mean other things to them.
-void readThroughCursor(DriverState& d, const QString& dbms) {
+void readThroughCursor(DriverState& d) {
   constexpr SQLINTEGER kUseDeclareFetch = 65539;
   constexpr SQLINTEGER kFetchRows = 65541;
-  SQLWCHAR name[64] = {};
-  SQLSMALLINT length = 0;
-  if (!SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DRIVER_NAME, name, sizeof name, &length))) return;
-  const QString driver = fromWide(name, std::min<qsizetype>(length / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 63));
-  if (!driver.startsWith("psqlodbc", Qt::CaseInsensitive) || dbms != "PostgreSQL") return;
   SQLSetConnectAttr(d.dbc, kUseDeclareFetch, reinterpret_cast<SQLPOINTER>(1), SQL_IS_INTEGER);
   SQLSetConnectAttr(d.dbc, kFetchRows, reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(kBlockRows)), SQL_IS_INTEGER);
+}
+
+// Whether the driver hands narrow text over as the server's UTF-8, byte for
+// byte. PostgreSQL's drivers do when the program's locale is UTF-8 (and
+// the server's text is); otherwise they make it the locale's, which can
+// lose characters. Asked of the server itself, with characters of two,
+// three and four bytes; what the asking began is rolled back.
+bool narrowTextIsUtf8(DriverState& d) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return false;
+  Wide probe(QStringLiteral("SELECT chr(233) || chr(8364) || chr(119070)"));
+  static constexpr char kExpected[] = "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
+  char text[64] = {};
+  SQLLEN length = 0;
+  const bool same = SQL_SUCCEEDED(SQLExecDirectW(stmt, probe.data(), probe.length())) &&
+                    SQL_SUCCEEDED(SQLFetch(stmt)) &&
+                    SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, text, sizeof text, &length)) &&
+                    length == static_cast<SQLLEN>(sizeof kExpected - 1) &&
+                    std::memcmp(text, kExpected, sizeof kExpected - 1) == 0;
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
+  return same;
 }
 
 // Opens the connection (on the driver's thread).
@@ -336,7 +363,11 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   SQLUINTEGER getData = 0;
   if (SQL_SUCCEEDED(SQLGetInfo(d.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
     d.blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
-  readThroughCursor(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)));
+  if (isPostgresDriver(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)))) {
+    readThroughCursor(d);
+    // Narrow text that is the server's own costs the driver no conversion.
+    d.narrowIsUtf8 = narrowTextIsUtf8(d);
+  }
   return info;
 }
 
@@ -532,14 +563,15 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
                                                    [](SQLUSMALLINT s) { return s != SQL_ROW_NOROW; }));
   if (b.fetched == 0 && b.rows == 1) b.fetched = 1;
   const SQLLEN zero = b.cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
-  block.values.reserve(block.values.size() + b.fetched * columnCount);
+  // Room for the rowset, growing by half at least: a block takes several.
+  const size_t values = block.values.size() + b.fetched * columnCount;
+  if (values > block.values.capacity()) block.values.reserve(std::max(values, block.values.capacity() * 3 / 2));
   if (!b.unbound) {
-    // Room for every bound value at once.
-    qsizetype room = 0;
+    qsizetype room = block.bytes.size();
     for (size_t c = 0; c < columnCount; ++c)
       for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
         room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
-    block.bytes.reserve(block.bytes.size() + room);
+    if (room > block.bytes.capacity()) block.bytes.reserve(std::max(room, block.bytes.capacity() * 3 / 2));
   }
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
@@ -612,7 +644,9 @@ Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& star
   }
   SQLSetStmtAttr(d.stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(querySeconds)), 0);
   Opened opened;
-  for (const SQLSMALLINT cType : {SQL_C_WCHAR, SQL_C_CHAR}) {
+  const std::vector<SQLSMALLINT> cTypes =
+      d.narrowIsUtf8 ? std::vector<SQLSMALLINT>{SQL_C_CHAR} : std::vector<SQLSMALLINT>{SQL_C_WCHAR, SQL_C_CHAR};
+  for (const SQLSMALLINT cType : cTypes) {
     const SQLRETURN rc = start(d.stmt);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) d.failStatement("The statement could not be run on the ODBC data source.");
     opened.columns = describeColumns(d);

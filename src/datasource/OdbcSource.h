@@ -51,8 +51,9 @@ struct OdbcTarget {
 //
 // Rows are fetched in blocks. Every value arrives as the driver's own text
 // (a date and time with its zone as the driver writes it), in wide
-// characters or, from a driver that refuses them, in narrow ones read as
-// UTF-8; binary columns arrive empty.
+// characters or in narrow ones read as UTF-8: from a driver that refuses
+// wide ones, and from PostgreSQL's drivers when the server shows that
+// their narrow text is its UTF-8 unchanged; binary columns arrive empty.
 std::unique_ptr<SourceRecords> OdbcQuery(const OdbcTarget& target, const QString& statement);
 
 // Every record of one table. `table` is an entry of the table list or what

@@ -377,6 +377,45 @@ TEST_F(OdbcServerTest, TheAnsiDriverGivesTheSameValues) {
   EXPECT_TRUE(recorder.messages.empty());
 }
 
+// Values of every kind, with characters of two, three and four bytes and
+// one longer than a fetched block's room for it, arrive exactly through
+// both of the server's drivers, whatever the program's locale: a driver
+// whose narrow text would be the locale's, not the server's UTF-8, is read
+// in wide characters.
+TEST_F(OdbcServerTest, ValuesOfEveryKindArriveExactlyWhateverTheLocale) {
+  const QString text = "chr(937) || 'mega ' || chr(8364) || ' ' || chr(119070)";
+  const QString statement = "SELECT " + text + " AS t, " + text +
+                            "::varchar(20) AS v, 12345.678::numeric(10, 3) AS n, interval '1 day 02:03:04' AS i, "
+                            "json_build_object('k', " + text + ") AS j, ARRAY['a b', chr(233), NULL] AS a, "
+                            "NULL::text AS z, repeat(chr(8364), 1500) AS l";
+  const QString omega = QString::fromUtf8("\u03A9mega \u20AC \U0001D11E");
+  const QString expected = QStringList{omega, omega, "12345.678", "1 day 02:03:04", "{\"k\" : \"" + omega + "\"}",
+                                       QString::fromUtf8("{\"a b\",\u00E9,NULL}"), "", QString(255, QChar(0x20AC))}
+                               .join('|');
+  const QByteArray locale = qgetenv("LC_ALL");
+  const bool hadLocale = qEnvironmentVariableIsSet("LC_ALL");
+  struct Case {
+    const char* dsn;
+    const char* locale;
+  };
+  for (const Case& c : {Case{"LorvanePg", "C.UTF-8"}, Case{"LorvanePg", "C"}, Case{"LorvanePgAnsi", "C.UTF-8"},
+                        Case{"LorvanePgAnsi", "C"}}) {
+    SCOPED_TRACE(std::string(c.dsn) + " in the locale " + c.locale);
+    // The drivers take the locale from the environment as they connect.
+    qputenv("LC_ALL", c.locale);
+    DBConnectionRow row = source(3, statement);
+    row.DataSource = c.dsn;
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{expected});
+  }
+  if (hadLocale)
+    qputenv("LC_ALL", locale);
+  else
+    qunsetenv("LC_ALL");
+}
+
 void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
 void click(QWidget* w) { click(w, w->rect().center()); }
 
