@@ -266,12 +266,16 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport
   // lost some, and where the first one is.
   qint64 longer = 0, firstLonger = 0;
   const auto width = static_cast<size_t>(columns.size());
-  auto add = [&] {
-    if (fields.size() > width && longer++ == 0) firstLonger = records.recordLine();
+  auto add = [&](qint64 line) {
+    if (fields.size() > width && longer++ == 0) firstLonger = line;
     writer.add(fields);
   };
-  if (!c.FirstRowFieldNames) add();
-  while (records.next(fields)) add();
+  if (!c.FirstRowFieldNames) add(records.recordLine());
+  {
+    // The file is read on while the rows before are written.
+    TextRecordsAhead ahead(records);
+    while (ahead.next(fields)) add(ahead.recordLine());
+  }
   writer.finish();
   QStringList notices;
   if (longer > 0) {

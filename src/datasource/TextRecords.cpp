@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "datasource/FilledAhead.h"
 #include "datasource/SourceFile.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
@@ -13,6 +14,12 @@ namespace lorvane {
 namespace {
 
 constexpr qsizetype kBlockBytes = 1 << 18;
+
+// A batch read ahead ends at this many records or bytes, whichever comes
+// first; this many batches wait at most.
+constexpr size_t kAheadRecords = 2048;
+constexpr qsizetype kAheadBytes = 1 << 18;
+constexpr size_t kAheadBatches = 4;
 
 // What stops the scan of a field, by byte.
 enum Stop : unsigned char { kLineEnd = 1, kDelimiter = 2, kNul = 4, kC1Lead = 8, kQuote = 16 };
@@ -403,6 +410,52 @@ bool DelimitedTextRecords::next(QStringList& fields) {
     if (text.isNull()) text = QStringLiteral("");
     fields << text;
   }
+  return true;
+}
+
+TextRecordsAhead::TextRecordsAhead(DelimitedTextRecords& records)
+    : records_(records),
+      ahead_(std::make_unique<FilledAhead<Batch>>([this](Batch& batch) { return fill(batch); }, kAheadBatches)) {}
+
+TextRecordsAhead::~TextRecordsAhead() = default;
+
+bool TextRecordsAhead::fill(Batch& batch) {
+  batch.bytes.resize(0);
+  batch.fieldEnds.clear();
+  batch.recordEnds.clear();
+  batch.lines.clear();
+  while (batch.recordEnds.size() < kAheadRecords && batch.bytes.size() < kAheadBytes) {
+    if (!records_.next(reading_)) return false;
+    qsizetype at = batch.bytes.size(), size = at;
+    for (const QByteArrayView field : reading_) size += field.size();
+    batch.bytes.resize(size);
+    for (const QByteArrayView field : reading_) {
+      if (!field.isEmpty()) std::memcpy(batch.bytes.data() + at, field.data(), static_cast<size_t>(field.size()));
+      at += field.size();
+      batch.fieldEnds.push_back(at);
+    }
+    batch.recordEnds.push_back(batch.fieldEnds.size());
+    batch.lines.push_back(records_.recordLine());
+  }
+  return true;
+}
+
+bool TextRecordsAhead::next(std::vector<QByteArrayView>& fields) {
+  fields.clear();
+  while (taken_ >= taking_.recordEnds.size()) {
+    taken_ = 0;
+    if (!ahead_->take(taking_)) return false;
+  }
+  const size_t first = taken_ == 0 ? 0 : taking_.recordEnds[taken_ - 1];
+  const size_t last = taking_.recordEnds[taken_];
+  qsizetype begin = first == 0 ? 0 : taking_.fieldEnds[first - 1];
+  fields.reserve(last - first);
+  for (size_t i = first; i < last; ++i) {
+    const qsizetype end = taking_.fieldEnds[i];
+    fields.emplace_back(taking_.bytes.constData() + begin, end - begin);
+    begin = end;
+  }
+  recordLine_ = taking_.lines[taken_++];
   return true;
 }
 

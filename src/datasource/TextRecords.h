@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace lorvane {
@@ -89,6 +90,46 @@ class DelimitedTextRecords {
   qsizetype countedBytes_ = 0, countedChars_ = 0;  // of the record being read
   qint64 line_ = 1;
   qint64 recordLine_ = 0;
+};
+
+template <class Batch>
+class FilledAhead;
+
+// The records of a DelimitedTextRecords, read on a thread of its own some
+// thousands of records ahead of the caller, so that reading the file and
+// writing its rows overlap.
+class TextRecordsAhead {
+ public:
+  // Reads on from where `records` stands; until this goes, `records` is
+  // the reading thread's alone.
+  explicit TextRecordsAhead(DelimitedTextRecords& records);
+  ~TextRecordsAhead();
+  TextRecordsAhead(const TextRecordsAhead&) = delete;
+  TextRecordsAhead& operator=(const TextRecordsAhead&) = delete;
+
+  // As DelimitedTextRecords::next. What reading throws comes out here,
+  // once the records before it are handed out.
+  bool next(std::vector<QByteArrayView>& fields);
+  // The line on which the last record handed out began.
+  qint64 recordLine() const { return recordLine_; }
+
+  // A batch of records, their fields' bytes one after another.
+  struct Batch {
+    QByteArray bytes;
+    std::vector<qsizetype> fieldEnds;  // in bytes, one per field
+    std::vector<size_t> recordEnds;    // in fieldEnds, one per record
+    std::vector<qint64> lines;         // where each record began
+  };
+
+ private:
+  bool fill(Batch& batch);
+
+  DelimitedTextRecords& records_;
+  std::vector<QByteArrayView> reading_;  // the reading thread's
+  Batch taking_;
+  size_t taken_ = 0;
+  qint64 recordLine_ = 0;
+  std::unique_ptr<FilledAhead<Batch>> ahead_;  // last: its thread stops first
 };
 
 }  // namespace lorvane

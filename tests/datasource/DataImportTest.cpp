@@ -155,6 +155,10 @@ TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
       {"a,b\nd\xE9j\xE0,2\n", "The file is not UTF-8 and was read as Windows-1252."},
       {"a,b\n\x93x\x94,2,3\n", "1 line has more fields than the first line; the extra fields were left out. The first "
                                 "is line 2. The file is not UTF-8 and was read as Windows-1252."},
+      // Far enough down that the file is read ahead of the rows written.
+      {"a,b\n" + QByteArray("1,2\n").repeated(20000) + "3,4,5\n6,7\n", "1 line has more fields than the first line; "
+                                                                        "the extra fields were left out. The first is "
+                                                                        "line 20002."},
   };
   for (const Case& c : cases) {
     test::WriteBytes(path, c.content);
@@ -260,6 +264,8 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
       {"Mac Roman", "a\nM\x81nchen\n", false, notRecognised(2, "0081"), "(3) - " + notRecognised(2, "0081")},
       {"C1 in UTF-8", "a\n1\n\"x\ny\r\nz\xC2\x85\"\n", false, notRecognised(5, "0085"),
        "(3) - " + notRecognised(5, "0085")},
+      {"C1 far down", "a\n" + QByteArray("1\n").repeated(30000) + "M\x81nchen\n", false, notRecognised(30002, "0081"),
+       "(3) - " + notRecognised(30002, "0081")},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},
