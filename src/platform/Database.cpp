@@ -286,6 +286,16 @@ int Database::execute(const QString& sql, const QVariantList& params) {
   return changed;
 }
 
+int Database::firstStep(sqlite3_stmt* stmt, const QString& sql, const QVariantList& params) {
+  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt, i + 1, params[i]), sql);
+  // The columns are read after the first step: when another connection has
+  // changed the tables since this one last looked, that step prepares the
+  // statement again, and a "*" then stands for the columns as they are now.
+  const int rc = sqlite3_step(stmt);
+  check(rc, sql);
+  return rc;
+}
+
 Recordset Database::query(const QString& sql, const QVariantList& params) {
   if (!db_) throwNotOpen();
   const ConnectionLock lock(db_);
@@ -294,12 +304,7 @@ Recordset Database::query(const QString& sql, const QVariantList& params) {
   Statement stmt(db_, sql.toUtf8(), &tail, &rc);
   check(rc, sql);
   if (!stmt.get()) return {};
-  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
-  // The columns are read after the first step: when another connection has
-  // changed the tables since this one last looked, that step prepares the
-  // statement again, and a "*" then stands for the columns as they are now.
-  rc = sqlite3_step(stmt.get());
-  check(rc, sql);
+  rc = firstStep(stmt.get(), sql, params);
   QStringList columns;
   const int count = sqlite3_column_count(stmt.get());
   for (int c = 0; c < count; ++c) columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
@@ -323,10 +328,7 @@ TextRows Database::queryTexts(const QString& sql, const QVariantList& params) {
   check(rc, sql);
   TextRows rows;
   if (!stmt.get()) return rows;
-  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
-  // As in query(): the columns are read after the first step.
-  rc = sqlite3_step(stmt.get());
-  check(rc, sql);
+  rc = firstStep(stmt.get(), sql, params);
   const int count = sqlite3_column_count(stmt.get());
   for (int c = 0; c < count; ++c) rows.columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
   for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) {

@@ -150,6 +150,8 @@ class Database {
  private:
   friend class PreparedStatement;
   void check(int rc, const QString& sql = QString()) const;
+  // Binds `params` to `stmt` and takes its first step; the step's result.
+  int firstStep(sqlite3_stmt* stmt, const QString& sql, const QVariantList& params);
   [[noreturn]] void fail(int rc, const QString& sql) const;
 
   sqlite3* db_ = nullptr;
