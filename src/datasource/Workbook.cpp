@@ -278,6 +278,18 @@ int parseRowNumber(QStringView text) {
   return row;
 }
 
+// A cell's style number (s); -1 when the cell has none, 0 when it is not a
+// plain number.
+int styleNumber(QByteArrayView text) {
+  if (text.data() == nullptr) return -1;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || n > 1000000) return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 // Reads the next XML token of a workbook part. Workbooks never declare a
 // document type or entities of their own: a part that does is refused, so
 // that nothing is expanded or fetched.
@@ -471,18 +483,7 @@ class XmlPart {
       p = lt + 8;
       found = PlainCell::Value;
     }
-    style = -1;
-    if (styleText.data() != nullptr) {
-      int n = 0;
-      for (const char c : styleText) {
-        if (c < '0' || c > '9' || n > 1000000) {
-          n = 0;
-          break;
-        }
-        n = n * 10 + (c - '0');
-      }
-      style = n;
-    }
+    style = styleNumber(styleText);
     pos_ = p - data_.constData();
     kind_ = Kind::End;
     return found;
@@ -501,17 +502,7 @@ class XmlPart {
       else if (name[0] == 's') styleText = value;
       return false;
     });
-    style = -1;
-    if (styleText.data() == nullptr) return;
-    int n = 0;
-    for (const char c : styleText) {
-      if (c < '0' || c > '9' || n > 1000000) {
-        n = 0;
-        break;
-      }
-      n = n * 10 + (c - '0');
-    }
-    style = n;
+    style = styleNumber(styleText);
   }
 
   // The text of a shared or inline text (an si or is element just read):
