@@ -1106,6 +1106,7 @@ void InstallAccessFunctions(sqlite3* db) {
 }
 
 AccessSqlEngine::AccessSqlEngine() {
+  SetUpSqlite();
   const int opened = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (opened != SQLITE_OK || !db_) {
     sqlite3_close_v2(db_);

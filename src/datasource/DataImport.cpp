@@ -116,7 +116,7 @@ class DataSourceWriter {
   // `stop` (when given) counts the rows for the window and may stop the
   // import.
   DataSourceWriter(Database& db, const QStringList& columns, ImportStop* stop)
-      : db_(db), width_(static_cast<int>(columns.size())), stop_(stop) {
+      : width_(static_cast<int>(columns.size())), stop_(stop) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -126,7 +126,10 @@ class DataSourceWriter {
       if (seen.contains(key)) throw AppError(kDuplicateFieldNames, "Field '" + c + "' already exists.");
       seen.insert(key);
     }
-    QStringList defs = {R"("Count" INTEGER)"};
+    // "Count" numbers the rows from 1 in source order and is the key output
+    // reads them by: it is the table's own row number, so the rows are in
+    // its order as they are written and need no index of their own.
+    QStringList defs = {R"("Count" INTEGER PRIMARY KEY)"};
     QStringList names = {R"("Count")"};
     for (const QString& c : columns) {
       defs << Database::quoteIdentifier(c) + " " + coltype::kText;
@@ -164,13 +167,6 @@ class DataSourceWriter {
     for (int i = 0; i < given; ++i) insert_->bindUtf8(i + 2, fitted(values[static_cast<size_t>(i)]));
     for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
     written();
-  }
-
-  // Ends the rows. Preview and print read them a page at a time in "Count"
-  // order, through an index made once the rows are all in.
-  void finish() {
-    db_.execute("CREATE INDEX " + Database::quoteIdentifier(QString(table::kDataSource) + " Count") + " ON " +
-                Database::quoteIdentifier(table::kDataSource) + R"( ("Count"))");
   }
 
   qint64 count() const { return count_; }
@@ -212,7 +208,6 @@ class DataSourceWriter {
     }
   }
 
-  Database& db_;
   int width_;
   ImportStop* stop_;
   std::unique_ptr<PreparedStatement> insert_;
@@ -276,7 +271,6 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport
     TextRecordsAhead ahead(records);
     while (ahead.next(fields)) add(ahead.recordLine());
   }
-  writer.finish();
   QStringList notices;
   if (longer > 0) {
     notices << QString("%1 more fields than the first line; the extra fields were left out. The first is line %2.")
@@ -301,7 +295,6 @@ QString copyRecords(Database& db, SourceRecords& records, int maxColumns, Import
   DataSourceWriter writer(db, columns, stop);
   std::vector<QByteArrayView> values;
   while (records.nextUtf8(values)) writer.add(values);
-  writer.finish();
   return records.notice();
 }
 
@@ -341,7 +334,6 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& 
   DataSourceWriter writer(db, columns, report.stop);
   QStringList values;
   while (records->next(values)) writer.add(values);
-  writer.finish();
   if (writer.count() == 0) {
     message = "There are no data in table \"" + c.TableSource + "\"";
     return ImportResult::Failed;

@@ -66,6 +66,13 @@ void takeOutOfRun(Database& db, qint64 count) {
 void indexRowsByCount(Database& db, const QString& table) {
   // A project that cannot take the index is read without it, only slower.
   try {
+    // Rows the import numbered by their row number are in "Count" order
+    // already.
+    const Recordset keys =
+        db.query(R"(SELECT "name", "type" FROM pragma_table_info(?) WHERE "pk" > 0)", {table});
+    if (keys.recordCount() == 1 && keys.at(0, 0).toString().compare("Count", Qt::CaseInsensitive) == 0 &&
+        keys.at(0, 1).toString().compare("INTEGER", Qt::CaseInsensitive) == 0)
+      return;
     db.execute("CREATE INDEX IF NOT EXISTS " + Database::quoteIdentifier(table + QStringLiteral(" Count")) + " ON " +
                Database::quoteIdentifier(table) + R"( ("Count"))");
   } catch (const AppError&) {

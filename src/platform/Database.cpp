@@ -202,6 +202,17 @@ long errorNumber(int rc, const QString& message) {
 
 }  // namespace
 
+void SetUpSqlite() {
+  // Once, before the engine starts: it keeps no count of the memory it
+  // holds. Nothing reads that count, and keeping it takes a lock on every
+  // allocation of every connection.
+  static const bool setUp = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)setUp;
+}
+
 Database::~Database() { close(); }
 
 void Database::open(const QString& path, Mode mode, Role role) {
@@ -214,6 +225,7 @@ void Database::open(const QString& path, Mode mode, Role role) {
   }
   if (mode != Mode::Create && !QFile::exists(path))
     throw AppError(3024, "Could not find file '" + path + "'.");
+  SetUpSqlite();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

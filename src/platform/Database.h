@@ -81,6 +81,9 @@ class TextRows {
   int rowCount_ = 0;
 };
 
+// Sets the engine up for this process; every connection is opened after it.
+void SetUpSqlite();
+
 // One SQLite connection. Every value goes in as a bound parameter ('?' in
 // the statement, in order); identifiers that do not come from our own
 // constants go through quoteIdentifier. Failures throw AppError with a

@@ -108,7 +108,8 @@ void clauses(const ColumnLimit& rule, const QString& c, QStringList& fits, QStri
 namespace {
 
 // The table as the program itself would create it: each column with its
-// declared type, and the key only where the template has one.
+// declared type, and the key only where the template has one, or on the
+// imported rows' "Count".
 QString plainDefinition(Database& db, const QString& name, QStringList& columns, bool& hasKey) {
   const TableDefinition* known = ProjectTable(name);
   const Recordset info = db.query(R"(SELECT "name", "type", "pk", "hidden" FROM pragma_table_xinfo(?) ORDER BY "cid")",
@@ -129,6 +130,9 @@ QString plainDefinition(Database& db, const QString& name, QStringList& columns,
         if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.type == QLatin1String(coltype::kAutoNumber))
           key = true;
     }
+    if (!known && keys == 1 && info.at(r, "pk").toInt() == 1 && type.compare("INTEGER", Qt::CaseInsensitive) == 0 &&
+        name.compare(table::kDataSource, Qt::CaseInsensitive) == 0 && column.compare("Count", Qt::CaseInsensitive) == 0)
+      key = true;
     QString def = Database::quoteIdentifier(column);
     if (key) def += " INTEGER PRIMARY KEY";
     else if (!type.isEmpty()) def += " " + type;

@@ -211,12 +211,14 @@ TEST_F(TextImportTest, RowsAreNumberedAndMarkedForPrinting) {
     EXPECT_EQ(rs.at(i, 1), QVariant(0LL));  // not taken out of the run
     EXPECT_EQ(rs.at(i, 2).toInt(), 1);
   }
-  // Output reads the rows by "Count" through the index the import makes.
+  // Output reads the rows by "Count", which is their row number: in that
+  // order without a sort or an index.
   const QString plan =
-      project.db.query(R"(EXPLAIN QUERY PLAN SELECT * FROM "DataSource" WHERE "Count" > 1 ORDER BY "Count")")
+      project.db.query(R"(EXPLAIN QUERY PLAN SELECT * FROM "DataSource" WHERE "Count" > 1 ORDER BY "Count", rowid)")
           .at(0, 3)
           .toString();
-  EXPECT_TRUE(plan.contains("DataSource Count")) << plan.toStdString();
+  EXPECT_TRUE(plan.contains("INTEGER PRIMARY KEY")) << plan.toStdString();
+  EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
 }
 
 TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {

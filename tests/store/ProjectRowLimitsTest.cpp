@@ -145,5 +145,33 @@ TEST(ProjectRowLimits, ForeignConstraintsKeysAndIndexesAreDropped) {
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Group")").toInt(), 6);
 }
 
+// The imported rows are numbered by "Count" as their row number: that key
+// stays when the project opens. A key on another of its columns goes.
+TEST(ProjectRowLimits, ImportedRowsKeepOnlyTheirCountKey) {
+  const struct {
+    const char* created;
+    const char* opened;
+  } cases[] = {
+      {R"(CREATE TABLE "DataSource" ("Count" INTEGER PRIMARY KEY, "Code" TEXT, "Remove" BOOLEAN))",
+       R"(CREATE TABLE "DataSource" ("Count" INTEGER PRIMARY KEY, "Code" TEXT, "Remove" BOOLEAN))"},
+      {R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Code" INTEGER PRIMARY KEY, "Remove" BOOLEAN))",
+       R"(CREATE TABLE "DataSource" ("Count" INTEGER, "Code" INTEGER, "Remove" BOOLEAN))"},
+      {R"(CREATE TABLE "DataSource" ("Count" INTEGER NOT NULL PRIMARY KEY DESC, "Code" TEXT, "Remove" BOOLEAN))",
+       R"(CREATE TABLE "DataSource" ("Count" INTEGER PRIMARY KEY, "Code" TEXT, "Remove" BOOLEAN))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.created);
+    test::ProjectCopy project;
+    Database& db = project.db;
+    db.execute(c.created);
+    db.execute(R"(INSERT INTO "DataSource" ("Count", "Code", "Remove") VALUES (2, 20, 0), (1, 10, 0))");
+    DropForeignSchema(db);
+    EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'DataSource')").toString(), c.opened);
+    EXPECT_EQ(db.scalar(R"(SELECT group_concat("Count" || ':' || "Code", ' ') FROM (SELECT * FROM "DataSource" ORDER BY "Count"))")
+                  .toString(),
+              "1:10 2:20");
+  }
+}
+
 }  // namespace
 }  // namespace lorvane
