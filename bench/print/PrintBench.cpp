@@ -348,7 +348,7 @@ BENCHMARK(PrintFromWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 // PreviewPage/N/first and /last: the preview laying out its first or last
 // page of N rows, as the page buttons do, with the progress window. The
 // project is made once; its first layout is timed apart as
-// PreviewFirstLayout, on rows indexed by "Count" as an import leaves them.
+// PreviewFirstLayout, on rows numbered by "Count" as an import leaves them.
 struct PreviewProject {
   explicit PreviewProject(long rows) : rows(rows), project(rows) { preview.prepareSheet(); }
   long rows;
