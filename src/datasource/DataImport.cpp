@@ -113,10 +113,11 @@ QString cleanFieldName(const QString& rawName, const std::function<bool(const QS
 // once, each row bound to it.
 class DataSourceWriter {
  public:
-  // `stop` (when given) counts the rows for the window and may stop the
-  // import.
-  DataSourceWriter(Database& db, const QStringList& columns, ImportStop* stop)
-      : width_(static_cast<int>(columns.size())), stop_(stop) {
+  // The rows go into the report's table. Its stop request (when given)
+  // counts the rows for the window and may stop the import; its
+  // partWritten is called after each part of the rows.
+  DataSourceWriter(Database& db, const QStringList& columns, const ImportReport& report)
+      : width_(static_cast<int>(columns.size())), stop_(report.stop), partWritten_(report.partWritten) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -137,12 +138,12 @@ class DataSourceWriter {
     }
     defs << QString(R"("Remove" )") + coltype::kYesNo << QString(R"("Print Label" )") + coltype::kYesNo;
     names << R"("Remove")" << R"("Print Label")";
-    db.execute("CREATE TABLE " + Database::quoteIdentifier(table::kDataSource) + " (" + defs.join(", ") + ")");
+    const QString table = Database::quoteIdentifier(report.rowsTable);
+    db.execute("CREATE TABLE " + table + " (" + defs.join(", ") + ")");
     QStringList marks;
     for (int i = 0; i < names.size(); ++i) marks << "?";
-    insert_ = std::make_unique<PreparedStatement>(db, "INSERT INTO " + Database::quoteIdentifier(table::kDataSource) +
-                                                          " (" + names.join(", ") + ") VALUES (" + marks.join(", ") +
-                                                          ")");
+    insert_ = std::make_unique<PreparedStatement>(
+        db, "INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")");
     // A new row is not taken out of the run, and is printed.
     insert_->bindInt(width_ + 2, 0);
     insert_->bindInt(width_ + 3, 1);
@@ -199,8 +200,12 @@ class DataSourceWriter {
     return value.first(std::min(i, value.size()));
   }
 
+  // Rows in a part of an import that commits them a part at a time.
+  static constexpr qint64 kPartRows = 8192;
+
   void written() {
     insert_->run();
+    if (partWritten_ && count_ % kPartRows == 0) partWritten_();
     // The window's thread shows the count and may ask us to stop.
     if (stop_) {
       stop_->setRows(count_);
@@ -210,6 +215,7 @@ class DataSourceWriter {
 
   int width_;
   ImportStop* stop_;
+  std::function<void()> partWritten_;
   std::unique_ptr<PreparedStatement> insert_;
   qint64 count_ = 0;
 };
@@ -256,7 +262,7 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport
     used.insert(name.toCaseFolded());
     columns << name;
   }
-  DataSourceWriter writer(db, columns, report.stop);
+  DataSourceWriter writer(db, columns, report);
   // Extra fields are left out of the row; the user is told how many rows
   // lost some, and where the first one is.
   qint64 longer = 0, firstLonger = 0;
@@ -287,12 +293,12 @@ namespace {
 
 // Copies the records into the new table; returns what the source has to
 // tell about values it could not read.
-QString copyRecords(Database& db, SourceRecords& records, int maxColumns, ImportStop* stop) {
+QString copyRecords(Database& db, SourceRecords& records, int maxColumns, const ImportReport& report) {
   QStringList names = records.fieldNames();
   if (maxColumns > 0 && names.size() > maxColumns) names = names.mid(0, maxColumns);
   checkColumnCount(db, names.size());
   const QStringList columns = cleanedNames(names);
-  DataSourceWriter writer(db, columns, stop);
+  DataSourceWriter writer(db, columns, report);
   std::vector<QByteArrayView> values;
   while (records.nextUtf8(values)) writer.add(values);
   return records.notice();
@@ -310,14 +316,14 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource, report.stop);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    notice = copyRecords(db, *records, kMaxSheetColumns, report.stop);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
-    const QString written = db.tableName(table::kDataSource);
+    const QString written = db.tableName(report.rowsTable);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    notice = copyRecords(db, *records, kMaxSheetColumns, report.stop);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report);
   }
   return ImportResult::Imported;
 }
@@ -331,7 +337,7 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& 
   AccessDatabase access(c.DataSource, c.Password);
   std::unique_ptr<SourceRecords> records = access.open(c.TableSource);
   QStringList columns = cleanedNames(records->fieldNames());
-  DataSourceWriter writer(db, columns, report.stop);
+  DataSourceWriter writer(db, columns, report);
   QStringList values;
   while (records->next(values)) writer.add(values);
   if (writer.count() == 0) {
@@ -360,7 +366,7 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& re
   // A table's name is quoted for its driver there; a statement runs as
   // typed.
   std::unique_ptr<SourceRecords> records = table ? OdbcTable(target, c.TableSource) : OdbcQuery(target, c.TableSource);
-  copyRecords(db, *records, 0, report.stop);
+  copyRecords(db, *records, 0, report);
   return ImportResult::Imported;
 }
 
@@ -516,8 +522,9 @@ ImportResult runBesideWindow(Database& project, bool toDialog, const StatusLine&
   return runWatched(toDialog, line, [&](ImportStop& stop) {
     Database own;
     own.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
-    // The rows stay in memory until they are all in, and are written once.
-    own.execute("PRAGMA cache_size = -65536");
+    // Room for a part of the rows (they are committed a part at a time) and
+    // the pages above them.
+    own.execute("PRAGMA cache_size = -8192");
     own.execute("PRAGMA temp_store = MEMORY");
     own.execute("PRAGMA max_page_count = " + QString::number(pageLimit));
     own.execute("PRAGMA synchronous = " + QString::number(synchronous));
@@ -624,6 +631,119 @@ QString fitFieldValue(const QString& rawValue) {
 }
 
 
+namespace {
+
+// The rows of an import on a connection of its own: written to a table
+// beside "DataSource" and committed a part at a time, while a second
+// connection copies each committed part from the log into the file. At
+// the end they take the place of the old rows in one step, so the window
+// reads the old rows until then, and a failed or stopped import leaves
+// them as they were and drops what it wrote.
+class StagedRows {
+ public:
+  static constexpr const char* kTable = "DataSource Import";
+
+  explicit StagedRows(Database& db) : db_(db) {
+    // The old rows' pages are freed without being written over with zeros
+    // first: they hold the user's own rows, of a working copy that a saved
+    // project never carries free pages of, and writing them would double
+    // what the import writes. The pages the import rewrites are still
+    // cleared.
+    db_.execute("PRAGMA secure_delete = FAST");
+    // What an import cut short by the end of the program left behind.
+    dropTable();
+    // Copying the log into the file is the other connection's work.
+    db_.execute("PRAGMA wal_autocheckpoint = 0");
+    const QString path = db_.path();
+    const QString synchronous = db_.scalar("PRAGMA synchronous").toString();
+    db_.begin();
+    copier_ = std::thread([this, path, synchronous] { copyParts(path, synchronous); });
+  }
+  ~StagedRows() {
+    if (!done_) {
+      try {
+        if (db_.inTransaction()) db_.rollback();
+        dropTable();
+      } catch (const AppError&) {
+        // The next import drops the table.
+      }
+    }
+    stopCopier();
+  }
+  StagedRows(const StagedRows&) = delete;
+  StagedRows& operator=(const StagedRows&) = delete;
+
+  // Commits the rows so far for the copier.
+  void partWritten() {
+    db_.commit();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ++parts_;
+    }
+    wake_.notify_one();
+    db_.begin();
+  }
+
+  // Puts the rows in place of the old ones, then copies what is left of
+  // the log into the file, as a commit does by itself.
+  void putInPlace() {
+    const QString old = db_.tableName(table::kDataSource);
+    if (!old.isEmpty()) db_.execute("DROP TABLE " + Database::quoteIdentifier(old));
+    db_.execute("ALTER TABLE " + Database::quoteIdentifier(kTable) + " RENAME TO " +
+                Database::quoteIdentifier(table::kDataSource));
+    db_.commit();
+    done_ = true;
+    stopCopier();
+    db_.scalar("PRAGMA wal_checkpoint(PASSIVE)");
+  }
+
+ private:
+  void dropTable() {
+    const QString written = db_.tableName(kTable);
+    if (!written.isEmpty()) db_.execute("DROP TABLE " + Database::quoteIdentifier(written));
+  }
+
+  // The copier: after each part, as much of the log as no reader needs.
+  void copyParts(const QString& path, const QString& synchronous) {
+    try {
+      Database copier;
+      copier.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
+      copier.execute("PRAGMA synchronous = " + QString::number(synchronous.toInt()));
+      std::unique_lock<std::mutex> lock(mutex_);
+      for (qint64 copied = 0;;) {
+        wake_.wait(lock, [&] { return stopping_ || parts_ > copied; });
+        if (stopping_) return;
+        copied = parts_;
+        lock.unlock();
+        copier.scalar("PRAGMA wal_checkpoint(PASSIVE)");
+        lock.lock();
+      }
+    } catch (const AppError&) {
+      // Left to the import's own copy at the end.
+    }
+  }
+
+  void stopCopier() {
+    if (!copier_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    copier_.join();
+  }
+
+  Database& db_;
+  std::thread copier_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  qint64 parts_ = 0;
+  bool stopping_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
+
 ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool force, bool silent,
                          const std::function<void(const QString&)>& status, const ImportRun& run) {
   const bool toDialog = progress == ImportProgress::ConnectionStatus;
@@ -650,32 +770,39 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
     // rest of this function (its messages above all) stays on the window's
     // thread.
     const ImportResult result = runBesideWindow(*db, toDialog, status, [&](Database& target, ImportStop* stop) {
-      Database* db = &target;
+      // None without a connection, or for a number no kind has.
+      const SourceKindRow* kind = row ? sourceKind(row->ConnectionType) : nullptr;
+      DBConnectionRow c = row ? *row : DBConnectionRow{};
+      // An ODBC table's name is quoted for its driver below, so it keeps
+      // every character it has, and an ODBC statement runs as typed.
+      const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
+      if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
+      ImportReport report;
+      report.progress = toDialog;
+      report.odbcTimeouts = run.odbcTimeouts;
+      report.stop = stop;
+      auto import = [&] {
+        const ImportResult result = kind->import(target, c, report);
+        message = report.message;
+        notice = report.notice;
+        return result;
+      };
+      if (kind && stop) {
+        // A connection of its own (only such a run has a stop request):
+        // the rows are staged and committed a part at a time.
+        StagedRows staged(target);
+        report.rowsTable = QString::fromLatin1(StagedRows::kTable);
+        report.partWritten = [&staged] { staged.partWritten(); };
+        const ImportResult result = import();
+        if (result != ImportResult::Failed) staged.putInPlace();
+        return result;
+      }
       // The old rows go only when the new ones are in: everything below is
       // one step that a failure undoes.
-      ImportSavepoint step(*db);
-      const QString old = db->tableName(table::kDataSource);
-      if (!old.isEmpty()) db->execute("DROP TABLE " + Database::quoteIdentifier(old));
-      ImportResult result = ImportResult::Imported;
-      if (!row) {
-        result = ImportResult::NoConnection;
-      } else {
-        DBConnectionRow c = *row;
-        // An ODBC table's name is quoted for its driver below, so it keeps
-        // every character it has, and an ODBC statement runs as typed.
-        const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
-        if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
-        // A number no kind has imports nothing.
-        if (const SourceKindRow* kind = sourceKind(c.ConnectionType)) {
-          ImportReport report;
-          report.progress = toDialog;
-          report.odbcTimeouts = run.odbcTimeouts;
-          report.stop = stop;
-          result = kind->import(*db, c, report);
-          message = report.message;
-          notice = report.notice;
-        }
-      }
+      ImportSavepoint step(target);
+      const QString old = target.tableName(table::kDataSource);
+      if (!old.isEmpty()) target.execute("DROP TABLE " + Database::quoteIdentifier(old));
+      const ImportResult result = !row ? ImportResult::NoConnection : kind ? import() : ImportResult::Imported;
       if (result != ImportResult::Failed) step.commit();
       return result;
     });

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <span>
 #include "datasource/DataImport.h"
 #include "datasource/SourceTab.h"
+#include "store/ProjectSchema.h"
 
 namespace lorvane {
 
@@ -20,6 +22,10 @@ struct ImportReport {
   // The run's stop request, which the source and the writer look at; none
   // for an import that runs on the window's own thread.
   ImportStop* stop = nullptr;
+  // The table the rows go into, and what is done after each part of them
+  // when the import commits them a part at a time (nothing otherwise).
+  QString rowsTable = QString::fromLatin1(table::kDataSource);
+  std::function<void()> partWritten;
 };
 
 // Reads the source of `c` into a new "DataSource" table of `db`.

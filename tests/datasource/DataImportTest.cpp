@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 
 #include "base/ScreenPointer.h"
+#include "store/ProjectRowLimits.h"
+#include "store/StoreDatabase.h"
 #include "support/LogCapture.h"
 
 namespace lorvane {
@@ -285,6 +287,7 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
     EXPECT_EQ(recorder.lastText(), c.box);
     EXPECT_EQ(rows(), QStringList{"old"});
     EXPECT_EQ(project.db.scalar(R"(SELECT "Remove" FROM "DataSource")").toInt(), 1);
+    EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
   }
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
@@ -394,6 +397,7 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(rows(), QStringList{"old"});
+  EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
   EXPECT_EQ(test::progressWindow(), nullptr);
   // Counts that grow, then the emptied status line.
   ASSERT_GE(statuses.size(), 2);
@@ -510,6 +514,40 @@ TEST_F(TextImportTest, AFullDiskIsSaidAsSuch) {
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_EQ(recorder.texts(), QStringList{DiskFullText()});
   EXPECT_EQ(project.db.scalar(R"(SELECT "a" FROM "DataSource")").toString(), "old");
+  EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
+}
+
+// In the program's working copy (a write-ahead log), a large import is
+// written a part at a time beside the old rows and then put in their place:
+// the table is as the import makes it, a project that opens it keeps it,
+// and nothing is left in the log or beside it, not even a part table that
+// an import cut short by the end of the program left behind.
+TEST_F(TextImportTest, ALargeImportIsPutInPlaceWhole) {
+  UseWorkingCopySettings(project.db);
+  ASSERT_EQ(project.db.scalar("PRAGMA journal_mode").toString(), "wal");
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "a\nold\n");
+  connect(textSource(path, ",", true));
+  ASSERT_EQ(import(), 1);
+  project.db.execute(R"(CREATE TABLE "DataSource Import" ("Count" INTEGER PRIMARY KEY, "x" TEXT))");
+  QByteArray many = "Code,Name\n";
+  for (int i = 1; i <= 20000; ++i) many += "C" + QByteArray::number(i) + ",N" + QByteArray::number(i) + "\n";
+  test::WriteBytes(path, many);
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) || ' ' || min("Count") || ' ' || max("Count") || ' ' ||)"
+                              R"( sum("Code" = 'C' || "Count") FROM "DataSource")")
+                .toString(),
+            "20000 1 20000 20000");
+  const QString sql = R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'DataSource')";
+  const QString created = project.db.scalar(sql).toString();
+  EXPECT_EQ(created, R"(CREATE TABLE "DataSource" ("Count" INTEGER PRIMARY KEY, "Code" TEXT, "Name" TEXT,)"
+                     R"( "Remove" BOOLEAN, "Print Label" BOOLEAN))");
+  DropForeignSchema(project.db);
+  EXPECT_EQ(project.db.scalar(sql).toString(), created);
+  // The log's frames are all in the file.
+  const Recordset log = project.db.query("PRAGMA wal_checkpoint(PASSIVE)");
+  EXPECT_EQ(log.at(0, 1).toInt(), log.at(0, 2).toInt());
 }
 
 }  // namespace
