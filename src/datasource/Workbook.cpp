@@ -28,6 +28,17 @@ namespace lorvane {
 
 namespace {
 
+// Adds `bytes` to the end of `out` as append() does, with a plain copy into
+// room made ahead: a sheet's cells come through here millions of times.
+// `bytes` lies outside `out`.
+void addBytes(QByteArray& out, QByteArrayView bytes) {
+  const qsizetype size = out.size(), n = bytes.size();
+  if (n == 0) return;
+  if (out.capacity() - size < n) out.reserve(std::max<qsizetype>(2 * out.capacity(), size + n + 64));
+  out.resize(size + n);
+  std::memcpy(out.data() + size, bytes.data(), static_cast<size_t>(n));
+}
+
 [[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
 
 // The most bytes one part of a workbook may unpack to. Sheets of a million
@@ -479,7 +490,7 @@ class XmlPart {
       if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
       const QByteArrayView raw(text, lt - text);
       if (std::memchr(text, '&', static_cast<size_t>(raw.size()))) decodeInto(raw, value);
-      else value.append(raw);
+      else addBytes(value, raw);
       p = lt + 8;
       found = PlainCell::Value;
     }
@@ -859,7 +870,7 @@ class SharedStrings {
   }
   void appendTo(qsizetype i, QByteArray& out) const {
     const auto [block, begin, end] = bounds(i);
-    out.append(blocks_[block].get() + begin, end - begin);
+    addBytes(out, QByteArrayView(blocks_[block].get() + begin, end - begin));
   }
 
  private:
@@ -1038,7 +1049,7 @@ class XlsxWorkbook : public Workbook {
       }
       case CellType::Inline: out += inlineText; return;
       case CellType::Text:
-      case CellType::Error: out += value; return;
+      case CellType::Error: addBytes(out, value); return;
       case CellType::Boolean:
         if (!value.isEmpty()) out += value.trimmed() == "1" ? "True" : "False";
         return;
@@ -1048,7 +1059,7 @@ class XlsxWorkbook : public Workbook {
     if (value.isEmpty()) return;
     const bool date = style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style];
     if (!date && isPlainNumber(value)) {
-      out += value;
+      addBytes(out, value);
       return;
     }
     const double number = leadingNumber(QString::fromUtf8(value));
