@@ -694,7 +694,11 @@ class StagedRows {
     db_.commit();
     done_ = true;
     stopCopier();
-    db_.scalar("PRAGMA wal_checkpoint(PASSIVE)");
+    try {
+      db_.scalar("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const AppError&) {
+      // The rows are in; the next copy takes what is left of the log.
+    }
   }
 
  private:
