@@ -655,7 +655,7 @@ class StagedRows {
     // Copying the log into the file is the other connection's work.
     db_.execute("PRAGMA wal_autocheckpoint = 0");
     const QString path = db_.path();
-    const QString synchronous = db_.scalar("PRAGMA synchronous").toString();
+    const qint64 synchronous = db_.scalar("PRAGMA synchronous").toLongLong();
     db_.begin();
     copier_ = std::thread([this, path, synchronous] { copyParts(path, synchronous); });
   }
@@ -708,11 +708,11 @@ class StagedRows {
   }
 
   // The copier: after each part, as much of the log as no reader needs.
-  void copyParts(const QString& path, const QString& synchronous) {
+  void copyParts(const QString& path, qint64 synchronous) {
     try {
       Database copier;
       copier.open(path, Database::Mode::ReadWrite, Database::Role::Worker);
-      copier.execute("PRAGMA synchronous = " + QString::number(synchronous.toInt()));
+      copier.execute("PRAGMA synchronous = " + QString::number(synchronous));
       std::unique_lock<std::mutex> lock(mutex_);
       for (qint64 copied = 0;;) {
         wake_.wait(lock, [&] { return stopping_ || parts_ > copied; });
