@@ -187,7 +187,7 @@ const QHash<QString, Function>& functions() {
     f["CSTR"] = one("access_text");
     f["CDBL"] = one("access_number");
     f["CSNG"] = one("access_number");
-    f["CCUR"] = one("access_number");
+    f["CCUR"] = one("access_currency");
     f["COUNT"] = one("count");
     f["SUM"] = one("sum");
     f["AVG"] = one("avg");
@@ -340,8 +340,8 @@ class Translator {
     }
   }
 
-  // Records the tables the statement names; a saved query in FROM or JOIN
-  // is refused.
+  // Records the tables the statement names; a saved query left in the
+  // FROM list is refused.
   void checkSources() {
     for (size_t i = 0; i < t_.size(); ++i) {
       if (!isName(i)) continue;
@@ -353,16 +353,16 @@ class Translator {
           if (!named_.contains(table)) named_ << table;
         }
       if (isTable || i == 0 || !(isWord(i - 1, "FROM") || isWord(i - 1, "JOIN"))) continue;
+      // Only where no reader of saved queries is given.
       for (const QString& query : queries_)
         if (query.compare(name, Qt::CaseInsensitive) == 0)
-          throw AppError(kSourceError, "The saved query \"" + query +
-                                           "\" can only be run by Access itself. Choose the table it reads, or "
-                                           "type its SELECT statement.");
+          refuse("the saved query \"" + query + "\" cannot be read in a statement here.");
     }
   }
 
   // A saved query read like a table (after FROM, JOIN or a comma of the
-  // FROM list) becomes its own statement in parentheses, under its name.
+  // FROM list, also inside the parentheses Access writes around joins)
+  // becomes its own statement in parentheses, under its name.
   std::vector<Token> withSavedQueries(std::vector<Token> tokens, int depth) const {
     std::vector<Token> out;
     // Whether each open parenthesis, and the statement itself, is inside
@@ -371,16 +371,22 @@ class Translator {
     for (size_t i = 0; i < tokens.size(); ++i) {
       const Token& k = tokens[i];
       const bool word = k.kind == Token::Word;
-      if (k.kind == Token::Symbol && k.text == "(") inFrom.push_back(false);
+      const Token* before = out.empty() ? nullptr : &out.back();
+      const bool source = before && inFrom.back() &&
+                          ((before->kind == Token::Word && (before->upper == "FROM" || before->upper == "JOIN")) ||
+                           (before->kind == Token::Symbol && (before->text == "," || before->text == "(")));
+      if (k.kind == Token::Symbol && k.text == "(") {
+        // Parentheses around joins keep the FROM list; a statement in
+        // parentheses has a FROM list of its own.
+        const bool grouping = source && !(i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word &&
+                                          tokens[i + 1].upper == "SELECT");
+        inFrom.push_back(grouping);
+      }
       if (k.kind == Token::Symbol && k.text == ")" && inFrom.size() > 1) inFrom.pop_back();
       if (word && k.upper == "FROM") inFrom.back() = true;
       if (word && (k.upper == "WHERE" || k.upper == "GROUP" || k.upper == "HAVING" || k.upper == "ORDER" ||
                    k.upper == "UNION" || k.upper == "SELECT"))
         inFrom.back() = false;
-      const Token* before = out.empty() ? nullptr : &out.back();
-      const bool source = before && inFrom.back() &&
-                          ((before->kind == Token::Word && (before->upper == "FROM" || before->upper == "JOIN")) ||
-                           (before->kind == Token::Symbol && before->text == ","));
       const bool named = k.kind == Token::Name || (word && !passedKeywords().contains(k.upper) &&
                                                    !refusedKeywords().contains(k.upper));
       QString query;
@@ -710,6 +716,12 @@ void roundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_double(ctx, RoundHalfEven(argNumber(argv[0]), std::clamp(decimals, 0, 15)));
 }
 
+// A Currency value keeps four decimals, rounded halves to even.
+void currencyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, RoundHalfEven(argNumber(argv[0]), 4));
+}
+
 void intFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   sqlite3_result_double(ctx, std::floor(argNumber(argv[0])));
@@ -915,6 +927,7 @@ const Installed kInstalled[] = {
     {"access_text", 1, textFunction},     {"access_number", 1, numberFunction}, {"access_val", 1, valFunction},
     {"access_round", 1, roundFunction},   {"access_round", 2, roundFunction},   {"access_int", 1, intFunction},
     {"access_fix", 1, fixFunction},       {"access_format", 1, formatFunction}, {"access_format", 2, formatFunction},
+    {"access_currency", 1, currencyFunction},
 };
 
 // What the rewritten statements may call.

@@ -25,6 +25,15 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
 const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
 const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
+// The classic sample database of orders, customers and products (Jet 4).
+const QString kNorthwind = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
+
+// The sum of one column of the imported rows.
+double columnSum(const QStringList& rows, int column) {
+  double sum = 0;
+  for (const QString& row : rows) sum += row.section('|', column, column).toDouble();
+  return sum;
+}
 
 class AccessSqlTest : public ImportFixture {
  protected:
@@ -183,6 +192,43 @@ TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
   EXPECT_EQ(gst[1], "30051|GEO Blast|Surger 350|9/2/1997|2450|2008.19672131148|441.803278688525");
   EXPECT_EQ(gst[54], "30108|Sandly|GF650|6/27/1999|3500|2868.85245901639|631.147540983607");
   EXPECT_EQ(gst[64], "30118|Davis Reece|Esquire|10/27/1999|3425.5|2807.7868852459|617.713114754098");
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+// The sample database's saved select queries, also those that join other
+// saved queries, import the rows Access gives them. The figures are worked
+// out from the tables' own export: line prices go through CCur, which
+// keeps four decimals and rounds halves to even (81 of the 2,155 lines).
+TEST_F(AccessSqlTest, SampleQueriesGiveTheirRows) {
+  struct Case {
+    const char* query;
+    int rows;
+    int column;  // whose sum is checked
+    double sum;
+  };
+  const Case cases[] = {
+      {"Order Details Extended", 2155, 6, 1265793.02},
+      {"Order Subtotals", 830, 1, 1265793.02},
+      {"Summary of Sales by Year", 809, 2, 1239855.60},
+      {"Summary of Sales by Quarter", 809, 2, 1239855.60},
+      {"Sales Totals by Amount", 61, 0, 280616.66},
+      {"Sales by Category", 77, 3, 590926.41},
+      {"Product Sales for 1995", 77, 2, 594605.39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    connect(kNorthwind, 2, c.query);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    const QStringList got = rows();
+    EXPECT_EQ(got.size(), c.rows);
+    EXPECT_NEAR(columnSum(got, c.column), c.sum, 0.005);
+  }
+  // 7.70 x 25 less 15 %: 163.625 before CCur.
+  connect(kNorthwind, 3, "SELECT ExtendedPrice FROM [Order Details Extended] WHERE OrderID = 10264 AND ProductID = 41");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"163.62"});
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
   EXPECT_TRUE(reports.isEmpty());
 }
