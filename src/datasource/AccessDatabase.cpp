@@ -636,14 +636,18 @@ QString AccessDatabase::savedQuery(const QString& name) const {
 std::unique_ptr<SourceRecords> AccessDatabase::open(const QString& source) {
   const QString name = source.trimmed();
   const SavedQueryText reader = [this](const QString& query) { return savedQuery(query); };
-  for (const QString& table : tables_)
-    if (table.compare(name, Qt::CaseInsensitive) == 0)
-      return std::make_unique<TableRecords>(path_, objectNamed(catalog_->objects, table), catalog_->fileSize);
-  for (const QString& query : queries_)
-    if (query.compare(name, Qt::CaseInsensitive) == 0)
-      return std::make_unique<StatementRecords>(path_, savedQuery(query), catalog_->objects, tables_, queries_,
-                                                reader, catalog_->fileSize);
-  if (!name.contains(' ')) fail("The Access database has no table named \"" + name + "\".");
+  // A table or query name is also found with its double quotes left out.
+  const QString unquoted = QString(name).remove('"');
+  for (const QString& wanted : {name, unquoted}) {
+    for (const QString& table : tables_)
+      if (table.compare(wanted, Qt::CaseInsensitive) == 0)
+        return std::make_unique<TableRecords>(path_, objectNamed(catalog_->objects, table), catalog_->fileSize);
+    for (const QString& query : queries_)
+      if (query.compare(wanted, Qt::CaseInsensitive) == 0)
+        return std::make_unique<StatementRecords>(path_, savedQuery(query), catalog_->objects, tables_, queries_,
+                                                  reader, catalog_->fileSize);
+  }
+  if (!name.contains(' ')) fail("The Access database has no table named \"" + unquoted + "\".");
   return std::make_unique<StatementRecords>(path_, name, catalog_->objects, tables_, queries_, reader,
                                             catalog_->fileSize);
 }

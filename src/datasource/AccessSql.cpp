@@ -65,6 +65,43 @@ QString dateLiteral(const QString& text) {
   return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
 }
 
+// The reference around the '!' at `bang`, such as [Forms]![Orders]![OrderID]:
+// a value of a form or report, which Access asks for when the statement runs.
+QString referenceAround(const QString& s, qsizetype bang) {
+  auto part = [&s](qsizetype at, int step) {
+    // Past one name before (step -1) or after (step 1) `at`.
+    const QChar open = step < 0 ? ']' : '[', close = step < 0 ? '[' : ']';
+    if (at >= 0 && at < s.size() && s[at] == open) {
+      while (at >= 0 && at < s.size() && s[at] != close) at += step;
+      return at + step;
+    }
+    while (at >= 0 && at < s.size() && isWordChar(s[at])) at += step;
+    return at;
+  };
+  qsizetype begin = part(bang - 1, -1);
+  while (begin >= 0 && (s[begin] == '!' || s[begin] == '.')) begin = part(begin - 1, -1);
+  qsizetype end = part(bang + 1, 1);
+  while (end < s.size() && (s[end] == '!' || s[end] == '.')) end = part(end + 1, 1);
+  return s.mid(begin + 1, end - begin - 1);
+}
+
+// The first such reference in a text, outside its quoted texts, or none.
+QString valueAskedFor(const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == '[') {
+      i = s.indexOf(']', i);
+      if (i < 0) return {};
+    } else if (c == '\'' || c == '"') {
+      i = s.indexOf(c, i + 1);
+      if (i < 0) return {};
+    } else if (c == '!') {
+      return referenceAround(s, i);
+    }
+  }
+  return {};
+}
+
 std::vector<Token> tokenize(const QString& s) {
   std::vector<Token> tokens;
   qsizetype i = 0;
@@ -123,6 +160,8 @@ std::vector<Token> tokenize(const QString& s) {
     } else if (QStringLiteral("=+-*/(),.;&").contains(c)) {
       tokens.push_back({Token::Symbol, QString(c), {}});
       ++i;
+    } else if (c == '!') {
+      refuse("it asks for a value when it runs (" + referenceAround(s, i) + ").");
     } else {
       refuse(QStringLiteral("the character \"") + c + "\" is not understood.");
     }
@@ -244,6 +283,7 @@ class Translator {
 
   TranslatedSelect run() {
     while (!t_.empty() && isSymbol(t_.size() - 1, ";")) t_.pop_back();
+    if (isWord(0, "PARAMETERS")) refuse("it asks for parameters when it runs (PARAMETERS).");
     if (t_.empty() || !isWord(0, "SELECT")) refuse("only a single SELECT statement can be imported.");
     int depth = 0;
     for (size_t i = 0; i < t_.size(); ++i) {
@@ -1090,6 +1130,8 @@ QString statement(unsigned objectFlags, const std::vector<Row>& rows) {
   clause(GroupBy, " GROUP BY ", ", ");
   clause(Having, " HAVING ", " AND ");
   clause(OrderBy, " ORDER BY ", ", ");
+  if (const QString asked = valueAskedFor(sql); !asked.isEmpty())
+    throw QString("it asks for a value when it runs (" + asked + ")");
   return sql;
 }
 

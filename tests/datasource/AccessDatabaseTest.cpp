@@ -95,6 +95,8 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
       {"distinctrow, mod", "SELECT DISTINCTROW [Asset No] FROM [Asset Items] WHERE [Asset No] Mod 10 = 0 ORDER BY "
        "[Asset No]", 6, "30050", "30110"},
       {"distinct", "SELECT DISTINCT Owner FROM [Asset Items] ORDER BY Owner DESC", 5, "Sales", "Admin & Accounts"},
+      {"texts in double quotes", "SELECT \"No. \" & [Asset No] AS Label, 'it''s' FROM [Asset Items] WHERE Owner = "
+       "\"Management\"", 1, "No. 30118|it's", "No. 30118|it's"},
       {"saved queries read like tables", "SELECT q.Owner, Sum(q.SumOfCost) AS Total, Count(*) FROM "
        "qryCostsSummedByOwner AS q INNER JOIN qryComputerHardwareInOwnerOrder ON q.Owner = "
        "qryComputerHardwareInOwnerOrder.Owner GROUP BY q.Owner ORDER BY 2 DESC", 4,
@@ -167,8 +169,9 @@ TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
   sorted.sort();
   EXPECT_EQ(got, sorted);
 
-  // Costs summed by owner and category, in the order of the groups.
-  connect(kAssets, 2, "qryCostsSummedByOwner");
+  // Costs summed by owner and category, in the order of the groups; the
+  // query's name is found without the double quotes around it.
+  connect(kAssets, 2, "\"qryCostsSummedByOwner\"");
   ASSERT_EQ(import(), 1);
   EXPECT_EQ(columns(), (QStringList{"Count", "Owner", "Asset Category", "SumOfCost", "Remove", "Print Label"}));
   EXPECT_EQ(rows(), (QStringList{
@@ -231,6 +234,28 @@ TEST_F(AccessSqlTest, SampleQueriesGiveTheirRows) {
   EXPECT_EQ(rows(), QStringList{"163.62"});
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
   EXPECT_TRUE(reports.isEmpty());
+
+  // Queries that ask for a value when they run say so, also when another
+  // query reads them.
+  AccessDatabase db(kNorthwind);
+  const QString form = "The saved query \"Invoices Filter\" cannot be imported: it asks for a value when it runs "
+                       "([Forms]![Orders]![OrderID]). Choose a table, or type a SELECT statement.";
+  const QString parameters = "The saved query \"Sales by Year\" cannot be imported: it asks for parameters when it "
+                             "runs. Choose a table, or type a SELECT statement.";
+  const std::pair<QString, QString> refusals[] = {
+      {"Invoices Filter", form},
+      {"SELECT * FROM Customers INNER JOIN [Invoices Filter] ON Customers.CustomerID = [Invoices Filter].CustomerID",
+       form},
+      {"Sales by Year", parameters},
+  };
+  for (const auto& [source, message] : refusals) {
+    try {
+      db.open(source);
+      ADD_FAILURE() << source.toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.description(), message);
+    }
+  }
 }
 
 // A saved query is rebuilt from its description as Access wrote it; what
@@ -271,6 +296,8 @@ TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
       {"a union query", 0x80, {select, items}, "it is a union query, which is not read from the saved query here"},
       {"an action known by its kind row", 0, {{0, {}, {}, {}, 5}, items}, "it is a delete query, which changes the database"},
       {"parameters", 0, {select, {2, {}, "Which owner?", {}, 10}, items}, "it asks for parameters when it runs"},
+      {"a value of a form", 0, {select, items, {8, "Items.Id = [Forms]![Orders]![Id] AND Name <> 'a!b'", {}, {}, 0}},
+       "it asks for a value when it runs ([Forms]![Orders]![Id])"},
       {"another database", 0, {select, {4, "C:\\other.mdb", {}, {}, 0}, items}, "it reads another database"},
       {"a table of another database", 0, {select, {5, "C:\\other.mdb", "Items", {}, 0}},
        "it reads a table of another database"},
@@ -334,6 +361,12 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
       {"SELECT * FROM [Asset Items] WHERE Owner = 'Sales", kRefused + "a text in quotes is not closed."},
       {"SELECT * FROM [Asset Items] WHERE (Cost > 1", kRefused + "a parenthesis is not closed."},
       {"SELECT TOP 10 PERCENT * FROM [Asset Items]", kRefused + "TOP with PERCENT is not supported."},
+      {"SELECT * FROM [Asset Items] WHERE Owner = [Forms]![Assets]![Owner]",
+       kRefused + "it asks for a value when it runs ([Forms]![Assets]![Owner])."},
+      {"SELECT * FROM [Asset Items] WHERE Owner = Forms!Assets.Owner",
+       kRefused + "it asks for a value when it runs (Forms!Assets.Owner)."},
+      {"PARAMETERS [Which owner] Text; SELECT * FROM [Asset Items] WHERE Owner = [Which owner]",
+       kRefused + "it asks for parameters when it runs (PARAMETERS)."},
       {"SELECT Left(Make) FROM [Asset Items]", kRefused + "the function \"Left\" takes 2 arguments."},
       {"SELECT * FROM [Asset Items] WHERE Wanted = 1",
        "The statement could not be run on the Access database: no such column: Wanted"},
