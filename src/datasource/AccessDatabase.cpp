@@ -450,7 +450,15 @@ class StatementRecords : public SourceRecords {
   StatementRecords(const QString& path, const QString& statement, const std::vector<DatabaseObject>& objects,
                    const QStringList& tables, const QStringList& queries, const SavedQueryText& savedQuery,
                    qint64 fileSize) {
-    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery);
+    // The columns of the tables the statement names, read from their
+    // definitions as the statement is rewritten.
+    MdbFile definitions;
+    const TableColumns columns = [&](const QString& table) {
+      if (!definitions) definitions = openFile(path);
+      return TableReader(definitions.get(), objectNamed(objects, table), fileSize).names();
+    };
+    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery, columns);
+    definitions.reset();
     sqlite3* raw = engine_.db();
     {
       MdbFile mdb = openFile(path);

@@ -330,14 +330,87 @@ TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
   EXPECT_EQ(rows()[0].section('|', 7, 8), "02.09.1997|1995,5");
 }
 
-// Result columns are named as Access names them.
+// Result columns are named as Access names them: a column by its own name,
+// or by its table's too where two columns of the result share a name (and
+// the import then leaves out the dot), an expression Expr1000 and on. A
+// saved query gives the same names when it is picked and when a statement
+// reads all of it.
 TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
-  connect(kAssets, 3,
-          "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.make FROM [Asset Items] a, [Asset Items] b "
-          "WHERE a.Owner = b.Owner GROUP BY a.[Asset No], b.[Asset No], a.Owner, a.Make");
+  const QStringList invoices = {
+      "Count", "ShipName", "ShipAddress", "ShipCity", "ShipRegion", "ShipPostalCode", "ShipCountry", "CustomerID",
+      "CustomersCompanyName", "Address", "City", "Region", "PostalCode", "Country", "Salesperson", "OrderID",
+      "OrderDate", "RequiredDate", "ShippedDate", "ShippersCompanyName", "ProductID", "ProductName", "UnitPrice",
+      "Quantity", "Discount", "ExtendedPrice", "Freight", "Remove", "Print Label"};
+  QStringList customers = {"CustomerID", "CompanyName", "ContactName", "ContactTitle", "Address", "City", "Region",
+                           "PostalCode", "Country", "Phone", "Fax"};
+  const QStringList orders = {"OrderID", "ordersCustomerID", "EmployeeID", "OrderDate", "RequiredDate",
+                              "ShippedDate", "ShipVia", "Freight", "ShipName", "ShipAddress", "ShipCity",
+                              "ShipRegion", "ShipPostalCode", "ShipCountry"};
+  struct Case {
+    QString database;
+    int type;
+    QString source;
+    QStringList columns;  // between Count and Remove
+  };
+  const Case cases[] = {
+      {kAssets, 3,
+       "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.make FROM [Asset Items] a, [Asset Items] b "
+       "WHERE a.Owner = b.Owner GROUP BY a.[Asset No], b.[Asset No], a.Owner, a.Make",
+       {"aAsset No", "bAsset No", "Expr1000", "Who", "Make"}},
+      {kNorthwind, 2, "Invoices", invoices.mid(1, invoices.size() - 3)},
+      {kNorthwind, 3, "SELECT * FROM [Invoices] WHERE OrderID < 10300", invoices.mid(1, invoices.size() - 3)},
+      {kNorthwind, 3, "SELECT Invoices.* FROM Invoices", invoices.mid(1, invoices.size() - 3)},
+      {kNorthwind, 3, "select * from orders inner join customers on orders.customerid = customers.customerid",
+       orders + QStringList{"customersCustomerID"} + customers.mid(1)},
+      {kNorthwind, 3, "SELECT Invoices.City, Customers.city, ShipCity FROM Invoices INNER JOIN Customers ON "
+       "Invoices.CustomerID = Customers.CustomerID", {"InvoicesCity", "CustomersCity", "ShipCity"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    connect(c.database, c.type, c.source);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count"} + c.columns + QStringList{"Remove", "Print Label"}));
+  }
+}
+
+// DISTINCTROW keeps one row for each record of the tables whose fields the
+// result shows, where the statement reads other tables as well.
+TEST_F(AccessSqlTest, DistinctRowKeepsOneRowForEachRecordShown) {
+  struct Case {
+    int type;
+    QString source;
+    int rows;
+  };
+  const QString joined = " FROM Customers INNER JOIN Orders ON Customers.CustomerID = Orders.CustomerID";
+  const Case cases[] = {
+      // The customers with orders in 1995, through a right join of orders.
+      {2, "Quarterly Orders", 84},
+      {3, "SELECT DISTINCTROW q.CustomerID, q.City FROM [Quarterly Orders] AS q INNER JOIN Orders ON q.CustomerID = "
+          "Orders.CustomerID", 84},
+      // Customers with orders, each once, even where two share a city.
+      {3, "SELECT DISTINCTROW Customers.City" + joined, 89},
+      {3, "SELECT DISTINCTROW City & '' AS Place" + joined + " ORDER BY City", 89},
+      {3, "SELECT DISTINCTROW Customers.*" + joined, 89},
+      // Fields of every table, or of the one table read: every row.
+      {3, "SELECT Customers.City" + joined, 830},
+      {3, "SELECT DISTINCTROW Customers.City, Orders.OrderID" + joined, 830},
+      {3, "SELECT DISTINCTROW *" + joined, 830},
+      {3, "SELECT DISTINCTROW ProductID FROM [Order Details]", 2155},
+      // Totals are rows of their own.
+      {3, "SELECT DISTINCTROW Customers.Country, Count(*) AS Orders" + joined + " GROUP BY Customers.Country", 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    connect(kNorthwind, c.type, c.source);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows().size(), c.rows);
+  }
+  // One row for each customer, in the table's order.
+  connect(kNorthwind, 2, "Quarterly Orders");
   ASSERT_EQ(import(), 1);
-  EXPECT_EQ(columns(), (QStringList{"Count", "aAsset No", "bAsset No", "Expr1000", "Who", "Make", "Remove",
-                                    "Print Label"}));
+  EXPECT_EQ(rows().first(), "ALFKI|Alfreds Futterkiste|Berlin|Germany");
 }
 
 // What cannot be rewritten faithfully is refused with its reason, and the
