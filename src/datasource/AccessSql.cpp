@@ -396,138 +396,22 @@ class Translator {
     for (; clauses < end && !wordIn(v, clauses, "WHERE") && !wordIn(v, clauses, "GROUP") &&
            !wordIn(v, clauses, "HAVING") && !wordIn(v, clauses, "ORDER");
          clauses = skipIn(v, clauses)) {}
-
-    // The FROM list: its tables, and its statements named in turn.
     std::vector<Source> sources;
-    std::vector<Token> fromList;
-    bool expectSource = true;
-    for (size_t i = from + 1; i < clauses;) {
-      if (symbolIn(v, i, "(") && expectSource && wordIn(v, i + 1, "SELECT")) {
-        const size_t close = skipIn(v, i) - 1;
-        Source source;
-        fromList.push_back(v[i]);
-        std::vector<Token> inner = named(std::vector<Token>(v.begin() + long(i) + 1, v.begin() + long(close)),
-                                         &source.columns);
-        source.known = !source.columns.isEmpty();
-        fromList.insert(fromList.end(), inner.begin(), inner.end());
-        fromList.push_back(v[close]);
-        i = close + 1;
-        i = alias(v, i, clauses, &fromList, &source.name);
-        // Its columns are named through its alias only.
-        source.known = source.known && !source.name.isEmpty();
-        sources.push_back(source);
-        expectSource = false;
-        continue;
-      }
-      if (symbolIn(v, i, "(") && !expectSource) {
-        // A condition's parentheses.
-        const size_t past = skipIn(v, i);
-        fromList.insert(fromList.end(), v.begin() + long(i), v.begin() + long(past));
-        i = past;
-        continue;
-      }
-      if (expectSource && nameIn(v, i)) {
-        Source source;
-        source.name = v[i].text;
-        for (const QString& table : tables_)
-          if (table.compare(v[i].text, Qt::CaseInsensitive) == 0) source.table = table;
-        if (!source.table.isEmpty() && columnsOf_) {
-          source.columns = columnsOf_(source.table);
-          source.known = true;
-        }
-        fromList.push_back(v[i]);
-        i = alias(v, i + 1, clauses, &fromList, &source.name);
-        sources.push_back(source);
-        expectSource = false;
-        continue;
-      }
-      expectSource = wordIn(v, i, "JOIN") || symbolIn(v, i, ",") || (symbolIn(v, i, "(") && expectSource);
-      fromList.push_back(v[i]);
-      ++i;
-    }
-    auto sourceNamed = [&sources](const QString& name) -> Source* {
-      for (Source& s : sources)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-      return nullptr;
-    };
+    const std::vector<Token> fromList = readFromList(v, from + 1, clauses, &sources);
 
-    // The items of the result.
     size_t head = 1;
     bool distinctRow = false;
     while (wordIn(v, head, "DISTINCT") || wordIn(v, head, "DISTINCTROW") || wordIn(v, head, "ALL"))
       distinctRow = distinctRow || wordIn(v, head++, "DISTINCTROW");
     if (wordIn(v, head, "TOP")) head += wordIn(v, head + 2, "PERCENT") ? 3 : 2;
-    struct Item {
-      std::vector<Token> tokens;  // without its name
-      QString name, qualifier, column;
-      bool aliased = false, open = false;  // open: a * that could not be written out
-    };
-    std::vector<Item> items;
     std::vector<std::pair<size_t, size_t>> ranges;
-    bool aggregate = false;
     for (size_t b = head, i = head; i <= from; i = skipIn(v, i)) {
       if (i < from && !symbolIn(v, i, ",")) continue;
       if (i > b) ranges.push_back({b, i});
       b = i + 1;
       if (i == from) break;
     }
-    int expression = 1000;
-    for (auto [b, e] : ranges) {
-      const std::vector<Token> tokens(v.begin() + long(b), v.begin() + long(e));
-      for (size_t k = 0; k < tokens.size(); ++k)
-        if (tokens[k].kind == Token::Word && symbolIn(tokens, k + 1, "(") &&
-            (tokens[k].upper == "COUNT" || tokens[k].upper == "SUM" || tokens[k].upper == "AVG" ||
-             tokens[k].upper == "MIN" || tokens[k].upper == "MAX"))
-          aggregate = true;
-      const size_t n = tokens.size();
-      const bool star = n == 1 && symbolIn(tokens, 0, "*");
-      const bool tableStar = n == 3 && nameIn(tokens, 0) && symbolIn(tokens, 1, ".") && symbolIn(tokens, 2, "*");
-      if (star || tableStar) {
-        std::vector<Source*> over;
-        if (star)
-          for (Source& s : sources) over.push_back(&s);
-        else if (Source* s = sourceNamed(tokens[0].text))
-          over.push_back(s);
-        const bool known = !over.empty() && std::all_of(over.begin(), over.end(), [](Source* s) { return s->known; });
-        if (!known) {
-          items.push_back({tokens, {}, {}, {}, false, true});
-          continue;
-        }
-        for (Source* s : over)
-          for (const QString& c : s->columns)
-            items.push_back({{nameToken(s->name), Token{Token::Symbol, ".", {}}, nameToken(c)}, c, s->name, c, false, false});
-        continue;
-      }
-      if (n >= 3 && wordIn(tokens, n - 2, "AS")) {
-        items.push_back({std::vector<Token>(tokens.begin(), tokens.end() - 2), tokens[n - 1].text, {}, {}, true, false});
-        continue;
-      }
-      if (n == 3 && nameIn(tokens, 0) && symbolIn(tokens, 1, ".") && nameIn(tokens, 2)) {
-        QString column = tokens[2].text;
-        if (const Source* s = sourceNamed(tokens[0].text); s && s->known)
-          if (const QString own = spelled(s->columns, column); !own.isEmpty()) column = own;
-        items.push_back({tokens, column, tokens[0].text, column, false, false});
-        continue;
-      }
-      if (n == 1 && nameIn(tokens, 0)) {
-        QString column = tokens[0].text;
-        for (const Source& s : sources)
-          if (const QString own = spelled(s.columns, column); !own.isEmpty()) {
-            column = own;
-            break;
-          }
-        items.push_back({tokens, column, {}, column, false, false});
-        continue;
-      }
-      items.push_back({tokens, "Expr" + QString::number(expression++), {}, {}, false, false});
-    }
-    // A column name two columns of the result share is told apart by table.
-    QHash<QString, int> uses;
-    for (const Item& item : items)
-      if (!item.column.isEmpty()) ++uses[item.column.toCaseFolded()];
-    for (Item& item : items)
-      if (!item.column.isEmpty() && !item.qualifier.isEmpty() && uses[item.column.toCaseFolded()] > 1)
-        item.name = item.qualifier + "." + item.column;
+    const std::vector<ResultItem> items = resultItems(v, ranges, sources);
 
     std::vector<Token> out(v.begin(), v.begin() + long(head));
     bool open = false;
@@ -549,6 +433,12 @@ class Translator {
     for (; order < end && !wordIn(v, order, "ORDER"); order = skipIn(v, order)) {}
     bool grouped = false;
     for (size_t i = clauses; i < end; i = skipIn(v, i)) grouped = grouped || wordIn(v, i, "GROUP");
+    bool aggregate = false;
+    for (auto [b, e] : ranges)
+      for (size_t i = b; i < e; ++i)
+        aggregate = aggregate || (v[i].kind == Token::Word && symbolIn(v, i + 1, "(") &&
+                                  (v[i].upper == "COUNT" || v[i].upper == "SUM" || v[i].upper == "AVG" ||
+                                   v[i].upper == "MIN" || v[i].upper == "MAX"));
     out.insert(out.end(), v.begin() + long(clauses), v.begin() + long(order));
     if (distinctRow && !grouped && !aggregate && from < end) {
       const std::vector<Token> keys = recordKeys(sources, ranges, v);
@@ -556,6 +446,125 @@ class Translator {
     }
     out.insert(out.end(), v.begin() + long(order), v.end());
     return out;
+  }
+
+  // The FROM list v[b, e): its tables and statements into `sources`, in
+  // their order, and its tokens with each statement named in turn.
+  std::vector<Token> readFromList(const std::vector<Token>& v, size_t b, size_t e, std::vector<Source>* sources) {
+    std::vector<Token> out;
+    bool expectSource = true;
+    for (size_t i = b; i < e;) {
+      if (symbolIn(v, i, "(") && expectSource && wordIn(v, i + 1, "SELECT")) {
+        const size_t close = skipIn(v, i) - 1;
+        Source source;
+        out.push_back(v[i]);
+        std::vector<Token> inner =
+            named(std::vector<Token>(v.begin() + long(i) + 1, v.begin() + long(close)), &source.columns);
+        out.insert(out.end(), inner.begin(), inner.end());
+        out.push_back(v[close]);
+        i = alias(v, close + 1, e, &out, &source.name);
+        // Its columns are reached through its alias only.
+        source.known = !source.columns.isEmpty() && !source.name.isEmpty();
+        sources->push_back(source);
+        expectSource = false;
+        continue;
+      }
+      if (symbolIn(v, i, "(") && !expectSource) {
+        // A condition's parentheses.
+        const size_t past = skipIn(v, i);
+        out.insert(out.end(), v.begin() + long(i), v.begin() + long(past));
+        i = past;
+        continue;
+      }
+      if (expectSource && nameIn(v, i)) {
+        Source source;
+        source.name = v[i].text;
+        for (const QString& table : tables_)
+          if (table.compare(v[i].text, Qt::CaseInsensitive) == 0) source.table = table;
+        if (!source.table.isEmpty() && columnsOf_) {
+          source.columns = columnsOf_(source.table);
+          source.known = true;
+        }
+        out.push_back(v[i]);
+        i = alias(v, i + 1, e, &out, &source.name);
+        sources->push_back(source);
+        expectSource = false;
+        continue;
+      }
+      // A table follows JOIN, a comma and the parentheses around joins.
+      expectSource = wordIn(v, i, "JOIN") || symbolIn(v, i, ",") || (symbolIn(v, i, "(") && expectSource);
+      out.push_back(v[i]);
+      ++i;
+    }
+    return out;
+  }
+
+  // One column of a result: its expression and the name it gets.
+  struct ResultItem {
+    std::vector<Token> tokens;       // without AS and its name
+    QString name, qualifier, column;  // a column's table as the statement names it, and the column
+    bool open = false;                // a * that could not be written out, left to the engine
+  };
+
+  // The items v[b, e) of each range, as Access names them.
+  static std::vector<ResultItem> resultItems(const std::vector<Token>& v,
+                                             const std::vector<std::pair<size_t, size_t>>& ranges,
+                                             std::vector<Source>& sources) {
+    auto sourceNamed = [&sources](const QString& name) -> Source* {
+      for (Source& s : sources)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
+      return nullptr;
+    };
+    auto column = [](std::vector<Token> tokens, const QString& qualifier, const QString& column) {
+      return ResultItem{std::move(tokens), column, qualifier, column, false};
+    };
+    std::vector<ResultItem> items;
+    int expression = 1000;
+    for (auto [b, e] : ranges) {
+      const std::vector<Token> tokens(v.begin() + long(b), v.begin() + long(e));
+      const size_t n = tokens.size();
+      const bool star = n == 1 && symbolIn(tokens, 0, "*");
+      const bool tableStar = n == 3 && nameIn(tokens, 0) && symbolIn(tokens, 1, ".") && symbolIn(tokens, 2, "*");
+      if (star || tableStar) {
+        std::vector<Source*> over;
+        if (star)
+          for (Source& s : sources) over.push_back(&s);
+        else if (Source* s = sourceNamed(tokens[0].text))
+          over.push_back(s);
+        if (over.empty() || !std::all_of(over.begin(), over.end(), [](Source* s) { return s->known; })) {
+          items.push_back(ResultItem{tokens, {}, {}, {}, true});
+          continue;
+        }
+        for (Source* s : over)
+          for (const QString& c : s->columns)
+            items.push_back(column({nameToken(s->name), Token{Token::Symbol, ".", {}}, nameToken(c)}, s->name, c));
+      } else if (n >= 3 && wordIn(tokens, n - 2, "AS")) {
+        items.push_back(ResultItem{{tokens.begin(), tokens.end() - 2}, tokens[n - 1].text, {}, {}, false});
+      } else if (n == 3 && nameIn(tokens, 0) && symbolIn(tokens, 1, ".") && nameIn(tokens, 2)) {
+        QString name = tokens[2].text;
+        if (const Source* s = sourceNamed(tokens[0].text); s && s->known)
+          if (const QString own = spelled(s->columns, name); !own.isEmpty()) name = own;
+        items.push_back(column(tokens, tokens[0].text, name));
+      } else if (n == 1 && nameIn(tokens, 0)) {
+        QString name = tokens[0].text;
+        for (const Source& s : sources)
+          if (const QString own = spelled(s.columns, name); !own.isEmpty()) {
+            name = own;
+            break;
+          }
+        items.push_back(column(tokens, {}, name));
+      } else {
+        items.push_back(ResultItem{tokens, "Expr" + QString::number(expression++), {}, {}, false});
+      }
+    }
+    // A column name two columns of the result share is told apart by table.
+    QHash<QString, int> uses;
+    for (const ResultItem& item : items)
+      if (!item.column.isEmpty()) ++uses[item.column.toCaseFolded()];
+    for (ResultItem& item : items)
+      if (!item.column.isEmpty() && !item.qualifier.isEmpty() && uses[item.column.toCaseFolded()] > 1)
+        item.name = item.qualifier + "." + item.column;
+    return items;
   }
 
   // After a table or statement of the FROM list: its alias, if it has one,
