@@ -450,7 +450,15 @@ class StatementRecords : public SourceRecords {
   StatementRecords(const QString& path, const QString& statement, const std::vector<DatabaseObject>& objects,
                    const QStringList& tables, const QStringList& queries, const SavedQueryText& savedQuery,
                    qint64 fileSize) {
-    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery);
+    // The columns of the tables the statement names, read from their
+    // definitions as the statement is rewritten.
+    MdbFile definitions;
+    const TableColumns columns = [&](const QString& table) {
+      if (!definitions) definitions = openFile(path);
+      return TableReader(definitions.get(), objectNamed(objects, table), fileSize).names();
+    };
+    const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery, columns);
+    definitions.reset();
     sqlite3* raw = engine_.db();
     {
       MdbFile mdb = openFile(path);
@@ -636,14 +644,18 @@ QString AccessDatabase::savedQuery(const QString& name) const {
 std::unique_ptr<SourceRecords> AccessDatabase::open(const QString& source) {
   const QString name = source.trimmed();
   const SavedQueryText reader = [this](const QString& query) { return savedQuery(query); };
-  for (const QString& table : tables_)
-    if (table.compare(name, Qt::CaseInsensitive) == 0)
-      return std::make_unique<TableRecords>(path_, objectNamed(catalog_->objects, table), catalog_->fileSize);
-  for (const QString& query : queries_)
-    if (query.compare(name, Qt::CaseInsensitive) == 0)
-      return std::make_unique<StatementRecords>(path_, savedQuery(query), catalog_->objects, tables_, queries_,
-                                                reader, catalog_->fileSize);
-  if (!name.contains(' ')) fail("The Access database has no table named \"" + name + "\".");
+  // A table or query name is also found with its double quotes left out.
+  const QString unquoted = QString(name).remove('"');
+  for (const QString& wanted : {name, unquoted}) {
+    for (const QString& table : tables_)
+      if (table.compare(wanted, Qt::CaseInsensitive) == 0)
+        return std::make_unique<TableRecords>(path_, objectNamed(catalog_->objects, table), catalog_->fileSize);
+    for (const QString& query : queries_)
+      if (query.compare(wanted, Qt::CaseInsensitive) == 0)
+        return std::make_unique<StatementRecords>(path_, savedQuery(query), catalog_->objects, tables_, queries_,
+                                                  reader, catalog_->fileSize);
+  }
+  if (!name.contains(' ')) fail("The Access database has no table named \"" + unquoted + "\".");
   return std::make_unique<StatementRecords>(path_, name, catalog_->objects, tables_, queries_, reader,
                                             catalog_->fileSize);
 }

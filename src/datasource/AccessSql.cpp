@@ -65,6 +65,43 @@ QString dateLiteral(const QString& text) {
   return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
 }
 
+// The reference around the '!' at `bang`, such as [Forms]![Orders]![OrderID]:
+// a value of a form or report, which Access asks for when the statement runs.
+QString referenceAround(const QString& s, qsizetype bang) {
+  auto part = [&s](qsizetype at, int step) {
+    // Past one name before (step -1) or after (step 1) `at`.
+    const QChar open = step < 0 ? ']' : '[', close = step < 0 ? '[' : ']';
+    if (at >= 0 && at < s.size() && s[at] == open) {
+      while (at >= 0 && at < s.size() && s[at] != close) at += step;
+      return at + step;
+    }
+    while (at >= 0 && at < s.size() && isWordChar(s[at])) at += step;
+    return at;
+  };
+  qsizetype begin = part(bang - 1, -1);
+  while (begin >= 0 && (s[begin] == '!' || s[begin] == '.')) begin = part(begin - 1, -1);
+  qsizetype end = part(bang + 1, 1);
+  while (end < s.size() && (s[end] == '!' || s[end] == '.')) end = part(end + 1, 1);
+  return s.mid(begin + 1, end - begin - 1);
+}
+
+// The first such reference in a text, outside its quoted texts, or none.
+QString valueAskedFor(const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == '[') {
+      i = s.indexOf(']', i);
+      if (i < 0) return {};
+    } else if (c == '\'' || c == '"') {
+      i = s.indexOf(c, i + 1);
+      if (i < 0) return {};
+    } else if (c == '!') {
+      return referenceAround(s, i);
+    }
+  }
+  return {};
+}
+
 std::vector<Token> tokenize(const QString& s) {
   std::vector<Token> tokens;
   qsizetype i = 0;
@@ -123,6 +160,8 @@ std::vector<Token> tokenize(const QString& s) {
     } else if (QStringLiteral("=+-*/(),.;&").contains(c)) {
       tokens.push_back({Token::Symbol, QString(c), {}});
       ++i;
+    } else if (c == '!') {
+      refuse("it asks for a value when it runs (" + referenceAround(s, i) + ").");
     } else {
       refuse(QStringLiteral("the character \"") + c + "\" is not understood.");
     }
@@ -187,7 +226,7 @@ const QHash<QString, Function>& functions() {
     f["CSTR"] = one("access_text");
     f["CDBL"] = one("access_number");
     f["CSNG"] = one("access_number");
-    f["CCUR"] = one("access_number");
+    f["CCUR"] = one("access_currency");
     f["COUNT"] = one("count");
     f["SUM"] = one("sum");
     f["AVG"] = one("avg");
@@ -239,11 +278,12 @@ QString sqlText(const QString& text) { return "'" + QString(text).replace('\'', 
 class Translator {
  public:
   Translator(std::vector<Token> tokens, const QStringList& tables, const QStringList& queries,
-             const SavedQueryText& savedQuery)
-      : t_(std::move(tokens)), tables_(tables), queries_(queries), savedQuery_(savedQuery) {}
+             const SavedQueryText& savedQuery, const TableColumns& columnsOf)
+      : t_(std::move(tokens)), tables_(tables), queries_(queries), savedQuery_(savedQuery), columnsOf_(columnsOf) {}
 
   TranslatedSelect run() {
     while (!t_.empty() && isSymbol(t_.size() - 1, ";")) t_.pop_back();
+    if (isWord(0, "PARAMETERS")) refuse("it asks for parameters when it runs (PARAMETERS).");
     if (t_.empty() || !isWord(0, "SELECT")) refuse("only a single SELECT statement can be imported.");
     int depth = 0;
     for (size_t i = 0; i < t_.size(); ++i) {
@@ -253,7 +293,7 @@ class Translator {
     }
     if (depth != 0) refuse("a parenthesis is not closed.");
     if (savedQuery_) t_ = withSavedQueries(std::move(t_), 0);
-    nameResultColumns();
+    t_ = named(std::move(t_), nullptr);
     checkSources();
     TranslatedSelect out;
     out.sql = range(0, t_.size(), &out.topWithTies);
@@ -299,49 +339,312 @@ class Translator {
     return passedKeywords().contains(k.upper) || k.upper == "DISTINCTROW" || k.upper == "TOP";
   }
 
-  // Unnamed expressions of the result get the names Access gives them
-  // (Expr1000, Expr1001, ...), and a column taken from two tables is named
-  // after its table as well.
-  void nameResultColumns() {
-    size_t i = 1;
-    while (isWord(i, "DISTINCT") || isWord(i, "DISTINCTROW") || isWord(i, "ALL")) ++i;
-    if (isWord(i, "TOP")) i += 2;
-    std::vector<std::pair<size_t, size_t>> items;
-    size_t start = i;
-    for (; i < t_.size() && !isWord(i, "FROM") && !isWord(i, "UNION"); i = skip(i)) {
-      if (isSymbol(i, ",")) {
-        items.push_back({start, i});
-        start = i + 1;
-      }
+  // A table of the FROM list as a statement reads it.
+  struct Source {
+    QString name;         // its alias, or the table's name
+    QString table;        // the database's table, empty for a statement in parentheses
+    QStringList columns;  // its columns, when they are known
+    bool known = false;
+  };
+
+  static bool wordIn(const std::vector<Token>& v, size_t i, const char* upper) {
+    return i < v.size() && v[i].kind == Token::Word && v[i].upper == QLatin1String(upper);
+  }
+  static bool symbolIn(const std::vector<Token>& v, size_t i, const char* s) {
+    return i < v.size() && v[i].kind == Token::Symbol && v[i].text == QLatin1String(s);
+  }
+  // A name of a table or column, not a word of the language.
+  static bool nameIn(const std::vector<Token>& v, size_t i) {
+    if (i >= v.size()) return false;
+    if (v[i].kind == Token::Name) return true;
+    return v[i].kind == Token::Word && !passedKeywords().contains(v[i].upper) &&
+           !refusedKeywords().contains(v[i].upper) && !isSpecialWord(v[i].upper) && !symbolIn(v, i + 1, "(");
+  }
+  // Index past the token at i, or past its closing parenthesis.
+  static size_t skipIn(const std::vector<Token>& v, size_t i) {
+    if (!symbolIn(v, i, "(")) return i + 1;
+    int depth = 0;
+    for (; i < v.size(); ++i) {
+      if (symbolIn(v, i, "(")) ++depth;
+      if (symbolIn(v, i, ")") && --depth == 0) return i + 1;
     }
-    items.push_back({start, i});
-    QHash<QString, int> uses;
-    auto simple = [this](size_t b, size_t e) {
-      return (e - b == 1 && (isName(b) || isSymbol(b, "*"))) ||
-             (e - b == 3 && isName(b) && isSymbol(b + 1, ".") && (isName(b + 2) || isSymbol(b + 2, "*")));
-    };
-    for (auto [b, e] : items)
-      if (simple(b, e) && !isSymbol(e - 1, "*")) ++uses[t_[e - 1].text.toCaseFolded()];
-    int expr = 1000;
-    std::vector<std::pair<size_t, QString>> aliases;
-    for (auto [b, e] : items) {
-      if (b == e) continue;
-      if (e - b >= 2 && isWord(e - 2, "AS")) continue;
-      if (simple(b, e)) {
-        if (e - b == 3 && !isSymbol(e - 1, "*") && uses[t_[e - 1].text.toCaseFolded()] > 1)
-          aliases.push_back({e, t_[b].text + "." + t_[e - 1].text});
-        continue;
-      }
-      aliases.push_back({e, "Expr" + QString::number(expr++)});
-    }
-    for (auto it = aliases.rbegin(); it != aliases.rend(); ++it) {
-      t_.insert(t_.begin() + static_cast<long>(it->first), Token{Token::Name, it->second, {}});
-      t_.insert(t_.begin() + static_cast<long>(it->first), Token{Token::Word, "AS", "AS"});
-    }
+    return i;
+  }
+  static Token nameToken(const QString& name) { return Token{Token::Name, name, {}}; }
+
+  // A column's own spelling in a list of them, or none.
+  static QString spelled(const QStringList& columns, const QString& name) {
+    for (const QString& c : columns)
+      if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
+    return {};
   }
 
-  // Records the tables the statement names; a saved query in FROM or JOIN
-  // is refused.
+  // The SELECT statement `v` (and each statement in parentheses in its FROM
+  // list) with every result column named as Access names it: a column by
+  // its own name, or Table.Column where two columns of the result share a
+  // name, an expression Expr1000, Expr1001 and so on; * and Table.* are
+  // written out column by column. DISTINCTROW becomes a grouping by the
+  // records of the tables whose fields the result shows. `names` receives
+  // the result's names, or stays empty when a * could not be written out.
+  std::vector<Token> named(std::vector<Token> v, QStringList* names) {
+    // The part up to a UNION; what follows is kept as it is.
+    size_t end = 0;
+    for (; end < v.size() && !wordIn(v, end, "UNION"); end = skipIn(v, end)) {}
+    size_t from = 1;
+    for (; from < end && !wordIn(v, from, "FROM"); from = skipIn(v, from)) {}
+    size_t clauses = from;  // WHERE, GROUP BY, HAVING or ORDER BY
+    for (; clauses < end && !wordIn(v, clauses, "WHERE") && !wordIn(v, clauses, "GROUP") &&
+           !wordIn(v, clauses, "HAVING") && !wordIn(v, clauses, "ORDER");
+         clauses = skipIn(v, clauses)) {}
+    std::vector<Source> sources;
+    const std::vector<Token> fromList = readFromList(v, from + 1, clauses, &sources);
+
+    size_t head = 1;
+    bool distinctRow = false;
+    while (wordIn(v, head, "DISTINCT") || wordIn(v, head, "DISTINCTROW") || wordIn(v, head, "ALL"))
+      distinctRow = distinctRow || wordIn(v, head++, "DISTINCTROW");
+    if (wordIn(v, head, "TOP")) head += wordIn(v, head + 2, "PERCENT") ? 3 : 2;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t b = head, i = head; i <= from; i = skipIn(v, i)) {
+      if (i < from && !symbolIn(v, i, ",")) continue;
+      if (i > b) ranges.push_back({b, i});
+      b = i + 1;
+      if (i == from) break;
+    }
+    const std::vector<ResultItem> items = resultItems(v, ranges, sources);
+
+    std::vector<Token> out(v.begin(), v.begin() + long(head));
+    bool open = false;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k > 0) out.push_back(Token{Token::Symbol, ",", {}});
+      out.insert(out.end(), items[k].tokens.begin(), items[k].tokens.end());
+      open = open || items[k].open;
+      if (items[k].open) continue;
+      out.push_back(Token{Token::Word, "AS", "AS"});
+      out.push_back(nameToken(items[k].name));
+      if (names) *names << items[k].name;
+    }
+    if (open && names) names->clear();
+    if (from < end) {
+      out.push_back(v[from]);
+      out.insert(out.end(), fromList.begin(), fromList.end());
+    }
+    size_t order = clauses;
+    for (; order < end && !wordIn(v, order, "ORDER"); order = skipIn(v, order)) {}
+    bool grouped = false;
+    for (size_t i = clauses; i < end; i = skipIn(v, i)) grouped = grouped || wordIn(v, i, "GROUP");
+    bool aggregate = false;
+    for (auto [b, e] : ranges)
+      for (size_t i = b; i < e; ++i)
+        aggregate = aggregate || (v[i].kind == Token::Word && symbolIn(v, i + 1, "(") &&
+                                  (v[i].upper == "COUNT" || v[i].upper == "SUM" || v[i].upper == "AVG" ||
+                                   v[i].upper == "MIN" || v[i].upper == "MAX"));
+    out.insert(out.end(), v.begin() + long(clauses), v.begin() + long(order));
+    if (distinctRow && !grouped && !aggregate && from < end) {
+      const std::vector<Token> keys = recordKeys(sources, ranges, v);
+      out.insert(out.end(), keys.begin(), keys.end());
+    }
+    out.insert(out.end(), v.begin() + long(order), v.end());
+    return out;
+  }
+
+  // The FROM list v[b, e): its tables and statements into `sources`, in
+  // their order, and its tokens with each statement named in turn.
+  std::vector<Token> readFromList(const std::vector<Token>& v, size_t b, size_t e, std::vector<Source>* sources) {
+    std::vector<Token> out;
+    bool expectSource = true;
+    for (size_t i = b; i < e;) {
+      if (symbolIn(v, i, "(") && expectSource && wordIn(v, i + 1, "SELECT")) {
+        const size_t close = skipIn(v, i) - 1;
+        Source source;
+        out.push_back(v[i]);
+        std::vector<Token> inner =
+            named(std::vector<Token>(v.begin() + long(i) + 1, v.begin() + long(close)), &source.columns);
+        out.insert(out.end(), inner.begin(), inner.end());
+        out.push_back(v[close]);
+        i = alias(v, close + 1, e, &out, &source.name);
+        // Its columns are reached through its alias only.
+        source.known = !source.columns.isEmpty() && !source.name.isEmpty();
+        sources->push_back(source);
+        expectSource = false;
+        continue;
+      }
+      if (symbolIn(v, i, "(") && !expectSource) {
+        // A condition's parentheses.
+        const size_t past = skipIn(v, i);
+        out.insert(out.end(), v.begin() + long(i), v.begin() + long(past));
+        i = past;
+        continue;
+      }
+      if (expectSource && nameIn(v, i)) {
+        Source source;
+        source.name = v[i].text;
+        for (const QString& table : tables_)
+          if (table.compare(v[i].text, Qt::CaseInsensitive) == 0) source.table = table;
+        if (!source.table.isEmpty() && columnsOf_) {
+          source.columns = columnsOf_(source.table);
+          source.known = true;
+        }
+        out.push_back(v[i]);
+        i = alias(v, i + 1, e, &out, &source.name);
+        sources->push_back(source);
+        expectSource = false;
+        continue;
+      }
+      // A table follows JOIN, a comma and the parentheses around joins.
+      expectSource = wordIn(v, i, "JOIN") || symbolIn(v, i, ",") || (symbolIn(v, i, "(") && expectSource);
+      out.push_back(v[i]);
+      ++i;
+    }
+    return out;
+  }
+
+  // One column of a result: its expression and the name it gets.
+  struct ResultItem {
+    std::vector<Token> tokens;       // without AS and its name
+    QString name, qualifier, column;  // a column's table as the statement names it, and the column
+    bool open = false;                // a * that could not be written out, left to the engine
+  };
+
+  // The items v[b, e) of each range, as Access names them.
+  static std::vector<ResultItem> resultItems(const std::vector<Token>& v,
+                                             const std::vector<std::pair<size_t, size_t>>& ranges,
+                                             std::vector<Source>& sources) {
+    auto sourceNamed = [&sources](const QString& name) -> Source* {
+      for (Source& s : sources)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
+      return nullptr;
+    };
+    auto column = [](std::vector<Token> tokens, const QString& qualifier, const QString& column) {
+      return ResultItem{std::move(tokens), column, qualifier, column, false};
+    };
+    std::vector<ResultItem> items;
+    int expression = 1000;
+    for (auto [b, e] : ranges) {
+      const std::vector<Token> tokens(v.begin() + long(b), v.begin() + long(e));
+      const size_t n = tokens.size();
+      const bool star = n == 1 && symbolIn(tokens, 0, "*");
+      const bool tableStar = n == 3 && nameIn(tokens, 0) && symbolIn(tokens, 1, ".") && symbolIn(tokens, 2, "*");
+      if (star || tableStar) {
+        std::vector<Source*> over;
+        if (star)
+          for (Source& s : sources) over.push_back(&s);
+        else if (Source* s = sourceNamed(tokens[0].text))
+          over.push_back(s);
+        if (over.empty() || !std::all_of(over.begin(), over.end(), [](Source* s) { return s->known; })) {
+          items.push_back(ResultItem{tokens, {}, {}, {}, true});
+          continue;
+        }
+        for (Source* s : over)
+          for (const QString& c : s->columns)
+            items.push_back(column({nameToken(s->name), Token{Token::Symbol, ".", {}}, nameToken(c)}, s->name, c));
+      } else if (n >= 3 && wordIn(tokens, n - 2, "AS")) {
+        items.push_back(ResultItem{{tokens.begin(), tokens.end() - 2}, tokens[n - 1].text, {}, {}, false});
+      } else if (n == 3 && nameIn(tokens, 0) && symbolIn(tokens, 1, ".") && nameIn(tokens, 2)) {
+        QString name = tokens[2].text;
+        if (const Source* s = sourceNamed(tokens[0].text); s && s->known)
+          if (const QString own = spelled(s->columns, name); !own.isEmpty()) name = own;
+        items.push_back(column(tokens, tokens[0].text, name));
+      } else if (n == 1 && nameIn(tokens, 0)) {
+        QString name = tokens[0].text;
+        for (const Source& s : sources)
+          if (const QString own = spelled(s.columns, name); !own.isEmpty()) {
+            name = own;
+            break;
+          }
+        items.push_back(column(tokens, {}, name));
+      } else {
+        items.push_back(ResultItem{tokens, "Expr" + QString::number(expression++), {}, {}, false});
+      }
+    }
+    // A column name two columns of the result share is told apart by table.
+    QHash<QString, int> uses;
+    for (const ResultItem& item : items)
+      if (!item.column.isEmpty()) ++uses[item.column.toCaseFolded()];
+    for (ResultItem& item : items)
+      if (!item.column.isEmpty() && !item.qualifier.isEmpty() && uses[item.column.toCaseFolded()] > 1)
+        item.name = item.qualifier + "." + item.column;
+    return items;
+  }
+
+  // After a table or statement of the FROM list: its alias, if it has one,
+  // copied to `out`.
+  static size_t alias(const std::vector<Token>& v, size_t i, size_t end, std::vector<Token>* out, QString* name) {
+    if (i < end && wordIn(v, i, "AS") && i + 1 < end) {
+      out->push_back(v[i]);
+      out->push_back(v[i + 1]);
+      *name = v[i + 1].text;
+      return i + 2;
+    }
+    if (i < end && nameIn(v, i) && !wordIn(v, i, "DISTINCTROW")) {
+      out->push_back(v[i]);
+      *name = v[i].text;
+      return i + 1;
+    }
+    return i;
+  }
+
+  // DISTINCTROW keeps one row for each record of the tables whose fields
+  // the result shows: "GROUP BY" their records, when they are not all the
+  // tables it reads (then every row is a record of its own). Nothing when a
+  // table's fields cannot be told.
+  std::vector<Token> recordKeys(const std::vector<Source>& sources,
+                                const std::vector<std::pair<size_t, size_t>>& items,
+                                const std::vector<Token>& v) const {
+    std::vector<bool> shown(sources.size(), false);
+    auto show = [&](const QString& name) {
+      bool found = false;
+      for (size_t s = 0; s < sources.size(); ++s)
+        if (sources[s].name.compare(name, Qt::CaseInsensitive) == 0) shown[s] = found = true;
+      return found;
+    };
+    for (auto [b, e] : items) {
+      if (e - b >= 2 && wordIn(v, e - 2, "AS")) e -= 2;
+      for (size_t i = b; i < e; ++i) {
+        if (symbolIn(v, i, "(") && wordIn(v, i + 1, "SELECT")) {
+          i = skipIn(v, i) - 1;  // a statement of its own reads its own tables
+          continue;
+        }
+        if (symbolIn(v, i, "*") && !symbolIn(v, i - 1, ".") && e - b == 1) return {};
+        if (!nameIn(v, i) || symbolIn(v, i - 1, ".")) continue;
+        if (symbolIn(v, i + 1, ".")) {
+          if (!show(v[i].text)) return {};
+          continue;
+        }
+        bool found = false;
+        for (size_t s = 0; s < sources.size(); ++s) {
+          if (!sources[s].known) return {};
+          if (!spelled(sources[s].columns, v[i].text).isEmpty()) shown[s] = found = true;
+        }
+        if (!found) return {};
+      }
+    }
+    if (std::all_of(shown.begin(), shown.end(), [](bool b) { return b; })) return {};
+    std::vector<Token> keys{Token{Token::Word, "GROUP", "GROUP"}, Token{Token::Word, "BY", "BY"}};
+    for (size_t s = 0; s < sources.size(); ++s) {
+      if (!shown[s]) continue;
+      const Source& source = sources[s];
+      QStringList parts;
+      if (source.table.isEmpty()) {
+        parts = source.columns;
+      } else {
+        // The record's number, under a name none of its columns has.
+        for (const char* id : {"rowid", "oid", "_rowid_"})
+          if (parts.isEmpty() && spelled(source.columns, QLatin1String(id)).isEmpty()) parts << QLatin1String(id);
+      }
+      if (parts.isEmpty()) return {};
+      for (const QString& part : parts) {
+        if (keys.size() > 2) keys.push_back(Token{Token::Symbol, ",", {}});
+        keys.push_back(nameToken(source.name));
+        keys.push_back(Token{Token::Symbol, ".", {}});
+        keys.push_back(nameToken(part));
+      }
+    }
+    return keys;
+  }
+
+  // Records the tables the statement names; a saved query left in the
+  // FROM list is refused.
   void checkSources() {
     for (size_t i = 0; i < t_.size(); ++i) {
       if (!isName(i)) continue;
@@ -353,16 +656,16 @@ class Translator {
           if (!named_.contains(table)) named_ << table;
         }
       if (isTable || i == 0 || !(isWord(i - 1, "FROM") || isWord(i - 1, "JOIN"))) continue;
+      // Only where no reader of saved queries is given.
       for (const QString& query : queries_)
         if (query.compare(name, Qt::CaseInsensitive) == 0)
-          throw AppError(kSourceError, "The saved query \"" + query +
-                                           "\" can only be run by Access itself. Choose the table it reads, or "
-                                           "type its SELECT statement.");
+          refuse("the saved query \"" + query + "\" cannot be read in a statement here.");
     }
   }
 
   // A saved query read like a table (after FROM, JOIN or a comma of the
-  // FROM list) becomes its own statement in parentheses, under its name.
+  // FROM list, also inside the parentheses Access writes around joins)
+  // becomes its own statement in parentheses, under its name.
   std::vector<Token> withSavedQueries(std::vector<Token> tokens, int depth) const {
     std::vector<Token> out;
     // Whether each open parenthesis, and the statement itself, is inside
@@ -371,16 +674,22 @@ class Translator {
     for (size_t i = 0; i < tokens.size(); ++i) {
       const Token& k = tokens[i];
       const bool word = k.kind == Token::Word;
-      if (k.kind == Token::Symbol && k.text == "(") inFrom.push_back(false);
+      const Token* before = out.empty() ? nullptr : &out.back();
+      const bool source = before && inFrom.back() &&
+                          ((before->kind == Token::Word && (before->upper == "FROM" || before->upper == "JOIN")) ||
+                           (before->kind == Token::Symbol && (before->text == "," || before->text == "(")));
+      if (k.kind == Token::Symbol && k.text == "(") {
+        // Parentheses around joins keep the FROM list; a statement in
+        // parentheses has a FROM list of its own.
+        const bool grouping = source && !(i + 1 < tokens.size() && tokens[i + 1].kind == Token::Word &&
+                                          tokens[i + 1].upper == "SELECT");
+        inFrom.push_back(grouping);
+      }
       if (k.kind == Token::Symbol && k.text == ")" && inFrom.size() > 1) inFrom.pop_back();
       if (word && k.upper == "FROM") inFrom.back() = true;
       if (word && (k.upper == "WHERE" || k.upper == "GROUP" || k.upper == "HAVING" || k.upper == "ORDER" ||
                    k.upper == "UNION" || k.upper == "SELECT"))
         inFrom.back() = false;
-      const Token* before = out.empty() ? nullptr : &out.back();
-      const bool source = before && inFrom.back() &&
-                          ((before->kind == Token::Word && (before->upper == "FROM" || before->upper == "JOIN")) ||
-                           (before->kind == Token::Symbol && before->text == ","));
       const bool named = k.kind == Token::Name || (word && !passedKeywords().contains(k.upper) &&
                                                    !refusedKeywords().contains(k.upper));
       QString query;
@@ -449,8 +758,7 @@ class Translator {
         compound = true;
         out << k.upper;
       } else if (k.upper != "DISTINCTROW") {
-        // DISTINCTROW leaves out rows that repeat a whole record of the
-        // tables; records of a table are rows of their own, so it keeps all.
+        // DISTINCTROW is a grouping by records by now (see named()).
         out << k.upper;
       }
       ++i;
@@ -554,6 +862,7 @@ class Translator {
   const QStringList& tables_;
   const QStringList& queries_;
   const SavedQueryText& savedQuery_;
+  const TableColumns& columnsOf_;
   QStringList named_;
 };
 
@@ -708,6 +1017,12 @@ void roundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
   const int decimals = argc > 1 ? static_cast<int>(argNumber(argv[1])) : 0;
   sqlite3_result_double(ctx, RoundHalfEven(argNumber(argv[0]), std::clamp(decimals, 0, 15)));
+}
+
+// A Currency value keeps four decimals, rounded halves to even.
+void currencyFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, RoundHalfEven(argNumber(argv[0]), 4));
 }
 
 void intFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -915,6 +1230,7 @@ const Installed kInstalled[] = {
     {"access_text", 1, textFunction},     {"access_number", 1, numberFunction}, {"access_val", 1, valFunction},
     {"access_round", 1, roundFunction},   {"access_round", 2, roundFunction},   {"access_int", 1, intFunction},
     {"access_fix", 1, fixFunction},       {"access_format", 1, formatFunction}, {"access_format", 2, formatFunction},
+    {"access_currency", 1, currencyFunction},
 };
 
 // What the rewritten statements may call.
@@ -1077,6 +1393,8 @@ QString statement(unsigned objectFlags, const std::vector<Row>& rows) {
   clause(GroupBy, " GROUP BY ", ", ");
   clause(Having, " HAVING ", " AND ");
   clause(OrderBy, " ORDER BY ", ", ");
+  if (const QString asked = valueAskedFor(sql); !asked.isEmpty())
+    throw QString("it asks for a value when it runs (" + asked + ")");
   return sql;
 }
 
@@ -1092,8 +1410,9 @@ QString SavedQueryStatement(const QString& name, unsigned objectFlags, const std
 }
 
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
-                                       const QStringList& queries, const SavedQueryText& savedQuery) {
-  return Translator(tokenize(statement), tables, queries, savedQuery).run();
+                                       const QStringList& queries, const SavedQueryText& savedQuery,
+                                       const TableColumns& columns) {
+  return Translator(tokenize(statement), tables, queries, savedQuery, columns).run();
 }
 
 void InstallAccessFunctions(sqlite3* db) {

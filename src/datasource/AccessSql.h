@@ -24,15 +24,21 @@ struct TranslatedSelect {
 
 // Gives the SELECT statement of a saved query, by its name.
 using SavedQueryText = std::function<QString(const QString&)>;
+// Gives the columns of a table of the database, by its name.
+using TableColumns = std::function<QStringList(const QString&)>;
 
 // Rewrites `statement`: [bracketed] names, #m/d/yyyy# dates, & joining
 // texts, True/False/Yes/No, DISTINCTROW, TOP n, Mod and the common Access
 // functions. `tables` and `queries` are the database's own; a saved query
-// read like a table is read through `savedQuery` when it is given. Throws
-// AppError(kSourceError) with the reason when the text is not one SELECT
-// or uses something that has no faithful rewrite.
+// read like a table is read through `savedQuery` when it is given. With
+// `columns`, the result's columns are named as Access names them (also
+// those of * and Table.*), and DISTINCTROW keeps one row for each record of
+// the tables whose fields the result shows. Throws AppError(kSourceError)
+// with the reason when the text is not one SELECT or uses something that
+// has no faithful rewrite.
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
-                                       const QStringList& queries, const SavedQueryText& savedQuery = {});
+                                       const QStringList& queries, const SavedQueryText& savedQuery = {},
+                                       const TableColumns& columns = {});
 
 // One row of a saved query's description in the database (MSysQueries):
 // `part` says which part of the statement it gives (0 its kind, 2 a

@@ -778,9 +778,13 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
       const SourceKindRow* kind = row ? sourceKind(row->ConnectionType) : nullptr;
       DBConnectionRow c = row ? *row : DBConnectionRow{};
       // An ODBC table's name is quoted for its driver below, so it keeps
-      // every character it has, and an ODBC statement runs as typed.
+      // every character it has, and an ODBC statement runs as typed. An
+      // Access statement keeps its quotes too: "x" is a text in Access's
+      // dialect (its table names lose them when they are opened).
       const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
-      if (!odbc && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive)) c.TableSource.remove('"');
+      const bool access = c.ConnectionType == ConnectionKind::Access;
+      if (!odbc && !access && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive))
+        c.TableSource.remove('"');
       ImportReport report;
       report.progress = toDialog;
       report.odbcTimeouts = run.odbcTimeouts;

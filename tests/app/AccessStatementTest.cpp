@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include "DesignerFrameFixture.h"
 #include "DialogInput.h"
 #include "datasource/DataSourceDialog.h"
+#include "datasource/FieldLookup.h"
 
 namespace lorvane {
 namespace {
@@ -62,6 +64,61 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
   const QString refused = "The statement could not be run on the Access database: no such column: Price";
   EXPECT_EQ(recorder.texts().join('\n'), "(3) - " + refused);
   EXPECT_EQ(importedRows(fixture.project()), expected);
+  frame.shutDown();
+}
+
+// A saved query that joins several tables, picked from the Access tab's
+// list, imports its columns under the names Access gives them, so a label's
+// {City} finds its column; a statement reading all of the query gives the
+// same columns.
+TEST(AccessStatementFromTheMenu, SavedJoinQueryKeepsAccessColumnNames) {
+  test::DesignerFrameFixture fixture;
+  QAction* connection = fixture.showConnectionCommand();
+  ASSERT_NE(connection, nullptr);
+  MainWindow& frame = fixture.frame();
+  test::PromptRecorder& recorder = fixture.recorder;
+  const QString sample = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
+  auto chooseDatabase = [&recorder, sample](DataSourceDialog& c) {
+    clickTab(c.sourceTypeTabs(), 2);
+    recorder.fileNames.push_back(sample);
+    click(c.browseAccessFileButton());
+    click(c.accessConnectButton());
+  };
+  recorder.onDialog = [&](QDialog& d) {
+    auto& c = dynamic_cast<DataSourceDialog&>(d);
+    chooseDatabase(c);
+    clickTab(c.accessSourceTabs(), 0);
+    // Typing a name in the closed list picks it.
+    c.accessTableBox()->setFocus();
+    type(c.accessTableBox(), "Invoices");
+    ASSERT_EQ(c.accessTableBox()->currentText(), "Invoices");
+    click(c.okButton());
+  };
+  connection->trigger();
+  recorder.messages.clear();
+  click(frame.refreshButton());
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+  const QStringList columns = fixture.project().db().columns("DataSource");
+  EXPECT_EQ(columns.mid(7, 8), (QStringList{"CustomerID", "CustomersCompanyName", "Address", "City", "Region",
+                                            "PostalCode", "Country", "Salesperson"}));
+  EXPECT_EQ(columns.size(), 26 + 3);
+  EXPECT_EQ(importedRows(fixture.project()).size(), 2155);
+  const QString city = lookupFirstRowValue(&fixture.project().db(), "{City}");
+  EXPECT_EQ(city, "I. de Margarita");  // the longest of the customers' cities
+
+  recorder.onDialog = [&](QDialog& d) {
+    auto& c = dynamic_cast<DataSourceDialog&>(d);
+    chooseDatabase(c);
+    clickTab(c.accessSourceTabs(), 1);
+    c.accessSqlBox()->clear();
+    type(c.accessSqlBox(), "SELECT * FROM [Invoices] WHERE City = \"I. de Margarita\"");
+    click(c.okButton());
+  };
+  connection->trigger();
+  click(frame.refreshButton());
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+  EXPECT_EQ(fixture.project().db().columns("DataSource"), columns);
+  EXPECT_EQ(lookupFirstRowValue(&fixture.project().db(), "{City}"), city);
   frame.shutDown();
 }
 

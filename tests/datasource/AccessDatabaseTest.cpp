@@ -25,6 +25,15 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
 const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
 const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
+// The classic sample database of orders, customers and products (Jet 4).
+const QString kNorthwind = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
+
+// The sum of one column of the imported rows.
+double columnSum(const QStringList& rows, int column) {
+  double sum = 0;
+  for (const QString& row : rows) sum += row.section('|', column, column).toDouble();
+  return sum;
+}
 
 class AccessSqlTest : public ImportFixture {
  protected:
@@ -86,6 +95,8 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
       {"distinctrow, mod", "SELECT DISTINCTROW [Asset No] FROM [Asset Items] WHERE [Asset No] Mod 10 = 0 ORDER BY "
        "[Asset No]", 6, "30050", "30110"},
       {"distinct", "SELECT DISTINCT Owner FROM [Asset Items] ORDER BY Owner DESC", 5, "Sales", "Admin & Accounts"},
+      {"texts in double quotes", "SELECT \"No. \" & [Asset No] AS Label, 'it''s' FROM [Asset Items] WHERE Owner = "
+       "\"Management\"", 1, "No. 30118|it's", "No. 30118|it's"},
       {"saved queries read like tables", "SELECT q.Owner, Sum(q.SumOfCost) AS Total, Count(*) FROM "
        "qryCostsSummedByOwner AS q INNER JOIN qryComputerHardwareInOwnerOrder ON q.Owner = "
        "qryComputerHardwareInOwnerOrder.Owner GROUP BY q.Owner ORDER BY 2 DESC", 4,
@@ -158,8 +169,9 @@ TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
   sorted.sort();
   EXPECT_EQ(got, sorted);
 
-  // Costs summed by owner and category, in the order of the groups.
-  connect(kAssets, 2, "qryCostsSummedByOwner");
+  // Costs summed by owner and category, in the order of the groups; the
+  // query's name is found without the double quotes around it.
+  connect(kAssets, 2, "\"qryCostsSummedByOwner\"");
   ASSERT_EQ(import(), 1);
   EXPECT_EQ(columns(), (QStringList{"Count", "Owner", "Asset Category", "SumOfCost", "Remove", "Print Label"}));
   EXPECT_EQ(rows(), (QStringList{
@@ -185,6 +197,65 @@ TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
   EXPECT_EQ(gst[64], "30118|Davis Reece|Esquire|10/27/1999|3425.5|2807.7868852459|617.713114754098");
   EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// The sample database's saved select queries, also those that join other
+// saved queries, import the rows Access gives them. The figures are worked
+// out from the tables' own export: line prices go through CCur, which
+// keeps four decimals and rounds halves to even (81 of the 2,155 lines).
+TEST_F(AccessSqlTest, SampleQueriesGiveTheirRows) {
+  struct Case {
+    const char* query;
+    int rows;
+    int column;  // whose sum is checked
+    double sum;
+  };
+  const Case cases[] = {
+      {"Order Details Extended", 2155, 6, 1265793.02},
+      {"Order Subtotals", 830, 1, 1265793.02},
+      {"Summary of Sales by Year", 809, 2, 1239855.60},
+      {"Summary of Sales by Quarter", 809, 2, 1239855.60},
+      {"Sales Totals by Amount", 61, 0, 280616.66},
+      {"Sales by Category", 77, 3, 590926.41},
+      {"Product Sales for 1995", 77, 2, 594605.39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    connect(kNorthwind, 2, c.query);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    const QStringList got = rows();
+    EXPECT_EQ(got.size(), c.rows);
+    EXPECT_NEAR(columnSum(got, c.column), c.sum, 0.005);
+  }
+  // 7.70 x 25 less 15 %: 163.625 before CCur.
+  connect(kNorthwind, 3, "SELECT ExtendedPrice FROM [Order Details Extended] WHERE OrderID = 10264 AND ProductID = 41");
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"163.62"});
+  EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('\n').toStdString();
+  EXPECT_TRUE(reports.isEmpty());
+
+  // Queries that ask for a value when they run say so, also when another
+  // query reads them.
+  AccessDatabase db(kNorthwind);
+  const QString form = "The saved query \"Invoices Filter\" cannot be imported: it asks for a value when it runs "
+                       "([Forms]![Orders]![OrderID]). Choose a table, or type a SELECT statement.";
+  const QString parameters = "The saved query \"Sales by Year\" cannot be imported: it asks for parameters when it "
+                             "runs. Choose a table, or type a SELECT statement.";
+  const std::pair<QString, QString> refusals[] = {
+      {"Invoices Filter", form},
+      {"SELECT * FROM Customers INNER JOIN [Invoices Filter] ON Customers.CustomerID = [Invoices Filter].CustomerID",
+       form},
+      {"Sales by Year", parameters},
+  };
+  for (const auto& [source, message] : refusals) {
+    try {
+      db.open(source);
+      ADD_FAILURE() << source.toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.description(), message);
+    }
+  }
 }
 
 // A saved query is rebuilt from its description as Access wrote it; what
@@ -225,6 +296,8 @@ TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
       {"a union query", 0x80, {select, items}, "it is a union query, which is not read from the saved query here"},
       {"an action known by its kind row", 0, {{0, {}, {}, {}, 5}, items}, "it is a delete query, which changes the database"},
       {"parameters", 0, {select, {2, {}, "Which owner?", {}, 10}, items}, "it asks for parameters when it runs"},
+      {"a value of a form", 0, {select, items, {8, "Items.Id = [Forms]![Orders]![Id] AND Name <> 'a!b'", {}, {}, 0}},
+       "it asks for a value when it runs ([Forms]![Orders]![Id])"},
       {"another database", 0, {select, {4, "C:\\other.mdb", {}, {}, 0}, items}, "it reads another database"},
       {"a table of another database", 0, {select, {5, "C:\\other.mdb", "Items", {}, 0}},
        "it reads a table of another database"},
@@ -257,14 +330,87 @@ TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
   EXPECT_EQ(rows()[0].section('|', 7, 8), "02.09.1997|1995,5");
 }
 
-// Result columns are named as Access names them.
+// Result columns are named as Access names them: a column by its own name,
+// or by its table's too where two columns of the result share a name (and
+// the import then leaves out the dot), an expression Expr1000 and on. A
+// saved query gives the same names when it is picked and when a statement
+// reads all of it.
 TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
-  connect(kAssets, 3,
-          "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.make FROM [Asset Items] a, [Asset Items] b "
-          "WHERE a.Owner = b.Owner GROUP BY a.[Asset No], b.[Asset No], a.Owner, a.Make");
+  const QStringList invoices = {
+      "Count", "ShipName", "ShipAddress", "ShipCity", "ShipRegion", "ShipPostalCode", "ShipCountry", "CustomerID",
+      "CustomersCompanyName", "Address", "City", "Region", "PostalCode", "Country", "Salesperson", "OrderID",
+      "OrderDate", "RequiredDate", "ShippedDate", "ShippersCompanyName", "ProductID", "ProductName", "UnitPrice",
+      "Quantity", "Discount", "ExtendedPrice", "Freight", "Remove", "Print Label"};
+  QStringList customers = {"CustomerID", "CompanyName", "ContactName", "ContactTitle", "Address", "City", "Region",
+                           "PostalCode", "Country", "Phone", "Fax"};
+  const QStringList orders = {"OrderID", "ordersCustomerID", "EmployeeID", "OrderDate", "RequiredDate",
+                              "ShippedDate", "ShipVia", "Freight", "ShipName", "ShipAddress", "ShipCity",
+                              "ShipRegion", "ShipPostalCode", "ShipCountry"};
+  struct Case {
+    QString database;
+    int type;
+    QString source;
+    QStringList columns;  // between Count and Remove
+  };
+  const Case cases[] = {
+      {kAssets, 3,
+       "SELECT a.[Asset No], b.[Asset No], Count(*), a.Owner AS [Who], a.make FROM [Asset Items] a, [Asset Items] b "
+       "WHERE a.Owner = b.Owner GROUP BY a.[Asset No], b.[Asset No], a.Owner, a.Make",
+       {"aAsset No", "bAsset No", "Expr1000", "Who", "Make"}},
+      {kNorthwind, 2, "Invoices", invoices.mid(1, invoices.size() - 3)},
+      {kNorthwind, 3, "SELECT * FROM [Invoices] WHERE OrderID < 10300", invoices.mid(1, invoices.size() - 3)},
+      {kNorthwind, 3, "SELECT Invoices.* FROM Invoices", invoices.mid(1, invoices.size() - 3)},
+      {kNorthwind, 3, "select * from orders inner join customers on orders.customerid = customers.customerid",
+       orders + QStringList{"customersCustomerID"} + customers.mid(1)},
+      {kNorthwind, 3, "SELECT Invoices.City, Customers.city, ShipCity FROM Invoices INNER JOIN Customers ON "
+       "Invoices.CustomerID = Customers.CustomerID", {"InvoicesCity", "CustomersCity", "ShipCity"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    connect(c.database, c.type, c.source);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count"} + c.columns + QStringList{"Remove", "Print Label"}));
+  }
+}
+
+// DISTINCTROW keeps one row for each record of the tables whose fields the
+// result shows, where the statement reads other tables as well.
+TEST_F(AccessSqlTest, DistinctRowKeepsOneRowForEachRecordShown) {
+  struct Case {
+    int type;
+    QString source;
+    int rows;
+  };
+  const QString joined = " FROM Customers INNER JOIN Orders ON Customers.CustomerID = Orders.CustomerID";
+  const Case cases[] = {
+      // The customers with orders in 1995, through a right join of orders.
+      {2, "Quarterly Orders", 84},
+      {3, "SELECT DISTINCTROW q.CustomerID, q.City FROM [Quarterly Orders] AS q INNER JOIN Orders ON q.CustomerID = "
+          "Orders.CustomerID", 84},
+      // Customers with orders, each once, even where two share a city.
+      {3, "SELECT DISTINCTROW Customers.City" + joined, 89},
+      {3, "SELECT DISTINCTROW City & '' AS Place" + joined + " ORDER BY City", 89},
+      {3, "SELECT DISTINCTROW Customers.*" + joined, 89},
+      // Fields of every table, or of the one table read: every row.
+      {3, "SELECT Customers.City" + joined, 830},
+      {3, "SELECT DISTINCTROW Customers.City, Orders.OrderID" + joined, 830},
+      {3, "SELECT DISTINCTROW *" + joined, 830},
+      {3, "SELECT DISTINCTROW ProductID FROM [Order Details]", 2155},
+      // Totals are rows of their own.
+      {3, "SELECT DISTINCTROW Customers.Country, Count(*) AS Orders" + joined + " GROUP BY Customers.Country", 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    connect(kNorthwind, c.type, c.source);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows().size(), c.rows);
+  }
+  // One row for each customer, in the table's order.
+  connect(kNorthwind, 2, "Quarterly Orders");
   ASSERT_EQ(import(), 1);
-  EXPECT_EQ(columns(), (QStringList{"Count", "aAsset No", "bAsset No", "Expr1000", "Who", "Make", "Remove",
-                                    "Print Label"}));
+  EXPECT_EQ(rows().first(), "ALFKI|Alfreds Futterkiste|Berlin|Germany");
 }
 
 // What cannot be rewritten faithfully is refused with its reason, and the
@@ -288,6 +434,12 @@ TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
       {"SELECT * FROM [Asset Items] WHERE Owner = 'Sales", kRefused + "a text in quotes is not closed."},
       {"SELECT * FROM [Asset Items] WHERE (Cost > 1", kRefused + "a parenthesis is not closed."},
       {"SELECT TOP 10 PERCENT * FROM [Asset Items]", kRefused + "TOP with PERCENT is not supported."},
+      {"SELECT * FROM [Asset Items] WHERE Owner = [Forms]![Assets]![Owner]",
+       kRefused + "it asks for a value when it runs ([Forms]![Assets]![Owner])."},
+      {"SELECT * FROM [Asset Items] WHERE Owner = Forms!Assets.Owner",
+       kRefused + "it asks for a value when it runs (Forms!Assets.Owner)."},
+      {"PARAMETERS [Which owner] Text; SELECT * FROM [Asset Items] WHERE Owner = [Which owner]",
+       kRefused + "it asks for parameters when it runs (PARAMETERS)."},
       {"SELECT Left(Make) FROM [Asset Items]", kRefused + "the function \"Left\" takes 2 arguments."},
       {"SELECT * FROM [Asset Items] WHERE Wanted = 1",
        "The statement could not be run on the Access database: no such column: Wanted"},

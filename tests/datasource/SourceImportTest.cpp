@@ -460,21 +460,22 @@ TEST_F(AccessImportTest, TablesAndStatementsBecomeRows) {
   EXPECT_EQ(cols.size(), 13 + 3);
 }
 
-TEST_F(AccessImportTest, SqlLosesDoubleQuotes) {
-  // Double-quoted literals lose their quotes and no longer read as text;
-  // single-quoted ones survive.
-  connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3,
-                       "SELECT * FROM [Asset Items] WHERE Owner = \"Sales\""));
-  EXPECT_EQ(import(), 2);
-  EXPECT_TRUE(recorder.lastText().endsWith("no such column: Sales"));
-  connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3,
-                       "SELECT * FROM [Asset Items] WHERE Owner = 'Sales'"));
-  ASSERT_EQ(import(), 1);
-  const qsizetype all = rows().size();
-  for (const QString& r : rows()) EXPECT_EQ(r.split('|')[5], "Sales");
-  connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 1, "Asset Items"));
-  ASSERT_EQ(import(), 1);
-  EXPECT_LT(all, rows().size());
+TEST_F(AccessImportTest, SqlReadsDoubleQuotedTexts) {
+  // A text in double quotes is a text in Access's dialect, as one in single
+  // quotes is.
+  QStringList bySingle;
+  for (const QString& sql : {QStringLiteral("SELECT * FROM [Asset Items] WHERE Owner = 'Sales'"),
+                             QStringLiteral("SELECT * FROM [Asset Items] WHERE Owner = \"Sales\"")}) {
+    SCOPED_TRACE(sql.toStdString());
+    connect(accessSource(kAccessFolder + "ASampleDatabase.accdb", 3, sql));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    const QStringList r = rows();
+    ASSERT_EQ(r.size(), 25);
+    for (const QString& row : r) EXPECT_EQ(row.split('|')[5], "Sales");
+    if (bySingle.isEmpty()) bySingle = r;
+    EXPECT_EQ(r, bySingle);
+  }
 }
 
 // A database password is checked as Access checks it: the right one
