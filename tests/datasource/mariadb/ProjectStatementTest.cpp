@@ -157,5 +157,17 @@ TEST_F(MariaDbProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
   EXPECT_FALSE(elsewhere.reached());
 }
 
+// A password typed into a connection string in braces, with ';', braces, a
+// '+' and a "%41" in it, reaches the server whole.
+TEST_F(MariaDbProjectStatement, APasswordInBracesReachesTheServerWhole) {
+  DBConnectionRow row = asWriter("SELECT CURRENT_USER() AS who");
+  row.ConnectionString = "Driver=MariaDB;Socket=" + server +
+                         "/run/server.sock;Database=labels;UID=brace user;PWD={w;r}}i{t+e%41r}";
+  connect(row);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"brace user@localhost"});
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -25,3 +25,5 @@ INSERT INTO `Parts` VALUES ('A1'), ('B2');
 -- A login that may change the tables, as the user's own often can.
 CREATE USER 'label writer'@'localhost' IDENTIFIED BY 'writer';
 GRANT ALL ON labels.* TO 'label writer'@'localhost';
+CREATE USER 'brace user'@'localhost' IDENTIFIED BY 'w;r}i{t+e%41r';
+GRANT SELECT ON labels.* TO 'brace user'@'localhost';

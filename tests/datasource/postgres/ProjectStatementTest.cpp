@@ -167,5 +167,18 @@ TEST_F(PostgresProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
   EXPECT_FALSE(elsewhere.reached());
 }
 
+// A password typed into a connection string in braces, with ';', braces, a
+// '+' and a "%41" in it, reaches the server whole: it goes on in braces,
+// which the driver neither splits nor decodes.
+TEST_F(PostgresProjectStatement, APasswordInBracesReachesTheServerWhole) {
+  DBConnectionRow row = asOwner("SELECT current_user AS who");
+  row.ConnectionString = "Driver=PostgreSQL;Servername=" + server +
+                         "/run;Port=5432;Database=labels;UID=brace user;PWD={w;r}}i{t+e%41r}";
+  connect(row);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"brace user"});
+}
+
 }  // namespace
 }  // namespace lorvane
