@@ -329,7 +329,10 @@ CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcReg
       case Role::Port: c.port = *value; break;
       case Role::Database: c.database = *value; break;
       case Role::User: c.user = *value; break;
-      case Role::Password: c.hasPassword = true; break;
+      case Role::Password:
+        c.hasPassword = true;
+        c.password = *value;
+        break;
       default: break;
     }
   }

@@ -63,6 +63,7 @@ struct OdbcDestination {
   QString database;
   QString user;
   bool hasPassword = false;
+  QString password;  // kept only to mask it in the driver's messages
   // The settings again, one plain form: "KEY=value;" in a fixed order, a
   // password in braces where the driver takes them.
   QString canonical;

@@ -358,10 +358,11 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
     const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
     if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
     canonical = checked.connection.canonical;
+    d.password = checked.connection.password;
   } else if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) {
     throw AppError(kSourceError, why);
   }
-  d.password = target.password;
+  if (!target.usesConnectionString()) d.password = target.password;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d.env)))
     throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
   SQLSetEnvAttr(d.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
