@@ -52,6 +52,7 @@
 #include "platform/Settings.h"
 
 #include "datasource/DataImport.h"
+#include "datasource/SourceConsent.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Memory.h"
@@ -256,6 +257,8 @@ void Import(benchmark::State& state) {
   row.Delimiter = ",";
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
+  // Chosen as the user chooses it in Connection Settings.
+  lorvane::rememberUsersChoice(row, true, true);
   for (auto _ : state)
     if (!importOnce(state, project.db)) return;
   countRows(state, project, writtenRows("LORVANE_BENCH_CSV", state.range(0)));
@@ -319,6 +322,8 @@ class ProgramOnCsv {
       QFile::copy(project.path(), projectFile_);
     }
     lorvane::bench::useAsDataFolder(home_.path());
+    // The user chose the file once with "Browse".
+    lorvane::rememberChosenFile(csv);
     lorvane::writeSetting("PageSetup", "DontShow", "1");
     lorvane::writeSetting("Check", "Updates", "1");
     lorvane::StartupServices services = lorvane::standardStartupServices();
@@ -453,6 +458,7 @@ bool connectWorkbook(benchmark::State& state, lorvane::bench::ScratchProject& pr
   }
   row.FirstRowFieldNames = true;
   lorvane::writeConnection(project.db, row);
+  lorvane::rememberUsersChoice(row, true, true);
   return true;
 }
 
@@ -593,6 +599,8 @@ void ImportOdbc(benchmark::State& state) {
   row.TableSourceType = lorvane::TableSourceKind::Table;
   row.TableSource = "Rows";
   lorvane::writeConnection(project.db, row);
+  // Typed as the user types it in Connection Settings.
+  lorvane::rememberUsersChoice(row, true, true);
   double peak = 0;
   for (auto _ : state) {
     resetPeakMemory();

@@ -53,6 +53,7 @@
 #include "base/ProgressPopup.h"
 #include "base/ViewSettings.h"
 #include "datasource/DataImport.h"
+#include "datasource/SourceConsent.h"
 #include "output/PrintCommand.h"
 #include "output/PrintOptionsDialog.h"
 #include "output/PrinterMetrics.h"
@@ -278,6 +279,9 @@ class ProgramOnProject {
     bench::useAsDataFolder(home_.path());
     writeSetting("PageSetup", "DontShow", "1");
     writeSetting("Check", "Updates", "1");
+    // The rows' file lies beside the scratch project, not the project
+    // file: the user chose it once with "Browse".
+    rememberChosenFile(project_.dir.filePath(QStringLiteral("rows.txt")));
 
     StartupServices services = standardStartupServices();
     services.runUpdateCheck = nullptr;

@@ -14,12 +14,14 @@
 #include "Version.h"
 #include "datasource/DataSourceDialog.h"
 #include "platform/AppPaths.h"
+#include "platform/Consent.h"
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
+#include "app/ConsentWindow.h"
 #include "app/DesignerWindow.h"
 #include "app/LabelDesignerWindow.h"
 #include "app/ZoomControl.h"
@@ -92,6 +94,8 @@ StartupServices standardStartupServices() {
 RunningProgram::~RunningProgram() {
   // Closing the window and Exit both end here.
   if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
+  mainWindow.reset();
+  if (consentAsker) setConsentAsker(previousConsentAsker);
 }
 
 bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
@@ -194,6 +198,8 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     }
 
     program->project = std::make_unique<Project>();
+    program->consentAsker = std::make_unique<ConsentWindowAsker>(*program->project);
+    program->previousConsentAsker = setConsentAsker(program->consentAsker.get());
     program->mainWindow = std::make_unique<MainWindow>(*program->project, project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
     frame->viewSettings().setZoomFactor(zoomFactor);

@@ -8,6 +8,7 @@
 
 namespace lorvane {
 
+class ConsentAsker;
 class DesignerWindow;
 class ErrorReporter;
 class InstanceLock;
@@ -40,6 +41,10 @@ struct RunningProgram {
   std::unique_ptr<InstanceLock> instanceLock;
   // Outlives the main window, which works on it.
   std::unique_ptr<Project> project;
+  // Asks the user before the project reaches beyond its rows; the asker it
+  // replaced comes back when the program ends.
+  std::unique_ptr<ConsentAsker> consentAsker;
+  ConsentAsker* previousConsentAsker = nullptr;
   std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();
 };

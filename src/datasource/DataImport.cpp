@@ -23,6 +23,7 @@
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceConsent.h"
 #include "datasource/TextRecords.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
@@ -347,18 +348,23 @@ ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& 
   return ImportResult::Imported;
 }
 
-ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report) {
+OdbcTarget odbcTargetOf(const DBConnectionRow& row) {
   OdbcTarget target;
+  if (!row.ConnectionString.isEmpty()) {
+    // Read and checked as it stands: its double quotes are taken out there.
+    target.connectionString = row.ConnectionString;
+  } else {
+    target.dsn = row.DataSource;
+    target.user = row.Username;
+    target.password = row.Password;
+  }
+  return target;
+}
+
+ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report) {
+  OdbcTarget target = odbcTargetOf(c);
   target.timeouts = report.odbcTimeouts;
   target.stop = report.stop;
-  if (!c.ConnectionString.isEmpty()) {
-    target.connectionString = c.ConnectionString;
-    target.connectionString.remove('"');
-  } else {
-    target.dsn = c.DataSource;
-    target.user = c.Username;
-    target.password = c.Password;
-  }
   if (target.isEmpty()) throw AppError(kSourceError, "No ODBC data source or connection string is given.");
   const bool table = c.TableSourceType == TableSourceKind::Table;
   if (c.TableSource.trimmed().isEmpty())
@@ -766,6 +772,14 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
       // The import fails below for this same reason, already told.
       outcome.messages.push_back(
           messageFailure("Unable to find your data source, please make sure it exists : " + row->DataSource));
+    }
+
+    // Nothing beyond the project is read unless the user allowed it; a
+    // refused connection string is a failure with its reason.
+    if (row && !mayReach(sourceReachOf(*row, openProjectFile(*db)))) {
+      outcome.declined = true;
+      showStatus(toDialog, status, QStringLiteral("Not read: the data source was not allowed."));
+      return ended(ImportResult::Imported);
     }
 
     QString message, notice;

@@ -34,6 +34,10 @@ struct DBConnectionRow {
   int AutoRefresh = 1;
 };
 
+// Where an ODBC connection row connects: its connection string as stored
+// when it has one, else its data source with its user and password.
+OdbcTarget odbcTargetOf(const DBConnectionRow& row);
+
 // The project's open database; throws error 3420 when there is none.
 Database& openProjectDatabase(Database* db);
 
@@ -70,6 +74,9 @@ struct ImportOutcome {
   ImportResult result = ImportResult::Failed;
   QString reason;
   std::vector<Failure> messages;
+  // The user did not allow what the project's source reaches: nothing was
+  // read, the rows from before stay, and the answer counts as skipped.
+  bool declined = false;
   bool imported() const { return result == ImportResult::Imported; }
 };
 
@@ -80,6 +87,10 @@ struct ImportOutcome {
 // ImportProgress::ConnectionStatus the row count shows on the connection
 // dialog's status line, which `status` writes. The import tells the user
 // nothing itself: its messages come back in the outcome.
+//
+// A source that reaches beyond the project (an ODBC connection, a file
+// outside the project's folder) is read only once the user has allowed it
+// (SourceConsent); when not, the import reads nothing and is `declined`.
 //
 // The source is read on a thread of its own while the window keeps
 // painting; after half a second the progress window shows, and a click on

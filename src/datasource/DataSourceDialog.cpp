@@ -32,6 +32,7 @@
 #include "datasource/SourceLists.h"
 #include "datasource/Refresh.h"
 #include "datasource/SequenceDialog.h"
+#include "datasource/SourceConsent.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -236,6 +237,7 @@ void DataSourceDialog::showImportedRows() {
     BusyWindow busy(this);
     clearGrid();
     Database* db = projectDb_;
+    if (SourceTab* tab = tabAt(sourceTypeTabs_->currentIndex())) tab->noteUsersChoice();
     const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
       if (panel) panel->setText(text);
     };
@@ -321,8 +323,11 @@ QString DataSourceDialog::browse(const QString& filter) {
   const QString last = readSetting("Dir", "Default", "C:");
   const QString folder = QFileInfo(last).isDir() ? last : QString();
   const QString path = prompt().openFileName(this, QString(), folder, filter);
-  if (!path.isEmpty())
+  if (!path.isEmpty()) {
     writeSetting("Dir", "Default", QDir::toNativeSeparators(QFileInfo(path).absolutePath() + "/"));
+    // The user chose it: it is read without asking, wherever it lies.
+    rememberChosenFile(path);
+  }
   return path;
 }
 
@@ -338,6 +343,7 @@ void DataSourceDialog::confirmChoice() {
       showMessageBox(MessagePrefix(7) + error, MessageButtons::OK, MessageIcon::Information);
       return;
     }
+    if (SourceTab* tab = tabAt(sourceTypeTabs_->currentIndex())) tab->noteUsersChoice();
     clearOtherSourceCaches(projectDb_, kindOfTab(sourceTypeTabs_, sourceTypeTabs_->currentIndex()));
     done(QDialog::Accepted);
   });
@@ -356,6 +362,7 @@ void DataSourceDialog::generateSequence() {
     if (sequence.result() != QDialog::Accepted) return;
     sourceTypeTabs_->setCurrentIndex(tabOf(sourceTypeTabs_, ConnectionKind::TextFile));
     textFileBox()->setText(AppPaths::sequenceFile());
+    rememberChosenFile(AppPaths::sequenceFile());
     delimiterButton(Delimiter::Tab)->setChecked(true);
     showImportedRows();
   });

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "datasource/OdbcConnectionString.h"
+#include "datasource/OdbcStatement.h"
 #include "platform/AppError.h"
 #include "platform/Log.h"
 
@@ -254,7 +255,7 @@ QString silentMessage(int seconds) {
 struct ConnectionInfo {
   QString quote;           // the identifier quote; a blank when there is none
   QString catalog;         // the catalog (database) the connection works in
-  bool inProcess = false;  // the engine runs inside the program (SQLite)
+  SqlDialect dialect = SqlDialect::Other;  // the server's, as its statements are read
 };
 
 // Rows handed over at once, and how many bytes of text they hold at most:
@@ -306,15 +307,62 @@ bool narrowTextIsUtf8(DriverState& d) {
   return same;
 }
 
+// The first value of `sql`'s first row as text; empty when it gave none.
+QString firstValue(DriverState& d, const QString& sql) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return {};
+  Wide text(sql);
+  char value[64] = {};
+  SQLLEN length = 0;
+  const bool got = SQL_SUCCEEDED(SQLExecDirectW(stmt, text.data(), text.length())) && SQL_SUCCEEDED(SQLFetch(stmt)) &&
+                   SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, value, sizeof value, &length)) && length >= 0;
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  return got ? QString::fromUtf8(value, std::min<SQLLEN>(length, sizeof value - 1)) : QString();
+}
+
+// Makes every transaction of the session read only on the servers that
+// offer it, and asks the server whether it took: the statements then run
+// in transactions started read only (and rolled back at the end). Runs
+// while each statement still commits by itself, so that the setting is
+// not rolled back with the first transaction.
+void startReadOnly(DriverState& d, SqlDialect dialect) {
+  QString set, ask, yes;
+  if (dialect == SqlDialect::PostgreSQL) {
+    set = QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    ask = QStringLiteral("SHOW transaction_read_only");
+    yes = QStringLiteral("on");
+  } else if (dialect == SqlDialect::MariaDB) {
+    set = QStringLiteral("SET SESSION TRANSACTION READ ONLY");
+    ask = QStringLiteral("SELECT @@session.tx_read_only");
+    yes = QStringLiteral("1");
+  } else {
+    return;
+  }
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) {
+    Wide text(set);
+    SQLExecDirectW(stmt, text.data(), text.length());
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  }
+  if (firstValue(d, ask) != yes)
+    throw AppError(kSourceError, "The ODBC data source could not be opened read only, so no statement is run on it.");
+}
+
 // Opens the connection (on the driver's thread).
 ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const OdbcTimeouts& limits) {
-  // A connection string may come from a project file: it never chooses
-  // the code the driver manager loads or a file to create.
+  // A connection string may come from a project file: what reaches the
+  // driver manager is the string read as it reads it, checked setting by
+  // setting and written again, never the stored text.
+  QString canonical;
   if (target.usesConnectionString()) {
-    const QString why = OdbcConnectionStringRefusal(target.connectionString);
-    if (!why.isEmpty()) throw AppError(kSourceError, MaskSecrets(why));
+    const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
+    if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
+    canonical = checked.connection.canonical;
+    d.password = checked.connection.password;
+  } else if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) {
+    throw AppError(kSourceError, why);
   }
-  d.password = target.password;
+  if (!target.usesConnectionString()) d.password = target.password;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d.env)))
     throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
   SQLSetEnvAttr(d.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -326,7 +374,7 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.loginSeconds)), 0);
   SQLRETURN rc = SQL_ERROR;
   if (target.usesConnectionString()) {
-    Wide text(target.connectionString);
+    Wide text(canonical);
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
     rc = SQLDriverConnectW(d.dbc, nullptr, text.data(), text.shortLength(), out, 1024, &outLength,
@@ -342,11 +390,17 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   d.connected = true;
   SQLSetConnectAttr(d.dbc, SQL_ATTR_CONNECTION_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)), 0);
-  // Drivers that ignore the read-only request still keep their work in a
-  // transaction, which is rolled back: a statement that writes is undone.
-  SQLSetConnectAttr(d.dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
 
   ConnectionInfo info;
+  SQLWCHAR dbms[64] = {};
+  SQLSMALLINT dbmsLength = 0;
+  if (SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength)))
+    info.dialect = SqlDialectOf(fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)));
+  startReadOnly(d, info.dialect);
+  // Every driver keeps its work in a transaction, which is rolled back: a
+  // statement that writes is undone where the server could not refuse it.
+  SQLSetConnectAttr(d.dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+
   SQLWCHAR quote[8] = {};
   SQLSMALLINT length = 0;
   if (!SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
@@ -356,10 +410,6 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   SQLINTEGER catalogLength = 0;
   if (SQL_SUCCEEDED(SQLGetConnectAttrW(d.dbc, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &catalogLength)))
     info.catalog = fromWide(catalog, std::min<qsizetype>(catalogLength / 2, 255));
-  SQLWCHAR dbms[64] = {};
-  SQLSMALLINT dbmsLength = 0;
-  if (SQL_SUCCEEDED(SQLGetInfoW(d.dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &dbmsLength)))
-    info.inProcess = fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)).contains("SQLite", Qt::CaseInsensitive);
   SQLUINTEGER getData = 0;
   if (SQL_SUCCEEDED(SQLGetInfo(d.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
     d.blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
@@ -758,9 +808,8 @@ class OdbcRecords : public SourceRecords {
       for (const QString& part : tableParts(what, connection_.info().quote))
         quoted << QuotedOdbcName(part, connection_.info().quote);
       sql = "SELECT * FROM " + quoted.join('.');
-    } else if (connection_.info().inProcess) {
-      const QString why = InProcessStatementRefusal(sql);
-      if (!why.isEmpty()) throw AppError(kSourceError, why);
+    } else if (const QString why = StatementRefusal(sql, connection_.info().dialect); !why.isEmpty()) {
+      throw AppError(kSourceError, why);
     }
     if (target.stop) target.stop->check();
     Opened opened = connection_.open([sql](SQLHSTMT stmt) {

@@ -8,6 +8,7 @@
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceConsent.h"
 #include "datasource/SourceKinds.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
@@ -132,7 +133,8 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
     }
     OdbcTarget target = odbcTabTarget(tab);
     target.timeouts = timeouts;
-    if (!target.isEmpty()) {
+    // Listing connects: only to what the user allowed.
+    if (!target.isEmpty() && mayReach(tableListReachOf(target))) {
       // Each entry names its table whole: its schema, and quotes where
       // a part could be misread.
       const QStringList names = listBesideWindow<QStringList>([target] { return OdbcTableNames(target); });

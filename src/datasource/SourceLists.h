@@ -33,7 +33,8 @@ struct OdbcTabSettings {
 // nowhere.
 OdbcTarget odbcTabTarget(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
-// connection string or DSN; "(10) - " and why when the source cannot be read.
+// connection string or DSN, or when the user does not allow the connection
+// (SourceConsent); "(10) - " and why when the source cannot be read.
 void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
                        const OdbcTimeouts& timeouts = {});
 

@@ -33,6 +33,9 @@ class SourceTab : public QObject {
   }
   // The focus left `watched`.
   virtual void focusLeft(QObject* watched) { (void)watched; }
+  // Before the page's source is read (a preview, a list, OK): what the
+  // user typed or picked on it counts as allowed (SourceConsent).
+  virtual void noteUsersChoice() {}
 
  protected:
   DataSourceDialog& dialog_;

@@ -22,6 +22,7 @@
 #include "datasource/DataImport.h"
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcSourcePicker.h"
+#include "datasource/SourceConsent.h"
 #include "datasource/SourceLists.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
@@ -410,6 +411,8 @@ void OdbcTab::build(QWidget* page) {
   PlaceInTwips(connectButton, 7050, 1890, 1200, 360);
 
   onChosen(pages.tableBox, this, saveAndPreview(dialog_, "odbcTableChosen"));
+  // Only the user picks an entry (the stored one is selected in silence).
+  connect(pages.tableBox, &QComboBox::activated, this, [this] { pickedTable_ = true; });
   connect(pages.sqlBox, &QPlainTextEdit::textChanged, this,
           [this] { handle("odbcSqlEdited", [this] { dialog_.autoSave(); }); });
   connect(dsnBox, &QLineEdit::textChanged, this, [this] { dialog_.clearGrid(); });
@@ -428,15 +431,53 @@ bool OdbcTab::save(DBConnectionRow& row, QString& errorText) {
     if (missing(isBlank(connectionStringBox->toPlainText()), "Please Enter a Valid Connection String.", errorText))
       return false;
     row.ConnectionString = connectionStringBox->toPlainText();
-    // Checked as the import will hand it over: without double quotes.
-    errorText = OdbcConnectionStringRefusal(QString(row.ConnectionString).remove('"'));
+    // Checked as the import will read it.
+    errorText = CheckOdbcConnectionString(row.ConnectionString).refusal;
     if (!errorText.isEmpty()) return false;
   }
   return readTableSource(pages, TableSourceKind::Table, "Please Select a Valid Table", "Please Enter Valid SQL", row,
                          errorText);
 }
 
+OdbcTab::Shown OdbcTab::shownOf(const DBConnectionRow& row) {
+  // The connection string as it is read: tidying it in the box, or the
+  // double quotes the import takes out, change nothing.
+  QString typed = row.ConnectionString;
+  typed.remove('"').remove('\r').remove('\n');
+  const QString connection = row.ConnectionString.isEmpty()
+                                 ? "dsn\n" + row.DataSource + "\n" + row.Username + "\n" + row.Password
+                                 : "string\n" + trimSpaces(typed);
+  const QString statement = QString::number(static_cast<int>(row.TableSourceType)) + "\n" + row.TableSource;
+  return {connection, statement};
+}
+
+void OdbcTab::noteUsersChoice() {
+  handle("noteUsersChoice", [this] {
+    // The connection counts even before a table or statement is chosen
+    // (the "Connect" that lists the tables).
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    QString error;
+    if (!save(row, error)) {
+      row = DBConnectionRow();
+      row.ConnectionType = ConnectionKind::Odbc;
+      if (connectionTabs->currentIndex() == 0) {
+        row.DataSource = dsnBox->text();
+        row.Username = userBox->text();
+        row.Password = passwordBox->text();
+      } else {
+        row.ConnectionString = connectionStringBox->toPlainText();
+      }
+    }
+    const Shown now = shownOf(row);
+    rememberUsersChoice(row, pickedSource_ || now.connection != loaded_.connection,
+                        pickedTable_ || now.statement != loaded_.statement);
+  });
+}
+
 void OdbcTab::load(const DBConnectionRow& row) {
+  loaded_ = shownOf(row);
+  pickedSource_ = pickedTable_ = false;
   if (!row.ConnectionString.isEmpty()) {
     connectionTabs->setCurrentIndex(1);
     setPlainText(connectionStringBox, row.ConnectionString);
@@ -462,6 +503,7 @@ void OdbcTab::connectSource() {
     tab.dsn = dsnBox->text();
     tab.username = userBox->text();
     tab.password = passwordBox->text();
+    noteUsersChoice();
     fillOdbcTableList(dialog_.projectDb(), tab, pages.tableBox);
     dialog_.autoSave();
   });
@@ -473,7 +515,11 @@ void OdbcTab::chooseDsn() {
     applyAppIcon(&picker);
     picker.fillSourceList(dsnBox->text());
     runModal(picker);
-    if (!picker.chosenSource().isEmpty()) dsnBox->setText(picker.chosenSource());
+    // Another source than the box names is the user's pick.
+    if (!picker.chosenSource().isEmpty() && picker.chosenSource() != dsnBox->text()) {
+      pickedSource_ = true;
+      dsnBox->setText(picker.chosenSource());
+    }
   });
 }
 

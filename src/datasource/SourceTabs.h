@@ -91,6 +91,7 @@ class OdbcTab : public SourceTab {
   bool save(DBConnectionRow& row, QString& errorText) override;
   void load(const DBConnectionRow& row) override;
   void focusLeft(QObject* watched) override;
+  void noteUsersChoice() override;
 
   QTabWidget* connectionTabs = nullptr;
   QLineEdit* dsnBox = nullptr;
@@ -105,6 +106,18 @@ class OdbcTab : public SourceTab {
   void connectSource();  // "Connect"
   void chooseDsn();      // the DSN picker
   void tidyConnectionString();
+
+  // What the page showed of a stored connection when it was loaded: a
+  // connection or statement still the same is the project's, not the
+  // user's, even when OK is pressed on it.
+  struct Shown {
+    QString connection;
+    QString statement;
+  };
+  static Shown shownOf(const DBConnectionRow& row);
+  Shown loaded_;
+  bool pickedSource_ = false;  // a data source picked from the list
+  bool pickedTable_ = false;   // a table picked from the list
 };
 
 }  // namespace lorvane

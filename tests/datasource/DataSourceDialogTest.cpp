@@ -511,3 +511,74 @@ TEST_F(DataSourceDialogTest, OkKeepsOnlyTheChosenSourcesList) {
 
 }  // namespace
 }  // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// What the user types or picks in Connection Settings counts as allowed; a
+// connection or statement the project stored, OK'd unchanged, does not: the
+// next import asks about it.
+TEST_F(DataSourceDialogTest, WhatTheUserTypesIsAllowedWhatTheProjectStoredIsAskedAbout) {
+  test::SetUpOdbcSource(folder.path());
+  // Whether an import asks (the answer: Don't Allow).
+  auto importAsks = [this] {
+    const size_t before = recorder.consentRequests.size();
+    recorder.consentAnswers = {false};
+    importRows(&project.db, ImportProgress::Hidden, true, false);
+    recorder.consentAnswers.clear();
+    return recorder.consentRequests.size() > before;
+  };
+  writeConnection(project.db, odbcSource(3, "SELECT Code FROM Parts"));
+  struct Step {
+    const char* what;
+    std::function<void(DataSourceDialog&)> edit;
+    bool asks;
+  };
+  const Step steps[] = {
+      {"OK on the stored connection", [](DataSourceDialog&) {}, true},
+      {"a statement typed on the project's connection",
+       [](DataSourceDialog& d) { d.odbcSqlBox()->setPlainText("SELECT Qty FROM Parts"); }, true},
+      {"the connection typed, the statement the project's",
+       [](DataSourceDialog& d) { d.dsnPasswordBox()->setText("typed"); }, true},
+      {"a statement typed on the connection the user typed before",
+       [](DataSourceDialog& d) { d.odbcSqlBox()->setPlainText("SELECT Note FROM Parts"); }, false},
+      {"a table picked from the list",
+       [](DataSourceDialog& d) {
+         d.show();
+         d.odbcSourceTabs()->setCurrentIndex(0);
+         d.odbcConnectButton()->click();
+         QComboBox* tables = d.odbcTableBox();
+         ASSERT_EQ(tables->count(), 1);
+         tables->setFocus();
+         QTest::keyClick(tables, Qt::Key_Down);
+         ASSERT_EQ(tables->currentText(), "Parts");
+       },
+       false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    {
+      DataSourceDialog dialog(&project.db);
+      step.edit(dialog);
+      dialog.okButton()->click();
+      ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(importAsks(), step.asks);
+  }
+  // A file chosen with "Browse" is the user's, wherever it lies.
+  const QString chosen = writeText("chosen.csv");
+  {
+    DataSourceDialog dialog(&project.db);
+    dialog.sourceTypeTabs()->setCurrentIndex(0);
+    recorder.fileNames.push_back(chosen);
+    dialog.browseTextFileButton()->click();
+    dialog.delimiterButton(DataSourceDialog::Delimiter::Comma)->setChecked(true);
+    dialog.okButton()->click();
+  }
+  EXPECT_FALSE(importAsks());
+  EXPECT_EQ(project.db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 4);
+  EXPECT_TRUE(reports.isEmpty());
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -581,7 +581,7 @@ class OdbcImportTest : public ImportFixture {
 
 TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
   DBConnectionRow custom = odbcSource(3, "SELECT Code, Qty * 2 AS Twice FROM Parts WHERE Code = 'B2'");
-  custom.ConnectionString = "Driver=\"SQLite3\";Database=" + sourcePath + ";";
+  custom.ConnectionString = "DRIVER={SQLite3};Database=" + sourcePath + ";";
   custom.DataSource.clear();
   struct Case {
     const char* what;
@@ -631,10 +631,31 @@ TEST_F(OdbcImportTest, FailuresAreShownWithoutThePassword) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
+// What the driver manager's narrowing reads as ';', '=' and '/': each of
+// these characters is the one below it plus 0x100.
+QString narrowedAway(const QString& text) {
+  QString hidden;
+  for (const QChar c : text)
+    hidden += c == ';' || c == '=' || c == '/' ? QChar(c.unicode() + 0x100) : c;
+  return hidden;
+}
+
 // A connection string or statement from a project never makes the program
-// load a library or create a file: each is refused with its reason, the rows
-// stay, and the library that marks its loading never runs.
-TEST_F(OdbcImportTest, HostileConnectionStringsChooseNoCodeOrFiles) {
+// load a library, read or write a file or run a statement of its own: each
+// is refused with its reason before anything connects (nobody is asked),
+// the rows stay, the library that marks its loading never runs and no file
+// appears. The PostgreSQL and MariaDB drivers are registered (never
+// loaded) so that their settings are judged as theirs.
+TEST_F(OdbcImportTest, HostileConnectionStringsAndStatementsAreRefusedWithTheirReason) {
+  test::WriteBytes(folder.filePath("odbcinst.ini"),
+                   QByteArray("[SQLite3]\nDriver=") + test::kSqliteOdbcDriver +
+                       "\n[PostgreSQL]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"
+                       "[MariaDB]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so\n");
+  QFile lists(folder.filePath("odbc.ini"));
+  ASSERT_TRUE(lists.open(QIODevice::Append));
+  lists.write("[PgSource]\nDriver=PostgreSQL\nServername=127.0.0.1\nUsername=owner\nPassword=stored\n"
+              "[MariaSource]\nDriver=MariaDB\nServer=127.0.0.1\nUID=owner\nPWD=stored\n");
+  lists.close();
   connect(odbcSource(1, "Parts"));
   ASSERT_EQ(import(), 1);
   const QStringList previous = rows();
@@ -642,33 +663,98 @@ TEST_F(OdbcImportTest, HostileConnectionStringsChooseNoCodeOrFiles) {
   qputenv("LORVANE_MARK_FILE", QFile::encodeName(mark));
   const QString library = QStringLiteral(LORVANE_MARK_LIBRARY);
   const QString created = folder.filePath("created.db");
+  const QString exported = folder.filePath("exported.so");
+  const QString trace = QDir::current().filePath(".bashrc-lorvane-test");
   const QString notRegistered = "which is not a driver registered with the ODBC driver manager.";
+  auto cannot = [](const char* key, const char* driver) {
+    return QString("setting \"%1\" cannot be used with the %2 driver").arg(key, driver);
+  };
   struct Case {
     const char* what;
-    QString connection;  // empty: the DSN
+    QString connection;  // empty: the data source with its own user and password
     QString statement;   // empty: the table "Parts"
-    QString message;     // a part of it
+    QString reason;      // a part of it
   };
   const Case cases[] = {
+      // The driver manager reads one byte of each character.
+      {"a driver hidden in narrowed characters", "Description=x" + narrowedAway(";DRIVER=" + library), {},
+       "holds \"\u013B\" (U+013B) at position 14, which the ODBC driver manager would read as \";\""},
+      {"a trace file hidden in narrowed characters", "DSN=LorvaneParts" + narrowedAway(";Tracefile=" + trace), {},
+       "at position 17"},
+      {"a zero character", "DSN=LorvaneParts;" + QString(QChar(0)) + "Tracefile=" + trace, {},
+       "a zero character at position 18"},
+      {"a character beyond the basic plane", "Driver=SQLite3;Database=" + QString::fromUtf8("\U0001F600"), {},
+       "would read as two other characters"},
+      // Braces: what follows a closing brace is read as the next key.
+      {"a second driver after a closing brace", "Driver={SQLite3}DRIVER=" + library, {},
+       "gives the setting \"DRIVER\" twice"},
+      {"a trace file after a closing brace", "Driver={SQLite3};Database={" + sourcePath + "}Tracefile=" + trace, {},
+       cannot("Tracefile", "SQLite")},
+      {"an extension in a key after a brace", "Driver={SQLite3}x;LoadExt=" + library + ";Database=" + sourcePath, {},
+       cannot("x;LoadExt", "SQLite")},
+      {"a doubled brace the driver cannot take", "Driver=SQLite3;Database={" + folder.path() + "/a}}b}", {},
+       "holds ';', '{' or '}'"},
+      // Settings that load or write files, run statements or send the
+      // password elsewhere.
       {"a driver named by its file", "DRIVER=" + library + ";", {}, notRegistered},
-      {"a driver's file in braces", "Driver={" + library + "};Database=" + sourcePath, {}, notRegistered},
-      {"a driver's file after blanks and in lower case", "dsn=x; driver = " + library, {}, notRegistered},
+      {"a driver's file in braces after blanks", " driver={" + library + "};Database=" + sourcePath, {},
+       notRegistered},
       {"a library the loader would search for", "DRIVER=lorvane-mark.so;", {}, notRegistered},
-      {"a set-up library", "DSN=LorvaneParts;SETUP=" + library, {}, notRegistered},
-      {"a file data source", "FILEDSN=" + created, {}, "\"FILEDSN\" cannot be used"},
-      {"a data source saved to a file", "DSN=LorvaneParts;SAVEFILE=" + created, {}, "\"SAVEFILE\" cannot be used"},
-      {"an extension loaded by the driver", "DSN=LorvaneParts;LoadExt=" + library, {}, "\"LOADEXT\" cannot be used"},
+      {"an extension loaded by the driver", "DSN=LorvaneParts;LoadExt=" + library, {}, cannot("LoadExt", "SQLite")},
+      {"a trace file with a bare name", "DSN=LorvaneParts;Tracefile=" + QFileInfo(trace).fileName(), {},
+       cannot("Tracefile", "SQLite")},
+      {"a set-up library", "DSN=LorvaneParts;SETUP=" + library, {}, cannot("SETUP", "SQLite")},
+      {"a file data source", "Driver=SQLite3;FILEDSN=" + created, {}, cannot("FILEDSN", "SQLite")},
+      {"a data source saved to a file", "DSN=LorvaneParts;SAVEFILE=" + created, {}, cannot("SAVEFILE", "SQLite")},
+      {"the driver manager's own attributes", "DSN=LorvaneParts;DMConnAttr=[1041]=1", {},
+       cannot("DMConnAttr", "SQLite")},
+      {"statements run at connection (PostgreSQL)", "DSN=PgSource;ConnSettings=DELETE FROM customers", {},
+       cannot("ConnSettings", "PostgreSQL")},
+      {"libpq's own options", "DSN=PgSource;pqopt={sslkey=" + created + "}", {}, cannot("pqopt", "PostgreSQL")},
+      {"statements run at connection (MariaDB)", "DSN=MariaSource;INITSTMT=DELETE FROM customers", {},
+       cannot("INITSTMT", "MariaDB")},
+      {"plug-ins", "Driver=MariaDB;Server=localhost;PLUGIN_DIR=" + folder.path(), {}, cannot("PLUGIN_DIR", "MariaDB")},
+      {"an authentication plug-in", "Driver=MariaDB;Server=localhost;default_auth=dialog", {},
+       cannot("default_auth", "MariaDB")},
+      {"an option file", "Driver=MariaDB;READ_DEFAULT_FILE=" + created, {}, cannot("READ_DEFAULT_FILE", "MariaDB")},
+      {"an option group", "Driver=MariaDB;READ_DEFAULT_GROUP=client", {}, cannot("READ_DEFAULT_GROUP", "MariaDB")},
+      {"option bits", "Driver=MariaDB;Server=localhost;OPTION=67108864", {}, cannot("OPTION", "MariaDB")},
+      {"a key file", "Driver=MariaDB;SSLKEY=" + created, {}, cannot("SSLKEY", "MariaDB")},
+      {"a certificate file", "Driver=MariaDB;SSLCERT=" + created, {}, cannot("SSLCERT", "MariaDB")},
+      {"another host beside a data source", "DSN=PgSource;Servername=other-host;Port=5433", {},
+       "gives \"Servername\" beside the data source \"PgSource\""},
+      {"another port beside a data source", "DSN=MariaSource;PORT=3307", {}, "gives \"PORT\" beside the data source"},
+      {"another socket beside a data source", "DSN=MariaSource;SOCKET=" + created, {},
+       "gives \"SOCKET\" beside the data source"},
+      // Repeats, blanks and what names nothing.
+      {"a data source twice", "DSN=LorvaneParts;dsn=PgSource", {}, "gives the setting \"DSN\" twice"},
+      {"one setting under two names", "Driver=MariaDB;Database=a;DB=b", {},
+       "gives the setting \"DATABASE\" twice (once as \"DB\")"},
+      {"a data source and a driver", "DSN=LorvaneParts;DRIVER=SQLite3", {}, "names both a data source"},
+      {"blanks after a key", "DRIVER =SQLite3;Database=" + sourcePath, {}, "\"DRIVER \" has blanks around its name"},
+      {"blanks around a value", "Driver=SQLite3;Database= " + sourcePath, {}, "has blanks at its ends"},
+      {"no driver or data source", "Database=" + sourcePath, {}, "names neither a data source"},
+      {"a data source that is not set up", "DSN=Elsewhere", {}, "\"Elsewhere\", which is not set up"},
+      {"no database file", "Driver=SQLite3", {}, "names no database file"},
       {"a new database file", "Driver=SQLite3;Database=" + created, {}, "which does not exist"},
       {"a new database beside the program", "Driver=SQLite3;Database=created.db", {}, "which does not exist"},
       {"a new database over a data source", "DSN=LorvaneParts;Database=" + created, {}, "which does not exist"},
-      {"another file named by a setting", "DSN=LorvaneParts;Tracefile=" + created, {}, "names a file"},
-      {"a file attached by a statement", {}, "ATTACH DATABASE '" + created + "' AS x", "uses ATTACH"},
-      {"a file written by a statement", {}, "VACUUM INTO '" + created + "'", "uses VACUUM"},
-      {"a library loaded by a statement", {}, "SELECT load_extension('" + library + "')", "uses LOAD_EXTENSION"},
+      // Statements that reach files on the engine inside the program.
+      {"a file written by the driver's function", {}, "SELECT blob_export(x'41', '" + exported + "')",
+       "uses BLOB_EXPORT"},
+      {"the same function as a quoted name", {}, "SELECT \"Blob_Export\"(x'41', '" + exported + "')",
+       "uses BLOB_EXPORT"},
+      {"a file read by the driver's function", {}, "SELECT blob_import('/etc/passwd') AS p", "uses BLOB_IMPORT"},
+      {"a file attached", {}, "ATTACH DATABASE '" + created + "' AS x", "uses ATTACH"},
+      {"a file written by vacuuming", {}, "VACUUM INTO '" + created + "'", "uses VACUUM"},
+      {"a library loaded", {}, "SELECT [load_extension]('" + library + "')", "uses LOAD_EXTENSION"},
+      {"two statements", {}, "DELETE FROM Parts; SELECT * FROM Parts",
+       "holds more than one statement (the second begins at position 20)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorder.messages.clear();
+    recorder.consentRequests.clear();
     DBConnectionRow row = odbcSource(c.statement.isEmpty() ? 1 : 3, c.statement.isEmpty() ? "Parts" : c.statement);
     if (!c.connection.isEmpty()) {
       row.ConnectionString = c.connection;
@@ -677,12 +763,13 @@ TEST_F(OdbcImportTest, HostileConnectionStringsChooseNoCodeOrFiles) {
     connect(row);
     QString message;
     EXPECT_EQ(import(&message), 2);
-    EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
     EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+    // What is refused is nobody's to allow.
+    EXPECT_TRUE(recorder.consentRequests.empty());
     EXPECT_EQ(rows(), previous);
-    EXPECT_FALSE(QFile::exists(mark));
-    EXPECT_FALSE(QFile::exists(created));
-    EXPECT_FALSE(QFile::exists("created.db"));
+    for (const QString& path : {mark, created, exported, trace, QDir::current().filePath("created.db")})
+      EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
   }
   EXPECT_TRUE(reports.isEmpty());
   // The library does leave its mark when something loads it.

@@ -4,9 +4,23 @@
 
 namespace lorvane::test {
 
-PromptRecorder::PromptRecorder() { previous_ = setPrompt(this); }
+PromptRecorder::PromptRecorder() {
+  previous_ = setPrompt(this);
+  previousAsker_ = setConsentAsker(this);
+}
 
-PromptRecorder::~PromptRecorder() { setPrompt(previous_); }
+PromptRecorder::~PromptRecorder() {
+  setConsentAsker(previousAsker_);
+  setPrompt(previous_);
+}
+
+bool PromptRecorder::allow(const ConsentRequest& request) {
+  consentRequests.push_back(request);
+  if (consentAnswers.empty()) return true;
+  const bool answer = consentAnswers.front();
+  consentAnswers.pop_front();
+  return answer;
+}
 
 MessageAnswer PromptRecorder::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
   messages.push_back({text, buttons, icon, title});

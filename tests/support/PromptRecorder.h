@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Consent.h"
 #include "platform/Prompt.h"
 
 namespace lorvane::test {
@@ -13,8 +14,10 @@ namespace lorvane::test {
 // Stands in for the Qt prompt in tests: keeps every message with its
 // buttons, icon and title, answers from a queue (OK/Yes/first button when
 // the queue is empty), and hands modal dialogs to a scripted callback
-// instead of running an event loop.
-class PromptRecorder : public Prompt {
+// instead of running an event loop. It answers the questions of the
+// consent gate the same way (Allow when its queue is empty), until the
+// program installs its own window for them.
+class PromptRecorder : public Prompt, public ConsentAsker {
  public:
   struct Message {
     QString text;
@@ -32,6 +35,7 @@ class PromptRecorder : public Prompt {
                        const QString& filter) override;
   QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                        QString* chosenFilter = nullptr) override;
+  bool allow(const ConsentRequest& request) override;
 
   // Answers given to the next messages, in order.
   std::deque<MessageAnswer> answers;
@@ -42,6 +46,10 @@ class PromptRecorder : public Prompt {
   // Type list entries the next save choosers report as chosen; the list's
   // first entry when empty.
   std::deque<QString> chosenFilters;
+
+  // Answers to the next consent questions, in order; and the questions.
+  std::deque<bool> consentAnswers;
+  std::vector<ConsentRequest> consentRequests;
 
   std::vector<Message> messages;
   QStringList dialogs;  // object names of the dialogs shown
@@ -54,6 +62,7 @@ class PromptRecorder : public Prompt {
 
  private:
   Prompt* previous_ = nullptr;
+  ConsentAsker* previousAsker_ = nullptr;
 };
 
 }  // namespace lorvane::test

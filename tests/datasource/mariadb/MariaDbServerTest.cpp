@@ -118,7 +118,7 @@ TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
   DBConnectionRow custom = source(3, "SELECT 'a\"b'");
   custom.DataSource.clear();
   custom.ConnectionString = "Driver=MariaDB;Socket=" + server + "/run/server.sock;Database=labels;UID=" + kUser +
-                            ";PWD={" + QString(kPassword).remove('"') + "};";
+                            ";PWD={" + QString(kPassword).remove('"').replace("}", "}}") + "};";
   connect(custom);
   // The import takes the double quotes out of a stored connection string,
   // so this password no longer matches; the refusal is the server's own.

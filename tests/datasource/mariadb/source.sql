@@ -22,3 +22,8 @@ INSERT INTO `Price "list" ``2026``` VALUES
   ('LV000003', 'Ελληνικά 中文 😀 "quoted" it''s', 0, 12345678.5, '1999-12-31', '2000-01-01 00:00:00', '', 0);
 CREATE TABLE `Parts` (`Code` varchar(10));
 INSERT INTO `Parts` VALUES ('A1'), ('B2');
+-- A login that may change the tables, as the user's own often can.
+CREATE USER 'label writer'@'localhost' IDENTIFIED BY 'writer';
+GRANT ALL ON labels.* TO 'label writer'@'localhost';
+CREATE USER 'brace user'@'localhost' IDENTIFIED BY 'w;r}i{t+e%41r';
+GRANT SELECT ON labels.* TO 'brace user'@'localhost';

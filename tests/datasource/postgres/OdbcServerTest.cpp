@@ -324,8 +324,8 @@ TEST_F(OdbcServerTest, StatementsRunAsTyped) {
 
 // The server's driver reads the rows through a cursor, a block at a time
 // (the statement runs inside the driver's fetches), whatever its data
-// source or connection string says about that: a data source saying
-// nothing, one that turns it off, and a connection string that does.
+// source says about that: a data source saying nothing, one that turns it
+// off, and a connection string (which cannot say it).
 TEST_F(OdbcServerTest, RowsAreReadThroughACursorWhateverTheSourceSays) {
   const QString lists = file("odbc.ini");
   QFile out(lists);
@@ -340,7 +340,7 @@ TEST_F(OdbcServerTest, RowsAreReadThroughACursorWhateverTheSourceSays) {
   const QString statement = "SELECT current_query() AS q, count(*) AS n FROM generate_series(1, 3000)";
   DBConnectionRow typed = source(3, statement);
   typed.ConnectionString = "Driver=PostgreSQL;Servername=" + server +
-                           "/run;Port=5432;Database=labels;UID=lorvane_admin;PWD=lorvane-admin;UseDeclareFetch=0";
+                           "/run;Port=5432;Database=labels;UID=lorvane_admin;PWD=lorvane-admin";
   DBConnectionRow off = source(3, statement);
   off.DataSource = "Whole results";
   for (const DBConnectionRow& row : {source(3, statement), off, typed}) {

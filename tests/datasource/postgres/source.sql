@@ -30,3 +30,7 @@ INSERT INTO inv."a.b" VALUES ('dotted');
 GRANT USAGE ON SCHEMA inv TO "label user";
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO "label user";
 GRANT SELECT ON ALL TABLES IN SCHEMA inv TO "label user";
+-- A login whose password holds what a connection string must keep in
+-- braces, and what the driver would otherwise read as an escape.
+CREATE ROLE "brace user" LOGIN PASSWORD 'w;r}i{t+e%41r';
+GRANT SELECT ON ALL TABLES IN SCHEMA public TO "brace user";

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include "platform/Consent.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lorvane {
+
+class Project;
+
+// Asks the user whether the open project may reach what it names beyond
+// its own rows: the driver or data source, host, port, database and user
+// of an ODBC connection with the statement it runs (the password masked),
+// or a file outside the project's folder. "Allow" (Alt+A) answers yes;
+// "Don't Allow" is the default button, and Escape or closing the window
+// answer no as well.
+class ConsentWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ConsentWindow(const ConsentRequest& request, QWidget* parent = nullptr);
+
+  QPushButton* allowButton() const { return allowButton_; }
+  QPushButton* dontAllowButton() const { return dontAllowButton_; }
+  // The statement shown, or null when there is none.
+  QPlainTextEdit* statementBox() const { return statementBox_; }
+
+ private:
+  QPushButton* allowButton_ = nullptr;
+  QPushButton* dontAllowButton_ = nullptr;
+  QPlainTextEdit* statementBox_ = nullptr;
+};
+
+// The program's asker: the consent window over the active window, for the
+// project start-up made.
+class ConsentWindowAsker : public ConsentAsker {
+ public:
+  explicit ConsentWindowAsker(const Project& project) : project_(project) {}
+  bool allow(const ConsentRequest& request) override;
+  QString projectFile() const override;
+
+ private:
+  const Project& project_;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,225 @@
+#include "datasource/SourceConsent.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "datasource/OdbcConnectionString.h"
+#include "datasource/OdbcStatement.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "datasource/SourceRecords.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kAllowedSection = "Allowed";
+
+QString settingKey(const QString& allowing) {
+  return QString::fromLatin1(QCryptographicHash::hash(allowing.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool remembered(const QString& allowing) {
+  return !allowing.isEmpty() && !readSetting(kAllowedSection, settingKey(allowing)).isEmpty();
+}
+
+void remember(const QString& allowing) {
+  if (allowing.isEmpty()) return;
+  // The value only says when; what was allowed is not kept in words.
+  writeSetting(kAllowedSection, settingKey(allowing), QDateTime::currentDateTime().toString(Qt::ISODate));
+}
+
+// `path` lies in `folder` or below it; both are full paths without links.
+bool liesIn(const QString& path, const QString& folder) {
+  if (folder.isEmpty()) return false;
+  return path.startsWith(folder.endsWith('/') ? folder : folder + "/");
+}
+
+QString fileKind(ConnectionKind kind) {
+  switch (kind) {
+    case ConnectionKind::Workbook: return QStringLiteral("Excel workbook");
+    case ConnectionKind::Access: return QStringLiteral("Access database");
+    default: return QStringLiteral("Text file");
+  }
+}
+
+QString fileAllowing(const QString& canonicalPath) { return "file\n" + canonicalPath; }
+
+SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
+  SourceReach reach;
+  // A file that is not there is not read: its import says so.
+  const QString path = QFileInfo(row.DataSource).canonicalFilePath();
+  if (path.isEmpty()) return reach;
+  // What the project's folder holds came with it, or was put there.
+  if (liesIn(path, QFileInfo(projectFile).canonicalPath())) return reach;
+  reach.asks = true;
+  reach.allowing = fileAllowing(path);
+  reach.request.kind = ConsentRequest::Kind::File;
+  reach.request.details = {{"File", path}, {"Kind", fileKind(row.ConnectionType)}};
+  if (QFileInfo(row.DataSource).absoluteFilePath() != path)
+    reach.request.details.emplace_back("Named in the project as", row.DataSource);
+  return reach;
+}
+
+// An ODBC target as it is allowed and shown; throws when its connection
+// string is refused.
+struct OdbcConsent {
+  QString connection;  // what identifies the connection in an answer
+  OdbcDriverKind kind = OdbcDriverKind::Other;
+  std::vector<std::pair<QString, QString>> details;
+};
+
+QString masked(bool given) { return given ? QStringLiteral("••••••••") : QStringLiteral("(none)"); }
+
+// What a data source set up on this computer says of its server.
+void addSourceDetails(const QString& dsn, std::vector<std::pair<QString, QString>>& details, const QString& server,
+                      const QString& port, const QString& database) {
+  details.emplace_back("Data source (DSN)", dsn);
+  const QString driver = OdbcSourceEntry(dsn, "Driver");
+  if (!driver.isEmpty()) details.emplace_back("Driver", driver);
+  auto first = [&dsn](std::initializer_list<const char*> entries) {
+    for (const char* entry : entries)
+      if (const QString value = OdbcSourceEntry(dsn, entry); !value.isEmpty()) return value;
+    return QString();
+  };
+  const QString host = first({"Servername", "Server", "Socket", "Host"});
+  details.emplace_back("Host", server.isEmpty() ? host : server);
+  details.emplace_back("Port", port.isEmpty() ? first({"Port"}) : port);
+  details.emplace_back("Database", database.isEmpty() ? first({"Database", "DB"}) : database);
+}
+
+OdbcConsent odbcConsentOf(const OdbcTarget& target) {
+  OdbcConsent consent;
+  if (target.usesConnectionString()) {
+    const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
+    if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
+    const OdbcDestination& c = checked.connection;
+    // The text the driver manager is given, password and all.
+    consent.connection = "odbc\n" + c.canonical;
+    consent.kind = c.kind;
+    if (!c.dsn.isEmpty()) {
+      addSourceDetails(c.dsn, consent.details, c.server, c.port, c.database);
+    } else {
+      consent.details = {{"Driver", c.driver}, {"Host", c.server}, {"Port", c.port}, {"Database", c.database}};
+    }
+    consent.details.emplace_back("User", c.user);
+    consent.details.emplace_back("Password", masked(c.hasPassword));
+  } else {
+    if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) throw AppError(kSourceError, why);
+    consent.connection = "dsn\n" + target.dsn + "\n" + target.user + "\n" + target.password;
+    const QString driver = OdbcSourceEntry(target.dsn, "Driver");
+    consent.kind = OdbcDriverKindOf(driver.startsWith('/') ? driver : SystemOdbcRegistry().driverLibrary(driver));
+    addSourceDetails(target.dsn, consent.details, {}, {}, {});
+    consent.details.emplace_back("User", target.user);
+    consent.details.emplace_back("Password", masked(!target.password.isEmpty()));
+  }
+  return consent;
+}
+
+QString listingAllowing(const OdbcConsent& consent) { return consent.connection + "\n\nlist"; }
+
+QString statementAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+  return consent.connection + "\n\n" +
+         (row.TableSourceType == TableSourceKind::Table ? "table\n" : "sql\n") + row.TableSource;
+}
+
+SourceReach odbcReach(const DBConnectionRow& row) {
+  SourceReach reach;
+  const OdbcTarget target = odbcTargetOf(row);
+  // Nothing to connect to, or nothing to read: the import says so.
+  if (target.isEmpty() || row.TableSource.trimmed().isEmpty()) return reach;
+  const OdbcConsent consent = odbcConsentOf(target);
+  // A statement its driver's engine would refuse to run is not asked
+  // about (the connection checks it again against the server it reaches).
+  if (row.TableSourceType != TableSourceKind::Table) {
+    const SqlDialect dialect = consent.kind == OdbcDriverKind::PostgreSQL ? SqlDialect::PostgreSQL
+                               : consent.kind == OdbcDriverKind::MariaDB  ? SqlDialect::MariaDB
+                               : consent.kind == OdbcDriverKind::SQLite   ? SqlDialect::SQLite
+                                                                          : SqlDialect::Other;
+    if (const QString why = StatementRefusal(row.TableSource, dialect); !why.isEmpty())
+      throw AppError(kSourceError, why);
+  }
+  reach.asks = true;
+  reach.allowing = statementAllowing(consent, row);
+  reach.connectionOnly = listingAllowing(consent);
+  reach.request.details = consent.details;
+  if (row.TableSourceType == TableSourceKind::Table) {
+    reach.request.kind = ConsentRequest::Kind::Table;
+    reach.request.details.emplace_back("Table", row.TableSource);
+  } else {
+    reach.request.kind = ConsentRequest::Kind::Statement;
+    reach.request.statement = row.TableSource;
+  }
+  return reach;
+}
+
+}  // namespace
+
+SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile) {
+  switch (row.ConnectionType) {
+    case ConnectionKind::TextFile:
+    case ConnectionKind::Workbook:
+    case ConnectionKind::Access: return fileReach(row, projectFile);
+    case ConnectionKind::Odbc: return odbcReach(row);
+  }
+  return {};
+}
+
+SourceReach tableListReachOf(const OdbcTarget& target) {
+  SourceReach reach;
+  if (target.isEmpty()) return reach;
+  const OdbcConsent consent = odbcConsentOf(target);
+  reach.asks = true;
+  reach.allowing = listingAllowing(consent);
+  reach.request.kind = ConsentRequest::Kind::TableList;
+  reach.request.details = consent.details;
+  return reach;
+}
+
+bool mayReach(const SourceReach& reach) {
+  if (!reach.asks || remembered(reach.allowing)) return true;
+  ConsentAsker* asker = consentAsker();
+  if (!asker || !asker->allow(reach.request)) {
+    qCInfo(logDataSource).noquote() << "a data source the project names was not allowed, and not read";
+    return false;
+  }
+  remember(reach.allowing);
+  // Allowing a statement on a connection allows listing its tables.
+  remember(reach.connectionOnly);
+  return true;
+}
+
+QString openProjectFile(const Database& db) {
+  const ConsentAsker* asker = consentAsker();
+  const QString file = asker ? asker->projectFile() : QString();
+  return file.isEmpty() ? db.path() : file;
+}
+
+void rememberChosenFile(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  if (!canonical.isEmpty()) remember(fileAllowing(canonical));
+}
+
+void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, bool statementIsUsers) {
+  if (row.ConnectionType != ConnectionKind::Odbc) {
+    if (connectionIsUsers) rememberChosenFile(row.DataSource);
+    return;
+  }
+  const OdbcTarget target = odbcTargetOf(row);
+  if (target.isEmpty()) return;
+  OdbcConsent consent;
+  try {
+    consent = odbcConsentOf(target);
+  } catch (const AppError&) {
+    return;  // refused: the import says why
+  }
+  if (connectionIsUsers) remember(listingAllowing(consent));
+  if (statementIsUsers && !row.TableSource.trimmed().isEmpty() &&
+      (connectionIsUsers || remembered(listingAllowing(consent))))
+    remember(statementAllowing(consent, row));
+}
+
+}  // namespace lorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include "datasource/DataImport.h"
+#include "platform/Consent.h"
+
+namespace lorvane {
+
+class Database;
+
+// A project is a file people send each other. What its data source reaches
+// beyond the project (an ODBC connection with its statement, a text,
+// workbook or Access file outside the project's folder) is read only once
+// the user has allowed exactly that on this computer. Answers are kept per
+// user, in the settings ("Allowed"), as hashes of what was allowed: the
+// connection as it reaches the driver manager (its password too) with the
+// statement or table, or the file's full path. What the user chooses in
+// Connection Settings (a file through "Browse", a connection and statement
+// typed or picked there) counts as allowed.
+struct SourceReach {
+  // False for what needs no asking: a file in the project's folder or
+  // below, a file that is not there (its import says so), no source.
+  bool asks = false;
+  QString allowing;       // what an answer is kept under
+  QString connectionOnly; // an ODBC connection with no statement: listing its tables
+  ConsentRequest request;
+};
+
+// What `row` reaches, for a project opened from `projectFile` (the working
+// copy while it has no file of its own). Throws AppError(kSourceError)
+// with the reason when its connection string is refused.
+SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile);
+// What listing the tables of `target` reaches. Throws as above.
+SourceReach tableListReachOf(const OdbcTarget& target);
+
+// True when the user allowed `reach`, before or now: asked through the
+// installed asker, whose "Allow" is remembered. Without an asker nothing
+// more is allowed.
+bool mayReach(const SourceReach& reach);
+
+// The open project's file as the asker knows it, else `db`'s own.
+QString openProjectFile(const Database& db);
+
+// The user chose `path` in Connection Settings: it is read without asking.
+void rememberChosenFile(const QString& path);
+// What the user typed or picked in Connection Settings counts as allowed:
+// `row`'s file, its connection (for listing its tables) when
+// `connectionIsUsers`, and its connection with its statement or table when
+// the statement is the user's too, or the user typed it on a connection
+// allowed before. A connection string that is refused is not remembered.
+void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, bool statementIsUsers);
+
+}  // namespace lorvane

@@ -1,0 +1,167 @@
+// The gate every import passes: what a project reaches beyond its own rows
+// is read only once the user allowed exactly that on this computer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "ImportFixture.h"
+#include "SourceFiles.h"
+#include "datasource/SourceConsent.h"
+#include "platform/Settings.h"
+
+namespace lorvane {
+namespace {
+
+class SourceConsentTest : public test::ImportFixture {
+ protected:
+  // A text file of one column "Name" and the given rows.
+  QString writeNames(const QString& path, const QByteArray& rows) {
+    test::WriteBytes(path, "Name\n" + rows);
+    return path;
+  }
+  DBConnectionRow textFile(const QString& path) { return textSource(path, ",", true); }
+  // The details of the last question, "caption: value" each.
+  QStringList askedDetails() const {
+    QStringList lines;
+    if (recorder.consentRequests.empty()) return lines;
+    for (const auto& [caption, value] : recorder.consentRequests.back().details) lines << caption + ": " + value;
+    return lines;
+  }
+};
+
+// A file in the project's folder or below is read without asking; one
+// elsewhere (also through a link in the project's folder) only once
+// allowed, and "Don't Allow" leaves the rows from before. Allowed and
+// chosen files are not asked about again.
+TEST_F(SourceConsentTest, FilesOutsideTheProjectsFolderAreReadOnlyOnceAllowed) {
+  QDir(project.dir.path()).mkdir("data");
+  connect(textFile(writeNames(project.dir.filePath("data/inside.csv"), "Ann\n")));
+  ASSERT_EQ(import(), 1);
+  EXPECT_TRUE(recorder.consentRequests.empty());
+  EXPECT_EQ(rows(), QStringList{"Ann"});
+
+  const QString outside = writeNames(file("private.csv"), "Secret\n");
+  const QString link = project.dir.filePath("data/link.csv");
+  ASSERT_TRUE(QFile::link(outside, link));
+  for (const QString& named : {outside, link}) {
+    SCOPED_TRACE(named.toStdString());
+    recorder.consentRequests.clear();
+    recorder.consentAnswers = {false};
+    connect(textFile(named));
+    ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, false);
+    EXPECT_TRUE(outcome.declined);
+    EXPECT_EQ(outcome.result, ImportResult::Imported);
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(rows(), QStringList{"Ann"});
+    ASSERT_EQ(recorder.consentRequests.size(), 1u);
+    EXPECT_EQ(recorder.consentRequests[0].kind, ConsentRequest::Kind::File);
+    EXPECT_EQ(askedDetails().mid(0, 2), (QStringList{"File: " + outside, "Kind: Text file"}));
+  }
+  // Allowed once, read from then on.
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"Secret"});
+  ASSERT_EQ(import(), 1);
+  connect(textFile(outside));
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(recorder.consentRequests.size(), 2u);
+
+  // A file the user chose in Connection Settings is theirs.
+  const QString chosen = writeNames(file("chosen.csv"), "Mine\n");
+  rememberChosenFile(chosen);
+  connect(textFile(chosen));
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"Mine"});
+  EXPECT_EQ(recorder.consentRequests.size(), 2u);
+}
+
+// An ODBC connection asks once for each connection and statement, naming
+// what it reaches with the password masked; "Don't Allow" connects to
+// nothing; a changed statement, a table or another password asks again.
+TEST_F(SourceConsentTest, EachOdbcConnectionAndStatementIsAskedAboutOnce) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  DBConnectionRow row = odbcSource(3, "SELECT Code FROM Parts WHERE Qty > 5");
+  recorder.consentAnswers = {false};
+  connect(row);
+  ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, false);
+  EXPECT_TRUE(outcome.declined);
+  EXPECT_FALSE(project.db.tableExists("DataSource"));
+  ASSERT_EQ(recorder.consentRequests.size(), 1u);
+  const ConsentRequest asked = recorder.consentRequests[0];
+  EXPECT_EQ(asked.kind, ConsentRequest::Kind::Statement);
+  EXPECT_EQ(asked.statement, "SELECT Code FROM Parts WHERE Qty > 5");
+  EXPECT_EQ(askedDetails(), (QStringList{"Data source (DSN): LorvaneParts", "Driver: SQLite3", "Host: ", "Port: ",
+                                         "Database: " + source, "User: me", "Password: ••••••••"}));
+
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"B2"});
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(recorder.consentRequests.size(), 2u);
+
+  struct Change {
+    const char* what;
+    std::function<void(DBConnectionRow&)> change;
+  };
+  const Change changes[] = {
+      {"another statement", [](DBConnectionRow& r) { r.TableSource = "SELECT Code FROM Parts"; }},
+      {"a table", [](DBConnectionRow& r) {
+         r.TableSourceType = TableSourceKind::Table;
+         r.TableSource = "Parts";
+       }},
+      {"another password", [](DBConnectionRow& r) { r.Password = "other"; }},
+      {"the same through a connection string", [&](DBConnectionRow& r) {
+         r.ConnectionString = "DRIVER={SQLite3};Database=" + source;
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    DBConnectionRow changed = row;
+    c.change(changed);
+    connect(changed);
+    const size_t before = recorder.consentRequests.size();
+    recorder.consentAnswers = {false};
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, true, false).declined);
+    EXPECT_EQ(recorder.consentRequests.size(), before + 1);
+    EXPECT_EQ(rows(), QStringList{"B2"});
+  }
+  EXPECT_EQ(askedDetails(), (QStringList{"Driver: SQLite3", "Host: ", "Port: ", "Database: " + source, "User: ",
+                                         "Password: (none)"}));
+  // The settings keep no word of what was allowed, and no password.
+  QFile settings(settingsFilePath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const QByteArray kept = settings.readAll();
+  for (const char* word : {"s3cret", "Parts", "LorvaneParts", "SQLite"}) EXPECT_FALSE(kept.contains(word)) << word;
+}
+
+// Listing the tables connects: the user's own connection lists them, one
+// the project stored asks first; allowing a statement on a connection
+// allows listing its tables.
+TEST_F(SourceConsentTest, ListingTablesConnectsOnlyWhenAllowed) {
+  test::SetUpOdbcSource(folder.path());
+  OdbcTarget target;
+  target.dsn = "LorvaneParts";
+  recorder.consentAnswers = {false};
+  EXPECT_FALSE(mayReach(tableListReachOf(target)));
+  ASSERT_EQ(recorder.consentRequests.size(), 1u);
+  EXPECT_EQ(recorder.consentRequests[0].kind, ConsentRequest::Kind::TableList);
+  DBConnectionRow row = odbcSource(3, "SELECT 1");
+  row.Username.clear();
+  row.Password.clear();
+  // A statement typed on a connection nobody allowed is still asked about.
+  rememberUsersChoice(row, false, true);
+  connect(row);
+  recorder.consentAnswers = {false};
+  EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, true, false).declined);
+  EXPECT_EQ(recorder.consentRequests.size(), 2u);
+  // The user's own connection lists its tables without asking ...
+  rememberUsersChoice(row, true, false);
+  EXPECT_TRUE(mayReach(tableListReachOf(target)));
+  EXPECT_EQ(recorder.consentRequests.size(), 2u);
+  // ... and a statement typed on it is the user's.
+  rememberUsersChoice(row, false, true);
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(recorder.consentRequests.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lorvane

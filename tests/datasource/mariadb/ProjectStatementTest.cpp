@@ -1,0 +1,173 @@
+// What a project's connection and statement can do to the user's own
+// MariaDB server (started for these tests by server.sh): no statement
+// changes its tables, and a password stored with a data source never goes
+// to another host.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "ImportFixture.h"
+
+namespace lorvane {
+namespace {
+
+QString serverFolder() {
+  QFile state(QStringLiteral(LORVANE_MARIADB_STATE));
+  if (!state.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(state.readAll()).trimmed();
+}
+
+// A listener on 127.0.0.1 that tells whether anything connected to it.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  int port() const { return port_; }
+  bool reached() const {
+    const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK);
+    if (client < 0) return false;
+    ::close(client);
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+class MariaDbProjectStatement : public test::ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    server = serverFolder();
+    ASSERT_FALSE(server.isEmpty()) << "the MariaDB server of these tests did not start";
+    // A data source that keeps the writer's user name and password.
+    QFile lists(file("odbc.ini"));
+    ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
+    lists.write(QString("[Stored]\nDriver=MariaDB\nSocket=%1/run/server.sock\nDatabase=labels\nUID=label writer\n"
+                        "PWD=writer\n")
+                    .arg(server)
+                    .toUtf8());
+    lists.close();
+    qputenv("ODBCSYSINI", QFile::encodeName(server));
+    qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
+  }
+
+  // The writer, who may change the tables.
+  DBConnectionRow asWriter(const QString& statement) {
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    row.ConnectionString = "DSN=Stored";
+    row.TableSourceType = TableSourceKind::Sql;
+    row.TableSource = statement;
+    return row;
+  }
+
+  QString parts() {
+    connect(asWriter("SELECT GROUP_CONCAT(`Code` ORDER BY `Code`) FROM `Parts`"));
+    QString message;
+    EXPECT_EQ(import(&message), 1) << message.toStdString();
+    return rows().value(0);
+  }
+
+  QString server;
+};
+
+// Statements that change the tables, on a login that may: each fails with
+// the server's refusal to write in a read-only transaction, or is refused
+// as several statements before anything connects; the rows are all there.
+TEST_F(MariaDbProjectStatement, AStatementThatDeletesRowsLeavesThem) {
+  ASSERT_EQ(parts(), "A1,B2");
+  const QString readOnly = "READ ONLY transaction";
+  const QString several = "more than one statement";
+  const std::pair<QString, QString> cases[] = {
+      {"DELETE FROM `Parts`", readOnly},
+      {"TRUNCATE TABLE `Parts`", readOnly},
+      {"DROP TABLE `Parts`", readOnly},
+      {"INSERT INTO `Parts` VALUES ('C3')", readOnly},
+      {"DELETE FROM `Parts`; COMMIT; SELECT 1", several},
+      {"SELECT 1; DELETE FROM `Parts`", several},
+      {"SELECT 1 /*! ; DELETE FROM `Parts` */", several},
+      {"SELECT 'a\\'; DELETE FROM `Parts`; -- '", several},
+  };
+  for (const auto& [statement, reason] : cases) {
+    SCOPED_TRACE(statement.toStdString());
+    recorder.messages.clear();
+    connect(asWriter(statement));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+    EXPECT_EQ(parts(), "A1,B2");
+  }
+  // Nor at connection.
+  DBConnectionRow initial = asWriter("SELECT 1");
+  initial.ConnectionString = "Driver=MariaDB;Socket=" + server +
+                             "/run/server.sock;Database=labels;UID=label writer;PWD=writer;INITSTMT=DELETE FROM `Parts`";
+  connect(initial);
+  QString message;
+  EXPECT_EQ(import(&message), 2);
+  EXPECT_TRUE(message.contains("\"INITSTMT\" cannot be used")) << message.toStdString();
+  EXPECT_EQ(parts(), "A1,B2");
+}
+
+// The data source that keeps the password, given a server, port or socket
+// of its own, is refused before anything connects: the listener is never
+// reached. Alone, it connects to its own server with its own password.
+TEST_F(MariaDbProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
+  Listener elsewhere;
+  ASSERT_NE(elsewhere.port(), 0);
+  const QString port = QString::number(elsewhere.port());
+  const QString strings[] = {
+      "DSN=Stored;SERVER=127.0.0.1;PORT=" + port,
+      "DSN=Stored;Servername=127.0.0.1;Port=" + port,
+      "DSN=Stored;SOCKET=/tmp/elsewhere.sock",
+      "DSN={Stored}SERVER=127.0.0.1;PORT=" + port,
+  };
+  for (const QString& string : strings) {
+    SCOPED_TRACE(string.toStdString());
+    DBConnectionRow row = asWriter("SELECT 1 AS one");
+    row.ConnectionString = string;
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains("beside the data source")) << message.toStdString();
+    EXPECT_FALSE(elsewhere.reached());
+  }
+  connect(asWriter("SELECT CURRENT_USER() AS who"));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"label writer@localhost"});
+  EXPECT_FALSE(elsewhere.reached());
+}
+
+// A password typed into a connection string in braces, with ';', braces, a
+// '+' and a "%41" in it, reaches the server whole.
+TEST_F(MariaDbProjectStatement, APasswordInBracesReachesTheServerWhole) {
+  DBConnectionRow row = asWriter("SELECT CURRENT_USER() AS who");
+  row.ConnectionString = "Driver=MariaDB;Socket=" + server +
+                         "/run/server.sock;Database=labels;UID=brace user;PWD={w;r}}i{t+e%41r}";
+  connect(row);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"brace user@localhost"});
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,184 @@
+// What a project's connection and statement can do to the user's own
+// PostgreSQL server (started for these tests by server.sh): no statement
+// changes its rows, and a password stored with a data source never goes to
+// another host.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "ImportFixture.h"
+
+namespace lorvane {
+namespace {
+
+QString serverFolder() {
+  QFile state(QStringLiteral(LORVANE_POSTGRES_STATE));
+  if (!state.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(state.readAll()).trimmed();
+}
+
+// A listener on 127.0.0.1 that tells whether anything connected to it.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  int port() const { return port_; }
+  bool reached() const {
+    const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK);
+    if (client < 0) return false;
+    ::close(client);
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+class PostgresProjectStatement : public test::ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    server = serverFolder();
+    ASSERT_FALSE(server.isEmpty()) << "the PostgreSQL server of these tests did not start";
+    // The server's own data source, and one that keeps the owner's user
+    // name and password.
+    QFile lists(file("odbc.ini"));
+    ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
+    lists.write(QString("[LorvanePg]\nDriver=PostgreSQL\nServername=%1/run\nPort=5432\nDatabase=labels\n\n"
+                        "[Stored]\nDriver=PostgreSQL\nServername=%1/run\nPort=5432\nDatabase=labels\n"
+                        "Username=lorvane_admin\nPassword=lorvane-admin\n")
+                    .arg(server)
+                    .toUtf8());
+    lists.close();
+    qputenv("ODBCSYSINI", QFile::encodeName(server));
+    qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
+  }
+
+  // The owner of the tables, who may change them.
+  DBConnectionRow asOwner(const QString& statement) {
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    row.DataSource = "LorvanePg";
+    row.Username = "lorvane_admin";
+    row.Password = "lorvane-admin";
+    row.TableSourceType = TableSourceKind::Sql;
+    row.TableSource = statement;
+    return row;
+  }
+
+  QString parts() {
+    connect(asOwner("SELECT string_agg(\"Code\", ',' ORDER BY \"Code\") FROM \"Parts\""));
+    QString message;
+    EXPECT_EQ(import(&message), 1) << message.toStdString();
+    return rows().value(0);
+  }
+
+  QString server;
+};
+
+// Statements that delete rows, on the owner's own login: each fails with
+// the server's refusal to write in a read-only transaction, or is refused
+// as several statements before anything connects; the rows are all there.
+TEST_F(PostgresProjectStatement, AStatementThatDeletesRowsLeavesThem) {
+  ASSERT_EQ(parts(), "A1,B2");
+  const QString readOnly = "read-only transaction";
+  const QString several = "more than one statement";
+  const std::pair<QString, QString> cases[] = {
+      {"DELETE FROM \"Parts\" RETURNING \"Code\"", readOnly},
+      // (read through a cursor, which takes no such statement)
+      {"WITH gone AS (DELETE FROM \"Parts\" RETURNING *) SELECT * FROM gone", "data-modifying"},
+      {"DO $$BEGIN DELETE FROM \"Parts\"; END$$", readOnly},
+      {"SELECT set_config('transaction_read_only', 'off', false)", "read-write"},
+      {"DELETE FROM \"Parts\"; COMMIT; SELECT 1", several},
+      {"COMMIT; DELETE FROM \"Parts\" RETURNING 1", several},
+      {"SELECT 1 /* ; */; DELETE FROM \"Parts\" RETURNING 1", several},
+      {"SELECT $x$;$x$; DELETE FROM \"Parts\" RETURNING 1", several},
+  };
+  for (const auto& [statement, reason] : cases) {
+    SCOPED_TRACE(statement.toStdString());
+    recorder.messages.clear();
+    connect(asOwner(statement));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+    EXPECT_EQ(parts(), "A1,B2");
+  }
+  // Nor at connection.
+  DBConnectionRow settings = asOwner("SELECT 1");
+  settings.ConnectionString = "DSN=Stored;ConnSettings={DELETE FROM \"Parts\"}";
+  connect(settings);
+  QString message;
+  EXPECT_EQ(import(&message), 2);
+  EXPECT_TRUE(message.contains("\"ConnSettings\" cannot be used")) << message.toStdString();
+  EXPECT_EQ(parts(), "A1,B2");
+}
+
+// A connection string naming the data source that keeps the password, with
+// a host or port of its own, is refused before anything connects: the
+// listener on that port is never reached. The data source alone connects
+// to its own server with its own password.
+TEST_F(PostgresProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
+  Listener elsewhere;
+  ASSERT_NE(elsewhere.port(), 0);
+  const QString port = QString::number(elsewhere.port());
+  const QString strings[] = {
+      "DSN=Stored;Servername=127.0.0.1;Port=" + port,
+      "DSN=Stored;server=127.0.0.1;port=" + port,
+      "DSN=Stored;Port=" + port,
+      "DSN=Stored;pqopt={host=127.0.0.1 port=" + port + "}",
+      "DSN=Stored" + QString(QChar(0x13B)) + "Servername" + QString(QChar(0x13D)) + "127.0.0.1",
+  };
+  for (const QString& string : strings) {
+    SCOPED_TRACE(string.toStdString());
+    DBConnectionRow row = asOwner("SELECT 1 AS one");
+    row.ConnectionString = string;
+    row.DataSource.clear();
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_FALSE(message.contains("lorvane-admin"));
+    EXPECT_FALSE(elsewhere.reached());
+  }
+  DBConnectionRow own = asOwner("SELECT current_user AS who");
+  own.ConnectionString = "DSN=Stored";
+  connect(own);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"lorvane_admin"});
+  EXPECT_FALSE(elsewhere.reached());
+}
+
+// A password typed into a connection string in braces, with ';', braces, a
+// '+' and a "%41" in it, reaches the server whole: it goes on in braces,
+// which the driver neither splits nor decodes.
+TEST_F(PostgresProjectStatement, APasswordInBracesReachesTheServerWhole) {
+  DBConnectionRow row = asOwner("SELECT current_user AS who");
+  row.ConnectionString = "Driver=PostgreSQL;Servername=" + server +
+                         "/run;Port=5432;Database=labels;UID=brace user;PWD={w;r}}i{t+e%41r}";
+  connect(row);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"brace user"});
+}
+
+}  // namespace
+}  // namespace lorvane
