@@ -324,8 +324,8 @@ TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {
   const struct {
     const char* file;
     const char* delimiter;
-  } files[] = {{"text-utf-8.csv", ","}, {"text-windows-1252.csv", ","}, {"text-utf-16.csv", ","},
-               {"text-utf-8-tab.txt", "\t"}};
+  } files[] = {{"text-utf-8.csv", ","},     {"text-windows-1252.csv", ","}, {"text-utf-16.csv", ","},
+               {"text-utf-16le.csv", ","},  {"text-utf-16be.csv", ","},     {"text-utf-8-tab.txt", "\t"}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.file);
     DBConnectionRow row;

@@ -58,6 +58,10 @@ for spec in "44,34,76 text-utf-8.csv" "44,34,1 text-windows-1252.csv" "44,34,655
   cp "$work/out/text.csv" "$2"
 done
 
+# The UTF-8 text again as iconv writes UTF-16, without a byte-order mark.
+iconv -f UTF-8 -t UTF-16LE text-utf-8.csv > text-utf-16le.csv
+iconv -f UTF-8 -t UTF-16BE text-utf-8.csv > text-utf-16be.csv
+
 # .xls workbooks of both formats, from each program that writes them, made
 # from the sheets xls_workbooks.py writes (which also writes xlwt-1904.xls
 # itself). Each sheet is exported to CSV by the program that wrote the file
