@@ -124,6 +124,11 @@ FormulaResult lastStep(QByteArrayView tokens, std::pair<int, int>* sharedAt = nu
 const char* const kTextNotStored =
     "holds a formula whose text the workbook does not store. Save the workbook as .xlsx and choose that file";
 
+[[noreturn]] void olderThanExcel5() {
+  fail("The workbook is in a format older than Excel 5.0 and cannot be read. Save the workbook as .xlsx and "
+       "choose that file.");
+}
+
 // --- the part before the sheets ----------------------------------------------
 
 struct SheetEntry {
@@ -138,6 +143,7 @@ class XlsBook {
   explicit XlsBook(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
+    if (isOlderWorkbook(file.peek(8))) olderThanExcel5();
     if (file.size() > kMaxFileBytes)
       fail(QString("The workbook is too large to import: it is larger than %1 MB.").arg(kMaxFileBytes / (1024 * 1024)));
     const CompoundFile compound(file.read(file.size()));
@@ -153,8 +159,8 @@ class XlsBook {
 
   // A number as the cell shows it: a date or time when its format is one.
   QString numberText(double value, int style) const {
-    if (style >= 0 && style < static_cast<int>(dateStyles.size()) && dateStyles[static_cast<size_t>(style)])
-      return serialDateText(value, from1904);
+    if (style >= 0 && style < static_cast<int>(styleShapes.size()))
+      return shapedNumberText(value, styleShapes[static_cast<size_t>(style)], from1904);
     return formatNumber(value);
   }
 
@@ -167,7 +173,7 @@ class XlsBook {
   std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
   bool from1904 = false;
   std::vector<SheetEntry> sheets;
-  std::vector<bool> dateStyles;  // by style (XF) index
+  std::vector<NumberShape> styleShapes;  // by style (XF) index
   // The shared texts, one after another: text i runs from sharedStarts[i]
   // to sharedStarts[i + 1].
   QString sharedText;
@@ -183,9 +189,7 @@ class XlsBook {
     if (!records.next(r) || r.type != kBof) damaged("it does not begin as a workbook does.");
     const quint16 version = r.u16(0);
     if (version == 0x0500) biff8 = false;
-    else if (version != 0x0600)
-      fail("The workbook is in a format older than Excel 5.0 and cannot be read. Save the workbook as .xlsx and "
-           "choose that file.");
+    else if (version != 0x0600) olderThanExcel5();
     int codePageNumber = 1252;
     // Excel 5.0/95 sheet names and formats, read once the code page is known.
     std::vector<std::pair<QByteArray, quint32>> rawNames;
@@ -235,10 +239,10 @@ class XlsBook {
       for (const auto& [name, offset] : rawNames) sheets.push_back({codePage->decode(name), offset});
       for (const auto& [index, code] : rawFormats) formats[index] = codePage->decode(code);
     }
-    dateStyles.reserve(styleFormats.size());
+    styleShapes.reserve(styleFormats.size());
     for (const int format : styleFormats) {
       const auto it = formats.find(format);
-      dateStyles.push_back(it != formats.end() ? isDateFormatCode(it->second) : isBuiltInDateFormat(format));
+      styleShapes.push_back(it != formats.end() ? numberFormatShape(it->second) : builtInNumberFormatShape(format));
     }
   }
 
@@ -500,10 +504,8 @@ class XlsSheetRecords : public SourceRecords {
  public:
   XlsSheetRecords(const XlsBook& book, const SheetEntry& sheet, bool firstRowNames, int maxColumns)
       : book_(book), sheet_(sheet) {
-    scan();
+    scan(maxColumns);
     if (lastRow_ < 0) return;
-    width_ = lastCol_ - firstCol_ + 1;
-    if (maxColumns > 0) width_ = std::min(width_, maxColumns);
     nextRow_ = firstRow_;
     if (!ordered_) {
       SheetCells cells(book_, sheet_);
@@ -554,10 +556,14 @@ class XlsSheetRecords : public SourceRecords {
 
   // Finds the used range and whether the rows come in order; refuses the
   // sheet when a cell's value cannot be read, naming the first such cell.
-  void scan() {
+  // The rows run from the first to the last that holds a value in the
+  // columns imported (at most `maxColumns` of them, when above 0).
+  void scan(int maxColumns) {
     SheetCells cells(book_, sheet_);
     Cell c;
     int previousRow = -1;
+    // The first and last row that holds a value, by column.
+    std::vector<std::pair<int, int>> columnRows(kLastColumn + 1, {-1, -1});
     std::vector<Cell> checks;
     std::optional<Cell> problem;
     auto refuse = [&problem](const Cell& cell) {
@@ -571,16 +577,24 @@ class XlsSheetRecords : public SourceRecords {
       if (c.kind == Cell::Kind::Unreadable) refuse(c);
       if (c.check != Cell::Check::None) checks.push_back(c);
       if (!c.holdsValue()) continue;
-      if (lastRow_ < 0) {
-        firstRow_ = lastRow_ = c.row;
-        firstCol_ = lastCol_ = c.col;
-      }
-      firstRow_ = std::min(firstRow_, c.row);
-      lastRow_ = std::max(lastRow_, c.row);
+      if (firstCol_ < 0) firstCol_ = lastCol_ = c.col;
       firstCol_ = std::min(firstCol_, c.col);
       lastCol_ = std::max(lastCol_, c.col);
+      auto& [first, last] = columnRows[static_cast<size_t>(c.col)];
+      if (first < 0 || c.row < first) first = c.row;
+      last = std::max(last, c.row);
       if (c.row < previousRow) ordered_ = false;
       previousRow = std::max(previousRow, c.row);
+    }
+    if (firstCol_ >= 0) {
+      width_ = lastCol_ - firstCol_ + 1;
+      if (maxColumns > 0) width_ = std::min(width_, maxColumns);
+      for (int col = firstCol_; col < firstCol_ + width_; ++col) {
+        const auto [first, last] = columnRows[static_cast<size_t>(col)];
+        if (first < 0) continue;
+        if (lastRow_ < 0 || first < firstRow_) firstRow_ = first;
+        lastRow_ = std::max(lastRow_, last);
+      }
     }
     // A number stored for a formula that shows a text cell, or whose
     // shared tokens end in a text, is not what the cell shows.
@@ -644,6 +658,20 @@ class XlsWorkbook : public Workbook {
 };
 
 }  // namespace
+
+bool isOlderWorkbook(QByteArrayView head) {
+  // Excel 2.x, 3.0 and 4.0 wrote a sheet or workbook as a plain stream of
+  // records, not in a compound file: it begins with the BOF record of its
+  // version, whose length is that of one, and names what the stream holds
+  // (a sheet, chart or macro sheet, or an Excel 4.0 workbook).
+  if (head.size() < 8) return false;
+  const auto u16 = [&head](int at) { return quint16(quint8(head[at]) | (quint8(head[at + 1]) << 8)); };
+  const quint16 type = u16(0), length = u16(2);
+  if (type != 0x0009 && type != 0x0209 && type != 0x0409) return false;
+  if (length < 4 || length > 16) return false;
+  const quint16 kind = u16(6);
+  return kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100;
+}
 
 std::unique_ptr<Workbook> openXlsWorkbook(const QString& path, const ImportStop* stop) {
   return std::make_unique<XlsWorkbook>(path, stop);
