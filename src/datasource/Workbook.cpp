@@ -490,8 +490,10 @@ class XmlPart {
       const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
       if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
       const QByteArrayView raw(text, lt - text);
-      if (std::memchr(text, '&', static_cast<size_t>(raw.size()))) decodeInto(raw, value);
-      else addBytes(value, raw);
+      if (std::memchr(text, '&', static_cast<size_t>(raw.size())) || std::memchr(text, '\r', static_cast<size_t>(raw.size())))
+        decodeInto(raw, value);
+      else
+        addBytes(value, raw);
       p = lt + 8;
       found = PlainCell::Value;
     }
@@ -544,7 +546,12 @@ class XmlPart {
       pos_ = open;
       if (have(2) && data_.constData()[pos_ + 1] == '!' && startsWith("<![CDATA[")) {
         const qsizetype end = findText("]]>", pos_ + 9);
-        if (keep) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
+        if (keep) {
+          // Only line breaks are read differently in it.
+          const QByteArrayView text(data_.constData() + pos_ + 9, end - pos_ - 9);
+          if (text.contains('\r')) appendLines(text, out);
+          else out.append(text);
+        }
         pos_ = end + 3;
       } else if (readTag()) {
         if (kind_ == Kind::Start) {
@@ -821,18 +828,41 @@ class XmlPart {
       fail(QString("The workbook cannot be imported: %1 holds a text of more than %2 MB, more than a row can hold.")
                .arg(name_)
                .arg(kMaxCellBytes / (1024 * 1024)));
-    if (!raw.contains('&')) return QString::fromUtf8(raw);
+    if (!raw.contains('&') && !raw.contains('\r')) return QString::fromUtf8(raw);
     QByteArray out;
     decodeInto(raw, out);
     return QString::fromUtf8(out);
   }
 
+  // Adds text with its line breaks as XML reads them, CR LF and a CR alone
+  // as LF.
+  static void appendLines(QByteArrayView text, QByteArray& out) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r') {
+        out += text[i];
+        continue;
+      }
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+
   // Adds UTF-8 text with its named entities and character references
-  // resolved to `out`.
+  // resolved to `out`, and its line breaks as XML reads them: CR LF and a
+  // CR alone are LF (a CR the text holds is written &#13; or _x000D_).
   void decodeInto(QByteArrayView raw, QByteArray& out) const {
     qsizetype i = 0;
+    qsizetype cr = raw.indexOf('\r');
     while (i < raw.size()) {
-      const qsizetype amp = raw.indexOf('&', i);
+      if (cr >= 0 && cr < i) cr = raw.indexOf('\r', i);
+      qsizetype amp = raw.indexOf('&', i);
+      if (cr >= 0 && (amp < 0 || cr < amp)) {
+        out.append(raw.sliced(i, cr - i));
+        out += '\n';
+        i = cr + 1;
+        if (i < raw.size() && raw[i] == '\n') ++i;
+        continue;
+      }
       if (amp < 0) {
         out.append(raw.sliced(i));
         return;

@@ -54,6 +54,8 @@ std::vector<QStringList> readExport(const QString& name) {
 bool sameCell(QString shown, QString imported) {
   if (imported == "~") imported.clear();
   shown = shown.trimmed();
+  // LibreOffice's export keeps only the LF of a CR LF line break.
+  if (!shown.contains('\r')) imported.replace("\r\n", "\n");
   shown.replace(QChar(0x2212), '-');
   if (shown == imported || (shown.compare(imported, Qt::CaseInsensitive) == 0 && (shown == "TRUE" || shown == "FALSE")))
     return true;
@@ -72,7 +74,9 @@ class ProducerFilesTest : public ImportFixture {
     ASSERT_EQ(import(&message), 1) << message.toStdString();
     const std::vector<QStringList> expected = readExport(exportName);
     ASSERT_FALSE(expected.empty());
-    const QStringList header = expected.front();
+    // The column names as the import cleans them.
+    QStringList header;
+    for (const QString& name : expected.front()) header << validFieldName(name, {});
     EXPECT_EQ(columns().mid(1, columns().size() - 3), header);
     const QStringList imported = rows();
     ASSERT_EQ(imported.size(), static_cast<qsizetype>(expected.size() - 1));
@@ -116,6 +120,23 @@ TEST_F(ProducerFilesTest, WorkbooksImportWhatTheirProducerShows) {
   compare(book("phonetic.xlsx"), "phonetic.xlsx.csv");
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// Texts with line breaks and underscores as each writer escapes them,
+// times elapsed past a day, and dates (SheetJS writes them as ISO 8601
+// date cells), against the writer's own read-back or LibreOffice's export.
+TEST_F(ProducerFilesTest, EscapedTextsTimesAndDatesImportWhatTheirProducerShows) {
+  for (const char* name : {"xlsxwriter-escapes.xlsx", "pandas-escapes.xlsx", "sheetjs-escapes.xlsx",
+                           "exceljs-escapes.xlsx", "libreoffice-escapes.xlsx"}) {
+    SCOPED_TRACE(name);
+    compare(book(name), QString(name) + ".csv");
+  }
+  // The carriage return each writer kept, and the underscore xlsxwriter
+  // escaped.
+  connect(book("xlsxwriter-escapes.xlsx"));
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows().value(0).split('|').mid(1, 2), (QStringList{"line1\r\nline2", "_x0041_ stays"}));
+  EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {

@@ -388,6 +388,8 @@ TEST_F(WorkbookImportTest, EscapedTextsDatesAndTimesReadAsTheSheetShowsThem) {
       {"an escaped underscore", R"(<c r="A2" t="s"><v>2</v></c>)", "_x0041_"},
       {"an inline text", "<c r=\"A2\" t=\"inlineStr\"><is><t>a_x000d_\nb</t></is></c>", "a\r\nb"},
       {"a formula's text", R"(<c r="A2" t="str"><f>"AB"</f><v>_x0041__x0042_</v></c>)", "AB"},
+      {"line breaks as XML reads them", "<c r=\"A2\" t=\"inlineStr\"><is><t>a\r\nb\rc&#13;\nd</t></is></c>",
+       "a\nb\nc\r\nd"},
       {"a character of two units", R"(<c r="A2" t="str"><v>_xD83D__xDE00_!</v></c>)", "\U0001F600!"},
       {"patterns that stand for nothing", R"(<c r="A2" t="str"><v>_x00G1_ _xDE00_ _x0000_ _X0041_</v></c>)",
        "_x00G1_ _xDE00_ _x0000_ _X0041_"},

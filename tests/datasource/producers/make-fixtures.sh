@@ -112,3 +112,6 @@ libreoffice_csv libreoffice-1904.xls "" Data
 # A Python writer's workbook with phonetic readings.
 python3 phonetic_workbook.py
 rm -rf "$work"
+
+# The workbooks whose texts hold escapes, from every writer of them.
+sh make-escapes.sh
