@@ -124,10 +124,11 @@ TEST_F(ProducerFilesTest, WorkbooksImportWhatTheirProducerShows) {
 
 // Texts with line breaks and underscores as each writer escapes them,
 // times elapsed past a day, and dates (SheetJS writes them as ISO 8601
-// date cells), against the writer's own read-back or LibreOffice's export.
+// date cells), against the writer's own read-back or LibreOffice's export;
+// the same sheet as LibreOffice saves it in an .xls.
 TEST_F(ProducerFilesTest, EscapedTextsTimesAndDatesImportWhatTheirProducerShows) {
   for (const char* name : {"xlsxwriter-escapes.xlsx", "pandas-escapes.xlsx", "sheetjs-escapes.xlsx",
-                           "exceljs-escapes.xlsx", "libreoffice-escapes.xlsx"}) {
+                           "exceljs-escapes.xlsx", "libreoffice-escapes.xlsx", "libreoffice-escapes.xls"}) {
     SCOPED_TRACE(name);
     compare(book(name), QString(name) + ".csv");
   }

@@ -19,12 +19,16 @@ NODE_PATH="${NODE_MODULES:?the folder of node_modules with xlsx and exceljs}" no
 cp xlsxwriter-escapes.xlsx "$work/source.xlsx"
 (cd "$work" && soffice --headless --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir out source.xlsx)
 cp "$work/out/source.xlsx" libreoffice-escapes.xlsx
+# And as .xls, whose texts need no escapes but whose times elapsed read as
+# those of .xlsx.
+(cd "$work" && soffice --headless --convert-to xls:"MS Excel 97" --outdir out source.xlsx)
+cp "$work/out/source.xls" libreoffice-escapes.xls
 
 # What LibreOffice shows of the workbooks of writers that read none back,
 # and of its own.
-for book in xlsxwriter-escapes exceljs-escapes libreoffice-escapes; do
-  cp "$book.xlsx" "$work/$book.xlsx"
-  (cd "$work" && soffice --headless --convert-to "$csv_out" "$book.xlsx")
-  cp "$work/$book.csv" "$book.xlsx.csv"
+for book in xlsxwriter-escapes.xlsx exceljs-escapes.xlsx libreoffice-escapes.xlsx libreoffice-escapes.xls; do
+  cp "$book" "$work/$book"
+  (cd "$work" && soffice --headless --convert-to "$csv_out" "$book")
+  cp "$work/${book%.*}.csv" "$book.csv"
 done
 rm -rf "$work"
