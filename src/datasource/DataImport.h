@@ -70,6 +70,10 @@ struct ImportOutcome {
   ImportResult result = ImportResult::Failed;
   QString reason;
   std::vector<Failure> messages;
+  // Of rows that did import: which values the source holds came in empty
+  // (formulas without a stored result). The connection dialog's status
+  // line says it; every other window that imports shows it in a message.
+  QString emptied;
   bool imported() const { return result == ImportResult::Imported; }
 };
 

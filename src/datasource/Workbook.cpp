@@ -1607,10 +1607,12 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     // A formula whose result the workbook does not hold comes in empty,
     // never as the 0 that stands in for it; the import says where. A
     // workbook that has its formulas worked out again when it opens stores
-    // 0 for each result its writer did not work out.
+    // 0 for each result its writer did not work out. The cell still counts
+    // as one that holds something, so its row and column are kept.
     if (formula && (!stored || (value_.isEmpty() && type != CellType::Text) ||
                     (type == CellType::Number && value_ == "0" && book_.recalculatesOnOpen()))) {
       if (wantValues && resultless_++ == 0) firstResultless_ = sheet_ + "!" + columnLetters(col) + QString::number(row.number);
+      row.cells.push_back({col, row.texts.size(), row.texts.size()});
       continue;
     }
     if (wantValues) {

@@ -164,11 +164,14 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
 
 // Python writers store formulas without working them out: an empty result
 // (openpyxl), or 0 in a workbook marked to work its formulas out when it
-// opens (xlsxwriter). Those cells come in empty, never as 0, and the
-// connection dialog's status line names the first of them.
+// opens (xlsxwriter). Those cells come in empty, never as 0; the
+// connection dialog's status line names the first of them, and any other
+// window that imports shows the same in a message.
 TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
   QStringList status;
   statusLine = [&status](const QString& text) { status << text; };
+  const QString notice =
+      "6 formula cells have no result stored in the workbook; they were imported empty. The first is Data!C2.";
   for (const QString& name : {QString("openpyxl-formulas.xlsx"), QString("xlsxwriter-formulas.xlsx")}) {
     SCOPED_TRACE(name.toStdString());
     connect(book(name));
@@ -177,10 +180,13 @@ TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
     ASSERT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 1) << message.toStdString();
     EXPECT_EQ(columns(), (QStringList{"Count", "Code", "Qty", "Total", "Label", "Note", "Remove", "Print Label"}));
     EXPECT_EQ(rows(), (QStringList{"A1|4|||first", "B2|0|||", "C3|7|||last"}));
-    EXPECT_EQ(status.value(status.size() - 1),
-              "6 formula cells have no result stored in the workbook; they were imported empty. The first is Data!C2.");
+    EXPECT_EQ(status.value(status.size() - 1), notice);
+    EXPECT_TRUE(recorder.messages.empty());
+
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(recorder.texts(), QStringList{notice});
+    recorder.messages.clear();
   }
-  EXPECT_TRUE(recorder.messages.empty());
 }
 
 // Every text, also those cut where the shared texts run on into the next

@@ -457,23 +457,27 @@ TEST_F(WorkbookImportTest, FormulasWithoutAStoredResultComeInEmpty) {
     const char* what;
     QByteArray book;  // elements of the workbook part
     QByteArray row2;
-    QString row;
+    QStringList rows;
     QString last;  // the status line at the end
   };
   const Case cases[] = {
       {"results left out or empty", "",
        R"(<c r="A2"><f>2+3</f><v></v></c><c r="B2" t="str"><f>"a"&amp;"b"</f></c>)"
        R"(<c r="C2" t="str"><f>""</f><v></v></c><c r="D2"><f>1+1</f><v>2</v></c><c r="E2" t="b"><f>1=1</f><v/></c>)",
-       "|||2|",
+       {"|||2|"},
        "3 formula cells have no result stored in the workbook; they were imported empty. The first is Data!A2."},
       {"results a writer that does not calculate stands in with 0",
        R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)",
        R"(<c r="A2"><v>0</v></c><c r="B2"><f>2+3</f><v>0</v></c><c r="D2"><f>2+3</f><v>5</v></c>)"
        R"(<c r="E2" t="str"><f>"0"</f><v>0</v></c>)",
-       "0|||5|0",
+       {"0|||5|0"},
        "1 formula cell has no result stored in the workbook; it was imported empty. The first is Data!B2."},
       {"every result stored", R"(<calcPr fullCalcOnLoad="0"/>)",
-       R"(<c r="A2"><f>2+3</f><v>0</v></c><c r="E2"><v>1</v></c>)", "0||||1", "Done"},
+       R"(<c r="A2"><f>2+3</f><v>0</v></c><c r="E2"><v>1</v></c>)", {"0||||1"}, "Done"},
+      {"a last row whose every cell is such a formula, kept", "",
+       R"(<c r="A2"><v>1</v></c></row><row r="3"><c r="A3"><f>A2+1</f></c><c r="E3"><f>A2*2</f><v></v></c>)",
+       {"1||||", "||||"},
+       "2 formula cells have no result stored in the workbook; they were imported empty. The first is Data!A3."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -485,7 +489,7 @@ TEST_F(WorkbookImportTest, FormulasWithoutAStoredResultComeInEmpty) {
     status.clear();
     QString message;
     ASSERT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 1) << message.toStdString();
-    EXPECT_EQ(rows(), QStringList{c.row});
+    EXPECT_EQ(rows(), c.rows);
     EXPECT_EQ(status.value(status.size() - 1), c.last);
   }
   EXPECT_TRUE(recorder.messages.empty());
