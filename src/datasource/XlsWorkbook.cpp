@@ -190,6 +190,7 @@ class XlsBook {
     const quint16 version = r.u16(0);
     if (version == 0x0500) biff8 = false;
     else if (version != 0x0600) olderThanExcel5();
+    records.setBiff8(biff8);
     int codePageNumber = 1252;
     // Excel 5.0/95 sheet names and formats, read once the code page is known.
     std::vector<std::pair<QByteArray, quint32>> rawNames;
@@ -300,9 +301,12 @@ bool isCellRecord(quint16 type) {
 class SheetCells {
  public:
   SheetCells(const XlsBook& book, const SheetEntry& sheet)
-      : book_(book), reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage) {
+      : book_(book), reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage, book.biff8) {
     if (sheet.offset >= static_cast<quint32>(book.stream.size()) && !book.damage.isEmpty()) reader_.endedEarly();
-    if (!reader_.next(r_) || r_.type != kBof) damaged("the sheet '" + sheet.name + "' does not begin as a sheet does.");
+    // A worksheet's records begin with a BOF record that says so.
+    const QByteArrayView at = QByteArrayView(book.stream).sliced(std::min<qsizetype>(sheet.offset, book.stream.size()));
+    if (!at.startsWith("\x09\x08") || !reader_.next(r_) || r_.type != kBof || r_.size() < 4 || r_.u16(2) != 0x0010)
+      damaged("the sheet '" + sheet.name + "' does not begin as a sheet does.");
   }
 
   // The next cell; false after the sheet's last.
@@ -318,7 +322,11 @@ class SheetCells {
         return true;
       }
       if (done_) return false;
-      if (!haveRecord_ && !reader_.next(r_)) reader_.endedEarly();
+      if (!haveRecord_) {
+        if (!reader_.next(r_)) reader_.endedEarly();
+        followIndex();
+        if (depth_ == 1) followCellTable();
+      }
       haveRecord_ = false;
       if (++records_ % 4096 == 0)
         if (book_.stop) book_.stop->check();
@@ -329,6 +337,7 @@ class SheetCells {
       if (r_.type == kEof) {
         if (--depth_ > 0) continue;
         done_ = true;
+        if (nextBlock_ < blocks_.size()) reader_.misplaced(blocks_[nextBlock_]);
         if (awaiting_) return giveAwaited(c, false);
         return false;
       }
@@ -337,6 +346,7 @@ class SheetCells {
         // A formula's text follows in a STRING record, perhaps after the
         // records of a shared or array formula.
         if (r_.type == kString) {
+          checkTextLength(book_.biff8 ? 3 : 2, 0);
           const QString text = TextReader(r_, 0, book_.codePage.get()).text();
           awaited_.text = text;
           return giveAwaited(c, true);
@@ -361,6 +371,51 @@ class SheetCells {
   const std::map<std::pair<int, int>, QByteArray>& sharedTokens() const { return sharedTokens_; }
 
  private:
+  // A sheet keeps its rows and cells in one run of records: rows, cells,
+  // the records a formula brings along, and a DBCELL after each block of
+  // rows. A row or cell after that run has ended was read from the wrong
+  // bytes.
+  void followCellTable() {
+    const quint16 t = r_.type;
+    const bool opens = isCellRecord(t) || t == kRow;
+    const bool belongs = opens || t == kString || t == kSharedFormula || t == kContinue || t == kDbCell ||
+                         t == 0x0221 || t == 0x0236 || t == 0x01C2;  // ARRAY, TABLE, ENTEXU2
+    if (table_ == Table::Before && opens) table_ = Table::In;
+    else if (table_ == Table::In && !belongs) table_ = Table::After;
+    else if (table_ == Table::After && opens) reader_.misplaced(r_.offset);
+  }
+
+  // A text record not run on into CONTINUE records holds its text and
+  // nothing more: the text's header (`header` bytes from `at`), then its
+  // characters, one or two bytes each.
+  void checkTextLength(qsizetype header, qsizetype at) const {
+    if (!r_.breaks.empty() || r_.size() < at + header) return;
+    const qsizetype count = r_.u16(at);
+    const bool wide = book_.biff8 && (r_.u8(at + 2) & 0x01);
+    if (r_.size() != at + header + count * (wide ? 2 : 1)) reader_.misplaced(r_.offset);
+  }
+
+  // The sheet's INDEX record lists where the DBCELL record after each block
+  // of rows lies in the stream. Reading must meet each of them there: one
+  // passed over, or another record in its place, shows that a length
+  // before it was wrong and rows were read from the wrong bytes.
+  void followIndex() {
+    if (r_.type == kIndex && !indexRead_ && depth_ == 1) {
+      indexRead_ = true;
+      for (qsizetype at = book_.biff8 ? 16 : 12; at + 4 <= r_.size(); at += 4) {
+        const qsizetype block = r_.u32(at);
+        if (!blocks_.empty() && block <= blocks_.back()) reader_.misplaced(r_.offset);
+        blocks_.push_back(block);
+      }
+      return;
+    }
+    if (nextBlock_ < blocks_.size() && blocks_[nextBlock_] < r_.offset) reader_.misplaced(blocks_[nextBlock_]);
+    if (nextBlock_ < blocks_.size() && blocks_[nextBlock_] == r_.offset) {
+      if (r_.type != kDbCell) reader_.misplaced(r_.offset);
+      ++nextBlock_;
+    }
+  }
+
   // Reads the cell record in r_; false when it gives no cell of its own.
   bool readCell(Cell& c) {
     c = Cell{};
@@ -383,6 +438,7 @@ class SheetCells {
       case kRk: setNumber(c, rkNumber(r_.u32(6))); break;
       case kLabel:
       case kRString:
+        if (r_.type == kLabel) checkTextLength(book_.biff8 ? 3 : 2, 6);
         c.text = TextReader(r_, 6, book_.codePage.get()).text();
         c.plainText = true;
         break;
@@ -474,6 +530,10 @@ class SheetCells {
   const XlsBook& book_;
   RecordReader reader_;
   Record r_;
+  enum class Table { Before, In, After } table_ = Table::Before;  // the run of rows and cells
+  bool indexRead_ = false;
+  std::vector<qsizetype> blocks_;  // where the INDEX says the DBCELL records lie
+  size_t nextBlock_ = 0;
   bool haveRecord_ = false;
   bool done_ = false;
   int depth_ = 1;

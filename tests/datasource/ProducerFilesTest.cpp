@@ -264,6 +264,10 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
       {"libreoffice-1904.xls", "Data", "libreoffice-1904-Data.csv", {}, {}},
       {"xlwt-1904.xls", "Data", "xlwt-1904-Data.csv", {}, {}},
       {"xlwt-1904.xls", "Long", "xlwt-1904-Long.csv", {}, {}},
+      // The workbooks of 60 rows the damaged-workbook corpus is made from.
+      {"libreoffice-60.xls", "rows-60", "libreoffice-60.xls.csv", {}, {}},
+      {"gnumeric-60.xls", "rows-60.csv", "gnumeric-60.xls.csv", {}, {}},
+      {"gnumeric-95-60.xls", "rows-60.csv", "gnumeric-95-60.xls.csv", {}, {}},
       // The same sheet in the 1904 date system as .xlsx, from both programs.
       {"gnumeric-1904.xlsx", "Data", "gnumeric-1904.xlsx-Data.csv", {}, {}},
       {"libreoffice-1904.xlsx", "Data", "libreoffice-1904.xlsx-Data.csv", {}, {}},

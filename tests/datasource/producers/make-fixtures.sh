@@ -109,6 +109,19 @@ cp "$work/source-1904.xls" libreoffice-1904.xls
 libreoffice_csv libreoffice-97.xls "" Data Long
 libreoffice_csv libreoffice-1904.xls "" Data
 
+# Workbooks of 60 rows from both programs, in both .xls formats from
+# Gnumeric, which the damaged-workbook corpus (../xls-corpus) is made from.
+soffice --headless --infilter="$csv_in" --convert-to xls --outdir "$work" rows-60.csv
+cp "$work/rows-60.xls" libreoffice-60.xls
+cp libreoffice-60.xls "$work/libreoffice-60.xls"
+(cd "$work" && soffice --headless --convert-to "$csv_out" libreoffice-60.xls)
+cp "$work/libreoffice-60.csv" libreoffice-60.xls.csv
+ssconvert -T Gnumeric_Excel:excel_biff8 rows-60.csv gnumeric-60.xls
+ssconvert -T Gnumeric_Excel:excel_biff7 rows-60.csv gnumeric-95-60.xls
+for book in gnumeric-60 gnumeric-95-60; do
+  ssconvert -T Gnumeric_stf:stf_assistant -O 'format=preserve separator=,' $book.xls $book.xls.csv
+done
+
 # A Python writer's workbook with phonetic readings.
 python3 phonetic_workbook.py
 rm -rf "$work"
