@@ -1,9 +1,9 @@
 #!/bin/sh
 # Remakes the workbooks and text files the import tests compare, each with
 # the program that writes such files, and each one's own CSV export of the
-# same sheet. Needs LibreOffice (soffice), Gnumeric (ssconvert), the
-# locales package's sources (localedef) and /usr/bin/python3 with
-# xlsxwriter and xlwt.
+# same sheet. Needs LibreOffice (soffice), Gnumeric (ssconvert), iconv,
+# the locales package's sources (localedef), /usr/bin/python3 with
+# xlsxwriter and xlwt, and what make-escapes.sh needs.
 set -e
 cd "$(dirname "$0")"
 work=$(mktemp -d)
