@@ -105,13 +105,91 @@ void Record::cutShort() const {
                                    " holds a record that is cut short.");
 }
 
-RecordReader::RecordReader(const QByteArray& stream, qsizetype at, QString where, QString damage)
-    : stream_(stream), pos_(at), where_(std::move(where)), damage_(std::move(damage)) {}
+RecordReader::RecordReader(const QByteArray& stream, qsizetype at, QString where, QString damage, bool biff8)
+    : stream_(stream), pos_(at), where_(std::move(where)), damage_(std::move(damage)), biff8_(biff8) {}
 
 void RecordReader::endedEarly() const {
   if (!damage_.isEmpty())
     throw AppError(kSourceError, "The workbook is damaged: " + where_ + " cannot be read (" + damage_ + ").");
   throw AppError(kSourceError, "The workbook is damaged: " + where_ + " is cut short.");
+}
+
+void RecordReader::misplaced(qsizetype offset) const {
+  throw AppError(kSourceError, QString("The workbook is damaged: %1 cannot be read (the record at byte %2 of its "
+                                       "stream does not fit the format: its length or one before it is wrong).")
+                                   .arg(where_)
+                                   .arg(offset));
+}
+
+namespace {
+
+// The most bytes a record holds; longer data runs on in CONTINUE records.
+constexpr qsizetype kMaxRecordBytes = 8224;
+
+// Types below 0x1000 that only the formats before Excel 5.0 have: their
+// cells, BOF and formula records.
+bool onlyInOlderFormats(quint16 type) {
+  return type <= 0x0005 || (type >= 0x0007 && type <= 0x0009) || type == 0x000B || type == 0x0206 ||
+         type == 0x0209 || type == 0x0406 || type == 0x0409;
+}
+
+// The length the format gives a record of `type`, -1 when it has none of
+// its own; `biff8` for Excel 97 and later.
+int fixedLength(quint16 type, bool biff8) {
+  switch (type) {
+    case kEof: return 0;
+    case 0x000C: case 0x000D: case 0x000E: case 0x000F:  // CALCCOUNT, CALCMODE, PRECISION, REFMODE
+    case 0x0011: case 0x0012: case 0x0013:               // ITERATION, PROTECT, PASSWORD
+    case kDateMode: case 0x002A: case 0x002B:            // PRINTHEADERS, PRINTGRIDLINES
+    case kCodePage: case 0x0055: case 0x005F:            // DEFCOLWIDTH, SAVERECALC
+    case 0x0081: case 0x0082: case 0x0083: case 0x0084:  // WSBOOL, GRIDSET, HCENTER, VCENTER
+      return 2;
+    case 0x008C: case 0x0225: return 4;                  // COUNTRY, DEFAULTROWHEIGHT
+    case 0x0010: case 0x0080:                            // DELTA, GUTS
+    case 0x0026: case 0x0027: case 0x0028: case 0x0029:  // the margins
+      return 8;
+    case kBlank: return 6;
+    case kBoolErr: return 8;
+    case kRk: return 10;
+    case kLabelSst: return biff8 ? 10 : -1;
+    case kNumber: return 14;
+    case kRow: return 16;
+    case 0x0200: return biff8 ? 14 : 10;                 // DIMENSIONS
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+// A record that breaks these rules is not where a record begins: the
+// length of one before it is wrong.
+void RecordReader::check(quint16 type, qsizetype length, qsizetype offset) const {
+  bool fits = length <= kMaxRecordBytes && !onlyInOlderFormats(type) && (type < 0x0900 || (type >= 0x1000 && type < 0x1100));
+  if (fits) {
+    const int fixed = fixedLength(type, biff8_);
+    if (fixed >= 0) {
+      fits = length == fixed;
+    } else {
+      switch (type) {
+        case kBof: fits = length == 8 || length == 16; break;
+        case kMulRk: fits = length >= 12 && (length - 6) % 6 == 0; break;
+        case kMulBlank: fits = length >= 8 && length % 2 == 0; break;
+        case kDbCell: fits = length >= 4 && length % 2 == 0; break;
+        case kIndex: fits = length >= (biff8_ ? 16 : 12) && length % 4 == 0; break;
+        case kFormula: {
+          // Its parsed formula's length, then the formula.
+          fits = length >= 22;
+          if (fits) {
+            const auto* p = reinterpret_cast<const uchar*>(stream_.data() + offset + 4 + 20);
+            fits = length >= 22 + (p[0] | (p[1] << 8));
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+  if (!fits) misplaced(offset);
 }
 
 bool RecordReader::next(Record& r) {
@@ -127,7 +205,9 @@ bool RecordReader::next(Record& r) {
   };
   qsizetype length = 0;
   header(pos_, &r.type, &length);
+  check(r.type, length, pos_);
   r.where = &where_;
+  r.offset = pos_;
   r.breaks.clear();
   r.data = stream_.sliced(pos_ + 4, length);
   pos_ += 4 + length;
@@ -141,6 +221,7 @@ bool RecordReader::next(Record& r) {
     if (pos_ + 4 > size) break;
     header(pos_, &type, &length);
     if (type != kContinue) break;
+    if (length > kMaxRecordBytes) misplaced(pos_);
     if (first) {
       joined_.clear();
       joined_.append(r.data.data(), r.data.size());

@@ -16,6 +16,9 @@ namespace biff {
 enum RecordType : quint16 {
   kFormula = 0x0006,
   kEof = 0x000A,
+  kIndex = 0x020B,
+  kDbCell = 0x00D7,
+  kRow = 0x0208,
   kFilePass = 0x002F,
   kDateMode = 0x0022,
   kContinue = 0x003C,
@@ -62,6 +65,8 @@ class CodePage {
 struct Record {
   quint16 type = 0;
   QByteArrayView data;
+  // Where its header begins in the stream.
+  qsizetype offset = 0;
   // Where each continuation begins within `data`.
   std::vector<qsizetype> breaks;
   // `where` of the stream it came from, for messages.
@@ -77,25 +82,40 @@ struct Record {
 };
 
 // Reads the records of a stream from an offset on.
+//
+// A record whose length was damaged throws off every record after it: the
+// reader would take bytes in the middle of a record for the next one's
+// type and length, and lose the rows behind them without a sign. So each
+// record is checked as it is read: no record is longer than the format
+// allows, its type is one the format has, and a record whose length the
+// format fixes (a cell, a row, the sheet's first records) has that length.
 class RecordReader {
  public:
   // `where` names the part being read in messages ("the sheet 'Data'");
   // `damage` says why the stream ends early, empty when it was read whole.
-  RecordReader(const QByteArray& stream, qsizetype at, QString where, QString damage);
+  // `biff8` tells the format's lengths: Excel 97 (BIFF8) or Excel 5.0/95.
+  RecordReader(const QByteArray& stream, qsizetype at, QString where, QString damage, bool biff8 = true);
 
   // The next record; false at the end of the stream. Throws
   // AppError(kSourceError) naming the part read when a record runs past
-  // the end of the stream.
+  // the end of the stream, or is not one the format has.
   bool next(Record& r);
   // Throws the message for a part that ends before its last record.
   [[noreturn]] void endedEarly() const;
+  // Throws the message for a record that is not where or what it should
+  // be, or whose length is not its own.
+  [[noreturn]] void misplaced(qsizetype offset) const;
   const QString& where() const { return where_; }
+  void setBiff8(bool biff8) { biff8_ = biff8; }
 
  private:
+  void check(quint16 type, qsizetype length, qsizetype offset) const;
+
   QByteArrayView stream_;
   qsizetype pos_;
   QString where_;
   QString damage_;
+  bool biff8_;
   QByteArray joined_;
 };
 

@@ -317,15 +317,16 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource, report.stop);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    notice = copyRecords(db, *records, kMaxSheetColumns, report);
+    report.emptied = copyRecords(db, *records, kMaxSheetColumns, report);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
     const QString written = db.tableName(report.rowsTable);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    notice = copyRecords(db, *records, kMaxSheetColumns, report);
+    report.emptied = copyRecords(db, *records, kMaxSheetColumns, report);
   }
+  notice = report.emptied;
   return ImportResult::Imported;
 }
 
@@ -782,7 +783,7 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
       return ended(ImportResult::Imported);
     }
 
-    QString message, notice;
+    QString message, notice, emptied;
     SetScreenMousePointer(MousePointer::Hourglass);
     // Reading the source and writing the rows runs beside the window; the
     // rest of this function (its messages above all) stays on the window's
@@ -807,6 +808,7 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
         const ImportResult result = kind->import(target, c, report);
         message = report.message;
         notice = report.notice;
+        emptied = report.emptied;
         return result;
       };
       if (kind && stop) {
@@ -832,8 +834,9 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
     if (result == ImportResult::Failed) {
       qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
       outcome.reason = message;
-    } else if (!notice.isEmpty()) {
-      qCInfo(logDataSource).noquote() << "import:" << notice;
+    } else {
+      if (!notice.isEmpty()) qCInfo(logDataSource).noquote() << "import:" << notice;
+      outcome.emptied = emptied;
     }
     showStatus(toDialog, status, notice.isEmpty() ? QStringLiteral("Done") : notice);
     return ended(result);

@@ -77,6 +77,10 @@ struct ImportOutcome {
   // The user did not allow what the project's source reaches: nothing was
   // read, the rows from before stay, and the answer counts as skipped.
   bool declined = false;
+  // Of rows that did import: which values the source holds came in empty
+  // (formulas without a stored result). The connection dialog's status
+  // line says it; every other window that imports shows it in a message.
+  QString emptied;
   bool imported() const { return result == ImportResult::Imported; }
 };
 

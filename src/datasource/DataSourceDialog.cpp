@@ -242,7 +242,8 @@ void DataSourceDialog::showImportedRows() {
       if (panel) panel->setText(text);
     };
     const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, true, false, statusLine);
-    showImportMessages(outcome);
+    // The status line says which values came in empty.
+    showImportMessages(outcome, true);
     if (outcome.imported() && db && db->tableExists(table::kDataSource)) {
       // The last two columns are the run's own marks.
       TextRows rows = db->queryTexts("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +

@@ -8,8 +8,10 @@
 
 namespace lorvane {
 
-bool showImportMessages(const ImportOutcome& outcome) {
+bool showImportMessages(const ImportOutcome& outcome, bool emptiedShown) {
   for (const Failure& message : outcome.messages) showFailure(message);
+  if (!emptiedShown && !outcome.emptied.isEmpty())
+    showMessageBox(outcome.emptied, MessageButtons::OK, MessageIcon::Information);
   return !outcome.messages.empty();
 }
 

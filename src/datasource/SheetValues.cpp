@@ -1,28 +1,122 @@
 #include "datasource/SheetValues.h"
 
 #include <QDate>
+#include <cmath>
 
 #include "platform/Numbers.h"
 
 namespace lorvane {
 
-bool isDateFormatCode(const QString& code) {
-  bool quoted = false;
-  int bracket = 0;
+NumberShape numberFormatShape(const QString& code) {
+  bool quoted = false, date = false;
   for (qsizetype i = 0; i < code.size(); ++i) {
     const QChar c = code[i];
-    if (c == '"') quoted = !quoted;
-    else if (quoted) continue;
-    else if (c == '\\' || c == '_' || c == '*') ++i;  // the next character is literal
-    else if (c == '[') ++bracket;
-    else if (c == ']') --bracket;
-    else if (bracket == 0 && QStringLiteral("dDmMyYhHsS").contains(c)) return true;
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;  // the next character is literal
+    } else if (c == '[') {
+      // A colour, a condition or a currency, or the largest unit of a time
+      // elapsed, as [h] or [mm].
+      const qsizetype close = code.indexOf(']', i);
+      if (close < 0) break;
+      const QString unit = code.mid(i + 1, close - i - 1).toLower();
+      if (!unit.isEmpty() && unit.count(unit[0]) == unit.size()) {
+        if (unit[0] == 'h') return NumberShape::ElapsedHours;
+        if (unit[0] == 'm') return NumberShape::ElapsedMinutes;
+        if (unit[0] == 's') return NumberShape::ElapsedSeconds;
+      }
+      i = close;
+    } else if (QStringLiteral("dDmMyYhHsS").contains(c)) {
+      date = true;
+    }
   }
-  return false;
+  return date ? NumberShape::Date : NumberShape::Plain;
 }
 
-bool isBuiltInDateFormat(int id) {
-  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+NumberShape builtInNumberFormatShape(int id) {
+  if (id == 46) return NumberShape::ElapsedHours;  // [h]:mm:ss
+  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || id == 45 || id == 47 || (id >= 50 && id <= 58))
+    return NumberShape::Date;
+  return NumberShape::Plain;
+}
+
+QString shapedNumberText(double value, NumberShape shape, bool from1904) {
+  switch (shape) {
+    case NumberShape::Plain: return formatNumber(value);
+    case NumberShape::Date: return serialDateText(value, from1904);
+    default: return elapsedTimeText(value, shape);
+  }
+}
+
+QString elapsedTimeText(double days, NumberShape shape) {
+  const double seconds = RoundHalfEven(std::abs(days) * 86400.0);
+  // Beyond this a count of seconds is no longer exact.
+  if (!(seconds < 9007199254740992.0)) return formatNumber(days);
+  const auto total = static_cast<qint64>(seconds);
+  QString text = days < 0 && total > 0 ? QStringLiteral("-") : QString();
+  auto two = [](qint64 n) { return QString::number(n).rightJustified(2, '0'); };
+  switch (shape) {
+    case NumberShape::ElapsedHours: return text + two(total / 3600) + ':' + two(total / 60 % 60) + ':' + two(total % 60);
+    case NumberShape::ElapsedMinutes: return text + two(total / 60) + ':' + two(total % 60);
+    default: return text + two(total);
+  }
+}
+
+bool isoDateSerial(QStringView iso, double& serial) {
+  // YYYY-MM-DD, then perhaps T and hh:mm, :ss and a fraction, then perhaps
+  // Z or an offset.
+  auto digits = [&iso](qsizetype at, qsizetype n, int& value) {
+    if (at + n > iso.size()) return false;
+    value = 0;
+    for (qsizetype k = at; k < at + n; ++k) {
+      if (iso[k] < u'0' || iso[k] > u'9') return false;
+      value = value * 10 + (iso[k].unicode() - u'0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!digits(0, 4, year) || iso.size() < 10 || iso[4] != u'-' || !digits(5, 2, month) || iso[7] != u'-' ||
+      !digits(8, 2, day))
+    return false;
+  const QDate date(year, month, day);
+  if (!date.isValid()) return false;
+  double fraction = 0;
+  qsizetype at = 10;
+  if (at < iso.size() && (iso[at] == u'T' || iso[at] == u' ')) {
+    if (!digits(at + 1, 2, hour) || at + 3 >= iso.size() || iso[at + 3] != u':' || !digits(at + 4, 2, minute))
+      return false;
+    at += 6;
+    if (at < iso.size() && iso[at] == u':') {
+      if (!digits(at + 1, 2, second)) return false;
+      at += 3;
+      if (at < iso.size() && (iso[at] == u'.' || iso[at] == u',')) {
+        qsizetype end = at + 1;
+        while (end < iso.size() && iso[end] >= u'0' && iso[end] <= u'9') ++end;
+        if (end == at + 1) return false;
+        fraction = (QStringLiteral("0.") + iso.sliced(at + 1, end - at - 1).toString()).toDouble();
+        at = end;
+      }
+    }
+    if (hour > 23 || minute > 59 || second > 59) return false;
+  }
+  if (at < iso.size()) {
+    const QStringView zone = iso.sliced(at);
+    int h = 0, m = 0;
+    const bool offset = (zone[0] == u'+' || zone[0] == u'-') && zone.size() == 6 && zone[3] == u':' &&
+                        digits(at + 1, 2, h) && digits(at + 4, 2, m);
+    if (zone != u"Z" && !offset) return false;
+  }
+  const double time = (hour * 3600 + minute * 60 + second + fraction) / 86400.0;
+  // The 1900 system counts a 29 February 1900 that the calendar does not
+  // have, and its day 0 is the day before 1900-01-01.
+  if (date >= QDate(1900, 3, 1)) serial = static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + time;
+  else if (date >= QDate(1900, 1, 1)) serial = static_cast<double>(QDate(1899, 12, 31).daysTo(date)) + time;
+  else if (date >= QDate(1899, 12, 30)) serial = time;
+  else return false;
+  return true;
 }
 
 QString serialDateText(double value, bool from1904) {

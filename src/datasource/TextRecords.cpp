@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "datasource/FilledAhead.h"
@@ -14,6 +15,9 @@ namespace lorvane {
 namespace {
 
 constexpr qsizetype kBlockBytes = 1 << 18;
+// How much of the file's start tells its encoding without a byte-order
+// mark, and of its end whether Ctrl-Z characters end it.
+constexpr qsizetype kSniffBytes = 1 << 16;
 
 // A batch read ahead ends at this many records or bytes, whichever comes
 // first; this many batches wait at most.
@@ -118,6 +122,23 @@ std::vector<QByteArray> delimiterForms(const QString& delimiter) {
   return bytes;
 }
 
+// A file without a byte-order mark is UTF-16 when its NUL bytes fall on
+// every other byte: the high byte of Latin letters, digits, separators and
+// line breaks. Enough of them, and few on the other bytes (where a
+// character such as U+4E00 puts one), tell the byte order; UTF-16 has an
+// even number of bytes.
+std::optional<DelimitedTextRecords::Encoding> utf16WithoutMark(QByteArrayView head, qint64 fileSize) {
+  if (fileSize % 2 != 0) return std::nullopt;
+  const qsizetype n = head.size() & ~qsizetype(1);
+  qsizetype nuls[2] = {0, 0};
+  for (qsizetype i = 0; i < n; ++i)
+    if (head[i] == 0) ++nuls[i % 2];
+  const qsizetype pairs = n / 2;
+  if (nuls[1] * 8 >= pairs && nuls[0] * 4 < nuls[1]) return DelimitedTextRecords::Encoding::Utf16LE;
+  if (nuls[0] * 8 >= pairs && nuls[1] * 4 < nuls[0]) return DelimitedTextRecords::Encoding::Utf16BE;
+  return std::nullopt;
+}
+
 }  // namespace
 
 DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& delimiter) : path_(path) {
@@ -135,7 +156,7 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
   quotedStops_['"'] = kQuote;
   for (const QByteArray& d : delimiters_) plainStops_[static_cast<unsigned char>(d[0])] |= kDelimiter;
 
-  const QByteArray head = file_.peek(3);
+  const QByteArray head = file_.peek(kSniffBytes);
   qint64 skip = 0;
   if (head.startsWith("\xEF\xBB\xBF")) {
     encoding_ = Encoding::Utf8;
@@ -147,9 +168,12 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
   } else if (head.startsWith("\xFE\xFF")) {
     encoding_ = Encoding::Utf16BE;
     skip = 2;
+  } else if (const auto wide = utf16WithoutMark(head, file_.size())) {
+    encoding_ = *wide;
   } else {
     encoding_ = validUtf8(0) ? Encoding::Utf8 : Encoding::Windows1252;
   }
+  left_ = textBytes() - skip;
   if (!file_.seek(skip)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
   switch (encoding_) {
     case Encoding::Utf8:
@@ -158,6 +182,27 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
     case Encoding::Utf16LE: decoder_ = QStringDecoder(QStringDecoder::Utf16LE); break;
     case Encoding::Utf16BE: decoder_ = QStringDecoder(QStringDecoder::Utf16BE); break;
     case Encoding::Windows1252: break;
+  }
+}
+
+// The bytes of the file before the Ctrl-Z characters that end it, as DOS
+// programs marked the end of a text file.
+qint64 DelimitedTextRecords::textBytes() {
+  const bool wide = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE;
+  const QByteArray mark = encoding_ == Encoding::Utf16LE ? QByteArray("\x1A\0", 2)
+                          : encoding_ == Encoding::Utf16BE ? QByteArray("\0\x1A", 2)
+                                                           : QByteArray("\x1A");
+  qint64 end = file_.size();
+  if (wide) end -= end % 2;
+  // Read back from the end a block at a time while it holds only marks.
+  for (;;) {
+    const qint64 from = std::max<qint64>(0, end - kSniffBytes);
+    if (!file_.seek(from)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
+    const QByteArray tail = file_.read(end - from);
+    qsizetype at = tail.size();
+    while (at >= mark.size() && QByteArrayView(tail).sliced(at - mark.size(), mark.size()) == mark) at -= mark.size();
+    end = from + at;
+    if (at > 0 || from == 0) return end;
   }
 }
 
@@ -220,14 +265,21 @@ bool DelimitedTextRecords::readMore() {
   const bool direct = encoding_ == Encoding::Utf8 && !repair_;
   for (;;) {
     qint64 got = 0;
-    if (direct) {
+    const qint64 wanted = std::min<qint64>(kBlockBytes, left_);
+    if (wanted == 0) {
+      // The text ends here, whatever follows it in the file.
+    } else if (direct) {
       if (buffer_.size() < end_ + kBlockBytes) buffer_.resize(std::max(2 * buffer_.size(), end_ + kBlockBytes));
-      got = file_.read(buffer_.data() + end_, kBlockBytes);
-      if (got > 0) end_ += got;
+      got = file_.read(buffer_.data() + end_, wanted);
+      if (got > 0) {
+        end_ += got;
+        left_ -= got;
+      }
     } else {
       block_.resize(kBlockBytes);
-      got = file_.read(block_.data(), kBlockBytes);
+      got = file_.read(block_.data(), wanted);
       if (got > 0) {
+        left_ -= got;
         block_.truncate(got);
         const qsizetype before = end_;
         appendDecoded(block_);
@@ -258,17 +310,22 @@ qsizetype DelimitedTextRecords::delimiterAt() {
   return 0;
 }
 
-// Refuses a C1 control character at the read position: no text holds one,
-// so the file was written in an encoding other than the one it was read in.
+// Refuses a C1 control character at the read position.
 void DelimitedTextRecords::checkC1() {
   if (!have(2)) return;
   const auto next = static_cast<unsigned char>(buffer_[pos_ + 1]);
   if (next < 0x80 || next > 0x9F) return;
+  refuseControl(next);
+}
+
+// No text holds a NUL or a C1 control character: a file that does was
+// written in an encoding other than the one it was read in.
+void DelimitedTextRecords::refuseControl(int code) const {
   throw AppError(kSourceError, QString("The text file %1 is in an encoding that is not recognised: line %2 holds the "
                                        "control character U+%3. Save it as UTF-8 and import it again.")
                                    .arg(path_)
                                    .arg(line_)
-                                   .arg(QString::number(next, 16).toUpper().rightJustified(4, '0')));
+                                   .arg(QString::number(code, 16).toUpper().rightJustified(4, '0')));
 }
 
 // Refuses a record longer than a row can hold, counting its characters
@@ -335,7 +392,7 @@ bool DelimitedTextRecords::next(std::vector<QByteArrayView>& fields) {
           ++pos_;
           if (!(have(1) && buffer_[pos_] == '\n')) ++line_;
         } else if (c == 0) {
-          ++pos_;  // dropped
+          refuseControl(0);
         } else {
           checkC1();
           scratch_ += char(c);
@@ -377,15 +434,7 @@ bool DelimitedTextRecords::next(std::vector<QByteArrayView>& fields) {
           break;
         }
       }
-      if (stop & kNul) {
-        if (!span.copied) {
-          const qsizetype begin = start_ + span.begin;
-          span = {scratch_.size(), 0, true};
-          copy(begin, pos_);
-        }
-        ++pos_;
-        continue;
-      }
+      if (stop & kNul) refuseControl(0);
       if (stop & kC1Lead) checkC1();
       if (span.copied) scratch_ += char(c);
       ++pos_;

@@ -16,10 +16,12 @@ namespace lorvane {
 // over its bytes.
 //
 // The encoding comes from the byte-order mark (UTF-8, UTF-16 LE or BE);
-// without one the file is UTF-8 when all of it is valid UTF-8, otherwise
-// Windows-1252. NUL characters are dropped. Text that holds a C1 control
-// character (U+0080 to U+009F) once decoded was written in an encoding
-// other than these, and is refused with the line where it first appears.
+// without one the file is UTF-16 when NUL bytes fill every other byte of
+// its start, UTF-8 when all of it is valid UTF-8, otherwise Windows-1252.
+// Text that holds a NUL or a C1 control character (U+0080 to U+009F) once
+// decoded was written in an encoding other than these, and is refused with
+// the line where it first appears. Ctrl-Z characters at the very end of
+// the file (the old end-of-file mark) end the text.
 //
 // A record ends at CR, LF or CR LF; a line break at the very end adds no
 // empty record. A field that begins with a double quote ends at its
@@ -54,7 +56,7 @@ class DelimitedTextRecords {
  private:
   // Where a field's bytes lie: in the record as read (from its start), or
   // in scratch_ when the field had to be written out again (quotes taken
-  // away, NUL characters dropped).
+  // away).
   struct Span {
     qsizetype begin, end;
     bool copied;
@@ -64,6 +66,8 @@ class DelimitedTextRecords {
   bool have(qsizetype n);
   qsizetype delimiterAt();
   void checkC1();
+  [[noreturn]] void refuseControl(int code) const;
+  qint64 textBytes();
   void checkLength();
   void appendDecoded(const QByteArray& block);
   bool validUtf8(qint64 from);
@@ -84,6 +88,7 @@ class DelimitedTextRecords {
   QByteArray buffer_;  // UTF-8; the record being read starts at start_
   qsizetype start_ = 0, pos_ = 0, end_ = 0;
   bool eof_ = false;
+  qint64 left_ = 0;  // bytes of the text still to read from the file
   QByteArray block_;
   QByteArray scratch_;
   std::vector<Span> spans_;

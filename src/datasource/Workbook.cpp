@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
@@ -489,8 +490,10 @@ class XmlPart {
       const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
       if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
       const QByteArrayView raw(text, lt - text);
-      if (std::memchr(text, '&', static_cast<size_t>(raw.size()))) decodeInto(raw, value);
-      else addBytes(value, raw);
+      if (std::memchr(text, '&', static_cast<size_t>(raw.size())) || std::memchr(text, '\r', static_cast<size_t>(raw.size())))
+        decodeInto(raw, value);
+      else
+        addBytes(value, raw);
       p = lt + 8;
       found = PlainCell::Value;
     }
@@ -543,7 +546,12 @@ class XmlPart {
       pos_ = open;
       if (have(2) && data_.constData()[pos_ + 1] == '!' && startsWith("<![CDATA[")) {
         const qsizetype end = findText("]]>", pos_ + 9);
-        if (keep) out.append(data_.constData() + pos_ + 9, end - pos_ - 9);
+        if (keep) {
+          // Only line breaks are read differently in it.
+          const QByteArrayView text(data_.constData() + pos_ + 9, end - pos_ - 9);
+          if (text.contains('\r')) appendLines(text, out);
+          else out.append(text);
+        }
         pos_ = end + 3;
       } else if (readTag()) {
         if (kind_ == Kind::Start) {
@@ -601,14 +609,69 @@ class XmlPart {
         data_.truncate(rest);
         pos_ = 0;
       }
-      const qsizetype before = data_.size();
-      if (data_.capacity() < before + kChunk) data_.reserve(std::max<qsizetype>(2 * data_.capacity(), before + kChunk));
-      data_.resize(before + kChunk);
-      const qsizetype got = zip_.readInto(data_.data() + before, kChunk);
-      data_.truncate(before + got);
-      if (got == 0) done_ = true;
+      if (readMore(kChunk) == 0) done_ = true;
     }
     return true;
+  }
+
+  // Adds up to `chunk` more bytes of the part to data_, as UTF-8; the
+  // number of the part's bytes read, 0 at its end. A part written in
+  // UTF-16 (with its byte-order mark, or without one) is read as such;
+  // one that declares any other encoding but UTF-8 is refused.
+  qsizetype readMore(qsizetype chunk) {
+    const qsizetype before = data_.size();
+    if (data_.capacity() < before + chunk) data_.reserve(std::max<qsizetype>(2 * data_.capacity(), before + chunk));
+    if (!wide_) {
+      data_.resize(before + chunk);
+      qsizetype got = zip_.readInto(data_.data() + before, chunk);
+      if (!sniffed_) {
+        // The first bytes tell the encoding; a short read leaves too few.
+        while (got > 0 && got < 4) {
+          const qsizetype more = zip_.readInto(data_.data() + before + got, chunk - got);
+          if (more == 0) break;
+          got += more;
+        }
+        sniffed_ = true;
+        const QByteArrayView head(data_.constData() + before, got);
+        const bool le = head.startsWith("\xFF\xFE") || (head.size() >= 2 && head[0] == '<' && head[1] == 0);
+        const bool be = head.startsWith("\xFE\xFF") || (head.size() >= 2 && head[0] == 0 && head[1] == '<');
+        if (le || be) {
+          wide_ = std::make_unique<QStringDecoder>(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+          const QByteArray raw = head.toByteArray();
+          data_.truncate(before);
+          data_ += QString(wide_->decode(raw)).toUtf8();
+          return got;
+        }
+        checkDeclaredEncoding(head);
+      }
+      data_.truncate(before + got);
+      return got;
+    }
+    wideRaw_.resize(chunk);
+    const qsizetype got = zip_.readInto(wideRaw_.data(), chunk);
+    data_ += QString(wide_->decode(QByteArrayView(wideRaw_.constData(), got))).toUtf8();
+    return got;
+  }
+
+  // Refuses a part whose XML declaration names an encoding other than
+  // UTF-8, which this reader does not read.
+  void checkDeclaredEncoding(QByteArrayView head) const {
+    if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+    if (!head.startsWith("<?xml")) return;
+    const qsizetype end = head.indexOf("?>");
+    const QByteArrayView declaration = head.first(end < 0 ? head.size() : end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0) return;
+    qsizetype i = at + 8;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=')) ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return;
+    const qsizetype close = declaration.indexOf(declaration[i], i + 1);
+    if (close < 0) return;
+    const QByteArray encoding = declaration.sliced(i + 1, close - i - 1).toByteArray();
+    const QByteArray plain = encoding.toLower();
+    if (plain == "utf-8" || plain == "utf8") return;
+    fail("The workbook cannot be imported: its part " + name_ + " is written in the encoding " +
+         QString::fromLatin1(encoding.left(40)) + ", which workbooks do not use.");
   }
 
   // Where the next `c` lies from the read position on, reading on as
@@ -765,18 +828,41 @@ class XmlPart {
       fail(QString("The workbook cannot be imported: %1 holds a text of more than %2 MB, more than a row can hold.")
                .arg(name_)
                .arg(kMaxCellBytes / (1024 * 1024)));
-    if (!raw.contains('&')) return QString::fromUtf8(raw);
+    if (!raw.contains('&') && !raw.contains('\r')) return QString::fromUtf8(raw);
     QByteArray out;
     decodeInto(raw, out);
     return QString::fromUtf8(out);
   }
 
+  // Adds text with its line breaks as XML reads them, CR LF and a CR alone
+  // as LF.
+  static void appendLines(QByteArrayView text, QByteArray& out) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r') {
+        out += text[i];
+        continue;
+      }
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+
   // Adds UTF-8 text with its named entities and character references
-  // resolved to `out`.
+  // resolved to `out`, and its line breaks as XML reads them: CR LF and a
+  // CR alone are LF (a CR the text holds is written &#13; or _x000D_).
   void decodeInto(QByteArrayView raw, QByteArray& out) const {
     qsizetype i = 0;
+    qsizetype cr = raw.indexOf('\r');
     while (i < raw.size()) {
-      const qsizetype amp = raw.indexOf('&', i);
+      if (cr >= 0 && cr < i) cr = raw.indexOf('\r', i);
+      qsizetype amp = raw.indexOf('&', i);
+      if (cr >= 0 && (amp < 0 || cr < amp)) {
+        out.append(raw.sliced(i, cr - i));
+        out += '\n';
+        i = cr + 1;
+        if (i < raw.size() && raw[i] == '\n') ++i;
+        continue;
+      }
       if (amp < 0) {
         out.append(raw.sliced(i));
         return;
@@ -809,6 +895,9 @@ class XmlPart {
   QByteArray data_;
   qsizetype pos_ = 0;
   bool done_ = false;
+  bool sniffed_ = false;  // the part's first bytes have been looked at
+  std::unique_ptr<QStringDecoder> wide_;  // for a part in UTF-16
+  QByteArray wideRaw_;
   qsizetype tagStart_ = 0, tagLength_ = 0;
   Kind kind_ = Kind::Start;
   qsizetype nameBegin_ = 0, nameEnd_ = 0, attrsBegin_ = 0, attrsEnd_ = 0;
@@ -833,6 +922,73 @@ LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
   return LargeBlock(static_cast<char*>(block), UnmapLargeBlock{size});
 }
 
+// A workbook's texts write a character XML cannot hold (and any other,
+// at the writer's choice) as _xHHHH_, the hex code of a UTF-16 unit; an
+// underscore that begins such a pattern is written _x005F_, so that
+// _x005F_x0041_ is the text _x0041_. Resolves them in `text` from `from`
+// on, in place: a character never takes more bytes than its pattern.
+void decodeEscapes(QByteArray& text, qsizetype from) {
+  const qsizetype n = text.size();
+  if (from >= n) return;
+  const void* underscore = std::memchr(text.constData() + from, '_', static_cast<size_t>(n - from));
+  if (!underscore) return;
+  char* p = text.data();
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  // The unit a pattern at `i` stands for; -1 when there is none.
+  auto unitAt = [&](qsizetype i) {
+    if (i + 7 > n || p[i] != '_' || p[i + 1] != 'x' || p[i + 6] != '_') return -1;
+    int unit = 0;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+      const int d = digit(p[k]);
+      if (d < 0) return -1;
+      unit = unit * 16 + d;
+    }
+    return unit;
+  };
+  qsizetype in = static_cast<const char*>(underscore) - p, out = in;
+  while (in < n) {
+    const int unit = p[in] == '_' ? unitAt(in) : -1;
+    char32_t ch = 0;
+    qsizetype used = 7;
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      // A character beyond the first 65,536 is two units.
+      const int low = unitAt(in + 7);
+      if (low >= 0xDC00 && low < 0xE000) {
+        ch = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+        used = 14;
+      }
+    } else if (unit > 0 && (unit < 0xDC00 || unit >= 0xE000)) {
+      ch = char32_t(unit);
+    }
+    if (ch == 0) {  // no pattern, or one that stands for no character: kept as written
+      p[out++] = p[in++];
+      continue;
+    }
+    if (ch < 0x80) {
+      p[out++] = static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      p[out++] = static_cast<char>(0xC0 | (ch >> 6));
+      p[out++] = static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+      p[out++] = static_cast<char>(0xE0 | (ch >> 12));
+      p[out++] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      p[out++] = static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+      p[out++] = static_cast<char>(0xF0 | (ch >> 18));
+      p[out++] = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+      p[out++] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      p[out++] = static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    in += used;
+  }
+  text.truncate(out);
+}
+
 // The shared texts of a workbook as UTF-8, kept in blocks that are filled
 // one after the other and never moved: a workbook of a million different
 // texts is held once, with no copies left behind by a growing buffer.
@@ -843,6 +999,7 @@ class SharedStrings {
     text_.resize(0);  // keeps its room for the next text
     if (!xml.plainChild("<t", "</t></si>", text_))
       xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
+    decodeEscapes(text_, 0);
     const qsizetype length = text_.size();
     if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
       blocks_.push_back(largeBlock(std::max(kLargeBlockBytes, length)));
@@ -1047,23 +1204,50 @@ class XlsxWorkbook : public Workbook {
         strings_.appendTo(i, out);
         return;
       }
-      case CellType::Inline: out += inlineText; return;
-      case CellType::Text:
+      case CellType::Inline: {
+        const qsizetype begin = out.size();
+        out += inlineText;
+        decodeEscapes(out, begin);
+        return;
+      }
+      case CellType::Text: {
+        const qsizetype begin = out.size();
+        addBytes(out, value);
+        decodeEscapes(out, begin);
+        return;
+      }
       case CellType::Error: addBytes(out, value); return;
       case CellType::Boolean:
         if (!value.isEmpty()) out += value.trimmed() == "1" ? "True" : "False";
         return;
-      case CellType::IsoDate: out += value; return;  // already an ISO date
+      case CellType::IsoDate: {
+        // A date written out, shown as a date whatever the cell's format,
+        // unless that counts the time elapsed.
+        double serial = 0;
+        if (!isoDateSerial(QString::fromUtf8(value), serial)) {
+          out += value;
+          return;
+        }
+        NumberShape shape = styleShape(style);
+        if (shape == NumberShape::Plain) shape = NumberShape::Date;
+        out += shapedNumberText(serial, shape).toUtf8();
+        return;
+      }
       case CellType::Number: break;
     }
     if (value.isEmpty()) return;
-    const bool date = style >= 0 && style < static_cast<int>(dateStyles_.size()) && dateStyles_[style];
-    if (!date && isPlainNumber(value)) {
+    const NumberShape shape = styleShape(style);
+    if (shape == NumberShape::Plain && isPlainNumber(value)) {
       addBytes(out, value);
       return;
     }
     const double number = leadingNumber(QString::fromUtf8(value));
-    out += (date ? serialDateText(number, from1904_) : formatNumber(number)).toUtf8();
+    out += shapedNumberText(number, shape, from1904_).toUtf8();
+  }
+
+  NumberShape styleShape(int style) const {
+    return style >= 0 && style < static_cast<int>(styleShapes_.size()) ? styleShapes_[static_cast<size_t>(style)]
+                                                                       : NumberShape::Plain;
   }
 
   // Whether cellText() would give an empty text, without building it.
@@ -1095,6 +1279,8 @@ class XlsxWorkbook : public Workbook {
         readNextToken(xml);
         if (xml.isStartElement() && xml.name() == u"Relationship") {
           const auto a = xml.attributes();
+          // Chart sheets hold no rows and are not listed.
+          if (a.value("Type").endsWith(u"/chartsheet")) continue;
           targets.insert(a.value("Id").toString(), a.value("Target").toString());
         }
       }
@@ -1133,19 +1319,19 @@ class XlsxWorkbook : public Workbook {
     bool found = false;
     QXmlStreamReader xml(zip_.read("xl/styles.xml", &found));
     if (!found) return;
-    QHash<int, bool> customIsDate;
+    QHash<int, NumberShape> customShapes;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
       readNextToken(xml);
       if (xml.isStartElement()) {
         if (xml.name() == u"numFmt") {
           const auto a = xml.attributes();
-          customIsDate.insert(a.value("numFmtId").toInt(), isDateFormatCode(a.value("formatCode").toString()));
+          customShapes.insert(a.value("numFmtId").toInt(), numberFormatShape(a.value("formatCode").toString()));
         } else if (xml.name() == u"cellXfs") {
           inCellXfs = true;
         } else if (xml.name() == u"xf" && inCellXfs) {
           const int id = xml.attributes().value("numFmtId").toInt();
-          dateStyles_.push_back(customIsDate.contains(id) ? customIsDate.value(id) : isBuiltInDateFormat(id));
+          styleShapes_.push_back(customShapes.contains(id) ? customShapes.value(id) : builtInNumberFormatShape(id));
         }
       } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
         inCellXfs = false;
@@ -1158,7 +1344,7 @@ class XlsxWorkbook : public Workbook {
   QStringList names_;
   QStringList parts_;
   SharedStrings strings_;
-  std::vector<bool> dateStyles_;
+  std::vector<NumberShape> styleShapes_;  // by style (xf) index
   bool from1904_ = false;
   bool recalculates_ = false;
 };
@@ -1187,11 +1373,15 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
     toSheetData(*xml_, nullptr, nullptr);
   }
   // No cell holding a value leaves no columns and no rows.
-  if (!readDataRow(pending_)) return;
-  havePending_ = true;
-  nextRow_ = pending_.number;
+  if (firstCol_ == 0) return;
   width_ = lastCol_ - firstCol_ + 1;
   if (maxColumns > 0) width_ = std::min(width_, maxColumns);
+  if (!readDataRow(pending_)) {
+    width_ = 0;
+    return;
+  }
+  havePending_ = true;
+  nextRow_ = pending_.number;
   for (int i = 0; i < width_; ++i) names_ << positionalName(i);
   if (firstRowNames) {
     QStringList header;
@@ -1203,7 +1393,15 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
 
 // Moves up to the rows; reads the size the sheet states on the way.
 void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLast) {
+  // A sheet's part holds its rows in sheetData under its root; a part that
+  // does not (the workbook's own, its shared texts) is no sheet.
+  bool root = true;
   while (xml.next()) {
+    if (root) {
+      root = false;
+      if (xml.isStart("chartsheet")) fail("The sheet '" + sheet_ + "' is a chart, which holds no rows.");
+      if (!xml.isStart("worksheet") && !xml.isStart("macrosheet") && !xml.isStart("dialogsheet")) break;
+    }
     if (xml.isStart("sheetData")) return;
     if (statedFirst && xml.isStart("dimension")) {
       const QString ref = xml.attribute("ref");
@@ -1221,6 +1419,7 @@ void XlsxSheetRecords::toSheetData(XmlPart& xml, int* statedFirst, int* statedLa
       }
     }
   }
+  fail("The workbook is damaged: the sheet '" + sheet_ + "' points at " + part_ + ", which holds no sheet.");
 }
 
 XlsxSheetRecords::~XlsxSheetRecords() {
@@ -1243,12 +1442,16 @@ bool XlsxSheetRecords::readDataRow(SheetRow& row) {
            " out of order.");
     previousRow_ = row.number;
     if (row.cells.empty()) continue;
+    bool kept = false;  // a value in the columns imported
     for (const SheetRow::Cell& cell : row.cells) {
       if (stated_ && (cell.col < firstCol_ || cell.col > lastCol_)) throw Workbook::SizeMisstated();
       if (seenFirstCol_ == 0 || cell.col < seenFirstCol_) seenFirstCol_ = cell.col;
       seenLastCol_ = std::max(seenLastCol_, cell.col);
+      kept |= cell.col < firstCol_ + width_;
     }
-    return true;
+    // Values only beyond the columns imported make no row of their own:
+    // the rows end at the last that shows something.
+    if (kept) return true;
   }
 }
 
@@ -1404,10 +1607,12 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     // A formula whose result the workbook does not hold comes in empty,
     // never as the 0 that stands in for it; the import says where. A
     // workbook that has its formulas worked out again when it opens stores
-    // 0 for each result its writer did not work out.
+    // 0 for each result its writer did not work out. The cell still counts
+    // as one that holds something, so its row and column are kept.
     if (formula && (!stored || (value_.isEmpty() && type != CellType::Text) ||
                     (type == CellType::Number && value_ == "0" && book_.recalculatesOnOpen()))) {
       if (wantValues && resultless_++ == 0) firstResultless_ = sheet_ + "!" + columnLetters(col) + QString::number(row.number);
+      row.cells.push_back({col, row.texts.size(), row.texts.size()});
       continue;
     }
     if (wantValues) {
@@ -1442,7 +1647,8 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path, const ImportStop* 
   const QByteArray head = file.read(8);
   file.close();
   if (head.startsWith("PK\x03\x04")) return std::make_unique<XlsxWorkbook>(path);
-  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return openXlsWorkbook(path, stop);
+  if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || isOlderWorkbook(head))
+    return openXlsWorkbook(path, stop);
   fail("The file " + path + " is not a workbook that can be read.");
 }
 

@@ -124,6 +124,11 @@ FormulaResult lastStep(QByteArrayView tokens, std::pair<int, int>* sharedAt = nu
 const char* const kTextNotStored =
     "holds a formula whose text the workbook does not store. Save the workbook as .xlsx and choose that file";
 
+[[noreturn]] void olderThanExcel5() {
+  fail("The workbook is in a format older than Excel 5.0 and cannot be read. Save the workbook as .xlsx and "
+       "choose that file.");
+}
+
 // --- the part before the sheets ----------------------------------------------
 
 struct SheetEntry {
@@ -138,6 +143,7 @@ class XlsBook {
   explicit XlsBook(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) fail("The workbook " + path + " cannot be opened.");
+    if (isOlderWorkbook(file.peek(8))) olderThanExcel5();
     if (file.size() > kMaxFileBytes)
       fail(QString("The workbook is too large to import: it is larger than %1 MB.").arg(kMaxFileBytes / (1024 * 1024)));
     const CompoundFile compound(file.read(file.size()));
@@ -153,8 +159,8 @@ class XlsBook {
 
   // A number as the cell shows it: a date or time when its format is one.
   QString numberText(double value, int style) const {
-    if (style >= 0 && style < static_cast<int>(dateStyles.size()) && dateStyles[static_cast<size_t>(style)])
-      return serialDateText(value, from1904);
+    if (style >= 0 && style < static_cast<int>(styleShapes.size()))
+      return shapedNumberText(value, styleShapes[static_cast<size_t>(style)], from1904);
     return formatNumber(value);
   }
 
@@ -167,7 +173,7 @@ class XlsBook {
   std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
   bool from1904 = false;
   std::vector<SheetEntry> sheets;
-  std::vector<bool> dateStyles;  // by style (XF) index
+  std::vector<NumberShape> styleShapes;  // by style (XF) index
   // The shared texts, one after another: text i runs from sharedStarts[i]
   // to sharedStarts[i + 1].
   QString sharedText;
@@ -183,9 +189,8 @@ class XlsBook {
     if (!records.next(r) || r.type != kBof) damaged("it does not begin as a workbook does.");
     const quint16 version = r.u16(0);
     if (version == 0x0500) biff8 = false;
-    else if (version != 0x0600)
-      fail("The workbook is in a format older than Excel 5.0 and cannot be read. Save the workbook as .xlsx and "
-           "choose that file.");
+    else if (version != 0x0600) olderThanExcel5();
+    records.setBiff8(biff8);
     int codePageNumber = 1252;
     // Excel 5.0/95 sheet names and formats, read once the code page is known.
     std::vector<std::pair<QByteArray, quint32>> rawNames;
@@ -235,10 +240,10 @@ class XlsBook {
       for (const auto& [name, offset] : rawNames) sheets.push_back({codePage->decode(name), offset});
       for (const auto& [index, code] : rawFormats) formats[index] = codePage->decode(code);
     }
-    dateStyles.reserve(styleFormats.size());
+    styleShapes.reserve(styleFormats.size());
     for (const int format : styleFormats) {
       const auto it = formats.find(format);
-      dateStyles.push_back(it != formats.end() ? isDateFormatCode(it->second) : isBuiltInDateFormat(format));
+      styleShapes.push_back(it != formats.end() ? numberFormatShape(it->second) : builtInNumberFormatShape(format));
     }
   }
 
@@ -296,9 +301,12 @@ bool isCellRecord(quint16 type) {
 class SheetCells {
  public:
   SheetCells(const XlsBook& book, const SheetEntry& sheet)
-      : book_(book), reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage) {
+      : book_(book), reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage, book.biff8) {
     if (sheet.offset >= static_cast<quint32>(book.stream.size()) && !book.damage.isEmpty()) reader_.endedEarly();
-    if (!reader_.next(r_) || r_.type != kBof) damaged("the sheet '" + sheet.name + "' does not begin as a sheet does.");
+    // A worksheet's records begin with a BOF record that says so.
+    const QByteArrayView at = QByteArrayView(book.stream).sliced(std::min<qsizetype>(sheet.offset, book.stream.size()));
+    if (!at.startsWith("\x09\x08") || !reader_.next(r_) || r_.type != kBof || r_.size() < 4 || r_.u16(2) != 0x0010)
+      damaged("the sheet '" + sheet.name + "' does not begin as a sheet does.");
   }
 
   // The next cell; false after the sheet's last.
@@ -314,7 +322,11 @@ class SheetCells {
         return true;
       }
       if (done_) return false;
-      if (!haveRecord_ && !reader_.next(r_)) reader_.endedEarly();
+      if (!haveRecord_) {
+        if (!reader_.next(r_)) reader_.endedEarly();
+        followIndex();
+        if (depth_ == 1) followCellTable();
+      }
       haveRecord_ = false;
       if (++records_ % 4096 == 0)
         if (book_.stop) book_.stop->check();
@@ -325,6 +337,7 @@ class SheetCells {
       if (r_.type == kEof) {
         if (--depth_ > 0) continue;
         done_ = true;
+        if (nextBlock_ < blocks_.size()) reader_.misplaced(blocks_[nextBlock_]);
         if (awaiting_) return giveAwaited(c, false);
         return false;
       }
@@ -333,6 +346,7 @@ class SheetCells {
         // A formula's text follows in a STRING record, perhaps after the
         // records of a shared or array formula.
         if (r_.type == kString) {
+          checkTextLength(book_.biff8 ? 3 : 2, 0);
           const QString text = TextReader(r_, 0, book_.codePage.get()).text();
           awaited_.text = text;
           return giveAwaited(c, true);
@@ -357,6 +371,51 @@ class SheetCells {
   const std::map<std::pair<int, int>, QByteArray>& sharedTokens() const { return sharedTokens_; }
 
  private:
+  // A sheet keeps its rows and cells in one run of records: rows, cells,
+  // the records a formula brings along, and a DBCELL after each block of
+  // rows. A row or cell after that run has ended was read from the wrong
+  // bytes.
+  void followCellTable() {
+    const quint16 t = r_.type;
+    const bool opens = isCellRecord(t) || t == kRow;
+    const bool belongs = opens || t == kString || t == kSharedFormula || t == kContinue || t == kDbCell ||
+                         t == 0x0221 || t == 0x0236 || t == 0x01C2;  // ARRAY, TABLE, ENTEXU2
+    if (table_ == Table::Before && opens) table_ = Table::In;
+    else if (table_ == Table::In && !belongs) table_ = Table::After;
+    else if (table_ == Table::After && opens) reader_.misplaced(r_.offset);
+  }
+
+  // A text record not run on into CONTINUE records holds its text and
+  // nothing more: the text's header (`header` bytes from `at`), then its
+  // characters, one or two bytes each.
+  void checkTextLength(qsizetype header, qsizetype at) const {
+    if (!r_.breaks.empty() || r_.size() < at + header) return;
+    const qsizetype count = r_.u16(at);
+    const bool wide = book_.biff8 && (r_.u8(at + 2) & 0x01);
+    if (r_.size() != at + header + count * (wide ? 2 : 1)) reader_.misplaced(r_.offset);
+  }
+
+  // The sheet's INDEX record lists where the DBCELL record after each block
+  // of rows lies in the stream. Reading must meet each of them there: one
+  // passed over, or another record in its place, shows that a length
+  // before it was wrong and rows were read from the wrong bytes.
+  void followIndex() {
+    if (r_.type == kIndex && !indexRead_ && depth_ == 1) {
+      indexRead_ = true;
+      for (qsizetype at = book_.biff8 ? 16 : 12; at + 4 <= r_.size(); at += 4) {
+        const qsizetype block = r_.u32(at);
+        if (!blocks_.empty() && block <= blocks_.back()) reader_.misplaced(r_.offset);
+        blocks_.push_back(block);
+      }
+      return;
+    }
+    if (nextBlock_ < blocks_.size() && blocks_[nextBlock_] < r_.offset) reader_.misplaced(blocks_[nextBlock_]);
+    if (nextBlock_ < blocks_.size() && blocks_[nextBlock_] == r_.offset) {
+      if (r_.type != kDbCell) reader_.misplaced(r_.offset);
+      ++nextBlock_;
+    }
+  }
+
   // Reads the cell record in r_; false when it gives no cell of its own.
   bool readCell(Cell& c) {
     c = Cell{};
@@ -379,6 +438,7 @@ class SheetCells {
       case kRk: setNumber(c, rkNumber(r_.u32(6))); break;
       case kLabel:
       case kRString:
+        if (r_.type == kLabel) checkTextLength(book_.biff8 ? 3 : 2, 6);
         c.text = TextReader(r_, 6, book_.codePage.get()).text();
         c.plainText = true;
         break;
@@ -470,6 +530,10 @@ class SheetCells {
   const XlsBook& book_;
   RecordReader reader_;
   Record r_;
+  enum class Table { Before, In, After } table_ = Table::Before;  // the run of rows and cells
+  bool indexRead_ = false;
+  std::vector<qsizetype> blocks_;  // where the INDEX says the DBCELL records lie
+  size_t nextBlock_ = 0;
   bool haveRecord_ = false;
   bool done_ = false;
   int depth_ = 1;
@@ -500,10 +564,8 @@ class XlsSheetRecords : public SourceRecords {
  public:
   XlsSheetRecords(const XlsBook& book, const SheetEntry& sheet, bool firstRowNames, int maxColumns)
       : book_(book), sheet_(sheet) {
-    scan();
+    scan(maxColumns);
     if (lastRow_ < 0) return;
-    width_ = lastCol_ - firstCol_ + 1;
-    if (maxColumns > 0) width_ = std::min(width_, maxColumns);
     nextRow_ = firstRow_;
     if (!ordered_) {
       SheetCells cells(book_, sheet_);
@@ -554,10 +616,14 @@ class XlsSheetRecords : public SourceRecords {
 
   // Finds the used range and whether the rows come in order; refuses the
   // sheet when a cell's value cannot be read, naming the first such cell.
-  void scan() {
+  // The rows run from the first to the last that holds a value in the
+  // columns imported (at most `maxColumns` of them, when above 0).
+  void scan(int maxColumns) {
     SheetCells cells(book_, sheet_);
     Cell c;
     int previousRow = -1;
+    // The first and last row that holds a value, by column.
+    std::vector<std::pair<int, int>> columnRows(kLastColumn + 1, {-1, -1});
     std::vector<Cell> checks;
     std::optional<Cell> problem;
     auto refuse = [&problem](const Cell& cell) {
@@ -571,16 +637,24 @@ class XlsSheetRecords : public SourceRecords {
       if (c.kind == Cell::Kind::Unreadable) refuse(c);
       if (c.check != Cell::Check::None) checks.push_back(c);
       if (!c.holdsValue()) continue;
-      if (lastRow_ < 0) {
-        firstRow_ = lastRow_ = c.row;
-        firstCol_ = lastCol_ = c.col;
-      }
-      firstRow_ = std::min(firstRow_, c.row);
-      lastRow_ = std::max(lastRow_, c.row);
+      if (firstCol_ < 0) firstCol_ = lastCol_ = c.col;
       firstCol_ = std::min(firstCol_, c.col);
       lastCol_ = std::max(lastCol_, c.col);
+      auto& [first, last] = columnRows[static_cast<size_t>(c.col)];
+      if (first < 0 || c.row < first) first = c.row;
+      last = std::max(last, c.row);
       if (c.row < previousRow) ordered_ = false;
       previousRow = std::max(previousRow, c.row);
+    }
+    if (firstCol_ >= 0) {
+      width_ = lastCol_ - firstCol_ + 1;
+      if (maxColumns > 0) width_ = std::min(width_, maxColumns);
+      for (int col = firstCol_; col < firstCol_ + width_; ++col) {
+        const auto [first, last] = columnRows[static_cast<size_t>(col)];
+        if (first < 0) continue;
+        if (lastRow_ < 0 || first < firstRow_) firstRow_ = first;
+        lastRow_ = std::max(lastRow_, last);
+      }
     }
     // A number stored for a formula that shows a text cell, or whose
     // shared tokens end in a text, is not what the cell shows.
@@ -644,6 +718,20 @@ class XlsWorkbook : public Workbook {
 };
 
 }  // namespace
+
+bool isOlderWorkbook(QByteArrayView head) {
+  // Excel 2.x, 3.0 and 4.0 wrote a sheet or workbook as a plain stream of
+  // records, not in a compound file: it begins with the BOF record of its
+  // version, whose length is that of one, and names what the stream holds
+  // (a sheet, chart or macro sheet, or an Excel 4.0 workbook).
+  if (head.size() < 8) return false;
+  const auto u16 = [&head](int at) { return quint16(quint8(head[at]) | (quint8(head[at + 1]) << 8)); };
+  const quint16 type = u16(0), length = u16(2);
+  if (type != 0x0009 && type != 0x0209 && type != 0x0409) return false;
+  if (length < 4 || length > 16) return false;
+  const quint16 kind = u16(6);
+  return kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100;
+}
 
 std::unique_ptr<Workbook> openXlsWorkbook(const QString& path, const ImportStop* stop) {
   return std::make_unique<XlsWorkbook>(path, stop);

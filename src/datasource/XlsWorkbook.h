@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -18,5 +19,9 @@ class Workbook;
 // (#DIV/0! and the like), and a formula's stored result. Throws
 // AppError(kSourceError) when the file cannot be read as such a workbook.
 std::unique_ptr<Workbook> openXlsWorkbook(const QString& path, const ImportStop* stop = nullptr);
+
+// Whether a file beginning with `head` is a workbook of Excel 2.x to 4.0,
+// which openXlsWorkbook() refuses with a message of its own.
+bool isOlderWorkbook(QByteArrayView head);
 
 }  // namespace lorvane

@@ -88,7 +88,14 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
        {"N", "M"}, {"\u20ac|\u0401"}},
       {"UTF-16 BE with a byte-order mark", QByteArray("\xFE\xFF\0N\0,\0M\0\n\x20\xAC\0,\x04\x01", 16), ",", true,
        {"N", "M"}, {"\u20ac|\u0401"}},
-      {"NUL characters are dropped", QByteArray("N\n\0a\0b\0", 7), ",", true, {"N"}, {"ab"}},
+      {"UTF-16 LE without a byte-order mark", QByteArray("N\0,\0M\0\r\0\n\0\xAC\x20,\0\x01\x04\n\0", 18), ",", true,
+       {"N", "M"}, {"\u20ac|\u0401"}},
+      {"UTF-16 BE without a byte-order mark, U+4E00 too", QByteArray("\0N\0,\0M\0\n\x4E\0\0,\x04\x01", 14), ",", true,
+       {"N", "M"}, {"\u4e00|\u0401"}},
+      {"a Ctrl-Z at the end ends the file", "h\r\nx\r\n\x1A", ",", true, {"h"}, {"x"}},
+      {"Ctrl-Z characters after the last line", "h,i\nx,\x1Ay\n" + QByteArray(200, '\x1A'), ",", true, {"h", "i"},
+       {"x|\x1Ay"}},
+      {"a Ctrl-Z in UTF-16", QByteArray("\xFF\xFEh\0\n\0x\0\x1A\0", 10), ",", true, {"h"}, {"x"}},
       {"header only", "a,b\r\n", ",", true, {"a", "b"}, {}},
       {"names equal but for case", "x,X\n1,2", ",", true, {"x", "X_2"}, {"1|2"}},
   };
@@ -270,6 +277,11 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
        "(3) - " + notRecognised(5, "0085")},
       {"C1 far down", "a\n" + QByteArray("1\n").repeated(30000) + "M\x81nchen\n", false, notRecognised(30002, "0081"),
        "(3) - " + notRecognised(30002, "0081")},
+      // NUL is no character of a text, nor a Ctrl-Z inside it: an odd
+      // number of bytes is no UTF-16.
+      {"NUL", QByteArray("N\n\0a\0b\0", 7), false, notRecognised(2, "0000"), "(3) - " + notRecognised(2, "0000")},
+      {"NUL in a quoted field", QByteArray("a\n\"x\ny\0\"\n", 9), false, notRecognised(3, "0000"),
+       "(3) - " + notRecognised(3, "0000")},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},

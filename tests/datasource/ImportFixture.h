@@ -84,12 +84,14 @@ class ImportFixture : public ::testing::Test {
   // What the imports run with (tests shorten the ODBC time-outs).
   ImportRun run;
 
-  // The import's own messages are shown as a window shows them; `message`
-  // receives the reason of a failure.
+  // The import's own messages are shown as a window shows them (the
+  // connection dialog, which shows its progress, says on its status line
+  // which values came in empty); `message` receives the reason of a
+  // failure.
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
     const ImportOutcome outcome = importRows(&project.db, progress, force, silent, statusLine, run);
-    showImportMessages(outcome);
+    showImportMessages(outcome, progress == ImportProgress::ConnectionStatus);
     if (message) *message = outcome.reason;
     return static_cast<int>(outcome.result);
   }

@@ -54,6 +54,8 @@ std::vector<QStringList> readExport(const QString& name) {
 bool sameCell(QString shown, QString imported) {
   if (imported == "~") imported.clear();
   shown = shown.trimmed();
+  // LibreOffice's export keeps only the LF of a CR LF line break.
+  if (!shown.contains('\r')) imported.replace("\r\n", "\n");
   shown.replace(QChar(0x2212), '-');
   if (shown == imported || (shown.compare(imported, Qt::CaseInsensitive) == 0 && (shown == "TRUE" || shown == "FALSE")))
     return true;
@@ -72,7 +74,9 @@ class ProducerFilesTest : public ImportFixture {
     ASSERT_EQ(import(&message), 1) << message.toStdString();
     const std::vector<QStringList> expected = readExport(exportName);
     ASSERT_FALSE(expected.empty());
-    const QStringList header = expected.front();
+    // The column names as the import cleans them.
+    QStringList header;
+    for (const QString& name : expected.front()) header << validFieldName(name, {});
     EXPECT_EQ(columns().mid(1, columns().size() - 3), header);
     const QStringList imported = rows();
     ASSERT_EQ(imported.size(), static_cast<qsizetype>(expected.size() - 1));
@@ -118,6 +122,24 @@ TEST_F(ProducerFilesTest, WorkbooksImportWhatTheirProducerShows) {
   EXPECT_TRUE(reports.isEmpty());
 }
 
+// Texts with line breaks and underscores as each writer escapes them,
+// times elapsed past a day, and dates (SheetJS writes them as ISO 8601
+// date cells), against the writer's own read-back or LibreOffice's export;
+// the same sheet as LibreOffice saves it in an .xls.
+TEST_F(ProducerFilesTest, EscapedTextsTimesAndDatesImportWhatTheirProducerShows) {
+  for (const char* name : {"xlsxwriter-escapes.xlsx", "pandas-escapes.xlsx", "sheetjs-escapes.xlsx",
+                           "exceljs-escapes.xlsx", "libreoffice-escapes.xlsx", "libreoffice-escapes.xls"}) {
+    SCOPED_TRACE(name);
+    compare(book(name), QString(name) + ".csv");
+  }
+  // The carriage return each writer kept, and the underscore xlsxwriter
+  // escaped.
+  connect(book("xlsxwriter-escapes.xlsx"));
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows().value(0).split('|').mid(1, 2), (QStringList{"line1\r\nline2", "_x0041_ stays"}));
+  EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   // LibreOffice writes 0 as the stored result of every formula that gives a
   // text in an .xls file; the rows imported before stay.
@@ -142,11 +164,14 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
 
 // Python writers store formulas without working them out: an empty result
 // (openpyxl), or 0 in a workbook marked to work its formulas out when it
-// opens (xlsxwriter). Those cells come in empty, never as 0, and the
-// connection dialog's status line names the first of them.
+// opens (xlsxwriter). Those cells come in empty, never as 0; the
+// connection dialog's status line names the first of them, and any other
+// window that imports shows the same in a message.
 TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
   QStringList status;
   statusLine = [&status](const QString& text) { status << text; };
+  const QString notice =
+      "6 formula cells have no result stored in the workbook; they were imported empty. The first is Data!C2.";
   for (const QString& name : {QString("openpyxl-formulas.xlsx"), QString("xlsxwriter-formulas.xlsx")}) {
     SCOPED_TRACE(name.toStdString());
     connect(book(name));
@@ -155,10 +180,13 @@ TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
     ASSERT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 1) << message.toStdString();
     EXPECT_EQ(columns(), (QStringList{"Count", "Code", "Qty", "Total", "Label", "Note", "Remove", "Print Label"}));
     EXPECT_EQ(rows(), (QStringList{"A1|4|||first", "B2|0|||", "C3|7|||last"}));
-    EXPECT_EQ(status.value(status.size() - 1),
-              "6 formula cells have no result stored in the workbook; they were imported empty. The first is Data!C2.");
+    EXPECT_EQ(status.value(status.size() - 1), notice);
+    EXPECT_TRUE(recorder.messages.empty());
+
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(recorder.texts(), QStringList{notice});
+    recorder.messages.clear();
   }
-  EXPECT_TRUE(recorder.messages.empty());
 }
 
 // Every text, also those cut where the shared texts run on into the next
@@ -236,6 +264,10 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
       {"libreoffice-1904.xls", "Data", "libreoffice-1904-Data.csv", {}, {}},
       {"xlwt-1904.xls", "Data", "xlwt-1904-Data.csv", {}, {}},
       {"xlwt-1904.xls", "Long", "xlwt-1904-Long.csv", {}, {}},
+      // The workbooks of 60 rows the damaged-workbook corpus is made from.
+      {"libreoffice-60.xls", "rows-60", "libreoffice-60.xls.csv", {}, {}},
+      {"gnumeric-60.xls", "rows-60.csv", "gnumeric-60.xls.csv", {}, {}},
+      {"gnumeric-95-60.xls", "rows-60.csv", "gnumeric-95-60.xls.csv", {}, {}},
       // The same sheet in the 1904 date system as .xlsx, from both programs.
       {"gnumeric-1904.xlsx", "Data", "gnumeric-1904.xlsx-Data.csv", {}, {}},
       {"libreoffice-1904.xlsx", "Data", "libreoffice-1904.xlsx-Data.csv", {}, {}},
@@ -324,8 +356,8 @@ TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {
   const struct {
     const char* file;
     const char* delimiter;
-  } files[] = {{"text-utf-8.csv", ","}, {"text-windows-1252.csv", ","}, {"text-utf-16.csv", ","},
-               {"text-utf-8-tab.txt", "\t"}};
+  } files[] = {{"text-utf-8.csv", ","},     {"text-windows-1252.csv", ","}, {"text-utf-16.csv", ","},
+               {"text-utf-16le.csv", ","},  {"text-utf-16be.csv", ","},     {"text-utf-8-tab.txt", "\t"}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.file);
     DBConnectionRow row;

@@ -29,5 +29,24 @@ TEST(SheetValuesTest, SerialDaysReadAsTheSheetShowsThem) {
     EXPECT_EQ(serialDateText(c.serial, c.from1904), QString(c.shown)) << c.serial << (c.from1904 ? " (1904)" : "");
 }
 
+// What a number format code shows a number as; brackets hold a colour, a
+// condition, a currency or the largest unit of a time elapsed.
+TEST(SheetValuesTest, FormatCodesShowNumbersTimesOrTimeElapsed) {
+  const struct {
+    const char* code;
+    NumberShape shape;
+  } cases[] = {
+      {"0.00", NumberShape::Plain},          {"[Red]#,##0.00", NumberShape::Plain},
+      {"0.00%", NumberShape::Plain},         {"\"[h]\"0", NumberShape::Plain},
+      {"yyyy-mm-dd", NumberShape::Date},     {"[$-409]h:mm AM/PM", NumberShape::Date},
+      {"[h]:mm:ss", NumberShape::ElapsedHours}, {"[HH]:MM", NumberShape::ElapsedHours},
+      {"[mm]:ss", NumberShape::ElapsedMinutes}, {"[ss]", NumberShape::ElapsedSeconds},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberFormatShape(c.code), c.shape) << c.code;
+  EXPECT_EQ(builtInNumberFormatShape(46), NumberShape::ElapsedHours);
+  EXPECT_EQ(builtInNumberFormatShape(21), NumberShape::Date);
+  EXPECT_EQ(builtInNumberFormatShape(4), NumberShape::Plain);
+}
+
 }  // namespace
 }  // namespace lorvane

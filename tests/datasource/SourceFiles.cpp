@@ -51,19 +51,22 @@ void WriteZip(const QString& path, const std::vector<ZipPart>& parts) {
 }
 
 void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStrings, qint64 blanks,
-                  const QByteArray& stringsTail, const QByteArray& bookProperties) {
+                  const QByteArray& stringsTail, const QByteArray& bookProperties, const QByteArray& sheetTarget) {
   const QByteArray book = R"(<?xml version="1.0" encoding="UTF-8"?><workbook )"
                           R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
                           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
                           bookProperties +
                           R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?><styleSheet )"
-                            R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs count="2">)"
-                            R"(<xf numFmtId="0"/><xf numFmtId="14" applyNumberFormat="1"/></cellXfs></styleSheet>)";
+                            R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                            R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="[mm]:ss"/></numFmts>)"
+                            R"(<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="14" applyNumberFormat="1"/>)"
+                            R"(<xf numFmtId="46" applyNumberFormat="1"/><xf numFmtId="164" applyNumberFormat="1"/>)"
+                            R"(</cellXfs></styleSheet>)";
   const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?><Relationships )"
                           R"(xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
-                          R"(relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+                          R"(relationships/worksheet" Target=")" + sheetTarget + R"("/></Relationships>)";
   WriteZip(path, {{"xl/workbook.xml", book, 0, {}},
                   {"xl/_rels/workbook.xml.rels", rels, 0, {}},
                   {"xl/worksheets/sheet1.xml", sheetXml, 0, {}},

@@ -34,9 +34,11 @@ void WriteZip(const QString& path, const std::vector<ZipPart>& parts);
 // strings parts as they are, for damaged and hostile files; `blanks` spaces
 // and `stringsTail` follow the shared strings. `bookProperties` are
 // elements of the workbook part (as <workbookPr date1904="1"/>). Style 1 is
-// a date format.
+// a date format, style 2 the built-in [h]:mm:ss and style 3 [mm]:ss.
+// `sheetTarget` is where the workbook says the sheet's part is.
 void WriteRawXlsx(const QString& path, const QByteArray& sheetXml, const QByteArray& sharedStrings,
-                  qint64 blanks = 0, const QByteArray& stringsTail = {}, const QByteArray& bookProperties = {});
+                  qint64 blanks = 0, const QByteArray& stringsTail = {}, const QByteArray& bookProperties = {},
+                  const QByteArray& sheetTarget = "worksheets/sheet1.xml");
 
 // Cell fragments.
 QString SharedCell(int index);

@@ -106,10 +106,21 @@ TEST_F(WorkbookImportTest, BadWorkbooksGiveClearMessages) {
     QString sheet;
     QString message;
   };
+  // Excel 2.x to 4.0 sheets and workbooks, whatever their name says.
+  const QString older = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/older-excel/");
+  const QString renamed = file("excel4.xlsx");
+  QFile::copy(older + "excel4.xls", renamed);
+  const QString olderMessage = "The workbook is in a format older than Excel 5.0 and cannot be read. Save the "
+                               "workbook as .xlsx and choose that file.";
   const Case cases[] = {
       {book, "Missing", "The sheet 'Missing' was not found in the workbook."},
       {text, "Data", "The file " + text + " is not a workbook that can be read."},
       {broken, "Data", "The file " + broken + " is not a workbook that can be read."},
+      {older + "excel2.xls", "Sheet1", olderMessage},
+      {older + "excel3.xls", "Sheet1", olderMessage},
+      {older + "excel4.xls", "Sheet1", olderMessage},
+      {older + "excel4-workbook.xls", "Sheet1", olderMessage},
+      {renamed, "Sheet1", olderMessage},
   };
   for (const Case& c : cases) {
     recorder.messages.clear();
@@ -181,6 +192,7 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
     QByteArray strings;
     QString message;  // the start of it
     QString xls = {};  // an .xls workbook to import in place of the parts above
+    QByteArray target = "worksheets/sheet1.xml";  // where the workbook says the sheet is
   };
   const Case cases[] = {
       {"shared strings cut in half", sheetXml(nameRows), allNames.left(allNames.size() / 2),
@@ -223,6 +235,21 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
        corpus + "xlwt-1904--first-sheet-leaves-file.xls"},
       {"an .xls allocation table listed over and over", {}, {},
        "The workbook is damaged: its allocation table lists the same sector more than once.", amplified},
+      // Parts that hold no sheet, or in an encoding no workbook uses.
+      {"a sheet that is the workbook's own part", sheetXml(good), stringsXml(""),
+       "The workbook is damaged: the sheet 'Data' points at xl/workbook.xml, which holds no sheet.", {},
+       "workbook.xml"},
+      {"a sheet that is the shared texts", sheetXml(good), stringsXml("<si><t>a</t></si>"),
+       "The workbook is damaged: the sheet 'Data' points at xl/sharedStrings.xml, which holds no sheet.", {},
+       "sharedStrings.xml"},
+      {"a sheet without its rows",
+       R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",
+       stringsXml(""), "The workbook is damaged: the sheet 'Data' points at xl/worksheets/sheet1.xml, which holds no sheet."},
+      {"a chart", R"(<?xml version="1.0"?><chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",
+       stringsXml(""), "The sheet 'Data' is a chart, which holds no rows."},
+      {"a sheet in Latin-1", QByteArray(sheetXml(good)).replace("UTF-8", "ISO-8859-1"), stringsXml(""),
+       "The workbook cannot be imported: its part xl/worksheets/sheet1.xml is written in the encoding ISO-8859-1, "
+       "which workbooks do not use."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,7 +257,7 @@ TEST_F(WorkbookImportTest, DamagedAndHostileWorkbooksKeepThePreviousRows) {
     QString path = c.xls;
     if (path.isEmpty()) {
       path = file("hostile.xlsx");
-      test::WriteRawXlsx(path, c.sheet, c.strings);
+      test::WriteRawXlsx(path, c.sheet, c.strings, 0, {}, {}, c.target);
     }
     connect(sheetSource(path, "Data", true));
     QString message;
@@ -275,6 +302,26 @@ TEST_F(WorkbookImportTest, RowsEndAtTheLastThatHoldsData) {
   ASSERT_EQ(import(&message), 1) << message.toStdString();
   EXPECT_EQ(columns(), (QStringList{"Count", "h", "Remove", "Print Label"}));
   EXPECT_EQ(rows(), (QStringList{"", "v"}));
+
+  // A value in the last cell a sheet has, beyond the 201 columns imported,
+  // makes no rows of its own, whatever size the sheet states; nor in the
+  // last cell of an .xls sheet.
+  const QString far = file("far.xlsx");
+  test::WriteRawXlsx(far,
+                     R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/)"
+                     R"(2006/main"><dimension ref="A1:XFD1048576"/><sheetData>)" +
+                         inlineRow(1, "A1", "h") + inlineRow(3, "A3", "v") +
+                         R"(<row r="1048576"><c r="XFD1048576"><v>0</v></c></row></sheetData></worksheet>)",
+                     stringsXml(""));
+  const QString farXls = file("far.xls");
+  test::WriteXls(farXls, {{"Data", {{0, 0, "h"}, {2, 0, "v"}, {65535, 255, 1.0}}}});
+  for (const QString& book : {far, farXls}) {
+    SCOPED_TRACE(book.toStdString());
+    connect(sheetSource(book, "Data", true));
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns().size(), 201 + 3);
+    EXPECT_EQ(rows(), (QStringList{QString(200, '|'), "v" + QString(200, '|')}));
+  }
 }
 
 TEST_F(WorkbookImportTest, ASheetsStatedSizeIsCheckedAgainstItsCells) {
@@ -327,6 +374,82 @@ TEST_F(WorkbookImportTest, TextsAreTheirRunsWhateverLiesBetweenTheTags) {
   EXPECT_EQ(rows(), (QStringList{"Bold and plain|a&b", "|<c>"}));
 }
 
+TEST_F(WorkbookImportTest, EscapedTextsDatesAndTimesReadAsTheSheetShowsThem) {
+  // Texts write characters as _xHHHH_ (in either case of hex digit), an
+  // underscore that begins such a pattern as _x005F_. Style 2 counts hours
+  // elapsed, style 3 minutes, style 1 shows a date; a date cell (t="d")
+  // holds an ISO 8601 date.
+  const struct {
+    const char* what;
+    QByteArray cell;
+    QString shown;
+  } cases[] = {
+      {"a shared text", R"(<c r="A2" t="s"><v>1</v></c>)", "line1\rline2"},
+      {"an escaped underscore", R"(<c r="A2" t="s"><v>2</v></c>)", "_x0041_"},
+      {"an inline text", "<c r=\"A2\" t=\"inlineStr\"><is><t>a_x000d_\nb</t></is></c>", "a\r\nb"},
+      {"a formula's text", R"(<c r="A2" t="str"><f>"AB"</f><v>_x0041__x0042_</v></c>)", "AB"},
+      {"line breaks as XML reads them", "<c r=\"A2\" t=\"inlineStr\"><is><t>a\r\nb\rc&#13;\nd</t></is></c>",
+       "a\nb\nc\r\nd"},
+      {"a character of two units", R"(<c r="A2" t="str"><v>_xD83D__xDE00_!</v></c>)", "\U0001F600!"},
+      {"patterns that stand for nothing", R"(<c r="A2" t="str"><v>_x00G1_ _xDE00_ _x0000_ _X0041_</v></c>)",
+       "_x00G1_ _xDE00_ _x0000_ _X0041_"},
+      {"30 hours elapsed", R"(<c r="A2" s="2"><v>1.25</v></c>)", "30:00:00"},
+      {"minus 12 hours elapsed", R"(<c r="A2" s="2"><v>-0.5</v></c>)", "-12:00:00"},
+      {"minutes elapsed", R"(<c r="A2" s="3"><v>0.5</v></c>)", "720:00"},
+      {"the same as a date", R"(<c r="A2" s="1"><v>1.25</v></c>)", "1900-01-01 06:00:00"},
+      {"a date cell", R"(<c r="A2" t="d" s="1"><v>2024-01-15T00:00:00.000Z</v></c>)", "2024-01-15"},
+      {"a date cell with a time and a zone", R"(<c r="A2" t="d"><v>2024-02-29T08:05:09+02:00</v></c>)",
+       "2024-02-29 08:05:09"},
+      {"a date cell with a time alone", R"(<c r="A2" t="d" s="1"><v>1899-12-30T06:00:00Z</v></c>)", "06:00:00"},
+      {"a date cell before March 1900", R"(<c r="A2" t="d"><v>1900-02-28</v></c>)", "1900-02-28"},
+      {"a date cell counted as time elapsed", R"(<c r="A2" t="d" s="2"><v>1900-01-01T06:00:00</v></c>)",
+       "30:00:00"},
+      {"a date cell that holds no date", R"(<c r="A2" t="d"><v>soon</v></c>)", "soon"},
+  };
+  const QByteArray strings = stringsXml("<si><t>Na_x006D_e</t></si><si><t>line1_x000D_line2</t></si>"
+                                        "<si><t>_x005F_x0041_</t></si>");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = file("shown.xlsx");
+    test::WriteRawXlsx(path, sheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2">)" + c.cell + "</row>"),
+                       strings);
+    connect(sheetSource(path, "Data", true));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(columns(), (QStringList{"Count", "Name", "Remove", "Print Label"}));
+    EXPECT_EQ(rows(), QStringList{c.shown});
+  }
+}
+
+TEST_F(WorkbookImportTest, PartsInUtf16AreRead) {
+  // The sheet and its shared texts in UTF-16, with a byte-order mark or
+  // without one, in either byte order.
+  auto utf16 = [](const QByteArray& xml, bool bigEndian, bool mark) {
+    const QString text = QString::fromUtf8(xml).replace("UTF-8", "UTF-16");
+    QByteArray out = mark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE") : QByteArray();
+    for (const QChar ch : text) {
+      const char high = static_cast<char>(ch.unicode() >> 8), low = static_cast<char>(ch.unicode() & 0xFF);
+      out += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return out;
+  };
+  const QByteArray sheet = sheetXml(inlineRow(1, "A1", "Name") + R"(<row r="2"><c r="A2" t="s"><v>0</v></c></row>)" +
+                                    inlineRow(3, "A3", "Ελληνικά"));
+  const QByteArray strings = stringsXml("<si><t>Björn</t></si>");
+  for (const bool bigEndian : {false, true}) {
+    for (const bool mark : {true, false}) {
+      SCOPED_TRACE(std::string(bigEndian ? "big-endian" : "little-endian") + (mark ? " with a mark" : ""));
+      const QString path = file("wide.xlsx");
+      test::WriteRawXlsx(path, utf16(sheet, bigEndian, mark), utf16(strings, bigEndian, mark));
+      connect(sheetSource(path, "Data", true));
+      QString message;
+      ASSERT_EQ(import(&message), 1) << message.toStdString();
+      EXPECT_EQ(columns(), (QStringList{"Count", "Name", "Remove", "Print Label"}));
+      EXPECT_EQ(rows(), (QStringList{"Björn", "Ελληνικά"}));
+    }
+  }
+}
+
 TEST_F(WorkbookImportTest, FormulasWithoutAStoredResultComeInEmpty) {
   QStringList status;
   statusLine = [&status](const QString& text) { status << text; };
@@ -334,23 +457,27 @@ TEST_F(WorkbookImportTest, FormulasWithoutAStoredResultComeInEmpty) {
     const char* what;
     QByteArray book;  // elements of the workbook part
     QByteArray row2;
-    QString row;
+    QStringList rows;
     QString last;  // the status line at the end
   };
   const Case cases[] = {
       {"results left out or empty", "",
        R"(<c r="A2"><f>2+3</f><v></v></c><c r="B2" t="str"><f>"a"&amp;"b"</f></c>)"
        R"(<c r="C2" t="str"><f>""</f><v></v></c><c r="D2"><f>1+1</f><v>2</v></c><c r="E2" t="b"><f>1=1</f><v/></c>)",
-       "|||2|",
+       {"|||2|"},
        "3 formula cells have no result stored in the workbook; they were imported empty. The first is Data!A2."},
       {"results a writer that does not calculate stands in with 0",
        R"(<calcPr calcId="124519" fullCalcOnLoad="1"/>)",
        R"(<c r="A2"><v>0</v></c><c r="B2"><f>2+3</f><v>0</v></c><c r="D2"><f>2+3</f><v>5</v></c>)"
        R"(<c r="E2" t="str"><f>"0"</f><v>0</v></c>)",
-       "0|||5|0",
+       {"0|||5|0"},
        "1 formula cell has no result stored in the workbook; it was imported empty. The first is Data!B2."},
       {"every result stored", R"(<calcPr fullCalcOnLoad="0"/>)",
-       R"(<c r="A2"><f>2+3</f><v>0</v></c><c r="E2"><v>1</v></c>)", "0||||1", "Done"},
+       R"(<c r="A2"><f>2+3</f><v>0</v></c><c r="E2"><v>1</v></c>)", {"0||||1"}, "Done"},
+      {"a last row whose every cell is such a formula, kept", "",
+       R"(<c r="A2"><v>1</v></c></row><row r="3"><c r="A3"><f>A2+1</f></c><c r="E3"><f>A2*2</f><v></v></c>)",
+       {"1||||", "||||"},
+       "2 formula cells have no result stored in the workbook; they were imported empty. The first is Data!A3."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -362,7 +489,7 @@ TEST_F(WorkbookImportTest, FormulasWithoutAStoredResultComeInEmpty) {
     status.clear();
     QString message;
     ASSERT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 1) << message.toStdString();
-    EXPECT_EQ(rows(), QStringList{c.row});
+    EXPECT_EQ(rows(), c.rows);
     EXPECT_EQ(status.value(status.size() - 1), c.last);
   }
   EXPECT_TRUE(recorder.messages.empty());

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <map>
 
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
@@ -64,6 +65,70 @@ TEST(XlsCorpusTest, DamagedWorkbooksEndInValuesOrAMessage) {
   // The sanitizer keeps freed memory aside, which the peak would count.
   EXPECT_LT(peakMegabytes() - before, 64.0);
 #endif
+}
+
+// Every row of every sheet, or the message of the workbook's refusal.
+QStringList rowsOrMessage(const QString& path) {
+  QStringList rows;
+  try {
+    const auto book = Workbook::open(path);
+    for (const QString& sheet : book->sheetNames()) {
+      const auto records = book->sheet(sheet, false, 201);
+      QStringList values;
+      while (records->next(values)) rows << values.join('|');
+    }
+    return rows;
+  } catch (const AppError& e) {
+    return {"refused: " + e.description()};
+  }
+}
+
+// Workbooks of 60 rows whose record lengths were damaged at the start of a
+// sheet and in the middle of its rows, or where the workbook says a sheet
+// begins and what the sheet's first record says it is: a reader that took
+// the damaged length at its word lost rows and called it a success. Each
+// gives every row its workbook holds, or is refused naming the damage.
+TEST(XlsCorpusTest, DamagedLengthsGiveEveryRowOrNameTheDamage) {
+  const QString producers = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/");
+  const QStringList files = QDir(kCorpus).entryList({"*-60--*.xls"}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 200);
+  std::map<QString, QStringList> seeds;
+  int refused = 0;
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    const QString seed = name.section("--", 0, 0) + ".xls";
+    if (!seeds.count(seed)) {
+      seeds[seed] = rowsOrMessage(producers + seed);
+      ASSERT_EQ(seeds[seed].size(), 61);
+    }
+    const QStringList rows = rowsOrMessage(kCorpus + name);
+    if (rows.size() == 1 && rows[0].startsWith("refused: ")) {
+      ++refused;
+      EXPECT_TRUE(rows[0].startsWith("refused: The workbook is damaged: the sheet 'rows-60")) << rows[0].toStdString();
+      continue;
+    }
+    EXPECT_EQ(rows, seeds[seed]);
+  }
+  EXPECT_GT(refused, 0);
+
+  // What the user reads, for a length at the start of a sheet (DELTA, 8
+  // bytes, said to be 9), in its rows (a row's record and a cell's), where
+  // the sheet begins and what its first record says it is.
+  const QString lengthWrong = "The workbook is damaged: the sheet 'rows-60%1' cannot be read (the record at byte %2 "
+                              "of its stream does not fit the format: its length or one before it is wrong).";
+  const QString notASheet = "The workbook is damaged: the sheet 'rows-60%1' does not begin as a sheet does.";
+  const struct {
+    const char* file;
+    QString message;
+  } cases[] = {
+      {"libreoffice-60--sheet0-record4-0010-length-9.xls", lengthWrong.arg("").arg(2321)},
+      {"gnumeric-60--sheet0-record6-0010-length-9.xls", lengthWrong.arg(".csv").arg(3036)},
+      {"gnumeric-95-60--sheet0-record31-0208-length-17.xls", lengthWrong.arg(".csv").arg(1820)},
+      {"gnumeric-60--sheet0-record209-027e-length-11.xls", lengthWrong.arg(".csv").arg(6108)},
+      {"libreoffice-60--sheet0-offset-0.xls", notASheet.arg("")},
+      {"gnumeric-95-60--sheet0-kind-5.xls", notASheet.arg(".csv")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowsOrMessage(kCorpus + c.file), QStringList{"refused: " + c.message}) << c.file;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Remakes the workbooks and text files the import tests compare, each with
 # the program that writes such files, and each one's own CSV export of the
-# same sheet. Needs LibreOffice (soffice), Gnumeric (ssconvert), the
-# locales package's sources (localedef) and /usr/bin/python3 with
-# xlsxwriter and xlwt.
+# same sheet. Needs LibreOffice (soffice), Gnumeric (ssconvert), iconv,
+# the locales package's sources (localedef), /usr/bin/python3 with
+# xlsxwriter and xlwt, and what make-escapes.sh needs.
 set -e
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -58,6 +58,10 @@ for spec in "44,34,76 text-utf-8.csv" "44,34,1 text-windows-1252.csv" "44,34,655
   cp "$work/out/text.csv" "$2"
 done
 
+# The UTF-8 text again as iconv writes UTF-16, without a byte-order mark.
+iconv -f UTF-8 -t UTF-16LE text-utf-8.csv > text-utf-16le.csv
+iconv -f UTF-8 -t UTF-16BE text-utf-8.csv > text-utf-16be.csv
+
 # .xls workbooks of both formats, from each program that writes them, made
 # from the sheets xls_workbooks.py writes (which also writes xlwt-1904.xls
 # itself). Each sheet is exported to CSV by the program that wrote the file
@@ -105,6 +109,22 @@ cp "$work/source-1904.xls" libreoffice-1904.xls
 libreoffice_csv libreoffice-97.xls "" Data Long
 libreoffice_csv libreoffice-1904.xls "" Data
 
+# Workbooks of 60 rows from both programs, in both .xls formats from
+# Gnumeric, which the damaged-workbook corpus (../xls-corpus) is made from.
+soffice --headless --infilter="$csv_in" --convert-to xls --outdir "$work" rows-60.csv
+cp "$work/rows-60.xls" libreoffice-60.xls
+cp libreoffice-60.xls "$work/libreoffice-60.xls"
+(cd "$work" && soffice --headless --convert-to "$csv_out" libreoffice-60.xls)
+cp "$work/libreoffice-60.csv" libreoffice-60.xls.csv
+ssconvert -T Gnumeric_Excel:excel_biff8 rows-60.csv gnumeric-60.xls
+ssconvert -T Gnumeric_Excel:excel_biff7 rows-60.csv gnumeric-95-60.xls
+for book in gnumeric-60 gnumeric-95-60; do
+  ssconvert -T Gnumeric_stf:stf_assistant -O 'format=preserve separator=,' $book.xls $book.xls.csv
+done
+
 # A Python writer's workbook with phonetic readings.
 python3 phonetic_workbook.py
 rm -rf "$work"
+
+# The workbooks whose texts hold escapes, from every writer of them.
+sh make-escapes.sh

@@ -4,6 +4,10 @@ workbooks Gnumeric, LibreOffice and xlwt wrote (../producers), each cut
 short or with bytes changed where a reader trusts them: the header, the
 allocation tables, the directory, the records' lengths and counts, chains
 of sectors made to loop or to leave the file, and bytes changed at random.
+The workbooks of 60 rows are damaged where a short import would hide it:
+the length of each record at the start of a sheet and of some in the
+middle of its rows, where the workbook says a sheet begins, and what its
+first record says the sheet is.
 
 make-corpus.py writes them here, named after their seed and what was done
 to it, and removes the mutants it wrote before. The same seeds always give
@@ -20,7 +24,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # seeds, whose streams lie in ordinary sectors; the others' lie in the mini
 # stream).
 SEEDS = [("gnumeric.xls", "every"), ("gnumeric-95-japanese.xls", "every"), ("gnumeric-dual.xls", "some"),
-         ("libreoffice-values.xls", "some"), ("gnumeric-95.xls", "chains"), ("xlwt-1904.xls", "chains")]
+         ("libreoffice-values.xls", "some"), ("gnumeric-95.xls", "chains"), ("xlwt-1904.xls", "chains"),
+         ("libreoffice-60.xls", "lengths"), ("gnumeric-60.xls", "lengths"), ("gnumeric-95-60.xls", "lengths")]
 END, FREE, FAT_MARK = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
 
 
@@ -155,6 +160,40 @@ def header_and_directory(c, data, entry, add):
     add("root-stream-huge", put(data, root + 0x78, "<I", 0xFFFFFFFF))
 
 
+def sheet_starts(data, offsets):
+    """(offset of the BOUNDSHEET record, offset of the sheet's BOF) of each sheet."""
+    stream = bytes(data[o] for o in offsets)
+    return [(pos, struct.unpack_from("<I", stream, pos + 4)[0])
+            for t, n, pos in records(data, offsets) if t == 0x0085]
+
+
+def length_mutants(data, offsets, add):
+    """Lengths changed at the start of each sheet (every record up to its
+    first cell) and in the middle of its rows; where a sheet begins, and
+    what its BOF record says it is."""
+    CELLS = {0x0203, 0x027E, 0x00BD, 0x0204, 0x00FD, 0x00D6, 0x0205, 0x0201, 0x00BE, 0x0006}
+    recs = records(data, offsets)
+    for j, (bound, start) in enumerate(sheet_starts(data, offsets)):
+        sheet = [r for r in recs if r[2] >= start]
+        end = next(k for k, r in enumerate(sheet) if r[0] == 0x000A)
+        sheet = sheet[:end + 1]
+        first_row = next(k for k, r in enumerate(sheet) if r[0] == 0x0208)
+        cells = [k for k, r in enumerate(sheet) if r[0] in CELLS]
+        # A block's ROW records come before its cells: its first two stand
+        # for the rest.
+        first_cell = next(k for k in cells if k > first_row)
+        starting = [k for k in range(first_cell + 1) if sheet[k][0] != 0x0208 or k <= first_row + 1]
+        middle = cells[len(cells) // 2:len(cells) // 2 + 2] + [k for k, r in enumerate(sheet) if r[0] == 0x0208][-1:]
+        for k in list(starting) + middle:
+            t, n, pos = sheet[k]
+            for v in sorted({max(0, n - 1), n + 1} - {n}):
+                add("sheet%d-record%d-%04x-length-%d" % (j, k, t, v), patch(data, offsets, pos + 2, struct.pack("<H", v)))
+        for v in (0, start + 1, start + 4):
+            add("sheet%d-offset-%d" % (j, v), patch(data, offsets, bound + 4, struct.pack("<I", v)))
+        for v in (0x0005, 0x0020):
+            add("sheet%d-kind-%x" % (j, v), patch(data, offsets, start + 6, struct.pack("<H", v)))
+
+
 def mutants(seed, data, kind):
     """(name, bytes) of every mutant of one seed."""
     c = Compound(data)
@@ -166,6 +205,10 @@ def mutants(seed, data, kind):
 
     def add(what, content):
         out.append((what, content))
+
+    if kind == "lengths":
+        length_mutants(data, offsets, add)
+        return out
 
     full = kind == "every"
     # Cut short.
