@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "datasource/AccessDatabase.h"
+#include "datasource/FieldLookup.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/TextRecords.h"
 #include "datasource/Workbook.h"
@@ -789,6 +790,8 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
         const ImportResult result = kind->import(target, c, report);
         message = report.message;
         notice = report.notice;
+        // What the designer shows of the rows is worked out once, with them.
+        if (result != ImportResult::Failed) rememberLongestValues(target, report.rowsTable);
         return result;
       };
       if (kind && stop) {
