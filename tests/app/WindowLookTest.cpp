@@ -135,6 +135,13 @@ double contrastIn(const QImage& shot, QRect area, double ratio) {
   return best;
 }
 
+// The colour of a button's face: inside its frame, left of a centred
+// caption, half way down.
+QColor faceOf(QWidget* button) {
+  const QImage shot = button->grab().toImage();
+  return QColor(shot.pixel(qRound(6 * shot.devicePixelRatio()), shot.height() / 2));
+}
+
 // Looks at windows and collects what is wrong with them, once each.
 class WindowInspector {
  public:
@@ -451,6 +458,10 @@ TEST_P(WindowLook, MainWindowDesignerAndTheirDialogs) {
       QTest::mouseClick(connection->findChild<QPushButton*>("browseTextFileButton"), Qt::LeftButton);
       QTest::mouseClick(connection->findChild<QPushButton*>("delimiterButton0"), Qt::LeftButton);
       inspector.look(connection, name + " with rows");
+      // The chosen delimiter stands out from the others and from the dialog.
+      const QColor chosen = faceOf(connection->findChild<QPushButton*>("delimiterButton0"));
+      EXPECT_GE(ContrastRatio(chosen, faceOf(connection->findChild<QPushButton*>("delimiterButton1"))), 3.0);
+      EXPECT_GE(ContrastRatio(chosen, connection->palette().color(QPalette::Window)), 3.0);
       lookOnEveryTab(inspector, connection, connection, name);
       QTabWidget* types = connection->findChild<QTabWidget*>("sourceTypeTabs");
       QTest::mouseClick(types->tabBar(), Qt::LeftButton, {}, types->tabBar()->tabRect(0).center());
