@@ -145,7 +145,12 @@ void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect
 
 void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect) {
   if (picture.isNull() || !(rect.width() > 0) || !(rect.height() > 0)) return;
+  // Scaled smoothly, on paper as on screen, not by dropping and doubling
+  // pixels.
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(rect, picture);
+  painter.restore();
 }
 
 void DrawLabelSurface(QPainter& painter, qint32 figure, const QRectF& rect) {

@@ -53,8 +53,8 @@ void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, con
 // EAN-13) draws nothing. `scale` tells the symbol's length (SymbolScale).
 void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect, const SymbolScale& scale = {});
 
-// The picture stretched over `rect`; nothing for a null picture or an empty
-// rectangle.
+// The picture stretched smoothly over `rect`; nothing for a null picture or
+// an empty rectangle.
 void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect);
 
 // The label's surface: white paper in the label's figure (see
