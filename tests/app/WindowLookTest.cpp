@@ -2,7 +2,8 @@
 // and on a light one, and, in a second run of this suite with QT_SCALE_FACTOR=2, on a
 // high-density screen: what is written in a window reads against what is
 // actually painted behind it, every control lies inside the one holding it,
-// and every caption fits its control in the system's font.
+// every caption fits its control in the system's font, and a button that
+// shows only a picture has a tool tip.
 //
 // With LORVANE_WINDOW_SHOTS=folder each window seen is also saved there as a
 // picture, to look at.
@@ -217,6 +218,12 @@ class WindowInspector {
   void checkCaptions(QWidget* w, const QString& name) {
     const QFontMetrics fm = w->fontMetrics();
     QStyle* style = w->style();
+    // A button that shows only a picture says what it does in its tool tip
+    // (a check box may have its words beside it).
+    if (auto* button = qobject_cast<QAbstractButton*>(w);
+        button && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w) && button->text().isEmpty() &&
+        button->toolTip().isEmpty() && button->accessibleName().isEmpty())
+      fault(name + " has neither a caption nor a tool tip");
     if (auto* label = qobject_cast<QLabel*>(w)) {
       const QString text = label->text();
       if (text.isEmpty() || Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText) return;
