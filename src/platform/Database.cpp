@@ -223,6 +223,8 @@ void longestStep(sqlite3_context* context, int, sqlite3_value** values) {
   const unsigned char* text = sqlite3_value_text(values[0]);
   if (!text) return sqlite3_result_error_nomem(context);
   const int bytes = sqlite3_value_bytes(values[0]);
+  // A text has no more characters than bytes: most need no counting.
+  if (bytes <= state->length) return;
   const qint64 length = characters(text, bytes);
   if (length <= state->length) return;
   try {

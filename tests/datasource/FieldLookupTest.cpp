@@ -85,8 +85,13 @@ TEST_F(FieldLookupTest, EveryColumnOfAWideTableIsKept) {
 }
 
 // The values are worked out with the import and follow every change of the
-// rows and their marks.
+// rows and their marks, for the columns the design shows; another column's
+// is worked out when the design first shows it.
 TEST_F(FieldLookupTest, KeptValuesFollowTheImportAndTheMarks) {
+  // A text showing {Name} on the label.
+  project.db.execute(R"(INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type",)"
+                     R"( "Display Value") VALUES (7, 1, 0, 0, 1215, 360, 1, '{Name}'))");
+  project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 2, 7, 1, 1))");
   const QString path = project.dir.filePath("rows.csv");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -99,8 +104,8 @@ TEST_F(FieldLookupTest, KeptValuesFollowTheImportAndTheMarks) {
   connection.FirstRowFieldNames = true;
   writeConnection(project.db, connection);
   ASSERT_TRUE(lorvane::importRows(&project.db, ImportProgress::Hidden, true, true).imported());
-  const QString kept = R"(SELECT "Value" FROM "Longest Values" WHERE "Column" = 'Name')";
-  EXPECT_EQ(project.db.scalar(kept).toString(), "Christina");
+  const QString kept = R"(SELECT group_concat("Column" || ':' || "Value", ',') FROM "Longest Values")";
+  EXPECT_EQ(project.db.scalar(kept).toString(), "Name:Christina");
 
   struct Step {
     const char* what;
@@ -118,6 +123,10 @@ TEST_F(FieldLookupTest, KeptValuesFollowTheImportAndTheMarks) {
     SCOPED_TRACE(step.what);
     step.change();
     EXPECT_EQ(lookupFirstRowValue(&project.db, "{Name}"), step.shown);
+    if (std::string(step.what) == "imported") {
+      EXPECT_EQ(lookupFirstRowValue(&project.db, "{Barcode}"), "1");
+      EXPECT_EQ(project.db.scalar(kept).toString(), "Name:Christina,Barcode:1");
+    }
   }
   EXPECT_TRUE(reports.isEmpty());
 }
