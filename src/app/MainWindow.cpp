@@ -61,6 +61,9 @@ MainWindow::MainWindow(Project& project, const QString& projectFile, bool keepWo
 
   buildToolbars();
   buildOutputCommands();
+  // The window opens with the focus in the zoom box, ahead of the toolbar
+  // buttons that Tab reaches.
+  zoomBox_->setFocus(Qt::OtherFocusReason);
   connect(&project_, &Project::modifiedChanged, this, [this](bool modified) {
     if (modified) showModified();
   });

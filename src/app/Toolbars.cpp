@@ -206,7 +206,7 @@ void MainWindow::buildToolbars() {
       // The menu of label manipulations opens under the button's group.
       {.strip = Strip::Preview, .control = Control::PictureButton, .name = "customPrintingButton",
        .button = &W::customPrintingButton_, .group = "customPrintingContainer", .picture = "custom",
-       .place = {0, 0, 1965, 435},
+       .toolTip = "Label Manipulation", .place = {0, 0, 1965, 435},
        .click = [](W& w) {
          const QWidget* group = w.customPrintingButton_->parentWidget();
          w.mode_.popUpManipulationMenu(group->mapToGlobal(QPoint(0, group->height())));

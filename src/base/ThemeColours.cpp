@@ -62,6 +62,22 @@ QColor ReadableText(const QColor& back, const QColor& preferred, double contrast
   return target;
 }
 
+QColor MarkColour(const QColor& preferred, std::initializer_list<QColor> beside, double contrast) {
+  const auto standsOut = [&](const QColor& c) {
+    double least = 21;
+    for (const QColor& b : beside) least = std::min(least, ContrastRatio(c, b));
+    return least;
+  };
+  if (standsOut(preferred) >= contrast) return preferred;
+  const QColor black(Qt::black), white(Qt::white);
+  const QColor target = standsOut(black) >= standsOut(white) ? black : white;
+  for (int step = 1; step <= 20; ++step) {
+    const QColor c = mixed(target, preferred, step / 20.0);
+    if (standsOut(c) >= contrast) return c;
+  }
+  return target;
+}
+
 void SetSurface(QPalette& palette, QPalette::ColorRole role, const QColor& back) {
   const QPalette::ColorRole textRole = textRoleOn(role);
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

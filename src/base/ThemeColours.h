@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <initializer_list>
 
 class QWidget;
 
@@ -22,6 +23,11 @@ QColor SurfaceColour(const QColor& designed, QPalette::ColorRole role = QPalette
 // Text standing out less than 4.5 times is hard to read; a greyed caption
 // asks for less.
 QColor ReadableText(const QColor& back, const QColor& preferred, double contrast = 4.5);
+
+// A colour that marks a state (a chosen option) and stands out at least
+// `contrast` times from every colour it lies beside: `preferred`, or it taken
+// towards black or white, whichever stands out more from them.
+QColor MarkColour(const QColor& preferred, std::initializer_list<QColor> beside, double contrast = 3);
 
 // The contrast of two colours as the ratio of their relative luminances,
 // from 1 (the same) to 21 (black on white).

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetricsF>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -49,7 +51,8 @@ QRectF pixelsOf(const QRectF& twips) {
 
 ToolButton::ToolButton(QWidget* parent) : QAbstractButton(parent) {
   setObjectName("ToolButton");
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it and Space presses it; a click leaves the focus where it is.
+  setFocusPolicy(Qt::TabFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   hoverTimer_ = new QTimer(this);
@@ -177,6 +180,25 @@ void ToolButton::mouseReleaseEvent(QMouseEvent* event) {
     emit Click();
     emit clicked(false);
   });
+}
+
+// ---- keys --------------------------------------------------------------------
+
+void ToolButton::keyReleaseEvent(QKeyEvent* event) {
+  // Space clicks it as the mouse does: its owner hears Click as well.
+  const bool click = !event->isAutoRepeat() && event->key() == Qt::Key_Space && isDown();
+  QAbstractButton::keyReleaseEvent(event);
+  if (click) guarded("click", kModule, [&] { emit Click(); });
+}
+
+void ToolButton::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
+  update();
+}
+
+void ToolButton::focusOutEvent(QFocusEvent* event) {
+  QAbstractButton::focusOutEvent(event);
+  update();
 }
 
 // ---- cursor watch ----------------------------------------------------------
@@ -326,12 +348,24 @@ void ToolButton::paintEvent(QPaintEvent*) {
     if (background_.size() != size()) drawBackground();
     p.drawImage(0, 0, background_);
 
-    if (frameVisible_ && width() > 4 && height() > 4) {
+    // Held down by Space it looks pressed; with the focus it shows the frame
+    // the cursor would light, so the keyboard sees where it is.
+    const bool keyDown = isDown() && state_ != Pressed;
+    const bool framed = frameVisible_ || keyDown || hasFocus();
+    const QColor fill = keyDown ? kPressedFill : frameVisible_ ? frameFill_ : kHoverFill;
+    if (framed && width() > 4 && height() > 4) {
       const QRect frame(2, 2, width() - 4, height() - 4);
       // Filled rather than stroked, so the border keeps to the frame's edge
       // on a high-density screen too.
       p.fillRect(frame, kFrameBorder);
-      p.fillRect(frame.adjusted(1, 1, -1, -1), frameFill_);
+      p.fillRect(frame.adjusted(1, 1, -1, -1), fill);
+      if (hasFocus() && width() > 10 && height() > 10) {
+        // The focus's own mark: a dotted line inside the frame.
+        QPen dots(kFrameBorder, 1, Qt::DotLine);
+        p.setPen(dots);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(frame.adjusted(2, 2, -3, -3));
+      }
     }
 
     const QPixmap& picture = disabledLook_ ? disabledIcon_ : icon_;

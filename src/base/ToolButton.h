@@ -16,7 +16,9 @@ namespace lorvane {
 // caption on a vertical colour gradient. With the cursor over it a flat
 // frame lights it up, while a mouse button is held the frame is darker, and
 // when disabled it shows its grey picture and a grey caption and ignores
-// the mouse. The container handles Click (or QAbstractButton::clicked).
+// the mouse. Tab reaches it, showing the frame with a dotted line inside,
+// and Space clicks it. The container handles Click (or
+// QAbstractButton::clicked).
 //
 // Whether the cursor is over the button is found by a cursor watch that
 // polls the cursor while it runs: from creation until its first tick finds
@@ -77,6 +79,9 @@ class ToolButton : public QAbstractButton {
   void resizeEvent(QResizeEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void pressButton(int button, int shift, float x, float y);

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "datasource/AccessDatabase.h"
+#include "datasource/FieldLookup.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceConsent.h"
 #include "datasource/TextRecords.h"
@@ -809,6 +810,8 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
         message = report.message;
         notice = report.notice;
         emptied = report.emptied;
+        // What the designer shows of the rows is worked out once, with them.
+        if (result != ImportResult::Failed) rememberLongestValues(target, report.rowsTable);
         return result;
       };
       if (kind && stop) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "datasource/FieldLookup.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
+#include "store/ProjectSchema.h"
 
 namespace lorvane {
 
@@ -44,16 +46,21 @@ bool tableHasRows(Database& db, const QString& table) {
 // that already carry the mark are read, not written again.
 
 void markEveryRow(Database& db) {
-  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE COALESCE("Print Label", 0) = 0)");
+  Transaction tx(db);
+  if (db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE COALESCE("Print Label", 0) = 0)") > 0)
+    rememberLongestValues(db, table::kDataSource);
+  tx.commit();
 }
 
 void markOnlyRowsWith(Database& db, const QString& column, const QString& value) {
   const QString matches = Database::quoteIdentifier(column) + " = ?";
   Transaction tx(db);
-  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Print Label" <> 0 AND COALESCE()" + matches + ", 0) = 0",
-             {value});
-  db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE COALESCE("Print Label", 0) = 0 AND )" + matches,
-             {value});
+  const int changed =
+      db.execute(R"(UPDATE "DataSource" SET "Print Label" = 0 WHERE "Print Label" <> 0 AND COALESCE()" + matches + ", 0) = 0",
+                 {value}) +
+      db.execute(R"(UPDATE "DataSource" SET "Print Label" = 1 WHERE COALESCE("Print Label", 0) = 0 AND )" + matches,
+                 {value});
+  if (changed > 0) rememberLongestValues(db, table::kDataSource);
   tx.commit();
 }
 

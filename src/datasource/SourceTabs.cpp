@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <algorithm>
 #include <stdexcept>
@@ -33,6 +36,42 @@ namespace lorvane {
 namespace {
 
 using Delimiter = DataSourceDialog::Delimiter;
+
+// A delimiter option: the chosen one is filled in the desktop's selection
+// colour, made to stand out at least 3 times from the other options (whose
+// faces a style shades up to a third lighter or darker than the button
+// colour) and from the dialog around them, light desktop or dark.
+class DelimiterButton : public QPushButton {
+ public:
+  DelimiterButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) { setCheckable(true); }
+
+  // The colour the chosen option is filled with.
+  QColor chosenFill() const {
+    const QPalette& p = palette();
+    const QColor face = p.color(QPalette::Button);
+    return MarkColour(p.color(QPalette::Highlight), {face.lighter(130), face.darker(130), p.color(QPalette::Window)});
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!isChecked()) return QPushButton::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QColor fill = chosenFill();
+    painter.fillRect(rect().adjusted(2, 2, -2, -2), fill);
+    option.palette.setColor(QPalette::ButtonText, ReadableText(fill, palette().color(QPalette::HighlightedText)));
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = rect().adjusted(4, 4, -4, -4);
+      focus.backgroundColor = fill;
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+  }
+};
 
 // Text files above this size are taken only after a question.
 constexpr qint64 kLargeTextFile = 500000;
@@ -196,9 +235,8 @@ void TextFileTab::build(QWidget* page) {
   delimiterGroup->setExclusive(true);
   const char* captions[] = {"Comma", "Tab", "Semicolon", "Space", "Other :"};
   for (int i = 0; i <= static_cast<int>(Delimiter::Other); ++i) {
-    auto* option = new QPushButton(captions[i], frame);
+    auto* option = new DelimiterButton(captions[i], frame);
     option->setObjectName(QString("delimiterButton%1").arg(i));
-    option->setCheckable(true);
     PlaceInTwips(option, 120 + i * 1300, 400, 1200, 400);
     delimiterGroup->addButton(option, i);
   }

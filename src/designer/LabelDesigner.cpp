@@ -377,6 +377,8 @@ void LabelDesigner::unloadItem(ItemKind kind, int index) {
   ItemWidget* c = element(kind, index);
   if (!c) return;
   items_[kind].erase(index);
+  built_.erase(c);
+  std::erase(stacked_, c);
   if (selectedItem == c) selection_.clear();
   c->hide();
   c->deleteLater();
@@ -399,7 +401,9 @@ void LabelDesigner::showUnitChecks() {
   }
 }
 
-void LabelDesigner::repaintSurface() { repaint(); }
+// Painted with the next pass of the event loop, once with whatever else
+// changed.
+void LabelDesigner::repaintSurface() { update(); }
 
 double LabelDesigner::twipsPerPixelX() const { return TwipsPerPixelX(*canvas_); }
 double LabelDesigner::twipsPerPixelY() const { return TwipsPerPixelY(*canvas_); }

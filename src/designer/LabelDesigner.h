@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "designer/DesignerLinks.h"
 #include "designer/Selection.h"
 #include "designer/SurfaceGeometry.h"
 #include "items/ItemHooks.h"
+#include "store/DesignValues.h"
 #include "store/ItemKind.h"
 
 class QAction;
@@ -226,8 +228,17 @@ class LabelDesigner : public QScrollArea {
 
   // Surface build.
   // False when the item could not show its values: the build stops.
-  bool buildItem(const ItemKindType& type, const SnapshotEntry& entry);
+  // `record` is the entry's record (none when it is missing); `lookup`
+  // gives the values field references show. `restack` is set from the first
+  // item whose place in the drawing order changed: it and every item after
+  // it go on top in turn.
+  bool buildItem(const ItemKindType& type, const SnapshotEntry& entry, const ItemValues* record,
+                 const FieldValueLookup& lookup, bool& restack);
   void buildLabel(const SnapshotEntry& entry);
+  // Whether the control shows exactly what a build would put on it now:
+  // then the build leaves it as it is.
+  bool showsAsBuilt(const ItemWidget& c, const ItemValues& values, const QString& shown) const;
+  void rememberBuilt(const ItemWidget& c, const ItemValues& values, const QString& shown);
   ItemWidget* loadElement(const ItemKindType& type, int index);
   void wireItem(ItemWidget* item);
 
@@ -300,6 +311,23 @@ class LabelDesigner : public QScrollArea {
   // The item controls of each kind by their index, and each kind's preview copy.
   std::map<ItemKind, std::map<int, ItemWidget*>> items_;
   std::map<ItemKind, ItemWidget*> previews_;
+  // What each item control was last built from, and the view it was built
+  // for; a build leaves a control alone that still shows it. With it, the
+  // item controls in the drawing order of the last build.
+  struct BuiltItem {
+    ItemValues values;
+    QString shown;
+    double zoom = 0;
+    double twipsPerPixelX = 0;
+    double twipsPerPixelY = 0;
+    double left = 0, top = 0, width = 0, height = 0;  // zoomed twips
+  };
+  std::map<const ItemWidget*, BuiltItem> built_;
+  std::vector<const ItemWidget*> stacked_;
+  // The order of the build before, while a build runs.
+  std::vector<const ItemWidget*> builtOrder_;
+  std::optional<LabelValues> builtLabel_;
+  double builtLabelZoom_ = 0;
   SelectionHandles* handles_ = nullptr;
   ItemDrag* drag_ = nullptr;
   QLineEdit* widthEdit_ = nullptr;

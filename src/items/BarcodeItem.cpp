@@ -371,8 +371,17 @@ bool BarcodeItem::RefreshAndValidateBarcode() {
 
 // --- painting ------------------------------------------------------------
 
-void BarcodeItem::PaintBarcode(QPainter& painter, int x, int y, int width, int height) {
-  DrawBarcodeItem(painter, engine_, QRect(x, y, width, height));
+void BarcodeItem::PaintBarcode(QPainter& painter, int x, int y, int width, int height, const SymbolScale& scale) {
+  DrawBarcodeItem(painter, engine_, QRect(x, y, width, height), scale);
+}
+
+SymbolScale BarcodeItem::symbolScale(double twipsPerPixelX, double twipsPerPixelY, bool exactLength) const {
+  // The room the renderer gives the symbol on paper: the item less 15 twips
+  // on every side.
+  const double z = zoom();
+  if (!(z > 0) || !(twipsPerPixelX > 0) || !(twipsPerPixelY > 0)) return {};
+  return {std::max(realWidth() - 30, 30.0), std::max(realHeight() - 30, 30.0), z / twipsPerPixelX,
+          z / twipsPerPixelY, exactLength};
 }
 
 bool BarcodeItem::RedrawBarcode() {
@@ -390,8 +399,9 @@ bool BarcodeItem::RedrawBarcode() {
     QPainter painter(&picture_);
     const double tx = screenTwipsPerPixelX();
     const double ty = screenTwipsPerPixelY();
+    // At every zoom the symbol is the zoom times as long as it prints.
     PaintBarcode(painter, ToPixels(engineRect_.left(), tx), ToPixels(engineRect_.top(), ty),
-                 ToPixels(engineRect_.width(), tx), ToPixels(engineRect_.height(), ty));
+                 ToPixels(engineRect_.width(), tx), ToPixels(engineRect_.height(), ty), symbolScale(tx, ty, true));
     painter.end();
     update();
     return true;
@@ -452,7 +462,7 @@ bool BarcodeItem::paintOnto(QPainter& destination, double xTwips, double yTwips,
     if (twipsPerPixelX == 0 || twipsPerPixelY == 0) throw AppError(11, QStringLiteral("Division by zero"));
     PaintBarcode(destination, ToPixels(xTwips / twipsPerPixelX - leftMargin, 1),
                  ToPixels(yTwips / twipsPerPixelY - topMargin, 1), ToPixels(engineRect_.width(), twipsPerPixelX),
-                 ToPixels(engineRect_.height(), twipsPerPixelY));
+                 ToPixels(engineRect_.height(), twipsPerPixelY), symbolScale(twipsPerPixelX, twipsPerPixelY, false));
     return true;
   });
 }

@@ -146,7 +146,10 @@ class BarcodeItem : public ItemWidget {
   void hideError();
   bool RedrawBarcode();
   long GetBarcodeMinPixels();
-  void PaintBarcode(QPainter& painter, int x, int y, int width, int height);
+  void PaintBarcode(QPainter& painter, int x, int y, int width, int height, const SymbolScale& scale);
+  // The symbol's room at the real size, for a device whose pixels are
+  // twipsPerPixel zoomed twips wide; `exactLength` as SymbolScale has it.
+  SymbolScale symbolScale(double twipsPerPixelX, double twipsPerPixelY, bool exactLength) const;
   static QString getCharacters(const QString& text);
   static QString setCharacters(const QString& text);
   void placeElement(QWidget* element, const QRectF& twips);

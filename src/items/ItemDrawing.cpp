@@ -138,14 +138,19 @@ void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, con
                    TextThatCanShow(look.text, metrics, textRect.size(), look.alignment, look.wordWrap));
 }
 
-void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect) {
+void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect, const SymbolScale& scale) {
   if (!PaintsValue(engine.symbology(), engine.Text())) return;
-  engine.paintSymbol(painter, rect.x(), rect.y(), rect.width(), rect.height());
+  engine.paintSymbol(painter, rect.x(), rect.y(), rect.width(), rect.height(), scale);
 }
 
 void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect) {
   if (picture.isNull() || !(rect.width() > 0) || !(rect.height() > 0)) return;
+  // Scaled smoothly, on paper as on screen, not by dropping and doubling
+  // pixels.
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(rect, picture);
+  painter.restore();
 }
 
 void DrawLabelSurface(QPainter& painter, qint32 figure, const QRectF& rect) {

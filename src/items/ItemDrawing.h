@@ -6,14 +6,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/barcode/BarcodeEngine.h"
 #include "store/DesignValues.h"
 
 class QPainter;
 class QFontMetricsF;
 
 namespace lorvane {
-
-class BarcodeEngine;
 
 // How one item kind draws itself from plain settings onto any painter. The
 // designer's item widgets, the preview, the printer and the image files all
@@ -51,11 +50,11 @@ void DrawTextItem(QPainter& painter, const TextLook& look, const QRect& box, con
 
 // The engine's symbol in `rect`, background first; a value the symbology
 // cannot show (one character of a two-dimensional code, letters in an
-// EAN-13) draws nothing.
-void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect);
+// EAN-13) draws nothing. `scale` tells the symbol's length (SymbolScale).
+void DrawBarcodeItem(QPainter& painter, BarcodeEngine& engine, const QRect& rect, const SymbolScale& scale = {});
 
-// The picture stretched over `rect`; nothing for a null picture or an empty
-// rectangle.
+// The picture stretched smoothly over `rect`; nothing for a null picture or
+// an empty rectangle.
 void DrawPictureItem(QPainter& painter, const QImage& picture, const QRectF& rect);
 
 // The label's surface: white paper in the label's figure (see

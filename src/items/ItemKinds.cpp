@@ -194,7 +194,10 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
                      pixels(frame.baseY + s * place.top - frame.offsetY, frame.tppY),
                      pixels(std::max(s * place.width - 30, 30.0), frame.tppX),
                      pixels(std::max(s * place.height - 30, 30.0), frame.tppY));
-    DrawBarcodeItem(*frame.painter, engine, rect);
+    // The symbol is as long as the designer shows it at 100 %.
+    const SymbolScale scale{std::max(place.width - 30, 30.0), std::max(place.height - 30, 30.0), s / frame.tppX,
+                            s / frame.tppY, false};
+    DrawBarcodeItem(*frame.painter, engine, rect, scale);
   }
 };
 

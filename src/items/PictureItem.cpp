@@ -291,7 +291,7 @@ void PictureItem::drawStretched(const QRectF& twips) {
   const int w = TwipsToPixels(twips.width(), tx), h = TwipsToPixels(twips.height(), ty);
   if (w <= 0 || h <= 0) return;
   QPainter painter(&surface_);
-  painter.drawImage(QRect(left, top, w, h), picture_);
+  DrawPictureItem(painter, picture_, QRectF(left, top, w, h));
 }
 
 void PictureItem::redrawSurface() {
@@ -392,7 +392,7 @@ QImage PictureItem::savedPicture() const {
   image.fill(Qt::white);
   if (!picture_.isNull()) {
     QPainter painter(&image);
-    painter.drawImage(QRect(0, 0, w, h), picture_);
+    DrawPictureItem(painter, picture_, QRectF(0, 0, w, h));
   }
   return image;
 }

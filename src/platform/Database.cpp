@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <string>
 
 #include "platform/AppError.h"
 
@@ -200,6 +201,49 @@ long errorNumber(int rc, const QString& message) {
   return errnum::kDatabaseGeneric;
 }
 
+// The aggregate longest(value): the first of the longest non-null values, as
+// text, lengths counted in characters as length() counts them. One pass over
+// a table finds the longest value of every column at once.
+struct Longest {
+  std::string* text = nullptr;
+  qint64 length = -1;
+};
+
+qint64 characters(const unsigned char* utf8, int bytes) {
+  qint64 n = 0;
+  for (int i = 0; i < bytes; ++i)
+    if ((utf8[i] & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void longestStep(sqlite3_context* context, int, sqlite3_value** values) {
+  auto* state = static_cast<Longest*>(sqlite3_aggregate_context(context, sizeof(Longest)));
+  if (!state) return sqlite3_result_error_nomem(context);
+  if (sqlite3_value_type(values[0]) == SQLITE_NULL) return;
+  const unsigned char* text = sqlite3_value_text(values[0]);
+  if (!text) return sqlite3_result_error_nomem(context);
+  const int bytes = sqlite3_value_bytes(values[0]);
+  // A text has no more characters than bytes: most need no counting.
+  if (bytes <= state->length) return;
+  const qint64 length = characters(text, bytes);
+  if (length <= state->length) return;
+  try {
+    if (!state->text) state->text = new std::string;
+    state->text->assign(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+    state->length = length;
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+void longestFinal(sqlite3_context* context) {
+  auto* state = static_cast<Longest*>(sqlite3_aggregate_context(context, 0));
+  if (!state || !state->text) return sqlite3_result_null(context);
+  sqlite3_result_text(context, state->text->data(), static_cast<int>(state->text->size()), SQLITE_TRANSIENT);
+  delete state->text;
+  state->text = nullptr;
+}
+
 }  // namespace
 
 void SetUpSqlite() {
@@ -240,6 +284,8 @@ void Database::open(const QString& path, Mode mode, Role role) {
   // A misspelt "column" must fail, not be read as a text literal.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_create_function_v2(db_, "longest", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, nullptr,
+                             longestStep, longestFinal, nullptr);
   // Reading the schema tells a database from any other file.
   try {
     query("SELECT count(*) FROM sqlite_master");

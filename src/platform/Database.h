@@ -90,6 +90,10 @@ void SetUpSqlite();
 // database error number and the engine's message for the call that failed:
 // each call here holds the connection until it has read that message, so
 // that another thread's call cannot replace it.
+//
+// Besides SQLite's own functions, every connection has the aggregate
+// longest(value): the first of the longest non-null values, as text, with
+// lengths in characters as length() counts them.
 class Database {
  public:
   enum class Mode { ReadWrite, ReadOnly, Create };

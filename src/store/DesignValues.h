@@ -28,6 +28,8 @@ struct ItemPlace {
   double width = 0;
   double height = 0;
   bool locked = false;
+
+  bool operator==(const ItemPlace&) const = default;
 };
 
 // A font as an item stores it: family name and size in points.
@@ -38,6 +40,8 @@ struct ItemFont {
   bool italic = false;
   bool strikethrough = false;
   bool underline = false;
+
+  bool operator==(const ItemFont&) const = default;
 };
 
 // Where the count of copies of each label comes from. The numbers are the
@@ -71,6 +75,8 @@ struct LabelValues {
   QString copiesValue;      // "Print Unit QTY Value": a count or a column
   LabelShapeKind shape{};                               // "Label Shape"
   bool locked = false;
+
+  bool operator==(const LabelValues&) const = default;
 };
 
 struct BarcodeValues {
@@ -90,6 +96,8 @@ struct BarcodeValues {
   bool showText = false;
   bool fullScaling = false;  // "Allow Full Scalling"
   BarcodeOrientation orientation = BarcodeOrientation::Degrees0;
+
+  bool operator==(const BarcodeValues&) const = default;
 };
 
 struct TextValues {
@@ -105,6 +113,8 @@ struct TextValues {
   QString decimalPlaces;  // "Decimal Places"
   qint16 partShown = 0;   // "ShowOnlyDecimalPlaces"
   qint16 wordWrap = 0;
+
+  bool operator==(const TextValues&) const = default;
 };
 
 struct PictureValues {
@@ -112,6 +122,8 @@ struct PictureValues {
   qint32 index = 0;
   ItemPlace place;
   QString location;  // the picture file
+
+  bool operator==(const PictureValues&) const = default;
 };
 
 // One item of the label, of whichever kind.

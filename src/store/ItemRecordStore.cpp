@@ -71,6 +71,21 @@ std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recor
   return record.read(*rs, reading);
 }
 
+std::map<long, ItemValues> currentSnapshotRecords(Database& db, ItemKind kind, RecordReading reading) {
+  std::map<long, ItemValues> records;
+  const KindRecord& record = kindRecord(kind);
+  if (!record.read) return records;
+  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(PropertyTable(kind)) +
+                              R"( WHERE "ID" IN (SELECT "ID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = ?))",
+                          {static_cast<qlonglong>(kindCode(kind))});
+  for (; !rs.eof(); rs.moveNext()) {
+    ItemValues values = record.read(rs, reading);
+    const long id = static_cast<long>(std::visit([](const auto& v) { return v.id; }, values));
+    records.emplace(id, std::move(values));
+  }
+  return records;
+}
+
 std::optional<bool> entryRecordLocked(Database& db, long entryId, ItemKind kind) {
   const QString table = Database::quoteIdentifier(PropertyTable(kind));
   const Recordset rs =

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,10 @@ std::optional<PictureValues> readPictureRecord(Database& db, long recordId, Reco
 // The item record of kind `kind` (barcode, text or picture); nothing for
 // another kind or a missing record.
 std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recordId, RecordReading reading);
+
+// The records of kind `kind` (barcode, text or picture) that the current
+// snapshot's entries point at, by record ID, read at once.
+std::map<long, ItemValues> currentSnapshotRecords(Database& db, ItemKind kind, RecordReading reading);
 
 // The "Locked" value of the record entry entryId points at, in the table of
 // kind `kind`; nothing when the entry or its record is missing.

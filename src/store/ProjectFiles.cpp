@@ -18,6 +18,7 @@
 #include "store/ItemRecordStore.h"
 #include "store/Project.h"
 #include "store/ProjectRowLimits.h"
+#include "store/ProjectSchema.h"
 #include "store/StoreDatabase.h"
 #include "store/SchemaUpgrade.h"
 #include "store/SheetLayoutStore.h"
@@ -315,6 +316,9 @@ void ApplyLabelStock(Database& database, const LabelStockValues& stock) {
 Done ClearDataSourceOnResume(Database& db) {
   return attempt("ClearDataSourceOnResume", kModule, [&] {
     if (db.isOpen() && db.tableExists("DataSource")) db.execute(R"(DELETE FROM "DataSource")");
+    // What was kept of the rows goes with them.
+    if (db.isOpen() && db.tableExists(table::kLongestValues))
+      db.execute("DELETE FROM " + Database::quoteIdentifier(table::kLongestValues));
   });
 }
 

@@ -39,6 +39,9 @@ inline constexpr const char* kGroup = "Group";
 inline constexpr const char* kPageLayout = "Page Layout";
 inline constexpr const char* kDBConnection = "DBConnection";
 inline constexpr const char* kDataSource = "DataSource";
+// The longest value of each imported column among the rows marked for
+// printing, kept with the rows for the designer (datasource/FieldLookup).
+inline constexpr const char* kLongestValues = "Longest Values";
 inline constexpr const char* kFontNames = "Font Names";
 inline constexpr const char* kFillSheetNamesCombo = "FillSheetNamesCombo";
 inline constexpr const char* kFillDSNTableNamesCombo = "FillDSNTableNamesCombo";

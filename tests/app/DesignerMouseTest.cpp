@@ -300,6 +300,52 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
 }
 
+// An edit draws again only the items it changed; every item still ends in
+// its place in the drawing order, an item brought back by Undo included.
+TEST_F(DesignerMouseTest, EditsAndUndoKeepEveryItemInItsPlaceInTheDrawingOrder) {
+  // Three texts on one spot, each new one on top.
+  frame().addTextButton()->click();
+  frame().addTextButton()->click();
+  auto stack = [this] {
+    QList<int> order;
+    for (QObject* child : designer->designCanvas()->children())
+      for (int i = 1; i <= 3; ++i)
+        if (child == designer->text(i) && designer->text(i)->isVisible()) order << i;
+    return order;
+  };
+  auto choose = [this](int text) {
+    QComboBox* list = frame().itemSelector();
+    list->setCurrentIndex(list->findData(text));
+    ASSERT_EQ(designer->selection().item(), designer->text(text));
+  };
+  auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  ASSERT_EQ(stack(), (QList<int>{1, 2, 3}));
+
+  struct Step {
+    const char* what;
+    int chosen;  // 0: none
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QList<int> stack;
+  };
+  const Step steps[] = {
+      {"middle deleted", 2, Qt::Key_Delete, Qt::NoModifier, {1, 3}},
+      {"deletion undone", 0, Qt::Key_Z, Qt::ControlModifier, {1, 2, 3}},
+      {"first to the front", 1, Qt::Key_J, Qt::ControlModifier, {2, 3, 1}},
+      {"that undone", 0, Qt::Key_Z, Qt::ControlModifier, {1, 2, 3}},
+      {"and redone", 0, Qt::Key_Y, Qt::ControlModifier, {2, 3, 1}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.chosen) choose(step.chosen);
+    typeKey(step.key, step.modifiers);
+    EXPECT_EQ(stack(), step.stack);
+  }
+  EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
+}
+
 TEST_F(DesignerMouseTest, HoldingASpinnerArrowRepeatsItsStepsAndRecordsOnceAtTheRelease) {
   Pointer pointer(frame());
   SpinButtons* spin = designer->widthSpinner();

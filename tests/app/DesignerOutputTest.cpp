@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 
+#include "AssembledProgram.h"
 #include "DesignerFrameFixture.h"
+#include "items/BarcodeItem.h"
+#include "output/PrintOptionsDialog.h"
+#include "output/PrintedPages.h"
+#include "output/PrinterMetricsFake.h"
 #include "output/SheetPreview.h"
 #include "platform/Settings.h"
+#include "support/ProjectCopy.h"
 
 namespace lorvane {
 namespace {
@@ -39,6 +51,101 @@ TEST(DesignerOutput, KeysFillTheBufferAndPreviewModeComesBackToTheDesigner) {
   EXPECT_TRUE(frame.printPreviewButton()->isEnabled());  // rebuilt with its barcode
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
   frame.shutDown();
+}
+
+// The columns from the first to the last that hold ink in row `y`; -1, -1
+// when none does.
+std::pair<int, int> inkInRow(const QImage& image, int y) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    if (qGray(image.pixel(x, y)) < 128) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return {first, last};
+}
+
+// A 12-digit Code 128 not stretched to its item, printed on a 1200 dpi page
+// and shown in the designer at the zooms a user picks: on screen it is as
+// long as on paper times the zoom, within one module.
+TEST(DesignerOutput, TheBarcodeShowsAtItsPrintedLengthTimesTheZoom) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  QString project;
+  {
+    test::ProjectCopy copy;
+    Database& db = copy.db;
+    db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
+               R"( "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 3000, 1000, 0, '1', 2, 0))");
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 0, 1))");
+    db.execute(R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"
+               R"( "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic",)"
+               R"( "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling",)"
+               R"( "Orientation", "Locked") VALUES (2, 1, 150, 40, 2700, 600, 8, 0, 0, '123456789012', 0, 8,)"
+               R"( 'DejaVu Sans', 0, 0, 0, 0, 0, 16777215, 0, 0, 0, 0))");
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 1, 2, 1, 1))");
+    db.execute(R"(DELETE FROM "Page Layout")");
+    db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Vertical Spacing", "Horizontal Spacing",)"
+               R"( "Rows", "Cols", "Orientation", "StartLabel", "EndLabel", "Paper Size", "Paper Width",)"
+               R"( "Paper Height") VALUES (340, 350, 340, 850, 12, 3, 0, 1, 9000000, 9, 11906, 16838))");
+    copy.project.setDatabase(nullptr);
+    db.close();
+    project = dir.filePath("Labels.tri");
+    ASSERT_TRUE(QFile::copy(copy.path, project));
+  }
+  test::FakePrinters printers;
+  printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+  printers.defaultName = "PDF";
+  program.onDialog = [](QDialog& d) {
+    if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+  };
+  MainWindow& frame = program.start(project);
+  frame.setPrinters(&printers);
+  const QString pdf = dir.filePath("run.pdf");
+  frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
+  program.clickMenu("File", "Print Preview");
+  ASSERT_TRUE(frame.previewMode().active());
+  QTest::mouseClick(frame.printButton(), Qt::LeftButton);
+  QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+  frame.setPrintJobFactory(nullptr);
+  frame.setPrinters(nullptr);
+
+  // The first label on the page, at 1200 dpi: 1.2 twips a pixel.
+  const QString tool = QStandardPaths::findExecutable("pdftoppm");
+  ASSERT_FALSE(tool.isEmpty());
+  const QString prefix = dir.filePath("label");
+  QProcess::execute(tool, {"-r", "1200", "-f", "1", "-l", "1", "-x", QString::number(qRound(350 / 1.2)), "-y",
+                           QString::number(qRound(340 / 1.2)), "-W", "2500", "-H", "833", "-png", "-singlefile", pdf,
+                           prefix});
+  const QImage paper(prefix + ".png");
+  ASSERT_FALSE(paper.isNull());
+  const auto [paperLeft, paperRight] = inkInRow(paper, qRound((15 + 40 + 285) / 1.2));
+  ASSERT_GE(paperLeft, 0);
+  const double printedInches = (paperRight - paperLeft + 1) / 1200.0;
+
+  LabelDesigner* designer = program.designer();
+  ASSERT_NE(designer, nullptr);
+  ASSERT_TRUE(test::AssembledProgram::activate(frame));
+  const double dpi = designer->designCanvas()->logicalDpiX();
+  for (const int percent : {100, 120, 160, 200, 300}) {
+    SCOPED_TRACE(percent);
+    QTest::mouseClick(frame.zoomBox()->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(test::AssembledProgram::focused(), QString::number(percent));
+    QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), percent / 100.0);
+    BarcodeItem* barcode = designer->barcode(1);
+    ASSERT_NE(barcode, nullptr);
+    const QImage& shown = barcode->picture();
+    const auto [left, right] = inkInRow(shown, shown.height() / 2);
+    ASSERT_GE(left, 0);
+    const double zoom = percent / 100.0;
+    // In the screen's own pixels; a module is one pixel at 100 %.
+    const double shownPixels = (right - left + 1) / shown.devicePixelRatio();
+    EXPECT_NEAR(shownPixels, printedInches * dpi * zoom, zoom);
+  }
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
 }
 
 }  // namespace

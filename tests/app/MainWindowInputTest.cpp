@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QDir>
 #include <QFontDatabase>
@@ -13,6 +15,7 @@
 #include <QTabBar>
 
 #include "AssembledProgram.h"
+#include "datasource/DataImport.h"
 #include "datasource/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PicturePropertiesDialog.h"
@@ -241,6 +244,59 @@ TEST(MainWindowInput, SetToMinimumSizeEndsBeforeTheNextInput) {
   EXPECT_EQ(widthSeenByTheNextInput, item->realWidth());
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
 }
+
+// The toolbar's buttons are reached with Tab, and Space presses the one that
+// has the focus, as a click does.
+TEST(MainWindowInput, TabReachesTheToolbarButtonsAndSpacePressesThem) {
+  test::AssembledProgram program;
+  // Beside the working copy, so the project reads it without asking.
+  const QString csv = QDir(test::dataFolder()).filePath("rows.csv");
+  {
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Name\nAda\nGrace\n");
+  }
+  MainWindow& frame = program.start();
+  // A connection that does not refresh by itself offers "Refresh Data", and
+  // a text on the label the output commands.
+  DBConnectionRow connection;
+  connection.DataSource = csv;
+  connection.Delimiter = ",";
+  connection.FirstRowFieldNames = true;
+  connection.AutoRefresh = 0;
+  writeConnection(program.project().db(), connection);
+  frame.updateProjectButtons();
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+  LabelDesigner* designer = program.designer();
+  ASSERT_NE(designer, nullptr);
+  ASSERT_NE(designer->text(1), nullptr);
+  ASSERT_TRUE(test::AssembledProgram::activate(frame));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::AssembledProgram::focused() == designer; }, 5000));
+
+  // Tab from where the focus is until it reaches `button`; false when it
+  // comes round without.
+  auto tabTo = [](QWidget* button) {
+    for (int presses = 0; presses < 80 && test::AssembledProgram::focused() != button; ++presses)
+      QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Tab);
+    return test::AssembledProgram::focused() == button;
+  };
+  for (QAbstractButton* button : {frame.newProjectButton(), frame.addPictureButton(), frame.addTextButton(),
+                                  frame.addBarcodeButton(), frame.printPreviewButton(), frame.saveAsImageButton(),
+                                  frame.refreshButton()}) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_TRUE(tabTo(button));
+  }
+
+  ASSERT_TRUE(tabTo(frame.addTextButton()));
+  QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Space);
+  EXPECT_NE(designer->text(2), nullptr);
+  ASSERT_TRUE(tabTo(frame.refreshButton()));
+  QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Space);
+  EXPECT_EQ(program.project().db().scalar(R"(SELECT group_concat("Name", ',') FROM "DataSource")").toString(),
+            "Ada,Grace");
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+}
+
 
 TEST(MainWindowInput, TheActiveUnitIsTickedFromTheStart) {
   test::AssembledProgram program;

@@ -2,7 +2,8 @@
 // and on a light one, and, in a second run of this suite with QT_SCALE_FACTOR=2, on a
 // high-density screen: what is written in a window reads against what is
 // actually painted behind it, every control lies inside the one holding it,
-// and every caption fits its control in the system's font.
+// every caption fits its control in the system's font, and a button that
+// shows only a picture has a tool tip.
 //
 // With LORVANE_WINDOW_SHOTS=folder each window seen is also saved there as a
 // picture, to look at.
@@ -135,6 +136,13 @@ double contrastIn(const QImage& shot, QRect area, double ratio) {
   return best;
 }
 
+// The colour of a button's face: inside its frame, left of a centred
+// caption, half way down.
+QColor faceOf(QWidget* button) {
+  const QImage shot = button->grab().toImage();
+  return QColor(shot.pixel(qRound(6 * shot.devicePixelRatio()), shot.height() / 2));
+}
+
 // Looks at windows and collects what is wrong with them, once each.
 class WindowInspector {
  public:
@@ -210,6 +218,12 @@ class WindowInspector {
   void checkCaptions(QWidget* w, const QString& name) {
     const QFontMetrics fm = w->fontMetrics();
     QStyle* style = w->style();
+    // A button that shows only a picture says what it does in its tool tip
+    // (a check box may have its words beside it).
+    if (auto* button = qobject_cast<QAbstractButton*>(w);
+        button && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w) && button->text().isEmpty() &&
+        button->toolTip().isEmpty() && button->accessibleName().isEmpty())
+      fault(name + " has neither a caption nor a tool tip");
     if (auto* label = qobject_cast<QLabel*>(w)) {
       const QString text = label->text();
       if (text.isEmpty() || Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText) return;
@@ -451,6 +465,10 @@ TEST_P(WindowLook, MainWindowDesignerAndTheirDialogs) {
       QTest::mouseClick(connection->findChild<QPushButton*>("browseTextFileButton"), Qt::LeftButton);
       QTest::mouseClick(connection->findChild<QPushButton*>("delimiterButton0"), Qt::LeftButton);
       inspector.look(connection, name + " with rows");
+      // The chosen delimiter stands out from the others and from the dialog.
+      const QColor chosen = faceOf(connection->findChild<QPushButton*>("delimiterButton0"));
+      EXPECT_GE(ContrastRatio(chosen, faceOf(connection->findChild<QPushButton*>("delimiterButton1"))), 3.0);
+      EXPECT_GE(ContrastRatio(chosen, connection->palette().color(QPalette::Window)), 3.0);
       lookOnEveryTab(inspector, connection, connection, name);
       QTabWidget* types = connection->findChild<QTabWidget*>("sourceTypeTabs");
       QTest::mouseClick(types->tabBar(), Qt::LeftButton, {}, types->tabBar()->tabRect(0).center());

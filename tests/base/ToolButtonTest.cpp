@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "base/ToolButton.h"
@@ -90,6 +92,31 @@ TEST_F(ToolButtonTest, PressAndReleaseFrames) {
   EXPECT_EQ(button.State(), ToolButton::Normal);
   EXPECT_FALSE(button.frameVisible());
   EXPECT_FALSE(button.hoverTimer()->isActive());
+}
+
+// With the focus the button shows its frame, darker while Space holds it,
+// and Space clicks it once, as the mouse does.
+TEST_F(ToolButtonTest, FocusShowsTheFrameAndSpaceClicks) {
+  int clicked = 0;
+  QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicked; });
+  EXPECT_EQ(button.focusPolicy(), Qt::TabFocus);
+  EXPECT_NE(pixel(2, 2), kBorder);
+  button.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&button));
+  button.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(button.hasFocus());
+  EXPECT_EQ(pixel(2, 2), kBorder);
+  EXPECT_EQ(pixel(3, 3), kHoverFill);
+
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(&button, &press);
+  EXPECT_EQ(pixel(3, 3), kPressedFill);
+  EXPECT_EQ(clicked, 0);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(&button, &release);
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(events, QStringList{"Click"});
+  EXPECT_EQ(pixel(3, 3), kHoverFill);
 }
 
 TEST_F(ToolButtonTest, CursorWatchCountsBothFarEdgesAsInside) {

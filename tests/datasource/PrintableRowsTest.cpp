@@ -59,10 +59,15 @@ TEST_F(PrintableRows, TheMarksChooseTheRowsARunReads) {
 // where it changes; a row that already carries it is not written again.
 TEST_F(PrintableRows, MarksAreWrittenOnlyWhereTheyChange) {
   db.execute(R"(INSERT INTO "DataSource" VALUES (4, '444', 'Di', NULL, 1))");
+  // Rows of the imported table written, counted by a trigger of this
+  // connection alone.
+  db.execute(R"(CREATE TEMP TABLE "Written" ("Row" INTEGER))");
+  db.execute(R"(CREATE TEMP TRIGGER "Count Writes" AFTER UPDATE ON main."DataSource")"
+             R"( BEGIN INSERT INTO "Written" VALUES (new.rowid); END)");
   const auto written = [&](const std::function<void()>& step) {
-    const qint64 before = db.scalar("SELECT total_changes()").toLongLong();
+    db.execute(R"(DELETE FROM "Written")");
     step();
-    return db.scalar("SELECT total_changes()").toLongLong() - before;
+    return db.scalar(R"(SELECT count(*) FROM "Written")").toLongLong();
   };
   struct Step {
     const char* what;

@@ -318,7 +318,10 @@ TEST(BarcodeItem, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
     EXPECT_EQ(ink.topLeft(), c.topLeft);
     EXPECT_LE(ink.right(), c.topLeft.x() + 2670 / tpp);
     EXPECT_LE(ink.bottom(), c.topLeft.y() + 875 / tpp);
-    EXPECT_GT(ink.width(), 2670 / tpp / 2);
+    // As long as the designer shows it at 100 %: here one screen pixel (15
+    // twips) a module, in whole pixels of the target.
+    const double length = static_cast<double>(item.engine().MinimumWidthPixels()) * 15 / tpp;
+    EXPECT_NEAR(ink.width(), length, 0.05 * length);
   }
 }
 

@@ -250,6 +250,37 @@ TEST_F(PictureItemFixture, InsetFollowsTheZoom) {
   }
 }
 
+// An enlarged picture is scaled smoothly on screen and on paper: a black
+// and white checker of 2 x 2 pixels shows greys between its squares, not
+// blocks of black and white.
+TEST_F(PictureItemFixture, AnEnlargedPictureIsScaledSmoothlyOnScreenAndOnPaper) {
+  QImage checker(2, 2, QImage::Format_RGB32);
+  checker.setPixel(0, 0, qRgb(0, 0, 0));
+  checker.setPixel(1, 1, qRgb(0, 0, 0));
+  checker.setPixel(1, 0, qRgb(255, 255, 255));
+  checker.setPixel(0, 1, qRgb(255, 255, 255));
+  ASSERT_TRUE(checker.save(path("checker.png"), "PNG"));
+  const auto greys = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) > 40 && qGray(image.pixel(x, y)) < 215;
+    return n;
+  };
+  PictureItem item;
+  item.setPictureLocation(path("checker.png"));
+  item.moveAndResize(0, 0, 630, 630);  // 40 pixels a side inside its inset
+  EXPECT_GT(greys(item.surface()), 40);
+
+  QImage paper(200, 200, QImage::Format_RGB32);  // 300 dots per inch
+  paper.setDotsPerMeterX(11811);
+  paper.setDotsPerMeterY(11811);
+  paper.fill(Qt::white);
+  QPainter painter(&paper);
+  ASSERT_TRUE(item.paintOnto(painter, 0, 0, 0, 0));
+  painter.end();
+  EXPECT_GT(greys(paper), 125);
+}
+
 TEST_F(PictureItemFixture, BorderWidthGrowsWithTheZoom) {
   struct Case {
     double zoom;

@@ -50,25 +50,46 @@ float CommonBarBottom(const zint_vector& v) {
   return static_cast<float>(best) / 100.0f;
 }
 
-// Device pixels of `device` that make one pixel of the screen, along x or y.
-double DevicePixelsPerScreenPixel(const QPaintDevice* device, bool alongX) {
-  double screenDpi = 96;
+// Logical dots per inch of the screen along x or y; 96 without one.
+double ScreenDpi(bool alongX) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      screenDpi = alongX ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
-  const int deviceDpi = device ? (alongX ? device->logicalDpiX() : device->logicalDpiY()) : 0;
-  return deviceDpi > 0 && screenDpi > 0 ? deviceDpi / screenDpi : 1.0;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const double dpi = alongX ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+      if (dpi > 0) return dpi;
+    }
+  return 96;
 }
 
-// The module of a symbol that is not stretched: as many whole screen pixels
-// as fit, so the symbol is as long on paper and in an image as the screen
-// shows it; on the device it is rounded to whole device pixels, never longer
-// than fits. `fit` is the module that fills the room, in device pixels.
-double UnstretchedModule(double fit, double perScreenPixel) {
-  const double screenPixels = fit / perScreenPixel;
-  if (screenPixels < 1) return fit >= 1 ? std::floor(fit) : fit;
-  const double module = std::round(std::floor(screenPixels) * perScreenPixel);
-  return std::clamp(module, 1.0, std::floor(fit));
+// Device pixels of `device` per twip along x or y, taking the device as the
+// screen's resolution when it tells none.
+double DevicePixelsPerTwip(const QPaintDevice* device, bool alongX) {
+  const int dpi = device ? (alongX ? device->logicalDpiX() : device->logicalDpiY()) : 0;
+  return (dpi > 0 ? dpi : ScreenDpi(alongX)) / 1440.0;
+}
+
+// From this many device pixels a module up, bars lie on the device's
+// nearest pixels: a pixel more or less then changes a bar by a small part
+// of a module. Below it, paper and images keep whole pixels per module.
+constexpr double kLengthKeptFromModulePixels = 6;
+
+// The module of a symbol that is not stretched, in device pixels, and
+// whether it is kept exactly (its bars' edges on the nearest pixels) rather
+// than as whole pixels. `realPerModule` is the room one module has at the
+// real size (twips), `perTwip` the device pixels a real twip takes here and
+// `fit` the module that fills the rectangle on the device.
+struct Module {
+  double pixels = 0;
+  bool exact = false;
+};
+Module UnstretchedModule(double realPerModule, double perTwip, double screenDpi, double fit, bool exactLength) {
+  const double screenTwips = 1440.0 / screenDpi;
+  const double screenPixels = realPerModule / screenTwips;
+  if (!(screenPixels >= 1)) return {fit >= 1 ? std::floor(fit) : fit, false};
+  // Whole screen pixels at the real size; a hair's breadth of rounding in
+  // the room does not cost a pixel.
+  const double module = std::floor(screenPixels + 1e-9) * screenTwips * perTwip;
+  if (exactLength || module >= kLengthKeptFromModulePixels) return {std::min(module, fit), true};
+  return {std::clamp(std::round(module), 1.0, std::max(1.0, std::floor(fit))), false};
 }
 
 }  // namespace
@@ -160,12 +181,12 @@ long BarcodeEngine::MinimumWidthPixels() {
   return static_cast<long>(std::ceil(symbol_->vector->width - 1e-3f));
 }
 
-void BarcodeEngine::paintSymbol(QPaintDevice& device, int x, int y, int width, int height) {
+void BarcodeEngine::paintSymbol(QPaintDevice& device, int x, int y, int width, int height, const SymbolScale& scale) {
   QPainter painter(&device);
-  paintSymbol(painter, x, y, width, height);
+  paintSymbol(painter, x, y, width, height, scale);
 }
 
-void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int height) {
+void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int height, const SymbolScale& scale) {
   if (width <= 0 || height <= 0) return;
   painter.save();
   painter.fillRect(QRect(x, y, width, height), ColourFromBgr(settings_.backColor));
@@ -197,16 +218,35 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
   const double textBand = textBelow ? std::min(metrics.height(), across / 2) : 0.0;
   const double barsHeight = across - textBand;
 
-  const double perScreenPixel = DevicePixelsPerScreenPixel(painter.device(), turns % 2 == 0);
+  // The room at the real size and the device pixels a real twip takes,
+  // along the bars and across them.
+  const bool alongX = turns % 2 == 0;
+  const bool scaled = scale.realWidth > 0 && scale.realHeight > 0 && scale.pixelsPerTwipX > 0 && scale.pixelsPerTwipY > 0;
+  const double perTwip = scaled ? (alongX ? scale.pixelsPerTwipX : scale.pixelsPerTwipY)
+                                : DevicePixelsPerTwip(painter.device(), alongX);
+  const double perTwipAcross = scaled ? (alongX ? scale.pixelsPerTwipY : scale.pixelsPerTwipX)
+                                      : DevicePixelsPerTwip(painter.device(), !alongX);
+  const double realLength = scaled ? (alongX ? scale.realWidth : scale.realHeight) : length / perTwip;
+  const double realAcross = scaled ? (alongX ? scale.realHeight : scale.realWidth) : across / perTwipAcross;
   double sx = 0;
   double sy = 0;
+  bool exact = false;
   if (shape_ == static_cast<int>(SymbolShape::Matrix)) {
     sx = length / v.width;
     sy = across / v.height;
-    if (!stretch) sx = sy = UnstretchedModule(std::min(sx, sy), perScreenPixel);
+    if (!stretch) {
+      const Module m = UnstretchedModule(std::min(realLength / v.width, realAcross / v.height), perTwip,
+                                         ScreenDpi(alongX), std::min(sx, sy), scale.exactLength);
+      sx = sy = m.pixels;
+      exact = m.exact;
+    }
   } else {
     sx = length / v.width;
-    if (!stretch) sx = UnstretchedModule(sx, perScreenPixel);
+    if (!stretch) {
+      const Module m = UnstretchedModule(realLength / v.width, perTwip, ScreenDpi(alongX), sx, scale.exactLength);
+      sx = m.pixels;
+      exact = m.exact;
+    }
   }
   auto mapY = [&](double yz) {
     if (sy > 0) return yz * sy;
@@ -242,7 +282,15 @@ void BarcodeEngine::paintSymbol(QPainter& painter, int x, int y, int width, int 
       flush();
       runIsBack = isBack;
     }
-    run.emplace_back(u0 + r->x * sx, top, r->width * sx, bottom - top);
+    if (exact) {
+      // A module of a fraction of pixels: each edge on the nearest pixel,
+      // so the symbol keeps its length and no two bars overlap.
+      const double left = std::round(u0 + r->x * sx), right = std::round(u0 + (r->x + r->width) * sx);
+      const double upper = std::round(top), lower = std::round(bottom);
+      run.emplace_back(left, upper, right - left, lower - upper);
+    } else {
+      run.emplace_back(u0 + r->x * sx, top, r->width * sx, bottom - top);
+    }
   }
   flush();
 

@@ -25,7 +25,8 @@ struct SymbolSettings {
   long rotation = 0;
   long errorCorrection = 0;
   // Stretches the symbol to the whole rectangle; otherwise modules are whole
-  // device pixels where they fit and matrix symbols stay square.
+  // screen pixels at the label's real size (SymbolScale) and matrix symbols
+  // stay square.
   bool fullScaling = false;
   long alignment = 0;  // along the rectangle: 0 left, 1 centre, 2 right
   // The readable text's font; its size is the size as drawn, and a size
@@ -35,6 +36,22 @@ struct SymbolSettings {
   bool bold = false, italic = false, strikeOut = false, underline = false;
   long foreColor = 0;  // 0x00BBGGRR
   long backColor = 0xFFFFFF;
+};
+
+// Where a symbol is painted, besides its rectangle: its room at the label's
+// real size (twips, before any turn) and the device pixels one real twip
+// takes there (the zoom and the device's resolution together). A symbol that
+// is not stretched takes its modules from the real size, as whole pixels of
+// the screen at 100 %, so the designer at every zoom, the printer and images
+// draw it at one length. Where a module is only a few device pixels wide,
+// paper and images keep it whole device pixels so that every bar prints as
+// wide as its like (within a device pixel per module of that length); the
+// designer (`exactLength`) draws every zoom at the length itself. Empty:
+// the rectangle is the room at 100 % on the painter's device.
+struct SymbolScale {
+  double realWidth = 0, realHeight = 0;
+  double pixelsPerTwipX = 0, pixelsPerTwipY = 0;
+  bool exactLength = false;
 };
 
 // Measures and paints one barcode symbol. Each barcode item owns one; the
@@ -64,9 +81,9 @@ class BarcodeEngine {
   // Paints the current symbol into the rectangle (device pixels) of what the
   // painter paints on, background first. Nothing but the background when the
   // value cannot be encoded.
-  void paintSymbol(QPainter& painter, int x, int y, int width, int height);
+  void paintSymbol(QPainter& painter, int x, int y, int width, int height, const SymbolScale& scale = {});
   // The same on a device nobody is painting on yet.
-  void paintSymbol(QPaintDevice& device, int x, int y, int width, int height);
+  void paintSymbol(QPaintDevice& device, int x, int y, int width, int height, const SymbolScale& scale = {});
 
   // Length of the symbol along its bars in pixels at one pixel per module,
   // quiet zones included; 0 when the value cannot be encoded.
