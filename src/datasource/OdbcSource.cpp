@@ -54,10 +54,15 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, QString* state = nullptr
   return lines.join(' ');
 }
 
-// Binary values are not text: they import empty.
 bool isBinary(SQLSMALLINT type) {
   return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
+
+// How a column's values are read. Binary values are not text: they import
+// empty. A bit string (MariaDB's and MySQL's BIT) comes from their drivers
+// as its bytes, whatever it is asked for, and imports as the number it
+// holds.
+enum class ColumnForm { Text, Binary, Bits };
 
 // The longest value, in characters, a bound buffer takes whole; a longer one
 // is read again by itself.
@@ -65,16 +70,18 @@ constexpr SQLULEN kBoundChars = 1024;
 // The bound buffers of one block of rows stay under this many bytes.
 constexpr SQLULEN kBlockBytes = 4 << 20;
 constexpr SQLULEN kMostRows = 256;
+constexpr SQLULEN kBitsBytes = 8;
 
 struct Column {
   QString name;
-  bool binary = false;
+  ColumnForm form = ColumnForm::Text;
   SQLULEN size = 0;
 };
 
 // The buffers a block of rows is fetched into, one array per column.
 struct Binding {
-  SQLSMALLINT cType = SQL_C_WCHAR;
+  SQLSMALLINT cType = SQL_C_WCHAR;  // of the text columns
+  std::vector<ColumnForm> forms;
   bool unbound = false;  // nothing bound: each value read by itself
   SQLULEN rows = 1;
   SQLULEN fetched = 0;
@@ -106,6 +113,8 @@ struct DriverState {
   bool resultDone = false;  // the open result has no more rows, or failed
   bool blockGetData = false;  // a long value can be read again inside a block
   bool narrowIsUtf8 = false;  // the driver's narrow text is UTF-8, unchanged
+  bool bitsAsBytes = false;   // BIT columns come as their bytes
+  bool wideUnbound = false;   // wide text is read value by value
 
   // Throws the failure with the driver's explanation, the password masked
   // wherever the driver repeats it.
@@ -287,12 +296,14 @@ void readThroughCursor(DriverState& d) {
 // Whether the driver hands narrow text over as the server's UTF-8, byte for
 // byte. PostgreSQL's drivers do when the program's locale is UTF-8 (and
 // the server's text is); otherwise they make it the locale's, which can
-// lose characters. Asked of the server itself, with characters of two,
-// three and four bytes; what the asking began is rolled back.
-bool narrowTextIsUtf8(DriverState& d) {
+// lose characters. MariaDB's gives the connection's character set, UTF-8
+// unless its data source says otherwise. Asked of the server itself with
+// `statement`, which gives characters of two, three and four bytes; what
+// the asking began is rolled back.
+bool narrowTextIsUtf8(DriverState& d, const QString& statement) {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return false;
-  Wide probe(QStringLiteral("SELECT chr(233) || chr(8364) || chr(119070)"));
+  Wide probe(statement);
   static constexpr char kExpected[] = "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
   char text[64] = {};
   SQLLEN length = 0;
@@ -304,6 +315,24 @@ bool narrowTextIsUtf8(DriverState& d) {
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
   return same;
+}
+
+// How the server's driver gives its values best, learnt once connected.
+void learnValueForms(DriverState& d, const QString& dbms) {
+  if (isPostgresDriver(d, dbms)) {
+    readThroughCursor(d);
+    // Narrow text that is the server's own costs the driver no conversion.
+    d.narrowIsUtf8 = narrowTextIsUtf8(d, QStringLiteral("SELECT chr(233) || chr(8364) || chr(119070)"));
+  } else if (dbms == "MariaDB" || dbms == "MySQL") {
+    d.bitsAsBytes = true;
+    // MariaDB's driver makes bound wide text in a buffer of its own, half
+    // as long again as the one bound, and reads past its end when a value
+    // fills it; narrow text comes straight into the bound buffer, and wide
+    // text read value by value has room for the whole value.
+    d.narrowIsUtf8 =
+        narrowTextIsUtf8(d, QStringLiteral("SELECT CONVERT(X'C3A9E282ACF09D849E' USING utf8mb4)"));
+    d.wideUnbound = true;
+  }
 }
 
 // Opens the connection (on the driver's thread).
@@ -363,11 +392,7 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   SQLUINTEGER getData = 0;
   if (SQL_SUCCEEDED(SQLGetInfo(d.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
     d.blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
-  if (isPostgresDriver(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)))) {
-    readThroughCursor(d);
-    // Narrow text that is the server's own costs the driver no conversion.
-    d.narrowIsUtf8 = narrowTextIsUtf8(d);
-  }
+  learnValueForms(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)));
   return info;
 }
 
@@ -381,7 +406,16 @@ std::vector<Column> describeColumns(DriverState& d) {
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
     SQLDescribeColW(d.stmt, i, name, 512, &length, &type, &size, &digits, &nullable);
-    columns.push_back({fromWide(name, std::min<qsizetype>(length, 511)), isBinary(type), size});
+    ColumnForm form = isBinary(type) ? ColumnForm::Binary : ColumnForm::Text;
+    if (d.bitsAsBytes && (type == SQL_BIT || type == SQL_BINARY || type == SQL_VARBINARY)) {
+      SQLWCHAR typeName[32] = {};
+      SQLSMALLINT typeLength = 0;
+      if (SQL_SUCCEEDED(SQLColAttributeW(d.stmt, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeLength,
+                                         nullptr)) &&
+          fromWide(typeName, std::min<qsizetype>(typeLength / 2, 31)).compare("bit", Qt::CaseInsensitive) == 0)
+        form = ColumnForm::Bits;
+    }
+    columns.push_back({fromWide(name, std::min<qsizetype>(length, 511)), form, size});
   }
   return columns;
 }
@@ -394,18 +428,23 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
   const SQLLEN unit = cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
   SQLULEN rowBytes = 1;
   for (const Column& c : columns) {
+    b.forms.push_back(c.form);
     // Room for the text of a number or date whatever its declared size, and
-    // for every character of a short text in either form.
-    const SQLULEN chars = c.binary                ? 0
-                          : c.size >= kBoundChars ? kBoundChars
-                                                  : std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8, 64,
-                                                                        kBoundChars);
-    b.width.push_back(static_cast<SQLLEN>(chars) * unit);
-    rowBytes += chars * static_cast<SQLULEN>(unit) + sizeof(SQLLEN);
+    // for every character of a short text in either form; a bit string has
+    // 64 bits at most.
+    const SQLULEN chars = c.form == ColumnForm::Binary ? 0
+                          : c.form == ColumnForm::Bits ? kBitsBytes
+                          : c.size >= kBoundChars      ? kBoundChars
+                                                       : std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8,
+                                                                             64, kBoundChars);
+    const SQLLEN bytes = static_cast<SQLLEN>(chars) * (c.form == ColumnForm::Bits ? 1 : unit);
+    b.width.push_back(bytes);
+    rowBytes += static_cast<SQLULEN>(bytes) + sizeof(SQLLEN);
   }
-  // A driver that cannot read a long value again inside a block gives
-  // every value by itself, a row at a time.
-  b.unbound = !d.blockGetData;
+  // A driver that cannot read a long value again inside a block, or that
+  // cannot bind wide text safely, gives every value by itself, a row at a
+  // time.
+  b.unbound = !d.blockGetData || (cType == SQL_C_WCHAR && d.wideUnbound);
   b.rows = b.unbound ? 1 : std::clamp<SQLULEN>(kBlockBytes / rowBytes, 1, kMostRows);
   SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
   if (!SQL_SUCCEEDED(SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(b.rows), 0)))
@@ -422,8 +461,9 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
     if (!b.width[i] || b.unbound) continue;
     b.buffers[i].assign(static_cast<size_t>(b.width[i]) * b.rows, 0);
     b.indicators[i].assign(b.rows, 0);
-    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1), cType, b.buffers[i].data(), b.width[i],
-                                  b.indicators[i].data())))
+    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1),
+                                  b.forms[i] == ColumnForm::Bits ? SQL_C_BINARY : cType, b.buffers[i].data(),
+                                  b.width[i], b.indicators[i].data())))
       d.failStatement("Reading from the ODBC data source failed.");
   }
 }
@@ -458,6 +498,29 @@ QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
   if (cType != SQL_C_WCHAR) value = QString::fromUtf8(narrow);
   if (value.isNull()) value = QLatin1String("");
   return value;
+}
+
+// A bit string's bytes, most significant first, as the number they hold.
+QString bitsNumber(const char* bytes, SQLLEN length) {
+  quint64 number = 0;
+  for (SQLLEN i = 0; i < std::min<SQLLEN>(length, kBitsBytes); ++i)
+    number = number << 8 | static_cast<unsigned char>(bytes[i]);
+  return QString::number(number);
+}
+
+// Column `column` (from 1) of the current row as it imports, read with
+// SQLGetData: empty for binary data.
+QString unboundValue(DriverState& d, SQLUSMALLINT column) {
+  switch (d.binding.forms[column - 1]) {
+    case ColumnForm::Binary: return {};
+    case ColumnForm::Text: return wholeValue(d, column, d.binding.cType);
+    case ColumnForm::Bits: break;
+  }
+  char bytes[kBitsBytes] = {};
+  SQLLEN indicator = 0;
+  if (!SQL_SUCCEEDED(SQLGetData(d.stmt, column, SQL_C_BINARY, bytes, sizeof bytes, &indicator)))
+    d.failStatement("Reading from the ODBC data source failed.");
+  return indicator == SQL_NULL_DATA ? QString() : bitsNumber(bytes, indicator);
 }
 
 // A block of rows as the driver gave them: the values' bytes one after the
@@ -578,7 +641,7 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
     for (size_t c = 0; c < columnCount; ++c) {
       if (b.unbound) {
-        block.add(b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString());
+        block.add(unboundValue(d, static_cast<SQLUSMALLINT>(c + 1)));
         continue;
       }
       const SQLLEN indicator = b.width[c] ? b.indicators[c][r] : SQL_NULL_DATA;
@@ -587,6 +650,10 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
         continue;
       }
       const char* at = b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r;
+      if (b.forms[c] == ColumnForm::Bits) {
+        block.add(bitsNumber(at, indicator));
+        continue;
+      }
       if (indicator == SQL_NO_TOTAL || indicator > b.width[c] - zero) {
         // Longer than its buffer: read again whole where the driver can.
         if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
