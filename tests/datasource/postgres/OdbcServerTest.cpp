@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <clocale>
 
 #include "AssembledProgram.h"
 #include "ImportFixture.h"
@@ -24,6 +25,7 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceLists.h"
+#include "platform/CharacterSet.h"
 
 namespace lorvane {
 namespace {
@@ -481,6 +483,49 @@ TEST_F(OdbcServerTest, TextInOtherEncodingsArrivesExactlyOrIsRefused) {
     qputenv("LC_ALL", locale);
   else
     qunsetenv("LC_ALL");
+}
+
+// A machine where no locale was set up: the program starts in C.UTF-8, so
+// the ANSI driver's text and the statements it is given are UTF-8, which
+// the server converts from and to the database's encoding: text typed into
+// a statement finds its rows.
+TEST_F(OdbcServerTest, TheAnsiDriverTakesAndGivesEveryCharacterInTheProgramsLocale) {
+  const QString lists = file("odbc.ini");
+  QFile out(lists);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  for (const char* database : {"latin", "japanese"})
+    out.write(QString("[%1]\nDriver=PostgreSQL ANSI\nServername=%2/run\nPort=5432\nDatabase=%1\n\n")
+                  .arg(database, server)
+                  .toUtf8());
+  out.close();
+  useServerLists(server, lists);
+  const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  QByteArray saved[3];
+  for (int i = 0; i < 3; ++i) {
+    saved[i] = qgetenv(variables[i]);
+    qunsetenv(variables[i]);
+  }
+  useUtf8InTheCLocale();
+  const std::pair<const char*, QString> cases[] = {
+      {"latin", QString::fromUtf8("\u00c5ngstr\u00f6m, Bj\u00f6rn")},
+      {"japanese", QString::fromUtf8("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8")},
+  };
+  for (const auto& [database, name] : cases) {
+    SCOPED_TRACE(database);
+    DBConnectionRow row = source(3, "SELECT \"Name\" FROM names WHERE \"Name\" LIKE '" + name.left(2) + "%'");
+    row.DataSource = database;
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{name});
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i].isEmpty())
+      qunsetenv(variables[i]);
+    else
+      qputenv(variables[i], saved[i]);
+  }
+  std::setlocale(LC_CTYPE, "");
 }
 
 void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
