@@ -631,14 +631,29 @@ class NarrowText {
 struct Block {
   SQLSMALLINT cType = SQL_C_WCHAR;
   size_t columns = 0;
-  QByteArray bytes;
+  // The values' bytes, `size` of them, in room for `capacity`: a plain copy
+  // each, since the driver's thread makes millions of them.
+  std::unique_ptr<char[]> bytes;
+  qsizetype size = 0;
+  qsizetype capacity = 0;
   std::vector<std::pair<qint32, qint32>> values;  // start and length; length -1: null
 
   bool empty() const { return values.empty(); }
   size_t rows() const { return columns ? values.size() / columns : 0; }
+  // Room for `more` bytes after the ones held, growing by half at least.
+  void reserve(qsizetype more) {
+    if (size + more <= capacity) return;
+    const qsizetype grown = std::max(size + more, capacity * 3 / 2);
+    std::unique_ptr<char[]> larger(new char[static_cast<size_t>(grown)]);
+    if (size) std::memcpy(larger.get(), bytes.get(), static_cast<size_t>(size));
+    bytes = std::move(larger);
+    capacity = grown;
+  }
   void add(const char* at, SQLLEN length) {
-    values.emplace_back(static_cast<qint32>(bytes.size()), static_cast<qint32>(length));
-    bytes.append(at, length);
+    reserve(length);
+    values.emplace_back(static_cast<qint32>(size), static_cast<qint32>(length));
+    if (length) std::memcpy(bytes.get() + size, at, static_cast<size_t>(length));
+    size += length;
   }
   void add(const std::optional<QByteArray>& value) {
     if (!value) return addNull();
@@ -648,7 +663,8 @@ struct Block {
   QByteArrayView raw(size_t index) const {
     const auto [start, length] = values[index];
     if (length < 0) return {};
-    return QByteArrayView(bytes.constData() + start, length);
+    if (length == 0) return QByteArrayView("", 0);  // empty, not null
+    return QByteArrayView(bytes.get() + start, length);
   }
   QStringView wide(QByteArrayView value) const {
     return QStringView(reinterpret_cast<const char16_t*>(value.data()), value.size() / 2);
@@ -726,11 +742,11 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
   const size_t values = block.values.size() + b.fetched * columnCount;
   if (values > block.values.capacity()) block.values.reserve(std::max(values, block.values.capacity() * 3 / 2));
   if (!b.unbound) {
-    qsizetype room = block.bytes.size();
+    qsizetype room = 0;
     for (size_t c = 0; c < columnCount; ++c)
       for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
         room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
-    if (room > block.bytes.capacity()) block.bytes.reserve(std::max(room, block.bytes.capacity() * 3 / 2));
+    block.reserve(room);
   }
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
@@ -781,7 +797,7 @@ Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
         d.resultDone = true;
         break;
       }
-    } while (!first && block.rows() < kBlockRows && block.bytes.size() < kBlockTextBytes);
+    } while (!first && block.rows() < kBlockRows && block.size < kBlockTextBytes);
   } catch (...) {
     d.resultDone = true;
     throw;
