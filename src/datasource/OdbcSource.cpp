@@ -1,10 +1,9 @@
 #include "datasource/OdbcSource.h"
 
+#include <iconv.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
-
-#include <iconv.h>
 
 #include <QByteArrayView>
 #include <QStringEncoder>
@@ -358,8 +357,7 @@ void learnValueForms(DriverState& d, const QString& dbms, ConnectionInfo& info) 
     // as long again as the one bound, and reads past its end when a value
     // fills it; narrow text comes straight into the bound buffer, and wide
     // text read value by value has room for the whole value.
-    d.narrowIsUtf8 =
-        narrowTextIsUtf8(d, QStringLiteral("SELECT CONVERT(X'C3A9E282ACF09D849E' USING utf8mb4)"));
+    d.narrowIsUtf8 = narrowTextIsUtf8(d, QStringLiteral("SELECT CONVERT(X'C3A9E282ACF09D849E' USING utf8mb4)"));
     d.wideUnbound = true;
   }
 }
@@ -461,11 +459,11 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
     // Room for the text of a number or date whatever its declared size, and
     // for every character of a short text in either form; a bit string has
     // 64 bits at most.
+    const SQLULEN shortText = std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8, 64, kBoundChars);
     const SQLULEN chars = c.form == ColumnForm::Binary ? 0
                           : c.form == ColumnForm::Bits ? kBitsBytes
                           : c.size >= kBoundChars      ? kBoundChars
-                                                       : std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8,
-                                                                             64, kBoundChars);
+                                                       : shortText;
     const SQLLEN bytes = static_cast<SQLLEN>(chars) * (c.form == ColumnForm::Bits ? 1 : unit);
     b.width.push_back(bytes);
     rowBytes += static_cast<SQLULEN>(bytes) + sizeof(SQLLEN);
@@ -552,19 +550,16 @@ std::optional<QByteArray> unboundValue(DriverState& d, SQLUSMALLINT column) {
 // PostgreSQL's names of the encodings a client can be given text in, and
 // the converters' names for them.
 constexpr std::pair<const char*, const char*> kServerEncodings[] = {
-    {"LATIN1", "ISO-8859-1"},    {"LATIN2", "ISO-8859-2"},      {"LATIN3", "ISO-8859-3"},
-    {"LATIN4", "ISO-8859-4"},    {"LATIN5", "ISO-8859-9"},      {"LATIN6", "ISO-8859-10"},
-    {"LATIN7", "ISO-8859-13"},   {"LATIN8", "ISO-8859-14"},     {"LATIN9", "ISO-8859-15"},
-    {"LATIN10", "ISO-8859-16"},  {"ISO_8859_5", "ISO-8859-5"},  {"ISO_8859_6", "ISO-8859-6"},
-    {"ISO_8859_7", "ISO-8859-7"}, {"ISO_8859_8", "ISO-8859-8"}, {"WIN866", "CP866"},
-    {"WIN874", "CP874"},         {"WIN1250", "CP1250"},         {"WIN1251", "CP1251"},
-    {"WIN1252", "CP1252"},       {"WIN1253", "CP1253"},         {"WIN1254", "CP1254"},
-    {"WIN1255", "CP1255"},       {"WIN1256", "CP1256"},         {"WIN1257", "CP1257"},
-    {"WIN1258", "CP1258"},       {"KOI8R", "KOI8-R"},           {"KOI8U", "KOI8-U"},
-    {"EUC_JP", "EUC-JP"},        {"EUC_JIS_2004", "EUC-JISX0213"}, {"EUC_CN", "EUC-CN"},
-    {"EUC_KR", "EUC-KR"},        {"EUC_TW", "EUC-TW"},          {"SJIS", "CP932"},
-    {"SHIFT_JIS_2004", "SHIFT_JISX0213"}, {"BIG5", "CP950"},    {"GBK", "CP936"},
-    {"UHC", "CP949"},            {"GB18030", "GB18030"},        {"JOHAB", "JOHAB"},
+    {"LATIN1", "ISO-8859-1"},   {"LATIN2", "ISO-8859-2"},    {"LATIN3", "ISO-8859-3"},   {"LATIN4", "ISO-8859-4"},
+    {"LATIN5", "ISO-8859-9"},   {"LATIN6", "ISO-8859-10"},   {"LATIN7", "ISO-8859-13"},  {"LATIN8", "ISO-8859-14"},
+    {"LATIN9", "ISO-8859-15"},  {"LATIN10", "ISO-8859-16"},  {"ISO_8859_5", "ISO-8859-5"}, {"ISO_8859_6", "ISO-8859-6"},
+    {"ISO_8859_7", "ISO-8859-7"}, {"ISO_8859_8", "ISO-8859-8"}, {"WIN866", "CP866"},     {"WIN874", "CP874"},
+    {"WIN1250", "CP1250"},      {"WIN1251", "CP1251"},       {"WIN1252", "CP1252"},      {"WIN1253", "CP1253"},
+    {"WIN1254", "CP1254"},      {"WIN1255", "CP1255"},       {"WIN1256", "CP1256"},      {"WIN1257", "CP1257"},
+    {"WIN1258", "CP1258"},      {"KOI8R", "KOI8-R"},         {"KOI8U", "KOI8-U"},        {"EUC_JP", "EUC-JP"},
+    {"EUC_JIS_2004", "EUC-JISX0213"}, {"EUC_CN", "EUC-CN"}, {"EUC_KR", "EUC-KR"},       {"EUC_TW", "EUC-TW"},
+    {"SJIS", "CP932"},          {"SHIFT_JIS_2004", "SHIFT_JISX0213"}, {"BIG5", "CP950"}, {"GBK", "CP936"},
+    {"UHC", "CP949"},           {"GB18030", "GB18030"},      {"JOHAB", "JOHAB"},
 };
 
 // The encoding a connection's narrow text is written in, as its server

@@ -158,7 +158,8 @@ TEST_F(MariaDbServerTest, LongValuesFromADataSourceInAnotherCharacterSet) {
                   .toUtf8());
   lists.close();
   qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
-  DBConnectionRow row = source(3, "SELECT REPEAT('\u00e9', 4000) AS `long`, RIGHT(REPEAT('\u00e5x', 4000), 3) AS `end`");
+  DBConnectionRow row =
+      source(3, "SELECT REPEAT('\u00e9', 4000) AS `long`, RIGHT(REPEAT('\u00e5x', 4000), 3) AS `end`");
   row.DataSource = "Latin1";
   connect(row);
   QString message;
