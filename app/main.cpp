@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/CharacterSet.h"
 #include "platform/DisplayCheck.h"
 #include "platform/Memory.h"
 
@@ -20,6 +21,7 @@ void print(const QString& text, FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lorvane::useUtf8InTheCLocale();
   lorvane::keepFreedMemoryForReuse();
   // The command line is read before any window system starts: help,
   // version and usage errors answer without a display.

@@ -11,7 +11,9 @@
 // memory as ImportWorkbook counts it. ImportOdbc reads
 // the same rows from a table of the PostgreSQL server the ODBC tests start
 // (started here too), beside PsqlCopy, the server's own client exporting
-// that table.
+// that table. It reads through the data source "LorvanePg" (the server's
+// Unicode driver), or the one LORVANE_BENCH_ODBC_DSN names
+// ("LorvanePgAnsi": its ANSI driver).
 //
 // RefreshFromDialog/N: the same rows as Import, as a user refreshes them:
 // the main window start-up makes, on a project file connected to the text
@@ -55,6 +57,7 @@
 #include "datasource/SourceConsent.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
+#include "platform/CharacterSet.h"
 #include "platform/Memory.h"
 #include "platform/Prompt.h"
 #include "store/StoreDatabase.h"
@@ -593,7 +596,7 @@ void ImportOdbc(benchmark::State& state) {
   lorvane::UseWorkingCopySettings(project.db);
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Odbc;
-  row.DataSource = "LorvanePg";
+  row.DataSource = qEnvironmentVariable("LORVANE_BENCH_ODBC_DSN", "LorvanePg");
   row.Username = "label user";
   row.Password = "pa;ss{w}ord\"=x";
   row.TableSourceType = lorvane::TableSourceKind::Table;
@@ -630,8 +633,9 @@ BENCHMARK(PsqlCopy)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The locale and the allocator as the program sets them up.
+  lorvane::useUtf8InTheCLocale();
   QApplication app(argc, argv);
-  // The allocator as the program sets it up.
   lorvane::keepFreedMemoryForReuse();
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   PostgresServer::get().stop();

@@ -1,5 +1,6 @@
 #include "datasource/OdbcSource.h"
 
+#include <iconv.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "datasource/OdbcConnectionString.h"
@@ -55,10 +57,15 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, QString* state = nullptr
   return lines.join(' ');
 }
 
-// Binary values are not text: they import empty.
 bool isBinary(SQLSMALLINT type) {
   return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
+
+// How a column's values are read. Binary values are not text: they import
+// empty. A bit string (MariaDB's and MySQL's BIT) comes from their drivers
+// as its bytes, whatever it is asked for, and imports as the number it
+// holds.
+enum class ColumnForm { Text, Binary, Bits };
 
 // The longest value, in characters, a bound buffer takes whole; a longer one
 // is read again by itself.
@@ -66,16 +73,18 @@ constexpr SQLULEN kBoundChars = 1024;
 // The bound buffers of one block of rows stay under this many bytes.
 constexpr SQLULEN kBlockBytes = 4 << 20;
 constexpr SQLULEN kMostRows = 256;
+constexpr SQLULEN kBitsBytes = 8;
 
 struct Column {
   QString name;
-  bool binary = false;
+  ColumnForm form = ColumnForm::Text;
   SQLULEN size = 0;
 };
 
 // The buffers a block of rows is fetched into, one array per column.
 struct Binding {
-  SQLSMALLINT cType = SQL_C_WCHAR;
+  SQLSMALLINT cType = SQL_C_WCHAR;  // of the text columns
+  std::vector<ColumnForm> forms;
   bool unbound = false;  // nothing bound: each value read by itself
   SQLULEN rows = 1;
   SQLULEN fetched = 0;
@@ -107,6 +116,8 @@ struct DriverState {
   bool resultDone = false;  // the open result has no more rows, or failed
   bool blockGetData = false;  // a long value can be read again inside a block
   bool narrowIsUtf8 = false;  // the driver's narrow text is UTF-8, unchanged
+  bool bitsAsBytes = false;   // BIT columns come as their bytes
+  bool wideUnbound = false;   // wide text is read value by value
 
   // Throws the failure with the driver's explanation, the password masked
   // wherever the driver repeats it.
@@ -256,6 +267,7 @@ struct ConnectionInfo {
   QString quote;           // the identifier quote; a blank when there is none
   QString catalog;         // the catalog (database) the connection works in
   SqlDialect dialect = SqlDialect::Other;  // the server's, as its statements are read
+  QByteArray narrowEncoding;  // as the server names it; empty: UTF-8
 };
 
 // Rows handed over at once, and how many bytes of text they hold at most:
@@ -288,12 +300,14 @@ void readThroughCursor(DriverState& d) {
 // Whether the driver hands narrow text over as the server's UTF-8, byte for
 // byte. PostgreSQL's drivers do when the program's locale is UTF-8 (and
 // the server's text is); otherwise they make it the locale's, which can
-// lose characters. Asked of the server itself, with characters of two,
-// three and four bytes; what the asking began is rolled back.
-bool narrowTextIsUtf8(DriverState& d) {
+// lose characters. MariaDB's gives the connection's character set, UTF-8
+// unless its data source says otherwise. Asked of the server itself with
+// `statement`, which gives characters of two, three and four bytes; what
+// the asking began is rolled back.
+bool narrowTextIsUtf8(DriverState& d, const QString& statement) {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return false;
-  Wide probe(QStringLiteral("SELECT chr(233) || chr(8364) || chr(119070)"));
+  Wide probe(statement);
   static constexpr char kExpected[] = "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
   char text[64] = {};
   SQLLEN length = 0;
@@ -346,6 +360,48 @@ void startReadOnly(DriverState& d, SqlDialect dialect) {
   }
   if (firstValue(d, ask) != yes)
     throw AppError(kSourceError, "The ODBC data source could not be opened read only, so no statement is run on it.");
+}
+
+// The encoding PostgreSQL's ANSI driver gives its text in: the client
+// encoding it asked for, which follows the program's locale. In the C
+// locale that is SQL_ASCII, and the server then sends the database's own
+// bytes. Empty for UTF-8, and when the server does not say.
+QByteArray postgresNarrowEncoding(DriverState& d) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return {};
+  Wide question(QStringLiteral("SELECT pg_client_encoding(), current_setting('server_encoding')"));
+  char client[64] = {}, server[64] = {};
+  SQLLEN clientLength = 0, serverLength = 0;
+  const bool answered = SQL_SUCCEEDED(SQLExecDirectW(stmt, question.data(), question.length())) &&
+                        SQL_SUCCEEDED(SQLFetch(stmt)) &&
+                        SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, client, sizeof client, &clientLength)) &&
+                        SQL_SUCCEEDED(SQLGetData(stmt, 2, SQL_C_CHAR, server, sizeof server, &serverLength));
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
+  if (!answered || clientLength <= 0 || serverLength <= 0) return {};
+  QByteArray encoding(client, std::min<SQLLEN>(clientLength, 63));
+  if (encoding == "SQL_ASCII") encoding = QByteArray(server, std::min<SQLLEN>(serverLength, 63));
+  return encoding == "UTF8" ? QByteArray() : encoding;
+}
+
+// How the server's driver gives its values best, learnt once connected.
+void learnValueForms(DriverState& d, const QString& dbms, ConnectionInfo& info) {
+  if (isPostgresDriver(d, dbms)) {
+    readThroughCursor(d);
+    // Narrow text that is the server's own costs the driver no conversion.
+    d.narrowIsUtf8 = narrowTextIsUtf8(d, QStringLiteral("SELECT chr(233) || chr(8364) || chr(119070)"));
+    // Otherwise narrow text comes only from the ANSI driver, which refuses
+    // wide characters.
+    if (!d.narrowIsUtf8) info.narrowEncoding = postgresNarrowEncoding(d);
+  } else if (dbms == "MariaDB" || dbms == "MySQL") {
+    d.bitsAsBytes = true;
+    // MariaDB's driver makes bound wide text in a buffer of its own, half
+    // as long again as the one bound, and reads past its end when a value
+    // fills it; narrow text comes straight into the bound buffer, and wide
+    // text read value by value has room for the whole value.
+    d.narrowIsUtf8 = narrowTextIsUtf8(d, QStringLiteral("SELECT CONVERT(X'C3A9E282ACF09D849E' USING utf8mb4)"));
+    d.wideUnbound = true;
+  }
 }
 
 // Opens the connection (on the driver's thread).
@@ -413,11 +469,7 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   SQLUINTEGER getData = 0;
   if (SQL_SUCCEEDED(SQLGetInfo(d.dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
     d.blockGetData = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
-  if (isPostgresDriver(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)))) {
-    readThroughCursor(d);
-    // Narrow text that is the server's own costs the driver no conversion.
-    d.narrowIsUtf8 = narrowTextIsUtf8(d);
-  }
+  learnValueForms(d, fromWide(dbms, std::min<qsizetype>(dbmsLength / 2, 63)), info);
   return info;
 }
 
@@ -431,7 +483,16 @@ std::vector<Column> describeColumns(DriverState& d) {
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
     SQLDescribeColW(d.stmt, i, name, 512, &length, &type, &size, &digits, &nullable);
-    columns.push_back({fromWide(name, std::min<qsizetype>(length, 511)), isBinary(type), size});
+    ColumnForm form = isBinary(type) ? ColumnForm::Binary : ColumnForm::Text;
+    if (d.bitsAsBytes && (type == SQL_BIT || type == SQL_BINARY || type == SQL_VARBINARY)) {
+      SQLWCHAR typeName[32] = {};
+      SQLSMALLINT typeLength = 0;
+      if (SQL_SUCCEEDED(SQLColAttributeW(d.stmt, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeLength,
+                                         nullptr)) &&
+          fromWide(typeName, std::min<qsizetype>(typeLength / 2, 31)).compare("bit", Qt::CaseInsensitive) == 0)
+        form = ColumnForm::Bits;
+    }
+    columns.push_back({fromWide(name, std::min<qsizetype>(length, 511)), form, size});
   }
   return columns;
 }
@@ -444,18 +505,23 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
   const SQLLEN unit = cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
   SQLULEN rowBytes = 1;
   for (const Column& c : columns) {
+    b.forms.push_back(c.form);
     // Room for the text of a number or date whatever its declared size, and
-    // for every character of a short text in either form.
-    const SQLULEN chars = c.binary                ? 0
-                          : c.size >= kBoundChars ? kBoundChars
-                                                  : std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8, 64,
-                                                                        kBoundChars);
-    b.width.push_back(static_cast<SQLLEN>(chars) * unit);
-    rowBytes += chars * static_cast<SQLULEN>(unit) + sizeof(SQLLEN);
+    // for every character of a short text in either form; a bit string has
+    // 64 bits at most.
+    const SQLULEN shortText = std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8, 64, kBoundChars);
+    const SQLULEN chars = c.form == ColumnForm::Binary ? 0
+                          : c.form == ColumnForm::Bits ? kBitsBytes
+                          : c.size >= kBoundChars      ? kBoundChars
+                                                       : shortText;
+    const SQLLEN bytes = static_cast<SQLLEN>(chars) * (c.form == ColumnForm::Bits ? 1 : unit);
+    b.width.push_back(bytes);
+    rowBytes += static_cast<SQLULEN>(bytes) + sizeof(SQLLEN);
   }
-  // A driver that cannot read a long value again inside a block gives
-  // every value by itself, a row at a time.
-  b.unbound = !d.blockGetData;
+  // A driver that cannot read a long value again inside a block, or that
+  // cannot bind wide text safely, gives every value by itself, a row at a
+  // time.
+  b.unbound = !d.blockGetData || (cType == SQL_C_WCHAR && d.wideUnbound);
   b.rows = b.unbound ? 1 : std::clamp<SQLULEN>(kBlockBytes / rowBytes, 1, kMostRows);
   SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
   if (!SQL_SUCCEEDED(SQLSetStmtAttr(d.stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(b.rows), 0)))
@@ -472,43 +538,137 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
     if (!b.width[i] || b.unbound) continue;
     b.buffers[i].assign(static_cast<size_t>(b.width[i]) * b.rows, 0);
     b.indicators[i].assign(b.rows, 0);
-    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1), cType, b.buffers[i].data(), b.width[i],
-                                  b.indicators[i].data())))
+    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1),
+                                  b.forms[i] == ColumnForm::Bits ? SQL_C_BINARY : cType, b.buffers[i].data(),
+                                  b.width[i], b.indicators[i].data())))
       d.failStatement("Reading from the ODBC data source failed.");
   }
 }
 
-QString decoded(const char* bytes, SQLLEN length, SQLSMALLINT cType) {
-  if (cType == SQL_C_WCHAR)
-    return fromWide(reinterpret_cast<const SQLWCHAR*>(bytes), length / static_cast<SQLLEN>(sizeof(SQLWCHAR)));
-  return QString::fromUtf8(bytes, length);
-}
-
-// Column `column` (from 1) of the current row, read whole with SQLGetData.
-QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
-  QString value;
+// Column `column` (from 1) of the current row, read whole with SQLGetData:
+// the driver's bytes, in the form `cType` asks for; none for a null.
+std::optional<QByteArray> wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
+  QByteArray value("");
   constexpr SQLLEN kBytes = 8192;
   char buffer[kBytes];
   const SQLLEN zero = cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
-  QByteArray narrow;
   for (;;) {
     SQLLEN indicator = 0;
     const SQLRETURN rc = SQLGetData(d.stmt, column, cType, buffer, kBytes, &indicator);
     if (rc == SQL_NO_DATA) break;
     if (!SQL_SUCCEEDED(rc)) d.failStatement("Reading from the ODBC data source failed.");
-    if (indicator == SQL_NULL_DATA) return {};
+    if (indicator == SQL_NULL_DATA) return std::nullopt;
     // A full buffer holds its size less the closing zero; the rest follows.
     const SQLLEN got = (indicator == SQL_NO_TOTAL || indicator >= kBytes) ? kBytes - zero : indicator;
-    if (cType == SQL_C_WCHAR)
-      value.append(decoded(buffer, got, cType));
-    else
-      narrow.append(buffer, got);
+    value.append(buffer, got);
     if (rc == SQL_SUCCESS) break;
   }
-  if (cType != SQL_C_WCHAR) value = QString::fromUtf8(narrow);
-  if (value.isNull()) value = QLatin1String("");
   return value;
 }
+
+// A bit string's bytes, most significant first, as the number they hold.
+QString bitsNumber(const char* bytes, SQLLEN length) {
+  quint64 number = 0;
+  for (SQLLEN i = 0; i < std::min<SQLLEN>(length, kBitsBytes); ++i)
+    number = number << 8 | static_cast<unsigned char>(bytes[i]);
+  return QString::number(number);
+}
+
+// The form text of our own making takes in a block: UTF-16 bytes for wide
+// text, ASCII otherwise (every narrow encoding writes it the same).
+QByteArray blockText(const QString& text, SQLSMALLINT cType) {
+  if (cType == SQL_C_WCHAR) return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return text.toLatin1();
+}
+
+// Column `column` (from 1) of the current row as it imports, read with
+// SQLGetData: empty for binary data, none for a null.
+std::optional<QByteArray> unboundValue(DriverState& d, SQLUSMALLINT column) {
+  switch (d.binding.forms[column - 1]) {
+    case ColumnForm::Binary: return std::nullopt;
+    case ColumnForm::Text: return wholeValue(d, column, d.binding.cType);
+    case ColumnForm::Bits: break;
+  }
+  char bytes[kBitsBytes] = {};
+  SQLLEN indicator = 0;
+  if (!SQL_SUCCEEDED(SQLGetData(d.stmt, column, SQL_C_BINARY, bytes, sizeof bytes, &indicator)))
+    d.failStatement("Reading from the ODBC data source failed.");
+  if (indicator == SQL_NULL_DATA) return std::nullopt;
+  return blockText(bitsNumber(bytes, indicator), d.binding.cType);
+}
+
+// PostgreSQL's names of the encodings a client can be given text in, and
+// the converters' names for them.
+constexpr std::pair<const char*, const char*> kServerEncodings[] = {
+    {"LATIN1", "ISO-8859-1"},   {"LATIN2", "ISO-8859-2"},    {"LATIN3", "ISO-8859-3"},   {"LATIN4", "ISO-8859-4"},
+    {"LATIN5", "ISO-8859-9"},   {"LATIN6", "ISO-8859-10"},   {"LATIN7", "ISO-8859-13"},  {"LATIN8", "ISO-8859-14"},
+    {"LATIN9", "ISO-8859-15"},  {"LATIN10", "ISO-8859-16"},  {"ISO_8859_5", "ISO-8859-5"}, {"ISO_8859_6", "ISO-8859-6"},
+    {"ISO_8859_7", "ISO-8859-7"}, {"ISO_8859_8", "ISO-8859-8"}, {"WIN866", "CP866"},     {"WIN874", "CP874"},
+    {"WIN1250", "CP1250"},      {"WIN1251", "CP1251"},       {"WIN1252", "CP1252"},      {"WIN1253", "CP1253"},
+    {"WIN1254", "CP1254"},      {"WIN1255", "CP1255"},       {"WIN1256", "CP1256"},      {"WIN1257", "CP1257"},
+    {"WIN1258", "CP1258"},      {"KOI8R", "KOI8-R"},         {"KOI8U", "KOI8-U"},        {"EUC_JP", "EUC-JP"},
+    {"EUC_JIS_2004", "EUC-JISX0213"}, {"EUC_CN", "EUC-CN"}, {"EUC_KR", "EUC-KR"},       {"EUC_TW", "EUC-TW"},
+    {"SJIS", "CP932"},          {"SHIFT_JIS_2004", "SHIFT_JISX0213"}, {"BIG5", "CP950"}, {"GBK", "CP936"},
+    {"UHC", "CP949"},           {"GB18030", "GB18030"},      {"JOHAB", "JOHAB"},
+};
+
+// The encoding a connection's narrow text is written in, as its server
+// names it, and the reading of that text as UTF-8. Belongs to the thread
+// that reads the rows.
+class NarrowText {
+ public:
+  // `encoding`: PostgreSQL's name; empty for UTF-8.
+  explicit NarrowText(const QByteArray& encoding = {}) : encoding_(encoding) {
+    utf8_ = encoding.isEmpty() || encoding == "SQL_ASCII";
+    for (const auto& [server, converter] : kServerEncodings)
+      if (!utf8_ && encoding == server) converter_ = iconv_open("UTF-8", converter);
+  }
+  ~NarrowText() {
+    if (readable()) iconv_close(converter_);
+  }
+  NarrowText(const NarrowText&) = delete;
+  NarrowText& operator=(const NarrowText&) = delete;
+
+  bool isUtf8() const { return utf8_; }
+
+  // `value` as UTF-8, written at `at`, which has room for four bytes a
+  // byte: the end of what was written, or nullptr when `value` is not text
+  // in this encoding. Plain ASCII reads the same in every encoding.
+  char* toUtf8(QByteArrayView value, char* at) const {
+    const bool ascii =
+        std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || (utf8_ && value.isValidUtf8())) return std::copy(value.begin(), value.end(), at);
+    if (utf8_ || !readable()) return nullptr;
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(value.data());
+    size_t inLeft = static_cast<size_t>(value.size());
+    size_t outLeft = inLeft * 4;
+    if (iconv(converter_, &in, &inLeft, &at, &outLeft) == static_cast<size_t>(-1) ||
+        iconv(converter_, nullptr, nullptr, &at, &outLeft) == static_cast<size_t>(-1))
+      return nullptr;
+    return at;
+  }
+
+  // Why the value of row `row` (from 1) in `column` cannot be imported.
+  QString refusal(qint64 row, const QString& column) const {
+    const QString where = QString(" (row %1, column \"%2\").").arg(row).arg(column);
+    if (encoding_ == "SQL_ASCII")
+      return "The ODBC data source gives text that is not UTF-8 from a database in the encoding SQL_ASCII, which "
+             "does not say how its text is written" + where;
+    if (!utf8_ && !readable())
+      return "The ODBC data source gives its text in the encoding " + QString::fromLatin1(encoding_) +
+             ", which cannot be read here" + where;
+    return "The ODBC data source gives text that is not valid " + (utf8_ ? "UTF-8" : QString::fromLatin1(encoding_)) +
+           where;
+  }
+
+ private:
+  bool readable() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+  QByteArray encoding_;
+  bool utf8_ = true;
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+};
 
 // A block of rows as the driver gave them: the values' bytes one after the
 // other. Whoever reads the rows makes them UTF-8, so that the driver's
@@ -516,47 +676,62 @@ QString wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
 struct Block {
   SQLSMALLINT cType = SQL_C_WCHAR;
   size_t columns = 0;
-  QByteArray bytes;
+  // The values' bytes, `size` of them, in room for `capacity`: a plain copy
+  // each, since the driver's thread makes millions of them.
+  std::unique_ptr<char[]> bytes;
+  qsizetype size = 0;
+  qsizetype capacity = 0;
   std::vector<std::pair<qint32, qint32>> values;  // start and length; length -1: null
 
   bool empty() const { return values.empty(); }
   size_t rows() const { return columns ? values.size() / columns : 0; }
-  void add(const char* at, SQLLEN length) {
-    values.emplace_back(static_cast<qint32>(bytes.size()), static_cast<qint32>(length));
-    bytes.append(at, length);
+  // Room for `more` bytes after the ones held, growing by half at least.
+  void reserve(qsizetype more) {
+    if (size + more <= capacity) return;
+    const qsizetype grown = std::max(size + more, capacity * 3 / 2);
+    std::unique_ptr<char[]> larger(new char[static_cast<size_t>(grown)]);
+    if (size) std::memcpy(larger.get(), bytes.get(), static_cast<size_t>(size));
+    bytes = std::move(larger);
+    capacity = grown;
   }
-  void add(const QString& whole) {
-    if (whole.isNull()) return addNull();
-    if (cType == SQL_C_WCHAR) return add(reinterpret_cast<const char*>(whole.utf16()), whole.size() * 2);
-    const QByteArray narrow = whole.toUtf8();
-    add(narrow.constData(), narrow.size());
+  void add(const char* at, SQLLEN length) {
+    reserve(length);
+    values.emplace_back(static_cast<qint32>(size), static_cast<qint32>(length));
+    if (length) std::memcpy(bytes.get() + size, at, static_cast<size_t>(length));
+    size += length;
+  }
+  void add(const std::optional<QByteArray>& value) {
+    if (!value) return addNull();
+    add(value->constData(), value->size());
   }
   void addNull() { values.emplace_back(0, -1); }
   QByteArrayView raw(size_t index) const {
     const auto [start, length] = values[index];
     if (length < 0) return {};
-    return QByteArrayView(bytes.constData() + start, length);
+    if (length == 0) return QByteArrayView("", 0);  // empty, not null
+    return QByteArrayView(bytes.get() + start, length);
   }
   QStringView wide(QByteArrayView value) const {
     return QStringView(reinterpret_cast<const char16_t*>(value.data()), value.size() / 2);
   }
 
-  // Row `r` as UTF-8, a null view for a null value. Narrow text that is
-  // UTF-8 is given where it lies; wide text, and narrow text that is not
-  // UTF-8 (read the way a text reads it, with replacement characters), is
-  // written to `scratch`, which the views then point into.
-  void row(size_t r, std::vector<QByteArrayView>& out, QByteArray& scratch) const {
+  // Row `r` as UTF-8, a null view for a null value. Narrow UTF-8 is given
+  // where it lies; wide text, and narrow text in another encoding, is
+  // written to `scratch`, which the views then point into. Gives the column
+  // of a value that is not text in the narrow encoding, or -1.
+  int row(size_t r, std::vector<QByteArrayView>& out, QByteArray& scratch, const NarrowText& narrow) const {
     static thread_local QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     out.resize(columns);
     const size_t first = r * columns;
-    bool converted = cType == SQL_C_WCHAR;
-    for (size_t c = 0; c < columns && !converted; ++c) {
-      out[c] = raw(first + c);
-      converted = !out[c].isNull() && !out[c].isValidUtf8();
+    if (cType != SQL_C_WCHAR && narrow.isUtf8()) {
+      for (size_t c = 0; c < columns; ++c) {
+        out[c] = raw(first + c);
+        if (!out[c].isNull() && !out[c].isValidUtf8()) return static_cast<int>(c);
+      }
+      return -1;
     }
-    if (!converted) return;
     qsizetype room = 1;
-    for (size_t c = 0; c < columns; ++c) room += std::max<qsizetype>(raw(first + c).size(), 0) * 3;
+    for (size_t c = 0; c < columns; ++c) room += std::max<qsizetype>(raw(first + c).size(), 0) * 4;
     if (scratch.size() < room) scratch.resize(room);
     char* at = scratch.data();
     for (size_t c = 0; c < columns; ++c) {
@@ -566,28 +741,23 @@ struct Block {
         out[c] = {};
         continue;
       }
-      if (cType == SQL_C_WCHAR) {
-        at = utf8.appendToBuffer(at, wide(value));
-      } else if (value.isValidUtf8()) {
-        at = std::copy(value.begin(), value.end(), at);
-      } else {
-        const QByteArray text = QString::fromUtf8(value).toUtf8();
-        at = std::copy(text.begin(), text.end(), at);
-      }
+      at = cType == SQL_C_WCHAR ? utf8.appendToBuffer(at, wide(value)) : narrow.toUtf8(value, at);
+      if (!at) return static_cast<int>(c);
       out[c] = QByteArrayView(start, at - start);
     }
+    return -1;
   }
-  void row(size_t r, QStringList& out) const {
+  int row(size_t r, QStringList& out, const NarrowText& narrow) const {
+    std::vector<QByteArrayView> values;
+    QByteArray scratch;
+    const int bad = row(r, values, scratch, narrow);
     out.clear();
-    out.reserve(static_cast<qsizetype>(columns));
-    for (size_t c = 0; c < columns; ++c) {
-      const QByteArrayView value = raw(r * columns + c);
-      QString text = value.isNull()             ? QString()
-                     : cType == SQL_C_WCHAR ? wide(value).toString()
-                                            : QString::fromUtf8(value);
+    for (const QByteArrayView value : values) {
+      QString text = QString::fromUtf8(value);
       if (!value.isNull() && text.isNull()) text = QLatin1String("");
       out << text;
     }
+    return bad;
   }
 };
 
@@ -617,18 +787,18 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
   const size_t values = block.values.size() + b.fetched * columnCount;
   if (values > block.values.capacity()) block.values.reserve(std::max(values, block.values.capacity() * 3 / 2));
   if (!b.unbound) {
-    qsizetype room = block.bytes.size();
+    qsizetype room = 0;
     for (size_t c = 0; c < columnCount; ++c)
       for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
         room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
-    if (room > block.bytes.capacity()) block.bytes.reserve(std::max(room, block.bytes.capacity() * 3 / 2));
+    block.reserve(room);
   }
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
     for (size_t c = 0; c < columnCount; ++c) {
       if (b.unbound) {
-        block.add(b.width[c] ? wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType) : QString());
+        block.add(unboundValue(d, static_cast<SQLUSMALLINT>(c + 1)));
         continue;
       }
       const SQLLEN indicator = b.width[c] ? b.indicators[c][r] : SQL_NULL_DATA;
@@ -637,6 +807,10 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
         continue;
       }
       const char* at = b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r;
+      if (b.forms[c] == ColumnForm::Bits) {
+        block.add(blockText(bitsNumber(at, indicator), b.cType));
+        continue;
+      }
       if (indicator == SQL_NO_TOTAL || indicator > b.width[c] - zero) {
         // Longer than its buffer: read again whole where the driver can.
         if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
@@ -668,7 +842,7 @@ Block fetchBlock(DriverState& d, size_t columnCount, bool first) {
         d.resultDone = true;
         break;
       }
-    } while (!first && block.rows() < kBlockRows && block.bytes.size() < kBlockTextBytes);
+    } while (!first && block.rows() < kBlockRows && block.size < kBlockTextBytes);
   } catch (...) {
     d.resultDone = true;
     throw;
@@ -825,16 +999,24 @@ class OdbcRecords : public SourceRecords {
 
   bool next(QStringList& values) override {
     if (!nextRow()) return false;
-    block_.row(at_++, values);
+    ++read_;
+    refuseUnreadable(block_.row(at_++, values, narrow_));
     return true;
   }
   bool nextUtf8(std::vector<QByteArrayView>& values) override {
     if (!nextRow()) return false;
-    block_.row(at_++, values, utf8_);
+    ++read_;
+    refuseUnreadable(block_.row(at_++, values, utf8_, narrow_));
     return true;
   }
 
  private:
+  // Throws why the value in column `bad` of the row read cannot be
+  // imported; nothing for -1.
+  void refuseUnreadable(int bad) const {
+    if (bad >= 0) throw AppError(kSourceError, narrow_.refusal(read_, names_.value(bad)));
+  }
+
   // Whether a row is left, taking the next block when this one is read.
   bool nextRow() {
     if (names_.isEmpty()) return false;
@@ -848,9 +1030,11 @@ class OdbcRecords : public SourceRecords {
   }
 
   OdbcConnection connection_;
+  NarrowText narrow_{connection_.info().narrowEncoding};
   QStringList names_;
   Block block_;
   size_t at_ = 0;
+  qint64 read_ = 0;  // rows read
   QByteArray utf8_;  // the current row's values made UTF-8
 };
 
@@ -886,10 +1070,12 @@ QStringList OdbcTableNames(const OdbcTarget& target) {
   if (opened.columns.size() < 3) throw AppError(kSourceError, "The ODBC data source did not list its tables.");
   QStringList names;
   Block block = std::move(opened.rows);
+  const NarrowText narrow(connection.info().narrowEncoding);
   QStringList row;
   while (!block.empty()) {
     for (size_t r = 0; r < block.rows(); ++r) {
-      block.row(r, row);
+      if (const int bad = block.row(r, row, narrow); bad >= 0)
+        throw AppError(kSourceError, narrow.refusal(names.size() + 1, opened.columns[static_cast<size_t>(bad)].name));
       // TABLE_CAT, TABLE_SCHEM and TABLE_NAME; the connection's own
       // catalog goes without saying.
       QStringList parts;

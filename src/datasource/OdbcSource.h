@@ -52,8 +52,12 @@ struct OdbcTarget {
 // Rows are fetched in blocks. Every value arrives as the driver's own text
 // (a date and time with its zone as the driver writes it), in wide
 // characters or in narrow ones read as UTF-8: from a driver that refuses
-// wide ones, and from PostgreSQL's drivers when the server shows that
-// their narrow text is its UTF-8 unchanged; binary columns arrive empty.
+// wide ones, and from PostgreSQL's and MariaDB's drivers when the server
+// shows that their narrow text is its UTF-8 unchanged. PostgreSQL's ANSI
+// driver's narrow text is read in the encoding it comes in. Reading a
+// value that is not text in its encoding throws AppError(kSourceError)
+// naming the encoding, the row and the column. Binary columns arrive
+// empty, and bit strings as the numbers they hold.
 std::unique_ptr<SourceRecords> OdbcQuery(const OdbcTarget& target, const QString& statement);
 
 // Every record of one table. `table` is an entry of the table list or what

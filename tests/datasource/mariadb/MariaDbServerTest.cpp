@@ -85,6 +85,25 @@ TEST_F(MariaDbServerTest, ValuesMatchTheServersOwnExport) {
   EXPECT_TRUE(recorder.messages.empty());
 }
 
+// Bit strings arrive as the numbers they hold, as the server shows them
+// in a sum: 0 is "0", not empty like a null.
+TEST_F(MariaDbServerTest, BitStringsArriveAsNumbers) {
+  const std::pair<QString, QString> cases[] = {
+      {"Flags", "SELECT `Code`, `On` + 0, `Mask` + 0, `Wide` + 0 FROM `Flags`"},
+      {"SELECT `Mask`, `Code` FROM `Flags` WHERE `On` = 1", "SELECT `Mask` + 0, `Code` FROM `Flags` WHERE `On` = 1"},
+  };
+  for (const auto& [what, export_] : cases) {
+    SCOPED_TRACE(what.toStdString());
+    connect(source(what.startsWith("SELECT") ? 3 : 1, what));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    const QStringList expected = exported(export_);
+    ASSERT_GE(expected.size(), 2);
+    EXPECT_EQ(rows(), expected);
+  }
+  EXPECT_EQ(rows(), (QStringList{"5|one", "255|high"}));
+}
+
 // The table list names each table so that the entry reads it back; typed
 // statements reach the server as they are.
 TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
@@ -125,6 +144,27 @@ TEST_F(MariaDbServerTest, ListedTablesAndTypedStatements) {
   EXPECT_EQ(import(&message), 2);
   EXPECT_TRUE(message.contains("Access denied")) << message.toStdString();
   EXPECT_FALSE(message.contains("pa;ss"));
+}
+
+// A data source whose character set is not UTF-8 gives its text in wide
+// characters, and values longer than a block's buffers arrive without the
+// driver reading beyond them (the sanitizer build sees it).
+TEST_F(MariaDbServerTest, LongValuesFromADataSourceInAnotherCharacterSet) {
+  QFile::copy(server + "/odbc.ini", file("odbc.ini"));
+  QFile lists(file("odbc.ini"));
+  ASSERT_TRUE(lists.open(QIODevice::Append));
+  lists.write(QString("\n[Latin1]\nDriver=MariaDB\nSocket=%1/run/server.sock\nDatabase=labels\nCHARSET=latin1\n")
+                  .arg(server)
+                  .toUtf8());
+  lists.close();
+  qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
+  DBConnectionRow row =
+      source(3, "SELECT REPEAT('\u00e9', 4000) AS `long`, RIGHT(REPEAT('\u00e5x', 4000), 3) AS `end`");
+  row.DataSource = "Latin1";
+  connect(row);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{QString(255, QChar(0xe9)) + QString::fromUtf8("|x\u00e5x")});
 }
 
 // A statement the server is still working on ends at once when the progress

@@ -1,7 +1,8 @@
 -- What the MariaDB ODBC tests read: a login whose password holds ';' and
 -- other characters that mean something in a connection string; a table
 -- whose name holds a backtick, a quote and blanks; text in several scripts,
--- exact and approximate numbers, dates and times, binary data and nulls.
+-- exact and approximate numbers, dates and times, binary data and nulls;
+-- bit strings of one, eight and 64 bits.
 CREATE DATABASE labels CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 CREATE USER 'label user'@'localhost' IDENTIFIED BY 'pa;ss{w}ord"=x';
 GRANT SELECT ON labels.* TO 'label user'@'localhost';
@@ -27,3 +28,9 @@ CREATE USER 'label writer'@'localhost' IDENTIFIED BY 'writer';
 GRANT ALL ON labels.* TO 'label writer'@'localhost';
 CREATE USER 'brace user'@'localhost' IDENTIFIED BY 'w;r}i{t+e%41r';
 GRANT SELECT ON labels.* TO 'brace user'@'localhost';
+CREATE TABLE `Flags` (`Code` varchar(10), `On` BIT(1), `Mask` BIT(8), `Wide` BIT(64));
+INSERT INTO `Flags` VALUES
+  ('one', 1, b'00000101', 18446744073709551615),
+  ('zero', 0, 0, 0),
+  ('none', NULL, NULL, NULL),
+  ('high', 1, 255, 256);

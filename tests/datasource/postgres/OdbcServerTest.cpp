@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <clocale>
 
 #include "AssembledProgram.h"
 #include "ImportFixture.h"
@@ -24,6 +25,7 @@
 #include "datasource/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceLists.h"
+#include "platform/CharacterSet.h"
 
 namespace lorvane {
 namespace {
@@ -414,6 +416,116 @@ TEST_F(OdbcServerTest, ValuesOfEveryKindArriveExactlyWhateverTheLocale) {
     qputenv("LC_ALL", locale);
   else
     qunsetenv("LC_ALL");
+}
+
+// Databases in other encodings, read by either of the server's drivers
+// with the program in the C locale, where the ANSI driver passes the
+// database's own bytes on, or in a UTF-8 one: the names arrive exactly, or
+// the import is refused naming the encoding, and the rows from before stay.
+TEST_F(OdbcServerTest, TextInOtherEncodingsArrivesExactlyOrIsRefused) {
+  const QString lists = file("odbc.ini");
+  QFile out(lists);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  for (const char* database : {"latin", "japanese", "bytes", "mule"})
+    for (const char* driver : {"PostgreSQL", "PostgreSQL ANSI"})
+      out.write(QString("[%1 %2]\nDriver=%1\nServername=%3/run\nPort=5432\nDatabase=%2\n\n")
+                    .arg(driver, database, server)
+                    .toUtf8());
+  out.close();
+  useServerLists(server, lists);
+  const QStringList latin{QString::fromUtf8("\u00c5ngstr\u00f6m, Bj\u00f6rn"),
+                          QString::fromUtf8("na\u00efve caf\u00e9 \u00ff"), "plain"};
+  const QStringList japanese{QString::fromUtf8("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8"),
+                             QString::fromUtf8("\uff76\uff85 and ASCII"), "plain"};
+  struct Case {
+    const char* dsn;
+    const char* locale;
+    QStringList rows;  // none: refused
+    const char* refusal = "";
+  };
+  const Case cases[] = {
+      {"PostgreSQL ANSI latin", "C", latin},
+      {"PostgreSQL ANSI latin", "C.UTF-8", latin},
+      {"PostgreSQL latin", "C", latin},
+      {"PostgreSQL ANSI japanese", "C", japanese},
+      {"PostgreSQL ANSI bytes", "C", {},
+       "The ODBC data source gives text that is not UTF-8 from a database in the encoding SQL_ASCII, which does "
+       "not say how its text is written (row 1, column \"Name\")."},
+      {"PostgreSQL ANSI mule", "C", {},
+       "The ODBC data source gives its text in the encoding MULE_INTERNAL, which cannot be read here (row 2, "
+       "column \"Name\")."},
+  };
+  const QByteArray locale = qgetenv("LC_ALL");
+  const bool hadLocale = qEnvironmentVariableIsSet("LC_ALL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dsn) + " in the locale " + c.locale);
+    connect(source(1, "Parts"));
+    ASSERT_EQ(import(), 1);
+    recorder.messages.clear();
+    // The drivers take the locale from the environment as they connect.
+    qputenv("LC_ALL", c.locale);
+    DBConnectionRow row = source(3, "SELECT \"Name\" FROM names");
+    row.DataSource = c.dsn;
+    connect(row);
+    QString message;
+    if (c.rows.isEmpty()) {
+      EXPECT_EQ(import(&message), 2);
+      EXPECT_EQ(message, QString(c.refusal));
+      EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
+      EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+    } else {
+      EXPECT_EQ(import(&message), 1) << message.toStdString();
+      EXPECT_EQ(rows(), c.rows);
+      EXPECT_TRUE(recorder.messages.empty());
+    }
+  }
+  if (hadLocale)
+    qputenv("LC_ALL", locale);
+  else
+    qunsetenv("LC_ALL");
+}
+
+// A machine where no locale was set up: the program starts in C.UTF-8, so
+// the ANSI driver's text and the statements it is given are UTF-8, which
+// the server converts from and to the database's encoding: text typed into
+// a statement finds its rows.
+TEST_F(OdbcServerTest, TheAnsiDriverTakesAndGivesEveryCharacterInTheProgramsLocale) {
+  const QString lists = file("odbc.ini");
+  QFile out(lists);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  for (const char* database : {"latin", "japanese"})
+    out.write(QString("[%1]\nDriver=PostgreSQL ANSI\nServername=%2/run\nPort=5432\nDatabase=%1\n\n")
+                  .arg(database, server)
+                  .toUtf8());
+  out.close();
+  useServerLists(server, lists);
+  const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  QByteArray saved[3];
+  for (int i = 0; i < 3; ++i) {
+    saved[i] = qgetenv(variables[i]);
+    qunsetenv(variables[i]);
+  }
+  useUtf8InTheCLocale();
+  const std::pair<const char*, QString> cases[] = {
+      {"latin", QString::fromUtf8("\u00c5ngstr\u00f6m, Bj\u00f6rn")},
+      {"japanese", QString::fromUtf8("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8")},
+  };
+  for (const auto& [database, name] : cases) {
+    SCOPED_TRACE(database);
+    DBConnectionRow row = source(3, "SELECT \"Name\" FROM names WHERE \"Name\" LIKE '" + name.left(2) + "%'");
+    row.DataSource = database;
+    connect(row);
+    QString message;
+    EXPECT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{name});
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i].isEmpty())
+      qunsetenv(variables[i]);
+    else
+      qputenv(variables[i], saved[i]);
+  }
+  std::setlocale(LC_CTYPE, "");
 }
 
 void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }

@@ -34,3 +34,29 @@ GRANT SELECT ON ALL TABLES IN SCHEMA inv TO "label user";
 -- braces, and what the driver would otherwise read as an escape.
 CREATE ROLE "brace user" LOGIN PASSWORD 'w;r}i{t+e%41r';
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO "brace user";
+-- The same names in databases of other encodings: one byte a character,
+-- several bytes a character, SQL_ASCII (bytes with no encoding said; these
+-- are Latin-1's) and one that has no converter outside the server.
+CREATE DATABASE latin ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+CREATE DATABASE japanese ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+CREATE DATABASE bytes ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+CREATE DATABASE mule ENCODING 'MULE_INTERNAL' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+\connect latin
+SET client_encoding = 'UTF8';
+CREATE TABLE names ("Name" text);
+INSERT INTO names VALUES ('Ångström, Björn'), ('naïve café ÿ'), ('plain');
+GRANT SELECT ON names TO "label user";
+\connect japanese
+SET client_encoding = 'UTF8';
+CREATE TABLE names ("Name" text);
+INSERT INTO names VALUES ('日本語のテキスト'), ('ｶﾅ and ASCII'), ('plain');
+GRANT SELECT ON names TO "label user";
+\connect bytes
+SET client_encoding = 'UTF8';
+CREATE TABLE names ("Name" text);
+INSERT INTO names VALUES (E'\xC5ngstr\xF6m'), ('plain');
+GRANT SELECT ON names TO "label user";
+\connect mule
+CREATE TABLE names ("Name" text);
+INSERT INTO names VALUES ('plain'), (convert_from('\xc56e67737472f66d', 'LATIN1'));
+GRANT SELECT ON names TO "label user";
