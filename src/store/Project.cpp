@@ -1,5 +1,9 @@
 #include "store/Project.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/AppPaths.h"
 
 namespace lorvane {
 
@@ -21,6 +25,12 @@ void Project::close() {
   if (!db) return;
   setDatabase(nullptr);
   db->close();
+}
+
+bool Project::hasFileOfItsOwn() const {
+  if (file_.isEmpty()) return false;
+  const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+  return clean(file_) != clean(AppPaths::workFile());
 }
 
 void Project::setModified(bool modified) {

@@ -33,6 +33,9 @@ class Project : public QObject {
   // the project has no file of its own.
   const QString& file() const { return file_; }
   void setFile(const QString& file) { file_ = file; }
+  // Whether the project was opened from or saved to a file of its own (not
+  // only the working copy).
+  bool hasFileOfItsOwn() const;
 
   // The project was changed since it was opened or saved.
   bool modified() const { return modified_; }
