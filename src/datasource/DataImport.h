@@ -32,6 +32,7 @@ struct DBConnectionRow {
   QString Delimiter;
   bool FirstRowFieldNames = false;
   int AutoRefresh = 1;
+  bool operator==(const DBConnectionRow&) const = default;
 };
 
 // The project's open database; throws error 3420 when there is none.

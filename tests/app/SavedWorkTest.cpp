@@ -3,11 +3,13 @@
 // through the main window start-up makes, as a user drives it.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 
 #include "AssembledProgram.h"
+#include "datasource/DataSourceDialog.h"
 #include "items/TextItem.h"
 #include "platform/Database.h"
 
@@ -19,6 +21,12 @@ void type(QKeyCombination key) {
   QWidget* target = QApplication::focusWidget();
   ASSERT_NE(target, nullptr);
   QTest::keyClick(target, key.key(), key.keyboardModifiers());
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
 }
 
 std::string titleOf(const QWidget& window) { return window.windowTitle().toStdString(); }
@@ -69,6 +77,65 @@ TEST(SavedWork, UndoRedoAndEmptyingTheLabelAreSaved) {
   EXPECT_EQ(titleOf(frame), (file + " *").toStdString());
   type(Qt::CTRL | Qt::Key_S);
   EXPECT_EQ(itemsSaved(file, ItemKind::Text), 0);
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('|').toStdString();
+}
+
+// The data source as the project file holds it: the file, the delimiter,
+// and the imported codes in their order.
+QString sourceSaved(const QString& file) {
+  Database saved;
+  saved.open(file, Database::Mode::ReadOnly);
+  const QString connection =
+      saved.scalar(R"(SELECT "Data Source" || '|' || "Delimiter" || '|' || "AutoRefresh" FROM "DBConnection")").toString();
+  return connection + "|" + saved.scalar(R"(SELECT group_concat("Code", ' ') FROM "DataSource" ORDER BY "Count")").toString();
+}
+
+// A file, sheet, delimiter or statement picked in Connection Settings, and
+// rows read again with Refresh Data, mark the project changed; Save writes
+// the connection and the rows the working copy holds.
+TEST(SavedWork, ADataSourceChangeIsSaved) {
+  test::AssembledProgram program;
+  const QString first = QDir(test::dataFolder()).filePath("first.csv");
+  const QString second = QDir(test::dataFolder()).filePath("second.csv");
+  writeFile(first, "Code,Name\nA1,Alpha\n");
+  writeFile(second, "Code;Name\nB1;Beta\nB2;Bravo\n");
+  MainWindow& frame = program.start();
+  QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
+  const QString file = QDir(test::dataFolder()).filePath("data.tri");
+
+  // Picks `source` with Browse and `delimiter`, then OK.
+  const auto connect = [&](const QString& source, DataSourceDialog::Delimiter delimiter, bool autoRefresh) {
+    program.onDialog = [&](QDialog& d) {
+      auto& dialog = dynamic_cast<DataSourceDialog&>(d);
+      program.recorder.fileNames = {source};
+      QTest::mouseClick(dialog.browseTextFileButton(), Qt::LeftButton);
+      QTest::mouseClick(dialog.delimiterButton(delimiter), Qt::LeftButton);
+      if (!dialog.textFirstRowNamesBox()->isChecked()) QTest::mouseClick(dialog.textFirstRowNamesBox(), Qt::LeftButton);
+      if (dialog.autoRefreshBox()->isChecked() != autoRefresh) QTest::mouseClick(dialog.autoRefreshBox(), Qt::LeftButton);
+      QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+    program.onDialog = nullptr;
+  };
+  connect(first, DataSourceDialog::Delimiter::Comma, true);
+  program.recorder.fileNames = {file};
+  QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
+  ASSERT_EQ(titleOf(frame), file.toStdString());
+  EXPECT_EQ(sourceSaved(file), first + "|,|1|A1");
+
+  connect(second, DataSourceDialog::Delimiter::Semicolon, false);
+  EXPECT_EQ(titleOf(frame), (file + " *").toStdString());
+  QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
+  EXPECT_EQ(titleOf(frame), file.toStdString());
+  EXPECT_EQ(sourceSaved(file), second + "|;|0|B1 B2");
+
+  // The source changed; Refresh Data on the toolbar reads it again.
+  writeFile(second, "Code;Name\nB3;Charlie\n");
+  ASSERT_TRUE(frame.refreshButton()->isVisible());
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  EXPECT_EQ(titleOf(frame), (file + " *").toStdString());
+  QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
+  EXPECT_EQ(sourceSaved(file), second + "|;|0|B3");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('|').toStdString();
 }
 
