@@ -106,6 +106,16 @@ bool openProject(Project& project, const QString& path, bool fromOutside = false
   return opening.opened;
 }
 
+}  // namespace
+
+QString ChangedOnDiskQuestion(const QString& file) {
+  return file + " was changed on disk after it was opened or last saved here, perhaps by another copy of " +
+         kAppTitle + ".\r\nReplace it with this project and lose those changes, save this project under another "
+                     "name, or cancel?";
+}
+
+namespace {
+
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs);
@@ -199,7 +209,8 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         }
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
-        const QString staged = StageFileCopy(fileName, work, fileSteps_);
+        FileStamp read;
+        const QString staged = StageFileCopy(fileName, work, fileSteps_, &read);
         // A file that is not a project never replaces the working copy: the
         // current project stays open as it was.
         if (!stagedCopyIsProject(staged)) return;
@@ -212,6 +223,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
         if (openProject(project_, fileName, true)) {
+          project_.rememberFileOnDisk(read);
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
@@ -283,6 +295,17 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
         target = chosen;
       } else {
         target = project.file();
+        // Another copy of the program, or another program, wrote the file
+        // since: replacing it would lose that without a word.
+        if (project.fileChangedOnDisk()) {
+          const MessageAnswer answer = showMessageBox(ChangedOnDiskQuestion(target), MessageButtons::ReplaceSaveAsCancel,
+                                                      MessageIcon::Exclamation);
+          if (answer == MessageAnswer::SaveAs) {
+            saveAs = true;
+            continue;
+          }
+          if (answer != MessageAnswer::Replace) return SaveOutcome::Cancelled;
+        }
       }
 
       if (!fileExists(work)) {
@@ -306,6 +329,7 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
       switch (written) {
         case ProjectWrite::Written:
           project.setFile(target);
+          project.rememberFileOnDisk(writing.written);
           frame.setWindowTitle(target);
           frame.setSaveEnabled(false);
           project.setModified(false);

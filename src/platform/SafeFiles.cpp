@@ -57,6 +57,30 @@ int openRegular(const QString& path, int flags, QString* reason, int* code) {
 
 int openRegularFileForReading(const QString& path, QString* reason) { return openRegular(path, 0, reason, nullptr); }
 
+namespace {
+FileStamp stampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<quint64>(st.st_dev);
+  stamp.node = static_cast<quint64>(st.st_ino);
+  stamp.size = static_cast<qint64>(st.st_size);
+  stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+}  // namespace
+
+FileStamp FileStamp::of(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return stampOf(st);
+}
+
+FileStamp FileStamp::ofOpen(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return stampOf(st);
+}
+
 bool isSymbolicLink(const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);

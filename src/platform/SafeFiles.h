@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 class QFile;
@@ -20,6 +21,23 @@ int openRegularFileForReading(const QString& path, QString* reason);
 
 // Whether `path` itself is a symbolic link; the link is not followed.
 bool isSymbolicLink(const QString& path);
+
+// A file as it is on disk at one moment: which file it is (its device and
+// node) and its size and the time its contents last changed. Another program
+// that writes the file, or puts another file in its place, changes it.
+struct FileStamp {
+  bool exists = false;
+  quint64 device = 0;
+  quint64 node = 0;
+  qint64 size = 0;
+  qint64 modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+
+  // The file at `path` (a link is followed to its file).
+  static FileStamp of(const QString& path);
+  // The file open as `fd`.
+  static FileStamp ofOpen(int fd);
+};
 
 // A file that appears whole or not at all. It is written under a temporary
 // name in the target's folder, created there afresh (never through a link

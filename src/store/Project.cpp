@@ -33,6 +33,18 @@ bool Project::hasFileOfItsOwn() const {
   return clean(file_) != clean(AppPaths::workFile());
 }
 
+void Project::rememberFileOnDisk(const FileStamp& stamp) {
+  stampedFile_ = file_;
+  fileStamp_ = stamp;
+}
+
+bool Project::fileChangedOnDisk() const {
+  if (!hasFileOfItsOwn() || stampedFile_ != file_ || !fileStamp_.exists) return false;
+  const FileStamp now = FileStamp::of(file_);
+  // A file gone since is saved again under its name without a question.
+  return now.exists && now != fileStamp_;
+}
+
 void Project::setModified(bool modified) {
   if (modified_ == modified) return;
   modified_ = modified;

@@ -118,7 +118,7 @@ ProjectOpening OpenProject(Project& project, const QString& projectPath, bool fr
   return opening;
 }
 
-QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps) {
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps, FileStamp* read) {
   if (!QFileInfo(source).isFile())
     throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
   const QString staged = target + ".part";
@@ -128,6 +128,7 @@ QString StageFileCopy(const QString& source, const QString& target, const Projec
   QString reason;
   const int fd = openRegularFileForReading(source, &reason);
   if (fd < 0) throw AppError(75, "Path/File access error: '" + source + "' (" + reason + ")");
+  if (read) *read = FileStamp::ofOpen(fd);
   QFile in;
   in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   QFile out(staged);
@@ -240,6 +241,8 @@ ProjectWriting WriteProjectFile(Project& project, const QString& target, const P
     QFile::remove(staged);
     return ended(ProjectWrite::Failed);
   }
+  // The rename keeps the file as it is: its stamp is the target's.
+  writing.written = FileStamp::of(staged);
   return ended(CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed);
 }
 

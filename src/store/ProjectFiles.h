@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Outcome.h"
+#include "platform/SafeFiles.h"
 
 class QFile;
 class QByteArray;
@@ -56,10 +57,12 @@ struct ProjectFileSteps {
 };
 
 // Copies `source` to a new file beside `target` ("<target>.part") and
-// returns its path. Throws AppError (53 when the source is missing, 3026
-// when the disk is full, 75 when the copy cannot be written otherwise);
-// nothing is left behind then.
-QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {});
+// returns its path; `read`, when given, receives the stamp of the file that
+// was read. Throws AppError (53 when the source is missing, 3026 when the
+// disk is full, 75 when the copy cannot be written otherwise); nothing is
+// left behind then.
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {},
+                      FileStamp* read = nullptr);
 // Renames a staged copy over its target; false (and the staged copy
 // removed) when the target cannot be replaced.
 bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps = {});
@@ -75,6 +78,8 @@ enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed
 struct ProjectWriting {
   ProjectWrite result = ProjectWrite::Failed;
   std::vector<Failure> failures;
+  // The target as it was written, once Written.
+  FileStamp written;
 };
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.

@@ -7,11 +7,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "AssembledProgram.h"
 #include "datasource/DataSourceDialog.h"
 #include "items/TextItem.h"
+#include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "platform/SafeFiles.h"
 
 namespace lorvane {
 namespace {
@@ -131,13 +137,117 @@ TEST(SavedWork, ADataSourceChangeIsSaved) {
 
   // The source changed; Refresh Data on the toolbar reads it again.
   writeFile(second, "Code;Name\nB3;Charlie\n");
-  ASSERT_TRUE(frame.refreshButton()->isVisible());
+  // The button shows as the window comes back to the front.
+  ASSERT_TRUE(test::AssembledProgram::activate(frame));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.refreshButton()->isVisible(); }, 5000));
   QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
   EXPECT_EQ(titleOf(frame), (file + " *").toStdString());
   QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
   EXPECT_EQ(sourceSaved(file), second + "|;|0|B3");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('|').toStdString();
 }
+
+// Another copy of the program, in a data folder of its own, opens `file`,
+// pastes the item its clipboard file holds (a copy of `clipboard`) with
+// Edit > Paste and saves, by the keys a user types; it ends once the file
+// is written.
+::testing::AssertionResult pasteAndSaveInAnotherCopy(const QString& file, const QString& clipboard) {
+  QTemporaryDir home;
+  QFile ini(home.filePath("Lorvane.ini"));
+  if (!ini.open(QIODevice::WriteOnly) || ini.write("[Check]\nUpdates=1\n") < 0)
+    return ::testing::AssertionFailure() << "no settings for the other copy";
+  ini.close();
+  if (!QFile::copy(clipboard, home.filePath(QFileInfo(clipboard).fileName())))
+    return ::testing::AssertionFailure() << "no clipboard file for the other copy";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LORVANE_HOME", home.path());
+  const FileStamp before = FileStamp::of(file);
+  QProcess other;
+  other.setProcessEnvironment(env);
+  other.start(LORVANE_PROGRAM, {file});
+  if (!other.waitForStarted()) return ::testing::AssertionFailure() << "the other copy did not start";
+  // Its caption names the file once the project is open. The desktop makes
+  // it the active window before it has the keyboard: the keys wait for that.
+  QProcess keys;
+  keys.start("xdotool", {"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(other.processId()), "--name",
+                         QRegularExpression::escape(QFileInfo(file).fileName()), "windowactivate", "--sync",
+                         "windowfocus", "--sync", "key", "--clearmodifiers", "--delay", "300", "alt+e", "p", "ctrl+s"});
+  keys.waitForFinished(60000);
+  const bool saved = QTest::qWaitFor([&] { return FileStamp::of(file) != before; }, 30000);
+  other.kill();
+  other.waitForFinished();
+  if (!saved)
+    return ::testing::AssertionFailure() << "the other copy did not save: " << keys.exitCode() << " "
+                                         << keys.readAllStandardOutput().toStdString()
+                                         << keys.readAllStandardError().toStdString()
+                                         << other.readAllStandardError().toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+struct ChangedFileCase {
+  const char* name;
+  MessageAnswer answer;
+};
+
+void PrintTo(const ChangedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoCopiesOnOneFile : public ::testing::TestWithParam<ChangedFileCase> {};
+
+// Two copies of the program on one project file: B opened it, A adds a text
+// and saves, then B adds two and saves. B is asked first, and A's text is
+// replaced only when B says so; another name keeps both, Cancel keeps A's.
+TEST_P(TwoCopiesOnOneFile, SaveAsksBeforeReplacingTheOtherCopysWork) {
+  test::AssembledProgram program;
+  MainWindow& first = program.start();
+  const QString shared = QDir(test::dataFolder()).filePath("shared.tri");
+  QTest::mouseClick(first.addTextButton(), Qt::LeftButton);
+  QTest::mouseClick(program.designer()->text(1), Qt::LeftButton);
+  type(Qt::CTRL | Qt::Key_C);  // the other copy pastes this text
+  program.recorder.fileNames = {shared};
+  QTest::mouseClick(first.saveProjectButton(), Qt::LeftButton);
+  ASSERT_EQ(itemsSaved(shared, ItemKind::Text), 1);
+  program.stop();
+
+  MainWindow& b = program.start(shared);
+  ASSERT_TRUE(pasteAndSaveInAnotherCopy(shared, AppPaths::clipboardFile()));
+  ASSERT_EQ(itemsSaved(shared, ItemKind::Text), 2);
+  ASSERT_TRUE(test::AssembledProgram::activate(b));
+  QTest::mouseClick(b.addTextButton(), Qt::LeftButton);
+  QTest::mouseClick(b.addTextButton(), Qt::LeftButton);
+  const QString other = QDir(test::dataFolder()).filePath("other.tri");
+  program.recorder.answers = {GetParam().answer};
+  program.recorder.fileNames = {other};
+  QTest::mouseClick(b.saveProjectButton(), Qt::LeftButton);
+  ASSERT_EQ(program.recorder.messages.size(), 1u);
+  EXPECT_EQ(program.recorder.messages[0].text, ChangedOnDiskQuestion(shared));
+  EXPECT_EQ(program.recorder.messages[0].buttons, MessageButtons::ReplaceSaveAsCancel);
+  switch (GetParam().answer) {
+    case MessageAnswer::Replace:
+      EXPECT_EQ(itemsSaved(shared, ItemKind::Text), 3);
+      EXPECT_EQ(titleOf(b), shared.toStdString());
+      break;
+    case MessageAnswer::SaveAs:
+      EXPECT_EQ(itemsSaved(shared, ItemKind::Text), 2);
+      EXPECT_EQ(itemsSaved(other, ItemKind::Text), 3);
+      EXPECT_EQ(titleOf(b), other.toStdString());
+      break;
+    default:
+      EXPECT_EQ(itemsSaved(shared, ItemKind::Text), 2);
+      EXPECT_EQ(titleOf(b), (shared + " *").toStdString());
+      break;
+  }
+  // What this copy wrote itself it replaces without asking; the file it
+  // was told about it asks about again.
+  QTest::mouseClick(b.addTextButton(), Qt::LeftButton);
+  QTest::mouseClick(b.saveProjectButton(), Qt::LeftButton);
+  EXPECT_EQ(program.recorder.messages.size(), GetParam().answer == MessageAnswer::Cancel ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedWork, TwoCopiesOnOneFile,
+                         ::testing::Values(ChangedFileCase{"Replace", MessageAnswer::Replace},
+                                           ChangedFileCase{"SaveAs", MessageAnswer::SaveAs},
+                                           ChangedFileCase{"Cancel", MessageAnswer::Cancel}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lorvane

@@ -12,7 +12,8 @@ namespace lorvane::test {
 
 // Stands in for the Qt prompt in tests: keeps every message with its
 // buttons, icon and title, answers from a queue (OK/Yes/first button when
-// the queue is empty), and hands modal dialogs to a scripted callback
+// the queue is empty, Cancel to a question about replacing a file), and
+// hands modal dialogs to a scripted callback
 // instead of running an event loop.
 class PromptRecorder : public Prompt {
  public:
