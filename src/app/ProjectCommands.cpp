@@ -69,18 +69,13 @@ QString tooManyItemsMessage() {
          " items, more than " + kAppTitle + " can show; it is not opened.";
 }
 
-// Checks a staged copy of a file to open; says what is wrong with it and
-// removes it when it is no project.
-bool stagedCopyIsProject(const QString& staged) {
-  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
-  try {
-    check = CheckProjectFile(staged);
-  } catch (...) {
-    QFile::remove(staged);
-    throw;
-  }
-  if (check == ProjectFileCheck::Project) return true;
-  QFile::remove(staged);
+// Makes a staged copy of a file to open ready to become the working copy;
+// its path, or "" once the user was told, in one message, why the file is
+// refused. The working copy is not touched either way.
+QString preparedCopyOf(const QString& staged) {
+  const PreparedProject prepared = PrepareProjectCopy(staged);
+  const ProjectFileCheck check = prepared.check;
+  if (check == ProjectFileCheck::Project) return prepared.path;
   switch (check) {
     case ProjectFileCheck::NotADatabase:
       showMessageBox(MessagePrefix(6) + "Unrecognized Project file.", MessageButtons::OK, MessageIcon::Information);
@@ -92,10 +87,15 @@ bool stagedCopyIsProject(const QString& staged) {
       showMessageBox(tooManyItemsMessage(), MessageButtons::OK, MessageIcon::Information);
       break;
     default:
-      showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
+      // A file the upgrade could not bring to this version says why.
+      showMessageBox(prepared.reason.isEmpty()
+                         ? QString("Invalid Project File")
+                         : "Invalid Project File\r\n\r\nIt could not be brought up to the current version: " +
+                               prepared.reason,
+                     MessageButtons::OK, MessageIcon::Information);
       break;
   }
-  return false;
+  return QString();
 }
 
 // Opens the working copy as the project of `path` and tells the user what
@@ -176,9 +176,9 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // project is let go.
         QString staged;
         if (!keepWorkingCopy_) {
-          staged = StageFileCopy(AppPaths::templateFile(), work, fileSteps_);
           // A damaged template is no better than a damaged project file.
-          if (!stagedCopyIsProject(staged)) return;
+          staged = preparedCopyOf(StageFileCopy(AppPaths::templateFile(), work, fileSteps_));
+          if (staged.isEmpty()) return;
         }
         const QString previous = project_.file();
         closeOtherWindows();
@@ -190,7 +190,8 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (openProject(project_, previous)) loadDesigner();
           return;
         }
-        if (!openProject(project_, work, true)) return;
+        // The prepared copy is in range; a kept working copy is brought there.
+        if (!openProject(project_, work, keepWorkingCopy_)) return;
         if (stock.cols > 0) ApplyLabelStock(project_.db(), stock);
         showOpenedProject(OpenedProject::New);
         return;
@@ -210,10 +211,11 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
         FileStamp read;
-        const QString staged = StageFileCopy(fileName, work, fileSteps_, &read);
-        // A file that is not a project never replaces the working copy: the
-        // current project stays open as it was.
-        if (!stagedCopyIsProject(staged)) return;
+        // A file that is not a project, or that could not be brought up to
+        // this version whole, never replaces the working copy: the current
+        // project stays open as it was.
+        const QString staged = preparedCopyOf(StageFileCopy(fileName, work, fileSteps_, &read));
+        if (staged.isEmpty()) return;
         const QString previous = project_.file();
         showOutcome(closeProjectDatabase(project_));
         closeOtherWindows();
@@ -222,7 +224,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (openProject(project_, previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
-        if (openProject(project_, fileName, true)) {
+        if (openProject(project_, fileName)) {
           project_.rememberFileOnDisk(read);
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);

@@ -169,6 +169,72 @@ void settleLeftovers(const QString& target) {
 
 }  // namespace
 
+namespace {
+
+// The database files beside `path` that belong to it.
+void removeWithSideFiles(const QString& path) {
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + side);
+}
+
+// What an exception says, for a message.
+QString reasonOf(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const AppError& e) {
+    return e.description();
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+  }
+  return QString();
+}
+
+}  // namespace
+
+PreparedProject PrepareProjectCopy(const QString& staged) {
+  PreparedProject prepared;
+  try {
+    prepared.check = CheckProjectFile(staged);
+  } catch (...) {
+    QFile::remove(staged);
+    throw;
+  }
+  if (prepared.check != ProjectFileCheck::Project) {
+    QFile::remove(staged);
+    return prepared;
+  }
+  const QString ready = AppPaths::workFile() + ".ready";
+  removeWithSideFiles(ready);
+  const auto refuse = [&](const QString& reason) {
+    removeWithSideFiles(ready);
+    prepared.check = ProjectFileCheck::InvalidProjectFile;
+    prepared.reason = reason;
+    qCWarning(logStore).noquote() << "the project file is refused:" << reason;
+    return prepared;
+  };
+  try {
+    {
+      Database source;
+      source.open(staged, Database::Mode::ReadWrite);
+      WritePlainCopy(source, ready);
+    }
+    QFile::remove(staged);
+    Database db;
+    db.open(ready, Database::Mode::ReadWrite);
+    const VersionOutcome version = CheckProjectVersion(db);
+    if (!version.failures.empty()) return refuse(version.failures.front().description);
+    if (version.thrown) return refuse(reasonOf(version.thrown));
+    if (!VersionCheckPassed(version.result)) return refuse(QString());
+    BringRowsIntoRange(db);
+    db.close();
+  } catch (...) {
+    QFile::remove(staged);
+    return refuse(reasonOf(std::current_exception()));
+  }
+  prepared.path = ready;
+  return prepared;
+}
+
 bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps) {
   settleLeftovers(target);
   const auto& replace = steps.replaceFile ? steps.replaceFile : renameOver;
@@ -248,18 +314,22 @@ ProjectWriting WriteProjectFile(Project& project, const QString& target, const P
 
 void RemoveLeftoversOfKilledRuns() {
   const QString work = AppPaths::workFile();
-  QStringList leftovers = {work + ".part", work + "temp"};
+  QStringList leftovers = {work + ".part", work + ".ready", work + "temp"};
   QFile note(pendingSaveNote());
   if (note.open(QIODevice::ReadOnly)) {
     const QString staged = QString::fromUtf8(note.read(64 * 1024));
     if (staged.endsWith(QLatin1String(".part"))) leftovers << staged;
     note.close();
   }
-  for (const QString& path : leftovers) {
-    // Only a file of its own: a link is removed, never what it points at.
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isFile()) {
-      if (QFile::remove(path)) qCInfo(logStore).noquote() << "removed" << path << "left by a run that was stopped";
+  for (const QString& leftover : leftovers) {
+    // A database copy goes with its journal and log.
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+      const QString path = leftover + side;
+      // Only a file of its own: a link is removed, never what it points at.
+      const QFileInfo info(path);
+      if (info.isSymLink() || info.isFile()) {
+        if (QFile::remove(path)) qCInfo(logStore).noquote() << "removed" << path << "left by a run that was stopped";
+      }
     }
   }
   QFile::remove(pendingSaveNote());

@@ -7,6 +7,7 @@
 
 #include "platform/Outcome.h"
 #include "platform/SafeFiles.h"
+#include "store/SchemaUpgrade.h"
 
 class QFile;
 class QByteArray;
@@ -63,6 +64,26 @@ struct ProjectFileSteps {
 // left behind then.
 QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {},
                       FileStamp* read = nullptr);
+// How the staged copy of a project file was made ready to become the
+// working copy.
+struct PreparedProject {
+  // Project when it is ready; otherwise why the file is refused.
+  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
+  // The copy, ready to replace the working copy (CommitStagedCopy).
+  QString path;
+  // Why a file whose tables passed the check still could not be used (an
+  // upgrade step that failed, a table that could not be read).
+  QString reason;
+};
+// Makes the staged copy of a project file ready to replace the working
+// copy, which stays as it is meanwhile: checks it (CheckProjectFile), writes
+// its tables afresh in their plain form (WritePlainCopy), brings that to the
+// current version and its rows into range. Only a copy that went through
+// every step whole is offered; the staged copy and anything written on the
+// way are removed otherwise. Throws AppError when the staged copy cannot be
+// read at all.
+PreparedProject PrepareProjectCopy(const QString& staged);
+
 // Renames a staged copy over its target; false (and the staged copy
 // removed) when the target cannot be replaced.
 bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps = {});
