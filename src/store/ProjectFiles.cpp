@@ -214,11 +214,21 @@ PreparedProject PrepareProjectCopy(const QString& staged) {
   };
   try {
     {
+      // A file this program saved is made ready as it is; one with tables of
+      // another make is written afresh, which takes as long for thousands of
+      // tables as for one.
       Database source;
       source.open(staged, Database::Mode::ReadWrite);
-      WritePlainCopy(source, ready);
+      if (HasForeignTables(source)) {
+        WritePlainCopy(source, ready);
+        source.close();
+        QFile::remove(staged);
+      } else {
+        DropForeignSchema(source);
+        source.close();
+        if (!QFile::rename(staged, ready)) throw AppError(75, "Path/File access error: '" + ready + "'");
+      }
     }
-    QFile::remove(staged);
     Database db;
     db.open(ready, Database::Mode::ReadWrite);
     const VersionOutcome version = CheckProjectVersion(db);

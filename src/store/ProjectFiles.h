@@ -76,9 +76,10 @@ struct PreparedProject {
   QString reason;
 };
 // Makes the staged copy of a project file ready to replace the working
-// copy, which stays as it is meanwhile: checks it (CheckProjectFile), writes
-// its tables afresh in their plain form (WritePlainCopy), brings that to the
-// current version and its rows into range. Only a copy that went through
+// copy, which stays as it is meanwhile: checks it (CheckProjectFile), leaves
+// it with plain tables (DropForeignSchema, or WritePlainCopy when a table is
+// of another make), brings it to the current version and its rows into
+// range. Only a copy that went through
 // every step whole is offered; the staged copy and anything written on the
 // way are removed otherwise. Throws AppError when the staged copy cannot be
 // read at all.

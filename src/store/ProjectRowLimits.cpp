@@ -223,6 +223,17 @@ void DropForeignSchema(Database& db) {
   if (changed) transaction.commit();
 }
 
+bool HasForeignTables(Database& db) {
+  const Recordset tables = db.query(R"(SELECT "name", "sql" FROM sqlite_master WHERE "type" = 'table')"
+                                    R"( AND "name" NOT LIKE 'sqlite\_%' ESCAPE '\')");
+  for (int r = 0; r < tables.recordCount(); ++r) {
+    QStringList columns;
+    bool hasKey = false;
+    if (tables.at(r, 1).toString() != plainDefinition(db, tables.at(r, 0).toString(), columns, hasKey)) return true;
+  }
+  return false;
+}
+
 void WritePlainCopy(Database& source, const QString& target) {
   const QString plain = QStringLiteral("plain copy");
   const QString schema = Database::quoteIdentifier(plain);

@@ -69,6 +69,11 @@ ColumnLimit text(const char* column, const char* fallback);
 // their order stay.
 void DropForeignSchema(Database& db);
 
+// True when a table of the open database is not in its plain form (a
+// virtual table is never): DropForeignSchema would rebuild it. A file this
+// program wrote has none.
+bool HasForeignTables(Database& db);
+
 // Writes a new database at `target` (which must not exist) from the one open
 // in `source`, as DropForeignSchema would leave it: every table in its plain
 // form with its rows in their order, and of the indexes only the program's
