@@ -123,9 +123,13 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
         pixels.setDotsPerMeterY(qRound(std::max(dpiY, 1) * 39.37));
         if (opened) {
           QImageWriter writer(&file.device(), qtFormat);
+          errno = 0;
           status = writer.write(pixels);
-          // The system's "no space" comes as a lack of resources.
-          if (!status && file.device().error() == QFileDevice::ResourceError) return diskFull();
+          // The device says only that the write failed; the system says why.
+          const int why = errno;
+          if (!status && file.device().error() != QFileDevice::NoError &&
+              (file.device().error() == QFileDevice::ResourceError || why == ENOSPC || why == EDQUOT))
+            return diskFull();
           if (!status) lastError = writer.errorString();
         } else {
           status = false;

@@ -83,14 +83,14 @@ TEST(LeftBehind, SaveAsImageOnAFullDiskSaysSoOnce) {
   ASSERT_TRUE(logo.save(folder.filePath("logo.png")));
   writeProject(folder.filePath("job.tri"), folder.filePath("rows.txt"), folder.filePath("logo.png"));
   MainWindow& frame = program.start(folder.filePath("job.tri"));
-  disk.fill(40 * 1024);
+  disk.fill(200 * 1024);
 
+  // Bitmaps at the screen's resolution: the writer's own writes meet the
+  // full disk, not only the last one.
   program.onDialog = [](QDialog& d) {
-    auto& resolution = dynamic_cast<ResolutionDialog&>(d);
-    resolution.resolutionBox()->setCurrentIndex(resolution.resolutionBox()->findData(300));
-    QTest::mouseClick(resolution.okButton(), Qt::LeftButton);
+    QTest::mouseClick(dynamic_cast<ResolutionDialog&>(d).okButton(), Qt::LeftButton);
   };
-  program.recorder.fileNames = {disk.path() + "/label.png"};
+  program.recorder.fileNames = {disk.path() + "/label.bmp"};
   program.recorder.dialogs.clear();
   program.recorder.messages.clear();
   QTest::mouseClick(frame.saveAsImageButton(), Qt::LeftButton);
