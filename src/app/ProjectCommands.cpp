@@ -87,11 +87,10 @@ QString preparedCopyOf(const QString& staged) {
       showMessageBox(tooManyItemsMessage(), MessageButtons::OK, MessageIcon::Information);
       break;
     default:
-      // A file the upgrade could not bring to this version says why.
-      showMessageBox(prepared.reason.isEmpty()
-                         ? QString("Invalid Project File")
-                         : "Invalid Project File\r\n\r\nIt could not be brought up to the current version: " +
-                               prepared.reason,
+      // A file the upgrade could not bring to this version, or whose tables
+      // could not be read, says why.
+      showMessageBox(prepared.reason.isEmpty() ? QString("Invalid Project File")
+                                               : "Invalid Project File\r\n\r\n" + prepared.reason,
                      MessageButtons::OK, MessageIcon::Information);
       break;
   }

@@ -232,14 +232,23 @@ PreparedProject PrepareProjectCopy(const QString& staged) {
     Database db;
     db.open(ready, Database::Mode::ReadWrite);
     const VersionOutcome version = CheckProjectVersion(db);
-    if (!version.failures.empty()) return refuse(version.failures.front().description);
-    if (version.thrown) return refuse(reasonOf(version.thrown));
+    const QString upgrade = QStringLiteral("It could not be brought up to the current version: ");
+    if (!version.failures.empty()) return refuse(upgrade + version.failures.front().description);
+    if (version.thrown) return refuse(upgrade + reasonOf(version.thrown));
     if (!VersionCheckPassed(version.result)) return refuse(QString());
     BringRowsIntoRange(db);
     db.close();
+  } catch (const AppError& e) {
+    QFile::remove(staged);
+    // A full disk is no fault of the file: it is told as what it is.
+    if (e.number() == QString::number(errnum::kDiskFull)) {
+      removeWithSideFiles(ready);
+      throw;
+    }
+    return refuse("It could not be read: " + e.description());
   } catch (...) {
     QFile::remove(staged);
-    return refuse(reasonOf(std::current_exception()));
+    return refuse("It could not be read: " + reasonOf(std::current_exception()));
   }
   prepared.path = ready;
   return prepared;

@@ -72,17 +72,17 @@ struct PreparedProject {
   // The copy, ready to replace the working copy (CommitStagedCopy).
   QString path;
   // Why a file whose tables passed the check still could not be used (an
-  // upgrade step that failed, a table that could not be read).
+  // upgrade step that failed, a table that could not be read), in a
+  // sentence for the user.
   QString reason;
 };
 // Makes the staged copy of a project file ready to replace the working
 // copy, which stays as it is meanwhile: checks it (CheckProjectFile), leaves
 // it with plain tables (DropForeignSchema, or WritePlainCopy when a table is
 // of another make), brings it to the current version and its rows into
-// range. Only a copy that went through
-// every step whole is offered; the staged copy and anything written on the
-// way are removed otherwise. Throws AppError when the staged copy cannot be
-// read at all.
+// range. Only a copy that went through every step whole is offered; the
+// staged copy and anything written on the way are removed otherwise. Throws
+// AppError when the staged copy cannot be opened at all, or the disk is full.
 PreparedProject PrepareProjectCopy(const QString& staged);
 
 // Renames a staged copy over its target; false (and the staged copy
