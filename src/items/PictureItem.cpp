@@ -452,8 +452,8 @@ void PictureItem::SaveTempPicture() {
     // An older copy would show another picture: the preview shows the
     // placeholder in its place.
     QFile::remove(path);
-    // A full disk has been told by what filled it; the copy is only a
-    // convenience of the preview.
+    // The copy is only a convenience of the preview: a full disk is told by
+    // the import or the edit that met it, not once more for each picture.
     if (file.errorCode() == ENOSPC || file.errorCode() == EDQUOT) {
       qCWarning(logOutput).noquote() << "no copy of the picture for the preview:" << path << file.errorString();
       return;
