@@ -51,10 +51,14 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
       // A changed sheet layout marks the project modified.
       if (auto* pageSetup = qobject_cast<PageSetupDialog*>(dialog.get()))
         QObject::connect(pageSetup, &PageSetupDialog::layoutChanged, pageSetup, [this] { frame_.markModified(); });
+      // So does a new data source, or rows imported again.
+      if (auto* connection = qobject_cast<DataSourceDialog*>(dialog.get()))
+        QObject::connect(connection, &DataSourceDialog::projectChanged, connection, [this] { frame_.markModified(); });
       // The property dialogs read the open project's fonts, fixed texts and data source.
       if (auto* properties = qobject_cast<PropertyDialog*>(dialog.get())) {
-        PropertyDialogServices services;
+        PropertyDialogServices services = properties->services();
         services.project = &frame_.project();
+        services.markProjectChanged = [this] { frame_.markModified(); };
         properties->setServices(std::move(services));
       }
       return dialog;

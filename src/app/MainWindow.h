@@ -28,6 +28,10 @@ class DesignerWindow;
 class NewLabelGallery;
 class Project;
 
+// What Save asks before it replaces a project file that changed on disk
+// since the project was opened from it or saved to it.
+QString ChangedOnDiskQuestion(const QString& file);
+
 // The main window: three toolbars across the top (project, print preview,
 // designer), the zoom box and the item selector, and the designer as its one
 // document window. It also runs the project commands (new, open, save,

@@ -142,7 +142,8 @@ void MainWindow::buildOutputCommands() {
   h.markModified = [this] { markModified(); };
   // A failed refresh before output opens the connection dialog.
   const auto refreshBeforeOutput = [this](bool force) {
-    refreshImportedRows(project_.database(), force, [this] { showDataSourceDialog(project_.database()); });
+    refreshImportedRows(project_.database(), force,
+                        [this] { showDataSourceDialog(project_.database(), this, [this] { markModified(); }); });
   };
   h.refreshImport = refreshBeforeOutput;
 

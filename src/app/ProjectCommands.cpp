@@ -69,18 +69,13 @@ QString tooManyItemsMessage() {
          " items, more than " + kAppTitle + " can show; it is not opened.";
 }
 
-// Checks a staged copy of a file to open; says what is wrong with it and
-// removes it when it is no project.
-bool stagedCopyIsProject(const QString& staged) {
-  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
-  try {
-    check = CheckProjectFile(staged);
-  } catch (...) {
-    QFile::remove(staged);
-    throw;
-  }
-  if (check == ProjectFileCheck::Project) return true;
-  QFile::remove(staged);
+// Makes a staged copy of a file to open ready to become the working copy;
+// its path, or "" once the user was told, in one message, why the file is
+// refused. The working copy is not touched either way.
+QString preparedCopyOf(const QString& staged) {
+  const PreparedProject prepared = PrepareProjectCopy(staged);
+  const ProjectFileCheck check = prepared.check;
+  if (check == ProjectFileCheck::Project) return prepared.path;
   switch (check) {
     case ProjectFileCheck::NotADatabase:
       showMessageBox(MessagePrefix(6) + "Unrecognized Project file.", MessageButtons::OK, MessageIcon::Information);
@@ -92,10 +87,14 @@ bool stagedCopyIsProject(const QString& staged) {
       showMessageBox(tooManyItemsMessage(), MessageButtons::OK, MessageIcon::Information);
       break;
     default:
-      showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
+      // A file the upgrade could not bring to this version, or whose tables
+      // could not be read, says why.
+      showMessageBox(prepared.reason.isEmpty() ? QString("Invalid Project File")
+                                               : "Invalid Project File\r\n\r\n" + prepared.reason,
+                     MessageButtons::OK, MessageIcon::Information);
       break;
   }
-  return false;
+  return QString();
 }
 
 // Opens the working copy as the project of `path` and tells the user what
@@ -105,6 +104,16 @@ bool openProject(Project& project, const QString& path, bool fromOutside = false
   for (const Failure& failure : opening.failures) showFailure(failure);
   return opening.opened;
 }
+
+}  // namespace
+
+QString ChangedOnDiskQuestion(const QString& file) {
+  return file + " was changed on disk after it was opened or last saved here, perhaps by another copy of " +
+         kAppTitle + ".\r\nReplace it with this project and lose those changes, save this project under another "
+                     "name, or cancel?";
+}
+
+namespace {
 
 // How a save ended; a save the user called off keeps the project's name.
 enum class SaveOutcome { Saved, Cancelled, Failed };
@@ -166,9 +175,9 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // project is let go.
         QString staged;
         if (!keepWorkingCopy_) {
-          staged = StageFileCopy(AppPaths::templateFile(), work, fileSteps_);
           // A damaged template is no better than a damaged project file.
-          if (!stagedCopyIsProject(staged)) return;
+          staged = preparedCopyOf(StageFileCopy(AppPaths::templateFile(), work, fileSteps_));
+          if (staged.isEmpty()) return;
         }
         const QString previous = project_.file();
         closeOtherWindows();
@@ -180,7 +189,8 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (openProject(project_, previous)) loadDesigner();
           return;
         }
-        if (!openProject(project_, work, true)) return;
+        // The prepared copy is in range; a kept working copy is brought there.
+        if (!openProject(project_, work, keepWorkingCopy_)) return;
         if (stock.cols > 0) ApplyLabelStock(project_.db(), stock);
         showOpenedProject(OpenedProject::New);
         return;
@@ -199,10 +209,12 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         }
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
-        const QString staged = StageFileCopy(fileName, work, fileSteps_);
-        // A file that is not a project never replaces the working copy: the
-        // current project stays open as it was.
-        if (!stagedCopyIsProject(staged)) return;
+        FileStamp read;
+        // A file that is not a project, or that could not be brought up to
+        // this version whole, never replaces the working copy: the current
+        // project stays open as it was.
+        const QString staged = preparedCopyOf(StageFileCopy(fileName, work, fileSteps_, &read));
+        if (staged.isEmpty()) return;
         const QString previous = project_.file();
         showOutcome(closeProjectDatabase(project_));
         closeOtherWindows();
@@ -211,7 +223,8 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           if (openProject(project_, previous)) loadDesigner();
           throw AppError(75, "Path/File access error: '" + work + "'");
         }
-        if (openProject(project_, fileName, true)) {
+        if (openProject(project_, fileName)) {
+          project_.rememberFileOnDisk(read);
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
         }
@@ -283,6 +296,17 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
         target = chosen;
       } else {
         target = project.file();
+        // Another copy of the program, or another program, wrote the file
+        // since: replacing it would lose that without a word.
+        if (project.fileChangedOnDisk()) {
+          const MessageAnswer answer = showMessageBox(ChangedOnDiskQuestion(target), MessageButtons::ReplaceSaveAsCancel,
+                                                      MessageIcon::Exclamation);
+          if (answer == MessageAnswer::SaveAs) {
+            saveAs = true;
+            continue;
+          }
+          if (answer != MessageAnswer::Replace) return SaveOutcome::Cancelled;
+        }
       }
 
       if (!fileExists(work)) {
@@ -306,6 +330,7 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
       switch (written) {
         case ProjectWrite::Written:
           project.setFile(target);
+          project.rememberFileOnDisk(writing.written);
           frame.setWindowTitle(target);
           frame.setSaveEnabled(false);
           project.setModified(false);

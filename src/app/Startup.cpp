@@ -13,6 +13,7 @@
 
 #include "Version.h"
 #include "datasource/DataSourceDialog.h"
+#include "output/SaveAsImage.h"
 #include "platform/AppPaths.h"
 #include "platform/Consent.h"
 #include "platform/InstanceLock.h"
@@ -167,8 +168,11 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
       return nullptr;
     }
 
-    // What a killed run left half written goes before anything is opened.
+    // What a killed run left half written goes before anything is opened:
+    // copies of the project, and images in the folder of the last Save as
+    // Image.
     RemoveLeftoversOfKilledRuns();
+    RemoveAbandonedImageFiles(readSetting("Dir", "Images"));
 
     if (!confirmBarcodeEngine(services.checkBarcodeEngine)) return nullptr;
 

@@ -173,7 +173,10 @@ void MainWindow::buildToolbars() {
       // Shown only for a connection that does not refresh by itself.
       {.strip = Strip::Project, .control = Control::Button, .name = "refreshButton", .button = &W::refreshButton_,
        .caption = "Refresh Data", .picture = "refresh", .place = {8850, 30, 1155, 885}, .shown = false,
-       .click = [](W& w) { refreshImportNow(w.project_.database()); }},
+       .click = [](W& w) {
+         // The rows read again are the project's now, until it is saved.
+         if (refreshImportNow(w.project_.database())) w.markModified();
+       }},
 
       // The print preview's toolbar.
       {.strip = Strip::Preview, .control = Control::Button, .name = "printButton", .button = &W::printButton_,

@@ -32,6 +32,7 @@ struct DBConnectionRow {
   QString Delimiter;
   bool FirstRowFieldNames = false;
   int AutoRefresh = 1;
+  bool operator==(const DBConnectionRow&) const = default;
 };
 
 // Where an ODBC connection row connects: its connection string as stored

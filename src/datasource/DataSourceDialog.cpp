@@ -186,7 +186,12 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
     row.AutoRefresh = autoRefreshBox_->isChecked() ? 1 : 0;
     SourceTab* tab = tabAt(index);
     if (!tab || !tab->save(row, errorText)) return false;
-    writeConnection(openProjectDatabase(projectDb_), row);
+    Database& db = openProjectDatabase(projectDb_);
+    // Loading the stored row rewrites it while the window is hidden; only
+    // what the user changes counts as a change of the project.
+    const bool changed = isVisible() && readConnection(db) != row;
+    writeConnection(db, row);
+    if (changed) emit projectChanged();
     return true;
   });
 }
@@ -242,6 +247,7 @@ void DataSourceDialog::showImportedRows() {
       if (panel) panel->setText(text);
     };
     const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, true, false, statusLine);
+    if (outcome.imported()) emit projectChanged();
     // The status line says which values came in empty.
     showImportMessages(outcome, true);
     if (outcome.imported() && db && db->tableExists(table::kDataSource)) {
@@ -388,9 +394,10 @@ bool DataSourceDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-bool showDataSourceDialog(Database* projectDb, QWidget* parent) {
-  return guarded("showDataSourceDialog", "DataSourceDialog", false, [projectDb, parent] {
+bool showDataSourceDialog(Database* projectDb, QWidget* parent, const std::function<void()>& projectChanged) {
+  return guarded("showDataSourceDialog", "DataSourceDialog", false, [&] {
     DataSourceDialog dialog(projectDb, parent);
+    if (projectChanged) QObject::connect(&dialog, &DataSourceDialog::projectChanged, &dialog, projectChanged);
     applyAppIcon(&dialog);
     runModal(dialog);
     return dialog.result() == QDialog::Accepted;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,11 @@ enum class ConnectionKind;
 // window was shown, Cancel is disabled and the user leaves with OK.
 class DataSourceDialog : public QDialog {
   Q_OBJECT
+ signals:
+  // The user changed the connection row, or rows were imported: the project
+  // now holds what its file does not.
+  void projectChanged();
+
  public:
   // The delimiter buttons of the text-file tab, in their order.
   enum class Delimiter { Comma, Tab, Semicolon, Space, Other };
@@ -136,6 +142,8 @@ class DataSourceDialog : public QDialog {
 };
 
 // Loads the dialog, shows it modally; true when the user confirmed with OK.
-bool showDataSourceDialog(Database* projectDb, QWidget* parent = nullptr);
+// `projectChanged` runs whenever the dialog changed the project.
+bool showDataSourceDialog(Database* projectDb, QWidget* parent = nullptr,
+                          const std::function<void()>& projectChanged = {});
 
 }  // namespace lorvane

@@ -27,13 +27,14 @@ void refreshImportedRows(Database* projectDb, bool force, const std::function<vo
   });
 }
 
-void refreshImportNow(Database* projectDb) {
+bool refreshImportNow(Database* projectDb) {
   SetScreenMousePointer(MousePointer::Hourglass);
   const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, true, false);
   const bool told = showImportMessages(outcome);
   SetScreenMousePointer(MousePointer::Default);
   if (!told && !outcome.reason.isEmpty())
     showMessageBox(outcome.reason, MessageButtons::OK, MessageIcon::Information);
+  return outcome.imported();
 }
 
 }  // namespace lorvane

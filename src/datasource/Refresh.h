@@ -22,7 +22,7 @@ bool showImportMessages(const ImportOutcome& outcome, bool emptiedShown = false)
 void refreshImportedRows(Database* projectDb, bool force, const std::function<void()>& openConnectionDialog = {});
 
 // The main window's "Refresh Data" button: a forced import; its message, if
-// any, is shown as it stands.
-void refreshImportNow(Database* projectDb);
+// any, is shown as it stands. True when the rows were imported.
+bool refreshImportNow(Database* projectDb);
 
 }  // namespace lorvane

@@ -71,7 +71,12 @@ LabelDesigner::LabelDesigner(EditHistory& history, ViewSettings& view, DesignerF
     selectLabel();
   });
   connect(&history_, &EditHistory::snapshotRecorded, this, [this] { reloadItems(); });
-  connect(&history_, &EditHistory::bookmarkMoved, this, [this] { showMovedBookmark(); });
+  // Undo and Redo change the label as much as an edit does: the project
+  // holds what no file has until it is saved.
+  connect(&history_, &EditHistory::bookmarkMoved, this, [this] {
+    if (frame_) frame_->markModified();
+    showMovedBookmark();
+  });
   connect(&history_, &EditHistory::failed, this, [](const Failure& failure) { showFailure(failure); });
   // The project's unit was read before the designer was made: its entry is
   // ticked from the start.

@@ -168,8 +168,9 @@ long LabelDesigner::reloadItems() {
     topLayer_->raise();
     if (list) list->setUpdatesEnabled(true);
     const int count = list ? list->count() : 0;
-    if (count == 2) {
-      // A label without items holds nothing worth asking about.
+    if (count == 2 && !history_.project().hasFileOfItsOwn()) {
+      // A new label without items holds nothing worth asking about; one
+      // with a file differs from it once its items are gone.
       history_.project().setModified(false);
       RememberUnsavedWork(false);
     }

@@ -22,7 +22,8 @@ Database& openProjectConnection(const PropertyDialogServices* services) {
 
 bool offerConnectionDialog(const PropertyDialogServices* services, QWidget* parent) {
   if (services && services->showConnectionDialog) return services->showConnectionDialog(parent);
-  return showDataSourceDialog(projectConnection(services), parent);
+  return showDataSourceDialog(projectConnection(services), parent,
+                              services ? services->markProjectChanged : std::function<void()>());
 }
 
 void showColumnPreview(const PropertyDialogServices* services, QWidget* dialog, QWidget* button,

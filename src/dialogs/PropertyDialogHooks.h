@@ -30,6 +30,9 @@ struct PropertyDialogServices {
   std::function<QStringList()> screenFonts;
   // The open project the dialog's item belongs to.
   Project* project = nullptr;
+  // Marks that project changed (the connection dialog changed its data
+  // source). Unset: nothing is marked.
+  std::function<void()> markProjectChanged;
 };
 
 // The project's connection; null while no project is open or none was handed

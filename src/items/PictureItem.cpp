@@ -11,7 +11,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +24,10 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Colours.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFiles.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
@@ -440,9 +442,23 @@ void PictureItem::SaveTempPicture() {
     const QString path = TempPicturePath(arrayIndex());
     // A link of that name is replaced, never written through.
     if (QFileInfo(path).isSymLink()) QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
-      throw AppError(75, QStringLiteral("Path/File access error"));
+    QByteArray bytes;
+    QBuffer encoded(&bytes);
+    encoded.open(QIODevice::WriteOnly);
+    if (!image.save(&encoded, "BMP")) throw AppError(errnum::kGeneric, QStringLiteral("Invalid procedure call or argument"));
+    // The copy appears whole or not at all.
+    ReplacementFile file(path);
+    if (file.open() && file.write(bytes) && file.commit()) return;
+    // An older copy would show another picture: the preview shows the
+    // placeholder in its place.
+    QFile::remove(path);
+    // The copy is only a convenience of the preview: a full disk is told by
+    // the import or the edit that met it, not once more for each picture.
+    if (file.errorCode() == ENOSPC || file.errorCode() == EDQUOT) {
+      qCWarning(logOutput).noquote() << "no copy of the picture for the preview:" << path << file.errorString();
+      return;
+    }
+    throw AppError(75, QStringLiteral("Path/File access error"));
   });
 }
 

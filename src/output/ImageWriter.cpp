@@ -4,9 +4,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "Version.h"
@@ -93,6 +95,15 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
       outcome.messages << linkRefusal(targetPath);
       return outcome;
     }
+    const auto full = [&file] { return file.errorCode() == ENOSPC || file.errorCode() == EDQUOT; };
+    // A full disk takes every image after this one too: one message ends
+    // the run, where each label would tell it again.
+    const auto diskFull = [&] {
+      outcome.diskFull = true;
+      outcome.messages = {WriteFailureText(ENOSPC, QFileInfo(targetPath).absolutePath())};
+      return outcome;
+    };
+    if (!opened && full()) return diskFull();
     if (!opened) {
       lastError = file.errorString();
       outcome.messages << QStringLiteral("Error: ") + lastError + kCrLf + QStringLiteral("Unable to save picture");
@@ -112,7 +123,13 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
         pixels.setDotsPerMeterY(qRound(std::max(dpiY, 1) * 39.37));
         if (opened) {
           QImageWriter writer(&file.device(), qtFormat);
+          errno = 0;
           status = writer.write(pixels);
+          // The device says only that the write failed; the system says why.
+          const int why = errno;
+          if (!status && file.device().error() != QFileDevice::NoError &&
+              (file.device().error() == QFileDevice::ResourceError || why == ENOSPC || why == EDQUOT))
+            return diskFull();
           if (!status) lastError = writer.errorString();
         } else {
           status = false;
@@ -128,12 +145,14 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
           lastError = e.description();
         }
         status = !bytes.isEmpty() && opened && file.write(bytes);
+        if (!bytes.isEmpty() && opened && !status && full()) return diskFull();
         if (!bytes.isEmpty() && opened && !status) lastError = file.errorString();
       }
     }
     // A type the writer does not know leaves an empty file; an image that
     // failed leaves nothing.
     if (opened && status && !file.commit()) {
+      if (full()) return diskFull();
       status = false;
       lastError = file.errorString();
     }

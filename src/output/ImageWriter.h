@@ -15,10 +15,11 @@ namespace lorvane {
 // written under a temporary name beside the target and renamed over it when
 // whole; a target that is a link is refused with a message (and false).
 //
-// False when the picture is empty (nothing is written) or an unexpected
+// False when the picture is empty (nothing is written), the disk is full (one
+// message says so: no later image could be written either) or an unexpected
 // error was reported. True in every other case, also when the target could
-// not be opened or written: the user has been told. Any other type opens
-// and closes the target with nothing written into it.
+// not be opened or written otherwise: the user has been told. Any other
+// type opens and closes the target with nothing written into it.
 bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
                       std::int32_t dpiX, std::int32_t dpiY);
 
@@ -29,6 +30,8 @@ struct ImageFileOutcome {
   bool written = false;
   QStringList messages;
   std::exception_ptr error;
+  // The disk holding the target is full; the one message says so.
+  bool diskFull = false;
 };
 ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& targetPath, const QString& fileType,
                                        std::int32_t dpiX, std::int32_t dpiY);

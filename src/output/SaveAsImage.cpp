@@ -7,11 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -32,6 +34,7 @@
 #include "platform/Database.h"
 #include "platform/Numbers.h"
 #include "platform/AppError.h"
+#include "platform/Log.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "platform/Settings.h"
@@ -55,7 +58,11 @@ const QString kTypeList = QStringLiteral("*.png;;*.gif;;*.bmp;;*.wmf;;*.pcx;;*.t
 // and tells the user, in the rows' order, what went wrong.
 class ImageWorkers {
  public:
-  ImageWorkers(LabelRenderer& renderer, std::int32_t dpi, QString fileType) : dpi_(dpi), fileType_(std::move(fileType)) {
+  // `tell` tells the user what became of one label's file, on the window's
+  // thread; false ends the run.
+  using Teller = std::function<bool(const ImageFileOutcome&)>;
+  ImageWorkers(LabelRenderer& renderer, std::int32_t dpi, QString fileType, Teller tell)
+      : dpi_(dpi), fileType_(std::move(fileType)), tell_(std::move(tell)) {
     const int n = std::max(1, QThread::idealThreadCount());
     // A few labels per worker keep every core busy while the window's
     // thread reads the next rows; more would only hold images in memory.
@@ -172,7 +179,7 @@ class ImageWorkers {
       ++told_;
       lock.unlock();
       if (result.report) result.report();
-      const bool written = tellImageFileOutcome(result.outcome);
+      const bool written = tell_(result.outcome);
       lock.lock();
       if (!written) stopped_ = true;
     }
@@ -191,6 +198,7 @@ class ImageWorkers {
   size_t told_ = 0;
   int busy_ = 0;
   bool closing_ = false;
+  Teller tell_;
   std::atomic<bool> stopped_{false};
   std::atomic<size_t> failedAt_{SIZE_MAX};
   std::vector<std::thread> threads_;
@@ -330,6 +338,17 @@ QString imageBaseName(const QString& fileName, const QString& fileType) {
   return info.path() + QStringLiteral("/") + base;
 }
 
+int RemoveAbandonedImageFiles(const QString& folder) {
+  // The names the program writes there: images ("<name><row>.<TYPE>", the
+  // type in capitals) and "Seq.txt".
+  static const QRegularExpression image(QStringLiteral(R"(^.+\.[A-Z0-9]{1,10}$)"));
+  const int removed = RemoveAbandonedReplacements(
+      folder, [](const QString& target) { return target == QLatin1String("Seq.txt") || image.match(target).hasMatch(); });
+  if (removed > 0)
+    qCInfo(logOutput).noquote() << "removed" << removed << "half-written images left in" << folder << "by a run that was stopped";
+  return removed;
+}
+
 void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
   BusyWindow disabled(mainWindow);
   // The progress window of this export.
@@ -340,9 +359,28 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
   // "Seq.txt" as this run leaves it: what it held, and a line for every label
   // listed. It replaces the file when the run ends, however it ends.
   std::unique_ptr<ReplacementFile> sequence;
+  // A full disk is told once, whatever else of the run it stops.
+  bool diskFullTold = false;
+  const auto tellDiskFull = [&](const QString& folder) {
+    if (!diskFullTold)
+      showMessageBox(WriteFailureText(ENOSPC, folder), MessageButtons::OK, MessageIcon::Information);
+    diskFullTold = true;
+  };
+  const auto isDiskFull = [](const ReplacementFile& file) {
+    return file.errorCode() == ENOSPC || file.errorCode() == EDQUOT;
+  };
+  // What became of one image; false ends the run.
+  const auto tellImage = [&](const ImageFileOutcome& outcome) {
+    if (!outcome.diskFull) return tellImageFileOutcome(outcome);
+    if (!diskFullTold) tellImageFileOutcome(outcome);
+    diskFullTold = true;
+    return false;
+  };
   auto finishSequence = [&] {
     std::unique_ptr<ReplacementFile> list = std::move(sequence);
-    if (list && !list->commit()) throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
+    if (!list || list->commit()) return;
+    if (isDiskFull(*list)) return tellDiskFull(QFileInfo(list->target()).absolutePath());
+    throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
   };
   auto cleanUp = [&] {
     progress.endRun();
@@ -363,6 +401,8 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
       return;
     }
 
+    // What an earlier run killed in the middle left in the folder goes.
+    RemoveAbandonedImageFiles(QFileInfo(fileName).path());
     showImportMessages(importRows(project.database(), ImportProgress::Hidden, true, false));
 
     const QString base = imageBaseName(fileName, fileType);
@@ -407,9 +447,14 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
             throw AppError(errnum::kPathNotFound, "Path not found: " + sequenceFile);
           }
         }
+        // False (and the user told) when the disk is full, which ends the run.
         auto listLine = [&](const QString& value) {
-          if (!sequence->write(value.toLocal8Bit() + "\r\n"))
-            throw AppError(61, "Disk full: " + sequenceFile + " (" + sequence->errorString() + ")");
+          if (sequence->write(value.toLocal8Bit() + "\r\n")) return true;
+          if (isDiskFull(*sequence)) {
+            tellDiskFull(QFileInfo(sequenceFile).absolutePath());
+            return false;
+          }
+          throw AppError(61, "Disk full: " + sequenceFile + " (" + sequence->errorString() + ")");
         };
         QStringList shown;
         if (!renderer.render) {
@@ -426,14 +471,14 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
             }
             const std::optional<MarkedRows::Row> row = rows.next();
             if (!row) break;
-            if (listFirst) listLine(row->first);
+            if (listFirst && !listLine(row->first)) break;
             const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label);
             const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
-            if (!writeImageFile(picture, target, fileType, resolution, resolution)) break;
+            if (!tellImage(writeImageFileQuietly(picture, target, fileType, resolution, resolution))) break;
           }
         } else {
           compiled = true;
-          ImageWorkers workers(*compiler, resolution, fileType);
+          ImageWorkers workers(*compiler, resolution, fileType, tellImage);
           for (qint64 i = 0; i < count; ++i) {
             if (progress.setProgress(double(i), double(count),
                                          QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
@@ -445,7 +490,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
             if (!workers.ready()) break;
             std::optional<MarkedRows::Row> row = rows.next();
             if (!row) break;
-            if (listFirst) listLine(row->first);
+            if (listFirst && !listLine(row->first)) break;
             const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
             workers.add(std::move(row->label), target);
           }
@@ -454,7 +499,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
       }
     } else {
       const QImage picture = render(-1, nullptr);
-      writeImageFile(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution);
+      tellImage(writeImageFileQuietly(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution));
     }
     finishSequence();
     cleanUp();

@@ -74,6 +74,12 @@ struct SaveAsImageHooks {
   std::function<void()> release;
 };
 
+// Removes the hidden half-written images and "Seq.txt" copies that a Save
+// as Image killed in the middle left in `folder` (see
+// RemoveAbandonedReplacements); those a running export is writing stay.
+// Returns how many went.
+int RemoveAbandonedImageFiles(const QString& folder);
+
 // The files of one export, from the chosen name and type: the base name is
 // the chosen file name with every "." & type taken out (letter case
 // ignored), kept in the chosen folder.

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "Version.h"
 
@@ -63,6 +64,17 @@ MessageAnswer QtPrompt::message(const QString& text, MessageButtons buttons, Mes
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
     case MessageButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    case MessageButtons::ReplaceSaveAsCancel: {
+      QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::DestructiveRole);
+      QPushButton* saveAs = box.addButton(QStringLiteral("&Save As..."), QMessageBox::AcceptRole);
+      QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+      box.setDefaultButton(cancel);
+      box.setEscapeButton(cancel);
+      box.exec();
+      if (box.clickedButton() == replace) return MessageAnswer::Replace;
+      if (box.clickedButton() == saveAs) return MessageAnswer::SaveAs;
+      return MessageAnswer::Cancel;
+    }
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return MessageAnswer::OK;

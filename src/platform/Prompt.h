@@ -9,8 +9,10 @@ class QWidget;
 namespace lorvane {
 
 enum class MessageIcon { None, Information, Question, Exclamation, Critical };
-enum class MessageButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
-enum class MessageAnswer { OK, Cancel, Yes, No, Retry };
+// ReplaceSaveAsCancel: "Replace", "Save As..." and "Cancel", for a file that
+// would be replaced; Cancel is the default.
+enum class MessageButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, ReplaceSaveAsCancel };
+enum class MessageAnswer { OK, Cancel, Yes, No, Retry, Replace, SaveAs };
 
 // Every message box, question, file chooser and modal dialog of the program
 // goes through one Prompt. The program installs the Qt one; tests install a

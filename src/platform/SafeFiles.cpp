@@ -1,12 +1,15 @@
 #include "platform/SafeFiles.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,9 +60,57 @@ int openRegular(const QString& path, int flags, QString* reason, int* code) {
 
 int openRegularFileForReading(const QString& path, QString* reason) { return openRegular(path, 0, reason, nullptr); }
 
+namespace {
+FileStamp stampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<quint64>(st.st_dev);
+  stamp.node = static_cast<quint64>(st.st_ino);
+  stamp.size = static_cast<qint64>(st.st_size);
+  stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+}  // namespace
+
+FileStamp FileStamp::of(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return stampOf(st);
+}
+
+FileStamp FileStamp::ofOpen(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return stampOf(st);
+}
+
 bool isSymbolicLink(const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int RemoveAbandonedReplacements(const QString& folder, const std::function<bool(const QString& target)>& isTarget) {
+  static const QRegularExpression temporary(QStringLiteral(R"(^\.(.+)\.part-[0-9a-z]+$)"));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return 0;
+  int removed = 0;
+  const QStringList names = QDir(folder).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch match = temporary.match(name);
+    if (!match.hasMatch() || !isTarget(match.captured(1))) continue;
+    const QString path = QDir(folder).filePath(name);
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;  // a link, or gone meanwhile
+    struct stat opened {}, named {};
+    // Only the regular file that is still at that name, and only when no
+    // one is writing it.
+    const bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::lstat(encoded.constData(), &named) == 0 &&
+                           named.st_ino == opened.st_ino && named.st_dev == opened.st_dev &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (abandoned && ::unlink(encoded.constData()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 ReplacementFile::ReplacementFile(QString target) : target_(std::move(target)) {}
@@ -100,6 +151,9 @@ bool ReplacementFile::open(bool keepContents) {
     temporary_.clear();
     return fail(code, systemError(code));
   }
+  // Held until the file is closed, or its program ends: the file is being
+  // written, and nothing may take it for one left behind.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   file_ = std::make_unique<QFile>();
   if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -21,12 +23,39 @@ int openRegularFileForReading(const QString& path, QString* reason);
 // Whether `path` itself is a symbolic link; the link is not followed.
 bool isSymbolicLink(const QString& path);
 
+// A file as it is on disk at one moment: which file it is (its device and
+// node) and its size and the time its contents last changed. Another program
+// that writes the file, or puts another file in its place, changes it.
+struct FileStamp {
+  bool exists = false;
+  quint64 device = 0;
+  quint64 node = 0;
+  qint64 size = 0;
+  qint64 modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+
+  // The file at `path` (a link is followed to its file).
+  static FileStamp of(const QString& path);
+  // The file open as `fd`.
+  static FileStamp ofOpen(int fd);
+};
+
 // A file that appears whole or not at all. It is written under a temporary
-// name in the target's folder, created there afresh (never through a link
-// or over an existing file), and renamed over the target by commit(); the
-// rename replaces a link at the target instead of writing where it points.
-// A target that is a link is refused outright. Without commit() the
-// temporary file is removed.
+// name in the target's folder (".<name>.part-<random>"), created there
+// afresh (never through a link or over an existing file) and locked while it
+// is written, and renamed over the target by commit(); the rename replaces
+// a link at the target instead of writing where it points. A target that is
+// a link is refused outright. Without commit() the temporary file is
+// removed; a program killed meanwhile leaves it behind, for
+// RemoveAbandonedReplacements.
+// Removes from `folder` the temporary files of ReplacementFiles that a
+// program killed while it wrote left there: hidden regular files named
+// ".<target>.part-<letters and digits>" whose target name `isTarget`
+// accepts. A temporary file still being written (by this program or another
+// copy of it) is locked and stays, and so does a link or anything else.
+// Returns how many were removed.
+int RemoveAbandonedReplacements(const QString& folder, const std::function<bool(const QString& target)>& isTarget);
+
 class ReplacementFile {
  public:
   explicit ReplacementFile(QString target);

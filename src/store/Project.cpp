@@ -1,5 +1,9 @@
 #include "store/Project.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/AppPaths.h"
 
 namespace lorvane {
 
@@ -21,6 +25,24 @@ void Project::close() {
   if (!db) return;
   setDatabase(nullptr);
   db->close();
+}
+
+bool Project::hasFileOfItsOwn() const {
+  if (file_.isEmpty()) return false;
+  const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+  return clean(file_) != clean(AppPaths::workFile());
+}
+
+void Project::rememberFileOnDisk(const FileStamp& stamp) {
+  stampedFile_ = file_;
+  fileStamp_ = stamp;
+}
+
+bool Project::fileChangedOnDisk() const {
+  if (!hasFileOfItsOwn() || stampedFile_ != file_ || !fileStamp_.exists) return false;
+  const FileStamp now = FileStamp::of(file_);
+  // A file gone since is saved again under its name without a question.
+  return now.exists && now != fileStamp_;
 }
 
 void Project::setModified(bool modified) {

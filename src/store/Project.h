@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/Database.h"
+#include "platform/SafeFiles.h"
 
 namespace lorvane {
 
@@ -33,6 +34,15 @@ class Project : public QObject {
   // the project has no file of its own.
   const QString& file() const { return file_; }
   void setFile(const QString& file) { file_ = file; }
+  // Whether the project was opened from or saved to a file of its own (not
+  // only the working copy).
+  bool hasFileOfItsOwn() const;
+  // The project's file as it was on disk when the project was opened from
+  // it or saved to it.
+  void rememberFileOnDisk(const FileStamp& stamp);
+  // True when that file is no longer as it was then: another program, or
+  // another copy of this one, wrote it or put another file in its place.
+  bool fileChangedOnDisk() const;
 
   // The project was changed since it was opened or saved.
   bool modified() const { return modified_; }
@@ -45,6 +55,9 @@ class Project : public QObject {
   Database connection_;
   Database* database_ = nullptr;
   QString file_;
+  // The file the stamp belongs to, and the stamp.
+  QString stampedFile_;
+  FileStamp fileStamp_;
   bool modified_ = false;
 };
 

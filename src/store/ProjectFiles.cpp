@@ -119,7 +119,7 @@ ProjectOpening OpenProject(Project& project, const QString& projectPath, bool fr
   return opening;
 }
 
-QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps) {
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps, FileStamp* read) {
   if (!QFileInfo(source).isFile())
     throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
   const QString staged = target + ".part";
@@ -129,6 +129,7 @@ QString StageFileCopy(const QString& source, const QString& target, const Projec
   QString reason;
   const int fd = openRegularFileForReading(source, &reason);
   if (fd < 0) throw AppError(75, "Path/File access error: '" + source + "' (" + reason + ")");
+  if (read) *read = FileStamp::ofOpen(fd);
   QFile in;
   in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   QFile out(staged);
@@ -168,6 +169,91 @@ void settleLeftovers(const QString& target) {
 }
 
 }  // namespace
+
+namespace {
+
+// The database files beside `path` that belong to it.
+void removeWithSideFiles(const QString& path) {
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + side);
+}
+
+// What an exception says, for a message.
+QString reasonOf(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const AppError& e) {
+    return e.description();
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+  }
+  return QString();
+}
+
+}  // namespace
+
+PreparedProject PrepareProjectCopy(const QString& staged) {
+  PreparedProject prepared;
+  try {
+    prepared.check = CheckProjectFile(staged);
+  } catch (...) {
+    QFile::remove(staged);
+    throw;
+  }
+  if (prepared.check != ProjectFileCheck::Project) {
+    QFile::remove(staged);
+    return prepared;
+  }
+  const QString ready = AppPaths::workFile() + ".ready";
+  removeWithSideFiles(ready);
+  const auto refuse = [&](const QString& reason) {
+    removeWithSideFiles(ready);
+    prepared.check = ProjectFileCheck::InvalidProjectFile;
+    prepared.reason = reason;
+    qCWarning(logStore).noquote() << "the project file is refused:" << reason;
+    return prepared;
+  };
+  try {
+    {
+      // A file this program saved is made ready as it is; one with tables of
+      // another make is written afresh, which takes as long for thousands of
+      // tables as for one.
+      Database source;
+      source.open(staged, Database::Mode::ReadWrite);
+      if (HasForeignTables(source)) {
+        WritePlainCopy(source, ready);
+        source.close();
+        QFile::remove(staged);
+      } else {
+        DropForeignSchema(source);
+        source.close();
+        if (!QFile::rename(staged, ready)) throw AppError(75, "Path/File access error: '" + ready + "'");
+      }
+    }
+    Database db;
+    db.open(ready, Database::Mode::ReadWrite);
+    const VersionOutcome version = CheckProjectVersion(db);
+    const QString upgrade = QStringLiteral("It could not be brought up to the current version: ");
+    if (!version.failures.empty()) return refuse(upgrade + version.failures.front().description);
+    if (version.thrown) return refuse(upgrade + reasonOf(version.thrown));
+    if (!VersionCheckPassed(version.result)) return refuse(QString());
+    BringRowsIntoRange(db);
+    db.close();
+  } catch (const AppError& e) {
+    QFile::remove(staged);
+    // A full disk is no fault of the file: it is told as what it is.
+    if (e.number() == QString::number(errnum::kDiskFull)) {
+      removeWithSideFiles(ready);
+      throw;
+    }
+    return refuse("It could not be read: " + e.description());
+  } catch (...) {
+    QFile::remove(staged);
+    return refuse("It could not be read: " + reasonOf(std::current_exception()));
+  }
+  prepared.path = ready;
+  return prepared;
+}
 
 bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps) {
   settleLeftovers(target);
@@ -241,23 +327,29 @@ ProjectWriting WriteProjectFile(Project& project, const QString& target, const P
     QFile::remove(staged);
     return ended(ProjectWrite::Failed);
   }
+  // The rename keeps the file as it is: its stamp is the target's.
+  writing.written = FileStamp::of(staged);
   return ended(CommitStagedCopy(staged, target, steps) ? ProjectWrite::Written : ProjectWrite::Failed);
 }
 
 void RemoveLeftoversOfKilledRuns() {
   const QString work = AppPaths::workFile();
-  QStringList leftovers = {work + ".part", work + "temp"};
+  QStringList leftovers = {work + ".part", work + ".ready", work + "temp"};
   QFile note(pendingSaveNote());
   if (note.open(QIODevice::ReadOnly)) {
     const QString staged = QString::fromUtf8(note.read(64 * 1024));
     if (staged.endsWith(QLatin1String(".part"))) leftovers << staged;
     note.close();
   }
-  for (const QString& path : leftovers) {
-    // Only a file of its own: a link is removed, never what it points at.
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isFile()) {
-      if (QFile::remove(path)) qCInfo(logStore).noquote() << "removed" << path << "left by a run that was stopped";
+  for (const QString& leftover : leftovers) {
+    // A database copy goes with its journal and log.
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+      const QString path = leftover + side;
+      // Only a file of its own: a link is removed, never what it points at.
+      const QFileInfo info(path);
+      if (info.isSymLink() || info.isFile()) {
+        if (QFile::remove(path)) qCInfo(logStore).noquote() << "removed" << path << "left by a run that was stopped";
+      }
     }
   }
   QFile::remove(pendingSaveNote());

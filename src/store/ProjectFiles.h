@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/Outcome.h"
+#include "platform/SafeFiles.h"
+#include "store/SchemaUpgrade.h"
 
 class QFile;
 class QByteArray;
@@ -56,10 +58,33 @@ struct ProjectFileSteps {
 };
 
 // Copies `source` to a new file beside `target` ("<target>.part") and
-// returns its path. Throws AppError (53 when the source is missing, 3026
-// when the disk is full, 75 when the copy cannot be written otherwise);
-// nothing is left behind then.
-QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {});
+// returns its path; `read`, when given, receives the stamp of the file that
+// was read. Throws AppError (53 when the source is missing, 3026 when the
+// disk is full, 75 when the copy cannot be written otherwise); nothing is
+// left behind then.
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {},
+                      FileStamp* read = nullptr);
+// How the staged copy of a project file was made ready to become the
+// working copy.
+struct PreparedProject {
+  // Project when it is ready; otherwise why the file is refused.
+  ProjectFileCheck check = ProjectFileCheck::InvalidProjectFile;
+  // The copy, ready to replace the working copy (CommitStagedCopy).
+  QString path;
+  // Why a file whose tables passed the check still could not be used (an
+  // upgrade step that failed, a table that could not be read), in a
+  // sentence for the user.
+  QString reason;
+};
+// Makes the staged copy of a project file ready to replace the working
+// copy, which stays as it is meanwhile: checks it (CheckProjectFile), leaves
+// it with plain tables (DropForeignSchema, or WritePlainCopy when a table is
+// of another make), brings it to the current version and its rows into
+// range. Only a copy that went through every step whole is offered; the
+// staged copy and anything written on the way are removed otherwise. Throws
+// AppError when the staged copy cannot be opened at all, or the disk is full.
+PreparedProject PrepareProjectCopy(const QString& staged);
+
 // Renames a staged copy over its target; false (and the staged copy
 // removed) when the target cannot be replaced.
 bool CommitStagedCopy(const QString& staged, const QString& target, const ProjectFileSteps& steps = {});
@@ -75,6 +100,8 @@ enum class ProjectWrite { Written, NoWorkingCopy, AccessDenied, DiskFull, Failed
 struct ProjectWriting {
   ProjectWrite result = ProjectWrite::Failed;
   std::vector<Failure> failures;
+  // The target as it was written, once Written.
+  FileStamp written;
 };
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.

@@ -1,5 +1,6 @@
 #include "store/ProjectRowLimits.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <vector>
@@ -109,8 +110,10 @@ namespace {
 
 // The table as the program itself would create it: each column with its
 // declared type, and the key only where the template has one, or on the
-// imported rows' "Count".
-QString plainDefinition(Database& db, const QString& name, QStringList& columns, bool& hasKey) {
+// imported rows' "Count". `schema` names the database it is created in
+// (empty: the main one).
+QString plainDefinition(Database& db, const QString& name, QStringList& columns, bool& hasKey,
+                        const QString& schema = QString()) {
   const TableDefinition* known = ProjectTable(name);
   const Recordset info = db.query(R"(SELECT "name", "type", "pk", "hidden" FROM pragma_table_xinfo(?) ORDER BY "cid")",
                                   {name});
@@ -140,7 +143,23 @@ QString plainDefinition(Database& db, const QString& name, QStringList& columns,
     defs << def;
     columns << Database::quoteIdentifier(column);
   }
-  return "CREATE TABLE " + Database::quoteIdentifier(name) + " (" + defs.join(", ") + ")";
+  const QString prefix = schema.isEmpty() ? QString() : Database::quoteIdentifier(schema) + ".";
+  return "CREATE TABLE " + prefix + Database::quoteIdentifier(name) + " (" + defs.join(", ") + ")";
+}
+
+// Copies the rows of `from` into `to`, keeping their row numbers (and so
+// their order) where the table has them.
+void copyRows(Database& db, const QString& from, const QString& to, const QStringList& columns, bool hasKey) {
+  const QString list = columns.join(", ");
+  if (!hasKey) {
+    try {
+      db.execute("INSERT INTO " + to + " (rowid, " + list + ") SELECT rowid, " + list + " FROM " + from);
+      return;
+    } catch (const AppError&) {
+      // A table without row numbers.
+    }
+  }
+  db.execute("INSERT INTO " + to + " (" + list + ") SELECT " + list + " FROM " + from);
 }
 
 // Copies the table into its plain definition, rows in their order.
@@ -150,18 +169,7 @@ void rebuildPlain(Database& db, const QString& name, const QString& definition, 
   while (!db.tableName(temporary).isEmpty()) temporary += "_";
   const QString q = Database::quoteIdentifier(name), t = Database::quoteIdentifier(temporary);
   db.execute("CREATE TABLE " + t + definition.mid(definition.indexOf(" (")));
-  const QString list = columns.join(", ");
-  bool copied = false;
-  if (!hasKey) {
-    // The row numbers keep the order the rows are read in.
-    try {
-      db.execute("INSERT INTO " + t + " (rowid, " + list + ") SELECT rowid, " + list + " FROM " + q);
-      copied = true;
-    } catch (const AppError&) {
-      // A table without row numbers.
-    }
-  }
-  if (!copied) db.execute("INSERT INTO " + t + " (" + list + ") SELECT " + list + " FROM " + q);
+  copyRows(db, q, t, columns, hasKey);
   db.execute("DROP TABLE " + q);
   db.execute("ALTER TABLE " + t + " RENAME TO " + q);
 }
@@ -190,10 +198,13 @@ void DropForeignSchema(Database& db) {
   // Virtual tables first: dropping one takes its own shadow tables along.
   for (const char* which : {R"("type" = 'table' AND "sql" LIKE 'CREATE VIRTUAL%')",
                             R"("type" = 'table' AND "name" NOT LIKE 'sqlite\_%' ESCAPE '\')"}) {
+    const bool virtualTables = QLatin1String(which).contains(QLatin1String("VIRTUAL"));
     const Recordset tables = entries(which);
     for (int r = 0; r < tables.recordCount(); ++r) {
       const QString name = tables.at(r, 1).toString();
-      if (db.tableName(name).isEmpty()) continue;  // gone with its virtual table
+      // Gone with an earlier virtual table; the plain tables are listed
+      // after the virtual ones are done.
+      if (virtualTables && db.tableName(name).isEmpty()) continue;
       QStringList columns;
       bool hasKey = false;
       const QString plain = plainDefinition(db, name, columns, hasKey);
@@ -210,6 +221,72 @@ void DropForeignSchema(Database& db) {
     changed = true;
   }
   if (changed) transaction.commit();
+}
+
+bool HasForeignTables(Database& db) {
+  const Recordset tables = db.query(R"(SELECT "name", "sql" FROM sqlite_master WHERE "type" = 'table')"
+                                    R"( AND "name" NOT LIKE 'sqlite\_%' ESCAPE '\')");
+  for (int r = 0; r < tables.recordCount(); ++r) {
+    QStringList columns;
+    bool hasKey = false;
+    if (tables.at(r, 1).toString() != plainDefinition(db, tables.at(r, 0).toString(), columns, hasKey)) return true;
+  }
+  return false;
+}
+
+void WritePlainCopy(Database& source, const QString& target) {
+  const QString plain = QStringLiteral("plain copy");
+  const QString schema = Database::quoteIdentifier(plain);
+  // An empty file is an empty database; the connection, opened without
+  // leave to create files, can attach it.
+  {
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+      throw AppError(75, "Path/File access error: '" + target + "' (" + file.errorString() + ")");
+  }
+  source.execute("ATTACH DATABASE ? AS " + schema, {target});
+  struct Detach {
+    Database& db;
+    QString schema;
+    ~Detach() {
+      try {
+        db.execute("DETACH DATABASE " + schema);
+      } catch (...) {
+        // The connection goes with the copy it was made for.
+      }
+    }
+  } detach{source, schema};
+  // A new file: nothing of it is worth a journal until it is whole.
+  source.execute("PRAGMA " + schema + ".journal_mode = OFF");
+  source.execute("PRAGMA " + schema + ".synchronous = OFF");
+  // The tables as the file lists them, virtual tables as plain ones, and
+  // none of the tables that belong to a virtual table or to the engine.
+  const Recordset tables =
+      source.query(R"(SELECT m."name" FROM "main".sqlite_master m JOIN pragma_table_list t)"
+                   R"( ON t."schema" = 'main' AND t."name" = m."name")"
+                   R"( WHERE m."type" = 'table' AND t."type" IN ('table', 'virtual'))"
+                   R"( AND m."name" NOT LIKE 'sqlite\_%' ESCAPE '\' ORDER BY m.rowid)");
+  Transaction transaction(source);
+  for (int r = 0; r < tables.recordCount(); ++r) {
+    const QString name = tables.at(r, 0).toString();
+    QStringList columns;
+    bool hasKey = false;
+    source.execute(plainDefinition(source, name, columns, hasKey, plain));
+    copyRows(source, "\"main\"." + Database::quoteIdentifier(name), schema + "." + Database::quoteIdentifier(name),
+             columns, hasKey);
+  }
+  // Of the indexes only the program's own, built once over the copied rows.
+  const QStringList own = ProjectIndexStatements();
+  const Recordset indexes = source.query(R"(SELECT "sql" FROM "main".sqlite_master WHERE "type" = 'index')"
+                                         R"( AND "sql" IS NOT NULL)");
+  for (int r = 0; r < indexes.recordCount(); ++r) {
+    const QString sql = indexes.at(r, 0).toString();
+    if (!own.contains(sql, Qt::CaseSensitive)) continue;
+    // "CREATE INDEX "name" ON ..." made in the copy.
+    const qsizetype name = sql.indexOf('"');
+    source.execute(sql.left(name) + schema + "." + sql.mid(name));
+  }
+  transaction.commit();
 }
 
 void BringRowsIntoRange(Database& db) {

@@ -69,6 +69,20 @@ ColumnLimit text(const char* column, const char* fallback);
 // their order stay.
 void DropForeignSchema(Database& db);
 
+// True when a table of the open database is not in its plain form (a
+// virtual table is never): DropForeignSchema would rebuild it. A file this
+// program wrote has none.
+bool HasForeignTables(Database& db);
+
+// Writes a new database at `target` (which must not exist) from the one open
+// in `source`, as DropForeignSchema would leave it: every table in its plain
+// form with its rows in their order, and of the indexes only the program's
+// own; no trigger, view, virtual table or statistics. The tables are copied
+// one after the other into the new file, so a file of thousands of tables
+// takes no longer than their rows. Throws AppError when a table cannot be
+// read or written; the caller removes what was written then.
+void WritePlainCopy(Database& source, const QString& target);
+
 // Brings every value the program reads from the project rows of the open
 // working copy into the range above: a null becomes the column's value for a
 // new item, a length or a size lies within the largest page, a font size

@@ -209,6 +209,11 @@ const std::vector<HostileFile>& hostileFiles() {
                 SELECT RAISE(ABORT, '<h1>Forged</h1><img src="/usr/share/pixmaps/debian-logo.png">'); END)"),
        Damage::None, {}},
       {"a view", sql(R"(CREATE VIEW "Everything" AS SELECT * FROM "History", "TextProperties")"), Damage::None, {}},
+      {"an older version", sql(R"(UPDATE "Version" SET "Version" = '2.10')"), Damage::None, {}},
+      // Its stamp asks for columns it has already: the upgrade stops at the first.
+      {"an upgrade that fails halfway", sql(R"(UPDATE "Version" SET "Version" = 'V1.00')"), Damage::None,
+       {"Invalid Project File\r\n\r\nIt could not be brought up to the current version: duplicate column name: "
+        "Vertical Spacing"}},
       {"markup in values",
        sql(R"(UPDATE "TextProperties" SET "Display Value" = '<h1>Forged</h1><img src="x.png">';
               UPDATE "Group" SET "Group" = '<h1>Undo me</h1>')"),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <ostream>
+
 #include "platform/Database.h"
 #include "support/ProjectCopy.h"
 
@@ -97,12 +100,34 @@ TEST(ProjectRowLimits, EachUnitHasItsOwnFactor) {
   EXPECT_EQ(units.at(2, 1).toDouble(), 56.7);
 }
 
-TEST(ProjectRowLimits, TriggersAndViewsAreDropped) {
+// A project file's own schema goes either in place, in the working copy
+// (DropForeignSchema), or in a new file written from its copy
+// (WritePlainCopy); both leave the same tables and rows.
+enum class Cleaning { InPlace, NewFile };
+void PrintTo(Cleaning c, std::ostream* os) { *os << (c == Cleaning::InPlace ? "in place" : "new file"); }
+
+class ForeignSchema : public ::testing::TestWithParam<Cleaning> {
+ protected:
+  // The project's database once its own schema is gone.
+  Database& cleaned() {
+    if (GetParam() == Cleaning::InPlace) {
+      DropForeignSchema(project.db);
+      return project.db;
+    }
+    const QString target = project.dir.filePath("plain.trp");
+    WritePlainCopy(project.db, target);
+    copy.open(target, Database::Mode::ReadWrite);
+    return copy;
+  }
+
   test::ProjectCopy project;
-  Database& db = project.db;
-  db.execute(R"(CREATE TRIGGER "forge" BEFORE INSERT ON "History" BEGIN SELECT RAISE(ABORT, '<b>no</b>'); END;
-                CREATE VIEW "Everything" AS SELECT * FROM "History")");
-  DropForeignSchema(db);
+  Database copy;
+};
+
+TEST_P(ForeignSchema, TriggersAndViewsAreDropped) {
+  project.db.execute(R"(CREATE TRIGGER "forge" BEFORE INSERT ON "History" BEGIN SELECT RAISE(ABORT, '<b>no</b>'); END;
+                        CREATE VIEW "Everything" AS SELECT * FROM "History")");
+  Database& db = cleaned();
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM sqlite_master WHERE "type" IN ('trigger', 'view'))").toInt(), 0);
   db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 1, 1))");
   EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "History")").toInt(), 1);
@@ -110,11 +135,10 @@ TEST(ProjectRowLimits, TriggersAndViewsAreDropped) {
 
 // A table with constraints of its own is rebuilt as the template has it:
 // its rows, their order and the program's indexes stay; a table that is
-// already plain is not touched.
-TEST(ProjectRowLimits, ForeignConstraintsKeysAndIndexesAreDropped) {
-  test::ProjectCopy project;
-  Database& db = project.db;
-  db.execute(R"(
+// already plain keeps its definition. A virtual table becomes a plain one
+// with its rows, and the tables it kept them in go.
+TEST_P(ForeignSchema, ForeignConstraintsKeysAndIndexesAreDropped) {
+  project.db.execute(R"(
     DROP TABLE "Group";
     CREATE TABLE "Group" ("ID" INTEGER PRIMARY KEY DESC, "Group" TEXT NOT NULL DEFAULT 'x' COLLATE NOCASE,
       CONSTRAINT "<b>named</b>" CHECK ("ID" > 0), UNIQUE ("Group"));
@@ -124,9 +148,12 @@ TEST(ProjectRowLimits, ForeignConstraintsKeysAndIndexesAreDropped) {
     CREATE INDEX "partial" ON "History" ("Type") WHERE "Type" > 1;
     CREATE TABLE "Extra" ("A" TEXT, "B" INTEGER GENERATED ALWAYS AS (length("A")) STORED) STRICT;
     INSERT INTO "Extra" ("A") VALUES ('abc');
+    CREATE VIRTUAL TABLE "Notes" USING fts5("Body");
+    INSERT INTO "Notes" ("Body") VALUES ('first'), ('second');
     ANALYZE)");
-  const QString historySql = db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'History')").toString();
-  DropForeignSchema(db);
+  const QString historySql =
+      project.db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'History')").toString();
+  Database& db = cleaned();
   EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'Group')").toString(),
             R"(CREATE TABLE "Group" ("ID" INTEGER, "Group" TEXT))");
   EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'Extra')").toString(),
@@ -134,11 +161,17 @@ TEST(ProjectRowLimits, ForeignConstraintsKeysAndIndexesAreDropped) {
   EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'History')").toString(), historySql);
   EXPECT_EQ(db.scalar(R"(SELECT group_concat("ID" || "Group", ' ') FROM "Group")").toString(), "3c 1a 2b");
   EXPECT_EQ(db.scalar(R"(SELECT "B" FROM "Extra")").toInt(), 3);
+  EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'Notes')").toString(),
+            R"(CREATE TABLE "Notes" ("Body"))");
+  EXPECT_EQ(db.scalar(R"(SELECT group_concat("Body", ' ') FROM "Notes")").toString(), "first second");
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM sqlite_master WHERE "name" LIKE 'Notes\_%' ESCAPE '\')").toInt(), 0);
   const Recordset indexes = db.query(R"(SELECT "name" FROM sqlite_master WHERE "type" = 'index' ORDER BY "name")");
   QStringList names;
   for (int r = 0; r < indexes.recordCount(); ++r) names << indexes.at(r, 0).toString();
-  // ("Group ID" went with its table; opening the project makes it again.)
-  EXPECT_EQ(names.join("|").toStdString(), "History Bookmark|History Group");
+  // ("Group ID" goes with its table when it is rebuilt in place; opening
+  // the project makes it again.)
+  EXPECT_EQ(names.join("|").toStdString(), GetParam() == Cleaning::InPlace ? "History Bookmark|History Group"
+                                                                          : "Group ID|History Bookmark|History Group");
   EXPECT_TRUE(db.tableName("sqlite_stat1").isEmpty());
   // The program's own writes go through: a null, a duplicate, a key of 0.
   db.execute(R"(INSERT INTO "Group" ("ID", "Group") VALUES (0, NULL), (0, 'A'), (0, 'a'))");
@@ -147,7 +180,7 @@ TEST(ProjectRowLimits, ForeignConstraintsKeysAndIndexesAreDropped) {
 
 // The imported rows are numbered by "Count" as their row number: that key
 // stays when the project opens. A key on another of its columns goes.
-TEST(ProjectRowLimits, ImportedRowsKeepOnlyTheirCountKey) {
+TEST_P(ForeignSchema, ImportedRowsKeepOnlyTheirCountKey) {
   const struct {
     const char* created;
     const char* opened;
@@ -161,17 +194,21 @@ TEST(ProjectRowLimits, ImportedRowsKeepOnlyTheirCountKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.created);
-    test::ProjectCopy project;
-    Database& db = project.db;
-    db.execute(c.created);
-    db.execute(R"(INSERT INTO "DataSource" ("Count", "Code", "Remove") VALUES (2, 20, 0), (1, 10, 0))");
-    DropForeignSchema(db);
+    project.db.execute(R"(DROP TABLE IF EXISTS "DataSource")");
+    project.db.execute(c.created);
+    project.db.execute(R"(INSERT INTO "DataSource" ("Count", "Code", "Remove") VALUES (2, 20, 0), (1, 10, 0))");
+    copy.close();
+    QFile::remove(project.dir.filePath("plain.trp"));
+    Database& db = cleaned();
     EXPECT_EQ(db.scalar(R"(SELECT "sql" FROM sqlite_master WHERE "name" = 'DataSource')").toString(), c.opened);
     EXPECT_EQ(db.scalar(R"(SELECT group_concat("Count" || ':' || "Code", ' ') FROM (SELECT * FROM "DataSource" ORDER BY "Count"))")
                   .toString(),
               "1:10 2:20");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProjectRowLimits, ForeignSchema, ::testing::Values(Cleaning::InPlace, Cleaning::NewFile),
+                         [](const auto& info) { return info.param == Cleaning::InPlace ? "InPlace" : "NewFile"; });
 
 }  // namespace
 }  // namespace lorvane

@@ -33,6 +33,8 @@ MessageAnswer PromptRecorder::message(const QString& text, MessageButtons button
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
     case MessageButtons::RetryCancel: return MessageAnswer::Retry;
+    // The cautious answer: nothing is replaced.
+    case MessageButtons::ReplaceSaveAsCancel: return MessageAnswer::Cancel;
     default: return MessageAnswer::OK;
   }
 }

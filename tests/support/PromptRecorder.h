@@ -13,10 +13,11 @@ namespace lorvane::test {
 
 // Stands in for the Qt prompt in tests: keeps every message with its
 // buttons, icon and title, answers from a queue (OK/Yes/first button when
-// the queue is empty), and hands modal dialogs to a scripted callback
-// instead of running an event loop. It answers the questions of the
-// consent gate the same way (Allow when its queue is empty), until the
-// program installs its own window for them.
+// the queue is empty, Cancel to a question about replacing a file), and
+// hands modal dialogs to a scripted callback instead of running an event
+// loop. It answers the questions of the consent gate the same way (Allow
+// when its queue is empty), until the program installs its own window for
+// them.
 class PromptRecorder : public Prompt, public ConsentAsker {
  public:
   struct Message {
