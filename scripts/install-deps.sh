@@ -13,9 +13,13 @@ packages=(
   libcurl4-openssl-dev
   # every file is compiled with clang too (syntax and types only)
   clang-14
-  # the running program: the SVG icon, TIFF, WebP and other pictures, fonts,
-  # and xdg-open for help and web pages
+  # the running program: the SVG icon, TIFF, WebP and other pictures, fonts
+  # (Liberation Sans draws Arial, the text items' font), and xdg-open for
+  # help and web pages
   libqt6svg6 qt6-image-formats-plugins fonts-liberation fontconfig xdg-utils
+  # the fonts the tests' labels and windows are drawn in: DejaVu Sans, and
+  # Nimbus Sans, the window font a machine without DejaVu gets
+  fonts-dejavu-core fonts-urw-base35
   # tests and benchmarks: ODBC drivers with their registry tool and a
   # PostgreSQL server the tests start, barcodes read back, printed PDF pages
   # rendered, the installed launcher checked
