@@ -42,8 +42,8 @@ packages=(
   # the X display is tried before the toolkit starts
   libxcb1-dev
   # packaging: cpack -G DEB works out the package's dependencies with
-  # dpkg-shlibdeps
-  dpkg-dev
+  # dpkg-shlibdeps, which needs `file`; the package is checked with lintian
+  dpkg-dev file lintian
 )
 
 missing=()
