@@ -13,9 +13,13 @@ packages=(
   libcurl4-openssl-dev
   # every file is compiled with clang too (syntax and types only)
   clang-14
-  # the running program: the SVG icon, TIFF, WebP and other pictures, fonts,
-  # and xdg-open for help and web pages
+  # the running program: the SVG icon, TIFF, WebP and other pictures, fonts
+  # (Liberation Sans draws Arial, the text items' font), and xdg-open for
+  # help and web pages
   libqt6svg6 qt6-image-formats-plugins fonts-liberation fontconfig xdg-utils
+  # the fonts the tests' labels and windows are drawn in: DejaVu Sans, and
+  # Nimbus Sans, the window font a machine without DejaVu gets
+  fonts-dejavu-core fonts-urw-base35
   # tests and benchmarks: ODBC drivers with their registry tool and a
   # PostgreSQL server the tests start, barcodes read back, printed PDF pages
   # rendered, the installed launcher checked
@@ -38,8 +42,8 @@ packages=(
   # the X display is tried before the toolkit starts
   libxcb1-dev
   # packaging: cpack -G DEB works out the package's dependencies with
-  # dpkg-shlibdeps
-  dpkg-dev
+  # dpkg-shlibdeps, which needs `file`; the package is checked with lintian
+  dpkg-dev file lintian
 )
 
 missing=()
@@ -49,7 +53,14 @@ done
 
 if ((${#missing[@]})); then
   SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+      echo "install-deps: installing ${missing[*]} needs root: run this script as root (su -c)," \
+           "or install sudo and give yourself the right to use it" >&2
+      exit 1
+    }
+    SUDO="sudo"
+  fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -46,17 +46,20 @@ class PreviewHost : public QWidget {
   }
 };
 
-// Keys and clicks of the page box and of the preview toolbar.
+// Keys and clicks of the page box and of the preview toolbar. It knows the
+// two by the pointers it was given: the window's children are destroyed
+// after the window's own part, and their last events still pass here.
 class PreviewToolbarInput : public QObject {
  public:
-  PreviewToolbarInput(MainWindow& frame) : QObject(&frame), frame_(frame) {
-    frame.pageBox()->installEventFilter(this);
-    frame.printPreviewToolbar()->installEventFilter(this);
+  PreviewToolbarInput(MainWindow& frame)
+      : QObject(&frame), frame_(frame), pageBox_(frame.pageBox()), toolbar_(frame.printPreviewToolbar()) {
+    pageBox_->installEventFilter(this);
+    toolbar_->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == frame_.pageBox()) {
+    if (watched == pageBox_) {
       switch (e->type()) {
         case QEvent::KeyPress: {
           const int key = static_cast<QKeyEvent*>(e)->key();
@@ -75,7 +78,7 @@ class PreviewToolbarInput : public QObject {
           break;
         default: break;
       }
-    } else if (watched == frame_.printPreviewToolbar() && e->type() == QEvent::KeyPress) {
+    } else if (watched == toolbar_ && e->type() == QEvent::KeyPress) {
       // Keys the toolbar's controls leave alone (Esc among them) end here.
       frame_.handlePreviewToolbarKey(static_cast<QKeyEvent*>(e)->key());
     }
@@ -84,6 +87,8 @@ class PreviewToolbarInput : public QObject {
 
  private:
   MainWindow& frame_;
+  QObject* pageBox_;
+  QObject* toolbar_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 
@@ -142,11 +143,16 @@ QTabWidget* pagedBox(QWidget* parent, const char* name, double left, double top,
   return tabs;
 }
 
-// A page holding one multi-line box.
-QWidget* textPage(QPlainTextEdit*& box, const char* name, double width, double height) {
+// A page holding one multi-line box, which fills it within a small margin:
+// the page is what its tab box leaves below the tabs, less in a font with
+// taller captions, and the box keeps inside it.
+QWidget* textPage(QPlainTextEdit*& box, const char* name) {
   auto* page = new QWidget;
   box = named(new QPlainTextEdit(page), name);
-  PlaceInTwips(box, 60, 60, width, height);
+  auto* layout = new QVBoxLayout(page);
+  const int margin = ScreenPixels(60);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->addWidget(box);
   return page;
 }
 
@@ -361,7 +367,7 @@ void AccessTab::build(QWidget* page) {
   PlaceInTwips(connectButton, 4100, 595, 1200, 360);
   pages.tabs = pagedBox(page, "accessSourceTabs", 120, 1050, 8200, 1900,
                         tablePage(pages.tableBox, "accessTableBox", 5000), "Table / Query",
-                        textPage(pages.sqlBox, "accessSqlBox", 7950, 1250), "SQL");
+                        textPage(pages.sqlBox, "accessSqlBox"), "SQL");
 
   onChosen(pages.tableBox, this, saveAndPreview(dialog_, "accessTableChosen"));
   // A text box's change handler runs only when its text really changed.
@@ -440,11 +446,11 @@ void OdbcTab::build(QWidget* page) {
   passwordBox = captioned<QLineEdit>(dsnPage, "Password :", 120, 795, "dsnPasswordBox", 1340, 765, 3000);
   passwordBox->setEchoMode(QLineEdit::Password);
   connectionTabs = pagedBox(page, "odbcConnectionTabs", 120, 60, 8200, 1700, dsnPage, "ODBC DSN",
-                            textPage(connectionStringBox, "connectionStringBox", 7950, 1000),
+                            textPage(connectionStringBox, "connectionStringBox"),
                             "Custom Connection String");
 
   pages.tabs = pagedBox(page, "odbcSourceTabs", 120, 1830, 6800, 1150, tablePage(pages.tableBox, "odbcTableBox", 4000),
-                        "Table", textPage(pages.sqlBox, "odbcSqlBox", 6550, 650), "SQL");
+                        "Table", textPage(pages.sqlBox, "odbcSqlBox"), "SQL");
   connectButton = named(new QPushButton("Connect", page), "odbcConnectButton");
   PlaceInTwips(connectButton, 7050, 1890, 1200, 360);
 

@@ -309,13 +309,23 @@ bool sourcedFromData(const ItemValues& values) {
   return std::get<Values>(values).sourceType == 1;
 }
 
+// An item kind's row: it reads and writes its records as `Values`. Every
+// item's row is made here, so each reads and writes by construction; the
+// check is on the kind alone, since GCC cannot compare a function template's
+// address with null at compile time when null checks are kept (as the
+// sanitizer build keeps them).
+template <ItemKind kind, typename Values, Values (*valuesOf)(const Recordset&, RecordReading)>
+constexpr KindRecord itemRecord(std::vector<ColumnDefinition> (*columns)(), std::vector<ColumnLimit> (*limits)(),
+                                bool (*takesData)(const ItemValues&)) {
+  static_assert(kind != ItemKind::Label, "the label is no item: it has no item values to read or write");
+  return {kind, columns, limits, readItem<Values, valuesOf>, writeItem<Values>, takesData};
+}
+
 constexpr KindRecord kKindRecords[] = {
-    {ItemKind::Barcode, barcodeColumns, barcodeLimits, readItem<BarcodeValues, barcodeValuesOf>,
-     writeItem<BarcodeValues>, sourcedFromData<BarcodeValues>},
-    {ItemKind::Text, textColumns, textLimits, readItem<TextValues, textValuesOf>, writeItem<TextValues>,
-     sourcedFromData<TextValues>},
-    {ItemKind::Picture, pictureColumns, pictureLimits, readItem<PictureValues, pictureValuesOf>,
-     writeItem<PictureValues>, nullptr},
+    itemRecord<ItemKind::Barcode, BarcodeValues, barcodeValuesOf>(barcodeColumns, barcodeLimits,
+                                                                   sourcedFromData<BarcodeValues>),
+    itemRecord<ItemKind::Text, TextValues, textValuesOf>(textColumns, textLimits, sourcedFromData<TextValues>),
+    itemRecord<ItemKind::Picture, PictureValues, pictureValuesOf>(pictureColumns, pictureLimits, nullptr),
     {ItemKind::Label, labelColumns, labelLimits, nullptr, nullptr, nullptr},
 };
 
@@ -328,13 +338,13 @@ constexpr bool coversEveryKind() {
 }
 static_assert(coversEveryKind(), "kKindRecords has one row for each row of kItemKinds, in the same order");
 
-// Items are read and written as their values; the label has its own.
-constexpr bool itemsReadAndWrite() {
+// The label is read and written as a label, never through an item's row.
+constexpr bool labelIsNoItem() {
   for (const KindRecord& record : kKindRecords)
-    if ((record.kind == ItemKind::Label) != (!record.read && !record.write)) return false;
+    if (record.kind == ItemKind::Label && (record.read || record.write)) return false;
   return true;
 }
-static_assert(itemsReadAndWrite());
+static_assert(labelIsNoItem());
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "items/ItemWidget.h"
 #include "base/ToolButton.h"
 #include "platform/Colours.h"
+#include "support/Fonts.h"
 
 namespace lorvane {
 namespace {
@@ -38,6 +39,10 @@ int ratioOf(const QWidget* w) { return static_cast<int>(std::lround(w->devicePix
 }
 
 TEST(HighDensityDesigner, FramesOfHandlesSpinnersAndToolbarButtonsKeepToTheirEdges) {
+  // The toolbar captions are drawn in the system's sans-serif font, DejaVu
+  // Sans where it is installed; the taller lines of Nimbus Sans, which a
+  // machine without it gets, reach the lower edge of the hover frame.
+  ASSERT_TRUE(test::fontInstalled("DejaVu Sans"));
   test::AssembledProgram program;
   MainWindow& frame = program.start();
   LabelDesigner* designer = program.designer();

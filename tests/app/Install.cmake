@@ -22,6 +22,8 @@ foreach(file
     share/icons/hicolor/32x32/apps/lorvane.png
     share/icons/hicolor/48x48/apps/lorvane.png
     share/lorvane/screenshots/lorvane-designer.png
+    share/man/man1/lorvane.1.gz
+    share/doc/lorvane/changelog.gz
     share/doc/lorvane/copyright)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")

@@ -29,6 +29,7 @@
 #include "pagesetup/PageSetupDialog.h"
 #include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
+#include "support/Fonts.h"
 
 namespace lorvane {
 namespace {
@@ -526,8 +527,9 @@ TEST(MainWindowInput, PageSetupLeftUnchangedKeepsTheProjectUnmodified) {
 }
 
 TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
+  ASSERT_TRUE(test::fontInstalled("Arial"));
   const std::optional<QString> drawnBy = ResolveFontFamily("Arial");
-  if (!drawnBy) GTEST_SKIP() << "no font stands in for Arial here";
+  ASSERT_TRUE(drawnBy.has_value());
   // The list as this system gives it, with a family that two foundries make,
   // handed to every property dialog the designer opens.
   PropertyDialogServices services;

@@ -167,7 +167,7 @@ TEST_F(MenuKeysTest, HelpOpensTheHelpPageOrSaysThatNoBrowserStarted) {
             (QStringList{"No graphical web browser was found to show this page. Open " + help + " in a web browser.",
                          "No graphical web browser was found to show this page. Open "
                          "https://www.lorvane.example/tutorial/ in a web browser."}));
-  setBrowserLookup({});
+  test::refuseOutsidePrograms();
 }
 
 }  // namespace

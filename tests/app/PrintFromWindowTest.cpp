@@ -14,6 +14,7 @@
 #include "AssembledProgram.h"
 #include "base/ProgressPopup.h"
 #include "output/SheetPreview.h"
+#include "support/Fonts.h"
 #include "support/ProgressWindow.h"
 #include "datasource/DataImport.h"
 #include "output/PrintOptionsDialog.h"
@@ -42,6 +43,7 @@ class EnabledChanges : public QObject {
 // `rows` imported rows, on a 12 x 3 sheet; with `autoRefresh` the rows are
 // imported again before each preview.
 QString writeProjectFile(const QTemporaryDir& dir, int rows, bool autoRefresh = false) {
+  EXPECT_TRUE(test::fontInstalled("DejaVu Sans"));  // the barcode's digits
   const QString source = dir.filePath("rows.csv");
   QFile file(source);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));

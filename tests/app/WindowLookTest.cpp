@@ -1,9 +1,10 @@
 // Every window of the program on a dark desktop (Fusion with a dark palette)
-// and on a light one, and, in a second run of this suite with QT_SCALE_FACTOR=2, on a
-// high-density screen: what is written in a window reads against what is
-// actually painted behind it, every control lies inside the one holding it,
-// every caption fits its control in the system's font, and a button that
-// shows only a picture has a tool tip.
+// and on a light one, and, in further runs of this suite, on a high-density
+// screen (QT_SCALE_FACTOR=2) and in Nimbus Sans, a font of taller lines:
+// what is written in a window reads against what is actually painted behind
+// it, every control lies inside the one holding it, every caption fits its
+// control in the window's font, and a button that shows only a picture has
+// a tool tip.
 //
 // With LORVANE_WINDOW_SHOTS=folder each window seen is also saved there as a
 // picture, to look at.
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,6 +44,7 @@
 #include <optional>
 
 #include "AssembledProgram.h"
+#include "support/Fonts.h"
 #include "base/ConfirmBox.h"
 #include "base/ProgressPopup.h"
 #include "base/ThemeColours.h"
@@ -434,7 +437,14 @@ void useWideWindow(MainWindow& frame) {
 // On a dark desktop, and on the light one the tests otherwise run on.
 class WindowLook : public ::testing::TestWithParam<bool> {
  protected:
-  WindowLook() {
+  void SetUp() override {
+    // A run under a font configuration of its own (WindowFont.* in
+    // CMakeLists.txt) names the font the windows must be shown in.
+    if (const QString font = qEnvironmentVariable("LORVANE_TEST_WINDOW_FONT"); !font.isEmpty()) {
+      ASSERT_TRUE(test::fontInstalled(font));
+      const QString shownIn = QFontInfo(QFont("MS Sans Serif")).family();
+      ASSERT_TRUE(shownIn.startsWith(font)) << "the windows are shown in " << shownIn.toStdString();
+    }
     if (GetParam()) dark.emplace();
   }
   std::optional<DarkDesktop> dark;

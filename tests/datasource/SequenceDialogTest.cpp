@@ -71,6 +71,9 @@ TEST_F(SequenceDialogTest, WritesOneLinePerNumber) {
     dialog.prefixStartBox()->setText(c.prefix);
     dialog.suffixStartBox()->setText(c.suffix);
     dialog.okButton()->click();
+    // A padded run goes on in steps when its first one does not finish it,
+    // as on a slow or busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.running(); }, 60000));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QStringList l = lines();
     ASSERT_EQ(l.size(), c.count);

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "ReportCatcher.h"
+#include "support/Fonts.h"
 #include "support/ImageInk.h"
 #include "items/ItemHooks.h"
 
@@ -120,6 +121,7 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   EXPECT_FALSE(sent.fullScaling);
 
   // A fresh item sends no size with its font name.
+  ASSERT_TRUE(test::fontInstalled("DejaVu Sans"));
   item.setFontType(QStringLiteral("DejaVu Sans"));
   EXPECT_EQ(engine.Font().family(), "DejaVu Sans");
   EXPECT_DOUBLE_EQ(engine.Font().pointSizeF(), 9);  // the engine's own default

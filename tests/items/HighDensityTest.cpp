@@ -10,6 +10,7 @@
 #include "items/BarcodeItem.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
+#include "support/Fonts.h"
 
 namespace lorvane {
 namespace {
@@ -31,6 +32,7 @@ TEST(HighDensity, BarcodeBarsAreDrawnAtTheScreensDensity) {
   item.setRealHeight(900);
   item.setBarcodeType(10);  // Code 128 B
   item.setBackColor(0x00FFFFFF);
+  ASSERT_TRUE(test::fontInstalled("Liberation Sans"));
   item.setFontType("Liberation Sans");
   item.setFontSize(9);
   item.setShowsReadableText(true);  // its digits have edges between the screen's pixels

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "platform/Colours.h"
+#include "support/Fonts.h"
 #include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "items/ItemFonts.h"
@@ -68,6 +69,7 @@ struct TextFixture : ::testing::Test {
 };
 
 TEST_F(TextFixture, ArialIsDrawnThroughItsSubstitute) {
+  ASSERT_TRUE(test::fontInstalled("Arial"));
   EXPECT_TRUE(ResolveFontFamily("Arial").has_value());
   EXPECT_TRUE(ResolveFontFamily("arial").has_value());
   EXPECT_FALSE(ResolveFontFamily("No Such Family Qx").has_value());

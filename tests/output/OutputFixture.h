@@ -13,6 +13,7 @@
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
 #include "base/ViewSettings.h"
+#include "support/Fonts.h"
 #include "support/ImageInk.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -48,9 +49,19 @@ class OutputFixture : public ::testing::Test {
                  {nextId, width, height, qtyType, qtyValue, shape});
     history(4, nextId++);
   }
+  // Texts and barcode digits are drawn in DejaVu Sans: a test that adds
+  // one fails once, naming its package, on a machine without it.
+  void needLabelFont() {
+    if (!labelFontChecked) {
+      EXPECT_TRUE(fontInstalled("DejaVu Sans"));
+    }
+    labelFontChecked = true;
+  }
+
   // A text item with a solid back colour; returns its array index.
   int text(double left, double top, double width, double height, const QString& value, int sourceType = 0,
            qint32 backColor = kRedBgr, double fontSize = 10) {
+    needLabelFont();
     const int index = nextIndex++;
     db().execute(R"(INSERT INTO "TextProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Source Type",)"
                  R"( "Alignment", "Display Value", "Font Size", "Font Type", "Bold", "Italic", "Strikethrough",)"
@@ -61,6 +72,7 @@ class OutputFixture : public ::testing::Test {
     return index;
   }
   int barcode(double left, double top, double width, double height, const QString& value, int sourceType = 0) {
+    needLabelFont();
     const int index = nextIndex++;
     db().execute(R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height",)"
                  R"( "Bar code Type", "Source Type", "Alignment", "Display Value", "EC Level", "Font Size",)"
@@ -127,6 +139,7 @@ class OutputFixture : public ::testing::Test {
   ViewSettings view;
   int nextId = 100;
   int nextIndex = 1;
+  bool labelFontChecked = false;
   int nextOrder = 1;
 };
 

@@ -18,6 +18,7 @@
 #include "output/SaveAsImage.h"
 #include "base/ErrorReporter.h"
 #include "base/ProgressPopup.h"
+#include "support/Fonts.h"
 #include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
@@ -404,6 +405,7 @@ TEST_F(SaveAsImageTest, FileTypeAndBaseNameStayInTheChosenFolder) {
 // Without a renderer of its own the command renders through the label
 // compiler: each row's label at the chosen resolution.
 TEST_F(SaveAsImageTest, TheLabelCompilerRendersEachRow) {
+  ASSERT_TRUE(test::fontInstalled("DejaVu Sans"));
   source("A1\nB2\n", false);
   renderer = {};
   project.db.execute(
@@ -431,6 +433,7 @@ TEST_F(SaveAsImageTest, EveryRowsLabelLandsInItsOwnFileWhateverCoreDrewIt) {
   for (int i = 1; i <= 40; ++i) rows += QByteArray("C") + QByteArray::number(1000 + i) + "\n";
   source(rows, false);
   renderer = {};
+  ASSERT_TRUE(test::fontInstalled("DejaVu Sans"));
   project.db.execute(R"(DELETE FROM "History" WHERE "Type" = 2)");
   project.db.execute(
       R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"

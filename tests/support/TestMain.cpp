@@ -1,6 +1,7 @@
 // Every test program starts here: a QApplication on the offscreen platform,
 // the data folder and settings in a fresh temporary folder, and the template
-// database found beside the build's executables.
+// database found beside the build's executables. Nothing a test hands to
+// the desktop starts a program of the machine's (support/OutsidePrograms.h).
 //
 // Tests of the assembled program's window run on the suite's own desktop
 // instead (an X server with a window manager, tests/support/desktop.sh):
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+
+#include "support/OutsidePrograms.h"
 
 
 namespace {
@@ -48,5 +51,6 @@ int main(int argc, char** argv) {
   qputenv("LORVANE_HOME", home.path().toUtf8());
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  lorvane::test::refuseOutsidePrograms();
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "base/DesktopOpen.h"
+#include "support/OutsidePrograms.h"
 
 namespace lorvane::test {
 
@@ -19,10 +20,7 @@ class UrlCatcher : public QObject {
     // Pages go to the desktop, which hands them here.
     setBrowserLookup([](const QUrl&) { return BrowserChoice{BrowserChoice::Kind::Desktop, {}, {}}; });
   }
-  ~UrlCatcher() override {
-    setBrowserLookup({});
-    for (const char* scheme : kSchemes) QDesktopServices::unsetUrlHandler(scheme);
-  }
+  ~UrlCatcher() override { refuseOutsidePrograms(); }
   Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
 
   QList<QUrl> opened;
