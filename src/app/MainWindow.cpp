@@ -78,6 +78,13 @@ MainWindow::MainWindow(Project& project, const QString& projectFile, bool keepWo
 
 MainWindow::~MainWindow() {
   unloadDesigner();
+  // Closing the window after this moves the focus out of its boxes, and a
+  // box left sends its signals and events: none of them may reach this
+  // window any more, as what is left of it is no main window.
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+    child->removeEventFilter(this);
+  }
 }
 
 void MainWindow::buildMenus() {
