@@ -35,7 +35,6 @@
 #include "base/ProgressPopup.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
-#include "web/ErrorReportDialog.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
