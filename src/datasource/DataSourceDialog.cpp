@@ -246,7 +246,8 @@ void DataSourceDialog::showImportedRows() {
     const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
       if (panel) panel->setText(text);
     };
-    const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, true, false, statusLine);
+    const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, ImportWhen::Always,
+                                             ImportErrors::Told, statusLine);
     if (outcome.imported()) emit projectChanged();
     // The status line says which values came in empty.
     showImportMessages(outcome, true);

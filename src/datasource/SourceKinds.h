@@ -42,6 +42,14 @@ struct SourceKindRow {
   const char* tabTitle;      // the connection dialog's tab
   const char* listCache;     // the table caching its sheet/table list, or nullptr
   SourceImporter import;
+  // Told before the import when the source's file is not there (the import
+  // then fails with a reason of its own); nullptr for none.
+  const char* missingFileWarning;
+  // The table or statement keeps its double quotes: an ODBC table's name is
+  // quoted for its driver, an ODBC statement runs as typed, and "x" is a
+  // text in Access's dialect (its table names lose them when opened).
+  // Other kinds drop them, unless the connection string names PostgreSQL.
+  bool keepsTableQuotes;
   bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
   SourceTabMaker makeTab;    // the connection dialog's page of the kind
 };
