@@ -50,7 +50,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "base/ErrorReporter.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "platform/Settings.h"
 
 #include "datasource/DataImport.h"

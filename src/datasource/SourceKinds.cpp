@@ -1,6 +1,5 @@
 #include "datasource/SourceKinds.h"
 #include <array>
-#include "datasource/SourceTabs.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -9,37 +8,29 @@ namespace {
 
 const std::array<SourceKindRow, 4> kRows{{
     {.kind = ConnectionKind::TextFile,
-     .tabTitle = "Text File",
      .listCache = nullptr,
      .import = &importTextFile,
      .missingFileWarning = nullptr,
      .keepsTableQuotes = false,
-     .dataSourceIsFile = true,
-     .makeTab = &makeSourceTab<TextFileTab>},
+     .dataSourceIsFile = true},
     {.kind = ConnectionKind::Workbook,
-     .tabTitle = "MS Excel",
      .listCache = table::kFillSheetNamesCombo,
      .import = &importWorkbook,
      .missingFileWarning = "Unable to find your data source, please make sure it exists : ",
      .keepsTableQuotes = false,
-     .dataSourceIsFile = true,
-     .makeTab = &makeSourceTab<WorkbookTab>},
+     .dataSourceIsFile = true},
     {.kind = ConnectionKind::Access,
-     .tabTitle = "MS Access 97-2003",
      .listCache = table::kFillAccessTablesAndQueriesCombo,
      .import = &importAccess,
      .missingFileWarning = nullptr,
      .keepsTableQuotes = true,
-     .dataSourceIsFile = true,
-     .makeTab = &makeSourceTab<AccessTab>},
+     .dataSourceIsFile = true},
     {.kind = ConnectionKind::Odbc,
-     .tabTitle = "ODBC / DSN",
      .listCache = table::kFillDSNTableNamesCombo,
      .import = &importOdbc,
      .missingFileWarning = nullptr,
      .keepsTableQuotes = true,
-     .dataSourceIsFile = false,
-     .makeTab = &makeSourceTab<OdbcTab>},
+     .dataSourceIsFile = false},
 }};
 
 }  // namespace

@@ -17,8 +17,8 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
-#include "datasource/DataSourceDialog.h"
-#include "datasource/SequenceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
+#include "sourcewindows/SequenceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"

@@ -1,4 +1,4 @@
-#include "datasource/SourceLists.h"
+#include "sourcewindows/SourceLists.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
