@@ -291,7 +291,8 @@ class BoundProject : public lorvane::bench::ScratchProject {
     connection.FirstRowFieldNames = true;
     connection.AutoRefresh = 0;
     lorvane::writeConnection(db, connection);
-    const lorvane::ImportOutcome imported = lorvane::importRows(&db, lorvane::ImportProgress::Hidden, true, true);
+    const lorvane::ImportOutcome imported = lorvane::importRows(
+        &db, lorvane::ImportProgress::Hidden, lorvane::ImportWhen::Always, lorvane::ImportErrors::Logged);
     if (!imported.imported()) qFatal("import failed: %s", qPrintable(imported.reason));
     project.setDatabase(nullptr);
     db.close();

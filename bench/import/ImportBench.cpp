@@ -50,7 +50,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "base/ErrorReporter.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "platform/Settings.h"
 
 #include "datasource/DataImport.h"
@@ -211,7 +211,8 @@ class KeptMessages : public lorvane::Prompt {
 // message, ends the run with what it said.
 bool importOnce(benchmark::State& state, lorvane::Database& db) {
   KeptMessages shown;
-  const lorvane::ImportOutcome outcome = lorvane::importRows(&db, lorvane::ImportProgress::Hidden, true, false);
+  const lorvane::ImportOutcome outcome = lorvane::importRows(&db, lorvane::ImportProgress::Hidden,
+                                                             lorvane::ImportWhen::Always, lorvane::ImportErrors::Told);
   QStringList said = shown.texts;
   for (const lorvane::Failure& m : outcome.messages) said << (m.message.isEmpty() ? m.description : m.message);
   if (outcome.imported() && said.isEmpty()) return true;

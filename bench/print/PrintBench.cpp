@@ -182,7 +182,7 @@ class PrintProject : public bench::ScratchProject {
     connection.Delimiter = QStringLiteral(",");
     connection.FirstRowFieldNames = true;
     writeConnection(db, connection);
-    const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, true, true);
+    const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Logged);
     if (!imported.imported()) qFatal("import failed: %s", qPrintable(imported.reason));
   }
 };

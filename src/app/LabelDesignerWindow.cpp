@@ -12,7 +12,7 @@
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "datasource/FieldLookup.h"
 #include "designer/LabelDesigner.h"
 #include "dialogs/ItemDialogs.h"

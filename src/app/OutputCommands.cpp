@@ -19,7 +19,7 @@
 #include "app/MainWindow.h"
 #include "store/Project.h"
 #include "base/ErrorReporter.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "datasource/Refresh.h"
 
 namespace lorvane {

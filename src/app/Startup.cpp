@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "Version.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "output/SaveAsImage.h"
 #include "platform/AppPaths.h"
 #include "platform/Consent.h"

@@ -35,7 +35,6 @@
 #include "base/ProgressPopup.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
-#include "web/ErrorReportDialog.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -756,126 +755,169 @@ class StagedRows {
 
 }  // namespace
 
-ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool force, bool silent,
-                         const std::function<void(const QString&)>& status, const ImportRun& run) {
-  const bool toDialog = progress == ImportProgress::ConnectionStatus;
-  ImportOutcome outcome;
-  // The answer with the messages gathered so far.
-  auto ended = [&](ImportResult result) {
-    outcome.result = result;
-    return outcome;
+namespace {
+
+// What one import is to do, worked out and checked before anything is read:
+// the source and its kind, and what the user was asked about it.
+struct ImportPlan {
+  enum class Action {
+    Skip,     // the connection does not refresh by itself and none was asked for
+    Decline,  // the user did not allow what the source reaches
+    Read,     // the old rows go, and the source's rows (if any) come in
   };
-  try {
-    Database* db = &openProjectDatabase(projectDb);
+  Action action = Action::Read;
+  // None when the project has no connection row.
+  std::optional<DBConnectionRow> connection;
+  // None without a connection, or for a number no kind has: the old rows
+  // go and nothing comes in.
+  const SourceKindRow* kind = nullptr;
+  bool toStatusLine = false;
+  ImportErrors errors = ImportErrors::Told;
+  StatusLine status;
+  OdbcTimeouts odbcTimeouts;
+  // Told whatever the import comes to, before its own messages.
+  std::vector<Failure> toldAhead;
+};
 
-    std::optional<DBConnectionRow> row = readConnection(*db);
-    if (row && row->AutoRefresh == 0 && !force) return ended(ImportResult::Imported);
-    if (row && row->ConnectionType == ConnectionKind::Workbook && !fileExists(row->DataSource)) {
-      // The import fails below for this same reason, already told.
-      outcome.messages.push_back(
-          messageFailure("Unable to find your data source, please make sure it exists : " + row->DataSource));
-    }
+// Reads the connection and asks what the source reaches of the user. Throws
+// AppError(kSourceError) when the connection string is refused.
+ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, ImportErrors errors,
+                      const StatusLine& status, const ImportRun& run) {
+  ImportPlan plan;
+  plan.toStatusLine = progress == ImportProgress::ConnectionStatus;
+  plan.errors = errors;
+  plan.status = status;
+  plan.odbcTimeouts = run.odbcTimeouts;
+  plan.connection = readConnection(db);
+  if (!plan.connection) return plan;
+  DBConnectionRow& c = *plan.connection;
+  if (c.AutoRefresh == 0 && when == ImportWhen::IfAutoRefresh) {
+    plan.action = ImportPlan::Action::Skip;
+    return plan;
+  }
+  plan.kind = sourceKind(c.ConnectionType);
+  // The import fails for this same reason later, already told.
+  if (plan.kind && plan.kind->missingFileWarning && !fileExists(c.DataSource))
+    plan.toldAhead.push_back(messageFailure(plan.kind->missingFileWarning + c.DataSource));
+  // Nothing beyond the project is read unless the user allowed it.
+  if (!mayReach(sourceReachOf(c, openProjectFile(db)))) {
+    plan.action = ImportPlan::Action::Decline;
+    return plan;
+  }
+  if (!(plan.kind && plan.kind->keepsTableQuotes) && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive))
+    c.TableSource.remove('"');
+  return plan;
+}
 
-    // Nothing beyond the project is read unless the user allowed it; a
-    // refused connection string is a failure with its reason.
-    if (row && !mayReach(sourceReachOf(*row, openProjectFile(*db)))) {
-      outcome.declined = true;
-      showStatus(toDialog, status, QStringLiteral("Not read: the data source was not allowed."));
-      return ended(ImportResult::Imported);
-    }
+// What reading the rows came to.
+struct ImportRead {
+  ImportResult result = ImportResult::Failed;
+  QString message;
+  QString notice;
+  QString emptied;
+};
 
-    QString message, notice, emptied;
-    SetScreenMousePointer(MousePointer::Hourglass);
-    // Reading the source and writing the rows runs beside the window; the
-    // rest of this function (its messages above all) stays on the window's
-    // thread.
-    const ImportResult result = runBesideWindow(*db, toDialog, status, [&](Database& target, ImportStop* stop) {
-      // None without a connection, or for a number no kind has.
-      const SourceKindRow* kind = row ? sourceKind(row->ConnectionType) : nullptr;
-      DBConnectionRow c = row ? *row : DBConnectionRow{};
-      // An ODBC table's name is quoted for its driver below, so it keeps
-      // every character it has, and an ODBC statement runs as typed. An
-      // Access statement keeps its quotes too: "x" is a text in Access's
-      // dialect (its table names lose them when they are opened).
-      const bool odbc = c.ConnectionType == ConnectionKind::Odbc;
-      const bool access = c.ConnectionType == ConnectionKind::Access;
-      if (!odbc && !access && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive))
-        c.TableSource.remove('"');
-      ImportReport report;
-      report.progress = toDialog;
-      report.odbcTimeouts = run.odbcTimeouts;
-      report.stop = stop;
-      auto import = [&] {
-        const ImportResult result = kind->import(target, c, report);
-        message = report.message;
-        notice = report.notice;
-        emptied = report.emptied;
-        // What the designer shows of the rows is worked out once, with them.
-        if (result != ImportResult::Failed) rememberLongestValues(target, report.rowsTable);
-        return result;
-      };
-      if (kind && stop) {
-        // A connection of its own (only such a run has a stop request):
-        // the rows are staged and committed a part at a time.
-        StagedRows staged(target);
-        report.rowsTable = QString::fromLatin1(StagedRows::kTable);
-        report.partWritten = [&staged] { staged.partWritten(); };
-        const ImportResult result = import();
-        if (result != ImportResult::Failed) staged.putInPlace();
-        return result;
-      }
-      // The old rows go only when the new ones are in: everything below is
-      // one step that a failure undoes.
-      ImportSavepoint step(target);
-      const QString old = target.tableName(table::kDataSource);
-      if (!old.isEmpty()) target.execute("DROP TABLE " + Database::quoteIdentifier(old));
-      const ImportResult result = !row ? ImportResult::NoConnection : kind ? import() : ImportResult::Imported;
-      if (result != ImportResult::Failed) step.commit();
+// Reads the planned source into the project, beside the window.
+ImportRead readRows(Database& db, const ImportPlan& plan) {
+  ImportRead read;
+  // The source is read and the rows written beside the window; the
+  // messages stay with the window's thread.
+  read.result = runBesideWindow(db, plan.toStatusLine, plan.status, [&](Database& target, ImportStop* stop) {
+    ImportReport report;
+    report.progress = plan.toStatusLine;
+    report.odbcTimeouts = plan.odbcTimeouts;
+    report.stop = stop;
+    auto import = [&] {
+      const ImportResult result = plan.kind->import(target, *plan.connection, report);
+      read.message = report.message;
+      read.notice = report.notice;
+      read.emptied = report.emptied;
+      // What the designer shows of the rows is worked out once, with them.
+      if (result != ImportResult::Failed) rememberLongestValues(target, report.rowsTable);
       return result;
-    });
-    SetScreenMousePointer(MousePointer::Default);
-    if (result == ImportResult::Failed) {
-      qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(message);
-      outcome.reason = message;
-    } else {
-      if (!notice.isEmpty()) qCInfo(logDataSource).noquote() << "import:" << notice;
-      outcome.emptied = emptied;
+    };
+    if (plan.kind && stop) {
+      // A connection of its own (only such a run has a stop request):
+      // the rows are staged and committed a part at a time.
+      StagedRows staged(target);
+      report.rowsTable = QString::fromLatin1(StagedRows::kTable);
+      report.partWritten = [&staged] { staged.partWritten(); };
+      const ImportResult result = import();
+      if (result != ImportResult::Failed) staged.putInPlace();
+      return result;
     }
-    showStatus(toDialog, status, notice.isEmpty() ? QStringLiteral("Done") : notice);
-    return ended(result);
-  } catch (const ImportStopped&) {
-    // The user stopped it: the rows from before stay, and nothing more is
-    // said than that.
-    SetScreenMousePointer(MousePointer::Default);
-    showStatus(toDialog, status, QString());
-    qCInfo(logDataSource).noquote() << "import cancelled";
-    outcome.reason = QStringLiteral("Operation cancelled");
-    return ended(ImportResult::Failed);
+    // The old rows go only when the new ones are in: everything below is
+    // one step that a failure undoes.
+    ImportSavepoint step(target);
+    const QString old = target.tableName(table::kDataSource);
+    if (!old.isEmpty()) target.execute("DROP TABLE " + Database::quoteIdentifier(old));
+    const ImportResult result = !plan.connection ? ImportResult::NoConnection
+                                : plan.kind     ? import()
+                                                : ImportResult::Imported;
+    if (result != ImportResult::Failed) step.commit();
+    return result;
+  });
+  return read;
+}
+
+// Runs the plan; what it tells the user comes back in `outcome`.
+ImportResult runImport(Database& db, const ImportPlan& plan, ImportOutcome& outcome) {
+  outcome.messages = plan.toldAhead;
+  switch (plan.action) {
+    case ImportPlan::Action::Skip:
+      return ImportResult::Imported;
+    case ImportPlan::Action::Decline:
+      outcome.declined = true;
+      showStatus(plan.toStatusLine, plan.status, QStringLiteral("Not read: the data source was not allowed."));
+      return ImportResult::Imported;
+    case ImportPlan::Action::Read:
+      break;
+  }
+  SetScreenMousePointer(MousePointer::Hourglass);
+  const ImportRead read = readRows(db, plan);
+  SetScreenMousePointer(MousePointer::Default);
+  if (read.result == ImportResult::Failed) {
+    qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(read.message);
+    outcome.reason = read.message;
+  } else {
+    if (!read.notice.isEmpty()) qCInfo(logDataSource).noquote() << "import:" << read.notice;
+    outcome.emptied = read.emptied;
+  }
+  showStatus(plan.toStatusLine, plan.status, read.notice.isEmpty() ? QStringLiteral("Done") : read.notice);
+  return read.result;
+}
+
+// Adds to `outcome` what the user is told of the error being handled: a
+// source's failure and duplicate field names as plain messages, anything
+// else as a report.
+void tellImportError(ImportErrors errors, ImportOutcome& outcome) {
+  long code = errnum::kGeneric;
+  QString number = QString::number(code);
+  QString description;
+  try {
+    throw;
+  } catch (const AppError& e) {
+    code = e.code();
+    number = e.number();
+    description = e.description();
+  } catch (const std::exception& e) {
+    description = QString::fromLocal8Bit(e.what());
   } catch (...) {
-    showStatus(toDialog, status, QString());
-    SetScreenMousePointer(MousePointer::Default);
-    QString number = QStringLiteral("5");
-    QString description;
-    try {
-      std::rethrow_exception(std::current_exception());
-    } catch (const AppError& e) {
-      number = e.number();
-      description = e.description();
-    } catch (const std::exception& e) {
-      description = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-      description = QStringLiteral("Unknown error");
-    }
-    description = MaskSecrets(description);
-    qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
-    // A silent import says nothing, but it did not import.
-    if (silent) return ended(ImportResult::Failed);
-    outcome.reason = description;
-    if (number == QString::number(kSourceError)) {
+    description = QStringLiteral("Unknown error");
+  }
+  description = MaskSecrets(description);
+  qCWarning(logDataSource).noquote() << "import failed: error" << number << description;
+  // A silent import says nothing, but it did not import.
+  if (errors == ImportErrors::Logged) return;
+  outcome.reason = description;
+  switch (code) {
+    case kSourceError:
       outcome.messages.push_back(messageFailure(MessagePrefix(3) + description));
-    } else if (number == QString::number(kDuplicateFieldNames)) {
+      return;
+    case kDuplicateFieldNames:
       outcome.messages.push_back(messageFailure(kDuplicateMessage));
-    } else {
+      return;
+    default: {
       Failure failure;
       failure.number = number;
       failure.description = description;
@@ -884,8 +926,34 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool forc
       failure.module = QStringLiteral("DataImport");
       outcome.messages.push_back(std::move(failure));
     }
-    return ended(ImportResult::Failed);
   }
+}
+
+}  // namespace
+
+ImportOutcome importRows(Database* projectDb, ImportProgress progress, ImportWhen when, ImportErrors errors,
+                         const StatusLine& status, const ImportRun& run) {
+  const bool toDialog = progress == ImportProgress::ConnectionStatus;
+  ImportOutcome outcome;
+  try {
+    Database& db = openProjectDatabase(projectDb);
+    const ImportPlan plan = planImport(db, progress, when, errors, status, run);
+    outcome.result = runImport(db, plan, outcome);
+  } catch (const ImportStopped&) {
+    // The user stopped it: the rows from before stay, and nothing more is
+    // said than that.
+    SetScreenMousePointer(MousePointer::Default);
+    showStatus(toDialog, status, QString());
+    qCInfo(logDataSource).noquote() << "import cancelled";
+    outcome.reason = QStringLiteral("Operation cancelled");
+    outcome.result = ImportResult::Failed;
+  } catch (...) {
+    showStatus(toDialog, status, QString());
+    SetScreenMousePointer(MousePointer::Default);
+    tellImportError(errors, outcome);
+    outcome.result = ImportResult::Failed;
+  }
+  return outcome;
 }
 
 }  // namespace lorvane

@@ -59,6 +59,16 @@ enum class ImportResult {
 };
 // Where an import's progress shows.
 enum class ImportProgress { Hidden, ConnectionStatus };
+// When an import reads its source.
+enum class ImportWhen {
+  IfAutoRefresh,  // only when the connection refreshes by itself ("AutoRefresh" not 0)
+  Always,         // whatever the connection says: the user asked for the rows
+};
+// Where an unexpected error of an import goes.
+enum class ImportErrors {
+  Told,    // to the user, as a message in the outcome
+  Logged,  // only to the log: the answer is Failed with no reason and no message of its own
+};
 
 // What one import runs with beside its source. The program's imports run
 // with these defaults; tests hand in their own.
@@ -86,10 +96,10 @@ struct ImportOutcome {
 };
 
 // Imports the rows of the project's data source into a new "DataSource"
-// table; `force` imports even when the connection does not refresh by
-// itself. `silent` keeps unexpected errors quiet: they are only logged, and
-// the answer is Failed with no reason and no message of theirs. With
-// ImportProgress::ConnectionStatus the row count shows on the connection
+// table, `when` the connection asks for it or always. The import is
+// planned first (the connection read, its kind found, the user asked about
+// what it reaches), then run. With ImportErrors::Logged unexpected errors
+// are only logged. With ImportProgress::ConnectionStatus the row count shows on the connection
 // dialog's status line, which `status` writes. The import tells the user
 // nothing itself: its messages come back in the outcome.
 //
@@ -102,7 +112,7 @@ struct ImportOutcome {
 // it stops the import (the reason "Operation cancelled", the rows from
 // before stay). Nothing else takes the user's input meanwhile.
 // `run` holds what the import runs with beside its source.
-ImportOutcome importRows(Database* projectDb, ImportProgress progress, bool force, bool silent,
+ImportOutcome importRows(Database* projectDb, ImportProgress progress, ImportWhen when, ImportErrors errors,
                          const std::function<void(const QString&)>& status = {}, const ImportRun& run = {});
 
 // Runs `work` beside the window the way an import runs: the windows keep

@@ -28,7 +28,8 @@ ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool rei
     Database& db = openProjectDatabase(projectDb);
     if (!db.tableExists(table::kDataSource)) reimport = true;
     if (reimport) {
-      const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, false, silent);
+      const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, ImportWhen::IfAutoRefresh,
+                                               silent ? ImportErrors::Logged : ImportErrors::Told);
       const bool told = showImportMessages(outcome);
       result = outcome.result;
       if (result != ImportResult::Imported) {

@@ -1,7 +1,7 @@
 #include "datasource/FieldLookup.h"
 
-#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <optional>
 
 #include "datasource/DataImport.h"
@@ -20,10 +20,10 @@ namespace {
 class WaitCursor {
  public:
   WaitCursor() {
-    if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qGuiApp) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~WaitCursor() {
-    if (qApp && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (qGuiApp && QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;

@@ -18,7 +18,8 @@ bool showImportMessages(const ImportOutcome& outcome, bool emptiedShown) {
 void refreshImportedRows(Database* projectDb, bool force, const std::function<void()>& openConnectionDialog) {
   guarded("refreshImportedRows", "MainWindow", [&] {
     if (!validDataExists(projectDb)) return;
-    const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, force, false);
+    const ImportWhen when = force ? ImportWhen::Always : ImportWhen::IfAutoRefresh;
+    const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, when, ImportErrors::Told);
     const bool told = showImportMessages(outcome);
     if (outcome.imported()) return;
     if (!told && !outcome.reason.isEmpty())
@@ -29,7 +30,7 @@ void refreshImportedRows(Database* projectDb, bool force, const std::function<vo
 
 bool refreshImportNow(Database* projectDb) {
   SetScreenMousePointer(MousePointer::Hourglass);
-  const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, true, false);
+  const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
   const bool told = showImportMessages(outcome);
   SetScreenMousePointer(MousePointer::Default);
   if (!told && !outcome.reason.isEmpty())

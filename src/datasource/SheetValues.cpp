@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cmath>
 
+#include "datasource/SourceRecords.h"
 #include "platform/Numbers.h"
 
 namespace lorvane {
@@ -156,6 +157,18 @@ QString serialDateText(double value, bool from1904) {
   text[10] = ' ';
   putTime(11);
   return QString::fromLatin1(text, 19);
+}
+
+QStringList sheetFieldNames(SourceRecords& records, int width, bool firstRowNames) {
+  QStringList names;
+  for (int i = 0; i < width; ++i) names << "F" + QString::number(i + 1);
+  if (firstRowNames) {
+    QStringList header;
+    records.next(header);
+    for (int i = 0; i < width && i < header.size(); ++i)
+      if (!header[i].isEmpty()) names[i] = header[i];
+  }
+  return names;
 }
 
 }  // namespace lorvane

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace lorvane {
+
+class SourceRecords;
 
 // How a number format shows a serial number: as the number itself, as a
 // date or a time of day, or as a time elapsed ([h]:mm:ss, [mm]:ss, [ss]),
@@ -36,5 +39,10 @@ QString elapsedTimeText(double days, NumberShape shape);
 // zone, if any, is left aside. A time on 30 or 31 December 1899 is a time
 // alone. False for a text that is no such date, or a day before 1900.
 bool isoDateSerial(QStringView iso, double& serial);
+
+// The field names of a sheet `width` columns wide: F1, F2, ... by
+// position; with `firstRowNames` the sheet's first row is read from
+// `records` and each of its cells that is not empty names its column.
+QStringList sheetFieldNames(SourceRecords& records, int width, bool firstRowNames);
 
 }  // namespace lorvane

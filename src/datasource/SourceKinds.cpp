@@ -1,6 +1,5 @@
 #include "datasource/SourceKinds.h"
 #include <array>
-#include "datasource/SourceTabs.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -8,13 +7,30 @@ namespace lorvane {
 namespace {
 
 const std::array<SourceKindRow, 4> kRows{{
-    {ConnectionKind::TextFile, "Text File", nullptr, &importTextFile, true, &makeSourceTab<TextFileTab>},
-    {ConnectionKind::Workbook, "MS Excel", table::kFillSheetNamesCombo, &importWorkbook, true,
-     &makeSourceTab<WorkbookTab>},
-    {ConnectionKind::Access, "MS Access 97-2003", table::kFillAccessTablesAndQueriesCombo, &importAccess, true,
-     &makeSourceTab<AccessTab>},
-    {ConnectionKind::Odbc, "ODBC / DSN", table::kFillDSNTableNamesCombo, &importOdbc, false,
-     &makeSourceTab<OdbcTab>},
+    {.kind = ConnectionKind::TextFile,
+     .listCache = nullptr,
+     .import = &importTextFile,
+     .missingFileWarning = nullptr,
+     .keepsTableQuotes = false,
+     .dataSourceIsFile = true},
+    {.kind = ConnectionKind::Workbook,
+     .listCache = table::kFillSheetNamesCombo,
+     .import = &importWorkbook,
+     .missingFileWarning = "Unable to find your data source, please make sure it exists : ",
+     .keepsTableQuotes = false,
+     .dataSourceIsFile = true},
+    {.kind = ConnectionKind::Access,
+     .listCache = table::kFillAccessTablesAndQueriesCombo,
+     .import = &importAccess,
+     .missingFileWarning = nullptr,
+     .keepsTableQuotes = true,
+     .dataSourceIsFile = true},
+    {.kind = ConnectionKind::Odbc,
+     .listCache = table::kFillDSNTableNamesCombo,
+     .import = &importOdbc,
+     .missingFileWarning = nullptr,
+     .keepsTableQuotes = true,
+     .dataSourceIsFile = false},
 }};
 
 }  // namespace

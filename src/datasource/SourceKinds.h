@@ -4,7 +4,6 @@
 #include <functional>
 #include <span>
 #include "datasource/DataImport.h"
-#include "datasource/SourceTab.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -35,18 +34,25 @@ struct ImportReport {
 // Reads the source of `c` into a new "DataSource" table of `db`.
 using SourceImporter = ImportResult (*)(Database& db, const DBConnectionRow& c, ImportReport& report);
 
-// One kind of data source: everything the importer, the lists and the
-// connection dialog need to know of it. A new kind is one row here.
+// One kind of data source: everything the importer and the lists need to
+// know of it. A new kind is one row here, and its page of the connection
+// dialog one row of sourceTabs() (sourcewindows/SourceTab.h).
 struct SourceKindRow {
   ConnectionKind kind;       // the number "Connection Type" stores
-  const char* tabTitle;      // the connection dialog's tab
   const char* listCache;     // the table caching its sheet/table list, or nullptr
   SourceImporter import;
+  // Told before the import when the source's file is not there (the import
+  // then fails with a reason of its own); nullptr for none.
+  const char* missingFileWarning;
+  // The table or statement keeps its double quotes: an ODBC table's name is
+  // quoted for its driver, an ODBC statement runs as typed, and "x" is a
+  // text in Access's dialect (its table names lose them when opened).
+  // Other kinds drop them, unless the connection string names PostgreSQL.
+  bool keepsTableQuotes;
   bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
-  SourceTabMaker makeTab;    // the connection dialog's page of the kind
 };
 
-// Every kind, in the order of the dialog's tabs.
+// Every kind, in the order of the connection dialog's tabs.
 std::span<const SourceKindRow> sourceKinds();
 // The row of `kind`, or nullptr for a number no kind has.
 const SourceKindRow* sourceKind(ConnectionKind kind);

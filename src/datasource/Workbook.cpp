@@ -46,8 +46,6 @@ void addBytes(QByteArray& out, QByteArrayView bytes) {
 // cells stay well below it; a file made to unpack without end does not.
 constexpr qsizetype kMaxPartBytes = 256 * 1024 * 1024;
 
-QString positionalName(int index) { return "F" + QString::number(index + 1); }
-
 // Names compared the way a sheet named in the settings is matched: case
 // ignored, apostrophes and double quotes dropped.
 QString looseSheetName(QString name) {
@@ -1382,13 +1380,7 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
   }
   havePending_ = true;
   nextRow_ = pending_.number;
-  for (int i = 0; i < width_; ++i) names_ << positionalName(i);
-  if (firstRowNames) {
-    QStringList header;
-    next(header);
-    for (int i = 0; i < width_; ++i)
-      if (!header[i].isEmpty()) names_[i] = header[i];
-  }
+  names_ = sheetFieldNames(*this, width_, firstRowNames);
 }
 
 // Moves up to the rows; reads the size the sheet states on the way.

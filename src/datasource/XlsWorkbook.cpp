@@ -32,8 +32,6 @@ constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
 // Column IV, the last the format has.
 constexpr int kLastColumn = 255;
 
-QString positionalName(int index) { return "F" + QString::number(index + 1); }
-
 QString columnLetters(int col) {
   QString letters;
   for (int n = col; n > 0; n = (n - 1) / 26) letters.prepend(QChar('A' + (n - 1) % 26));
@@ -575,13 +573,7 @@ class XlsSheetRecords : public SourceRecords {
     } else {
       cells_ = std::make_unique<SheetCells>(book_, sheet_);
     }
-    for (int i = 0; i < width_; ++i) names_ << positionalName(i);
-    if (firstRowNames) {
-      QStringList header;
-      next(header);
-      for (int i = 0; i < width_; ++i)
-        if (!header[i].isEmpty()) names_[i] = header[i];
-    }
+    names_ = sheetFieldNames(*this, width_, firstRowNames);
   }
 
   QStringList fieldNames() const override { return names_; }

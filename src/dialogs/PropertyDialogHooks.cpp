@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "datasource/FieldLists.h"
-#include "datasource/DataSourceDialog.h"
-#include "datasource/ColumnPreview.h"
+#include "sourcewindows/DataSourceDialog.h"
+#include "sourcewindows/ColumnPreview.h"
 #include "items/ItemWidget.h"
 #include "platform/Colours.h"
 #include "store/Project.h"

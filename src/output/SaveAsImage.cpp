@@ -403,7 +403,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
 
     // What an earlier run killed in the middle left in the folder goes.
     RemoveAbandonedImageFiles(QFileInfo(fileName).path());
-    showImportMessages(importRows(project.database(), ImportProgress::Hidden, true, false));
+    showImportMessages(importRows(project.database(), ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told));
 
     const QString base = imageBaseName(fileName, fileType);
     const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");

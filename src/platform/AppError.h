@@ -16,6 +16,9 @@ class AppError : public std::runtime_error {
   AppError(long number, QString description) : AppError(QString::number(number), std::move(description)) {}
 
   const QString& number() const { return number_; }
+  // The number as a number (0 when the text is none), for comparing with
+  // the numbers below.
+  long code() const { return number_.toLong(); }
   const QString& description() const { return description_; }
 
  private:

@@ -15,7 +15,7 @@
 
 #include "DesignerFrameFixture.h"
 #include "DialogInput.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "datasource/FieldLookup.h"
 
 namespace lorvane {

@@ -20,7 +20,7 @@
 
 #include "DesignerFrameFixture.h"
 #include "DialogInput.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 
 namespace lorvane {
 namespace {

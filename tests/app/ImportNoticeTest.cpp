@@ -40,7 +40,7 @@ QString writeProjectFile(const QTemporaryDir& dir) {
   connection.FirstRowFieldNames = true;
   connection.AutoRefresh = 1;
   writeConnection(db, connection);
-  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, true, false);
+  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
   EXPECT_TRUE(imported.imported()) << imported.reason.toStdString();
   copy.project.setDatabase(nullptr);
   db.close();

@@ -16,7 +16,7 @@
 
 #include "AssembledProgram.h"
 #include "datasource/DataImport.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"

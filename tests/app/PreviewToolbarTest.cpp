@@ -82,7 +82,8 @@ class PreviewToolbarTest : public test::OutputFixture {
     connection.FirstRowFieldNames = true;
     connection.AutoRefresh = 0;
     writeConnection(db(), connection);
-    const ImportOutcome imported = importRows(&project.db, ImportProgress::Hidden, true, false);
+    const ImportOutcome imported = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always,
+                                              ImportErrors::Told);
     ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
     sheet(100, 100, 60, 60, 2, 2);
 

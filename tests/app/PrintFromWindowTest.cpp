@@ -72,7 +72,7 @@ QString writeProjectFile(const QTemporaryDir& dir, int rows, bool autoRefresh = 
   connection.FirstRowFieldNames = true;
   connection.AutoRefresh = autoRefresh ? 1 : 0;
   writeConnection(db, connection);
-  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, true, false);
+  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
   EXPECT_TRUE(imported.imported()) << imported.reason.toStdString();
   copy.project.setDatabase(nullptr);
   db.close();

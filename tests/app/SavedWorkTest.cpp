@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "AssembledProgram.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "items/TextItem.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"

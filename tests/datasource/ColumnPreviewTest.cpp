@@ -4,7 +4,7 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
-#include "datasource/ColumnPreview.h"
+#include "sourcewindows/ColumnPreview.h"
 
 namespace lorvane {
 namespace {

@@ -480,7 +480,8 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
   {
     // Silent: no window, no message, but a failure, and written to the log.
     test::LogCapture log;
-    const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, true);
+    const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always,
+                                             ImportErrors::Logged);
     EXPECT_EQ(outcome.result, ImportResult::Failed);
     EXPECT_TRUE(outcome.reason.isEmpty());
     EXPECT_TRUE(outcome.messages.empty());
@@ -491,7 +492,7 @@ TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {
     EXPECT_TRUE(logged[0].startsWith("import failed: error ")) << logged[0].toStdString();
   }
   test::LogCapture log;
-  const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, false);
+  const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
   EXPECT_EQ(outcome.result, ImportResult::Failed);
   const QString message = outcome.reason;
   EXPECT_FALSE(message.isEmpty());

@@ -17,8 +17,8 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
-#include "datasource/DataSourceDialog.h"
-#include "datasource/SequenceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
+#include "sourcewindows/SequenceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
@@ -524,7 +524,7 @@ TEST_F(DataSourceDialogTest, WhatTheUserTypesIsAllowedWhatTheProjectStoredIsAske
   auto importAsks = [this] {
     const size_t before = recorder.consentRequests.size();
     recorder.consentAnswers = {false};
-    importRows(&project.db, ImportProgress::Hidden, true, false);
+    importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
     recorder.consentAnswers.clear();
     return recorder.consentRequests.size() > before;
   };

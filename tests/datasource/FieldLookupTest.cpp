@@ -103,7 +103,8 @@ TEST_F(FieldLookupTest, KeptValuesFollowTheImportAndTheMarks) {
   connection.Delimiter = ",";
   connection.FirstRowFieldNames = true;
   writeConnection(project.db, connection);
-  ASSERT_TRUE(lorvane::importRows(&project.db, ImportProgress::Hidden, true, true).imported());
+  ASSERT_TRUE(lorvane::importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always,
+                                  ImportErrors::Logged).imported());
   const QString kept = R"(SELECT group_concat("Column" || ':' || "Value", ',') FROM "Longest Values")";
   EXPECT_EQ(project.db.scalar(kept).toString(), "Name:Christina");
 

@@ -90,7 +90,9 @@ class ImportFixture : public ::testing::Test {
   // failure.
   int import(QString* message = nullptr, bool force = true, bool silent = false,
              ImportProgress progress = ImportProgress::Hidden) {
-    const ImportOutcome outcome = importRows(&project.db, progress, force, silent, statusLine, run);
+    const ImportOutcome outcome =
+        importRows(&project.db, progress, force ? ImportWhen::Always : ImportWhen::IfAutoRefresh,
+                   silent ? ImportErrors::Logged : ImportErrors::Told, statusLine, run);
     showImportMessages(outcome, progress == ImportProgress::ConnectionStatus);
     if (message) *message = outcome.reason;
     return static_cast<int>(outcome.result);

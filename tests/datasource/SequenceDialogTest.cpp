@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "SourceFiles.h"
-#include "datasource/SequenceDialog.h"
+#include "sourcewindows/SequenceDialog.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"

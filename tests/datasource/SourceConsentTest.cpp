@@ -49,7 +49,7 @@ TEST_F(SourceConsentTest, FilesOutsideTheProjectsFolderAreReadOnlyOnceAllowed) {
     recorder.consentRequests.clear();
     recorder.consentAnswers = {false};
     connect(textFile(named));
-    ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, false);
+    ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
     EXPECT_TRUE(outcome.declined);
     EXPECT_EQ(outcome.result, ImportResult::Imported);
     EXPECT_TRUE(outcome.messages.empty());
@@ -83,7 +83,7 @@ TEST_F(SourceConsentTest, EachOdbcConnectionAndStatementIsAskedAboutOnce) {
   DBConnectionRow row = odbcSource(3, "SELECT Code FROM Parts WHERE Qty > 5");
   recorder.consentAnswers = {false};
   connect(row);
-  ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, true, false);
+  ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
   EXPECT_TRUE(outcome.declined);
   EXPECT_FALSE(project.db.tableExists("DataSource"));
   ASSERT_EQ(recorder.consentRequests.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(SourceConsentTest, EachOdbcConnectionAndStatementIsAskedAboutOnce) {
     connect(changed);
     const size_t before = recorder.consentRequests.size();
     recorder.consentAnswers = {false};
-    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, true, false).declined);
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
     EXPECT_EQ(recorder.consentRequests.size(), before + 1);
     EXPECT_EQ(rows(), QStringList{"B2"});
   }
@@ -151,7 +151,7 @@ TEST_F(SourceConsentTest, ListingTablesConnectsOnlyWhenAllowed) {
   rememberUsersChoice(row, false, true);
   connect(row);
   recorder.consentAnswers = {false};
-  EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, true, false).declined);
+  EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
   // The user's own connection lists its tables without asking ...
   rememberUsersChoice(row, true, false);

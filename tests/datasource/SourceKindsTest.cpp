@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "datasource/SourceKinds.h"
+#include "sourcewindows/SourceTab.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -37,11 +38,20 @@ TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheAndImporter) {
     EXPECT_EQ(QString::fromLatin1(row->listCache), QString::fromLatin1(e.listCache));
     EXPECT_EQ(row->dataSourceIsFile, e.file);
     EXPECT_NE(row->import, nullptr);
-    EXPECT_NE(row->makeTab, nullptr);
-    EXPECT_NE(QString::fromLatin1(row->tabTitle), QString());
   }
   EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(4)), nullptr);
   EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(-1)), nullptr);
+}
+
+// The connection dialog has one page for each kind, in the kinds' order.
+TEST(SourceKinds, EachKindHasOneConnectionDialogPageInTheKindsOrder) {
+  ASSERT_EQ(sourceTabs().size(), sourceKinds().size());
+  for (size_t i = 0; i < sourceTabs().size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sourceTabs()[i].kind, sourceKinds()[i].kind);
+    EXPECT_NE(sourceTabs()[i].make, nullptr);
+    EXPECT_NE(QString::fromLatin1(sourceTabs()[i].title), QString());
+  }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
-#include "datasource/SourceLists.h"
-#include "datasource/OdbcSourcePicker.h"
+#include "sourcewindows/SourceLists.h"
+#include "sourcewindows/OdbcSourcePicker.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {

@@ -68,7 +68,8 @@ class SaveAsImageTest : public ::testing::Test {
     row.Delimiter = ",";
     row.FirstRowFieldNames = names;
     writeConnection(project.db, row);
-    const ImportOutcome imported = importRows(&project.db, ImportProgress::Hidden, true, true);
+    const ImportOutcome imported = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always,
+                                              ImportErrors::Logged);
     ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
     project.db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height") VALUES (1, 1440, 720))");
     project.db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark") VALUES (1, 4, 1, 1))");

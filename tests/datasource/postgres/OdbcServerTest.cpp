@@ -22,9 +22,9 @@
 #include "ImportFixture.h"
 #include "base/ProgressPopup.h"
 #include "support/ProgressWindow.h"
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
-#include "datasource/SourceLists.h"
+#include "sourcewindows/SourceLists.h"
 #include "platform/CharacterSet.h"
 
 namespace lorvane {

@@ -1,4 +1,4 @@
-#include "datasource/ColumnPreview.h"
+#include "sourcewindows/ColumnPreview.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

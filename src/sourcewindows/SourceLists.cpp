@@ -1,4 +1,4 @@
-#include "datasource/SourceLists.h"
+#include "sourcewindows/SourceLists.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -64,24 +64,37 @@ T listBesideWindow(std::function<T()> list) {
   return *answer;
 }
 
-bool isSourceError(const QString& number) { return number == QString::number(kSourceError); }
-
-QString currentNumber(QString* description) {
+// Fills a list from its source while the pointer shows busy. A stop by
+// the user leaves the list as `fill` left it and says nothing; a failure of
+// the source is told with message `prefix` and its description, anything
+// else goes to the error reporter as `procedure` of the dialog.
+void fillFromSource(const char* procedure, int prefix, const std::function<void()>& fill) {
   try {
-    throw;
-  } catch (const AppError& e) {
-    *description = e.description();
-    return e.number();
+    SetScreenMousePointer(MousePointer::Hourglass);
+    fill();
+    SetScreenMousePointer(MousePointer::Default);
+  } catch (const ImportStopped&) {
+    SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
-    return {};
+    SetScreenMousePointer(MousePointer::Default);
+    try {
+      throw;
+    } catch (const AppError& e) {
+      if (e.code() == kSourceError) {
+        showMessageBox(MessagePrefix(prefix) + e.description(), MessageButtons::OK, MessageIcon::Information);
+        return;
+      }
+    } catch (...) {
+    }
+    ReportError(procedure, "DataSourceDialog");
   }
 }
 
 }  // namespace
 
 void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox) {
-  try {
-    SetScreenMousePointer(MousePointer::Hourglass);
+  // Stopped by the user, the list stays empty.
+  fillFromSource("fillSheetList", 8, [&] {
     Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillSheetNamesCombo);
     if (sheetBox) {
@@ -95,18 +108,7 @@ void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox
       addEntries(db, table::kFillSheetNamesCombo, sheetBox, names);
     }
     if (sheetBox) sheetBox->setFocus();
-    SetScreenMousePointer(MousePointer::Default);
-  } catch (const ImportStopped&) {
-    // Stopped by the user: the list stays empty, and nothing more is said.
-    SetScreenMousePointer(MousePointer::Default);
-  } catch (...) {
-    SetScreenMousePointer(MousePointer::Default);
-    QString description;
-    if (isSourceError(currentNumber(&description)))
-      showMessageBox(MessagePrefix(8) + description, MessageButtons::OK, MessageIcon::Information);
-    else
-      ReportError("fillSheetList", "DataSourceDialog");
-  }
+  });
 }
 
 OdbcTarget odbcTabTarget(const OdbcTabSettings& tab) {
@@ -123,8 +125,7 @@ OdbcTarget odbcTabTarget(const OdbcTabSettings& tab) {
 
 void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
                        const OdbcTimeouts& timeouts) {
-  try {
-    SetScreenMousePointer(MousePointer::Hourglass);
+  fillFromSource("fillOdbcTableList", 10, [&] {
     Database& db = openProjectDatabase(projectDb);
     emptyCache(db, table::kFillDSNTableNamesCombo);
     if (odbcTableBox) {
@@ -141,17 +142,7 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
       addEntries(db, table::kFillDSNTableNamesCombo, odbcTableBox, names);
       if (odbcTableBox) odbcTableBox->setFocus();
     }
-    SetScreenMousePointer(MousePointer::Default);
-  } catch (const ImportStopped&) {
-    SetScreenMousePointer(MousePointer::Default);
-  } catch (...) {
-    SetScreenMousePointer(MousePointer::Default);
-    QString description;
-    if (isSourceError(currentNumber(&description)))
-      showMessageBox(MessagePrefix(10) + description, MessageButtons::OK, MessageIcon::Information);
-    else
-      ReportError("fillOdbcTableList", "DataSourceDialog");
-  }
+  });
 }
 
 void fillAccessTableList(Database* projectDb, const QString& path, const QString& password, QComboBox* accessTableBox) {

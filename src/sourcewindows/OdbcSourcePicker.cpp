@@ -1,4 +1,4 @@
-#include "datasource/OdbcSourcePicker.h"
+#include "sourcewindows/OdbcSourcePicker.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -3,13 +3,15 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <span>
+
+#include "datasource/DataImport.h"
 
 class QWidget;
 
 namespace lorvane {
 
 class DataSourceDialog;
-struct DBConnectionRow;
 
 // One page of the connection dialog's source-type tabs: it builds its
 // widgets, reads the connection row from them and shows a stored row on
@@ -47,5 +49,15 @@ template <typename Tab>
 std::unique_ptr<SourceTab> makeSourceTab(DataSourceDialog& dialog) {
   return std::make_unique<Tab>(dialog);
 }
+
+// The connection dialog's page of one source kind (SourceKinds).
+struct SourceTabRow {
+  ConnectionKind kind;
+  const char* title;    // the tab's caption
+  SourceTabMaker make;
+};
+
+// Every kind's page, in the order of the tabs (SourceTabs.cpp).
+std::span<const SourceTabRow> sourceTabs();
 
 }  // namespace lorvane

@@ -1,4 +1,4 @@
-#include "datasource/DataSourceDialog.h"
+#include "sourcewindows/DataSourceDialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -29,9 +29,9 @@
 #include "base/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/PreviewRowsModel.h"
-#include "datasource/SourceLists.h"
+#include "sourcewindows/SourceLists.h"
 #include "datasource/Refresh.h"
-#include "datasource/SequenceDialog.h"
+#include "sourcewindows/SequenceDialog.h"
 #include "datasource/SourceConsent.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
@@ -45,7 +45,7 @@
 #include "web/FormLayout.h"
 #include "store/ProjectSchema.h"
 #include "datasource/SourceKinds.h"
-#include "datasource/SourceTab.h"
+#include "sourcewindows/SourceTab.h"
 
 namespace lorvane {
 
@@ -109,11 +109,11 @@ DataSourceDialog::DataSourceDialog(Database* projectDb, QWidget* parent) : QDial
 
   sourceTypeTabs_ = named(new QTabWidget(client), "sourceTypeTabs");
   PlaceInTwips(sourceTypeTabs_, 0, 0, 8520, 3500);
-  for (const SourceKindRow& kind : sourceKinds()) {
+  for (const SourceTabRow& kind : sourceTabs()) {
     auto* page = new QWidget;
-    const int tab = sourceTypeTabs_->addTab(page, QString::fromLatin1(kind.tabTitle));
+    const int tab = sourceTypeTabs_->addTab(page, QString::fromLatin1(kind.title));
     sourceTypeTabs_->tabBar()->setTabData(tab, static_cast<int>(kind.kind));
-    tabs_.push_back(kind.makeTab(*this));
+    tabs_.push_back(kind.make(*this));
     tabs_.back()->build(page);
   }
 
@@ -246,7 +246,8 @@ void DataSourceDialog::showImportedRows() {
     const auto statusLine = [panel = QPointer<QLabel>(statusPanel_)](const QString& text) {
       if (panel) panel->setText(text);
     };
-    const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, true, false, statusLine);
+    const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, ImportWhen::Always,
+                                             ImportErrors::Told, statusLine);
     if (outcome.imported()) emit projectChanged();
     // The status line says which values came in empty.
     showImportMessages(outcome, true);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datasource/DataSourceDialog.h"
-#include "datasource/SourceTab.h"
+#include "sourcewindows/DataSourceDialog.h"
+#include "sourcewindows/SourceTab.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "datasource/SequenceDialog.h"
+#include "sourcewindows/SequenceDialog.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

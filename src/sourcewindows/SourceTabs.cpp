@@ -1,4 +1,4 @@
-#include "datasource/SourceTabs.h"
+#include "sourcewindows/SourceTabs.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "base/CommonUtils.h"
@@ -25,9 +26,9 @@
 #include "base/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/OdbcConnectionString.h"
-#include "datasource/OdbcSourcePicker.h"
+#include "sourcewindows/OdbcSourcePicker.h"
 #include "datasource/SourceConsent.h"
-#include "datasource/SourceLists.h"
+#include "sourcewindows/SourceLists.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "web/FormLayout.h"
@@ -620,5 +621,18 @@ QTabWidget* DataSourceDialog::odbcSourceTabs() const { return page<OdbcTab>().pa
 QComboBox* DataSourceDialog::odbcTableBox() const { return page<OdbcTab>().pages.tableBox; }
 QPlainTextEdit* DataSourceDialog::odbcSqlBox() const { return page<OdbcTab>().pages.sqlBox; }
 QPushButton* DataSourceDialog::odbcConnectButton() const { return page<OdbcTab>().connectButton; }
+
+namespace {
+
+const std::array<SourceTabRow, 4> kTabs{{
+    {ConnectionKind::TextFile, "Text File", &makeSourceTab<TextFileTab>},
+    {ConnectionKind::Workbook, "MS Excel", &makeSourceTab<WorkbookTab>},
+    {ConnectionKind::Access, "MS Access 97-2003", &makeSourceTab<AccessTab>},
+    {ConnectionKind::Odbc, "ODBC / DSN", &makeSourceTab<OdbcTab>},
+}};
+
+}  // namespace
+
+std::span<const SourceTabRow> sourceTabs() { return kTabs; }
 
 }  // namespace lorvane
