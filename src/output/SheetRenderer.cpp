@@ -116,7 +116,13 @@ bool SheetRenderer::progress(double done, double total, const QString& status) {
   return feedback_.progress && feedback_.progress(done, total, status);
 }
 
-PageDrawn SheetRenderer::drawPage(long pageToShow, const PageOutput& output) {
+PageDrawn SheetRenderer::drawPage(long page, const PageOutput& output) {
+  PageDrawn drawn = layOutPage(page, output);
+  drawn.notices = labels_->takeNotices();
+  return drawn;
+}
+
+PageDrawn SheetRenderer::layOutPage(long pageToShow, const PageOutput& output) {
   pageCount_.labels = 0;
   PageDrawn drawn;
   // A label that failed ends the page with its failure.
