@@ -3,8 +3,8 @@
 // twips, 12 x 3 on A4) drawn with Qt and zint alone, without a project,
 // a database or the program's drawing code.
 //
-// It is the least a plain program does: the bars of a symbol are one fill
-// and the fonts are built once. The C library's allocator is set up as the
+// It is what a plain Qt program does: each bar of a symbol is one filled
+// rectangle and the fonts are built once. The C library's allocator is set up as the
 // program sets it up at its start, so the ratio of the two says what the
 // program's drawing costs, not how each hands memory back.
 //
@@ -24,7 +24,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cmath>
@@ -53,7 +52,7 @@ struct Fonts {
 };
 
 // One label with its top-left corner at (x, y) twips; `ppt` device pixels
-// per twip. The bars of the symbol are one path, filled at once.
+// per twip. Each bar of the symbol is filled on its own.
 void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, long i) {
   const QByteArray code = QString::asprintf("C%07ld", i).toLatin1();
   zint_symbol* s = ZBarcode_Create();
@@ -69,10 +68,9 @@ void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, 
   float barsBottom = 0;
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next) barsBottom = std::max(barsBottom, r->y + r->height);
   const double sy = (area.height() - band) / barsBottom;
-  QPainterPath bars;
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
-    bars.addRect(QRectF(area.left() + r->x * module, area.top() + r->y * sy, r->width * module, r->height * sy));
-  p.fillPath(bars, Qt::black);
+    p.fillRect(QRectF(area.left() + r->x * module, area.top() + r->y * sy, r->width * module, r->height * sy),
+               Qt::black);
   p.setFont(fonts.code);
   p.drawText(QRectF(area.left(), area.bottom() - band, v.width * module, band), Qt::AlignHCenter, code);
   ZBarcode_Delete(s);

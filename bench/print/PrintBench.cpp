@@ -336,18 +336,19 @@ void PrintFromWindow(benchmark::State& state) {
     mostWindows = std::max(mostWindows, progress.mostAlive());
     if (fixture.refused(state)) return;
   }
+  // The program's own peak: reading the PDF back below holds its whole text.
+  bench::recordPeakMemory(state);
   bench::keepOutput(pdf, QStringLiteral("PrintFromWindow-%1.pdf").arg(rows));
   const QList<long> labels = bench::customersInPdf(pdf);
   state.counters["labels"] = static_cast<double>(labels.size());
   state.counters["pages"] = static_cast<double>(bench::pdfPageCount(pdf));
   state.counters["progress_windows"] = static_cast<double>(mostWindows);
-  bench::recordPeakMemory(state);
   const QString wrong = checkPrintedRun(pdf, rows, true, preview->sheetLayout());
   if (!wrong.isEmpty()) return bench::failRun(state, wrong);
   if (progress.windowsAlive() != 0)
     bench::failRun(state, QStringLiteral("a progress window outlived the run"));
 }
-BENCHMARK(PrintFromWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintFromWindow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // PreviewPage/N/first and /last: the preview laying out its first or last
 // page of N rows, as the page buttons do, with the progress window. The

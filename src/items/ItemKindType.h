@@ -8,6 +8,7 @@
 #include <span>
 
 #include "items/ItemHooks.h"
+#include "items/ItemNotice.h"
 #include "store/DesignValues.h"
 #include "store/ItemKind.h"
 #include "store/ItemRecordStore.h"
@@ -38,9 +39,10 @@ struct LabelFrame {
 class ItemPainting {
  public:
   virtual ~ItemPainting() = default;
-  // A failure found while it was made, told instead of drawing the label
-  // (a font the system refuses); empty when there is none.
-  virtual std::function<void()> refusal() const { return {}; }
+  // A failure found while it was made, for the user to be told instead of
+  // the label being drawn (a font the system refuses); nothing when there
+  // is none.
+  virtual std::optional<ItemNotice> refusal() const { return std::nullopt; }
   // An equal painting for a copy of the design on another thread.
   virtual std::unique_ptr<ItemPainting> copy(const ItemValues& values) const = 0;
 };

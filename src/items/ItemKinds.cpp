@@ -91,9 +91,9 @@ struct BarcodePainting final : ItemPainting {
 };
 
 struct TextPainting final : ItemPainting {
-  std::function<void()> refusal() const override {
-    if (!fontRefused) return {};
-    return [] { TextItem::fontRefused(); };
+  std::optional<ItemNotice> refusal() const override {
+    if (!fontRefused) return std::nullopt;
+    return ItemNotice{ItemNotice::Kind::RefusedFont, {}, {}};
   }
   std::unique_ptr<ItemPainting> copy(const ItemValues&) const override {
     return std::make_unique<TextPainting>(*this);

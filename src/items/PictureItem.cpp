@@ -222,19 +222,25 @@ PictureItem::LoadedPicture PictureItem::readPictureFile(const QString& path) {
   return {image, QSizeF(image.width() * ScreenTwipsPerPixelX(), image.height() * ScreenTwipsPerPixelY()), false};
 }
 
-QImage PictureItem::pictureFor(const QString& location) {
-  return guarded(QStringLiteral("PictureLocation"), kModule, QImage(), [&] {
+QImage PictureItem::pictureFor(const QString& location, std::vector<ItemNotice>& notices) {
+  try {
     if (!acceptedPicturePath(location)) return Placeholder();
     const QFileInfo file(location);
     if (!file.exists() || file.isDir()) return Placeholder();
     try {
       return readPictureFile(location).image;
     } catch (const PictureRefused& refused) {
-      tellOnce(location, refused.text);
+      addItemNotice(notices, {ItemNotice::Kind::RefusedPicture, location, messageFailure(refused.text)});
       return Placeholder();
     }
-  });
+  } catch (...) {
+    addItemNotice(notices, {ItemNotice::Kind::Failure, QString(),
+                            failureFromCurrentException(QStringLiteral("PictureLocation"), kModule)});
+    return QImage();
+  }
 }
+
+void PictureItem::tellRefusedPicture(const QString& path, const QString& text) { tellOnce(path, text); }
 
 void PictureItem::setPictureLocation(const QString& Value) {
   guarded(QStringLiteral("PictureLocation"), kModule, [&] {

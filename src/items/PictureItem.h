@@ -4,7 +4,9 @@
 #include <QRect>
 #include <QSizeF>
 #include <QString>
+#include <vector>
 
+#include "items/ItemNotice.h"
 #include "items/ItemWidget.h"
 #include "store/DesignValues.h"
 
@@ -62,9 +64,13 @@ class PictureItem : public ItemWidget {
   static void DeleteTempPictures();
 
   // The picture that a label shows for that location, read without an
-  // item: the placeholder for what cannot be shown, a null image (reported)
-  // for a broken file.
-  static QImage pictureFor(const QString& location);
+  // item and without a word to the user: the placeholder for what cannot be
+  // shown, a null image for a broken file. What the user is to be told (a
+  // refused file, a broken one) is added to `notices`.
+  static QImage pictureFor(const QString& location, std::vector<ItemNotice>& notices);
+  // Tells that the file at `path` is refused as a picture, with `text`, the
+  // first time only while the program runs.
+  static void tellRefusedPicture(const QString& path, const QString& text);
 
   // The placeholder: 32 x 32 pixels, a rainbow from red at the top left to
   // violet at the bottom right, in 16 colours.

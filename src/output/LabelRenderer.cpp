@@ -242,7 +242,7 @@ void LabelRenderer::report(const QString& procedure, const QString& module) {
 
 std::optional<Failure> LabelRenderer::takeFailure() { return std::exchange(failure_, std::nullopt); }
 
-std::function<void()> LabelRenderer::takeDeferredReport() { return std::exchange(deferredReport_, {}); }
+std::vector<ItemNotice> LabelRenderer::takeNotices() { return std::exchange(notices_, {}); }
 
 std::unique_ptr<LabelRenderer> LabelRenderer::copyForThread() {
   Design& d = design(runDatabase(project_));
@@ -299,7 +299,7 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
 const QImage& LabelRenderer::pictureOf(Design& d, const QString& path) {
   auto found = d.pictures.constFind(path);
   if (found != d.pictures.constEnd()) return *found;
-  return *d.pictures.insert(path, PictureItem::pictureFor(path));
+  return *d.pictures.insert(path, PictureItem::pictureFor(path, notices_));
 }
 
 bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage) {
@@ -329,11 +329,8 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
       item.drawn = value;
     }
 
-    if (std::function<void()> refused = item.painting ? item.painting->refusal() : std::function<void()>()) {
-      if (!detached_)
-        refused();
-      else if (!deferredReport_)
-        deferredReport_ = refused;
+    if (std::optional<ItemNotice> refused = item.painting ? item.painting->refusal() : std::nullopt) {
+      addItemNotice(notices_, std::move(*refused));
       return false;
     }
     try {

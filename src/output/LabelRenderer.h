@@ -3,12 +3,12 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "datasource/PrintableRows.h"
+#include "items/ItemNotice.h"
 #include "platform/Outcome.h"
 #include "store/ItemKind.h"
 
@@ -56,8 +56,8 @@ class LabelRenderer {
   // The label for the DataSource row with that Count (-1: without data) as
   // an image of the label's size at customDpi (0: the screen's). Picture
   // items read their temporary copies when fromTempCopies. A null image
-  // when a step failed: takeFailure then says what went wrong (nothing when
-  // the item has told the user itself). missingFieldMessage receives
+  // when a step failed: takeFailure then says what went wrong, or
+  // takeNotices what an item refused. missingFieldMessage receives
   // the missing-field message while the row with Count 1 is rendered; it is
   // never cleared here.
   QImage renderLabel(bool fromTempCopies, long count, QString& missingFieldMessage, long customDpi);
@@ -88,19 +88,20 @@ class LabelRenderer {
   double screenTwipsPerPixelY() const { return screenTppY_; }
 
   // What made the last failed call fail, for the window to show; nothing
-  // when no call failed since the last take, or when an item told the user
-  // itself. The renderer never reports an error on its own.
+  // when no call failed since the last take, or when an item refused to be
+  // drawn (see takeNotices). The renderer never tells the user anything.
   std::optional<Failure> takeFailure();
+  // What the items met since the last take (a refused picture or font, a
+  // picture that could not be read), each once, for the window to tell
+  // when its run is over.
+  std::vector<ItemNotice> takeNotices();
 
   // A renderer for another thread with this one's design (read now when it
   // was not yet) and pictures: it renders rows (renderRow, without the
-  // temporary copies) and never reads the project or tells the user; what
-  // went wrong waits in takeFailure, and an item's own message in
-  // takeDeferredReport, for this thread to tell.
+  // temporary copies) and never reads the project; what went wrong waits in
+  // its takeFailure and takeNotices, and what reading the pictures met in
+  // this one's takeNotices.
   std::unique_ptr<LabelRenderer> copyForThread();
-  // An item's message a copy held back, to run on the window's thread;
-  // empty when there is none.
-  std::function<void()> takeDeferredReport();
 
   // The value the barcode or text item of that array index showed in the
   // last label; nothing when there is no such item.
@@ -121,9 +122,9 @@ class LabelRenderer {
   std::unique_ptr<Design> design_;
   bool inRun_ = false;
   // A copy for another thread: it draws from its own design and never
-  // reads the project or tells the user.
+  // reads the project.
   bool detached_ = false;
-  std::function<void()> deferredReport_;
+  std::vector<ItemNotice> notices_;
   std::optional<Failure> failure_;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;

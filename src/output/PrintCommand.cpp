@@ -1,12 +1,12 @@
 #include "output/PrintCommand.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
+#include "items/TellItemNotices.h"
 #include "output/PrinterMetrics.h"
 #include "output/RunDatabase.h"
 #include "output/SheetPreview.h"
@@ -83,21 +83,157 @@ bool stripIsClean(SheetPreview& preview, double twips, bool top, const char* pro
   return result;
 }
 
-bool askMargin(const ViewSettings& view, const QString& opening, double twips, const QString& advice) {
+// The margin question: the strip's size in the display unit, and whether
+// to print all the same.
+bool askMargin(PrintPointer& pointer, const ViewSettings& view, const QString& opening, double twips,
+               const QString& advice) {
   const QString text = opening + marginSizeText(twips, view.unitFactor()) + " " + view.unitName() + ".\r\n" + advice +
                        "\r\nDo you want to continue printing?";
-  const bool ok = confirmOkCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK);
-  SetScreenMousePointer(ok ? MousePointer::Hourglass : MousePointer::Default);
-  return ok;
+  return pointer.ask([&] { return confirmOkCancel(text, QStringLiteral("Margin"), ConfirmAnswer::OK); });
 }
 
-// Prints pages firstPage..lastPage of the preview's run, each copy one
-// job. The window is busy and one progress window counts the labels of the
-// whole run, from the first page of the first copy to the last. True when
-// the user cancelled: the job being printed is dropped and no further one
-// started.
-bool printRun(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob, long copies,
-              long firstPage, long lastPage) {
+// Asks about each unprintable strip of the printer, as set up now, that the
+// sheet's labels may reach: the left and top ones where the preview shows
+// ink on the strip's inner edge, the bottom and right ones where the labels
+// end inside them. False when the user answered Cancel.
+bool marginsAccepted(SheetPreview& preview, PrinterSystem& printers, const SheetLayoutValues& layout,
+                     const std::optional<LabelValues>& label, PrintPointer& pointer) {
+  const ViewSettings& view = preview.viewSettings();
+  const PrinterDeviceCaps caps = printers.currentCaps();
+  std::int32_t left = 0, right = 0, top = 0, bottom = 0;
+  printerMargins(printers, left, right, top, bottom);
+  const double leftTwips = RoundHalfEven(left * caps.twipsPerPixelX);
+  const double rightTwips = RoundHalfEven(right * caps.twipsPerPixelX);
+  const double topTwips = RoundHalfEven(top * caps.twipsPerPixelY);
+  const double bottomTwips = RoundHalfEven(bottom * caps.twipsPerPixelY);
+  const double paperWidth = caps.physicalWidth * caps.twipsPerPixelX;
+  const double paperHeight = caps.physicalHeight * caps.twipsPerPixelY;
+
+  if (leftTwips > layout.leftMargin && !isLeftMarginClean(preview, leftTwips) &&
+      !askMargin(pointer, view, "The selected printer has an unprintable area on the left margin of ", leftTwips,
+                 "Your current layout could go over this unprintable area, to correct this either increase your "
+                 "left margin at page setup or move the objects on the label a bit to the right."))
+    return false;
+  if (topTwips > layout.topMargin && !isTopMarginClean(preview, topTwips) &&
+      !askMargin(pointer, view, "The selected printer has an unprintable area on the top margin of ", topTwips,
+                 "Your current layout could go over this unprintable area, to correct this either increase your "
+                 "top margin at page setup or move the objects on the label a bit to the bottom."))
+    return false;
+  if (!label) return true;
+  // Rows and columns as stored: a 0 is not taken as 1 here.
+  const double rows = layout.rows;
+  const double cols = layout.cols;
+  const double bottomEnd = layout.topMargin + label->height * rows + layout.verticalSpacing * (rows - 1);
+  const double rightEnd = layout.leftMargin + label->width * cols + layout.horizontalSpacing * (cols - 1);
+  if (bottomTwips > paperHeight - bottomEnd &&
+      !askMargin(pointer, view, "The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
+                 "Your printer could possibly cut off the bottom part of your printout."))
+    return false;
+  if (rightTwips > paperWidth - rightEnd &&
+      !askMargin(pointer, view, "The selected printer has an unprintable area on the right margin of ", rightTwips,
+                 "Your printer could possibly cut off the right part of your printout."))
+    return false;
+  return true;
+}
+
+// Sets the sheet's orientation on the printer; where the printer does not
+// take it, asks whether to print all the same. False when the user said No.
+bool orientationSet(QPrinter& printer, QPageLayout::Orientation wanted, PrintPointer& pointer) {
+  const bool set = printer.setPageOrientation(wanted);
+  if (set && printer.pageLayout().orientation() == wanted) return true;
+  return pointer.ask([] {
+    return showMessageBox(QStringLiteral("Unable to Set Page Orientation on Printer, Make sure you have the appropriate "
+                                         "User Rights to do this, do you want to continue?"),
+                          MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::No;
+  });
+}
+
+}  // namespace
+
+QString printJobName(const QString& projectFile) {
+  const QFileInfo file(projectFile);
+  if (projectFile.isEmpty() || file.absoluteFilePath() == QFileInfo(AppPaths::workFile()).absoluteFilePath())
+    return QStringLiteral("New Project");
+  return file.fileName();
+}
+
+QString marginSizeText(double twips, double unitFactor) {
+  return formatNumber(RoundHalfEven((twips + 0.5) / unitFactor, 2));
+}
+
+bool isLeftMarginClean(SheetPreview& preview, double width) {
+  return stripIsClean(preview, width, false, "isLeftMarginClean");
+}
+
+bool isTopMarginClean(SheetPreview& preview, double height) {
+  return stripIsClean(preview, height, true, "isTopMarginClean");
+}
+
+QPageSize::PageSizeId printedPaper(QPageSize::PageSizeId paper) {
+  // Letter Small is Letter's size, which the printer reports as Letter.
+  return paper == QPageSize::Letter ? QPageSize::A4 : paper;
+}
+
+PrintPointer::~PrintPointer() {
+  if (busy_) SetScreenMousePointer(MousePointer::Default);
+}
+
+void PrintPointer::busy() {
+  busy_ = true;
+  SetScreenMousePointer(MousePointer::Hourglass);
+}
+
+bool PrintPointer::ask(const std::function<bool()>& question) {
+  SetScreenMousePointer(MousePointer::Default);
+  const bool answer = question();
+  if (busy_) SetScreenMousePointer(MousePointer::Hourglass);
+  return answer;
+}
+
+std::optional<PrintPlan> planPrint(SheetPreview& preview, PrinterSystem& printers, bool skipDialog,
+                                   PrintPointer& pointer) {
+  PrintOptionsDialog dialog(printers);
+  dialog.setEndPage(static_cast<std::int32_t>(preview.lastPage));
+  applyAppIcon(&dialog);
+  dialog.fillPrinterList();
+  if (skipDialog)
+    dialog.setResult(QDialog::Accepted);
+  else
+    runModal(dialog);
+  if (dialog.result() != QDialog::Accepted) return std::nullopt;
+  pointer.busy();
+
+  PrintPlan plan;
+  plan.copies = dialog.copies();
+  plan.lastPage = preview.lastPage;
+  switch (dialog.pageRange()) {
+    case PrintOptionsDialog::PageRange::AllPages: break;
+    case PrintOptionsDialog::PageRange::CurrentPage: plan.firstPage = plan.lastPage = preview.pageNumber; break;
+    case PrintOptionsDialog::PageRange::Pages:
+      plan.firstPage = dialog.fromPage();
+      plan.lastPage = dialog.toPage();
+      break;
+  }
+
+  QPrinter& printer = printers.printer();
+  const QPageSize::PageSizeId paper = printer.pageLayout().pageSize().id();
+  plan.paper = printedPaper(paper);
+  if (plan.paper != paper) printer.setPageSize(QPageSize(plan.paper));
+
+  // Without a page layout the printer prints as it is, unasked.
+  Database& db = runDatabase(preview.project());
+  const std::optional<SheetLayoutValues> layout = readSheetLayout(db);
+  if (!layout) return plan;
+  if (!marginsAccepted(preview, printers, *layout, readCurrentLabel(db), pointer)) return std::nullopt;
+  plan.orientation = layout->orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
+  if (!orientationSet(printer, *plan.orientation, pointer)) return std::nullopt;
+  return plan;
+}
+
+PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const PrintPlan& plan,
+                         const PrintJobFactory& makeJob) {
+  const long copies = plan.copies, firstPage = plan.firstPage, lastPage = plan.lastPage;
+  PrintRunOutcome outcome;
   Database* db = &runDatabase(preview.project());
   // Every page of every copy draws from one reading of the design, inside
   // one read of the project; the rows are read page by page.
@@ -141,11 +277,13 @@ bool printRun(SheetPreview& preview, PrinterSystem& printers, const PrintJobFact
     long printed = 0;
     for (long p = firstPage; p <= lastPage; ++p) {
       ++printed;
-      const PageDrawn drawn = sheet.drawPage(p, output);
+      PageDrawn drawn = sheet.drawPage(p, output);
+      addItemNotices(outcome.notices, std::move(drawn.notices));
       if (drawn.failure) showFailure(*drawn.failure);
       if (drawn.cancelled) {
         job->killDocument();
-        return true;
+        outcome.cancelled = true;
+        return outcome;
       }
       labelsBefore += double(sheet.pageCount().labels);
       if (p < lastPage) job->newPage();
@@ -158,115 +296,22 @@ bool printRun(SheetPreview& preview, PrinterSystem& printers, const PrintJobFact
   }
   // The preview still shows its page: the pages went to the printer through
   // a renderer of their own.
-  return false;
-}
-
-}  // namespace
-
-QString printJobName(const QString& projectFile) {
-  const QFileInfo file(projectFile);
-  if (projectFile.isEmpty() || file.absoluteFilePath() == QFileInfo(AppPaths::workFile()).absoluteFilePath())
-    return QStringLiteral("New Project");
-  return file.fileName();
-}
-
-QString marginSizeText(double twips, double unitFactor) {
-  return formatNumber(RoundHalfEven((twips + 0.5) / unitFactor, 2));
-}
-
-bool isLeftMarginClean(SheetPreview& preview, double width) {
-  return stripIsClean(preview, width, false, "isLeftMarginClean");
-}
-
-bool isTopMarginClean(SheetPreview& preview, double height) {
-  return stripIsClean(preview, height, true, "isTopMarginClean");
+  return outcome;
 }
 
 void printLabels(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob, bool skipDialog) {
   try {
-    PrintOptionsDialog dialog(printers);
-    dialog.setEndPage(static_cast<std::int32_t>(preview.lastPage));
-    applyAppIcon(&dialog);
-    dialog.fillPrinterList();
-    if (skipDialog)
-      dialog.setResult(QDialog::Accepted);
-    else
-      runModal(dialog);
-    if (dialog.result() != QDialog::Accepted) {
-      SetScreenMousePointer(MousePointer::Default);
-      return;
+    PrintRunOutcome printed;
+    {
+      PrintPointer pointer;
+      const std::optional<PrintPlan> plan = planPrint(preview, printers, skipDialog, pointer);
+      if (!plan) return;
+      printed = runPrint(preview, printers, *plan, makeJob);
     }
-
-    SetScreenMousePointer(MousePointer::Hourglass);
-    const ViewSettings& view = preview.viewSettings();
-    QPrinter& printer = printers.printer();
-    const QPageSize::PageSizeId paper = printer.pageLayout().pageSize().id();
-    if (paper == QPageSize::Letter) printer.setPageSize(QPageSize(QPageSize::A4));
-
-    const PrinterDeviceCaps caps = printers.currentCaps();
-    std::int32_t left = 0, right = 0, top = 0, bottom = 0;
-    printerMargins(printers, left, right, top, bottom);
-    const double leftTwips = RoundHalfEven(left * caps.twipsPerPixelX);
-    const double rightTwips = RoundHalfEven(right * caps.twipsPerPixelX);
-    const double topTwips = RoundHalfEven(top * caps.twipsPerPixelY);
-    const double bottomTwips = RoundHalfEven(bottom * caps.twipsPerPixelY);
-    const double paperWidth = caps.physicalWidth * caps.twipsPerPixelX;
-    const double paperHeight = caps.physicalHeight * caps.twipsPerPixelY;
-
-    Database* db = &runDatabase(preview.project());
-    if (const std::optional<SheetLayoutValues> layout = readSheetLayout(*db)) {
-      const double leftMargin = layout->leftMargin;
-      const double topMargin = layout->topMargin;
-      if (leftTwips > leftMargin && !isLeftMarginClean(preview, leftTwips) &&
-          !askMargin(view, "The selected printer has an unprintable area on the left margin of ", leftTwips,
-                     "Your current layout could go over this unprintable area, to correct this either increase your "
-                     "left margin at page setup or move the objects on the label a bit to the right."))
-        return;
-      if (topTwips > topMargin && !isTopMarginClean(preview, topTwips) &&
-          !askMargin(view, "The selected printer has an unprintable area on the top margin of ", topTwips,
-                     "Your current layout could go over this unprintable area, to correct this either increase your "
-                     "top margin at page setup or move the objects on the label a bit to the bottom."))
-        return;
-      if (const std::optional<LabelValues> label = readCurrentLabel(*db)) {
-        // Rows and columns as stored: a 0 is not taken as 1 here.
-        const double rows = layout->rows;
-        const double cols = layout->cols;
-        const double bottomEnd = topMargin + label->height * rows + layout->verticalSpacing * (rows - 1);
-        const double rightEnd = leftMargin + label->width * cols + layout->horizontalSpacing * (cols - 1);
-        if (bottomTwips > paperHeight - bottomEnd &&
-            !askMargin(view, "The selected printer has an unprintable area on the bottom margin of ", bottomTwips,
-                       "Your printer could possibly cut off the bottom part of your printout."))
-          return;
-        if (rightTwips > paperWidth - rightEnd &&
-            !askMargin(view, "The selected printer has an unprintable area on the right margin of ", rightTwips,
-                       "Your printer could possibly cut off the right part of your printout."))
-          return;
-      }
-      const QPageLayout::Orientation wanted =
-          layout->orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
-      const bool set = printer.setPageOrientation(wanted);
-      if (!set || printer.pageLayout().orientation() != wanted) {
-        SetScreenMousePointer(MousePointer::Default);
-        if (showMessageBox(QStringLiteral("Unable to Set Page Orientation on Printer, Make sure you have the appropriate User "
-                                  "Rights to do this, do you want to continue?"),
-                   MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::No)
-          return;
-        SetScreenMousePointer(MousePointer::Hourglass);
-      }
-    }
-
-    const long copies = static_cast<long>(RoundToLong(leadingNumber(dialog.copiesBox()->text())));
-    const PrintOptionsDialog::PageRange range = dialog.pageRange();
-    long firstPage = 1, lastPage = preview.lastPage;
-    if (range == PrintOptionsDialog::PageRange::CurrentPage) {
-      firstPage = lastPage = preview.pageNumber;
-    } else if (range == PrintOptionsDialog::PageRange::Pages) {
-      firstPage = static_cast<long>(RoundToLong(leadingNumber(dialog.fromBox()->text())));
-      lastPage = static_cast<long>(RoundToLong(leadingNumber(dialog.toBox()->text())));
-    }
-    if (printRun(preview, printers, makeJob, copies, firstPage, lastPage))
+    // Told once the print is over and the window is back.
+    tellItemNotices(printed.notices);
+    if (printed.cancelled)
       showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
-    SetScreenMousePointer(MousePointer::Default);
   } catch (...) {
     qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong
     ReportError(QStringLiteral("printLabels"), kModule);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
-#include <QString>
-
+#include "items/ItemNotice.h"
 #include "output/LabelRenderer.h"
 
 namespace lorvane {
@@ -36,12 +40,68 @@ class PrintJob {
 // when it makes none.
 using PrintJobFactory = std::function<std::unique_ptr<PrintJob>()>;
 
-// The print command of preview mode: printer, copies and page range, the
-// paper and unprintable-margin checks, the orientation, then one job per
-// copy (made by `makeJob`), page by page, each label drawn by the sheet
-// engine straight onto the printer of `printers`. The preview shows its page
-// again afterwards. `skipDialog` takes the print dialog's defaults without
-// showing it (a print on a scan).
+// A print as the user asked for it, with the printer set up for it: worked
+// out, and every question asked, before the first page is drawn.
+struct PrintPlan {
+  long copies = 1;
+  long firstPage = 1;
+  long lastPage = 1;
+  // The paper the printer prints the run on, set while the plan is made
+  // (the unprintable margins are measured on it): the sheets are laid out
+  // for A4, so a printer set to Letter prints on A4; any other paper stays.
+  QPageSize::PageSizeId paper = QPageSize::A4;
+  // The sheet's orientation, set on the printer while the plan is made;
+  // nothing when the project has no page layout and the printer keeps its
+  // own.
+  std::optional<QPageLayout::Orientation> orientation;
+};
+
+// The paper a print on a printer set to `paper` runs on.
+QPageSize::PageSizeId printedPaper(QPageSize::PageSizeId paper);
+
+// The mouse pointer of a print: the hourglass from the print dialog's OK to
+// the end of the print, however it ends; a question shows the default
+// pointer while it waits for the answer.
+class PrintPointer {
+ public:
+  PrintPointer() = default;
+  ~PrintPointer();
+  PrintPointer(const PrintPointer&) = delete;
+  PrintPointer& operator=(const PrintPointer&) = delete;
+  void busy();
+  // Asks with the default pointer; the hourglass comes back afterwards.
+  bool ask(const std::function<bool()>& question);
+
+ private:
+  bool busy_ = false;
+};
+
+// The print dialog (its defaults without showing it when `skipDialog`),
+// then the paper, the unprintable-margin questions and the orientation on
+// the printer of `printers`. Nothing when the user stopped: the dialog
+// cancelled, Cancel at a margin question or No at the orientation question.
+std::optional<PrintPlan> planPrint(SheetPreview& preview, PrinterSystem& printers, bool skipDialog,
+                                   PrintPointer& pointer);
+
+// What a print run came to: whether the user cancelled it, and what the
+// items met on its pages, for the window to tell now that it is over.
+struct PrintRunOutcome {
+  bool cancelled = false;
+  std::vector<ItemNotice> notices;
+};
+
+// Prints a plan: each copy one job (made by `makeJob`, else on the printer
+// of `printers`), page by page, each label drawn by the sheet engine
+// straight onto the page. The window is busy and one progress window counts
+// the labels of the whole run. A failed page is told and the run goes on;
+// on cancel the job being printed is dropped and no further one started.
+PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const PrintPlan& plan,
+                         const PrintJobFactory& makeJob = {});
+
+// The print command of preview mode: the plan, then its run, then what the
+// run has to tell. The preview shows its page again afterwards.
+// `skipDialog` takes the print dialog's defaults without showing it (a print
+// on a scan).
 void printLabels(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob = {},
                  bool skipDialog = false);
 

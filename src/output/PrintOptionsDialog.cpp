@@ -131,6 +131,16 @@ PrintOptionsDialog::PageRange PrintOptionsDialog::pageRange() const {
   return PageRange::AllPages;
 }
 
+namespace {
+
+long wholeNumberIn(const QLineEdit* box) { return static_cast<long>(RoundToLong(leadingNumber(box->text()))); }
+
+}  // namespace
+
+long PrintOptionsDialog::copies() const { return wholeNumberIn(copiesBox_); }
+long PrintOptionsDialog::fromPage() const { return wholeNumberIn(fromBox_); }
+long PrintOptionsDialog::toPage() const { return wholeNumberIn(toBox_); }
+
 void PrintOptionsDialog::fillPrinterList() {
   guarded(QStringLiteral("fillPrinterList"), kModule, [&] {
     PrinterSystem& printers = printers_;

@@ -44,6 +44,11 @@ class PrintOptionsDialog : public QDialog {
 
   // The chosen option of the page range.
   PageRange pageRange() const;
+  // The number of copies and the pages "Pages" runs from and to, as their
+  // boxes read: the leading number, rounded to a whole one.
+  long copies() const;
+  long fromPage() const;
+  long toPage() const;
 
   // Fills the list with the installed printers and selects the one saved as
   // the default ("Printer" / "Default", else the current printer); a saved

@@ -21,11 +21,13 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "datasource/DataImport.h"
 #include "datasource/Refresh.h"
 #include "datasource/FieldLists.h"
+#include "items/TellItemNotices.h"
 #include "output/ImageWriter.h"
 #include "output/PrinterMetrics.h"
 #include "output/LabelRenderer.h"
@@ -106,6 +108,10 @@ class ImageWorkers {
     wake_.notify_one();
   }
 
+  // What the items of the labels told so far met (a refused font), each
+  // once, for the window to tell when the run is over.
+  std::vector<ItemNotice> takeNotices() { return std::exchange(notices_, {}); }
+
   // Waits for every queued label and tells what went wrong.
   void finish() {
     std::unique_lock lock(mutex_);
@@ -129,7 +135,8 @@ class ImageWorkers {
   };
   struct Result {
     ImageFileOutcome outcome;
-    std::function<void()> report;
+    std::optional<Failure> failure;
+    std::vector<ItemNotice> notices;
   };
 
   void work(LabelRenderer& renderer) {
@@ -149,9 +156,8 @@ class ImageWorkers {
       if (!stopped_ && job.index < failedAt_.load()) {
         QString missing;
         const QImage picture = renderer.renderRow(false, &job.row, missing, dpi_);
-        result.report = renderer.takeDeferredReport();
-        if (std::optional<Failure> failure = renderer.takeFailure())
-          result.report = [failure = *failure] { showFailure(failure); };
+        result.failure = renderer.takeFailure();
+        result.notices = renderer.takeNotices();
         result.outcome = writeImageFileQuietly(picture, job.target, fileType_, dpi_, dpi_);
         if (!result.outcome.written) {
           size_t failed = failedAt_.load();
@@ -177,8 +183,9 @@ class ImageWorkers {
       Result result = std::move(it->second);
       results_.erase(it);
       ++told_;
+      addItemNotices(notices_, std::move(result.notices));
       lock.unlock();
-      if (result.report) result.report();
+      if (result.failure) showFailure(*result.failure);
       const bool written = tell_(result.outcome);
       lock.lock();
       if (!written) stopped_ = true;
@@ -199,6 +206,7 @@ class ImageWorkers {
   int busy_ = 0;
   bool closing_ = false;
   Teller tell_;
+  std::vector<ItemNotice> notices_;  // the window's thread's
   std::atomic<bool> stopped_{false};
   std::atomic<size_t> failedAt_{SIZE_MAX};
   std::vector<std::thread> threads_;
@@ -349,7 +357,12 @@ int RemoveAbandonedImageFiles(const QString& folder) {
   return removed;
 }
 
-void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
+namespace {
+
+// Save as Image with the window busy. What the items met on the way is
+// added to `notices`, for the caller to tell once the window is back.
+void runSaveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer,
+                    std::vector<ItemNotice>& notices) {
   BusyWindow disabled(mainWindow);
   // The progress window of this export.
   ProgressRun progress;
@@ -384,6 +397,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
   };
   auto cleanUp = [&] {
     progress.endRun();
+    if (compiler) addItemNotices(notices, compiler->takeNotices());
     compiler.reset();
     if (compiled && renderer.release) renderer.release();
   };
@@ -495,6 +509,7 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
             workers.add(std::move(row->label), target);
           }
           workers.finish();
+          addItemNotices(notices, workers.takeNotices());
         }
       }
     } else {
@@ -512,6 +527,15 @@ void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
     cleanUp();
     ReportError(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
   }
+}
+
+}  // namespace
+
+void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
+  std::vector<ItemNotice> notices;
+  runSaveAsImage(project, printers, mainWindow, renderer, notices);
+  // Told once the run is over and the window is back.
+  tellItemNotices(notices);
 }
 
 }  // namespace lorvane

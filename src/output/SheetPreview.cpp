@@ -13,6 +13,7 @@
 #include "datasource/PrintableRows.h"
 #include "items/ItemWidget.h"
 #include "items/LabelFigure.h"
+#include "items/TellItemNotices.h"
 #include "output/LabelRenderer.h"
 #include "output/RunDatabase.h"
 #include "output/SheetRenderer.h"
@@ -203,6 +204,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
   bool cancelled = false;
+  PageDrawn drawn;
   {
     // The window is busy and the progress window up for the whole page,
     // however the run ends.
@@ -286,8 +288,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
         s.tag = QString::number(count);
       };
     }
-    const PageDrawn drawn = renderer.drawPage(pageToShow, output);
-    if (drawn.failure) showFailure(*drawn.failure);
+    drawn = renderer.drawPage(pageToShow, output);
     cancelled = drawn.cancelled;
     succeeded = drawn.drawn;
     hasData_ = renderer.hasData();
@@ -295,6 +296,8 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
     renderer.setFeedback({});
   }
   // Told once the window is back and the progress window gone.
+  tellItemNotices(drawn.notices);
+  if (drawn.failure) showFailure(*drawn.failure);
   if (cancelled) showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
   return cancelled;
 }

@@ -10,6 +10,7 @@
 #include "base/ErrorReporter.h"  // MessagePrefix
 #include "store/ProjectSchema.h"
 #include "store/Project.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -21,30 +22,10 @@ QRectF SheetLayout::slotRect(long slot) const {
   return QRectF(left, top, labelWidth, labelHeight);
 }
 
-// --- the sheet -----------------------------------------------------------------
-
-// The project as a run counted it: a write on this connection, or another
-// connection's commit (an import beside the window), makes it another.
-struct ProjectStamp {
-  const Database* db = nullptr;
-  qint64 changes = -1;
-  qint64 version = -1;
-  bool operator==(const ProjectStamp&) const = default;
-};
-
-namespace {
-
-ProjectStamp stampOf(Database& db) {
-  return {&db, db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong(),
-          db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
-}
-
-}  // namespace
-
 // What a run reads once: whether the design takes data, its rows and how
 // many labels they make.
 struct SheetRenderer::RunState {
-  ProjectStamp stamp;
+  DataStamp stamp;  // the project as the run counted it
   bool hasData = false;
   std::unique_ptr<RowStream> rows;
   qint64 rowCount = 0;
@@ -70,7 +51,7 @@ void SheetRenderer::reset() {
 }
 
 SheetRenderer::RunState& SheetRenderer::state(Database& db) {
-  const ProjectStamp stamp = stampOf(db);
+  const DataStamp stamp = dataStampOf(db);
   if (state_ && state_->stamp == stamp) return *state_;
   // The project changed since the design was read: read it again too.
   if (state_) reset();
@@ -91,7 +72,7 @@ SheetRenderer::RunState& SheetRenderer::state(Database& db) {
     if (s->rowCount > 0) s->labelCount = s->rows->labelCount();
   }
   // Counting may have added the index on "Count"; that is no change.
-  s->stamp = stampOf(db);
+  s->stamp = dataStampOf(db);
   state_ = std::move(s);
   return *state_;
 }
@@ -135,7 +116,13 @@ bool SheetRenderer::progress(double done, double total, const QString& status) {
   return feedback_.progress && feedback_.progress(done, total, status);
 }
 
-PageDrawn SheetRenderer::drawPage(long pageToShow, const PageOutput& output) {
+PageDrawn SheetRenderer::drawPage(long page, const PageOutput& output) {
+  PageDrawn drawn = layOutPage(page, output);
+  drawn.notices = labels_->takeNotices();
+  return drawn;
+}
+
+PageDrawn SheetRenderer::layOutPage(long pageToShow, const PageOutput& output) {
   pageCount_.labels = 0;
   PageDrawn drawn;
   // A label that failed ends the page with its failure.

@@ -79,8 +79,11 @@ struct PageDrawn {
   bool drawn = false;      // every label drawn, no row or field missing
   // Why not, for the window to show: no row is printable, a field is
   // missing, a label or the page failed. Nothing when the page was drawn or
-  // cancelled, or when an item told the user itself.
+  // cancelled, or when an item refused to be drawn.
   std::optional<Failure> failure;
+  // What the items met on the page (a refused picture or font), each once,
+  // for the window to tell when its run is over.
+  std::vector<ItemNotice> notices;
 };
 
 // Lays out the pages of a run and draws their labels, for the preview, the
@@ -126,6 +129,7 @@ class SheetRenderer {
   qint64 runLabels(RunState& run) const;
   long labelsOnPage(RunState& run, long page) const;
   bool progress(double done, double total, const QString& status);
+  PageDrawn layOutPage(long page, const PageOutput& output);
 
   SheetLayout layout_;
   SheetFeedback feedback_;

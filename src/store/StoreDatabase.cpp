@@ -7,6 +7,11 @@ void UseWorkingCopySettings(Database& db) {
     db.execute("PRAGMA synchronous=NORMAL");
 }
 
+DataStamp dataStampOf(Database& db) {
+  return {&db, db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong(),
+          db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
+}
+
 WriteScope::WriteScope(Database& db) : db_(db), own_(!db.inTransaction()) {
   if (own_) db_.begin();
 }

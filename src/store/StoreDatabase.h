@@ -14,6 +14,17 @@ void UseWorkingCopySettings(Database& db);
 
 // A transaction of its own, or a part of the caller's when one is already
 // running: a step that belongs to a larger change commits with it.
+// The project's rows as a reader last saw them: the writes made on this
+// connection and the commits other connections (an import beside the
+// window) made to the file. While the stamp stays equal, no row changed.
+struct DataStamp {
+  const Database* db = nullptr;
+  qint64 changes = -1;
+  qint64 version = -1;
+  bool operator==(const DataStamp&) const = default;
+};
+DataStamp dataStampOf(Database& db);
+
 class WriteScope {
  public:
   explicit WriteScope(Database& db);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "AssembledProgram.h"
 #include "base/ProgressPopup.h"
@@ -79,6 +80,17 @@ QString writeProjectFile(const QTemporaryDir& dir, int rows, bool autoRefresh = 
   const QString path = dir.filePath("Labels.tri");
   EXPECT_TRUE(QFile::copy(copy.path, path));
   return path;
+}
+
+// Adds a picture item showing the file `picture` to the label of the
+// project file.
+void addPicture(const QString& projectFile, const QString& picture) {
+  Database db;
+  db.open(projectFile);
+  db.execute(R"(INSERT INTO "PictureProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Location", "Locked"))"
+             R"( VALUES (3, 1, 2300, 650, 600, 300, ?, 0))",
+             {picture});
+  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 3, 3, 2, 1))");
 }
 
 // The program prints a few hundred rows as a user does: File > Print
@@ -175,6 +187,63 @@ TEST(PrintFromWindow, PrintThenSaveAsImageFiftyTimes) {
   EXPECT_TRUE(frame.isEnabled());
   frame.setPrintJobFactory(nullptr);
   frame.setPrinters(nullptr);
+}
+
+// A picture the label shows that can no longer be read when the labels are
+// printed or saved (a pipe put in its place after the project was opened)
+// is told once, after the run, with the window back and the progress window
+// gone; the labels are still printed and saved, the picture left out.
+TEST(PrintFromWindow, APictureThatCannotBeReadIsToldOnceAfterTheRun) {
+  enum class Run { Print, SaveAsImage };
+  for (const Run run : {Run::Print, Run::SaveAsImage}) {
+    SCOPED_TRACE(run == Run::Print ? "print" : "Save as Image");
+    test::AssembledProgram program;
+    writeSetting("PageSetup", "DontShow", "1");
+    QTemporaryDir dir;
+    const QString project = writeProjectFile(dir, 6);
+    const QString picture = dir.filePath("logo.png");
+    QImage logo(20, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(picture));
+    addPicture(project, picture);
+    test::FakePrinters printers;
+    printers.add("PDF", test::FakePrinters::page(1200, 9921, 14031));
+    printers.defaultName = "PDF";
+    program.onDialog = [](QDialog& d) {
+      if (auto* settings = dynamic_cast<PrintOptionsDialog*>(&d)) QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+      if (auto* resolution = dynamic_cast<ResolutionDialog*>(&d)) QTest::mouseClick(resolution->okButton(), Qt::LeftButton);
+    };
+    MainWindow& frame = program.start(project);
+    frame.setPrinters(&printers);
+    const QString pdf = dir.filePath("run.pdf");
+    frame.setPrintJobFactory([pdf] { return std::make_unique<test::PdfJob>(pdf); });
+    ASSERT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+
+    ASSERT_TRUE(QFile::remove(picture));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+    QStringList toldDuringRun;
+    program.recorder.onMessage = [&](const QString& text) {
+      if (!frame.isEnabled() || test::progressWindow()) toldDuringRun << text;
+    };
+    const QString images = dir.filePath("images");
+    if (run == Run::Print) {
+      QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+      ASSERT_TRUE(frame.previewMode().active());
+      QTest::mouseClick(frame.printButton(), Qt::LeftButton);
+      EXPECT_EQ(test::RenderPdf(pdf, 30, dir.filePath("page")).size(), 1u);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(images));
+      program.recorder.fileNames.push_back(images + "/label.png");
+      QTest::mouseClick(frame.saveAsImageButton(), Qt::LeftButton);
+      EXPECT_EQ(QDir(images).entryList({"label*.PNG"}, QDir::Files).size(), 6);
+    }
+    program.recorder.onMessage = nullptr;
+    EXPECT_EQ(program.recorder.texts(), QStringList{"The picture " + picture + " is not a file that can be read."});
+    EXPECT_TRUE(toldDuringRun.isEmpty()) << toldDuringRun.join("|").toStdString();
+    EXPECT_TRUE(frame.isEnabled());
+    frame.setPrintJobFactory(nullptr);
+    frame.setPrinters(nullptr);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 
 #include "OutputFixture.h"
@@ -10,6 +11,7 @@
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"
 #include "output/PrintOptionsDialog.h"
+#include "base/ScreenPointer.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 
@@ -233,6 +235,39 @@ TEST_F(PrintCommandTest, MarginQuestionsWhenInkMeetsTheUnprintableStrip) {
     EXPECT_EQ(log.documents.size(), c.asked ? 0u : 1u);
   }
   EXPECT_EQ(marginSizeText(240, view.unitFactor()), "4.24");
+}
+
+// The plan holds what the print runs on: a printer set to Letter is set to
+// A4, the paper the sheets are laid out for, before the margins are
+// measured; any other paper stays. The sheet's orientation is set.
+TEST_F(PrintCommandTest, ThePlanPrintsLetterOnA4AndKeepsOtherPapers) {
+  rowsOf(2);
+  sheet(100, 100, 60, 60, 2, 2);
+  open();
+  QPrinter& printer = printers.printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const struct {
+    QPageSize::PageSizeId set, printed;
+  } cases[] = {
+      {QPageSize::Letter, QPageSize::A4},
+      {QPageSize::A4, QPageSize::A4},
+      {QPageSize::A5, QPageSize::A5},
+      {QPageSize::Legal, QPageSize::Legal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QPageSize::name(c.set).toStdString());
+    ASSERT_TRUE(printer.setPageSize(QPageSize(c.set)));
+    PrintPointer pointer;
+    const std::optional<PrintPlan> plan = planPrint(*preview, printers, true, pointer);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->paper, c.printed);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), c.printed);
+    EXPECT_EQ(plan->orientation, QPageLayout::Portrait);
+    EXPECT_EQ(plan->firstPage, 1);
+    EXPECT_EQ(plan->lastPage, 1);
+  }
+  EXPECT_EQ(ScreenMousePointer(), MousePointer::Default);
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
 }
 
 TEST_F(PrintCommandTest, CancelledDialogPrintsNothing) {

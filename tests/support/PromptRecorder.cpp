@@ -24,6 +24,7 @@ bool PromptRecorder::allow(const ConsentRequest& request) {
 
 MessageAnswer PromptRecorder::message(const QString& text, MessageButtons buttons, MessageIcon icon, const QString& title) {
   messages.push_back({text, buttons, icon, title});
+  if (onMessage) onMessage(text);
   if (!answers.empty()) {
     MessageAnswer a = answers.front();
     answers.pop_front();

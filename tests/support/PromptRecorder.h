@@ -42,6 +42,8 @@ class PromptRecorder : public Prompt, public ConsentAsker {
   std::deque<MessageAnswer> answers;
   // Called for each modal dialog; it may click buttons, fill boxes, hide it.
   std::function<void(QDialog&)> onDialog;
+  // Called for each message as it is shown, to look at the windows then.
+  std::function<void(const QString& text)> onMessage;
   // Names returned by the next file choosers ("" = cancelled).
   std::deque<QString> fileNames;
   // Type list entries the next save choosers report as chosen; the list's
