@@ -148,9 +148,9 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
     const BarcodeValues& v = values(stored);
     c->ClearSizeVariables();
     c->setPlaceOn(label, v.place);
-    c->setAlignment(static_cast<long>(v.alignment));
+    c->setAlignment(v.alignment);
     c->setSourceType(v.sourceType);
-    c->setBarcodeType(codeOf(v.symbology));
+    c->setBarcodeType(v.symbology);
     c->setErrorCorrection(v.errorCorrection);
     c->setFontType(v.font.family);
     c->setFontSize(v.font.points);
@@ -162,7 +162,7 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
     c->setBackColor(v.backColor);
     c->setShowsReadableText(v.showText);
     c->setAllowFullScaling(v.fullScaling);
-    c->setOrientation(static_cast<long>(v.orientation));
+    c->setOrientation(v.orientation);
   }
   void loaded(ItemWidget& item, const ItemValues& v, const QString& shown) const override {
     control(item).setValueTexts(values(v).value, shown);

@@ -119,6 +119,9 @@ LabelValues labelValuesOf(const Recordset& record, RecordReading reading) {
   return label;
 }
 
+// The items' records, read through their kinds' rows below.
+namespace {
+
 BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading) {
   const StoredFields f(record, reading);
   BarcodeValues b;
@@ -157,6 +160,8 @@ PictureValues pictureValuesOf(const Recordset& record, RecordReading reading) {
   p.location = f.text("Location");
   return p;
 }
+
+}  // namespace
 
 RecordRow recordRow(const LabelValues& label) {
   RowBuilder b;
