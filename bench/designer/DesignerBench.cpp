@@ -46,6 +46,14 @@ using lorvane::Database;
 constexpr int kTexts = 100;
 constexpr int kBarcodes = 50;
 
+// The text item the designer shows at `index` ("Index"), found among its
+// widgets as on the label; null when there is none.
+lorvane::TextItem* shownText(const lorvane::LabelDesigner& d, int index) {
+  for (lorvane::TextItem* c : d.findChildren<lorvane::TextItem*>())
+    if (c->arrayIndex() == index) return c;
+  return nullptr;
+}
+
 class Frame : public lorvane::DesignerFrame {
  public:
   QComboBox* itemSelector() override { return &list; }
@@ -386,7 +394,7 @@ class ProgramOnLabel {
     QComboBox* list = window()->itemSelector();
     if (list->count() != items + 2)
       return QStringLiteral("the item selector lists %1 items, not %2").arg(list->count() - 2).arg(items);
-    lorvane::TextItem* first = d->text(1);
+    lorvane::TextItem* first = shownText(*d, 1);
     if (!first || !first->isVisible()) return QStringLiteral("the first text is not shown");
     if (first->resolvedText() != name)
       return QStringLiteral("the first text shows \"%1\", not \"%2\"").arg(first->resolvedText(), name);
@@ -428,10 +436,10 @@ void DesignerEdit(benchmark::State& state) {
     state.PauseTiming();
     lorvane::LabelDesigner* d = program.designer();
     wrong = program.checkShown(bound + 1, expected.name);
-    if (wrong.isEmpty() && d->selection().item() != d->text(texts + 1))
+    if (wrong.isEmpty() && d->selection().item() != shownText(*d, texts + 1))
       wrong = QStringLiteral("the new text is not selected");
-    if (wrong.isEmpty() && d->text(texts + 1)->resolvedText() != QLatin1String("New Text"))
-      wrong = QStringLiteral("the new text shows \"%1\"").arg(d->text(texts + 1)->resolvedText());
+    if (wrong.isEmpty() && shownText(*d, texts + 1)->resolvedText() != QLatin1String("New Text"))
+      wrong = QStringLiteral("the new text shows \"%1\"").arg(shownText(*d, texts + 1)->resolvedText());
     if (!wrong.isEmpty() || refused(state, program.prompt)) break;
     state.ResumeTiming();
 
@@ -441,7 +449,7 @@ void DesignerEdit(benchmark::State& state) {
     undoing += static_cast<double>(clock.nsecsElapsed());
     state.PauseTiming();
     wrong = undone ? program.checkShown(bound, expected.name) : QStringLiteral("Edit > Undo is not offered");
-    if (wrong.isEmpty() && d->text(texts + 1)) wrong = QStringLiteral("the undone text is still there");
+    if (wrong.isEmpty() && shownText(*d, texts + 1)) wrong = QStringLiteral("the undone text is still there");
     if (!wrong.isEmpty() || refused(state, program.prompt)) break;
     state.ResumeTiming();
   }
@@ -469,10 +477,10 @@ void DesignerDragRelease(benchmark::State& state) {
   const Expected expected(rows);
   QString wrong;
   QWindow* window = frame->windowHandle();
-  lorvane::TextItem* item = d->text(1);
+  lorvane::TextItem* item = shownText(*d, 1);
   for (auto _ : state) {
     state.PauseTiming();
-    item = d->text(1);
+    item = shownText(*d, 1);
     const double left = item->realLeft();
     // Pressed near its top-left corner, where no other item lies over it.
     QPoint at = item->mapTo(frame, QPoint(4, 4));
@@ -487,7 +495,7 @@ void DesignerDragRelease(benchmark::State& state) {
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
     ProgramOnLabel::paint();
     state.PauseTiming();
-    item = d->text(1);
+    item = shownText(*d, 1);
     if (!item || item->realLeft() <= left) wrong = QStringLiteral("the text did not move");
     if (wrong.isEmpty()) wrong = program.checkShown(bound, expected.name);
     if (!wrong.isEmpty() || refused(state, program.prompt)) break;

@@ -62,11 +62,12 @@ QString referencedColumn(Database& db, const QString& rows, const QString& text)
 // The columns of `rows` the current design shows values of.
 QStringList boundColumns(Database& db, const QString& rows) {
   QStringList columns;
-  for (const ItemKind kind : {ItemKind::Barcode, ItemKind::Text}) {
-    for (const auto& [id, item] : currentSnapshotRecords(db, kind, RecordReading::Tolerant)) {
-      const QString& value = kind == ItemKind::Barcode ? std::get<BarcodeValues>(item).value
-                                                       : std::get<TextValues>(item).value;
-      const QString column = referencedColumn(db, rows, value);
+  for (const ItemKindRow& kind : kItemKinds) {
+    if (kind.kind == ItemKind::Label) continue;
+    for (const auto& [id, item] : currentSnapshotRecords(db, kind.kind, RecordReading::Tolerant)) {
+      const QString* value = storedValueOf(item);
+      if (!value) break;  // the kind shows no value
+      const QString column = referencedColumn(db, rows, *value);
       if (!column.isEmpty() && !columns.contains(column)) columns << column;
     }
   }

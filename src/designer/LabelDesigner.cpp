@@ -335,17 +335,6 @@ ItemWidget* LabelDesigner::itemPreview(ItemKind kind) const {
   return it == previews_.end() ? nullptr : it->second;
 }
 
-BarcodeItem* LabelDesigner::barcode(int index) const {
-  return static_cast<BarcodeItem*>(element(ItemKind::Barcode, index));
-}
-TextItem* LabelDesigner::text(int index) const { return static_cast<TextItem*>(element(ItemKind::Text, index)); }
-PictureItem* LabelDesigner::picture(int index) const {
-  return static_cast<PictureItem*>(element(ItemKind::Picture, index));
-}
-BarcodeItem* LabelDesigner::barcodePreview() const { return static_cast<BarcodeItem*>(itemPreview(ItemKind::Barcode)); }
-TextItem* LabelDesigner::textPreview() const { return static_cast<TextItem*>(itemPreview(ItemKind::Text)); }
-PictureItem* LabelDesigner::picturePreview() const { return static_cast<PictureItem*>(itemPreview(ItemKind::Picture)); }
-
 std::vector<ItemWidget*> LabelDesigner::loadedItems() const {
   std::vector<ItemWidget*> out;
   for (const ItemKindType* type : itemKindTypes()) {
@@ -385,6 +374,8 @@ void LabelDesigner::unloadItem(ItemKind kind, int index) {
   built_.erase(c);
   std::erase(stacked_, c);
   if (selectedItem == c) selection_.clear();
+  // Until it is deleted the control is outside the items: it takes no index.
+  c->setArrayIndex(-1);
   c->hide();
   c->deleteLater();
 }

@@ -38,9 +38,6 @@ class LabelSurface;
 class LabelOutline;
 class PaintedLayer;
 class SpinButtons;
-class BarcodeItem;
-class PictureItem;
-class TextItem;
 class ViewSettings;
 
 // The label designer: a square canvas with a grid, the label and its items,
@@ -111,14 +108,8 @@ class LabelDesigner : public QScrollArea {
   QWidget* designCanvas() const;
   LabelSurface* labelSurface() const { return label_; }
   LabelOutline* labelOutline() const { return mask_; }
-  BarcodeItem* barcode(int index) const;
-  TextItem* text(int index) const;
-  PictureItem* picture(int index) const;
   // The hidden copy of an item of the kind that its property dialog edits.
   ItemWidget* itemPreview(ItemKind kind) const;
-  BarcodeItem* barcodePreview() const;
-  TextItem* textPreview() const;
-  PictureItem* picturePreview() const;
   HandleBox* selectionHandle(int index) const;
   QLineEdit* widthEdit() const { return widthEdit_; }
   QLineEdit* heightEdit() const { return heightEdit_; }

@@ -114,7 +114,7 @@ void LabelDesigner::buildLabel(const SnapshotEntry& entry) {
   label_->setOrder(static_cast<qint32>(entry.order));
   if (!unchanged) {
     label_->show();
-    mask_->setLabelShape(static_cast<qint32>(record->shape));
+    mask_->setLabelShape(record->shape);
   }
   builtLabel_ = record;
   builtLabelZoom_ = view_.zoomFactor();

@@ -14,6 +14,7 @@
 #include "designer/SurfaceWidgets.h"
 #include "designer/LabelDesigner.h"
 #include "items/BarcodeItem.h"
+#include "items/ItemKindType.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/Numbers.h"
@@ -218,14 +219,10 @@ void LabelDesigner::selectFromItemSelector(const QString& itemName, long itemInd
   guarded(QStringLiteral("selectFromItemSelector"), kModule, [&] {
     const QString key = itemName.left(3);
     const int index = static_cast<int>(itemIndex);
-    if (key == QLatin1String("Bar"))
-      selection_.select(barcode(index));
-    else if (key == QLatin1String("Tex"))
-      selection_.select(text(index));
-    else if (key == QLatin1String("Pic"))
-      selection_.select(picture(index));
-    else if (key == QLatin1String("Mai"))
-      selection_.select(label_);
+    // An entry starts with its kind's word ("Barcode", "Text", "Picture").
+    if (key == QLatin1String("Mai")) selection_.select(label_);
+    for (const ItemKindType* type : itemKindTypes())
+      if (key == itemKindName(type->kind()).left(3)) selection_.select(element(type->kind(), index));
     fillSizeBoxes(gainsFocus);
     showSelectionHandles();
   });

@@ -1,8 +1,5 @@
 #include "dialogs/ItemDialogs.h"
 
-#include <functional>
-#include <map>
-
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
@@ -14,31 +11,22 @@ namespace lorvane {
 
 namespace {
 
-using DialogMaker = std::function<std::unique_ptr<QDialog>(ItemWidget& preview, QWidget* parent)>;
-
 template <class Dialog, class Control>
-DialogMaker dialogFor() {
-  return [](ItemWidget& preview, QWidget* parent) {
-    return std::make_unique<Dialog>(static_cast<Control&>(preview), parent);
-  };
-}
-
-// One row per item kind.
-const std::map<ItemKind, DialogMaker>& dialogMakers() {
-  static const std::map<ItemKind, DialogMaker> makers{
-      {ItemKind::Barcode, dialogFor<BarcodePropertiesDialog, BarcodeItem>()},
-      {ItemKind::Text, dialogFor<TextPropertiesDialog, TextItem>()},
-      {ItemKind::Picture, dialogFor<PicturePropertiesDialog, PictureItem>()},
-  };
-  return makers;
+std::unique_ptr<QDialog> dialogFor(ItemWidget& preview, QWidget* parent) {
+  return std::make_unique<Dialog>(static_cast<Control&>(preview), parent);
 }
 
 }  // namespace
 
 std::unique_ptr<QDialog> makeItemPropertiesDialog(ItemWidget& preview, QWidget* parent) {
-  const auto& makers = dialogMakers();
-  auto it = makers.find(preview.kind());
-  return it == makers.end() ? nullptr : it->second(preview, parent);
+  // One case per kind: a kind without its dialog does not compile.
+  switch (preview.kind()) {
+    case ItemKind::Barcode: return dialogFor<BarcodePropertiesDialog, BarcodeItem>(preview, parent);
+    case ItemKind::Text: return dialogFor<TextPropertiesDialog, TextItem>(preview, parent);
+    case ItemKind::Picture: return dialogFor<PicturePropertiesDialog, PictureItem>(preview, parent);
+    case ItemKind::Label: return nullptr;  // the label's properties have a dialog of their own
+  }
+  return nullptr;
 }
 
 }  // namespace lorvane

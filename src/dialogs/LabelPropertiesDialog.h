@@ -44,8 +44,8 @@ class LabelControls : public LabelPropertiesTarget {
   void setValues(const LabelValues& values) override {
     label_.setCopiesSource(values.copiesSource);
     label_.setCopiesValue(values.copiesValue);
-    label_.setLabelShape(static_cast<qint32>(values.shape));
-    if (outline_) outline_->setLabelShape(static_cast<qint32>(values.shape));
+    label_.setLabelShape(values.shape);
+    if (outline_) outline_->setLabelShape(values.shape);
   }
   void UpdateObject(int lockState, const QString& changeDescription) override {
     if (update_) update_(label_, lockState, changeDescription);

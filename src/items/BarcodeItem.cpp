@@ -129,18 +129,18 @@ SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints) 
 
 void BarcodeItem::sendToEngine() { engine_.setSettings(symbolSettingsOf(values_, zoomedFontSize_)); }
 
-void BarcodeItem::setAlignment(long value) {
-  values_.alignment = static_cast<BarcodeAlignment>(value);
+void BarcodeItem::setAlignment(BarcodeAlignment value) {
+  values_.alignment = value;
   sendToEngine();
 }
 
-void BarcodeItem::setBarcodeType(long value) {
-  values_.symbology = symbologyOfCode(value);
+void BarcodeItem::setBarcodeType(Symbology value) {
+  values_.symbology = value;
   sendToEngine();
 }
 
-void BarcodeItem::setOrientation(long value) {
-  values_.orientation = static_cast<BarcodeOrientation>(value);
+void BarcodeItem::setOrientation(BarcodeOrientation value) {
+  values_.orientation = value;
   sendToEngine();
 }
 

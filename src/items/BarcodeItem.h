@@ -44,11 +44,11 @@ class BarcodeItem : public ItemWidget {
   void setValues(const BarcodeValues& values, const QString& barcodeValue);
 
   long alignment() const { return static_cast<long>(values_.alignment); }
-  void setAlignment(long value);
+  void setAlignment(BarcodeAlignment value);
   long barcodeType() const { return codeOf(values_.symbology); }
-  void setBarcodeType(long value);
+  void setBarcodeType(Symbology value);
   long orientation() const { return static_cast<long>(values_.orientation); }
-  void setOrientation(long value);
+  void setOrientation(BarcodeOrientation value);
   long sourceType() const { return values_.sourceType; }
   void setSourceType(long value) { values_.sourceType = static_cast<qint32>(value); }
   // The value as entered (fixed text or "{column}") and the value to encode;

@@ -148,5 +148,7 @@ inline void setIndexAndPlace(ItemValues& values, int index, const ItemPlace& pla
 std::span<const ItemKindType* const> itemKindTypes();
 // The kind's type; null for the label, which is no item.
 const ItemKindType* itemKindType(ItemKind kind);
+// The type of the values' own kind.
+const ItemKindType& itemKindType(const ItemValues& values);
 
 }  // namespace lorvane

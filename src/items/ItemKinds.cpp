@@ -6,6 +6,9 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "items/BarcodeItem.h"
 #include "items/ItemDrawing.h"
@@ -107,6 +110,7 @@ struct TextPainting final : ItemPainting {
 template <class Control, class Values>
 class KindOf : public ItemKindType {
  public:
+  ItemKind kind() const final { return Values::kind; }
   ItemWidget* makeControl(QWidget* parent) const override { return new Control(parent); }
 
  protected:
@@ -117,7 +121,6 @@ class KindOf : public ItemKindType {
 
 class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
  public:
-  ItemKind kind() const override { return ItemKind::Barcode; }
   QString previewName() const override { return QStringLiteral("barcodePreview"); }
 
   ItemValues newValues() const override {
@@ -145,9 +148,9 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
     const BarcodeValues& v = values(stored);
     c->ClearSizeVariables();
     c->setPlaceOn(label, v.place);
-    c->setAlignment(static_cast<long>(v.alignment));
+    c->setAlignment(v.alignment);
     c->setSourceType(v.sourceType);
-    c->setBarcodeType(codeOf(v.symbology));
+    c->setBarcodeType(v.symbology);
     c->setErrorCorrection(v.errorCorrection);
     c->setFontType(v.font.family);
     c->setFontSize(v.font.points);
@@ -159,7 +162,7 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
     c->setBackColor(v.backColor);
     c->setShowsReadableText(v.showText);
     c->setAllowFullScaling(v.fullScaling);
-    c->setOrientation(static_cast<long>(v.orientation));
+    c->setOrientation(v.orientation);
   }
   void loaded(ItemWidget& item, const ItemValues& v, const QString& shown) const override {
     control(item).setValueTexts(values(v).value, shown);
@@ -203,7 +206,6 @@ class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
 
 class TextKind final : public KindOf<TextItem, TextValues> {
  public:
-  ItemKind kind() const override { return ItemKind::Text; }
   QString previewName() const override { return QStringLiteral("textPreview"); }
 
   ItemValues newValues() const override {
@@ -280,7 +282,6 @@ class TextKind final : public KindOf<TextItem, TextValues> {
 
 class PictureKind final : public KindOf<PictureItem, PictureValues> {
  public:
-  ItemKind kind() const override { return ItemKind::Picture; }
   QString previewName() const override { return QStringLiteral("picturePreview"); }
 
   ItemValues newValues() const override {
@@ -322,8 +323,17 @@ const BarcodeKind kBarcodeKind;
 const TextKind kTextKind;
 const PictureKind kPictureKind;
 
-// One row per kind, in the order of the stored codes.
-const std::array<const ItemKindType*, 3> kTypes{&kBarcodeKind, &kTextKind, &kPictureKind};
+// The type of each kind's values: values with no type here do not compile.
+constexpr const ItemKindType* typeOf(std::type_identity<BarcodeValues>) { return &kBarcodeKind; }
+constexpr const ItemKindType* typeOf(std::type_identity<TextValues>) { return &kTextKind; }
+constexpr const ItemKindType* typeOf(std::type_identity<PictureValues>) { return &kPictureKind; }
+
+// One row per kind of ItemValues, in the order of the stored codes.
+template <size_t... I>
+constexpr std::array<const ItemKindType*, sizeof...(I)> typesOfValues(std::index_sequence<I...>) {
+  return {typeOf(std::type_identity<std::variant_alternative_t<I, ItemValues>>{})...};
+}
+constexpr auto kTypes = typesOfValues(std::make_index_sequence<std::variant_size_v<ItemValues>>{});
 
 }  // namespace
 
@@ -339,6 +349,11 @@ std::unique_ptr<ItemPainting> ItemKindType::painting(const ItemValues&) const { 
 QStringList ItemKindType::drawnFiles(const ItemValues&) const { return {}; }
 
 std::span<const ItemKindType* const> itemKindTypes() { return kTypes; }
+
+const ItemKindType& itemKindType(const ItemValues& values) {
+  return *std::visit([](const auto& v) { return typeOf(std::type_identity<std::remove_cvref_t<decltype(v)>>{}); },
+                     values);
+}
 
 const ItemKindType* itemKindType(ItemKind kind) {
   for (const ItemKindType* type : kTypes)

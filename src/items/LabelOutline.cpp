@@ -73,8 +73,9 @@ void LabelOutline::moveAndResize(double newLeft, double newTop, double newWidth,
   });
 }
 
-void LabelOutline::setLabelShape(qint32 value) {
+void LabelOutline::setLabelShape(LabelShapeKind shape) {
   guarded(QStringLiteral("LabelShape"), kModule, [&] {
+    const qint32 value = static_cast<qint32>(shape);
     labelShape_ = value;
     if (IsLabelFigure(value)) figure_ = value;
     update();

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include "store/DesignValues.h"
+
 namespace lorvane {
 
 // The dotted outline of a label's figure, laid over the label (and, in the
@@ -30,7 +32,7 @@ class LabelOutline : public QWidget {
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
   // stored and leaves the outline as it was.
   qint32 LabelShape() const { return labelShape_; }
-  void setLabelShape(qint32 value);
+  void setLabelShape(LabelShapeKind value);
   void redraw();
   // &H00BBGGRR; grey (&H00808080) until written.
   qint32 BorderColor() const { return borderColor_; }

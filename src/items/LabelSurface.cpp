@@ -20,10 +20,10 @@ const QString kModule = QStringLiteral("LabelSurface");
 
 LabelSurface::LabelSurface(QWidget* parent) : ItemWidget(kModule, parent) { setMoveRelay(MoveRelay::AnyButton, false); }
 
-void LabelSurface::setLabelShape(qint32 Value) {
+void LabelSurface::setLabelShape(LabelShapeKind value) {
   guarded(QStringLiteral("LabelShape"), kModule, [&] {
-    values_.shape = static_cast<LabelShapeKind>(Value);
-    if (IsLabelFigure(Value)) figure_ = Value;
+    values_.shape = value;
+    if (IsLabelFigure(static_cast<qint32>(value))) figure_ = static_cast<qint32>(value);
     updateMask();
     update();
   });
@@ -44,7 +44,7 @@ void LabelSurface::setValues(const LabelValues& values) {
   values_.width = values_.height = 0;
   values_.locked = false;
   setLocked(values.locked);
-  setLabelShape(static_cast<qint32>(values.shape));
+  setLabelShape(values.shape);
 }
 
 void LabelSurface::windowResized() {

@@ -30,7 +30,7 @@ class LabelSurface : public ItemWidget {
   // 1 rounded rectangle, 2 rectangle, 3 circle, 4 oval; any other code is
   // stored and leaves the figure as it was.
   qint32 LabelShape() const { return static_cast<qint32>(values_.shape); }
-  void setLabelShape(qint32 Value);
+  void setLabelShape(LabelShapeKind value);
 
   // The label's settings as the project stores them, with its size and
   // lock as the control has them now.

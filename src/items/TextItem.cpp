@@ -75,8 +75,8 @@ void TextItem::setAndRedraw(const char* name, F&& store) {
   });
 }
 
-void TextItem::setAlignment(qint32 Value) {
-  setAndRedraw("Alignment", [&] { values_.alignment = static_cast<TextAlignment>(Value); });
+void TextItem::setAlignment(TextAlignment value) {
+  setAndRedraw("Alignment", [&] { values_.alignment = value; });
 }
 void TextItem::setWhichPartToShow(qint16 value) {
   setAndRedraw("WhichPartToShow", [&] { values_.partShown = value; });

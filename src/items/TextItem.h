@@ -30,7 +30,7 @@ class TextItem : public ItemWidget {
 
   // 0 left, 1 right, 2 centre; any other value draws left.
   qint32 alignment() const { return static_cast<qint32>(values_.alignment); }
-  void setAlignment(qint32 Value);
+  void setAlignment(TextAlignment value);
   // 0 fixed text, 1 data column; kept for the owners only.
   qint32 sourceType() const { return values_.sourceType; }
   void setSourceType(qint32 Value) { values_.sourceType = Value; }

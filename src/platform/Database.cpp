@@ -344,58 +344,48 @@ int Database::execute(const QString& sql, const QVariantList& params) {
   return changed;
 }
 
-int Database::firstStep(sqlite3_stmt* stmt, const QString& sql, const QVariantList& params) {
-  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt, i + 1, params[i]), sql);
-  // The columns are read after the first step: when another connection has
-  // changed the tables since this one last looked, that step prepares the
-  // statement again, and a "*" then stands for the columns as they are now.
-  const int rc = sqlite3_step(stmt);
-  check(rc, sql);
-  return rc;
-}
-
-Recordset Database::query(const QString& sql, const QVariantList& params) {
+template <class ReadRow>
+void Database::eachRow(const QString& sql, const QVariantList& params, QStringList& columns, ReadRow&& readRow) {
   if (!db_) throwNotOpen();
   const ConnectionLock lock(db_);
   int rc = 0;
   const char* tail = nullptr;
   Statement stmt(db_, sql.toUtf8(), &tail, &rc);
   check(rc, sql);
-  if (!stmt.get()) return {};
-  rc = firstStep(stmt.get(), sql, params);
-  QStringList columns;
+  if (!stmt.get()) return;
+  for (int i = 0; i < params.size(); ++i) check(bindValue(stmt.get(), i + 1, params[i]), sql);
+  // The columns are read after the first step: when another connection has
+  // changed the tables since this one last looked, that step prepares the
+  // statement again, and a "*" then stands for the columns as they are now.
+  rc = sqlite3_step(stmt.get());
+  check(rc, sql);
   const int count = sqlite3_column_count(stmt.get());
   for (int c = 0; c < count; ++c) columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) readRow(stmt.get(), count);
+  check(rc, sql);
+}
+
+Recordset Database::query(const QString& sql, const QVariantList& params) {
+  QStringList columns;
   std::vector<QVariantList> rows;
-  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) {
+  eachRow(sql, params, columns, [&rows](sqlite3_stmt* stmt, int count) {
     QVariantList row;
     row.reserve(count);
-    for (int c = 0; c < count; ++c) row << columnValue(stmt.get(), c);
+    for (int c = 0; c < count; ++c) row << columnValue(stmt, c);
     rows.push_back(std::move(row));
-  }
-  check(rc, sql);
+  });
   return Recordset(columns, std::move(rows));
 }
 
 TextRows Database::queryTexts(const QString& sql, const QVariantList& params) {
-  if (!db_) throwNotOpen();
-  const ConnectionLock lock(db_);
-  int rc = 0;
-  const char* tail = nullptr;
-  Statement stmt(db_, sql.toUtf8(), &tail, &rc);
-  check(rc, sql);
   TextRows rows;
-  if (!stmt.get()) return rows;
-  rc = firstStep(stmt.get(), sql, params);
-  const int count = sqlite3_column_count(stmt.get());
-  for (int c = 0; c < count; ++c) rows.columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
-  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) {
+  eachRow(sql, params, rows.columns_, [&rows](sqlite3_stmt* stmt, int count) {
     rows.startRow();
     for (int c = 0; c < count; ++c) {
       // One look-up of the value instead of one for its type and one for
       // each of its text and length; reading it is safe because this call
       // holds the connection all along.
-      sqlite3_value* value = sqlite3_column_value(stmt.get(), c);
+      sqlite3_value* value = sqlite3_column_value(stmt, c);
       switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
           rows.append({});
@@ -421,8 +411,7 @@ TextRows Database::queryTexts(const QString& sql, const QVariantList& params) {
               QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
       }
     }
-  }
-  check(rc, sql);
+  });
   return rows;
 }
 

@@ -157,8 +157,12 @@ class Database {
  private:
   friend class PreparedStatement;
   void check(int rc, const QString& sql = QString()) const;
-  // Binds `params` to `stmt` and takes its first step; the step's result.
-  int firstStep(sqlite3_stmt* stmt, const QString& sql, const QVariantList& params);
+  // Runs the statement `sql` with `params` bound, holding the connection
+  // throughout: adds its column names to `columns`, then hands the
+  // statement to `readRow(stmt, column count)` at each row. A text with no
+  // statement in it gives no columns and no rows.
+  template <class ReadRow>
+  void eachRow(const QString& sql, const QVariantList& params, QStringList& columns, ReadRow&& readRow);
   [[noreturn]] void fail(int rc, const QString& sql) const;
 
   sqlite3* db_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -80,6 +82,8 @@ struct LabelValues {
 };
 
 struct BarcodeValues {
+  static constexpr ItemKind kind = ItemKind::Barcode;
+
   qint64 id = 0;      // its "BarcodeProperties" row
   qint32 index = 0;   // array index of its widget, 1 up
   ItemPlace place;
@@ -101,6 +105,8 @@ struct BarcodeValues {
 };
 
 struct TextValues {
+  static constexpr ItemKind kind = ItemKind::Text;
+
   qint64 id = 0;  // its "TextProperties" row
   qint32 index = 0;
   ItemPlace place;
@@ -118,6 +124,8 @@ struct TextValues {
 };
 
 struct PictureValues {
+  static constexpr ItemKind kind = ItemKind::Picture;
+
   qint64 id = 0;  // its "PictureProperties" row
   qint32 index = 0;
   ItemPlace place;
@@ -126,16 +134,41 @@ struct PictureValues {
   bool operator==(const PictureValues&) const = default;
 };
 
-// One item of the label, of whichever kind.
+// One item of the label, of whichever kind: the values of each item kind,
+// in the order of their codes. The kind is the values' own, so a kind's
+// values go nowhere that has not been told of them: each place that treats
+// kinds differently visits every alternative, and a kind left out there does
+// not compile.
 using ItemValues = std::variant<BarcodeValues, TextValues, PictureValues>;
 
 inline ItemKind kindOf(const ItemValues& item) {
-  switch (item.index()) {
-    case 0: return ItemKind::Barcode;
-    case 1: return ItemKind::Text;
-    default: return ItemKind::Picture;
-  }
+  return std::visit([](const auto& v) { return std::remove_cvref_t<decltype(v)>::kind; }, item);
 }
+
+// The value an item shows as stored ("Display Value": a text, or a field
+// reference); null for a kind that shows no value.
+inline const QString* storedValue(const BarcodeValues& v) { return &v.value; }
+inline const QString* storedValue(const TextValues& v) { return &v.value; }
+inline const QString* storedValue(const PictureValues&) { return nullptr; }
+inline const QString* storedValueOf(const ItemValues& item) {
+  return std::visit([](const auto& v) { return storedValue(v); }, item);
+}
+
+// Every kind but the label has its values in ItemValues, once, in the order
+// of the codes; the label has its own values.
+template <size_t... I>
+constexpr bool valuesCoverItemKinds(std::index_sequence<I...>) {
+  constexpr ItemKind kinds[] = {std::variant_alternative_t<I, ItemValues>::kind...};
+  size_t items = 0;
+  for (const ItemKindRow& row : kItemKinds)
+    if (row.kind != ItemKind::Label) {
+      if (items == sizeof...(I) || kinds[items] != row.kind) return false;
+      ++items;
+    }
+  return items == sizeof...(I);
+}
+static_assert(valuesCoverItemKinds(std::make_index_sequence<std::variant_size_v<ItemValues>>{}),
+              "ItemValues holds the values of each item kind of kItemKinds, in the same order");
 
 // The current snapshot of the label: the label and its items in drawing
 // order (back to front).

@@ -8,11 +8,21 @@ namespace lorvane {
 
 namespace {
 
+// The project schema's property table of each kind.
+constexpr std::string_view schemaTable(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Barcode: return table::kBarcodeProperties;
+    case ItemKind::Text: return table::kTextProperties;
+    case ItemKind::Picture: return table::kPictureProperties;
+    case ItemKind::Label: return table::kLabelProperties;
+  }
+  return {};
+}
+
 constexpr bool tablesMatchSchema() {
-  return std::string_view(kItemKinds[0].table) == table::kBarcodeProperties &&
-         std::string_view(kItemKinds[1].table) == table::kTextProperties &&
-         std::string_view(kItemKinds[2].table) == table::kPictureProperties &&
-         std::string_view(kItemKinds[3].table) == table::kLabelProperties;
+  for (const ItemKindRow& row : kItemKinds)
+    if (std::string_view(row.table) != schemaTable(row.kind)) return false;
+  return true;
 }
 // The property tables the dialogs and the upgrade steps name are the kinds' own.
 static_assert(tablesMatchSchema(), "the property tables are those of the project schema");

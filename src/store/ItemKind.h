@@ -19,8 +19,10 @@ struct ItemKindRow {
 };
 
 // One row per kind, in the order of the stored codes (1, 2, ...). A new kind
-// adds its row here, its case to kindHasRow() below and its store row
-// (columns, limits, reading and writing) in KindRecords.cpp.
+// adds its row here; the compiler then names each place that must learn of
+// it: every switch over ItemKind (kindHasRow() below among them), its values
+// in ItemValues, its store row (columns, limits, reading and writing) in
+// KindRecords.cpp and, for an item, its type in items/ItemKinds.cpp.
 inline constexpr std::array<ItemKindRow, 4> kItemKinds{{
     {ItemKind::Barcode, "BarcodeProperties", "Barcode"},
     {ItemKind::Text, "TextProperties", "Text"},

@@ -17,14 +17,6 @@ std::optional<Recordset> propertyRecord(Database& db, ItemKind kind, long record
   return rs;
 }
 
-template <typename Values>
-std::optional<Values> readRecord(Database& db, ItemKind kind, long recordId, RecordReading reading,
-                                 Values (*convert)(const Recordset&, RecordReading)) {
-  const auto rs = propertyRecord(db, kind, recordId);
-  if (!rs) return std::nullopt;
-  return convert(*rs, reading);
-}
-
 long snapshotOrder(Database& db, const char* aggregate) {
   const QString sql = QStringLiteral("SELECT %1(\"Order\") FROM \"History\" WHERE \"Bookmark\" = 1");
   return static_cast<long>(db.scalar(sql.arg(QLatin1String(aggregate))).toLongLong());
@@ -51,16 +43,9 @@ long currentTopOrder(Database& db) { return snapshotOrder(db, "MAX"); }
 long currentBottomOrder(Database& db) { return snapshotOrder(db, "MIN"); }
 
 std::optional<LabelValues> readLabelRecord(Database& db, long recordId, RecordReading reading) {
-  return readRecord(db, ItemKind::Label, recordId, reading, &labelValuesOf);
-}
-std::optional<BarcodeValues> readBarcodeRecord(Database& db, long recordId, RecordReading reading) {
-  return readRecord(db, ItemKind::Barcode, recordId, reading, &barcodeValuesOf);
-}
-std::optional<TextValues> readTextRecord(Database& db, long recordId, RecordReading reading) {
-  return readRecord(db, ItemKind::Text, recordId, reading, &textValuesOf);
-}
-std::optional<PictureValues> readPictureRecord(Database& db, long recordId, RecordReading reading) {
-  return readRecord(db, ItemKind::Picture, recordId, reading, &pictureValuesOf);
+  const auto rs = propertyRecord(db, ItemKind::Label, recordId);
+  if (!rs) return std::nullopt;
+  return labelValuesOf(*rs, reading);
 }
 
 std::optional<ItemValues> readItemRecord(Database& db, ItemKind kind, long recordId, RecordReading reading) {

@@ -41,11 +41,8 @@ bool historyIsEmpty(Database& db);
 long currentTopOrder(Database& db);
 long currentBottomOrder(Database& db);
 
-// A record by its ID; nothing when there is no such record.
+// The label record by its ID; nothing when there is no such record.
 std::optional<LabelValues> readLabelRecord(Database& db, long recordId, RecordReading reading);
-std::optional<BarcodeValues> readBarcodeRecord(Database& db, long recordId, RecordReading reading);
-std::optional<TextValues> readTextRecord(Database& db, long recordId, RecordReading reading);
-std::optional<PictureValues> readPictureRecord(Database& db, long recordId, RecordReading reading);
 
 // The item record of kind `kind` (barcode, text or picture); nothing for
 // another kind or a missing record.

@@ -119,6 +119,9 @@ LabelValues labelValuesOf(const Recordset& record, RecordReading reading) {
   return label;
 }
 
+// The items' records, read through their kinds' rows below.
+namespace {
+
 BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading) {
   const StoredFields f(record, reading);
   BarcodeValues b;
@@ -157,6 +160,8 @@ PictureValues pictureValuesOf(const Recordset& record, RecordReading reading) {
   p.location = f.text("Location");
   return p;
 }
+
+}  // namespace
 
 RecordRow recordRow(const LabelValues& label) {
   RowBuilder b;
@@ -309,23 +314,22 @@ bool sourcedFromData(const ItemValues& values) {
   return std::get<Values>(values).sourceType == 1;
 }
 
-// An item kind's row: it reads and writes its records as `Values`. Every
-// item's row is made here, so each reads and writes by construction; the
-// check is on the kind alone, since GCC cannot compare a function template's
-// address with null at compile time when null checks are kept (as the
-// sanitizer build keeps them).
-template <ItemKind kind, typename Values, Values (*valuesOf)(const Recordset&, RecordReading)>
+// An item kind's row: it reads and writes its records as `Values`, the
+// values of its kind. Every item's row is made here, so each reads and
+// writes by construction; the check is on the kind alone, since GCC cannot
+// compare a function template's address with null at compile time when null
+// checks are kept (as the sanitizer build keeps them).
+template <typename Values, Values (*valuesOf)(const Recordset&, RecordReading)>
 constexpr KindRecord itemRecord(std::vector<ColumnDefinition> (*columns)(), std::vector<ColumnLimit> (*limits)(),
                                 bool (*takesData)(const ItemValues&)) {
-  static_assert(kind != ItemKind::Label, "the label is no item: it has no item values to read or write");
-  return {kind, columns, limits, readItem<Values, valuesOf>, writeItem<Values>, takesData};
+  static_assert(Values::kind != ItemKind::Label, "the label is no item: it has no item values to read or write");
+  return {Values::kind, columns, limits, readItem<Values, valuesOf>, writeItem<Values>, takesData};
 }
 
 constexpr KindRecord kKindRecords[] = {
-    itemRecord<ItemKind::Barcode, BarcodeValues, barcodeValuesOf>(barcodeColumns, barcodeLimits,
-                                                                   sourcedFromData<BarcodeValues>),
-    itemRecord<ItemKind::Text, TextValues, textValuesOf>(textColumns, textLimits, sourcedFromData<TextValues>),
-    itemRecord<ItemKind::Picture, PictureValues, pictureValuesOf>(pictureColumns, pictureLimits, nullptr),
+    itemRecord<BarcodeValues, barcodeValuesOf>(barcodeColumns, barcodeLimits, sourcedFromData<BarcodeValues>),
+    itemRecord<TextValues, textValuesOf>(textColumns, textLimits, sourcedFromData<TextValues>),
+    itemRecord<PictureValues, pictureValuesOf>(pictureColumns, pictureLimits, nullptr),
     {ItemKind::Label, labelColumns, labelLimits, nullptr, nullptr, nullptr},
 };
 

@@ -41,11 +41,9 @@ class StoredFields {
   bool strict_;
 };
 
-// A stored record as the typed values of its kind.
+// A stored label record as the label's values; an item's record is read
+// through its kind's row (kindRecord(kind).read).
 LabelValues labelValuesOf(const Recordset& record, RecordReading reading);
-BarcodeValues barcodeValuesOf(const Recordset& record, RecordReading reading);
-TextValues textValuesOf(const Recordset& record, RecordReading reading);
-PictureValues pictureValuesOf(const Recordset& record, RecordReading reading);
 
 // The columns and values of a new property record. A freshly inserted item
 // writes its settings as the Insert command gives them; a changed one writes

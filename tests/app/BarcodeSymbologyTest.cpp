@@ -10,6 +10,7 @@
 #include "DialogInput.h"
 #include "base/ConfirmBox.h"
 #include "dialogs/BarcodePropertiesDialog.h"
+#include "support/DesignerItems.h"
 #include "items/BarcodeItem.h"
 
 namespace lorvane {
@@ -22,7 +23,7 @@ TEST(BarcodeSymbology, AnEan8TypedWithItsCheckDigitIsDrawnAsAnEan8) {
   MainWindow& frame = program.start();
   frame.resize(1100, 800);
   QTest::mouseClick(frame.addBarcodeButton(), Qt::LeftButton);
-  BarcodeItem* item = program.designer()->barcode(1);
+  BarcodeItem* item = test::designerItem<BarcodeItem>(*program.designer(), 1);
   ASSERT_NE(item, nullptr);
 
   QStringList asked;
@@ -50,7 +51,7 @@ TEST(BarcodeSymbology, AnEan8TypedWithItsCheckDigitIsDrawnAsAnEan8) {
   // Eight characters break the dialog's rule of seven digits; the user keeps them.
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked.first().contains("EAN-8 : Must contain a 7 digit numerical value."));
-  item = program.designer()->barcode(1);
+  item = test::designerItem<BarcodeItem>(*program.designer(), 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->barcodeType(), 1);
   EXPECT_EQ(item->Caption(), "12345670");

@@ -16,6 +16,7 @@
 #include "DesignerFrameFixture.h"
 #include "designer/SurfaceWidgets.h"
 #include "items/LabelSurface.h"
+#include "support/DesignerItems.h"
 #include "items/TextItem.h"
 
 namespace lorvane {
@@ -58,7 +59,7 @@ class DesignerMouseTest : public ::testing::Test {
     frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
     frame().addTextButton()->click();  // 1215 x 360 twips, selected with its handles
-    ASSERT_EQ(designer->selection().item(), designer->text(1));
+    ASSERT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, 1));
   }
   MainWindow& frame() { return fixture.frame(); }
   Database& db() { return fixture.project().db(); }
@@ -110,8 +111,8 @@ TEST_F(DesignerMouseTest, DraggingAHandleResizesRecordsOnceAndKeepsTheSize) {
     EXPECT_NEAR(storedSize().width(), c.width, pixel);
     EXPECT_NEAR(storedSize().height(), c.height, pixel);
     // What is shown after the release is what was recorded.
-    EXPECT_DOUBLE_EQ(designer->text(1)->realWidth(), storedSize().width());
-    EXPECT_DOUBLE_EQ(designer->text(1)->realHeight(), storedSize().height());
+    EXPECT_DOUBLE_EQ(test::designerItem<TextItem>(*designer, 1)->realWidth(), storedSize().width());
+    EXPECT_DOUBLE_EQ(test::designerItem<TextItem>(*designer, 1)->realHeight(), storedSize().height());
     EXPECT_FALSE(designer->outlineVisible());
     EXPECT_TRUE(handlesShown());
     EXPECT_TRUE(designer->widthEdit()->isEnabled());
@@ -131,7 +132,7 @@ TEST_F(DesignerMouseTest, DraggingAnItemMovesItAndRecordsOnce) {
   };
   const QPointF before = storedPlace();
   const int snapshots = static_cast<int>(descriptions().size());
-  const QPoint start = pointer.centreOf(designer->text(1));
+  const QPoint start = pointer.centreOf(test::designerItem<TextItem>(*designer, 1));
   pointer.press(start);
   pointer.moveTo(start + QPoint(30, 10));
   pointer.release();
@@ -155,10 +156,10 @@ TEST_F(DesignerMouseTest, ClicksChangeTheSelectionWhichSaysSoOncePerChange) {
   ASSERT_EQ(changes.size(), 1);
   EXPECT_EQ(lastChange(), designer->labelSurface());
   EXPECT_TRUE(handlesShown());
-  pointer.click(pointer.centreOf(designer->text(1)));
-  pointer.click(pointer.centreOf(designer->text(1)));  // the same item again changes nothing
+  pointer.click(pointer.centreOf(test::designerItem<TextItem>(*designer, 1)));
+  pointer.click(pointer.centreOf(test::designerItem<TextItem>(*designer, 1)));  // the same item again changes nothing
   ASSERT_EQ(changes.size(), 2);
-  EXPECT_EQ(lastChange(), designer->text(1));
+  EXPECT_EQ(lastChange(), test::designerItem<TextItem>(*designer, 1));
   EXPECT_EQ(frame().itemSelector()->currentText().left(4), "Text");
 
   // The canvas beside the label empties the selection; handles, dimension
@@ -174,9 +175,9 @@ TEST_F(DesignerMouseTest, ClicksChangeTheSelectionWhichSaysSoOncePerChange) {
   EXPECT_FALSE(designer->heightSpinner()->isVisible());
   EXPECT_LE(frame().itemSelector()->currentIndex(), 0);
 
-  pointer.click(pointer.centreOf(designer->text(1)));
+  pointer.click(pointer.centreOf(test::designerItem<TextItem>(*designer, 1)));
   EXPECT_EQ(changes.size(), 4);
-  EXPECT_EQ(designer->selection().item(), designer->text(1));
+  EXPECT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, 1));
   EXPECT_TRUE(handlesShown());
 }
 
@@ -243,14 +244,14 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
     EXPECT_EQ(designer->widthEdit()->text().toStdString(), mm(designer->selection().item()->realWidth()).toStdString());
     EXPECT_EQ(designer->heightEdit()->text().toStdString(), mm(designer->selection().item()->realHeight()).toStdString());
   };
-  TextItem* item = designer->text(1);
+  TextItem* item = test::designerItem<TextItem>(*designer, 1);
   const double startWidth = item->realWidth();
   expectShown("inserted");
 
   pointer.click(pointer.centreOf(designer->widthEdit()));
   QTest::keyClicks(QApplication::focusWidget(), "30");
   typeKey(Qt::Key_Return);
-  ASSERT_NEAR(designer->text(1)->realWidth(), 30 * 56.7, 0.5);
+  ASSERT_NEAR(test::designerItem<TextItem>(*designer, 1)->realWidth(), 30 * 56.7, 0.5);
   expectShown("typed");
 
   // The label's empty lower right corner selects the label.
@@ -258,15 +259,15 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
   pointer.click(label->mapTo(&frame(), QPoint(label->width() - 6, label->height() - 6)));
   ASSERT_EQ(designer->selection().item(), designer->labelSurface());
   expectShown("label selected");
-  pointer.click(pointer.centreOf(designer->text(1)));
-  ASSERT_EQ(designer->selection().item(), designer->text(1));
+  pointer.click(pointer.centreOf(test::designerItem<TextItem>(*designer, 1)));
+  ASSERT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, 1));
   expectShown("item selected again");
 
   typeKey(Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_NEAR(designer->text(1)->realWidth(), startWidth, 0.5);
+  ASSERT_NEAR(test::designerItem<TextItem>(*designer, 1)->realWidth(), startWidth, 0.5);
   expectShown("undo");
   typeKey(Qt::Key_Y, Qt::ControlModifier);
-  ASSERT_NEAR(designer->text(1)->realWidth(), 30 * 56.7, 0.5);
+  ASSERT_NEAR(test::designerItem<TextItem>(*designer, 1)->realWidth(), 30 * 56.7, 0.5);
   expectShown("redo");
   typeKey(Qt::Key_Z, Qt::ControlModifier);
   expectShown("undo once more");
@@ -290,12 +291,12 @@ TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSel
   ASSERT_NEAR(designer->labelSurface()->realWidth(), labelWidth, 0.5);
   expectShown("label resize undone");
 
-  pointer.click(pointer.centreOf(designer->text(1)));
-  ASSERT_EQ(designer->selection().item(), designer->text(1));
+  pointer.click(pointer.centreOf(test::designerItem<TextItem>(*designer, 1)));
+  ASSERT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, 1));
   typeKey(Qt::Key_C, Qt::ControlModifier);
   typeKey(Qt::Key_V, Qt::ControlModifier);
-  ASSERT_NE(designer->text(2), nullptr);
-  EXPECT_EQ(designer->selection().item(), designer->text(2));
+  ASSERT_NE(test::designerItem<TextItem>(*designer, 2), nullptr);
+  EXPECT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, 2));
   expectShown("pasted");
   EXPECT_TRUE(fixture.recorder.messages.empty()) << fixture.recorder.texts().join("|").toStdString();
 }
@@ -310,13 +311,13 @@ TEST_F(DesignerMouseTest, EditsAndUndoKeepEveryItemInItsPlaceInTheDrawingOrder) 
     QList<int> order;
     for (QObject* child : designer->designCanvas()->children())
       for (int i = 1; i <= 3; ++i)
-        if (child == designer->text(i) && designer->text(i)->isVisible()) order << i;
+        if (TextItem* text = test::designerItem<TextItem>(*designer, i); child == text && text->isVisible()) order << i;
     return order;
   };
   auto choose = [this](int text) {
     QComboBox* list = frame().itemSelector();
     list->setCurrentIndex(list->findData(text));
-    ASSERT_EQ(designer->selection().item(), designer->text(text));
+    ASSERT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, text));
   };
   auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);

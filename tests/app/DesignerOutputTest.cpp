@@ -18,6 +18,7 @@
 #include "output/PrinterMetricsFake.h"
 #include "output/SheetPreview.h"
 #include "platform/Settings.h"
+#include "support/DesignerItems.h"
 #include "support/ProjectCopy.h"
 
 namespace lorvane {
@@ -135,7 +136,7 @@ TEST(DesignerOutput, TheBarcodeShowsAtItsPrintedLengthTimesTheZoom) {
     QTest::keyClicks(test::AssembledProgram::focused(), QString::number(percent));
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Return);
     ASSERT_DOUBLE_EQ(frame.viewSettings().zoomFactor(), percent / 100.0);
-    BarcodeItem* barcode = designer->barcode(1);
+    BarcodeItem* barcode = test::designerItem<BarcodeItem>(*designer, 1);
     ASSERT_NE(barcode, nullptr);
     const QImage& shown = barcode->picture();
     const auto [left, right] = inkInRow(shown, shown.height() / 2);

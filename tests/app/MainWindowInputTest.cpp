@@ -29,6 +29,7 @@
 #include "pagesetup/PageSetupDialog.h"
 #include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
+#include "support/DesignerItems.h"
 #include "support/Fonts.h"
 
 namespace lorvane {
@@ -88,8 +89,9 @@ TEST(MainWindowInput, ZoomAndUnitReachTheDesignerItsItemsAndPageSetup) {
   QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
   LabelDesigner* designer = program.designer();
   ASSERT_NE(designer, nullptr);
-  ASSERT_NE(designer->text(1), nullptr);
-  EXPECT_DOUBLE_EQ(designer->text(1)->zoomedWidth(), 2 * designer->text(1)->realWidth());
+  ASSERT_NE(test::designerItem<TextItem>(*designer, 1), nullptr);
+  EXPECT_DOUBLE_EQ(test::designerItem<TextItem>(*designer, 1)->zoomedWidth(),
+                   2 * test::designerItem<TextItem>(*designer, 1)->realWidth());
   EXPECT_DOUBLE_EQ(designer->labelSurface()->zoomedWidth(), 2 * designer->labelSurface()->realWidth());
   EXPECT_TRUE(designer->widthEdit()->text().endsWith(" mm"));
 
@@ -270,7 +272,7 @@ TEST(MainWindowInput, TabReachesTheToolbarButtonsAndSpacePressesThem) {
   QTest::mouseClick(frame.addTextButton(), Qt::LeftButton);
   LabelDesigner* designer = program.designer();
   ASSERT_NE(designer, nullptr);
-  ASSERT_NE(designer->text(1), nullptr);
+  ASSERT_NE(test::designerItem<TextItem>(*designer, 1), nullptr);
   ASSERT_TRUE(test::AssembledProgram::activate(frame));
   ASSERT_TRUE(QTest::qWaitFor([&] { return test::AssembledProgram::focused() == designer; }, 5000));
 
@@ -290,7 +292,7 @@ TEST(MainWindowInput, TabReachesTheToolbarButtonsAndSpacePressesThem) {
 
   ASSERT_TRUE(tabTo(frame.addTextButton()));
   QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Space);
-  EXPECT_NE(designer->text(2), nullptr);
+  EXPECT_NE(test::designerItem<TextItem>(*designer, 2), nullptr);
   ASSERT_TRUE(tabTo(frame.refreshButton()));
   QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Space);
   EXPECT_EQ(program.project().db().scalar(R"(SELECT group_concat("Name", ',') FROM "DataSource")").toString(),
@@ -569,7 +571,7 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
     highlighted = fonts.fontList()->currentItem() ? fonts.fontList()->currentItem()->text() : QString();
     QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Tab);
     boxAfterTab = fonts.fontNameBox()->text();
-    previewAfterTab = program.designer()->textPreview()->fontName();
+    previewAfterTab = static_cast<TextItem*>(program.designer()->itemPreview(ItemKind::Text))->fontName();
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   };
   program.clickMenu("Edit", "Properties");

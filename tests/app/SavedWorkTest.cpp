@@ -17,6 +17,7 @@
 #include "items/TextItem.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
+#include "support/DesignerItems.h"
 #include "platform/SafeFiles.h"
 
 namespace lorvane {
@@ -42,7 +43,8 @@ int itemsSaved(const QString& file, ItemKind kind) {
   Database saved;
   saved.open(file, Database::Mode::ReadOnly);
   return saved
-      .scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND "Type" = ?)", {static_cast<int>(kind)})
+      .scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND "Type" = ?)",
+              {static_cast<qlonglong>(kindCode(kind))})
       .toInt();
 }
 
@@ -75,8 +77,8 @@ TEST(SavedWork, UndoRedoAndEmptyingTheLabelAreSaved) {
     EXPECT_EQ(itemsSaved(file, ItemKind::Text), step.textsSaved);
   }
 
-  ASSERT_NE(program.designer()->text(1), nullptr);
-  QTest::mouseClick(program.designer()->text(1), Qt::LeftButton);
+  ASSERT_NE(test::designerItem<TextItem>(*program.designer(), 1), nullptr);
+  QTest::mouseClick(test::designerItem<TextItem>(*program.designer(), 1), Qt::LeftButton);
   type(Qt::Key_Delete);
   ASSERT_EQ(frame.itemSelector()->count(), 2);
   QTest::mouseClick(frame.zoomInButton(), Qt::LeftButton);
@@ -201,7 +203,7 @@ TEST_P(TwoCopiesOnOneFile, SaveAsksBeforeReplacingTheOtherCopysWork) {
   MainWindow& first = program.start();
   const QString shared = QDir(test::dataFolder()).filePath("shared.tri");
   QTest::mouseClick(first.addTextButton(), Qt::LeftButton);
-  QTest::mouseClick(program.designer()->text(1), Qt::LeftButton);
+  QTest::mouseClick(test::designerItem<TextItem>(*program.designer(), 1), Qt::LeftButton);
   type(Qt::CTRL | Qt::Key_C);  // the other copy pastes this text
   program.recorder.fileNames = {shared};
   QTest::mouseClick(first.saveProjectButton(), Qt::LeftButton);

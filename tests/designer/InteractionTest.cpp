@@ -14,6 +14,7 @@
 #include "items/TextItem.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
+#include "support/DesignerItems.h"
 #include "support/TestEnv.h"
 
 namespace lorvane::test {
@@ -53,7 +54,7 @@ TEST_F(InteractionTest, DragStartsOnTheFifthMoveAndRecordsOnRelease) {
   EXPECT_TRUE(designer->outlineVisible());
   EXPECT_FALSE(designer->selectionHandle(1)->isVisibleTo(designer->designCanvas()));
   EXPECT_TRUE(designer->xPositionBox()->isVisibleTo(designer->designCanvas()));
-  EXPECT_EQ(designer->text(1)->zoomedLeft(), 1610);  // 1460 + 10 pixels
+  EXPECT_EQ(test::designerItem<TextItem>(*designer, 1)->zoomedLeft(), 1610);  // 1460 + 10 pixels
   designer->releaseItem(1);
   EXPECT_EQ(descriptions().last(), "Move Text");
   EXPECT_EQ(storedLeft("TextProperties"), 1043);
@@ -225,7 +226,7 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   };
   designer->screenTwips = [] { return QSizeF(20000, 15000); };
   designer->insertItem(ItemKind::Text);
-  TextItem* preview = designer->textPreview();
+  TextItem* preview = static_cast<TextItem*>(designer->itemPreview(ItemKind::Text));
 
   // Cancel: the item and the history stay as they were.
   prompts.onDialog = [&](QDialog& d) {
@@ -237,10 +238,10 @@ TEST_F(InteractionTest, PropertyCycleEditsThePreviewCopy) {
   designer->showProperties();
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(preview->Tag(), "1");
-  EXPECT_EQ(designer->text(1)->Caption(), "New Text");
+  EXPECT_EQ(test::designerItem<TextItem>(*designer, 1)->Caption(), "New Text");
   EXPECT_EQ(descriptions().size(), before);
   EXPECT_FALSE(preview->isVisibleTo(designer->designCanvas()));
-  EXPECT_TRUE(designer->text(1)->isVisibleTo(designer->designCanvas()));
+  EXPECT_TRUE(test::designerItem<TextItem>(*designer, 1)->isVisibleTo(designer->designCanvas()));
 
   // OK: copied back and recorded.
   prompts.onDialog = [&](QDialog& d) {
@@ -294,7 +295,7 @@ TEST_F(InteractionTest, DialogNearTheScreenEdgeIsPulledInside) {
 
 TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   designer->insertItem(ItemKind::Text);
-  TextItem* t = designer->text(1);
+  TextItem* t = test::designerItem<TextItem>(*designer, 1);
   t->setValueTexts("A rather long line of text for this label", "A rather long line of text for this label");
   designer->recordItemChange(t, -999, "Text Properties");
   designer->selectFromItemSelector("Text", 1, false);
@@ -307,7 +308,7 @@ TEST_F(InteractionTest, ResetSizeCutsAnItemTooBigForTheLabel) {
   EXPECT_NEAR(rs.at(0, "Width").toDouble(), 3000 - 892.5, 1e-9);
 
   // One that fits: recorded without a message.
-  t = designer->text(1);
+  t = test::designerItem<TextItem>(*designer, 1);
   t->setValueTexts("Hi", "Hi");
   designer->recordItemChange(t, -999, "Text Properties");
   designer->resetItemSize();

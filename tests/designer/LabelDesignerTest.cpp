@@ -6,6 +6,7 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "platform/Settings.h"
+#include "support/DesignerItems.h"
 #include "store/ItemRecordStore.h"
 
 namespace lorvane::test {
@@ -180,10 +181,10 @@ TEST_F(DesignerTest, LockRecordsOneSnapshotEachWay) {
 
 TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
   designer->insertItem(ItemKind::Barcode);
-  auto* bar = designer->barcode(1);
+  auto* bar = test::designerItem<BarcodeItem>(*designer, 1);
   ASSERT_NE(bar, nullptr);
   bar->setRealLeft(567 + 300);
-  bar->setOrientation(900);
+  bar->setOrientation(BarcodeOrientation::Degrees90);
   bar->setValueTexts("A,B", "A,B");
   designer->recordItemChange(bar, -999, "Barcode Properties");
   const Recordset rs = db().query("SELECT * FROM BarcodeProperties ORDER BY ID DESC LIMIT 1");
@@ -193,7 +194,7 @@ TEST_F(DesignerTest, UpdateWritesTheControlsIntoANewRow) {
   EXPECT_TRUE(rs.at(0, "Rows").isNull());  // not written: the column's default
   EXPECT_EQ(count("SELECT COUNT(*) FROM BarcodeProperties"), 2);
   // The control now carries the AutoID of its entry in the new snapshot.
-  EXPECT_EQ(designer->barcode(1)->ID(),
+  EXPECT_EQ(test::designerItem<BarcodeItem>(*designer, 1)->ID(),
             count("SELECT AutoID FROM History WHERE Bookmark <> 0 AND Type = 1"));
 
   // A control whose entry is gone writes nothing.
@@ -224,7 +225,7 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_EQ(designer->reloadItems(), 2);
   EXPECT_EQ(frame.entries(), (QStringList{"", "Main Label", "Picture  - logo.bmp", "Picture  - photo.jpg",
                                           "Picture  - plain.gif", "Text  - Hello"}));
-  TextItem* t = designer->text(2);
+  TextItem* t = test::designerItem<TextItem>(*designer, 2);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->decimalPlaces(), "");
   EXPECT_EQ(t->wordWrap(), 0);
@@ -235,7 +236,7 @@ TEST_F(DesignerTest, SurfaceBuildReadsTheCurrentSnapshot) {
   EXPECT_FALSE(designer->itemLoaded(ItemKind::Barcode, 777));
   // Equal orders: the later entry lies in front.
   const QObjectList kids = designer->designCanvas()->children();
-  EXPECT_LT(kids.indexOf(t), kids.indexOf(designer->picture(1)));
+  EXPECT_LT(kids.indexOf(t), kids.indexOf(test::designerItem<PictureItem>(*designer, 1)));
   EXPECT_TRUE(frame.outputEnabled);
 
   // No bookmarked row: only the blank entry, result 0, Dirty left alone.
@@ -288,14 +289,15 @@ TEST_F(DesignerTest, StackingOrderCommands) {
   EXPECT_EQ(descriptions().mid(3), (QStringList{"Bring to Front", "Bring to Front"}));
   EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), 5);
   const QObjectList kids = designer->designCanvas()->children();
-  EXPECT_GT(kids.indexOf(designer->barcode(1)), kids.indexOf(designer->text(1)));
+  EXPECT_GT(kids.indexOf(test::designerItem<BarcodeItem>(*designer, 1)),
+            kids.indexOf(test::designerItem<TextItem>(*designer, 1)));
 
   designer->sendToBack();
   designer->sendToBack();
   EXPECT_EQ(count("SELECT \"Order\" FROM History WHERE Bookmark <> 0 AND Type = 1"), -1);
   // The label still lies behind every item.
   const QObjectList after = designer->designCanvas()->children();
-  EXPECT_LT(after.indexOf(designer->labelSurface()), after.indexOf(designer->barcode(1)));
+  EXPECT_LT(after.indexOf(designer->labelSurface()), after.indexOf(test::designerItem<BarcodeItem>(*designer, 1)));
 
   designer->clearSelection();
   const long snapshots = descriptions().size();
@@ -336,7 +338,7 @@ TEST_F(DesignerTest, SurfaceFollowsEditsRecordedByOthersThroughTheHistory) {
 
   // A removal leaves the surface together with the selection, and Undo
   // brings the item back.
-  const long textEntry = designer->text(1)->ID();
+  const long textEntry = test::designerItem<TextItem>(*designer, 1)->ID();
   designer->selectFromItemSelector("Text", 1, false);
   ASSERT_TRUE(history.recordRemoval(textEntry, "Delete Text"));
   EXPECT_FALSE(designer->itemLoaded(ItemKind::Text, 1));
@@ -358,7 +360,7 @@ TEST_F(DesignerTest, CopyOffersPasteAndPasteAddsTheItem) {
   designer->pasteItem();
   EXPECT_EQ(descriptions().last(), "Paste Picture");
   EXPECT_TRUE(designer->itemLoaded(ItemKind::Picture, 2));
-  EXPECT_EQ(designer->selection().item(), designer->picture(2));
+  EXPECT_EQ(designer->selection().item(), test::designerItem<PictureItem>(*designer, 2));
 
   // Copy with nothing selected only refreshes the menu: the file is still there.
   designer->clearSelection();
@@ -409,7 +411,7 @@ TEST_F(DesignerTest, ZoomRebuildsAtTheNewScaleAndKeepsStoredLengths) {
   designer->relayout();
   designer->reloadItems();
   designer->showSelectionDetails();
-  TextItem* t = designer->text(1);
+  TextItem* t = test::designerItem<TextItem>(*designer, 1);
   EXPECT_EQ(t->zoomedLeft(), (567 + 892.5) * 2);
   EXPECT_EQ(t->zoomedWidth(), 1215 * 2);
   EXPECT_EQ(designer->labelSurface()->zoomedLeft(), 567 * 2);
@@ -436,7 +438,7 @@ TEST_F(DesignerTest, ExtentsAreMeasuredFromTheLabel) {
   EXPECT_EQ(designer->itemsRight(), 2107);  // 2674.5 rounds to even
   EXPECT_EQ(designer->itemsBottom(), 560);
   // The hidden preview copies never count.
-  designer->textPreview()->setRealLeft(90000);
+  static_cast<TextItem*>(designer->itemPreview(ItemKind::Text))->setRealLeft(90000);
   EXPECT_EQ(designer->itemsRight(), 2107);  // 2674.5 rounds to even
 }
 

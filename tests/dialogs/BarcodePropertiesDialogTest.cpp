@@ -23,7 +23,7 @@ class BarcodeDialogTest : public test::DialogFixture {
     DialogFixture::SetUp();
     preview.setRealWidth(3000);
     preview.setRealHeight(1200);
-    preview.setBarcodeType(10);
+    preview.setBarcodeType(Symbology::Code128B);
     preview.setValueTexts("ABC123", "ABC123");
     preview.setFontType("Arial");
     preview.setFontSize(10);
@@ -59,7 +59,7 @@ TEST_F(BarcodeDialogTest, ReselectsTheLastNameOfACode) {
       {0, "GTIN-13", 0}, {1, "GTIN-8", 1}, {29, "GTIN-14", 29}, {10, "Code 128B", 10}, {16, "2D Barcode PDF417", 24},
   };
   for (const auto& c : cases) {
-    preview.setBarcodeType(c.stored);
+    preview.setBarcodeType(symbologyOfCode(c.stored));
     auto d = open();
     EXPECT_EQ(d->symbologyBox()->currentText(), c.shown) << c.stored;
     EXPECT_EQ(preview.barcodeType(), c.after) << c.stored;
@@ -133,7 +133,7 @@ TEST_F(BarcodeDialogTest, ThePreviewCopyIsRedrawnOnlyOnceTheDialogIsShown) {
 }
 
 TEST_F(BarcodeDialogTest, AnOddOrientationIsKeptUntilOneIsChosen) {
-  preview.setOrientation(450);
+  preview.setOrientation(BarcodeOrientation{450});
   auto d = open();
   EXPECT_EQ(d->orientationBox()->currentIndex(), -1);
   EXPECT_EQ(preview.orientation(), 450);
@@ -161,20 +161,20 @@ TEST_F(BarcodeDialogTest, OpensOnTheRememberedTab) {
   } cases[] = {{"3", 3}, {"9", 4}, {"-2", 0}, {"abc", 0}, {"1.5", 2}};
   for (const auto& c : cases) {
     writeSetting("Bar", "TAB", c.stored);
-    preview.setBarcodeType(30);  // keeps the 2D tab
+    preview.setBarcodeType(Symbology::DataMatrix);  // keeps the 2D tab
     auto d = open();
     EXPECT_EQ(d->propertyTabs()->currentIndex(), c.tab) << c.stored;
     EXPECT_EQ(readSetting("Bar", "TAB"), QString::number(c.tab)) << c.stored;
   }
   writeSetting("Bar", "TAB", "2");
-  preview.setBarcodeType(10);
+  preview.setBarcodeType(Symbology::Code128B);
   auto d = open();
   EXPECT_FALSE(d->twoDTabShown());
   EXPECT_NE(d->propertyTabs()->currentIndex(), 2);
 }
 
 TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
-  preview.setBarcodeType(0);
+  preview.setBarcodeType(Symbology::Ean13);
   preview.setValueTexts("123456789012", "123456789012");
   {
     auto d = open();
@@ -190,7 +190,7 @@ TEST_F(BarcodeDialogTest, OkStoresTheDefaultSymbologyCancelDoesNot) {
 }
 
 TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
-  preview.setBarcodeType(0);
+  preview.setBarcodeType(Symbology::Ean13);
   preview.setValueTexts("12345678901", "12345678901");
   auto d = open();
   QString asked;
@@ -209,7 +209,7 @@ TEST_F(BarcodeDialogTest, ARuleBreakAnsweredWithCancelKeepsTheDialogOpen) {
 }
 
 TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
-  preview.setBarcodeType(33);
+  preview.setBarcodeType(Symbology::QrCode);
   auto d = open();
   focusOn(d->multilineValueBox());
   ASSERT_EQ(QApplication::focusWidget(), d->multilineValueBox());
@@ -226,7 +226,7 @@ TEST_F(BarcodeDialogTest, EnterConfirmsExceptInTheMultilineBox) {
 // The dialog's copy holds the value as the item's record keeps it, line
 // breaks written "<CR>", while the preview copy encodes the real breaks.
 TEST_F(BarcodeDialogTest, TheEditedValuesKeepTheValueAsStored) {
-  preview.setBarcodeType(33);
+  preview.setBarcodeType(Symbology::QrCode);
   auto d = open();
   d->multilineValueBox()->setPlainText("AB\ncd<cr>EF");
   EXPECT_EQ(d->values().value, "AB<CR>cd<CR>EF");

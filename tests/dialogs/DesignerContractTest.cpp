@@ -22,7 +22,7 @@ using DesignerContractTest = test::DialogFixture;
 // its result: Accepted after OK; Esc closes it as Rejected.
 TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   BarcodeItem barcode;
-  barcode.setBarcodeType(10);
+  barcode.setBarcodeType(Symbology::Code128B);
   barcode.setValueTexts("A", "A");
   TextItem text;
   PictureItem picture;
@@ -44,7 +44,7 @@ TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   EXPECT_EQ(pd.pictureFileBox()->text(), "/nowhere/a.gif");
 
   LabelSurface label;
-  label.setLabelShape(1);
+  label.setLabelShape(LabelShapeKind::RoundCorners);
   label.setCopiesValue("2");
   LabelPropertiesDialog ld(std::make_unique<LabelControls<LabelSurface, LabelOutline>>(label, nullptr, nullptr), nullptr,
                            services);

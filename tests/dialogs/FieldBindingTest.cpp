@@ -23,7 +23,7 @@ class FieldBindingTest : public test::DialogFixture {
     DialogFixture::SetUp();
     barcode.setRealWidth(3000);
     barcode.setRealHeight(1200);
-    barcode.setBarcodeType(10);
+    barcode.setBarcodeType(Symbology::Code128B);
     barcode.setValueTexts("FIXED", "FIXED");
     barcode.setFontType("Arial");
     barcode.setFontSize(10);

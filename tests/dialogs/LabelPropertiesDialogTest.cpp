@@ -21,8 +21,8 @@ class LabelDialogTest : public test::DialogFixture {
     DialogFixture::SetUp();
     label.setCopiesSource(CopiesSource::FixedCount);
     label.setCopiesValue("1");
-    label.setLabelShape(2);
-    mask.setLabelShape(2);
+    label.setLabelShape(LabelShapeKind::SharpCorners);
+    mask.setLabelShape(LabelShapeKind::SharpCorners);
   }
   std::unique_ptr<LabelPropertiesDialog> open() {
     auto target = std::make_unique<LabelControls<LabelSurface, LabelOutline>>(
@@ -83,7 +83,7 @@ TEST_F(LabelDialogTest, OkChecksTheNumberAndWritesOneStep) {
     EXPECT_EQ(mask.LabelShape(), 4);
     EXPECT_EQ(recorded, QStringList({"label -999 Apply Properties"}));
     EXPECT_TRUE(d->isHidden());
-    label.setLabelShape(2);
+    label.setLabelShape(LabelShapeKind::SharpCorners);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(LabelDialogTest, AColumnThatIsGoneOrNoDataAsksForOne) {
   EXPECT_TRUE(recorded.isEmpty());
 
   // Back to a fixed number; without a shape OK asks for one.
-  label.setLabelShape(0);
+  label.setLabelShape(LabelShapeKind{0});
   auto e = open();
   e->fixedCopiesButton()->setChecked(true);
   EXPECT_FALSE(e->fieldBox()->isEnabled());

@@ -44,7 +44,7 @@ class TextDialogTest : public test::DialogFixture {
 };
 
 TEST_F(TextDialogTest, LoadingLeavesThePreviewCopyAsItWas) {
-  preview.setAlignment(2);
+  preview.setAlignment(TextAlignment::Centre);
   preview.setWordWrap(1);
   preview.setDecimalPlaces("2");
   preview.setWhichPartToShow(3);

@@ -20,11 +20,12 @@ namespace {
 using test::ReportCatcher;
 using test::ZoomScope;
 
-constexpr long kCode128B = 10;
+constexpr Symbology kCode128B = Symbology::Code128B;
 
 // A barcode as the designer loads one: size cleared, geometry and settings
 // set, value given, then checked.
-void Load(BarcodeItem& item, long type, const QString& value, double width, double height, long orientation = 0) {
+void Load(BarcodeItem& item, Symbology type, const QString& value, double width, double height,
+          BarcodeOrientation orientation = BarcodeOrientation::Degrees0) {
   item.ClearSizeVariables();
   item.setRealWidth(width);
   item.setRealHeight(height);
@@ -96,9 +97,9 @@ TEST(BarcodeItem, SettingsReachTheEngineAsTheyAreSet) {
   ZoomScope zoom(2);
   BarcodeItem item;
   zoom.add(item);
-  item.setBarcodeType(33);
-  item.setOrientation(900);
-  item.setAlignment(2);
+  item.setBarcodeType(Symbology::QrCode);
+  item.setOrientation(BarcodeOrientation::Degrees90);
+  item.setAlignment(BarcodeAlignment::Right);
   item.setErrorCorrection(4);
   item.setForeColor(0x000000FF);
   item.setBackColor(0x00FF0000);
@@ -177,31 +178,37 @@ TEST(BarcodeItem, OverlayTellsWhyTheSymbolCannotBeShown) {
   const QString longText =
       "The value is too long for this barcode type, shorten it or select another barcode type that can hold more "
       "data.";
+  using enum Symbology;
+  using enum BarcodeOrientation;
   const struct {
     const char* what;
-    long type;
+    Symbology type;
     QString value;
     double width, height;
-    long orientation;
+    BarcodeOrientation orientation;
     QString caption;  // empty: valid
     long colour;
     QString message;
   } cases[] = {
-      {"PDF417, one character", 24, "A", 4000, 1500, 0, "Rows or Cols too Small", 0x000000FF, pdfText},
-      {"PDF417, too much data", 24, QString(3000, u'#'), 4000, 1500, 0, "Rows or Cols too Small", 0x000000FF, pdfText},
-      {"Data Matrix, one character", 30, "A", 2000, 2000, 0, "Unable to display, enter more data", 0x00FF0000,
+      {"PDF417, one character", Pdf417, "A", 4000, 1500, Degrees0, "Rows or Cols too Small", 0x000000FF, pdfText},
+      {"PDF417, too much data", Pdf417, QString(3000, u'#'), 4000, 1500, Degrees0,
+       "Rows or Cols too Small", 0x000000FF, pdfText},
+      {"Data Matrix, one character", DataMatrix, "A", 2000, 2000, Degrees0,
+       "Unable to display, enter more data", 0x00FF0000, showText},
+      {"QR Code, one character", QrCode, "A", 2000, 2000, Degrees0,
+       "Unable to display, enter more data", 0x00FF0000, showText},
+      {"EAN-13, letters", Ean13, "12345678901A", 3000, 900, Degrees0, "Unable to display, enter more data", 0x00FF0000,
        showText},
-      {"QR Code, one character", 33, "A", 2000, 2000, 0, "Unable to display, enter more data", 0x00FF0000, showText},
-      {"EAN-13, letters", 0, "12345678901A", 3000, 900, 0, "Unable to display, enter more data", 0x00FF0000,
-       showText},
-      {"Data Matrix, 100 KB", 30, QString(100000, u'7'), 2000, 2000, 0, "Value too long", 0x000000FF, longText},
-      {"QR Code, 100 KB", 33, QString(100000, u'x'), 2000, 2000, 0, "Value too long", 0x000000FF, longText},
-      {"Code 128, 100 KB", kCode128B, QString(100000, u'x'), 2700, 905, 0, "Value too long", 0x000000FF, longText},
-      {"Code 128, too short", kCode128B, "123456", 600, 900, 0, "Barcode too Small", 0x000080FF, smallText},
-      {"Code 128, fits", kCode128B, "123456", 2700, 905, 0, "", 0, ""},
-      {"turned, tall enough", kCode128B, "123456", 600, 2700, 900, "", 0, ""},
-      {"turned, too short", kCode128B, "123456", 2700, 600, 2700, "Barcode too Small", 0x000080FF, smallText},
-      {"upside down, wide enough", kCode128B, "123456", 2700, 600, 1800, "", 0, ""},
+      {"Data Matrix, 100 KB", DataMatrix, QString(100000, u'7'), 2000, 2000, Degrees0,
+       "Value too long", 0x000000FF, longText},
+      {"QR Code, 100 KB", QrCode, QString(100000, u'x'), 2000, 2000, Degrees0, "Value too long", 0x000000FF, longText},
+      {"Code 128, 100 KB", kCode128B, QString(100000, u'x'), 2700, 905, Degrees0,
+       "Value too long", 0x000000FF, longText},
+      {"Code 128, too short", kCode128B, "123456", 600, 900, Degrees0, "Barcode too Small", 0x000080FF, smallText},
+      {"Code 128, fits", kCode128B, "123456", 2700, 905, Degrees0, "", 0, ""},
+      {"turned, tall enough", kCode128B, "123456", 600, 2700, Degrees90, "", 0, ""},
+      {"turned, too short", kCode128B, "123456", 2700, 600, Degrees270, "Barcode too Small", 0x000080FF, smallText},
+      {"upside down, wide enough", kCode128B, "123456", 2700, 600, Degrees180, "", 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,7 +276,7 @@ TEST(BarcodeItem, OverlayCaptionSitsRightOfTheHelpIcon) {
     ZoomScope zoom(c.zoom);
     BarcodeItem item;
     zoom.add(item);
-    Load(item, 0, "not a number", c.width, 900);
+    Load(item, Symbology::Ean13, "not a number", c.width, 900);
     ASSERT_TRUE(item.errorShown());
     EXPECT_EQ(item.helpIconRect(), c.help);
     EXPECT_EQ(item.captionRect(), c.caption);
@@ -277,9 +284,10 @@ TEST(BarcodeItem, OverlayCaptionSitsRightOfTheHelpIcon) {
 }
 
 TEST(BarcodeItem, ResetSizeFollowsTheSymbolAlongItsLength) {
-  const long orientations[] = {0, 900, 1800, 2700};
-  for (long orientation : orientations) {
-    SCOPED_TRACE(orientation);
+  const BarcodeOrientation orientations[] = {BarcodeOrientation::Degrees0, BarcodeOrientation::Degrees90,
+                                             BarcodeOrientation::Degrees180, BarcodeOrientation::Degrees270};
+  for (BarcodeOrientation orientation : orientations) {
+    SCOPED_TRACE(static_cast<long>(orientation));
     ZoomScope zoom(2);
     BarcodeItem item;
     zoom.add(item);
@@ -288,13 +296,14 @@ TEST(BarcodeItem, ResetSizeFollowsTheSymbolAlongItsLength) {
     ASSERT_GT(n, 2);
     item.resetSize();
     const double expected = static_cast<double>(n + 1) * 15 + 30;
-    const bool alongWidth = orientation == 0 || orientation == 1800;
+    const bool alongWidth =
+        orientation == BarcodeOrientation::Degrees0 || orientation == BarcodeOrientation::Degrees180;
     EXPECT_DOUBLE_EQ(item.realWidth(), alongWidth ? expected : 2700);
     EXPECT_DOUBLE_EQ(item.realHeight(), alongWidth ? 905 : expected);
     EXPECT_EQ(item.GetMinWidth(), static_cast<qint32>(15 * n + 60));
   }
   BarcodeItem item;
-  Load(item, 33, "A", 2700, 905);  // no minimum for a one-character QR Code
+  Load(item, Symbology::QrCode, "A", 2700, 905);  // no minimum for a one-character QR Code
   item.resetSize();
   EXPECT_DOUBLE_EQ(item.realWidth(), 2700);
 }
@@ -330,15 +339,15 @@ TEST(BarcodeItem, GeneratePicturePaintsTheEngineRectangleAtThePlaceGiven) {
 TEST(BarcodeItem, WhatIsPaintedForValuesTheEngineCannotShow) {
   const struct {
     const char* what;
-    long type;
+    Symbology type;
     QString value;
     bool painted;
   } cases[] = {
       {"empty value", kCode128B, "", false},
-      {"PDF417, one character", 24, "A", false},
-      {"Data Matrix, one character", 30, "A", false},
-      {"EAN-13, letters", 0, "12345678901A", false},
-      {"QR Code, one character", 33, "A", true},  // painted under its overlay
+      {"PDF417, one character", Symbology::Pdf417, "A", false},
+      {"Data Matrix, one character", Symbology::DataMatrix, "A", false},
+      {"EAN-13, letters", Symbology::Ean13, "12345678901A", false},
+      {"QR Code, one character", Symbology::QrCode, "A", true},  // painted under its overlay
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,7 +400,7 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   Load(source, kCode128B, "", 2700, 905);
   source.setSourceType(1);
   source.setValueTexts("{Code}", "12345678");
-  source.setAlignment(1);
+  source.setAlignment(BarcodeAlignment::Centre);
   source.setErrorCorrection(5);
   source.setZoomedFontSize(24);
   source.setBold(true);
@@ -408,7 +417,7 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
   copy.ClearSizeVariables();
   source.copyBarcodeInto(copy, fieldValues);
 
-  EXPECT_EQ(copy.barcodeType(), kCode128B);
+  EXPECT_EQ(copy.barcodeType(), codeOf(kCode128B));
   EXPECT_EQ(copy.sourceType(), 1);
   EXPECT_EQ(copy.Caption(), "{Code}");
   EXPECT_EQ(copy.storedText(), "12345678");
@@ -440,7 +449,7 @@ TEST(BarcodeItem, ReplicateBarcodeCopiesSettingsAndGeometryThenChecksTheCopy) {
 
 TEST(BarcodeItem, PressOnTheOverlayCaptionReachesTheOwnerInItemTwips) {
   BarcodeItem item;
-  Load(item, 0, "not a number", 2000, 900);
+  Load(item, Symbology::Ean13, "not a number", 2000, 900);
   ASSERT_TRUE(item.errorShown());
   auto* caption = item.findChild<QLabel*>();
   ASSERT_NE(caption, nullptr);

@@ -30,7 +30,7 @@ TEST(HighDensity, BarcodeBarsAreDrawnAtTheScreensDensity) {
   item.ClearSizeVariables();
   item.setRealWidth(2700);
   item.setRealHeight(900);
-  item.setBarcodeType(10);  // Code 128 B
+  item.setBarcodeType(Symbology::Code128B);  // Code 128 B
   item.setBackColor(0x00FFFFFF);
   ASSERT_TRUE(test::fontInstalled("Liberation Sans"));
   item.setFontType("Liberation Sans");

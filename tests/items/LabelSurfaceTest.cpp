@@ -48,7 +48,7 @@ TEST(LabelSurface, ShapeCodesChooseTheFigure) {
       {4, 4, false, true}, {7, 4, false, true}, {0, 4, false, true},
   };
   for (const Case& c : cases) {
-    label->setLabelShape(c.code);
+    label->setLabelShape(static_cast<LabelShapeKind>(c.code));
     SCOPED_TRACE(c.code);
     EXPECT_EQ(label->LabelShape(), c.code);
     EXPECT_EQ(label->figure(), c.figure);
@@ -62,7 +62,7 @@ TEST(LabelSurface, ShapeCodesChooseTheFigure) {
     EXPECT_EQ(canvas.childAt(110, 60), label);
   }
   // A circle takes the smaller side and sits in the middle.
-  label->setLabelShape(3);
+  label->setLabelShape(LabelShapeKind::Circle);
   const QRect circle = InkBounds(canvas.image(), Qt::red);
   EXPECT_NEAR(circle.width(), 100, 1);
   EXPECT_NEAR(circle.height(), 100, 1);
@@ -73,7 +73,7 @@ TEST(LabelSurface, TheFigureCoversTheNewSizeBeforeTheOwnerHears) {
   Canvas canvas;
   auto* label = new LabelSurface(&canvas);
   label->show();
-  label->setLabelShape(2);
+  label->setLabelShape(LabelShapeKind::SharpCorners);
   QRect seen;
   QImage shown;
   QObject::connect(label, &LabelSurface::labelResized, [&] {
@@ -94,7 +94,7 @@ TEST(LabelSurface, DimensionLines) {
   Canvas canvas(Qt::green);
   auto* label = new LabelSurface(&canvas);
   label->show();
-  label->setLabelShape(2);
+  label->setLabelShape(LabelShapeKind::SharpCorners);
   label->moveAndResize(0, 0, 3000, 3000);
   label->setLinesShown(true);  // nothing created yet: nothing happens
   EXPECT_EQ(label->innerLines().size(), 1u);
@@ -145,7 +145,7 @@ TEST(LabelSurface, CopyShowsTheLabelWithTheItemsOverIt) {
   Canvas canvas(Qt::green);
   auto* label = new LabelSurface(&canvas);
   label->show();
-  label->setLabelShape(3);
+  label->setLabelShape(LabelShapeKind::Circle);
   label->moveAndResize(150, 150, 3000, 1500);
   // An item over the label, 10 pixels in.
   auto* item = new QWidget(&canvas);
@@ -221,12 +221,12 @@ TEST(LabelOutline, OutlineOfEachShape) {
   }
   EXPECT_TRUE(grey && gap);  // dotted
 
-  mask->setLabelShape(3);
+  mask->setLabelShape(LabelShapeKind::Circle);
   const QRect circle = InkBounds(canvas.image(), Qt::white);
   EXPECT_NEAR(circle.width(), 67, 1);
   EXPECT_NEAR(circle.center().x(), 100, 1);
   for (qint32 code : {0, 5}) {
-    mask->setLabelShape(code);
+    mask->setLabelShape(static_cast<LabelShapeKind>(code));
     EXPECT_EQ(mask->LabelShape(), code);
     EXPECT_EQ(InkBounds(canvas.image(), Qt::white), circle);
   }
@@ -236,7 +236,7 @@ TEST(LabelOutline, OutlineOfEachShape) {
         if (image.pixelColor(x, y) == colour) return true;
     return false;
   };
-  mask->setLabelShape(2);
+  mask->setLabelShape(LabelShapeKind::SharpCorners);
   EXPECT_TRUE(cornerHas(canvas.image(), QColor(128, 128, 128)));
   mask->setBorderColor(0x00FF0000);
   EXPECT_TRUE(cornerHas(canvas.image(), QColor(Qt::blue)));

@@ -84,7 +84,7 @@ TEST_F(TextFixture, AlignmentCodesPlaceTheText) {
     const char* where;
   } cases[] = {{0, "left"}, {1, "right"}, {2, "centre"}, {3, "left"}, {-1, "left"}};
   for (const Case& c : cases) {
-    item.setAlignment(c.alignment);
+    item.setAlignment(static_cast<TextAlignment>(c.alignment));
     bool ok = false;
     const QRect ink = InkBounds(draw(0, 0, 0, 0, &ok), Qt::white);
     ASSERT_TRUE(ok);
@@ -305,7 +305,7 @@ TEST_F(TextFixture, ReplicateCopiesSettingsAndGeometryButNotTheHistoryKeys) {
   zoom.add(item);
   const FieldValueLookup fieldValues = [](const QString& v) { return v == "{Name}" ? QString("Alexandra") : v; };
   item.setValueTexts("{Name}", "old");
-  item.setAlignment(2);
+  item.setAlignment(TextAlignment::Centre);
   item.setSourceType(1);
   item.setDecimalPlaces("1");
   item.setWordWrap(1);

@@ -42,13 +42,13 @@ class ClipboardFileTest : public ::testing::Test {
   }
 
   // Puts a record on the label as the selected item.
-  void selectNew(const char* table, long type, const QString& columns, const QVariantList& values) {
+  void selectNew(ItemKind kind, const QString& columns, const QVariantList& values) {
     QStringList marks;
     for (int i = 0; i < values.size(); ++i) marks << "?";
-    db().execute("INSERT INTO " + Database::quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks.join(",") +
-                     ")",
+    db().execute("INSERT INTO " + Database::quoteIdentifier(PropertyTable(kind)) + " (" + columns + ") VALUES (" +
+                     marks.join(",") + ")",
                  values);
-    addHistoryEntry(project.db, static_cast<ItemKind>(type), static_cast<long>(db().lastInsertId()), "Insert");
+    addHistoryEntry(project.db, kind, static_cast<long>(db().lastInsertId()), "Insert");
     selectedID = db().scalar(R"(SELECT max("AutoID") FROM "History")").toLongLong();
   }
   QStringList fileLines() {
@@ -82,7 +82,7 @@ class ClipboardFileTest : public ::testing::Test {
 
 TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  selectNew("TextProperties", 2,
+  selectNew(ItemKind::Text,
             R"("Index", "Left", "Top", "Width", "Height", "Source Type", "Alignment", "Display Value", "Font Size",)"
             R"( "Font Type", "Bold", "Italic", "Locked", "Fore Color", "WordWrap")",
             {1, 400.5, 700, 1215, 360, 0, 2, "Total, net\r\nper [44] box<cr>", 14.25, "Arial", 1, 0, 1, 255, 1});
@@ -154,7 +154,7 @@ TEST_F(ClipboardFileTest, PastedItemIsKeptWithinTheLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
-    selectNew("BarcodeProperties", 1, R"("Index", "Left", "Top", "Width", "Height", "Display Value")",
+    selectNew(ItemKind::Barcode, R"("Index", "Left", "Top", "Width", "Height", "Display Value")",
               {1, 5, 5, c.width, c.height, "123456"});
     ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, "BarcodeProperties"));
     ASSERT_TRUE(yes(PasteNewEntry(history, ReadClipboardFile(), room, pastedEntry)));
@@ -193,7 +193,7 @@ TEST_F(ClipboardFileTest, PasteCaptionFollowsTheFile) {
   EXPECT_FALSE(yes(CheckIfClipboardFileExists(pasteCaption)));
   EXPECT_EQ(pasteCaption, "Paste");
 
-  selectNew("PictureProperties", 3, R"("Index", "Width", "Height", "Location")", {1, 510, 510, "/pics/logo.png"});
+  selectNew(ItemKind::Picture, R"("Index", "Width", "Height", "Location")", {1, 510, 510, "/pics/logo.png"});
   ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Picture, "PictureProperties"));
   EXPECT_TRUE(yes(CheckIfClipboardFileExists(pasteCaption)));
   EXPECT_EQ(pasteCaption, "Paste \"Picture\"");
@@ -239,7 +239,7 @@ TEST_F(ClipboardFileTest, ReaderTakesValuesAtCommasAndLineEnds) {
 }
 
 TEST_F(ClipboardFileTest, BadFileStopsThePasteWithoutASnapshot) {
-  selectNew("BarcodeProperties", 1, R"("Index", "Width", "Height")", {1, 100, 100});
+  selectNew(ItemKind::Barcode, R"("Index", "Width", "Height")", {1, 100, 100});
   ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Barcode, "BarcodeProperties"));
   const QStringList good = ReadClipboardFile();
   QStringList badNumber = good;

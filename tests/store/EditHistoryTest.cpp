@@ -35,7 +35,7 @@ class EditHistoryTest : public ::testing::Test {
   }
 
   // Appends a property record and returns its ID.
-  long record(const char* table) {
+  long record(const QString& table) {
     db().execute("INSERT INTO " + Database::quoteIdentifier(table) + R"( ("Width") VALUES (1))");
     return static_cast<long>(db().lastInsertId());
   }
@@ -62,17 +62,17 @@ class EditHistoryTest : public ::testing::Test {
                        Database::quoteIdentifier(table) + " ORDER BY \"ID\")")
         .toString();
   }
-  long autoIdOf(long type) {
+  long autoIdOf(ItemKind kind) {
     return db()
         .scalar(R"(SELECT "AutoID" FROM "History" WHERE "Bookmark" = 1 AND "Type" = ? ORDER BY "AutoID" DESC)",
-                {static_cast<qlonglong>(type)})
+                {static_cast<qlonglong>(kindCode(kind))})
         .toLongLong();
   }
 
   // The calling order of one recorded edit that adds an item.
-  void insertItem(const char* table, long type, const QString& description) {
+  void insertItem(ItemKind kind, const QString& description) {
     ASSERT_TRUE(discardRedoSnapshots(project.db));
-    ASSERT_TRUE(addHistoryEntry(project.db, static_cast<ItemKind>(type), record(table), description));
+    ASSERT_TRUE(addHistoryEntry(project.db, kind, record(PropertyTable(kind)), description));
   }
   // ... and one that changes an item.
   void changeItem(long autoID, const char* table, const QString& description) {
@@ -89,8 +89,8 @@ class EditHistoryTest : public ::testing::Test {
 };
 
 TEST_F(EditHistoryTest, WorkedExampleComesOutRowForRow) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  insertItem(ItemKind::Label, "Add Label");
+  insertItem(ItemKind::Barcode, "Insert Barcode");
   changeItem(3, "BarcodeProperties", "Barcode Properties");
 
   EXPECT_EQ(history(), (QStringList{"1 1 4 1 1 0", "2 2 4 1 1 0", "3 2 1 1 2 0", "4 3 4 1 1 1", "5 3 1 2 2 1"}));
@@ -107,14 +107,14 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
   struct Case {
     const char* name;
     QStringList orders;  // Type:Order of the highest snapshot
-    long type;
+    ItemKind kind;
     QStringList expected;  // Type:Order of the new snapshot
   };
   const Case cases[] = {
-      {"empty history", {}, 4, {"4:1"}},
-      {"above the largest", {"4:1", "1:3", "2:2"}, 1, {"4:1", "1:3", "2:2", "1:4"}},
-      {"label replaced", {"4:1", "1:3"}, 4, {"1:3", "4:4"}},
-      {"no order above 0", {"4:0", "1:-2"}, 2, {"4:0", "1:-2", "2:1"}},
+      {"empty history", {}, ItemKind::Label, {"4:1"}},
+      {"above the largest", {"4:1", "1:3", "2:2"}, ItemKind::Barcode, {"4:1", "1:3", "2:2", "1:4"}},
+      {"label replaced", {"4:1", "1:3"}, ItemKind::Label, {"1:3", "4:4"}},
+      {"no order above 0", {"4:0", "1:-2"}, ItemKind::Text, {"4:0", "1:-2", "2:1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +123,7 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
     for (const QString& entry : c.orders)
       db().execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (7, ?, 1, ?, 1))",
                    {entry.section(':', 0, 0).toInt(), entry.section(':', 1).toInt()});
-    ASSERT_TRUE(addHistoryEntry(project.db, static_cast<ItemKind>(c.type), 9, "Step"));
+    ASSERT_TRUE(addHistoryEntry(project.db, c.kind, 9, "Step"));
     const long group = c.orders.isEmpty() ? 1 : 8;
     Recordset rs = db().query(R"(SELECT "Type", "Order", "Bookmark", "ID" FROM "History" WHERE "Group" = ? ORDER BY "AutoID")",
                               {static_cast<qlonglong>(group)});
@@ -144,9 +144,9 @@ TEST_F(EditHistoryTest, NewEntryGoesOnTopAndANewLabelReplacesTheOld) {
 }
 
 TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("TextProperties", 2, "Insert Text");
-  insertItem("TextProperties", 2, "Insert Text");
+  insertItem(ItemKind::Label, "Add Label");
+  insertItem(ItemKind::Text, "Insert Text");
+  insertItem(ItemKind::Text, "Insert Text");
   // Entries of snapshot 3: AutoIDs 4 (label), 5 (text 1), 6 (text 2).
   ASSERT_TRUE(replaceHistoryEntry(project.db, 5, -999, 7, "Bring to Front"));
   ASSERT_TRUE(replaceHistoryEntry(project.db, 9, 42, 0, "Text Properties"));
@@ -158,7 +158,7 @@ TEST_F(EditHistoryTest, UpdateChangesOnlyTheRecordOrOnlyTheOrder) {
 }
 
 TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
-  insertItem("LabelProperties", 4, "Add Label");
+  insertItem(ItemKind::Label, "Add Label");
   EditMenuState state = menu();
   EXPECT_EQ(state.undoCaption, "Can't Undo");
   EXPECT_FALSE(state.undoEnabled);
@@ -166,8 +166,8 @@ TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
   EXPECT_FALSE(state.redoEnabled);
   EXPECT_FALSE(moved(undoSnapshot(project.db)));
 
-  insertItem("BarcodeProperties", 1, "Insert Barcode");
-  insertItem("PictureProperties", 3, "Insert Picture");
+  insertItem(ItemKind::Barcode, "Insert Barcode");
+  insertItem(ItemKind::Picture, "Insert Picture");
   state = menu();
   EXPECT_EQ(state.undoCaption, "Undo \"Insert Picture\"");
   EXPECT_TRUE(state.undoEnabled);
@@ -190,16 +190,16 @@ TEST_F(EditHistoryTest, CaptionsAndEnablingFollowTheBookmark) {
 }
 
 TEST_F(EditHistoryTest, NewEditAfterUndoPrunesTheRedoTailAndItsRecords) {
-  insertItem("LabelProperties", 4, "Add Label");         // 1
-  insertItem("BarcodeProperties", 1, "Insert Barcode");  // 2: barcode record 1
-  changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 3: record 2
-  changeItem(autoIdOf(1), "BarcodeProperties", "Move");  // 4: record 3
-  insertItem("TextProperties", 2, "Insert Text");        // 5: text record 1
+  insertItem(ItemKind::Label, "Add Label");         // 1
+  insertItem(ItemKind::Barcode, "Insert Barcode");  // 2: barcode record 1
+  changeItem(autoIdOf(ItemKind::Barcode), "BarcodeProperties", "Move");  // 3: record 2
+  changeItem(autoIdOf(ItemKind::Barcode), "BarcodeProperties", "Move");  // 4: record 3
+  insertItem(ItemKind::Text, "Insert Text");        // 5: text record 1
   ASSERT_TRUE(moved(undoSnapshot(project.db)));
   ASSERT_TRUE(moved(undoSnapshot(project.db)));
   ASSERT_EQ(currentSnapshot(project.db), 3);
 
-  insertItem("PictureProperties", 3, "Insert Picture");
+  insertItem(ItemKind::Picture, "Insert Picture");
   EXPECT_EQ(descriptions(), (QStringList{"1 Add Label", "2 Insert Barcode", "3 Move", "4 Insert Picture"}));
   EXPECT_EQ(db().scalar(R"(SELECT max("Group") FROM "History")").toInt(), 4);
   EXPECT_EQ(currentSnapshot(project.db), 4);
@@ -218,10 +218,10 @@ TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
   EXPECT_EQ(ids("BarcodeProperties"), "");
   EXPECT_EQ(ids("LabelProperties"), "");
 
-  insertItem("LabelProperties", 4, "Add Label");        // 1
-  insertItem("TextProperties", 2, "Insert Text");       // 2: text record 1
-  ASSERT_TRUE(deleteHistoryEntry(project.db, autoIdOf(2), "Cut Text"));  // 3
-  changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");      // 4: label record 2
+  insertItem(ItemKind::Label, "Add Label");        // 1
+  insertItem(ItemKind::Text, "Insert Text");       // 2: text record 1
+  ASSERT_TRUE(deleteHistoryEntry(project.db, autoIdOf(ItemKind::Text), "Cut Text"));  // 3
+  changeItem(autoIdOf(ItemKind::Label), "LabelProperties", "Apply Properties");      // 4: label record 2
   ASSERT_TRUE(moved(undoSnapshot(project.db)));
   ASSERT_TRUE(discardRedoSnapshots(project.db));
   // The cut text lives on in snapshot 2; the label record of snapshot 4 is gone.
@@ -231,8 +231,8 @@ TEST_F(EditHistoryTest, DeleteHistoryKeepsWhatOlderSnapshotsUse) {
 }
 
 TEST_F(EditHistoryTest, DeleteUnusedRecordsSweepsRecordsWithoutSnapshot) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("TextProperties", 2, "Insert Text");
+  insertItem(ItemKind::Label, "Add Label");
+  insertItem(ItemKind::Text, "Insert Text");
   record("TextProperties");  // saved, never recorded
   record("PictureProperties");
   ASSERT_TRUE(deleteUnusedRecords(project.db));
@@ -243,11 +243,11 @@ TEST_F(EditHistoryTest, DeleteUnusedRecordsSweepsRecordsWithoutSnapshot) {
 }
 
 TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("BarcodeProperties", 1, "Insert Barcode");
-  insertItem("TextProperties", 2, "Insert Text");
+  insertItem(ItemKind::Label, "Add Label");
+  insertItem(ItemKind::Barcode, "Insert Barcode");
+  insertItem(ItemKind::Text, "Insert Text");
   ASSERT_TRUE(moved(undoSnapshot(project.db)));  // redo tail: snapshot 3
-  const long barcode = autoIdOf(1);
+  const long barcode = autoIdOf(ItemKind::Barcode);
   ASSERT_TRUE(edits.recordRemoval(barcode, "Delete Barcode"));
   // The view hears which entry went before it rebuilds.
   EXPECT_EQ(view.calls, (QStringList{QString("entryRemoved %1").arg(barcode), "snapshotRecorded 3"}));
@@ -256,7 +256,7 @@ TEST_F(EditHistoryTest, DeletedItemComesBackWithUndo) {
   EXPECT_EQ(db().scalar(R"(SELECT group_concat("Type") FROM "History" WHERE "Bookmark" = 1)").toString(), "4");
   EXPECT_EQ(ids("BarcodeProperties"), "1");  // kept for the snapshots below
 
-  changeItem(autoIdOf(4), "LabelProperties", "Apply Properties");
+  changeItem(autoIdOf(ItemKind::Label), "LabelProperties", "Apply Properties");
   ASSERT_TRUE(moved(undoSnapshot(project.db)));
   ASSERT_TRUE(moved(undoSnapshot(project.db)));
   EXPECT_EQ(db().scalar(R"(SELECT group_concat(e) FROM (SELECT "Type" || ':' || "ID" AS e FROM "History" WHERE "Bookmark" = 1 ORDER BY "AutoID"))").toString(),
@@ -267,9 +267,10 @@ TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
   // Recorded edits, each after it is committed.
   ASSERT_TRUE(edits.recordNew(ItemKind::Label, RecordRow{{"Width", "Height"}, {3000, 1000}}, "Add Label"));
   ASSERT_TRUE(edits.recordNew(ItemKind::Barcode, RecordRow{{"Index", "Width"}, {1, 2700}}, "Insert Barcode"));
-  ASSERT_TRUE(edits.recordOrder(autoIdOf(1), 9, "Bring to Front"));
+  ASSERT_TRUE(edits.recordOrder(autoIdOf(ItemKind::Barcode), 9, "Bring to Front"));
   ASSERT_TRUE(discardRedoSnapshots(project.db));
-  ASSERT_TRUE(edits.recordChange(autoIdOf(4), ItemKind::Label, RecordRow{{"Width"}, {4000}}, "Apply Properties"));
+  ASSERT_TRUE(
+      edits.recordChange(autoIdOf(ItemKind::Label), ItemKind::Label, RecordRow{{"Width"}, {4000}}, "Apply Properties"));
   EXPECT_EQ(view.calls, (QStringList{"snapshotRecorded 1", "snapshotRecorded 2", "snapshotRecorded 3",
                                      "snapshotRecorded 4"}));
   EXPECT_EQ(ids("LabelProperties"), "1 2");
@@ -294,7 +295,7 @@ TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
   // A failed recording says nothing.
   view.calls.clear();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
-  EXPECT_FALSE(edits.recordOrder(autoIdOf(1), 5, "Send to Back"));
+  EXPECT_FALSE(edits.recordOrder(autoIdOf(ItemKind::Barcode), 5, "Send to Back"));
   EXPECT_TRUE(view.calls.isEmpty());
   ASSERT_FALSE(reports.isEmpty());
   EXPECT_TRUE(reports.last().contains("replaceHistoryEntry"));
@@ -302,12 +303,12 @@ TEST_F(EditHistoryTest, ViewsHearOfEveryChangeOfTheCurrentSnapshot) {
 }
 
 TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("BarcodeProperties", 1, "It's \"quoted\"");
+  insertItem(ItemKind::Label, "Add Label");
+  insertItem(ItemKind::Barcode, "It's \"quoted\"");
   const QStringList before = history();
   db().execute(R"(ALTER TABLE "Group" RENAME TO "Gone")");
   const Done added = addHistoryEntry(project.db, ItemKind::Text, 1, "Insert Text");
-  const Done replaced = replaceHistoryEntry(project.db, autoIdOf(1), 5, 0, "Move");
+  const Done replaced = replaceHistoryEntry(project.db, autoIdOf(ItemKind::Barcode), 5, 0, "Move");
   EXPECT_EQ(history(), before);
   // Handed back, not reported: the window reports them under these names.
   EXPECT_TRUE(reports.isEmpty());
@@ -324,9 +325,9 @@ TEST_F(EditHistoryTest, FailedRecordingLeavesThePreviousSnapshotCurrent) {
 }
 
 TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
-  insertItem("LabelProperties", 4, "Add Label");
-  insertItem("BarcodeProperties", 1, "Insert Barcode");
-  insertItem("BarcodeProperties", 1, "Insert Barcode");
+  insertItem(ItemKind::Label, "Add Label");
+  insertItem(ItemKind::Barcode, "Insert Barcode");
+  insertItem(ItemKind::Barcode, "Insert Barcode");
   ASSERT_TRUE(moved(undoSnapshot(project.db)));  // snapshot 3 waits for Redo
   const QStringList before = history();
   const QString records = ids("BarcodeProperties");
@@ -335,7 +336,7 @@ TEST_F(EditHistoryTest, WholeEditInOneScopeIsUndoneOnFailure) {
     WriteScope edit(db());
     ASSERT_TRUE(discardRedoSnapshots(project.db));
     const long id = record("BarcodeProperties");
-    EXPECT_FALSE(replaceHistoryEntry(project.db, autoIdOf(1), id, 0, "Move"));
+    EXPECT_FALSE(replaceHistoryEntry(project.db, autoIdOf(ItemKind::Barcode), id, 0, "Move"));
   }
   EXPECT_FALSE(db().inTransaction());
   EXPECT_EQ(history(), before);

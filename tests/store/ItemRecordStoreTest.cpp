@@ -11,6 +11,14 @@
 namespace lorvane {
 namespace {
 
+// An item's record as the program reads it: through its kind.
+template <class Values>
+std::optional<Values> readRecordAs(Database& db, long recordId, RecordReading reading) {
+  const std::optional<ItemValues> values = readItemRecord(db, Values::kind, recordId, reading);
+  if (!values) return std::nullopt;
+  return std::get<Values>(*values);
+}
+
 // Every kind written as a new record and read back gives the values it was
 // written from, its place and lock included.
 TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
@@ -28,8 +36,9 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   barcode.font = {"Sans", 8.5, true, false, true, false};
   barcode.showText = true;
   barcode.orientation = BarcodeOrientation::Degrees90;
-  const auto b = readBarcodeRecord(db, insertRecord(db, ItemKind::Barcode, recordRow(barcode, RecordUse::NewItem)),
-                                   RecordReading::Strict);
+  const auto b =
+      readRecordAs<BarcodeValues>(db, insertRecord(db, ItemKind::Barcode, recordRow(barcode, RecordUse::NewItem)),
+                                  RecordReading::Strict);
   ASSERT_TRUE(b);
   EXPECT_EQ(b->index, 3);
   EXPECT_EQ(b->symbology, Symbology::Gs1_128);
@@ -50,8 +59,9 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   text.decimalPlaces = "2";
   text.partShown = 1;
   text.wordWrap = 1;
-  const auto t = readTextRecord(db, insertRecord(db, ItemKind::Text, recordRow(text, RecordUse::ChangedItem)),
-                                RecordReading::Strict);
+  const auto t =
+      readRecordAs<TextValues>(db, insertRecord(db, ItemKind::Text, recordRow(text, RecordUse::ChangedItem)),
+                               RecordReading::Strict);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->alignment, TextAlignment::Centre);
   EXPECT_EQ(t->value, "Hello");
@@ -64,7 +74,8 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
   picture.index = 1;
   picture.place = place;
   picture.location = "/pictures/logo.png";
-  const auto p = readPictureRecord(db, insertRecord(db, ItemKind::Picture, recordRow(picture)), RecordReading::Strict);
+  const auto p =
+      readRecordAs<PictureValues>(db, insertRecord(db, ItemKind::Picture, recordRow(picture)), RecordReading::Strict);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->location, "/pictures/logo.png");
 
@@ -75,7 +86,7 @@ TEST(ItemRecordStore, EachKindReadsBackWhatItsRecordWrote) {
     EXPECT_DOUBLE_EQ(read.height, place.height);
     EXPECT_TRUE(read.locked);
   }
-  EXPECT_FALSE(readPictureRecord(db, 999, RecordReading::Strict));
+  EXPECT_FALSE(readRecordAs<PictureValues>(db, 999, RecordReading::Strict));
 }
 
 // A stored number no symbology, alignment, orientation, shape or copy source
@@ -97,12 +108,8 @@ TEST(ItemRecordStore, UnknownStoredCodesAreWrittenBackUnchanged) {
     const QString table = Database::quoteIdentifier(PropertyTable(c.kind));
     // The record as the store writes it back after reading it.
     const auto rewritten = [&](long id) {
-      switch (c.kind) {
-        case ItemKind::Barcode:
-          return recordRow(*readBarcodeRecord(db, id, RecordReading::Strict), RecordUse::NewItem);
-        case ItemKind::Text: return recordRow(*readTextRecord(db, id, RecordReading::Strict), RecordUse::NewItem);
-        default: return recordRow(*readLabelRecord(db, id, RecordReading::Strict));
-      }
+      if (c.kind == ItemKind::Label) return recordRow(*readLabelRecord(db, id, RecordReading::Strict));
+      return kindRecord(c.kind).write(*readItemRecord(db, c.kind, id, RecordReading::Strict), RecordUse::NewItem);
     };
     const long id = insertRecord(db, c.kind,
                                  c.kind == ItemKind::Barcode ? recordRow(BarcodeValues{}, RecordUse::NewItem)
@@ -143,18 +150,18 @@ TEST(ItemRecordStore, StrictReadingRefusesWhatTolerantReadingTakes) {
     project.db.execute("UPDATE \"TextProperties\" SET " + Database::quoteIdentifier(c.column) + " = ?", {c.stored});
     const auto pick = [&](const TextValues& v) { return QString(c.column) == "Index" ? v.index : static_cast<qint32>(v.alignment); };
 
-    const auto tolerant = readTextRecord(project.db, id, RecordReading::Tolerant);
+    const auto tolerant = readRecordAs<TextValues>(project.db, id, RecordReading::Tolerant);
     ASSERT_TRUE(tolerant);
     EXPECT_EQ(pick(*tolerant), c.tolerantValue);
     if (c.strictError) {
       try {
-        readTextRecord(project.db, id, RecordReading::Strict);
+        readRecordAs<TextValues>(project.db, id, RecordReading::Strict);
         ADD_FAILURE() << "read without an error";
       } catch (const AppError& e) {
         EXPECT_EQ(e.number(), c.strictError);
       }
     } else {
-      EXPECT_EQ(pick(*readTextRecord(project.db, id, RecordReading::Strict)), c.strictValue);
+      EXPECT_EQ(pick(*readRecordAs<TextValues>(project.db, id, RecordReading::Strict)), c.strictValue);
     }
   }
 }
@@ -172,9 +179,9 @@ TEST(ItemRecordStore, EntriesOfEqualOrderKeepTheOrderTheyWereAdded) {
     db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, ?, ?, ?, 1))",
                {static_cast<qlonglong>(type), static_cast<qlonglong>(id), static_cast<qlonglong>(order)});
   };
-  add(3, pictureId, 2);
-  add(2, textId, 2);
-  add(3, pictureId, 1);
+  add(kindCode(ItemKind::Picture), pictureId, 2);
+  add(kindCode(ItemKind::Text), textId, 2);
+  add(kindCode(ItemKind::Picture), pictureId, 1);
   add(9, textId, 3);  // a code no kind has is listed and drawn by no one
 
   const std::vector<SnapshotEntry> entries = currentSnapshotEntries(db, RecordReading::Strict);
