@@ -3,13 +3,11 @@
 // changes its tables, and a password stored with a data source never goes
 // to another host.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
 
 #include "ImportFixture.h"
+#include "LoopbackListener.h"
 
 namespace lorvane {
 namespace {
@@ -19,38 +17,6 @@ QString serverFolder() {
   if (!state.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(state.readAll()).trimmed();
 }
-
-// A listener on 127.0.0.1 that tells whether anything connected to it.
-class Listener {
- public:
-  Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-  }
-  ~Listener() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  int port() const { return port_; }
-  bool reached() const {
-    const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK);
-    if (client < 0) return false;
-    ::close(client);
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class MariaDbProjectStatement : public test::ImportFixture {
  protected:
@@ -131,7 +97,7 @@ TEST_F(MariaDbProjectStatement, AStatementThatDeletesRowsLeavesThem) {
 // of its own, is refused before anything connects: the listener is never
 // reached. Alone, it connects to its own server with its own password.
 TEST_F(MariaDbProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
-  Listener elsewhere;
+  test::LoopbackListener elsewhere;
   ASSERT_NE(elsewhere.port(), 0);
   const QString port = QString::number(elsewhere.port());
   const QString strings[] = {

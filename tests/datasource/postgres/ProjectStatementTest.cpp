@@ -4,13 +4,11 @@
 // another host.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
 
 #include "ImportFixture.h"
+#include "LoopbackListener.h"
 
 namespace lorvane {
 namespace {
@@ -20,38 +18,6 @@ QString serverFolder() {
   if (!state.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(state.readAll()).trimmed();
 }
-
-// A listener on 127.0.0.1 that tells whether anything connected to it.
-class Listener {
- public:
-  Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-  }
-  ~Listener() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  int port() const { return port_; }
-  bool reached() const {
-    const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK);
-    if (client < 0) return false;
-    ::close(client);
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class PostgresProjectStatement : public test::ImportFixture {
  protected:
@@ -137,7 +103,7 @@ TEST_F(PostgresProjectStatement, AStatementThatDeletesRowsLeavesThem) {
 // listener on that port is never reached. The data source alone connects
 // to its own server with its own password.
 TEST_F(PostgresProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
-  Listener elsewhere;
+  test::LoopbackListener elsewhere;
   ASSERT_NE(elsewhere.port(), 0);
   const QString port = QString::number(elsewhere.port());
   const QString strings[] = {
