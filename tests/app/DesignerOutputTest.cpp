@@ -77,19 +77,12 @@ TEST(DesignerOutput, TheBarcodeShowsAtItsPrintedLengthTimesTheZoom) {
   {
     test::ProjectCopy copy;
     Database& db = copy.db;
-    db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
-               R"( "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 3000, 1000, 0, '1', 2, 0))");
-    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 0, 1))");
-    db.execute(R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"
-               R"( "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic",)"
-               R"( "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling",)"
-               R"( "Orientation", "Locked") VALUES (2, 1, 150, 40, 2700, 600, 8, 0, 0, '123456789012', 0, 8,)"
-               R"( 'DejaVu Sans', 0, 0, 0, 0, 0, 16777215, 0, 0, 0, 0))");
-    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 1, 2, 1, 1))");
-    db.execute(R"(DELETE FROM "Page Layout")");
-    db.execute(R"(INSERT INTO "Page Layout" ("Top Margin", "Left Margin", "Vertical Spacing", "Horizontal Spacing",)"
-               R"( "Rows", "Cols", "Orientation", "StartLabel", "EndLabel", "Paper Size", "Paper Width",)"
-               R"( "Paper Height") VALUES (340, 350, 340, 850, 12, 3, 0, 1, 9000000, 9, 11906, 16838))");
+    copy.addBarcodeLabel({.symbology = Symbology::Code128,
+                          .sourceType = 0,
+                          .value = "123456789012",
+                          .showText = false,
+                          .fullScaling = false});
+    copy.useA4Sheet();
     copy.project.setDatabase(nullptr);
     db.close();
     project = dir.filePath("Labels.tri");

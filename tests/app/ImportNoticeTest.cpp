@@ -24,15 +24,11 @@ QString writeProjectFile(const QTemporaryDir& dir) {
   EXPECT_TRUE(QFile::copy(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/openpyxl-formulas.xlsx"), book));
   test::ProjectCopy copy;
   Database& db = copy.db;
-  db.execute(R"(INSERT INTO "LabelProperties" ("ID", "Width", "Height", "Print Unit QTY Type",)"
-             R"( "Print Unit QTY Value", "Label Shape", "Locked") VALUES (1, 3000, 1000, 0, '1', 2, 0))");
-  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 4, 1, 0, 1))");
-  db.execute(R"(INSERT INTO "BarcodeProperties" ("ID", "Index", "Left", "Top", "Width", "Height", "Bar code Type",)"
-             R"( "Source Type", "Alignment", "Display Value", "EC Level", "Font Size", "Font Type", "Bold", "Italic",)"
-             R"( "Strikethrough", "Underline", "Fore Color", "Back Color", "Show Text", "Allow Full Scalling",)"
-             R"( "Orientation", "Locked") VALUES (2, 1, 150, 40, 2700, 600, 10, 1, 0, '{Code}', 0, 8,)"
-             R"( 'DejaVu Sans', 0, 0, 0, 0, 0, 16777215, 1, 1, 0, 0))");
-  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Order", "Bookmark") VALUES (1, 1, 2, 1, 1))");
+  copy.addBarcodeLabel({.symbology = Symbology::Code128B,
+                        .sourceType = 1,
+                        .value = "{Code}",
+                        .showText = true,
+                        .fullScaling = true});
   DBConnectionRow connection;
   connection.ConnectionType = ConnectionKind::Workbook;
   connection.DataSource = book;
