@@ -2,9 +2,6 @@
 // server.sh (see tests/datasource/CMakeLists.txt), and from a server that
 // takes the connection and never answers.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -20,6 +17,7 @@
 
 #include "AssembledProgram.h"
 #include "ImportFixture.h"
+#include "LoopbackListener.h"
 #include "base/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "sourcewindows/DataSourceDialog.h"
@@ -41,33 +39,6 @@ QString serverFolder() {
   if (!state.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(state.readAll()).trimmed();
 }
-
-// A listener on 127.0.0.1 that takes connections (the system does, on its
-// behalf) and never says a word.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 void useServerLists(const QString& folder, const QString& odbcIni) {
   qputenv("ODBCSYSINI", QFile::encodeName(folder));
@@ -193,7 +164,8 @@ TEST_F(OdbcServerTest, AStatementThatRunsTooLongFails) {
 TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
   connect(source(1, "Parts"));
   ASSERT_EQ(import(), 1);
-  SilentServer silent;
+  // Takes connections (the system does, on its behalf) and never says a word.
+  test::LoopbackListener silent;
   ASSERT_NE(silent.port(), 0);
   const QString lists = file("odbc.ini");
   writeSilentSources(lists, silent.port());
@@ -231,7 +203,8 @@ TEST_F(OdbcServerTest, AServerThatNeverAnswersTimesOut) {
 // run all the while; the list ends with a message once the login time-out
 // is over, or at once, in silence, when the progress window is clicked.
 TEST_F(OdbcServerTest, ListingTablesOfASilentServerEndsOrStops) {
-  SilentServer silent;
+  // Takes connections (the system does, on its behalf) and never says a word.
+  test::LoopbackListener silent;
   ASSERT_NE(silent.port(), 0);
   const QString lists = file("odbc.ini");
   writeSilentSources(lists, silent.port());
@@ -589,7 +562,8 @@ TEST(OdbcServerDialog, ATableChosenInTheConnectionDialogIsImported) {
 TEST(OdbcServerDialog, ConnectingToASilentServerStopsFromTheProgressWindow) {
   const QString server = serverFolder();
   ASSERT_FALSE(server.isEmpty()) << "the PostgreSQL server of these tests did not start";
-  SilentServer silent;
+  // Takes connections (the system does, on its behalf) and never says a word.
+  test::LoopbackListener silent;
   ASSERT_NE(silent.port(), 0);
   QTemporaryDir lists;
   writeSilentSources(lists.filePath("odbc.ini"), silent.port());
