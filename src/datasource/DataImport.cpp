@@ -366,6 +366,7 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& re
   OdbcTarget target = odbcTargetOf(c);
   target.timeouts = report.odbcTimeouts;
   target.stop = report.stop;
+  target.statementTyped = report.statementTyped;
   if (target.isEmpty()) throw AppError(kSourceError, "No ODBC data source or connection string is given.");
   const bool table = c.TableSourceType == TableSourceKind::Table;
   if (c.TableSource.trimmed().isEmpty())
@@ -775,6 +776,8 @@ struct ImportPlan {
   ImportErrors errors = ImportErrors::Told;
   StatusLine status;
   OdbcTimeouts odbcTimeouts;
+  // The user typed the statement; it did not come with the project.
+  bool statementTyped = false;
   // Told whatever the import comes to, before its own messages.
   std::vector<Failure> toldAhead;
 };
@@ -800,10 +803,12 @@ ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, Im
   if (plan.kind && plan.kind->missingFileWarning && !fileExists(c.DataSource))
     plan.toldAhead.push_back(messageFailure(plan.kind->missingFileWarning + c.DataSource));
   // Nothing beyond the project is read unless the user allowed it.
-  if (!mayReach(sourceReachOf(c, openProjectFile(db)))) {
+  const SourceReach reach = sourceReachOf(c, openProjectFile(db));
+  if (!mayReach(reach)) {
     plan.action = ImportPlan::Action::Decline;
     return plan;
   }
+  plan.statementTyped = reach.typed;
   if (!(plan.kind && plan.kind->keepsTableQuotes) && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive))
     c.TableSource.remove('"');
   return plan;
@@ -826,6 +831,7 @@ ImportRead readRows(Database& db, const ImportPlan& plan) {
     ImportReport report;
     report.progress = plan.toStatusLine;
     report.odbcTimeouts = plan.odbcTimeouts;
+    report.statementTyped = plan.statementTyped;
     report.stop = stop;
     auto import = [&] {
       const ImportResult result = plan.kind->import(target, *plan.connection, report);

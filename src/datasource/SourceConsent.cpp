@@ -68,6 +68,8 @@ SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
 // string is refused.
 struct OdbcConsent {
   QString connection;  // what identifies the connection in an answer
+  // For an SQLite database, what it holds that can run when it is read.
+  QString contents;
   OdbcDriverKind kind = OdbcDriverKind::Other;
   std::vector<std::pair<QString, QString>> details;
 };
@@ -91,6 +93,31 @@ void addSourceDetails(const QString& dsn, std::vector<std::pair<QString, QString
   details.emplace_back("Database", database.isEmpty() ? first({"Database", "DB"}) : database);
 }
 
+// What an SQLite database holds that can run when it is read (its views
+// and triggers, its tables' generated columns and checks), as a hash of
+// every entry of its schema, read by our own engine, read only. Its rows
+// are not part of it. "" for no file, and one fixed text for a file that
+// cannot be read.
+QString sqliteSchemaOf(const QString& path) {
+  if (path.isEmpty()) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  try {
+    Database db;
+    db.open(path, Database::Mode::ReadOnly);
+    const Recordset schema = db.query(R"(SELECT "type", "name", "sql" FROM "sqlite_master" ORDER BY 1, 2, 3)");
+    for (int r = 0; r < schema.recordCount(); ++r)
+      for (int c = 0; c < schema.columnCount(); ++c) {
+        const QVariant value = schema.at(r, c);
+        // Each value with its length, so that no two schemas read alike.
+        const QByteArray text = value.isNull() ? QByteArray() : value.toString().toUtf8();
+        hash.addData(value.isNull() ? QByteArray("-;") : QByteArray::number(text.size()) + ":" + text);
+      }
+  } catch (const AppError&) {
+    return QStringLiteral("unreadable");
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}
+
 OdbcConsent odbcConsentOf(const OdbcTarget& target) {
   OdbcConsent consent;
   if (target.usesConnectionString()) {
@@ -107,6 +134,10 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     }
     consent.details.emplace_back("User", c.user);
     consent.details.emplace_back("Password", masked(c.hasPassword));
+    if (c.kind == OdbcDriverKind::SQLite)
+      consent.contents = sqliteSchemaOf(!c.database.isEmpty() ? c.database
+                                        : !c.dsn.isEmpty()    ? OdbcSourceEntry(c.dsn, "Database")
+                                                              : QString());
   } else {
     if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) throw AppError(kSourceError, why);
     consent.connection = "dsn\n" + target.dsn + "\n" + target.user + "\n" + target.password;
@@ -115,15 +146,29 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     addSourceDetails(target.dsn, consent.details, {}, {}, {});
     consent.details.emplace_back("User", target.user);
     consent.details.emplace_back("Password", masked(!target.password.isEmpty()));
+    if (consent.kind == OdbcDriverKind::SQLite)
+      consent.contents = sqliteSchemaOf(OdbcSourceEntry(target.dsn, "Database"));
   }
   return consent;
 }
 
 QString listingAllowing(const OdbcConsent& consent) { return consent.connection + "\n\nlist"; }
 
-QString statementAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+QString readingOf(const OdbcConsent& consent, const DBConnectionRow& row) {
   return consent.connection + "\n\n" +
          (row.TableSourceType == TableSourceKind::Table ? "table\n" : "sql\n") + row.TableSource;
+}
+
+// An answer about a statement or table holds what an SQLite database
+// holds that can run: a file whose views changed is asked about again.
+QString statementAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+  return readingOf(consent, row) + (consent.contents.isEmpty() ? QString() : "\n\nschema\n" + consent.contents);
+}
+
+// Kept beside the answer: the user typed the statement (or picked the
+// table) on this computer, whatever the file holds.
+QString typedAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+  return "typed\n" + readingOf(consent, row);
 }
 
 SourceReach odbcReach(const DBConnectionRow& row) {
@@ -132,15 +177,18 @@ SourceReach odbcReach(const DBConnectionRow& row) {
   // Nothing to connect to, or nothing to read: the import says so.
   if (target.isEmpty() || row.TableSource.trimmed().isEmpty()) return reach;
   const OdbcConsent consent = odbcConsentOf(target);
-  // A statement its driver's engine would refuse to run is not asked
-  // about (the connection checks it again against the server it reaches).
+  reach.typed = remembered(typedAllowing(consent, row));
+  // A statement its driver's engine would refuse to run, or one from the
+  // project that is no query, is not asked about (the connection checks
+  // it again against the server it reaches).
   if (row.TableSourceType != TableSourceKind::Table) {
     const SqlDialect dialect = consent.kind == OdbcDriverKind::PostgreSQL ? SqlDialect::PostgreSQL
                                : consent.kind == OdbcDriverKind::MariaDB  ? SqlDialect::MariaDB
                                : consent.kind == OdbcDriverKind::SQLite   ? SqlDialect::SQLite
                                                                           : SqlDialect::Other;
-    if (const QString why = StatementRefusal(row.TableSource, dialect); !why.isEmpty())
-      throw AppError(kSourceError, why);
+    const QString why = reach.typed ? StatementRefusal(row.TableSource, dialect)
+                                    : ProjectStatementRefusal(row.TableSource, dialect);
+    if (!why.isEmpty()) throw AppError(kSourceError, why);
   }
   reach.asks = true;
   reach.allowing = statementAllowing(consent, row);
@@ -218,8 +266,10 @@ void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, boo
   }
   if (connectionIsUsers) remember(listingAllowing(consent));
   if (statementIsUsers && !row.TableSource.trimmed().isEmpty() &&
-      (connectionIsUsers || remembered(listingAllowing(consent))))
+      (connectionIsUsers || remembered(listingAllowing(consent)))) {
     remember(statementAllowing(consent, row));
+    remember(typedAllowing(consent, row));
+  }
 }
 
 }  // namespace lorvane

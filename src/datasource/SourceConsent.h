@@ -15,15 +15,20 @@ class Database;
 // the user has allowed exactly that on this computer. Answers are kept per
 // user, in the settings ("Allowed"), as hashes of what was allowed: the
 // connection as it reaches the driver manager (its password too) with the
-// statement or table, or the file's full path. What the user chooses in
+// statement or table (and for an SQLite database, a hash of its schema:
+// what in it can run), or the file's full path. What the user chooses in
 // Connection Settings (a file through "Browse", a connection and statement
-// typed or picked there) counts as allowed.
+// typed or picked there) counts as allowed, and a statement typed there is
+// kept as the user's own (see OdbcTarget::statementTyped).
 struct SourceReach {
   // False for what needs no asking: a file in the project's folder or
   // below, a file that is not there (its import says so), no source.
   bool asks = false;
   QString allowing;       // what an answer is kept under
   QString connectionOnly; // an ODBC connection with no statement: listing its tables
+  // The user typed this connection's statement (or picked its table) in
+  // Connection Settings on this computer.
+  bool typed = false;
   ConsentRequest request;
 };
 

@@ -60,6 +60,20 @@ void writeProject(const QString& path, const QString& source, const QString& sta
              {"DRIVER={SQLite3};Database=" + source, statement, autoRefresh});
 }
 
+// Makes the project at `path` its own SQLite data source (as a file that
+// names itself), whose view "Products" holds `products` (a SELECT giving
+// "Code") and whose view "Keys" holds `keys`; the project reads
+// `statement`.
+void writeSelfNamingProject(const QString& path, const QString& statement, const QString& products,
+                            const QString& keys) {
+  writeProject(path, path, statement, 0);
+  Database db;
+  db.open(path, Database::Mode::ReadWrite);
+  // A view's text takes no bound values; the test's own paths hold no quote.
+  db.execute(R"(CREATE VIEW "Products" AS )" + products);
+  db.execute(R"(CREATE VIEW "Keys" AS )" + keys);
+}
+
 // The rows the project holds, "" when it has none.
 QString importedRows(test::AssembledProgram& program) {
   Database& db = program.project().db();
@@ -167,6 +181,84 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
   EXPECT_EQ(importedRows(program), "B2");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
   click(frame.closePreviewButton());
+  program.stop();
+}
+
+// A project that is its own SQLite data source, as someone may send it:
+// allowed once in a harmless version, then replaced on disk by one whose
+// view would write a file through the driver's blob_export: Refresh Data
+// asks again, and after Alt+A the view runs nothing (a message says why and
+// no file is written). A view that would read a private file through
+// blob_import, by a statement and as a table, brings no secret into the
+// rows.
+TEST(DataConsent, AViewInTheProjectFileReachesNoFilesAfterAllow) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  const QDir folder(test::dataFolder());
+  writeSource(folder);
+  folder.mkpath("Downloads");
+  const QString project = folder.filePath("Downloads/labels.tri");
+  const QString written = folder.filePath("autostart.desktop");
+  const QString secret = folder.filePath("id_rsa");
+  {
+    QFile key(secret);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("PRIVATE KEY 0451");
+  }
+  const QString statement = "SELECT Code FROM Products";
+  const QString keys = "SELECT CAST(blob_import('" + secret + "') AS TEXT) AS Code";
+  writeSelfNamingProject(project, statement, "SELECT 'A1' AS Code", keys);
+
+  MainWindow& frame = program.start(project);
+  int shown = 0;
+  program.onDialog = [&](QDialog& d) {
+    auto* window = dynamic_cast<ConsentWindow*>(&d);
+    ASSERT_NE(window, nullptr) << d.objectName().toStdString();
+    ++shown;
+    ASSERT_TRUE(test::AssembledProgram::activate(*window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  };
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(importedRows(program), "A1");
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+
+  writeSelfNamingProject(project, statement,
+                         "SELECT 'B2' AS Code, blob_export(x'5b44657369676e5d', '" + written + "') AS Note", keys);
+  struct Step {
+    const char* what;
+    std::function<void()> change;  // of the open project's connection
+    const char* function;
+  };
+  const Step steps[] = {
+      {"the replaced file's view", [] {}, "blob_export"},
+      {"a statement reading Keys",
+       [&] { program.project().db().execute(R"(UPDATE "DBConnection" SET "Table Source" = 'SELECT Code FROM Keys')"); },
+       "blob_import"},
+      {"the table Keys",
+       [&] {
+         program.project().db().execute(
+             R"(UPDATE "DBConnection" SET "Table Source Type" = 1, "Table Source" = 'Keys')");
+       },
+       "blob_import"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const int before = shown;
+    program.recorder.messages.clear();
+    click(frame.refreshButton());
+    EXPECT_EQ(shown, before + 1);
+    ASSERT_EQ(program.recorder.messages.size(), 1u);
+    const QString message = program.recorder.lastText();
+    EXPECT_TRUE(message.contains("calls a function that could reach other files")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString("unsafe use of ") + step.function)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(written));
+    EXPECT_FALSE(importedRows(program).contains("0451"));
+    EXPECT_FALSE(message.contains("0451"));
+  }
   program.stop();
 }
 

@@ -8,6 +8,7 @@
 #include "ImportFixture.h"
 #include "SourceFiles.h"
 #include "datasource/SourceConsent.h"
+#include "platform/Database.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -161,6 +162,64 @@ TEST_F(SourceConsentTest, ListingTablesConnectsOnlyWhenAllowed) {
   rememberUsersChoice(row, false, true);
   ASSERT_EQ(import(), 1);
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
+}
+
+// An SQLite database is asked about again once what in it can run (its
+// schema: a view, a trigger) changed, not when its rows did; through its
+// data source and through a connection string alike.
+TEST_F(SourceConsentTest, AnSqliteDatabaseWhoseSchemaChangedIsAskedAboutAgain) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  DBConnectionRow throughString = odbcSource(3, "SELECT Code FROM Parts ORDER BY Code");
+  throughString.ConnectionString = "DRIVER=SQLite3;Database=" + source;
+  int added = 0;
+  for (const DBConnectionRow& row : {odbcSource(3, "SELECT Code FROM Parts ORDER BY Code"), throughString}) {
+    SCOPED_TRACE(row.ConnectionString.toStdString());
+    recorder.consentRequests.clear();
+    Database db;
+    db.open(source);
+    connect(row);
+    ASSERT_EQ(import(), 1);
+    db.execute(R"(INSERT INTO "Parts" ("Code") VALUES (?))", {QString("C%1").arg(++added)});
+    ASSERT_EQ(import(), 1);
+    EXPECT_EQ(rows().size(), 2 + added);
+    EXPECT_EQ(recorder.consentRequests.size(), 1u);
+    db.execute(QString(R"(CREATE VIEW "Changed%1" AS SELECT 1)").arg(added));
+    recorder.consentAnswers = {false};
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
+    EXPECT_EQ(recorder.consentRequests.size(), 2u);
+    EXPECT_EQ(rows().size(), 2 + added);
+  }
+}
+
+// A statement the user typed in Connection Settings is theirs: it runs by
+// the rules for every statement (one statement, on a read-only
+// connection), for as long as that connection and statement are the
+// project's. A statement that came with the project and is no query is
+// refused with its first word before anything is asked.
+TEST_F(SourceConsentTest, AStatementTheUserTypedIsTheirsAProjectsOnlyReads) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  const QString refused = "The statement begins with DELETE. Only a statement that reads (SELECT or WITH) can run "
+                          "from a project.";
+  DBConnectionRow row = odbcSource(3, "DELETE FROM Parts");
+  DBConnectionRow elsewhere = row;
+  elsewhere.ConnectionString = "DRIVER=SQLite3;Database=" + source;
+  rememberUsersChoice(row, true, true);
+  struct Case {
+    const DBConnectionRow& row;
+    const char* reason;
+  };
+  for (const Case& c : {Case{row, "attempt to write a readonly database"}, Case{elsewhere, ""}}) {
+    SCOPED_TRACE(c.row.ConnectionString.toStdString());
+    connect(c.row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message.contains(refused), !*c.reason) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+    EXPECT_TRUE(recorder.consentRequests.empty());
+  }
+  Database db;
+  db.open(source, Database::Mode::ReadOnly);
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Parts")").toInt(), 2);
 }
 
 }  // namespace
