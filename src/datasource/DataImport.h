@@ -50,6 +50,9 @@ std::optional<DBConnectionRow> readConnection(Database& db);
 bool offersRefreshData(Database& db);
 // Replaces the connection row with `row` in one step.
 void writeConnection(Database& db, const DBConnectionRow& row);
+// Replaces the file a text, workbook or Access connection reads by what
+// `rename` makes of it; other connections stay as they are.
+void renameDataSourceFile(Database& db, const std::function<QString(const QString&)>& rename);
 
 // What an import came to.
 enum class ImportResult {
