@@ -106,9 +106,10 @@ struct ImportOutcome {
 // dialog's status line, which `status` writes. The import tells the user
 // nothing itself: its messages come back in the outcome.
 //
-// A source that reaches beyond the project (an ODBC connection, a file
-// outside the project's folder) is read only once the user has allowed it
-// (SourceConsent); when not, the import reads nothing and is `declined`.
+// A source that reaches beyond the project (an ODBC connection, a file not
+// among the project's own) is read only once the user has allowed it
+// (SourceConsent); when not, the import reads nothing and is `declined`. A
+// relative file name is one in the project's folder.
 //
 // The source is read on a thread of its own while the window keeps
 // painting; after half a second the progress window shows, and a click on
