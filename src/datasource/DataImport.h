@@ -96,6 +96,8 @@ struct ImportOutcome {
   // line says it; every other window that imports shows it in a message.
   QString emptied;
   bool imported() const { return result == ImportResult::Imported; }
+  // The project's rows were read again: imported, not declined.
+  bool changedRows() const { return imported() && !declined; }
 };
 
 // Imports the rows of the project's data source into a new "DataSource"
