@@ -71,6 +71,21 @@ QString importedRows(test::AssembledProgram& program) {
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
+// Whether the desktop's window manager has made `window` its active window
+// and given it the keyboard, waiting up to five seconds for it: Qt counts
+// a window active a moment earlier, and a key the window manager acts on
+// (Alt+F4) goes to whichever window it has made active.
+bool activeOnDesktop(const QWidget& window) {
+  const QByteArray id = QByteArray::number(window.winId());
+  const auto ask = [](const QString& question) {
+    QProcess xdotool;
+    xdotool.start("xdotool", {question});
+    xdotool.waitForFinished(5000);
+    return xdotool.readAllStandardOutput().trimmed();
+  };
+  return QTest::qWaitFor([&] { return ask("getactivewindow") == id && ask("getwindowfocus") == id; }, 5000);
+}
+
 // Nothing connects until the user allows exactly that connection and
 // statement: Escape, Return (Don't Allow is the default) and closing the
 // window leave the project without rows; Alt+A brings them, and is
@@ -113,8 +128,10 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
     };
   };
-  // Closed as the window manager closes it (its Alt+F4).
+  // Closed as the window manager closes it (its Alt+F4), once it is the
+  // window the window manager would close.
   auto closeWindow = [](ConsentWindow& window) {
+    ASSERT_TRUE(activeOnDesktop(window));
     QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
   };
