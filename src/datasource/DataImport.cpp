@@ -35,6 +35,7 @@
 #include "base/ProgressPopup.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
+#include "store/ProjectFileNames.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -625,6 +626,17 @@ void writeConnection(Database& db, const DBConnectionRow& row) {
   step.commit();
 }
 
+void renameDataSourceFile(Database& db, const std::function<QString(const QString&)>& rename) {
+  const std::optional<DBConnectionRow> row = readConnection(db);
+  if (!row || row->DataSource.isEmpty()) return;
+  const SourceKindRow* kind = sourceKind(row->ConnectionType);
+  if (!kind || !kind->dataSourceIsFile) return;
+  const QString renamed = rename(row->DataSource);
+  if (renamed == row->DataSource) return;
+  db.execute("UPDATE " + Database::quoteIdentifier(db.tableName(table::kDBConnection)) + R"( SET "Data Source" = ?)",
+             {renamed});
+}
+
 QString validFieldName(const QString& rawName, const QString& usedNames) {
   return cleanFieldName(rawName, [&usedNames](const QString& n) {
     return usedNames.contains("|" + n + "|", Qt::CaseInsensitive);
@@ -799,11 +811,15 @@ ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, Im
     return plan;
   }
   plan.kind = sourceKind(c.ConnectionType);
+  const QString projectFile = openProjectFile(db);
+  // A relative name is one in the project's folder, wherever the program
+  // was started.
+  if (plan.kind && plan.kind->dataSourceIsFile) c.DataSource = fullPathInProject(c.DataSource, projectFile);
   // The import fails for this same reason later, already told.
   if (plan.kind && plan.kind->missingFileWarning && !fileExists(c.DataSource))
     plan.toldAhead.push_back(messageFailure(plan.kind->missingFileWarning + c.DataSource));
   // Nothing beyond the project is read unless the user allowed it.
-  const SourceReach reach = sourceReachOf(c, openProjectFile(db));
+  const SourceReach reach = sourceReachOf(c, projectFile);
   if (!mayReach(reach)) {
     plan.action = ImportPlan::Action::Decline;
     return plan;

@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
@@ -11,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "datasource/SourceRecords.h"
+#include "store/ProjectFileNames.h"
 
 namespace lorvane {
 
@@ -32,7 +35,7 @@ void remember(const QString& allowing) {
   writeSetting(kAllowedSection, settingKey(allowing), QDateTime::currentDateTime().toString(Qt::ISODate));
 }
 
-// `path` lies in `folder` or below it; both are full paths without links.
+// `path` lies below `folder`; both are full paths without links.
 bool liesIn(const QString& path, const QString& folder) {
   if (folder.isEmpty()) return false;
   return path.startsWith(folder.endsWith('/') ? folder : folder + "/");
@@ -48,19 +51,39 @@ QString fileKind(ConnectionKind kind) {
 
 QString fileAllowing(const QString& canonicalPath) { return "file\n" + canonicalPath; }
 
+// Why a file the project names is asked about: nothing when it is one of
+// the project's own, in its folder or below, as the project brought it or
+// the user put it there. A hidden file or folder there is not (the
+// project's folder may hold a user's settings and keys), and nothing is
+// when the project lies in the home folder or above it, where every
+// private file is below. `path` and the folder are compared without links.
+QString whyAsked(const QString& path, const QString& projectFile) {
+  const QString folder = QFileInfo(projectFolderOf(projectFile)).canonicalFilePath();
+  if (!liesIn(path, folder)) return QStringLiteral("It lies outside the project's folder.");
+  const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+  if (!home.isEmpty() && (home == folder || liesIn(home, folder)))
+    return QStringLiteral("The project lies in your home folder, which holds all your files.");
+  const QStringList below = path.mid(folder.size() + (folder.endsWith('/') ? 0 : 1)).split('/');
+  if (std::any_of(below.begin(), below.end(), [](const QString& part) { return part.startsWith('.'); }))
+    return QStringLiteral("It is hidden, or lies in a hidden folder.");
+  return QString();
+}
+
 SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
   SourceReach reach;
+  // A relative name is one in the project's folder.
+  const QString named = fullPathInProject(row.DataSource, projectFile);
   // A file that is not there is not read: its import says so.
-  const QString path = QFileInfo(row.DataSource).canonicalFilePath();
+  const QString path = QFileInfo(named).canonicalFilePath();
   if (path.isEmpty()) return reach;
-  // What the project's folder holds came with it, or was put there.
-  if (liesIn(path, QFileInfo(projectFile).canonicalPath())) return reach;
+  const QString why = whyAsked(path, projectFile);
+  if (why.isEmpty()) return reach;
   reach.asks = true;
   reach.allowing = fileAllowing(path);
   reach.request.kind = ConsentRequest::Kind::File;
   reach.request.details = {{"File", path}, {"Kind", fileKind(row.ConnectionType)}};
-  if (QFileInfo(row.DataSource).absoluteFilePath() != path)
-    reach.request.details.emplace_back("Named in the project as", row.DataSource);
+  if (named != path) reach.request.details.emplace_back("Named in the project as", row.DataSource);
+  reach.request.details.emplace_back("Asked because", why);
   return reach;
 }
 

@@ -11,7 +11,7 @@ class Database;
 
 // A project is a file people send each other. What its data source reaches
 // beyond the project (an ODBC connection with its statement, a text,
-// workbook or Access file outside the project's folder) is read only once
+// workbook or Access file not among the project's own) is read only once
 // the user has allowed exactly that on this computer. Answers are kept per
 // user, in the settings ("Allowed"), as hashes of what was allowed: the
 // connection as it reaches the driver manager (its password too) with the
@@ -21,8 +21,9 @@ class Database;
 // typed or picked there) counts as allowed, and a statement typed there is
 // kept as the user's own (see OdbcTarget::statementTyped).
 struct SourceReach {
-  // False for what needs no asking: a file in the project's folder or
-  // below, a file that is not there (its import says so), no source.
+  // False for what needs no asking: one of the project's own files (in its
+  // folder or below, not hidden, the folder not the home folder or above
+  // it), a file that is not there (its import says so), no source.
   bool asks = false;
   QString allowing;       // what an answer is kept under
   QString connectionOnly; // an ODBC connection with no statement: listing its tables
@@ -33,7 +34,8 @@ struct SourceReach {
 };
 
 // What `row` reaches, for a project opened from `projectFile` (the working
-// copy while it has no file of its own). Throws AppError(kSourceError)
+// copy while it has no file of its own), whose folder a relative file name
+// is read from. Throws AppError(kSourceError)
 // with the reason when its connection string is refused.
 SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile);
 // What listing the tables of `target` reaches. Throws as above.

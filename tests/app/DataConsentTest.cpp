@@ -2,6 +2,7 @@
 // ODBC connection refreshed in the assembled program on the suite's desktop.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include "AssembledProgram.h"
 #include "app/ConsentWindow.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "platform/AppPaths.h"
 
 namespace lorvane {
@@ -83,6 +85,21 @@ QString importedRows(test::AssembledProgram& program) {
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
+// Whether the desktop's window manager has made `window` its active window
+// and given it the keyboard, waiting up to five seconds for it: Qt counts
+// a window active a moment earlier, and a key the window manager acts on
+// (Alt+F4) goes to whichever window it has made active.
+bool activeOnDesktop(const QWidget& window) {
+  const QByteArray id = QByteArray::number(window.winId());
+  const auto ask = [](const QString& question) {
+    QProcess xdotool;
+    xdotool.start("xdotool", {question});
+    xdotool.waitForFinished(5000);
+    return xdotool.readAllStandardOutput().trimmed();
+  };
+  return QTest::qWaitFor([&] { return ask("getactivewindow") == id && ask("getwindowfocus") == id; }, 5000);
+}
+
 // Nothing connects until the user allows exactly that connection and
 // statement: Escape, Return (Don't Allow is the default) and closing the
 // window leave the project without rows; Alt+A brings them, and is
@@ -125,8 +142,10 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
     };
   };
-  // Closed as the window manager closes it (its Alt+F4).
+  // Closed as the window manager closes it (its Alt+F4), once it is the
+  // window the window manager would close.
   auto closeWindow = [](ConsentWindow& window) {
+    ASSERT_TRUE(activeOnDesktop(window));
     QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
   };
@@ -259,6 +278,70 @@ TEST(DataConsent, AViewInTheProjectFileReachesNoFilesAfterAllow) {
     EXPECT_FALSE(importedRows(program).contains("0451"));
     EXPECT_FALSE(message.contains("0451"));
   }
+  program.stop();
+}
+
+// What the user does not allow changes nothing: after "Don't Allow" the
+// caption shows no change, and after a Connect in Connection Settings that
+// was not allowed, Cancel and Escape still close the window, leaving the
+// project as it was.
+TEST(DataConsent, WhatTheUserDoesNotAllowLeavesTheProjectAsItWas) {
+  test::AssembledProgram program;
+  const QDir folder(test::dataFolder());
+  const QString source = writeSource(folder);
+  folder.mkpath("mail");
+  const QString project = folder.filePath("mail/shared labels.tri");
+  writeProject(project, source, "SELECT Code FROM Parts ORDER BY Code", 0);
+  MainWindow& frame = program.start(project);
+
+  int asked = 0;
+  std::function<void(DataSourceDialog&)> inSettings;
+  program.onDialog = [&](QDialog& d) {
+    if (auto* consent = dynamic_cast<ConsentWindow*>(&d)) {
+      ++asked;
+      ASSERT_TRUE(test::AssembledProgram::activate(*consent));
+      QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !consent->isVisible(); }, 5000));
+      return;
+    }
+    auto* settings = dynamic_cast<DataSourceDialog*>(&d);
+    ASSERT_NE(settings, nullptr) << d.objectName().toStdString();
+    inSettings(*settings);
+  };
+  click(frame.refreshButton());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(importedRows(program), "");
+  EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+
+  struct Closing {
+    const char* what;
+    std::function<void(DataSourceDialog&)> close;
+  };
+  const Closing closings[] = {
+      {"Cancel", [](DataSourceDialog& settings) { click(settings.cancelButton()); }},
+      {"Escape", [](DataSourceDialog&) { QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape); }},
+  };
+  for (const Closing& closing : closings) {
+    SCOPED_TRACE(closing.what);
+    bool closed = false;
+    inSettings = [&](DataSourceDialog& settings) {
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      const int before = asked;
+      click(settings.odbcConnectButton());
+      EXPECT_EQ(asked, before + 1);
+      EXPECT_EQ(settings.odbcTableBox()->count(), 0);
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      ASSERT_NE(test::AssembledProgram::focused(), nullptr);
+      closing.close(settings);
+      closed = QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000);
+      EXPECT_EQ(settings.result(), QDialog::Rejected);
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+  }
+  EXPECT_EQ(importedRows(program), "");
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
   program.stop();
 }
 

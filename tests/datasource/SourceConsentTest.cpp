@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
@@ -74,6 +75,73 @@ TEST_F(SourceConsentTest, FilesOutsideTheProjectsFolderAreReadOnlyOnceAllowed) {
   ASSERT_EQ(import(), 1);
   EXPECT_EQ(rows(), QStringList{"Mine"});
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
+}
+
+// What counts as the project's own file: in its folder or below, found
+// from there by a relative name; not a hidden file or folder there, nothing
+// when the project lies in the home folder or above it, and nothing
+// reached through a link out of the folder.
+TEST_F(SourceConsentTest, OnlyTheProjectsOwnFilesAreReadWithoutAsking) {
+  const QDir dir(project.dir.path());
+  for (const char* sub : {"data", ".config", "home"}) ASSERT_TRUE(dir.mkpath(sub));
+  writeNames(dir.filePath("data/rows.csv"), "Ann\n");
+  writeNames(dir.filePath(".secret.csv"), "Hidden\n");
+  writeNames(dir.filePath(".config/rows.csv"), "Settings\n");
+  const QString outside = writeNames(file("private.csv"), "Secret\n");
+  ASSERT_TRUE(QFile::link(outside, dir.filePath("data/link.csv")));
+  const QString projectFolder = QFileInfo(dir.path()).canonicalFilePath();
+  const QString outsideFolderName = QFileInfo(folder.path()).fileName();
+
+  const QByteArray home = qgetenv("HOME");
+  struct RestoreHome {
+    QByteArray home;
+    ~RestoreHome() { qputenv("HOME", home); }
+  } restore{home};
+  struct Case {
+    const char* what;
+    QString named;
+    QString home;    // the home folder ("" leaves it)
+    QString asked;   // why it is asked about; "" when it is read
+    QString file;    // the file asked about
+  };
+  const QString outsideFile = QFileInfo(outside).canonicalFilePath();
+  const QString outsideWhy = "It lies outside the project's folder.";
+  const Case cases[] = {
+      {"in a folder of the project's", dir.filePath("data/rows.csv"), "", "", ""},
+      {"by a name relative to the project's folder", "data/rows.csv", "", "", ""},
+      {"by a relative name leading out", "../" + outsideFolderName + "/private.csv", "", outsideWhy, outsideFile},
+      {"through a link out of the folder", "data/link.csv", "", outsideWhy, outsideFile},
+      {"hidden", ".secret.csv", "", "It is hidden, or lies in a hidden folder.", projectFolder + "/.secret.csv"},
+      {"in a hidden folder", dir.filePath(".config/rows.csv"), "", "It is hidden, or lies in a hidden folder.",
+       projectFolder + "/.config/rows.csv"},
+      {"of a project in the home folder", "data/rows.csv", dir.path(),
+       "The project lies in your home folder, which holds all your files.", projectFolder + "/data/rows.csv"},
+      {"of a project above the home folder", "data/rows.csv", dir.filePath("home"),
+       "The project lies in your home folder, which holds all your files.", projectFolder + "/data/rows.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qputenv("HOME", c.home.isEmpty() ? home : QFile::encodeName(c.home));
+    recorder.consentRequests.clear();
+    recorder.consentAnswers = {false};
+    connect(textFile(c.named));
+    project.db.execute(R"(DROP TABLE IF EXISTS "DataSource")");
+    const ImportOutcome outcome =
+        importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().message.toStdString();
+    if (c.asked.isEmpty()) {
+      EXPECT_TRUE(recorder.consentRequests.empty());
+      EXPECT_EQ(project.db.tableExists("DataSource") ? rows() : QStringList(), QStringList{"Ann"});
+      continue;
+    }
+    EXPECT_TRUE(outcome.declined);
+    EXPECT_FALSE(project.db.tableExists("DataSource"));
+    EXPECT_EQ(recorder.consentRequests.size(), 1u);
+    if (recorder.consentRequests.empty()) continue;
+    const QStringList details = askedDetails();
+    EXPECT_EQ(details.first(), "File: " + c.file);
+    EXPECT_EQ(details.last(), "Asked because: " + c.asked);
+  }
 }
 
 // An ODBC connection asks once for each connection and statement, naming
