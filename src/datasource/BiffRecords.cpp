@@ -133,11 +133,12 @@ bool onlyInOlderFormats(quint16 type) {
          type == 0x0209 || type == 0x0406 || type == 0x0409;
 }
 
-// The length the format gives a record of `type`, -1 when it has none of
-// its own; `biff8` for Excel 97 and later.
-int fixedLength(quint16 type, bool biff8) {
+// The length of the fields the format gives a record of `type`, -1 when
+// its length is not fixed; `biff8` for Excel 97 and later.
+int fieldsLength(quint16 type, bool biff8) {
   switch (type) {
     case kEof: return 0;
+    case kBof: return 8;
     case 0x000C: case 0x000D: case 0x000E: case 0x000F:  // CALCCOUNT, CALCMODE, PRECISION, REFMODE
     case 0x0011: case 0x0012: case 0x0013:               // ITERATION, PROTECT, PASSWORD
     case kDateMode: case 0x002A: case 0x002B:            // PRINTHEADERS, PRINTGRIDLINES
@@ -162,27 +163,47 @@ int fixedLength(quint16 type, bool biff8) {
 }  // namespace
 
 // A record that breaks these rules is not where a record begins: the
-// length of one before it is wrong.
+// length of one before it is wrong. A record of fixed fields may be longer
+// than they are (LibreOffice writes a True/False cell's value in two bytes
+// where the format has one), as long as a record begins where it ends; a
+// record whose fields say how many follow is exactly as long as they say.
 void RecordReader::check(quint16 type, qsizetype length, qsizetype offset) const {
-  bool fits = length <= kMaxRecordBytes && !onlyInOlderFormats(type) && (type < 0x0900 || (type >= 0x1000 && type < 0x1100));
+  auto known = [](quint16 t, qsizetype n) {
+    return n <= kMaxRecordBytes && !onlyInOlderFormats(t) && (t < 0x0900 || (t >= 0x1000 && t < 0x1100));
+  };
+  // Whether a record of a known type, within the stream, begins at `at`,
+  // or the stream ends there.
+  auto recordAt = [this, &known](qsizetype at) {
+    if (at == stream_.size()) return true;
+    if (at + 4 > stream_.size()) return false;
+    const auto* p = reinterpret_cast<const uchar*>(stream_.data() + at);
+    const qsizetype n = p[2] | (p[3] << 8);
+    return known(static_cast<quint16>(p[0] | (p[1] << 8)), n) && at + 4 + n <= stream_.size();
+  };
+  bool fits = known(type, length);
+  auto u16At = [this, offset](qsizetype at) {
+    const auto* p = reinterpret_cast<const uchar*>(stream_.data() + offset + 4 + at);
+    return p[0] | (p[1] << 8);
+  };
   if (fits) {
-    const int fixed = fixedLength(type, biff8_);
-    if (fixed >= 0) {
-      fits = length == fixed;
+    const int fields = fieldsLength(type, biff8_);
+    if (fields >= 0) {
+      fits = length == fields || (length > fields && recordAt(offset + 4 + length));
     } else {
       switch (type) {
-        case kBof: fits = length == 8 || length == 16; break;
-        case kMulRk: fits = length >= 12 && (length - 6) % 6 == 0; break;
-        case kMulBlank: fits = length >= 8 && length % 2 == 0; break;
+        // A run of cells: its row and first column, a style (and a number)
+        // for each column, and its last column.
+        case kMulRk:
+          fits = length >= 12 && (length - 6) % 6 == 0 && u16At(length - 2) == u16At(2) + (length - 6) / 6 - 1;
+          break;
+        case kMulBlank:
+          fits = length >= 8 && length % 2 == 0 && u16At(length - 2) == u16At(2) + (length - 6) / 2 - 1;
+          break;
         case kDbCell: fits = length >= 4 && length % 2 == 0; break;
         case kIndex: fits = length >= (biff8_ ? 16 : 12) && length % 4 == 0; break;
         case kFormula: {
           // Its parsed formula's length, then the formula.
-          fits = length >= 22;
-          if (fits) {
-            const auto* p = reinterpret_cast<const uchar*>(stream_.data() + offset + 4 + 20);
-            fits = length >= 22 + (p[0] | (p[1] << 8));
-          }
+          fits = length >= 22 && length >= 22 + u16At(20);
           break;
         }
         default: break;

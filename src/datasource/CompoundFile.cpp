@@ -146,6 +146,12 @@ int CompoundFile::findTopStream(const QString& name) const {
 
 bool CompoundFile::hasStream(const QString& name) const { return findTopStream(name) >= 0; }
 
+bool CompoundFile::hasEntry(const QString& name) const {
+  return std::any_of(top_.begin(), top_.end(), [&](int i) {
+    return entries_[static_cast<size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0;
+  });
+}
+
 CompoundFile::Stream CompoundFile::stream(const QString& name) const {
   const int i = findTopStream(name);
   if (i < 0) return {};

@@ -31,6 +31,9 @@ class CompoundFile {
   QStringList streamNames() const;
   // Whether there is such a stream at the top; letter case ignored.
   bool hasStream(const QString& name) const;
+  // Whether there is an entry of that name at the top, of whatever type:
+  // also one whose type was damaged, which is no stream.
+  bool hasEntry(const QString& name) const;
   // That stream; empty when there is none.
   Stream stream(const QString& name) const;
 

@@ -9,7 +9,9 @@
 namespace lorvane {
 
 NumberShape numberFormatShape(const QString& code) {
-  bool quoted = false, date = false;
+  // Days, months or years make a date; hours or seconds without them a time
+  // of day, whose minutes are written with the same letter as months.
+  bool quoted = false, days = false, months = false, clock = false;
   for (qsizetype i = 0; i < code.size(); ++i) {
     const QChar c = code[i];
     if (c == '"') {
@@ -30,17 +32,25 @@ NumberShape numberFormatShape(const QString& code) {
         if (unit[0] == 's') return NumberShape::ElapsedSeconds;
       }
       i = close;
-    } else if (QStringLiteral("dDmMyYhHsS").contains(c)) {
-      date = true;
+    } else if (QStringLiteral("dDyY").contains(c)) {
+      days = true;
+    } else if (c == 'm' || c == 'M') {
+      months = true;
+    } else if (QStringLiteral("hHsS").contains(c)) {
+      clock = true;
     }
   }
-  return date ? NumberShape::Date : NumberShape::Plain;
+  if (days) return NumberShape::Date;
+  if (clock) return NumberShape::TimeOfDay;
+  return months ? NumberShape::Date : NumberShape::Plain;
 }
 
 NumberShape builtInNumberFormatShape(int id) {
   if (id == 46) return NumberShape::ElapsedHours;  // [h]:mm:ss
-  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || id == 45 || id == 47 || (id >= 50 && id <= 58))
-    return NumberShape::Date;
+  // h:mm AM/PM to h:mm:ss, mm:ss and mm:ss.0, and the hours and minutes
+  // (and seconds) of the East Asian formats.
+  if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47) return NumberShape::TimeOfDay;
+  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return NumberShape::Date;
   return NumberShape::Plain;
 }
 
@@ -48,6 +58,7 @@ QString shapedNumberText(double value, NumberShape shape, bool from1904) {
   switch (shape) {
     case NumberShape::Plain: return formatNumber(value);
     case NumberShape::Date: return serialDateText(value, from1904);
+    case NumberShape::TimeOfDay: return timeOfDayText(value);
     default: return elapsedTimeText(value, shape);
   }
 }
@@ -120,6 +131,24 @@ bool isoDateSerial(QStringView iso, double& serial) {
   return true;
 }
 
+QString timeOfDayText(double serial) {
+  // One day past 9999-12-31, the last a sheet shows.
+  constexpr double kLastSerialDay = 2958466;
+  if (!(serial >= 0 && serial < kLastSerialDay)) return formatNumber(serial);
+  const auto seconds = static_cast<qint64>(RoundHalfEven(serial * 86400.0)) % 86400;
+  char text[8];
+  auto put = [&text](int at, qint64 value) {
+    text[at] = static_cast<char>('0' + value / 10);
+    text[at + 1] = static_cast<char>('0' + value % 10);
+  };
+  put(0, seconds / 3600);
+  text[2] = ':';
+  put(3, seconds / 60 % 60);
+  text[5] = ':';
+  put(6, seconds % 60);
+  return QString::fromLatin1(text, 8);
+}
+
 QString serialDateText(double value, bool from1904) {
   // The days from 1900-01-01 to 9999-12-31.
   constexpr double kLastSerialDay = 2958466;
@@ -157,6 +186,13 @@ QString serialDateText(double value, bool from1904) {
   text[10] = ' ';
   putTime(11);
   return QString::fromLatin1(text, 19);
+}
+
+QString resultlessNotice(qint64 count, const QString& firstCell) {
+  return QString("%1 no result stored in the workbook; %2 imported empty. The first is %3.")
+      .arg(count == 1 ? QString("1 formula cell has") : QString::number(count) + " formula cells have")
+      .arg(count == 1 ? "it was" : "they were")
+      .arg(firstCell);
 }
 
 QStringList sheetFieldNames(SourceRecords& records, int width, bool firstRowNames) {

@@ -1517,10 +1517,7 @@ bool XlsxSheetRecords::nextUtf8(std::vector<QByteArrayView>& values) {
 
 QString XlsxSheetRecords::notice() const {
   if (resultless_ == 0) return {};
-  return QString("%1 no result stored in the workbook; %2 imported empty. The first is %3.")
-      .arg(resultless_ == 1 ? QString("1 formula cell has") : QString::number(resultless_) + " formula cells have")
-      .arg(resultless_ == 1 ? "it was" : "they were")
-      .arg(firstResultless_);
+  return resultlessNotice(resultless_, firstResultless_);
 }
 
 // Reads up to the end of the next row element. Only cells with a value are

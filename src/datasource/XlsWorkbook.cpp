@@ -53,13 +53,31 @@ QString errorText(int code) {
 
 // --- formula tokens ----------------------------------------------------------
 
-// What a formula's last step gives, as far as its tokens tell.
-enum class FormulaResult { Unknown, Text, Shared, Reference };
+// What a formula's last step gives, as far as its tokens tell: a text, a
+// number, truth value or error (never a text), the tokens of a shared
+// formula, a reference to one cell, or what cannot be told.
+enum class FormulaResult { Unknown, Text, NotText, Shared, Reference };
 
 // Functions whose result is always a text.
 bool isTextFunction(int index) {
   static const int text[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 115, 116, 118, 119, 120, 130, 162, 336};
   return std::find(std::begin(text), std::end(text), index) != std::end(text);
+}
+
+// Common functions whose result is a number or a truth value, never a text:
+// COUNT, ISNA, ISERROR, SUM, AVERAGE, MIN, MAX, ROW, COLUMN, PI to ROUND,
+// LEN, VALUE, TRUE to MOD, RAND, DATE to NOW, COUNTA, PRODUCT, ROUNDUP,
+// ROUNDDOWN, TODAY, SUMIF and COUNTIF.
+bool isNumberFunction(int index) {
+  static const int number[] = {0,  2,  3,  4,  5,  6,  7,  8,  9,  19, 20, 21, 22,  23,  24,  25,  26,  27,  32,  33,
+                               34, 35, 36, 37, 38, 39, 63, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 169, 183, 212, 213,
+                               221, 345, 346};
+  return std::find(std::begin(number), std::end(number), index) != std::end(number);
+}
+
+FormulaResult functionResult(int index) {
+  if (isTextFunction(index)) return FormulaResult::Text;
+  return isNumberFunction(index) ? FormulaResult::NotText : FormulaResult::Unknown;
 }
 
 // Follows the parsed formula (BIFF8 tokens) to its last step. A shared
@@ -86,15 +104,15 @@ FormulaResult lastStep(QByteArrayView tokens, std::pair<int, int>* sharedAt = nu
         const int flags = at(i + 1);
         const int count = at(i + 2) | (at(i + 3) << 8);
         size = 3 + ((flags & 0x04) ? 2 * (count + 1) : 0);
-        if (flags & 0x10) result = FormulaResult::Unknown;  // a sum
+        if (flags & 0x10) result = FormulaResult::NotText;  // a sum
         i += 1 + size;
         continue;
       }
-      case 0x1C: case 0x1D: size = 1; result = FormulaResult::Unknown; break;
-      case 0x1E: size = 2; result = FormulaResult::Unknown; break;
-      case 0x1F: size = 8; result = FormulaResult::Unknown; break;
-      case 0x21: size = 2; result = isTextFunction(at(i + 1) | (at(i + 2) << 8)) ? FormulaResult::Text : FormulaResult::Unknown; break;
-      case 0x22: size = 3; result = isTextFunction((at(i + 2) | (at(i + 3) << 8)) & 0x7FFF) ? FormulaResult::Text : FormulaResult::Unknown; break;
+      case 0x1C: case 0x1D: size = 1; result = FormulaResult::NotText; break;  // an error, a truth value
+      case 0x1E: size = 2; result = FormulaResult::NotText; break;
+      case 0x1F: size = 8; result = FormulaResult::NotText; break;
+      case 0x21: size = 2; result = functionResult(at(i + 1) | (at(i + 2) << 8)); break;
+      case 0x22: size = 3; result = functionResult((at(i + 2) | (at(i + 3) << 8)) & 0x7FFF); break;
       case 0x20: size = 7; result = FormulaResult::Unknown; break;
       case 0x24:
         size = 4;
@@ -108,6 +126,12 @@ FormulaResult lastStep(QByteArrayView tokens, std::pair<int, int>* sharedAt = nu
       case 0x39: case 0x3A: case 0x3C: size = 6; result = FormulaResult::Unknown; break;
       case 0x3B: case 0x3D: size = 10; result = FormulaResult::Unknown; break;
       default:
+        // Arithmetic, comparisons, minus and percent give numbers and truth
+        // values; the other operators references.
+        if ((base >= 0x03 && base <= 0x07) || (base >= 0x09 && base <= 0x0E) || base == 0x13 || base == 0x14) {
+          result = FormulaResult::NotText;
+          break;
+        }
         if (base >= 0x03 && base <= 0x16) {
           result = FormulaResult::Unknown;
           break;
@@ -118,6 +142,10 @@ FormulaResult lastStep(QByteArrayView tokens, std::pair<int, int>* sharedAt = nu
   }
   return result;
 }
+
+// A FORMULA record's flags: its result is to be worked out always, and
+// when the workbook opens.
+constexpr quint16 kWorkedOutAlwaysAndOnOpen = 0x0003;
 
 const char* const kTextNotStored =
     "holds a formula whose text the workbook does not store. Save the workbook as .xlsx and choose that file";
@@ -132,7 +160,26 @@ const char* const kTextNotStored =
 struct SheetEntry {
   QString name;
   quint32 offset = 0;
+  int listed = 0;  // its place in the workbook's list of sheets
+  bool worksheet = true;  // not a chart or macro sheet
 };
+
+// Whether a file that is read by its Excel 5.0/95 stream also holds an
+// Excel 97 one that its directory no longer names as such: an entry called
+// "Workbook" that is no stream, or a stream of another name that begins as
+// an Excel 97 workbook does.
+bool holdsNewerStreamUnnamed(const CompoundFile& compound) {
+  if (compound.hasEntry("Workbook")) return true;
+  for (const QString& name : compound.streamNames()) {
+    if (name.compare("Book", Qt::CaseInsensitive) == 0) continue;
+    const QByteArray head = compound.stream(name).bytes.left(8);
+    // A BOF record of the workbook's first part, for Excel 97.
+    if (head.size() == 8 && head.startsWith("\x09\x08") && quint8(head[2]) >= 8 && head[3] == 0 &&
+        head.mid(4) == QByteArray("\x00\x06\x05\x00", 4))
+      return true;
+  }
+  return false;
+}
 
 // The workbook's stream and what its first part says: the sheets, the
 // shared texts, the number formats and the date system.
@@ -146,9 +193,14 @@ class XlsBook {
       fail(QString("The workbook is too large to import: it is larger than %1 MB.").arg(kMaxFileBytes / (1024 * 1024)));
     const CompoundFile compound(file.read(file.size()));
     file.close();
-    // A file that holds both formats is read by the newer one.
+    // A file that holds both formats is read by the newer one. The older
+    // copy beside it has only the characters of one code page: where the
+    // directory lost the newer stream, the copy is not read in its place.
     const bool newer = compound.hasStream("Workbook");
     if (!newer && !compound.hasStream("Book")) damaged("it has no workbook stream.");
+    if (!newer && holdsNewerStreamUnnamed(compound))
+      damaged("the directory entry of its Excel 97 workbook stream is broken (the older Excel 5.0/95 copy the file "
+              "also holds was not read: its texts may have lost characters).");
     CompoundFile::Stream s = compound.stream(newer ? "Workbook" : "Book");
     stream = std::move(s.bytes);
     damage = std::move(s.damage);
@@ -170,7 +222,8 @@ class XlsBook {
   bool biff8 = true;
   std::unique_ptr<CodePage> codePage;  // the texts' code page (BIFF5)
   bool from1904 = false;
-  std::vector<SheetEntry> sheets;
+  std::vector<SheetEntry> sheets;  // the worksheets
+  std::vector<SheetEntry> listed;  // every sheet the workbook lists: also charts and macro sheets
   std::vector<NumberShape> styleShapes;  // by style (XF) index
   // The shared texts, one after another: text i runs from sharedStarts[i]
   // to sharedStarts[i + 1].
@@ -179,6 +232,27 @@ class XlsBook {
 
   qsizetype sharedCount() const { return static_cast<qsizetype>(sharedStarts.size()) - 1; }
   QString shared(qsizetype i) const { return sharedText.mid(sharedStarts[i], sharedStarts[i + 1] - sharedStarts[i]); }
+
+  // Refuses a sheet that begins where another does: it would give the
+  // other sheet's rows.
+  void checkStart(const SheetEntry& sheet) const {
+    for (const SheetEntry& other : listed) {
+      if (other.listed == sheet.listed || other.offset != sheet.offset) continue;
+      const SheetEntry& first = other.listed < sheet.listed ? other : sheet;
+      const SheetEntry& second = other.listed < sheet.listed ? sheet : other;
+      damaged(QString("the sheets '%1' and '%2' both begin at byte %3 of its stream.")
+                  .arg(first.name, second.name)
+                  .arg(sheet.offset));
+    }
+  }
+
+  // The sheet other than `sheet` that the workbook says begins at
+  // `offset`; none when there is no such sheet.
+  const SheetEntry* sheetAt(qsizetype offset, const SheetEntry& sheet) const {
+    for (const SheetEntry& other : listed)
+      if (other.listed != sheet.listed && other.offset == offset) return &other;
+    return nullptr;
+  }
 
  private:
   void readGlobals() {
@@ -192,6 +266,7 @@ class XlsBook {
     int codePageNumber = 1252;
     // Excel 5.0/95 sheet names and formats, read once the code page is known.
     std::vector<std::pair<QByteArray, quint32>> rawNames;
+    std::vector<bool> worksheets;
     std::vector<std::pair<int, QByteArray>> rawFormats;
     std::map<int, QString> formats;
     std::vector<int> styleFormats;
@@ -203,10 +278,12 @@ class XlsBook {
         case kCodePage: codePageNumber = r.u16(0); break;
         case kDateMode: from1904 = r.u16(0) == 1; break;
         case kBoundSheet: {
+          // Charts and macro sheets hold no rows, but their records take
+          // their own place in the stream.
           const quint32 offset = r.u32(0);
-          if ((r.u16(4) >> 8) != 0) break;  // charts and macro sheets hold no rows
+          worksheets.push_back((r.u16(4) >> 8) == 0);
           if (biff8) {
-            sheets.push_back({TextReader(r, 6, nullptr).text(true), offset});
+            listed.push_back({TextReader(r, 6, nullptr).text(true), offset});
           } else {
             const int count = r.u8(6);
             if (7 + count > r.size()) r.cutShort();
@@ -235,8 +312,13 @@ class XlsBook {
     if (!ended) records.endedEarly();
     if (!biff8) {
       codePage = std::make_unique<CodePage>(codePageNumber);
-      for (const auto& [name, offset] : rawNames) sheets.push_back({codePage->decode(name), offset});
+      for (const auto& [name, offset] : rawNames) listed.push_back({codePage->decode(name), offset});
       for (const auto& [index, code] : rawFormats) formats[index] = codePage->decode(code);
+    }
+    for (size_t i = 0; i < listed.size(); ++i) {
+      listed[i].listed = static_cast<int>(i);
+      listed[i].worksheet = worksheets[i];
+      if (worksheets[i]) sheets.push_back(listed[i]);
     }
     styleShapes.reserve(styleFormats.size());
     for (const int format : styleFormats) {
@@ -259,6 +341,16 @@ class XlsBook {
     } catch (const AppError&) {
       damaged("its shared texts are cut short.");
     }
+    // Bytes after the last text: a text's length or the count was damaged,
+    // and a text would be read short.
+    if (!texts.atEnd()) {
+      const qsizetype at = texts.position();
+      const auto headers = std::upper_bound(r.breaks.begin(), r.breaks.end(), at) - r.breaks.begin();
+      const qsizetype end = r.offset + 4 + r.size() + 4 * static_cast<qsizetype>(r.breaks.size());
+      damaged(QString("its shared texts end at byte %1 of its stream, short of the end of their record at byte %2.")
+                  .arg(r.offset + 4 + at + 4 * headers)
+                  .arg(end));
+    }
   }
 };
 
@@ -274,13 +366,21 @@ struct Cell {
   int style = 0;
   QString problem;  // why it cannot be read; empty for the plain message
   bool plainText = false;  // a text cell, not a formula
+  // A formula whose result the workbook does not hold: it shows nothing,
+  // but takes its place in the sheet.
+  bool resultless = false;
+  // A formula whose stored result is an empty text (BIFF8); `cannotBeText`
+  // when its last step gives a number or a truth value, so that the empty
+  // text stands in for a result not worked out.
+  bool emptyResult = false, cannotBeText = false;
   // A formula whose stored number may stand for a text (BIFF8): a
   // reference to the cell `key`, or a shared formula kept at `key`.
   enum class Check { None, Reference, Shared } check = Check::None;
   std::pair<int, int> key;
 
   bool holdsValue() const {
-    return kind == Kind::Number || (kind == Kind::Text && (shared >= 0 ? sharedLength > 0 : !text.isEmpty()));
+    return resultless || kind == Kind::Number ||
+           (kind == Kind::Text && (shared >= 0 ? sharedLength > 0 : !text.isEmpty()));
   }
 };
 
@@ -299,7 +399,9 @@ bool isCellRecord(quint16 type) {
 class SheetCells {
  public:
   SheetCells(const XlsBook& book, const SheetEntry& sheet)
-      : book_(book), reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage, book.biff8) {
+      : book_(book),
+        sheet_(sheet),
+        reader_(book.stream, sheet.offset, "the sheet '" + sheet.name + "'", book.damage, book.biff8) {
     if (sheet.offset >= static_cast<quint32>(book.stream.size()) && !book.damage.isEmpty()) reader_.endedEarly();
     // A worksheet's records begin with a BOF record that says so.
     const QByteArrayView at = QByteArrayView(book.stream).sliced(std::min<qsizetype>(sheet.offset, book.stream.size()));
@@ -329,6 +431,13 @@ class SheetCells {
       if (++records_ % 4096 == 0)
         if (book_.stop) book_.stop->check();
       if (r_.type == kBof) {
+        // A chart embedded in the sheet begins inside it; another sheet's
+        // first record does not (the sheet's last was lost).
+        const SheetEntry* other = book_.sheetAt(r_.offset, sheet_);
+        if (other && (!other->worksheet || (r_.size() >= 4 && r_.u16(2) == 0x0010)))
+          damaged(QString("the sheet '%1' begins inside the sheet '%2' (at byte %3 of its stream).")
+                      .arg(other->name, sheet_.name)
+                      .arg(r_.offset));
         ++depth_;
         continue;
       }
@@ -472,6 +581,14 @@ class SheetCells {
       c.kind = Cell::Kind::Unreadable;
       return true;
     }
+    // Writers that do not work their formulas out store 0 for each and mark
+    // it to be worked out always and when the workbook opens; Excel marks
+    // only formulas that change on their own (NOW(), RAND()), and only to
+    // be worked out always.
+    if ((r_.u16(14) & kWorkedOutAlwaysAndOnOpen) == kWorkedOutAlwaysAndOnOpen && r_.u32(6) == 0 && r_.u32(10) == 0) {
+      c.resultless = true;
+      return true;
+    }
     if (r_.u16(12) != 0xFFFF) {
       setNumber(c, r_.f64(6));
       // LibreOffice stores 0 as the result of a formula that gives a
@@ -480,6 +597,7 @@ class SheetCells {
       const QByteArrayView tokens = r_.data.sliced(22, std::min<qsizetype>(r_.u16(20), r_.size() - 22));
       std::pair<int, int> shared, target;
       switch (lastStep(tokens, &shared, &target)) {
+        case FormulaResult::NotText: break;
         case FormulaResult::Text:
           c.kind = Cell::Kind::Unreadable;
           c.problem = kTextNotStored;
@@ -507,7 +625,12 @@ class SheetCells {
         c.text = errorText(code);
         if (c.text.isEmpty()) c.kind = Cell::Kind::Unreadable;
         break;
-      case 3: break;  // an empty text
+      case 3:  // an empty text
+        c.emptyResult = true;
+        if (book_.biff8 && r_.size() >= 22)
+          c.cannotBeText = lastStep(r_.data.sliced(22, std::min<qsizetype>(r_.u16(20), r_.size() - 22))) ==
+                           FormulaResult::NotText;
+        break;
       default: c.kind = Cell::Kind::Unreadable; break;
     }
     return true;
@@ -526,6 +649,7 @@ class SheetCells {
   }
 
   const XlsBook& book_;
+  const SheetEntry& sheet_;
   RecordReader reader_;
   Record r_;
   enum class Table { Before, In, After } table_ = Table::Before;  // the run of rows and cells
@@ -562,6 +686,7 @@ class XlsSheetRecords : public SourceRecords {
  public:
   XlsSheetRecords(const XlsBook& book, const SheetEntry& sheet, bool firstRowNames, int maxColumns)
       : book_(book), sheet_(sheet) {
+    book_.checkStart(sheet_);
     scan(maxColumns);
     if (lastRow_ < 0) return;
     nextRow_ = firstRow_;
@@ -577,6 +702,8 @@ class XlsSheetRecords : public SourceRecords {
   }
 
   QStringList fieldNames() const override { return names_; }
+
+  QString notice() const override { return notice_; }
 
   bool next(QStringList& values) override {
     if (lastRow_ < 0 || nextRow_ > lastRow_) return false;
@@ -621,6 +748,26 @@ class XlsSheetRecords : public SourceRecords {
     auto refuse = [&problem](const Cell& cell) {
       if (!problem || std::make_pair(cell.row, cell.col) < std::make_pair(problem->row, problem->col)) problem = cell;
     };
+    // Formulas whose result the workbook does not hold, by column: how
+    // many, and the first row of one.
+    std::vector<std::pair<int, int>> resultless(kLastColumn + 1, {0, -1});
+    // Takes a cell that holds a value into the used range.
+    auto take = [&](int row, int col, bool withoutResult) {
+      if (firstCol_ < 0) firstCol_ = lastCol_ = col;
+      firstCol_ = std::min(firstCol_, col);
+      lastCol_ = std::max(lastCol_, col);
+      auto& [first, last] = columnRows[static_cast<size_t>(col)];
+      if (first < 0 || row < first) first = row;
+      last = std::max(last, row);
+      if (withoutResult) {
+        auto& [count, firstRow] = resultless[static_cast<size_t>(col)];
+        if (count++ == 0 || row < firstRow) firstRow = row;
+      }
+    };
+    // Empty texts stored for formulas: only where one of them stands for a
+    // number is it plain that the writer stored no results, not texts.
+    std::vector<std::pair<int, int>> emptyResults;
+    bool emptyStandsIn = false;
     while (cells.next(c)) {
       if (c.col > kLastColumn && (c.holdsValue() || c.kind == Cell::Kind::Unreadable)) {
         c.kind = Cell::Kind::Unreadable;
@@ -628,15 +775,18 @@ class XlsSheetRecords : public SourceRecords {
       }
       if (c.kind == Cell::Kind::Unreadable) refuse(c);
       if (c.check != Cell::Check::None) checks.push_back(c);
+      if (c.emptyResult && c.col <= kLastColumn) {
+        emptyResults.emplace_back(c.row, c.col);
+        emptyStandsIn |= c.cannotBeText;
+      }
       if (!c.holdsValue()) continue;
-      if (firstCol_ < 0) firstCol_ = lastCol_ = c.col;
-      firstCol_ = std::min(firstCol_, c.col);
-      lastCol_ = std::max(lastCol_, c.col);
-      auto& [first, last] = columnRows[static_cast<size_t>(c.col)];
-      if (first < 0 || c.row < first) first = c.row;
-      last = std::max(last, c.row);
+      take(c.row, c.col, c.resultless);
       if (c.row < previousRow) ordered_ = false;
       previousRow = std::max(previousRow, c.row);
+    }
+    if (emptyStandsIn) {
+      // They show nothing, as before, but count as cells that hold one.
+      for (const auto& [row, col] : emptyResults) take(row, col, true);
     }
     if (firstCol_ >= 0) {
       width_ = lastCol_ - firstCol_ + 1;
@@ -647,6 +797,17 @@ class XlsSheetRecords : public SourceRecords {
         if (lastRow_ < 0 || first < firstRow_) firstRow_ = first;
         lastRow_ = std::max(lastRow_, last);
       }
+      // The formulas imported empty: the first by row, then by column.
+      int count = 0;
+      std::pair<int, int> firstCell{-1, -1};
+      for (int col = firstCol_; col < firstCol_ + width_; ++col) {
+        const auto [n, row] = resultless[static_cast<size_t>(col)];
+        count += n;
+        if (n > 0 && (firstCell.first < 0 || row < firstCell.first)) firstCell = {row, col};
+      }
+      if (count > 0)
+        notice_ = resultlessNotice(count, sheet_.name + "!" + columnLetters(firstCell.second + 1) +
+                                              QString::number(firstCell.first + 1));
     }
     // A number stored for a formula that shows a text cell, or whose
     // shared tokens end in a text, is not what the cell shows.
@@ -682,6 +843,7 @@ class XlsSheetRecords : public SourceRecords {
   int width_ = 0;
   int nextRow_ = 0;
   QStringList names_;
+  QString notice_;
   std::unique_ptr<SheetCells> cells_;
   Cell pending_;
   bool havePending_ = false;

@@ -7,6 +7,7 @@
 #include "ImportFixture.h"
 #include "datasource/CompoundFile.h"
 #include "datasource/Workbook.h"
+#include "platform/AppError.h"
 
 namespace lorvane {
 namespace {
@@ -162,9 +163,12 @@ TEST_F(ProducerFilesTest, FormulaTextsAWorkbookDoesNotStoreStopTheImport) {
   EXPECT_EQ(rows().size(), 3);
 }
 
-// Python writers store formulas without working them out: an empty result
-// (openpyxl), or 0 in a workbook marked to work its formulas out when it
-// opens (xlsxwriter). Those cells come in empty, never as 0; the
+// Python and Perl writers store formulas without working them out: an
+// empty result (openpyxl), 0 in a workbook marked to work its formulas out
+// when it opens (xlsxwriter, Excel::Writer::XLSX), 0 in a formula marked
+// to be worked out always and when the workbook opens
+// (Spreadsheet::WriteExcel), or an empty text also for a formula that
+// gives a number (xlwt). Those cells come in empty, never as 0; the
 // connection dialog's status line names the first of them, and any other
 // window that imports shows the same in a message.
 TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
@@ -172,8 +176,9 @@ TEST_F(ProducerFilesTest, FormulasAWriterDidNotWorkOutComeInEmpty) {
   statusLine = [&status](const QString& text) { status << text; };
   const QString notice =
       "6 formula cells have no result stored in the workbook; they were imported empty. The first is Data!C2.";
-  for (const QString& name : {QString("openpyxl-formulas.xlsx"), QString("xlsxwriter-formulas.xlsx")}) {
-    SCOPED_TRACE(name.toStdString());
+  for (const char* name : {"openpyxl-formulas.xlsx", "xlsxwriter-formulas.xlsx", "excel-writer-xlsx-formulas.xlsx",
+                           "writeexcel-formulas.xls", "xlwt-formulas.xls"}) {
+    SCOPED_TRACE(name);
     connect(book(name));
     status.clear();
     QString message;
@@ -210,25 +215,30 @@ TEST(XlsWorkbookTest, SharedTextsRunningOnIntoContinuationsAreWhole) {
 // What a producer's CSV shows, written as the import writes the same
 // value: a number shown with a currency sign, thousands separators or as a
 // percentage as the number itself, a Unicode minus as '-', a time of day
-// on the 24-hour clock, TRUE and FALSE as True and False.
+// on the 24-hour clock, the hours of a time elapsed in two digits at
+// least, TRUE and FALSE as True and False.
 QString asImported(QString shown) {
   shown.replace(QChar(0x2212), '-');
   static const QRegularExpression money(R"(^(-?)\$?([0-9,]+(\.[0-9]+)?)( €)?$)");
   static const QRegularExpression share(R"(^(-?[0-9.]+)%$)");
   static const QRegularExpression clock(R"(^(\d\d):(\d\d):(\d\d) (AM|PM)$)");
+  static const QRegularExpression hours(R"(^\d:\d\d:\d\d$)");
   if (const auto m = money.match(shown); m.hasMatch()) return m.captured(1) + m.captured(2).remove(',');
   if (const auto m = share.match(shown); m.hasMatch()) return QString::number(m.captured(1).toDouble() / 100, 'g', 15);
   if (const auto m = clock.match(shown); m.hasMatch()) {
     const int hour = m.captured(1).toInt() % 12 + (m.captured(4) == "PM" ? 12 : 0);
     return QString("%1:%2:%3").arg(hour, 2, 10, QChar('0')).arg(m.captured(2), m.captured(3));
   }
+  if (hours.match(shown).hasMatch()) return '0' + shown;
   if (shown == "TRUE" || shown == "FALSE") return shown.left(1) + shown.mid(1).toLower();
   return shown;
 }
 
 // The binary workbooks (.xls) of every producer that writes them, each
 // sheet imported and compared cell by cell with a CSV export of it: the
-// producer's own, and for Excel 5.0/95 files also LibreOffice's.
+// producer's own, and for Excel 5.0/95 files also LibreOffice's. Also
+// numbers of a day or more in a time-of-day format, which show the time
+// alone, in both formats from both programs.
 TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
   using Columns = std::set<QString>;
   struct Case {
@@ -238,6 +248,7 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
     Columns only;       // the columns compared; all when empty
     Columns except;     // columns not compared
     std::map<QString, QString> shownOtherwise = {};  // cells the export shows wrongly, and what they hold
+    QString notice = {};  // what the import tells of the sheet
   };
   // LibreOffice shows booleans as 1 and 0, and its own code for an
   // impossible square root (stored as #VALUE!).
@@ -262,12 +273,25 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
       {"libreoffice-97.xls", "Data", "libreoffice-97-Data.csv", {}, {}},
       {"libreoffice-97.xls", "Long", "libreoffice-97-Long.csv", {}, {}},
       {"libreoffice-1904.xls", "Data", "libreoffice-1904-Data.csv", {}, {}},
-      {"xlwt-1904.xls", "Data", "xlwt-1904-Data.csv", {}, {}},
+      // xlwt stores an empty text for each formula's result, also where the
+      // formula gives a number.
+      {"xlwt-1904.xls", "Data", "xlwt-1904-Data.csv", {}, {}, {},
+       "3 formula cells have no result stored in the workbook; they were imported empty. The first is Data!F2."},
       {"xlwt-1904.xls", "Long", "xlwt-1904-Long.csv", {}, {}},
       // The workbooks of 60 rows the damaged-workbook corpus is made from.
       {"libreoffice-60.xls", "rows-60", "libreoffice-60.xls.csv", {}, {}},
       {"gnumeric-60.xls", "rows-60.csv", "gnumeric-60.xls.csv", {}, {}},
       {"gnumeric-95-60.xls", "rows-60.csv", "gnumeric-95-60.xls.csv", {}, {}},
+      {"libreoffice-two-60.xls", "rows-60", "libreoffice-two-60.xls-rows-60.csv", {}, {}},
+      {"libreoffice-two-60.xls", "mixed", "libreoffice-two-60.xls-mixed.csv", {}, {}},
+      {"gnumeric-two-60.xls", "rows-60", "gnumeric-two-60.xls-rows-60.csv", {}, {}},
+      {"gnumeric-two-60.xls", "mixed", "gnumeric-two-60.xls-mixed.csv", {}, {}},
+      // True/False cells a byte longer than their fields, and errors.
+      {"libreoffice-flags.xls", "Flags", "libreoffice-flags.xls-Flags.csv", {}, {}},
+      {"libreoffice-times.xls", "Times", "libreoffice-times.xls-Times.csv", {}, {}},
+      {"gnumeric-times.xls", "Times", "gnumeric-times.xls-Times.csv", {}, {}},
+      {"libreoffice-times.xlsx", "Times", "libreoffice-times.xlsx-Times.csv", {}, {}},
+      {"gnumeric-times.xlsx", "Times", "gnumeric-times.xlsx-Times.csv", {}, {}},
       // The same sheet in the 1904 date system as .xlsx, from both programs.
       {"gnumeric-1904.xlsx", "Data", "gnumeric-1904.xlsx-Data.csv", {}, {}},
       {"libreoffice-1904.xlsx", "Data", "libreoffice-1904.xlsx-Data.csv", {}, {}},
@@ -299,6 +323,8 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
     connect(sheetSource(kProducers + c.book, c.sheet, true));
     QString message;
     ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(recorder.texts(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
+    recorder.messages.clear();
     EXPECT_EQ(columns().mid(1, columns().size() - 3), header);
     Recordset rs = project.db.query(R"(SELECT * FROM "DataSource" ORDER BY "Count")");
     ASSERT_EQ(rs.recordCount(), static_cast<int>(expected.size() - 1));
@@ -323,7 +349,9 @@ TEST_F(ProducerFilesTest, XlsWorkbooksOfEveryProducerImportWhatTheyShow) {
 
 // A file holding both formats is read by its Excel 97 stream: the Excel
 // 5.0/95 stream beside it has only question marks for the Greek,
-// Cyrillic and Japanese texts, as its code page lacks them.
+// Cyrillic and Japanese texts, as its code page lacks them. So a file
+// whose directory lost the newer stream is refused, not read from the
+// older copy.
 TEST(XlsWorkbookTest, BothFormatsInOneFileReadTheNewer) {
   QFile file(kProducers + "gnumeric-dual.xls");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -337,19 +365,27 @@ TEST(XlsWorkbookTest, BothFormatsInOneFileReadTheNewer) {
     out.open(QIODevice::WriteOnly);
     out.write(content);
     out.close();
-    const auto book = Workbook::open(path);
-    const auto records = book->sheet("Data", true);
-    QStringList values;
-    records->next(values);
-    return values.value(1);
+    try {
+      const auto book = Workbook::open(path);
+      const auto records = book->sheet("Data", true);
+      QStringList values;
+      records->next(values);
+      return values.value(1);
+    } catch (const AppError& e) {
+      return e.description();
+    }
   };
   EXPECT_EQ(firstName(bytes), "Ελληνικά");
-  // Without the newer stream's name, the older stream is read.
-  QByteArray older = bytes;
-  const QByteArray name = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
-  ASSERT_GE(older.indexOf(name), 0);
-  older.replace(older.indexOf(name), name.size(), QByteArray("X\0o\0r\0k\0b\0o\0o\0k\0", 16));
-  EXPECT_EQ(firstName(older), "????????");
+  // The newer stream's entry renamed, or made a storage.
+  const qsizetype entry = bytes.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+  ASSERT_GE(entry, 0);
+  QByteArray renamed = bytes, storage = bytes;
+  renamed[entry] = 'X';
+  storage[entry + 0x42] = 1;
+  const QString refused = "The workbook is damaged: the directory entry of its Excel 97 workbook stream is broken (the "
+                          "older Excel 5.0/95 copy the file also holds was not read: its texts may have lost characters).";
+  EXPECT_EQ(firstName(renamed), refused);
+  EXPECT_EQ(firstName(storage), refused);
 }
 
 TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {

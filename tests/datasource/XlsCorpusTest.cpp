@@ -85,9 +85,12 @@ QStringList rowsOrMessage(const QString& path) {
 
 // Workbooks of 60 rows whose record lengths were damaged at the start of a
 // sheet and in the middle of its rows, or where the workbook says a sheet
-// begins and what the sheet's first record says it is: a reader that took
-// the damaged length at its word lost rows and called it a success. Each
-// gives every row its workbook holds, or is refused naming the damage.
+// begins and what the sheet's first record says it is, whose last shared
+// text lost its last character, or (of two sheets) whose sheets were said
+// to begin at one place or whose first sheet lost its last record: a
+// reader that took the damage at its word lost rows, or read another
+// sheet's, and called it a success. Each gives every row its workbook
+// holds, or is refused naming the damage.
 TEST(XlsCorpusTest, DamagedLengthsGiveEveryRowOrNameTheDamage) {
   const QString producers = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/");
   const QStringList files = QDir(kCorpus).entryList({"*-60--*.xls"}, QDir::Files, QDir::Name);
@@ -99,12 +102,16 @@ TEST(XlsCorpusTest, DamagedLengthsGiveEveryRowOrNameTheDamage) {
     const QString seed = name.section("--", 0, 0) + ".xls";
     if (!seeds.count(seed)) {
       seeds[seed] = rowsOrMessage(producers + seed);
-      ASSERT_EQ(seeds[seed].size(), 61);
+      ASSERT_EQ(seeds[seed].size(), seed.contains("two-60") ? 67 : 61);
     }
     const QStringList rows = rowsOrMessage(kCorpus + name);
     if (rows.size() == 1 && rows[0].startsWith("refused: ")) {
       ++refused;
-      EXPECT_TRUE(rows[0].startsWith("refused: The workbook is damaged: the sheet 'rows-60")) << rows[0].toStdString();
+      EXPECT_TRUE(rows[0].startsWith("refused: The workbook is damaged: the sheet 'rows-60") ||
+                  rows[0].startsWith("refused: The workbook is damaged: the sheets 'rows-60' and 'mixed'") ||
+                  rows[0].startsWith("refused: The workbook is damaged: the sheet 'mixed' begins inside") ||
+                  rows[0].startsWith("refused: The workbook is damaged: its shared texts end"))
+          << rows[0].toStdString();
       continue;
     }
     EXPECT_EQ(rows, seeds[seed]);
@@ -112,21 +119,33 @@ TEST(XlsCorpusTest, DamagedLengthsGiveEveryRowOrNameTheDamage) {
   EXPECT_GT(refused, 0);
 
   // What the user reads, for a length at the start of a sheet (DELTA, 8
-  // bytes, said to be 9), in its rows (a row's record and a cell's), where
-  // the sheet begins and what its first record says it is.
+  // bytes, said to be 9: the record after it is found wrong), in its rows
+  // (a row's record and a cell's), where the sheet begins and what its
+  // first record says it is, a shared text cut short, and sheets said to
+  // begin at one place or running into one another.
   const QString lengthWrong = "The workbook is damaged: the sheet 'rows-60%1' cannot be read (the record at byte %2 "
                               "of its stream does not fit the format: its length or one before it is wrong).";
   const QString notASheet = "The workbook is damaged: the sheet 'rows-60%1' does not begin as a sheet does.";
+  const QString textsCut = "The workbook is damaged: its shared texts end at byte %1 of its stream, short of the end "
+                           "of their record at byte %2.";
+  const QString oneStart = "The workbook is damaged: the sheets 'rows-60' and 'mixed' both begin at byte %1 of its "
+                           "stream.";
   const struct {
     const char* file;
     QString message;
   } cases[] = {
-      {"libreoffice-60--sheet0-record4-0010-length-9.xls", lengthWrong.arg("").arg(2321)},
-      {"gnumeric-60--sheet0-record6-0010-length-9.xls", lengthWrong.arg(".csv").arg(3036)},
-      {"gnumeric-95-60--sheet0-record31-0208-length-17.xls", lengthWrong.arg(".csv").arg(1820)},
+      {"libreoffice-60--sheet0-record4-0010-length-9.xls", lengthWrong.arg("").arg(2334)},
+      {"gnumeric-60--sheet0-record6-0010-length-9.xls", lengthWrong.arg(".csv").arg(3049)},
+      {"gnumeric-95-60--sheet0-record31-0208-length-17.xls", lengthWrong.arg(".csv").arg(2357)},
       {"gnumeric-60--sheet0-record209-027e-length-11.xls", lengthWrong.arg(".csv").arg(6108)},
       {"libreoffice-60--sheet0-offset-0.xls", notASheet.arg("")},
       {"gnumeric-95-60--sheet0-kind-5.xls", notASheet.arg(".csv")},
+      {"libreoffice-60--sst-last-cut.xls", textsCut.arg(2239).arg(2240)},
+      {"gnumeric-two-60--sst-last-cut.xls", textsCut.arg(2943).arg(2944)},
+      {"libreoffice-two-60--sheet0-offset-sheet1.xls", oneStart.arg(7420)},
+      {"gnumeric-two-60--sheet1-offset-sheet0.xls", oneStart.arg(3090)},
+      {"libreoffice-two-60--first-sheet-eof-lost.xls",
+       "The workbook is damaged: the sheet 'mixed' begins inside the sheet 'rows-60' (at byte 7420 of its stream)."},
   };
   for (const auto& c : cases) EXPECT_EQ(rowsOrMessage(kCorpus + c.file), QStringList{"refused: " + c.message}) << c.file;
 }

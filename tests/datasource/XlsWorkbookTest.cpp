@@ -59,6 +59,9 @@ TEST(XlsWorkbookTest, LargeHostileWorkbooksStayWithinTheirSize) {
 TEST(XlsWorkbookTest, DamagedWorkbooksSayWhatIsWrong) {
   const QString corpus = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/xls-corpus/");
   const QString asXlsx = " Save the workbook as .xlsx and choose that file.";
+  const QString olderCopy = "The workbook is damaged: the directory entry of its Excel 97 workbook stream is broken (the "
+                            "older Excel 5.0/95 copy the file also holds was not read: its texts may have lost "
+                            "characters).";
   const struct {
     const char* file;
     QString message;
@@ -77,6 +80,11 @@ TEST(XlsWorkbookTest, DamagedWorkbooksSayWhatIsWrong) {
        "The workbook is damaged: its directory cannot be read (its sectors run in a loop)."},
       {"gnumeric-95--chain-0-end.xls",
        "The workbook is damaged: its list of sheets cannot be read (it ends before its stated size)."},
+      // A file of both formats whose newer stream lost its name, or its
+      // type, in the directory: its older copy is not read in its place.
+      {"gnumeric-dual--older-stream.xls", olderCopy},
+      {"gnumeric-dual--older-stream-no-name.xls", olderCopy},
+      {"gnumeric-dual--older-stream-storage.xls", olderCopy},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -7,7 +7,9 @@ of sectors made to loop or to leave the file, and bytes changed at random.
 The workbooks of 60 rows are damaged where a short import would hide it:
 the length of each record at the start of a sheet and of some in the
 middle of its rows, where the workbook says a sheet begins, and what its
-first record says the sheet is.
+first record says the sheet is; the last shared text cut short by a
+character; and in workbooks of two sheets, a sheet said to begin where the
+other does, and the first sheet's last record lost.
 
 make-corpus.py writes them here, named after their seed and what was done
 to it, and removes the mutants it wrote before. The same seeds always give
@@ -25,7 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # stream).
 SEEDS = [("gnumeric.xls", "every"), ("gnumeric-95-japanese.xls", "every"), ("gnumeric-dual.xls", "some"),
          ("libreoffice-values.xls", "some"), ("gnumeric-95.xls", "chains"), ("xlwt-1904.xls", "chains"),
-         ("libreoffice-60.xls", "lengths"), ("gnumeric-60.xls", "lengths"), ("gnumeric-95-60.xls", "lengths")]
+         ("libreoffice-60.xls", "lengths"), ("gnumeric-60.xls", "lengths"), ("gnumeric-95-60.xls", "lengths"),
+         ("libreoffice-two-60.xls", "sheets"), ("gnumeric-two-60.xls", "sheets")]
 END, FREE, FAT_MARK = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
 
 
@@ -194,6 +197,44 @@ def length_mutants(data, offsets, add):
             add("sheet%d-kind-%x" % (j, v), patch(data, offsets, start + 6, struct.pack("<H", v)))
 
 
+def sheet_mutants(data, offsets, add):
+    """Each sheet said to begin where another does, and the first sheet's
+    last record (EOF) made another, so that its records run on into the
+    next sheet's."""
+    starts = sheet_starts(data, offsets)
+    for j, (bound, _) in enumerate(starts):
+        for k, (_, other) in enumerate(starts):
+            if k != j:
+                add("sheet%d-offset-sheet%d" % (j, k), patch(data, offsets, bound + 4, struct.pack("<I", other)))
+    first = min(start for _, start in starts)
+    eof = next(pos for t, n, pos in records(data, offsets) if t == 0x000A and pos > first)
+    add("first-sheet-eof-lost", patch(data, offsets, eof, struct.pack("<H", 0x00EF)))
+
+
+def shared_text_cut(data, offsets, add):
+    """The last shared text one character shorter, that character left over
+    after it in the record (the shared texts of one record only)."""
+    stream = bytes(data[o] for o in offsets)
+    for t, n, pos in records(data, offsets):
+        if t != 0x00FC or stream[pos + 4 + n:pos + 6 + n] == b"\x3c\x00":
+            continue
+        at, last = pos + 12, None
+        for _ in range(struct.unpack_from("<I", stream, pos + 8)[0]):
+            last = at
+            count, flags = struct.unpack_from("<HB", stream, at)
+            at += 3
+            runs = extra = 0
+            if flags & 0x08:
+                runs = struct.unpack_from("<H", stream, at)[0]
+                at += 2
+            if flags & 0x04:
+                extra = struct.unpack_from("<I", stream, at)[0]
+                at += 4
+            at += count * (2 if flags & 0x01 else 1) + 4 * runs + extra
+        count = struct.unpack_from("<H", stream, last)[0]
+        add("sst-last-cut", patch(data, offsets, last, struct.pack("<H", count - 1)))
+
+
 def mutants(seed, data, kind):
     """(name, bytes) of every mutant of one seed."""
     c = Compound(data)
@@ -208,6 +249,11 @@ def mutants(seed, data, kind):
 
     if kind == "lengths":
         length_mutants(data, offsets, add)
+        shared_text_cut(data, offsets, add)
+        return out
+    if kind == "sheets":
+        sheet_mutants(data, offsets, add)
+        shared_text_cut(data, offsets, add)
         return out
 
     full = kind == "every"
@@ -250,12 +296,14 @@ def mutants(seed, data, kind):
     if kind == "chains":
         return out
 
-    # A file of both formats without its newer stream's name: the older
-    # stream, kept in the mini stream, is read, with its chain of mini
-    # sectors made to loop or to leave the mini stream.
+    # A file of both formats whose newer stream lost its name or its type in
+    # the directory, and the older stream, kept in the mini stream, with its
+    # chain of mini sectors made to loop or to leave the mini stream.
     if name == "Workbook" and c.entry("Book") is not None:
         older = put(data, entry, "<H", ord("X"))
         add("older-stream", older)
+        add("older-stream-no-name", put(data, entry + 0x40, "<H", 0))
+        add("older-stream-storage", put(data, entry + 0x42, "<B", 1))
         book = c.entry("Book")
         start = struct.unpack_from("<I", data, book + 0x74)[0]
         mini = c.chain(start, c.minifat)
