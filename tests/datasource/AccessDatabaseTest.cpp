@@ -27,7 +27,7 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
 const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
 const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
-// The classic sample database of orders, customers and products (Jet 4).
+// The classic sample database of orders, customers and products (Jet 3, Access 97).
 const QString kNorthwind = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
 
 // The sum of one column of the imported rows.
