@@ -194,9 +194,16 @@ constexpr unsigned kMaxColumns = 256;
 // record it belongs to, and what a table gives is bounded by the size of
 // the file: a damaged file that points back at its own pages is refused
 // instead of read without end.
+//
+// The library passes over a page of the table that is not one of its data
+// pages (zeroed, or another table's) and over a row it cannot find, and
+// ends the table there without a word. So the table is read in full or
+// refused: every page its list of pages names must be one of its data
+// pages, and the rows read must be as many as its definition counts.
 class TableReader {
  public:
-  TableReader(MdbHandle* mdb, const DatabaseObject& object, qint64 fileSize) : mdb_(mdb), name_(object.name) {
+  TableReader(MdbHandle* mdb, const QString& path, const DatabaseObject& object, qint64 fileSize)
+      : mdb_(mdb), path_(path), name_(object.name) {
     entry_.mdb = mdb;
     const QByteArray bytes = object.name.toUtf8().left(MDB_MAX_OBJ_NAME);
     std::memcpy(entry_.object_name, bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -208,6 +215,7 @@ class TableReader {
     if (!mdb_read_columns(table_.get()) || !table_->columns || table_->num_cols != table_->columns->len ||
         table_->num_cols > kMaxColumns)
       fail("The columns of the table \"" + name_ + "\" cannot be read.");
+    listPages(fileSize);
     // A value may come from a page of its own (a memo), so a table gives
     // somewhat more text than its records hold, never more than the file.
     budget_ = 4 * fileSize + (1 << 20);
@@ -234,8 +242,16 @@ class TableReader {
   const std::vector<Kind>& kinds() const { return kinds_; }
 
   bool next(std::vector<Value>& values) {
-    if (!mdb_fetch_row(table_.get())) return false;
+    if (!mdb_fetch_row(table_.get())) {
+      finish();
+      return false;
+    }
     if (--rowBudget_ < 0) fail("The table \"" + name_ + "\" has more records than the file can hold: the file is damaged.");
+    if (table_->cur_phys_pg != page_) {
+      page_ = static_cast<quint32>(table_->cur_phys_pg);
+      passPagesBefore(page_);
+    }
+    ++rowsRead_;
     // The record just read is still on the page; read its raw fields.
     int start = 0;
     size_t size = 0;
@@ -261,6 +277,59 @@ class TableReader {
   }
 
  private:
+  [[noreturn]] void refuse(const QString& why) const {
+    fail(damaged(path_, why) + " Access's Compact and Repair Database command may mend it.");
+  }
+
+  // The pages the table's list of pages names, in the order the library
+  // reads them, each one inside the file.
+  void listPages(qint64 fileSize) {
+    const qint64 pageCount = fileSize / mdb_->fmt->pg_size;
+    // The library takes the first byte of the list for its kind.
+    if (!table_->usage_map || table_->map_sz < 1) refuse("the list of pages of the table \"" + name_ + "\" cannot be read.");
+    guint32 from = 0;
+    for (;;) {
+      const gint32 page = mdb_map_find_next(mdb_, table_->usage_map, static_cast<unsigned>(table_->map_sz), from);
+      if (page == 0) break;
+      if (page < 0 || static_cast<guint32>(page) <= from)
+        refuse("the list of pages of the table \"" + name_ + "\" cannot be read.");
+      if (page >= pageCount)
+        refuse(QString("the table \"%1\" lists page %2 among its pages, beyond the end of the file.").arg(name_).arg(page));
+      pages_.push_back(static_cast<quint32>(page));
+      from = static_cast<guint32>(page);
+    }
+  }
+
+  // The library has moved on to `page`: the listed pages it passed over
+  // must be data pages of the table without rows (all deleted).
+  void passPagesBefore(quint32 page) {
+    while (listed_ < pages_.size() && pages_[listed_] != page) checkPassedPage(pages_[listed_++]);
+    if (listed_ == pages_.size())
+      refuse(QString("the table \"%1\" has rows on page %2, which its list of pages does not name.").arg(name_).arg(page));
+    ++listed_;
+  }
+
+  void checkPassedPage(quint32 page) const {
+    // The record just read stays on the library's own page.
+    const bool read = mdb_read_alt_pg(mdb_, page) == mdb_->fmt->pg_size;
+    if (!read || mdb_->alt_pg_buf[0] != MDB_PAGE_DATA ||
+        static_cast<guint32>(mdb_get_int32(mdb_->alt_pg_buf, 4)) != static_cast<guint32>(entry_.table_pg))
+      refuse(QString("page %1, which the table \"%2\" lists among its pages, holds none of its rows.").arg(page).arg(name_));
+  }
+
+  // At the end of the table: the pages left must have been passed over
+  // rightly too, and every row its definition counts read.
+  void finish() {
+    if (finished_) return;
+    while (listed_ < pages_.size()) checkPassedPage(pages_[listed_++]);
+    const qint64 counted = table_->num_rows;
+    if (rowsRead_ < counted)
+      refuse(QString("only %1 of the %2 rows of the table \"%3\" can be read.").arg(rowsRead_).arg(counted).arg(name_));
+    if (rowsRead_ > counted)
+      refuse(QString("the table \"%1\" counts %2 rows, but %3 were found.").arg(name_).arg(counted).arg(rowsRead_));
+    finished_ = true;
+  }
+
   Value read(size_t i, const MdbField& field) const {
     Value v;
     const Kind kind = kinds_[i];
@@ -337,6 +406,7 @@ class TableReader {
   }
 
   MdbHandle* mdb_;
+  QString path_;
   QString name_;
   MdbCatalogEntry entry_{};
   MdbTable table_;
@@ -348,6 +418,11 @@ class TableReader {
   std::vector<MdbField> fields_;
   qint64 rowStart_ = 0, rowEnd_ = 0;
   qint64 budget_ = 0, rowBudget_ = 0;
+  std::vector<quint32> pages_;  // named by the table's list of pages
+  size_t listed_ = 0;           // those the library has reached or passed
+  quint32 page_ = 0;            // the page of the record last read
+  qint64 rowsRead_ = 0;
+  bool finished_ = false;
 };
 
 // The database's list of objects, read from its own system table. Only
@@ -355,7 +430,7 @@ class TableReader {
 // also unpacks every object's properties, which a damaged file can make
 // endless).
 std::vector<DatabaseObject> readObjects(MdbHandle* mdb, const QString& path, qint64 fileSize) {
-  TableReader reader(mdb, DatabaseObject{QStringLiteral("MSysObjects"), MDB_TABLE, 2, 0}, fileSize);
+  TableReader reader(mdb, path, DatabaseObject{QStringLiteral("MSysObjects"), MDB_TABLE, 2, 0}, fileSize);
   const auto column = [&](const char* name) {
     const qsizetype at = reader.names().indexOf(QLatin1String(name), 0);
     if (at < 0) fail("The file " + path + " cannot be read as an Access database.");
@@ -417,7 +492,7 @@ const DatabaseObject& objectNamed(const std::vector<DatabaseObject>& objects, co
 class TableRecords : public SourceRecords {
  public:
   TableRecords(const QString& path, const DatabaseObject& table, qint64 fileSize)
-      : mdb_(openFile(path)), reader_(mdb_.get(), table, fileSize) {}
+      : mdb_(openFile(path)), reader_(mdb_.get(), path, table, fileSize) {}
   QStringList fieldNames() const override { return reader_.names(); }
   bool next(QStringList& values) override {
     if (!reader_.next(row_)) return false;
@@ -455,14 +530,14 @@ class StatementRecords : public SourceRecords {
     MdbFile definitions;
     const TableColumns columns = [&](const QString& table) {
       if (!definitions) definitions = openFile(path);
-      return TableReader(definitions.get(), objectNamed(objects, table), fileSize).names();
+      return TableReader(definitions.get(), path, objectNamed(objects, table), fileSize).names();
     };
     const TranslatedSelect select = TranslateAccessSelect(statement, tables, queries, savedQuery, columns);
     definitions.reset();
     sqlite3* raw = engine_.db();
     {
       MdbFile mdb = openFile(path);
-      for (const QString& table : select.tables) copyTable(mdb.get(), objectNamed(objects, table), fileSize);
+      for (const QString& table : select.tables) copyTable(mdb.get(), path, objectNamed(objects, table), fileSize);
     }
     engine_.restrictToReading();
     engine_.clearRefusal();
@@ -534,8 +609,8 @@ class StatementRecords : public SourceRecords {
     }
   }
 
-  void copyTable(MdbHandle* mdb, const DatabaseObject& table, qint64 fileSize) {
-    TableReader reader(mdb, table, fileSize);
+  void copyTable(MdbHandle* mdb, const QString& path, const DatabaseObject& table, qint64 fileSize) {
+    TableReader reader(mdb, path, table, fileSize);
     QStringList defs, marks;
     for (qsizetype i = 0; i < reader.names().size(); ++i) {
       const Kind kind = reader.kinds()[static_cast<size_t>(i)];
@@ -618,7 +693,7 @@ QString AccessDatabase::savedQuery(const QString& name) const {
   std::vector<SavedQueryRow> rows;
   {
     MdbFile mdb = openFile(path_);
-    TableReader reader(mdb.get(), objectNamed(catalog_->objects, QStringLiteral("MSysQueries")), catalog_->fileSize);
+    TableReader reader(mdb.get(), path_, objectNamed(catalog_->objects, QStringLiteral("MSysQueries")), catalog_->fileSize);
     const auto column = [&](const char* column) {
       const qsizetype at = reader.names().indexOf(QLatin1String(column));
       if (at < 0) fail("The saved queries of the Access database " + path_ + " cannot be read.");

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
+#include <variant>
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
@@ -25,7 +27,7 @@ const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
 const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
 const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
 const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
-// The classic sample database of orders, customers and products (Jet 4).
+// The classic sample database of orders, customers and products (Jet 3, Access 97).
 const QString kNorthwind = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
 
 // The sum of one column of the imported rows.
@@ -616,6 +618,7 @@ TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
   }
   int opened = 0, refused = 0, rows = 0;
   QStringList messages;
+  const std::map<QString, int> intact = {{"Asset Items", 65}, {"DateTest", 6}};
   const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
   for (const QString& name : files) {
     SCOPED_TRACE(name.toStdString());
@@ -639,7 +642,13 @@ TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
       attempt([&] {
         std::unique_ptr<SourceRecords> records = db->open(source);
         QStringList values;
-        while (records->next(values)) ++rows;
+        int read = 0;
+        while (records->next(values)) ++read;
+        rows += read;
+        // A table read to its end gives every row it had before the damage.
+        if (const auto table = intact.find(source); table != intact.end() && folder == made.path()) {
+          EXPECT_EQ(read, table->second) << source.toStdString();
+        }
       });
   }
   if (folder != made.path()) return;
@@ -648,6 +657,104 @@ TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
   EXPECT_GT(rows, 0);
   // A file cut inside a page is named as such.
   EXPECT_FALSE(messages.filter("is damaged: the file is cut short.").isEmpty());
+}
+
+// Every row of a table or a saved query, counted; the reason when it is
+// refused.
+std::variant<int, QString> readAll(AccessDatabase& db, const QString& source) {
+  try {
+    std::unique_ptr<SourceRecords> records = db.open(source);
+    QStringList values;
+    int rows = 0;
+    while (records->next(values)) ++rows;
+    return rows;
+  } catch (const AppError& e) {
+    return e.description();
+  }
+}
+
+// The tables of the real databases are read in full: as many rows as
+// mdb-export writes, which are as many as each table's definition counts,
+// deleted rows and rows moved to other pages of the table included.
+TEST(AccessDatabaseTest, EveryTableIsReadInFull) {
+  struct Case {
+    QString database;
+    QStringList tables;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {kNorthwind,
+       {"Categories", "Customers", "Employees", "Order Details", "Orders", "Products", "Shippers", "Suppliers",
+        QString::fromUtf8("Ums\u00e4tze")},
+       {8, 91, 9, 2155, 830, 77, 3, 29, 830}},
+      {kAssets, {"Asset Items"}, {65}},
+      {kDates, {"DateTest"}, {6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database.toStdString());
+    AccessDatabase db(c.database);
+    QStringList listed = db.tables();
+    listed.sort();
+    ASSERT_EQ(listed, c.tables);
+    for (qsizetype i = 0; i < c.tables.size(); ++i)
+      EXPECT_EQ(readAll(db, c.tables[i]), (std::variant<int, QString>(c.rows[static_cast<size_t>(i)])))
+          << c.tables[i].toStdString();
+  }
+}
+
+// Copies of the sample database with the pages of one table damaged (made
+// by make-damaged-pages.py): every table is read in full or refused with a
+// message naming it, never read short; so is a statement or a saved query
+// that reads it.
+TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
+  QTemporaryDir made;
+  ASSERT_EQ(RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-pages.py"),
+                            {made.path(), kNorthwind}),
+            "6");
+  const std::map<QString, int> rows = {{"Categories", 8}, {"Customers", 91}, {"Employees", 9},
+                                       {"Order Details", 2155}, {"Orders", 830}, {"Products", 77},
+                                       {"Shippers", 3}, {"Suppliers", 29}, {QString::fromUtf8("Ums\u00e4tze"), 830}};
+  const QString repair = " Access's Compact and Repair Database command may mend it.";
+  auto notItsPage = [](int page, const QString& table) {
+    return QString("page %1, which the table \"%2\" lists among its pages, holds none of its rows.").arg(page).arg(table);
+  };
+  struct Case {
+    const char* file;
+    std::map<QString, QString> refused;  // table, why
+    const char* query;                   // a saved query reading the first table refused
+  };
+  const Case cases[] = {
+      {"zeroed-page.mdb", {{"Orders", notItsPage(506, "Orders")}}, "Quarterly Orders"},
+      {"swapped-tables.mdb",
+       {{"Orders", notItsPage(506, "Orders")}, {"Order Details", notItsPage(458, "Order Details")}},
+       "Order Details Extended"},
+      // Rows come in another order, but all of them.
+      {"swapped-within.mdb", {}, nullptr},
+      {"foreign-page.mdb", {{"Orders", notItsPage(506, "Orders")}}, "Orders Qry"},
+      {"map-names-other.mdb", {{"Orders", notItsPage(449, "Orders")}}, "Orders Qry"},
+      {"row-count.mdb", {{"Orders", "only 830 of the 831 rows of the table \"Orders\" can be read."}}, "Quarterly Orders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = QDir(made.path()).filePath(c.file);
+    AccessDatabase db(path);
+    for (const auto& [table, count] : rows) {
+      SCOPED_TRACE(table.toStdString());
+      const auto refused = c.refused.find(table);
+      if (refused == c.refused.end()) {
+        EXPECT_EQ(readAll(db, table), (std::variant<int, QString>(count)));
+        continue;
+      }
+      const QString message = "The Access database " + path + " is damaged: " + refused->second + repair;
+      EXPECT_EQ(readAll(db, table), (std::variant<int, QString>(message)));
+      EXPECT_EQ(readAll(db, "SELECT * FROM [" + table + "] ORDER BY 1"), (std::variant<int, QString>(message)));
+    }
+    if (c.query) {
+      const QString& first = c.refused.begin()->first;
+      const QString message = "The Access database " + path + " is damaged: " + c.refused.at(first) + repair;
+      EXPECT_EQ(readAll(db, c.query), (std::variant<int, QString>(message))) << c.query;
+    }
+  }
 }
 
 int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
