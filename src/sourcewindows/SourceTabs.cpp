@@ -16,6 +16,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -515,8 +516,12 @@ void OdbcTab::noteUsersChoice() {
       }
     }
     const Shown now = shownOf(row);
+    // A statement the user typed over, even back to what the project
+    // brought, is the user's own: the box's undo history tells that it was
+    // edited since it was filled.
+    const bool editedStatement = pages.tabs->currentIndex() == 1 && pages.sqlBox->document()->isUndoAvailable();
     rememberUsersChoice(row, pickedSource_ || now.connection != loaded_.connection,
-                        pickedTable_ || now.statement != loaded_.statement);
+                        pickedTable_ || editedStatement || now.statement != loaded_.statement);
   });
 }
 
@@ -534,6 +539,8 @@ void OdbcTab::load(const DBConnectionRow& row) {
   }
   restoreTableSource(dialog_.projectDb(), pages, ConnectionKind::Odbc, row.TableSourceType == TableSourceKind::Table,
                      row.TableSource);
+  // What the project brought is not an edit of the user's.
+  pages.sqlBox->document()->clearUndoRedoStacks();
 }
 
 void OdbcTab::focusLeft(QObject* watched) {

@@ -17,6 +17,7 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
+#include "datasource/SourceConsent.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "sourcewindows/SequenceDialog.h"
 #include "platform/AppPaths.h"
@@ -636,6 +637,52 @@ TEST_F(DataSourceDialogTest, AViewPickedOrTypedReachesNoFiles) {
     EXPECT_TRUE(recorder.consentRequests.empty());
     EXPECT_EQ(rows(), (QStringList{"A1|5|", "B2|7|x"}));
     EXPECT_FALSE(QFile::exists(written));
+  }
+}
+
+// A statement the project brought runs under the project's rules (only a
+// query) until the user types it in the SQL box, even back to the same
+// text: then it is the user's own and runs as typed statements do (here on
+// a database opened query-only, which refuses the write itself).
+TEST_F(DataSourceDialogTest, AProjectsStatementTypedOverInTheBoxIsTheUsers) {
+  test::SetUpOdbcSource(folder.path());
+  const QString statement = "DELETE FROM Parts";
+  const DBConnectionRow row = odbcSource(3, statement);
+  writeConnection(project.db, row);
+  // The connection was allowed before (its tables listed).
+  rememberUsersChoice(row, true, false);
+  struct Step {
+    const char* what;
+    std::function<void(DataSourceDialog&)> edit;
+    const char* reason;
+  };
+  const Step steps[] = {
+      {"OK on the project's statement", [](DataSourceDialog&) {},
+       "The statement begins with DELETE. Only a statement that reads"},
+      {"the statement typed over with the same text",
+       [&statement](DataSourceDialog& d) {
+         d.show();
+         d.odbcSourceTabs()->setCurrentIndex(1);
+         QPlainTextEdit* box = d.odbcSqlBox();
+         box->setFocus();
+         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(box, statement);
+         ASSERT_EQ(box->toPlainText(), statement);
+       },
+       "attempt to write a readonly database"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    {
+      DataSourceDialog dialog(&project.db);
+      step.edit(dialog);
+      dialog.okButton()->click();
+      ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    recorder.messages.clear();
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(step.reason)) << message.toStdString();
   }
 }
 
