@@ -163,5 +163,55 @@ TEST_F(SourceConsentTest, ListingTablesConnectsOnlyWhenAllowed) {
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
 }
 
+// Where the project gives no user or password, a data source logs in as
+// the one it keeps, and the window names that user and says a password is
+// stored with it: for a data source named alone and for a connection string
+// naming it (empty values in it give nothing). A data source of
+// PostgreSQL's with no password may use the account's ~/.pgpass line for
+// its server; a server named without a data source reads none.
+TEST_F(SourceConsentTest, ADataSourceIsShownWithTheLoginItKeeps) {
+  test::WriteBytes(file("odbcinst.ini"), "[PostgreSQL]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"
+                                         "[MariaDB]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so\n");
+  test::WriteBytes(file("odbc.ini"), "[Shop]\nDriver=PostgreSQL\nServername=db.example\nDatabase=labels\n"
+                                     "Username=label_admin\nPassword=admin\n"
+                                     "[Bare]\nDriver=PostgreSQL\nServername=db.example\nDatabase=labels\n"
+                                     "[Stock]\nDriver=MariaDB\nServer=db.example\nUID=label writer\nPWD=writer\n");
+  qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
+  qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
+  struct Case {
+    QString dsn;         // a data source named alone, with user and password of its own
+    QString user;
+    QString password;
+    QString connection;  // or a connection string
+    QStringList login;   // the window's "User" and "Password"
+  };
+  const QString stored = "Password: stored with the data source";
+  const Case cases[] = {
+      {"Shop", "", "", "", {"User: label_admin", stored}},
+      {"", "", "", "DSN=Shop", {"User: label_admin", stored}},
+      {"", "", "", "DSN=Shop;UID=;PWD=", {"User: label_admin", stored}},
+      {"Shop", "reader", "", "", {"User: reader", stored}},
+      {"", "", "", "DSN=Shop;UID=reader;PWD=r", {"User: reader", "Password: ••••••••"}},
+      {"", "", "", "DSN=Stock", {"User: label writer", stored}},
+      {"", "", "", "DSN=Bare;UID=app", {"User: app", "Password: (none, or a line in ~/.pgpass for this server)"}},
+      {"", "", "", "Driver=PostgreSQL;Servername=db.example;UID=app", {"User: app", "Password: (none)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.dsn + c.connection).toStdString());
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    row.DataSource = c.dsn;
+    row.Username = c.user;
+    row.Password = c.password;
+    row.ConnectionString = c.connection;
+    row.TableSourceType = TableSourceKind::Sql;
+    row.TableSource = "SELECT 1";
+    connect(row);
+    recorder.consentAnswers = {false};
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
+    EXPECT_EQ(askedDetails().mid(askedDetails().size() - 2), c.login);
+  }
+}
+
 }  // namespace
 }  // namespace lorvane
