@@ -780,7 +780,8 @@ struct ImportPlan {
 };
 
 // Reads the connection and asks what the source reaches of the user. Throws
-// AppError(kSourceError) when the connection string is refused.
+// AppError(kSourceError) when the connection string is refused, or a
+// statement to ask about would not be seen whole: before any question.
 ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, ImportErrors errors,
                       const StatusLine& status, const ImportRun& run) {
   ImportPlan plan;

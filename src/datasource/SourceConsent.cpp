@@ -6,6 +6,7 @@
 
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
+#include "datasource/StatementText.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Log.h"
@@ -155,6 +156,16 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
   return consent;
 }
 
+SqlDialect dialectOf(OdbcDriverKind kind) {
+  switch (kind) {
+    case OdbcDriverKind::PostgreSQL: return SqlDialect::PostgreSQL;
+    case OdbcDriverKind::MariaDB: return SqlDialect::MariaDB;
+    case OdbcDriverKind::SQLite: return SqlDialect::SQLite;
+    case OdbcDriverKind::Other: return SqlDialect::Other;
+  }
+  return SqlDialect::Other;
+}
+
 QString listingAllowing(const OdbcConsent& consent) { return consent.connection + "\n\nlist"; }
 
 QString statementAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
@@ -188,6 +199,7 @@ SourceReach odbcReach(const DBConnectionRow& row) {
   } else {
     reach.request.kind = ConsentRequest::Kind::Statement;
     reach.request.statement = row.TableSource;
+    reach.request.statementStart = FirstRunningWord(row.TableSource, dialectOf(consent.kind));
   }
   return reach;
 }
@@ -217,6 +229,9 @@ SourceReach tableListReachOf(const OdbcTarget& target) {
 
 bool mayReach(const SourceReach& reach) {
   if (!reach.asks || remembered(reach.allowing)) return true;
+  // The window shows the statement whole, or is not shown.
+  if (const QString why = HiddenTextRefusal(reach.request.statement); !why.isEmpty())
+    throw AppError(kSourceError, why);
   ConsentAsker* asker = consentAsker();
   if (!asker || !asker->allow(reach.request)) {
     qCInfo(logDataSource).noquote() << "a data source the project names was not allowed, and not read";

@@ -36,7 +36,9 @@ SourceReach tableListReachOf(const OdbcTarget& target);
 
 // True when the user allowed `reach`, before or now: asked through the
 // installed asker, whose "Allow" is remembered. Without an asker nothing
-// more is allowed.
+// more is allowed. A statement that would not be seen whole in the window
+// (HiddenTextRefusal) is not asked about: throws AppError(kSourceError)
+// with the reason.
 bool mayReach(const SourceReach& reach);
 
 // The open project's file as the asker knows it, else `db`'s own.

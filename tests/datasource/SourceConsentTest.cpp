@@ -213,5 +213,36 @@ TEST_F(SourceConsentTest, ADataSourceIsShownWithTheLoginItKeeps) {
   }
 }
 
+// A statement the window would not show whole, as the server reads it, is
+// refused with its place before anything is asked or connects.
+TEST_F(SourceConsentTest, AStatementThatWouldNotBeSeenWholeIsRefusedBeforeAsking) {
+  test::SetUpOdbcSource(folder.path());
+  const QString characters =
+      "The statement holds the character U+%1 at position %2, which is not shown as the server reads it. A "
+      "statement from a project may hold no control, format or text direction characters.";
+  const QString lines =
+      "The statement holds %1 blank lines in a row from line %2, which can push what follows out of sight. A "
+      "statement from a project may hold at most two blank lines in a row.";
+  const std::pair<QString, QString> cases[] = {
+      {"SELECT Code FROM Parts -- " + QString(QChar(0x202E)) + "; 1=1 WHERE", characters.arg("202E").arg(27)},
+      {"SELECT Code FROM Parts" + QString(QChar(0x200B)), characters.arg("200B").arg(23)},
+      {"SELECT" + QString(QChar(0xFEFF)) + " Code FROM Parts", characters.arg("FEFF").arg(7)},
+      {QString("SELECT Code FROM Parts") + QChar(0) + " WHERE 0", characters.arg("0000").arg(23)},
+      {"SELECT Code\n\n\n\nFROM Parts", lines.arg(3).arg(2)},
+      {"-- SELECT Code FROM Parts" + QString(61, '\n') + "SELECT Note FROM Parts", lines.arg(60).arg(2)},
+  };
+  for (const auto& [statement, refusal] : cases) {
+    SCOPED_TRACE(statement.toStdString());
+    recorder.messages.clear();
+    connect(odbcSource(3, statement));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, refusal);
+    EXPECT_EQ(recorder.lastText(), "(3) - " + refusal);
+    EXPECT_TRUE(recorder.consentRequests.empty());
+    EXPECT_FALSE(project.db.tableExists("DataSource"));
+  }
+}
+
 }  // namespace
 }  // namespace lorvane
