@@ -42,8 +42,8 @@ ConsentWindow::ConsentWindow(const ConsentRequest& request, QWidget* parent) : Q
   QString summary;
   switch (request.kind) {
     case ConsentRequest::Kind::File:
-      summary = "This project reads its rows from a file outside the project's folder. The rows it reads are saved "
-                "with the project.";
+      summary = "This project reads its rows from a file that is not one of its own files. The rows it reads are "
+                "saved with the project.";
       break;
     case ConsentRequest::Kind::Statement:
       summary = "This project connects to an ODBC data source and runs the statement below on it.";

@@ -25,11 +25,14 @@
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "datasource/DataImport.h"
 #include "store/DisplayUnit.h"
 #include "store/Project.h"
+#include "store/ProjectFileNames.h"
 #include "store/ProjectFiles.h"
 #include "store/ProjectRowLimits.h"
 #include "store/SchemaUpgrade.h"
+#include "store/StoreDatabase.h"
 
 namespace lorvane {
 
@@ -69,11 +72,29 @@ QString tooManyItemsMessage() {
          " items, more than " + kAppTitle + " can show; it is not opened.";
 }
 
+// Replaces each file the project names (its data source's file, its
+// pictures) by what `rename` makes of it, in one step.
+void renameProjectFiles(Database& db, const std::function<QString(const QString&)>& rename) {
+  WriteScope step(db);
+  renameDataSourceFile(db, rename);
+  renamePictureFiles(db, rename);
+  step.commit();
+}
+
 // Makes a staged copy of a file to open ready to become the working copy;
 // its path, or "" once the user was told, in one message, why the file is
-// refused. The working copy is not touched either way.
-QString preparedCopyOf(const QString& staged) {
-  const PreparedProject prepared = PrepareProjectCopy(staged);
+// refused. The working copy is not touched either way. The copy of a
+// project file (`projectFile`) names its files by their full paths, as they
+// are found from where it was opened.
+QString preparedCopyOf(const QString& staged, const QString& projectFile = QString()) {
+  std::function<void(Database&)> fullNames;
+  if (!projectFile.isEmpty()) {
+    const QString opened = QFileInfo(projectFile).absoluteFilePath();
+    fullNames = [opened](Database& db) {
+      renameProjectFiles(db, [&opened](const QString& stored) { return fileNamedInProject(stored, opened); });
+    };
+  }
+  const PreparedProject prepared = PrepareProjectCopy(staged, fullNames);
   const ProjectFileCheck check = prepared.check;
   if (check == ProjectFileCheck::Project) return prepared.path;
   switch (check) {
@@ -213,7 +234,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
         // A file that is not a project, or that could not be brought up to
         // this version whole, never replaces the working copy: the current
         // project stays open as it was.
-        const QString staged = preparedCopyOf(StageFileCopy(fileName, work, fileSteps_, &read));
+        const QString staged = preparedCopyOf(StageFileCopy(fileName, work, fileSteps_, &read), fileName);
         if (staged.isEmpty()) return;
         const QString previous = project_.file();
         showOutcome(closeProjectDatabase(project_));
@@ -321,7 +342,12 @@ SaveOutcome SaveProjectTo(MainWindow& frame, bool saveAs) {
       const QString folder = folderOf(QFileInfo(target).absoluteFilePath());
       if (!folder.isEmpty() && QFileInfo(folder).isDir()) writeSetting("Dir", "Default", folder);
 
-      const ProjectWriting writing = WriteProjectFile(project, target, frame.fileSteps());
+      // The project file names the files below its folder relative to it,
+      // so that it finds them wherever the folder is put.
+      const QString saved = QFileInfo(target).absoluteFilePath();
+      const ProjectWriting writing = WriteProjectFile(project, target, frame.fileSteps(), [&saved](Database& db) {
+        renameProjectFiles(db, [&saved](const QString& path) { return nameStoredInProject(path, saved); });
+      });
       for (const Failure& failure : writing.failures) showFailure(failure);
       const ProjectWrite written = writing.result;
       if (written != ProjectWrite::Written)

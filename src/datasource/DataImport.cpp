@@ -35,6 +35,7 @@
 #include "base/ProgressPopup.h"
 #include "base/ScreenPointer.h"
 #include "base/CommonUtils.h"
+#include "store/ProjectFileNames.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -366,6 +367,7 @@ ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& re
   OdbcTarget target = odbcTargetOf(c);
   target.timeouts = report.odbcTimeouts;
   target.stop = report.stop;
+  target.statementTyped = report.statementTyped;
   if (target.isEmpty()) throw AppError(kSourceError, "No ODBC data source or connection string is given.");
   const bool table = c.TableSourceType == TableSourceKind::Table;
   if (c.TableSource.trimmed().isEmpty())
@@ -624,6 +626,17 @@ void writeConnection(Database& db, const DBConnectionRow& row) {
   step.commit();
 }
 
+void renameDataSourceFile(Database& db, const std::function<QString(const QString&)>& rename) {
+  const std::optional<DBConnectionRow> row = readConnection(db);
+  if (!row || row->DataSource.isEmpty()) return;
+  const SourceKindRow* kind = sourceKind(row->ConnectionType);
+  if (!kind || !kind->dataSourceIsFile) return;
+  const QString renamed = rename(row->DataSource);
+  if (renamed == row->DataSource) return;
+  db.execute("UPDATE " + Database::quoteIdentifier(db.tableName(table::kDBConnection)) + R"( SET "Data Source" = ?)",
+             {renamed});
+}
+
 QString validFieldName(const QString& rawName, const QString& usedNames) {
   return cleanFieldName(rawName, [&usedNames](const QString& n) {
     return usedNames.contains("|" + n + "|", Qt::CaseInsensitive);
@@ -775,13 +788,15 @@ struct ImportPlan {
   ImportErrors errors = ImportErrors::Told;
   StatusLine status;
   OdbcTimeouts odbcTimeouts;
+  // The user typed the statement; it did not come with the project.
+  bool statementTyped = false;
   // Told whatever the import comes to, before its own messages.
   std::vector<Failure> toldAhead;
 };
 
 // Reads the connection and asks what the source reaches of the user. Throws
-// AppError(kSourceError) when the connection string is refused, or a
-// statement to ask about would not be seen whole: before any question.
+// AppError(kSourceError) when the connection string or the project's
+// statement is refused (sourceReachOf says why), before any question.
 ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, ImportErrors errors,
                       const StatusLine& status, const ImportRun& run) {
   ImportPlan plan;
@@ -797,14 +812,20 @@ ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, Im
     return plan;
   }
   plan.kind = sourceKind(c.ConnectionType);
+  const QString projectFile = openProjectFile(db);
+  // A relative name is one in the project's folder, wherever the program
+  // was started.
+  if (plan.kind && plan.kind->dataSourceIsFile) c.DataSource = fullPathInProject(c.DataSource, projectFile);
   // The import fails for this same reason later, already told.
   if (plan.kind && plan.kind->missingFileWarning && !fileExists(c.DataSource))
     plan.toldAhead.push_back(messageFailure(plan.kind->missingFileWarning + c.DataSource));
   // Nothing beyond the project is read unless the user allowed it.
-  if (!mayReach(sourceReachOf(c, openProjectFile(db)))) {
+  const SourceReach reach = sourceReachOf(c, projectFile);
+  if (!mayReach(reach)) {
     plan.action = ImportPlan::Action::Decline;
     return plan;
   }
+  plan.statementTyped = reach.typed;
   if (!(plan.kind && plan.kind->keepsTableQuotes) && !c.ConnectionString.contains("PostgreSQL", Qt::CaseInsensitive))
     c.TableSource.remove('"');
   return plan;
@@ -827,6 +848,7 @@ ImportRead readRows(Database& db, const ImportPlan& plan) {
     ImportReport report;
     report.progress = plan.toStatusLine;
     report.odbcTimeouts = plan.odbcTimeouts;
+    report.statementTyped = plan.statementTyped;
     report.stop = stop;
     auto import = [&] {
       const ImportResult result = plan.kind->import(target, *plan.connection, report);

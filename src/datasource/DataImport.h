@@ -50,6 +50,9 @@ std::optional<DBConnectionRow> readConnection(Database& db);
 bool offersRefreshData(Database& db);
 // Replaces the connection row with `row` in one step.
 void writeConnection(Database& db, const DBConnectionRow& row);
+// Replaces the file a text, workbook or Access connection reads by what
+// `rename` makes of it; other connections stay as they are.
+void renameDataSourceFile(Database& db, const std::function<QString(const QString&)>& rename);
 
 // What an import came to.
 enum class ImportResult {
@@ -93,6 +96,8 @@ struct ImportOutcome {
   // line says it; every other window that imports shows it in a message.
   QString emptied;
   bool imported() const { return result == ImportResult::Imported; }
+  // The project's rows were read again: imported, not declined.
+  bool changedRows() const { return imported() && !declined; }
 };
 
 // Imports the rows of the project's data source into a new "DataSource"
@@ -103,9 +108,10 @@ struct ImportOutcome {
 // dialog's status line, which `status` writes. The import tells the user
 // nothing itself: its messages come back in the outcome.
 //
-// A source that reaches beyond the project (an ODBC connection, a file
-// outside the project's folder) is read only once the user has allowed it
-// (SourceConsent); when not, the import reads nothing and is `declined`.
+// A source that reaches beyond the project (an ODBC connection, a file not
+// among the project's own) is read only once the user has allowed it
+// (SourceConsent); when not, the import reads nothing and is `declined`. A
+// relative file name is one in the project's folder.
 //
 // The source is read on a thread of its own while the window keeps
 // painting; after half a second the progress window shows, and a click on

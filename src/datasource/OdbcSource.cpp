@@ -6,6 +6,7 @@
 #include <sqlucode.h>
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
 #include <chrono>
@@ -124,6 +125,11 @@ struct DriverState {
   [[noreturn]] void fail(const QString& what, SQLSMALLINT type, SQLHANDLE handle) const {
     QString why = handle ? diagnostics(type, handle) : QString();
     if (!password.isEmpty()) why.replace(password, "****");
+    // SQLite's words for a function called from the database's own
+    // schema, which the connection trusts with nothing.
+    if (why.contains("unsafe use of "))
+      why = "The database holds a view, trigger or column that calls a function that could reach other files, and "
+            "that is not run. (" + why + ")";
     throw AppError(kSourceError, MaskSecrets(why.isEmpty() ? what : what + " " + why));
   }
   [[noreturn]] void failStatement(const QString& what) const { fail(what, SQL_HANDLE_STMT, stmt); }
@@ -334,32 +340,158 @@ QString firstValue(DriverState& d, const QString& sql) {
   return got ? QString::fromUtf8(value, std::min<SQLLEN>(length, sizeof value - 1)) : QString();
 }
 
-// Makes every transaction of the session read only on the servers that
-// offer it, and asks the server whether it took: the statements then run
-// in transactions started read only (and rolled back at the end). Runs
-// while each statement still commits by itself, so that the setting is
-// not rolled back with the first transaction.
+// Runs `sql` on a statement of its own, for what it does; its answer is
+// not read.
+void runAlone(DriverState& d, const QString& sql) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return;
+  Wide text(sql);
+  SQLExecDirectW(stmt, text.data(), text.length());
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+// Every row `sql` gives, the first `columns` values of each as text (a null
+// as an empty text); none when it fails, and `ok` then false.
+std::vector<QStringList> textRows(DriverState& d, const QString& sql, int columns, bool* ok) {
+  std::vector<QStringList> rows;
+  *ok = false;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return rows;
+  Wide text(sql);
+  if (SQL_SUCCEEDED(SQLExecDirectW(stmt, text.data(), text.length()))) {
+    SQLRETURN rc = SQL_SUCCESS;
+    while (SQL_SUCCEEDED(rc = SQLFetch(stmt))) {
+      QStringList row;
+      for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+        // Enough for the start of a grant, where its privileges are.
+        SQLWCHAR value[2048] = {};
+        SQLLEN length = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_WCHAR, value, sizeof value, &length))) break;
+        const qsizetype chars = length < 0 || length == SQL_NO_TOTAL
+                                    ? (length == SQL_NO_TOTAL ? 2047 : 0)
+                                    : std::min<qsizetype>(length / static_cast<SQLLEN>(sizeof(SQLWCHAR)), 2047);
+        row << fromWide(value, chars);
+      }
+      if (row.size() != columns) break;
+      rows.push_back(row);
+    }
+    *ok = rc == SQL_NO_DATA;
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  return rows;
+}
+
+// Makes the session read only where the engine offers it, and asks the
+// engine whether that took: on PostgreSQL and MariaDB every transaction of
+// the session (the statements then run in transactions started read only,
+// and rolled back at the end); on SQLite, whose engine runs inside the
+// program, the connection itself, which also stops what the database file
+// holds (a view, a trigger, a generated column) from calling the driver's
+// functions that read and write other files. Runs first, while each
+// statement still commits by itself, so that the setting is not rolled back
+// with the first transaction.
 void startReadOnly(DriverState& d, SqlDialect dialect) {
-  QString set, ask, yes;
+  QStringList set;
+  std::vector<std::pair<QString, QString>> asked;  // a question and the answer it must get
   if (dialect == SqlDialect::PostgreSQL) {
-    set = QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
-    ask = QStringLiteral("SHOW transaction_read_only");
-    yes = QStringLiteral("on");
+    set << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    asked = {{QStringLiteral("SHOW transaction_read_only"), QStringLiteral("on")}};
   } else if (dialect == SqlDialect::MariaDB) {
-    set = QStringLiteral("SET SESSION TRANSACTION READ ONLY");
-    ask = QStringLiteral("SELECT @@session.tx_read_only");
-    yes = QStringLiteral("1");
+    set << QStringLiteral("SET SESSION TRANSACTION READ ONLY");
+    asked = {{QStringLiteral("SELECT @@session.tx_read_only"), QStringLiteral("1")}};
+  } else if (dialect == SqlDialect::SQLite) {
+    set << QStringLiteral("PRAGMA trusted_schema = OFF") << QStringLiteral("PRAGMA query_only = ON");
+    asked = {{QStringLiteral("PRAGMA trusted_schema"), QStringLiteral("0")},
+             {QStringLiteral("PRAGMA query_only"), QStringLiteral("1")}};
   } else {
     return;
   }
-  SQLHSTMT stmt = SQL_NULL_HSTMT;
-  if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) {
-    Wide text(set);
-    SQLExecDirectW(stmt, text.data(), text.length());
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  for (const QString& sql : set) runAlone(d, sql);
+  for (const auto& [question, yes] : asked)
+    if (firstValue(d, question) != yes)
+      throw AppError(kSourceError, "The ODBC data source could not be opened read only, so no statement is run on it.");
+}
+
+// What the privileges on every database in MariaDB's grant `line`
+// ("GRANT FILE, SUPER ON *.* TO ...") give beyond reading: "FILE" and
+// "SUPER", as `found` gathers them.
+void addServerPrivileges(const QString& line, QStringList& found) {
+  static const QRegularExpression grant(QStringLiteral("^GRANT (.+) ON \\*\\.\\* TO "),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = grant.match(line);
+  if (!match.hasMatch()) return;
+  for (const QString& part : match.captured(1).split(',')) {
+    const QString privilege = part.trimmed().toUpper();
+    for (const char* reaching : {"FILE", "SUPER"})
+      if ((privilege == QLatin1String(reaching) || privilege == QLatin1String("ALL PRIVILEGES") ||
+           privilege == QLatin1String("ALL")) &&
+          !found.contains(QLatin1String(reaching)))
+        found << QString::fromLatin1(reaching);
   }
-  if (firstValue(d, ask) != yes)
-    throw AppError(kSourceError, "The ODBC data source could not be opened read only, so no statement is run on it.");
+}
+
+QString joinedWithAnd(QStringList words) {
+  const QString last = words.takeLast();
+  return words.isEmpty() ? last : words.join(", ") + " and " + last;
+}
+
+// What the account the connection logs in with can do beyond reading its
+// database, in words ("it is a superuser"), "" when nothing; throws when
+// the server does not say. On PostgreSQL: a superuser, a member of one, or
+// a member of the roles that read and write the server's files and run its
+// programs. On MariaDB: the FILE or SUPER privilege, its own, everyone's or
+// a role's it was granted.
+QString accountReach(DriverState& d, SqlDialect dialect) {
+  bool ok = false;
+  const QString unknown = QStringLiteral("The ODBC data source did not say what its account may do.");
+  if (dialect == SqlDialect::PostgreSQL) {
+    const std::vector<QStringList> rows = textRows(
+        d,
+        QStringLiteral("SELECT 'superuser', rolname, session_user FROM pg_roles WHERE rolsuper AND "
+                       "pg_has_role(session_user, oid, 'MEMBER') UNION ALL SELECT 'member', rolname, session_user "
+                       "FROM pg_roles WHERE rolname IN ('pg_read_server_files', 'pg_write_server_files', "
+                       "'pg_execute_server_program') AND pg_has_role(session_user, oid, 'MEMBER') ORDER BY 1 DESC, 2"),
+        3, &ok);
+    SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
+    if (!ok) d.fail(unknown, SQL_HANDLE_DBC, d.dbc);
+    QStringList superusers, roles;
+    for (const QStringList& row : rows) {
+      if (row[0] == "superuser" && row[1] == row[2]) return QStringLiteral("it is a superuser");
+      (row[0] == "superuser" ? superusers : roles) << row[1];
+    }
+    if (!superusers.isEmpty()) return "it may act as the superuser " + superusers.first();
+    if (!roles.isEmpty()) return "it is a member of " + joinedWithAnd(roles);
+    return {};
+  }
+  if (dialect != SqlDialect::MariaDB) return {};
+  auto grants = [&](const QString& through) {
+    const std::vector<QStringList> lines = textRows(d, QStringLiteral("SHOW GRANTS"), 1, &ok);
+    if (!ok) d.fail(unknown, SQL_HANDLE_DBC, d.dbc);
+    QStringList privileges;
+    for (const QStringList& line : lines) addServerPrivileges(line[0], privileges);
+    if (privileges.isEmpty()) return QString();
+    return "it has the " + joinedWithAnd(privileges) + (privileges.size() > 1 ? " privileges" : " privilege") +
+           through;
+  };
+  // Its own, everyone's and those of the role it starts in.
+  if (const QString own = grants({}); !own.isEmpty()) return own;
+  // Each role granted to it, in turn; then the role it started in again.
+  const std::vector<QStringList> current = textRows(d, QStringLiteral("SELECT CURRENT_ROLE()"), 1, &ok);
+  if (!ok || current.size() != 1) d.fail(unknown, SQL_HANDLE_DBC, d.dbc);
+  const std::vector<QStringList> roles = textRows(
+      d, QStringLiteral("SELECT ROLE_NAME FROM information_schema.APPLICABLE_ROLES WHERE GRANTEE = CURRENT_USER()"), 1,
+      &ok);
+  if (!ok) d.fail(unknown, SQL_HANDLE_DBC, d.dbc);
+  QString reach;
+  for (const QStringList& role : roles) {
+    runAlone(d, "SET ROLE " + QuotedOdbcName(role[0], "`"));
+    reach = grants(" through the role " + role[0]);
+    if (!reach.isEmpty()) break;
+  }
+  const QString started = current[0][0];
+  runAlone(d, started.isEmpty() ? QStringLiteral("SET ROLE NONE") : "SET ROLE " + QuotedOdbcName(started, "`"));
+  SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
+  return reach;
 }
 
 // The encoding PostgreSQL's ANSI driver gives its text in: the client
@@ -902,6 +1034,14 @@ class OdbcConnection {
 
   const ConnectionInfo& info() const { return info_; }
 
+  // What the connection's account can do beyond reading its database, in
+  // words; "" when nothing.
+  QString accountReach() {
+    const SqlDialect dialect = info_.dialect;
+    return driver_.call<QString>([dialect](DriverState& d) { return lorvane::accountReach(d, dialect); },
+                                 limits_.connectionSeconds, silentMessage(limits_.connectionSeconds));
+  }
+
   Opened open(std::function<SQLRETURN(SQLHSTMT)> start) {
     const int seconds = limits_.querySeconds;
     // The driver's own time-out speaks first; ours follows if it cannot.
@@ -980,13 +1120,25 @@ class OdbcRecords : public SourceRecords {
   // `table`: `what` names a table; otherwise it is a statement, run as typed.
   OdbcRecords(const OdbcTarget& target, const QString& what, bool table) : connection_(target) {
     QString sql = what;
+    const SqlDialect dialect = connection_.info().dialect;
     if (table) {
       QStringList quoted;
       for (const QString& part : tableParts(what, connection_.info().quote))
         quoted << QuotedOdbcName(part, connection_.info().quote);
       sql = "SELECT * FROM " + quoted.join('.');
-    } else if (const QString why = StatementRefusal(sql, connection_.info().dialect); !why.isEmpty()) {
-      throw AppError(kSourceError, why);
+    } else if (target.statementTyped) {
+      if (const QString why = StatementRefusal(sql, dialect); !why.isEmpty()) throw AppError(kSourceError, why);
+    } else {
+      if (const QString why = ProjectStatementRefusal(sql, dialect); !why.isEmpty()) throw AppError(kSourceError, why);
+      // A statement that came with a project runs only where it can do
+      // no more than read: on an account that can, it is the user's to
+      // type.
+      if (const QString reach = connection_.accountReach(); !reach.isEmpty())
+        throw AppError(kSourceError,
+                       "The ODBC data source's account can do more than read its database (" + reach +
+                           "), so a statement that came with the project is not run on it. To run it, connect with "
+                           "an account that can only read, or type the statement in Connection Settings to make it "
+                           "your own.");
     }
     if (target.stop) target.stop->check();
     Opened opened = connection_.open([sql](SQLHSTMT stmt) {

@@ -36,6 +36,13 @@ struct OdbcTarget {
   // The running import's stop, looked at while waiting; none outside an
   // import.
   const ImportStop* stop = nullptr;
+  // The user typed the statement (in Connection Settings, on this
+  // computer). Otherwise it came with a project, and OdbcQuery runs it
+  // only when it is one query (ProjectStatementRefusal) and the account
+  // can do no more than read: on PostgreSQL no superuser or member of the
+  // roles that reach the server's files and programs, on MariaDB no FILE
+  // or SUPER privilege.
+  bool statementTyped = false;
 
   bool usesConnectionString() const { return !connectionString.isEmpty(); }
   // Nothing to connect to: no connection string and a blank name.
@@ -43,8 +50,10 @@ struct OdbcTarget {
 };
 
 // The records a statement returns on an ODBC data source; the statement
-// goes to the driver exactly as given. The connection is asked to be
-// read-only; it lives as long as the records. Throws AppError(kSourceError)
+// goes to the driver exactly as given, once the rules for its kind
+// (OdbcTarget::statementTyped) allow it. The connection is made read-only
+// (SQLite's also trusts nothing the database holds to call the driver's
+// file functions); it lives as long as the records. Throws AppError(kSourceError)
 // with the driver's own explanation, passwords masked, when connecting or
 // running the statement fails, and ImportStopped when the target's import is
 // stopped meanwhile.

@@ -35,7 +35,7 @@ bool refreshImportNow(Database* projectDb) {
   SetScreenMousePointer(MousePointer::Default);
   if (!told && !outcome.reason.isEmpty())
     showMessageBox(outcome.reason, MessageButtons::OK, MessageIcon::Information);
-  return outcome.imported();
+  return outcome.changedRows();
 }
 
 }  // namespace lorvane

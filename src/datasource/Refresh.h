@@ -22,7 +22,8 @@ bool showImportMessages(const ImportOutcome& outcome, bool emptiedShown = false)
 void refreshImportedRows(Database* projectDb, bool force, const std::function<void()>& openConnectionDialog = {});
 
 // The main window's "Refresh Data" button: a forced import; its message, if
-// any, is shown as it stands. True when the rows were imported.
+// any, is shown as it stands. True when the rows were imported (not when
+// the user did not allow the source: the project is as it was).
 bool refreshImportNow(Database* projectDb);
 
 }  // namespace lorvane

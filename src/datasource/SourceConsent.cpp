@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
@@ -12,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "datasource/SourceRecords.h"
+#include "store/ProjectFileNames.h"
 
 namespace lorvane {
 
@@ -33,7 +36,7 @@ void remember(const QString& allowing) {
   writeSetting(kAllowedSection, settingKey(allowing), QDateTime::currentDateTime().toString(Qt::ISODate));
 }
 
-// `path` lies in `folder` or below it; both are full paths without links.
+// `path` lies below `folder`; both are full paths without links.
 bool liesIn(const QString& path, const QString& folder) {
   if (folder.isEmpty()) return false;
   return path.startsWith(folder.endsWith('/') ? folder : folder + "/");
@@ -49,19 +52,39 @@ QString fileKind(ConnectionKind kind) {
 
 QString fileAllowing(const QString& canonicalPath) { return "file\n" + canonicalPath; }
 
+// Why a file the project names is asked about: nothing when it is one of
+// the project's own, in its folder or below, as the project brought it or
+// the user put it there. A hidden file or folder there is not (the
+// project's folder may hold a user's settings and keys), and nothing is
+// when the project lies in the home folder or above it, where every
+// private file is below. `path` and the folder are compared without links.
+QString whyAsked(const QString& path, const QString& projectFile) {
+  const QString folder = QFileInfo(projectFolderOf(projectFile)).canonicalFilePath();
+  if (!liesIn(path, folder)) return QStringLiteral("It lies outside the project's folder.");
+  const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+  if (!home.isEmpty() && (home == folder || liesIn(home, folder)))
+    return QStringLiteral("The project lies in your home folder, which holds all your files.");
+  const QStringList below = path.mid(folder.size() + (folder.endsWith('/') ? 0 : 1)).split('/');
+  if (std::any_of(below.begin(), below.end(), [](const QString& part) { return part.startsWith('.'); }))
+    return QStringLiteral("It is hidden, or lies in a hidden folder.");
+  return QString();
+}
+
 SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
   SourceReach reach;
+  // A relative name is one in the project's folder.
+  const QString named = fullPathInProject(row.DataSource, projectFile);
   // A file that is not there is not read: its import says so.
-  const QString path = QFileInfo(row.DataSource).canonicalFilePath();
+  const QString path = QFileInfo(named).canonicalFilePath();
   if (path.isEmpty()) return reach;
-  // What the project's folder holds came with it, or was put there.
-  if (liesIn(path, QFileInfo(projectFile).canonicalPath())) return reach;
+  const QString why = whyAsked(path, projectFile);
+  if (why.isEmpty()) return reach;
   reach.asks = true;
   reach.allowing = fileAllowing(path);
   reach.request.kind = ConsentRequest::Kind::File;
   reach.request.details = {{"File", path}, {"Kind", fileKind(row.ConnectionType)}};
-  if (QFileInfo(row.DataSource).absoluteFilePath() != path)
-    reach.request.details.emplace_back("Named in the project as", row.DataSource);
+  if (named != path) reach.request.details.emplace_back("Named in the project as", row.DataSource);
+  reach.request.details.emplace_back("Asked because", why);
   return reach;
 }
 
@@ -69,6 +92,8 @@ SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
 // string is refused.
 struct OdbcConsent {
   QString connection;  // what identifies the connection in an answer
+  // For an SQLite database, what it holds that can run when it is read.
+  QString contents;
   OdbcDriverKind kind = OdbcDriverKind::Other;
   std::vector<std::pair<QString, QString>> details;
 };
@@ -129,6 +154,31 @@ void addSourceLogin(const QString& dsn, OdbcDriverKind kind, std::vector<std::pa
                                        : masked(false));
 }
 
+// What an SQLite database holds that can run when it is read (its views
+// and triggers, its tables' generated columns and checks), as a hash of
+// every entry of its schema, read by our own engine, read only. Its rows
+// are not part of it. "" for no file, and one fixed text for a file that
+// cannot be read.
+QString sqliteSchemaOf(const QString& path) {
+  if (path.isEmpty()) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  try {
+    Database db;
+    db.open(path, Database::Mode::ReadOnly);
+    const Recordset schema = db.query(R"(SELECT "type", "name", "sql" FROM "sqlite_master" ORDER BY 1, 2, 3)");
+    for (int r = 0; r < schema.recordCount(); ++r)
+      for (int c = 0; c < schema.columnCount(); ++c) {
+        const QVariant value = schema.at(r, c);
+        // Each value with its length, so that no two schemas read alike.
+        const QByteArray text = value.isNull() ? QByteArray() : value.toString().toUtf8();
+        hash.addData(value.isNull() ? QByteArray("-;") : QByteArray::number(text.size()) + ":" + text);
+      }
+  } catch (const AppError&) {
+    return QStringLiteral("unreadable");
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}
+
 OdbcConsent odbcConsentOf(const OdbcTarget& target) {
   OdbcConsent consent;
   if (target.usesConnectionString()) {
@@ -145,6 +195,10 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
       consent.details = {{"Driver", c.driver},     {"Host", c.server}, {"Port", c.port},
                          {"Database", c.database}, {"User", c.user},   {"Password", masked(c.hasPassword)}};
     }
+    if (c.kind == OdbcDriverKind::SQLite)
+      consent.contents = sqliteSchemaOf(!c.database.isEmpty() ? c.database
+                                        : !c.dsn.isEmpty()    ? OdbcSourceEntry(c.dsn, "Database")
+                                                              : QString());
   } else {
     if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) throw AppError(kSourceError, why);
     consent.connection = "dsn\n" + target.dsn + "\n" + target.user + "\n" + target.password;
@@ -152,6 +206,8 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     consent.kind = OdbcDriverKindOf(driver.startsWith('/') ? driver : SystemOdbcRegistry().driverLibrary(driver));
     addSourceDetails(target.dsn, consent.details, {}, {}, {});
     addSourceLogin(target.dsn, consent.kind, consent.details, target.user, !target.password.isEmpty());
+    if (consent.kind == OdbcDriverKind::SQLite)
+      consent.contents = sqliteSchemaOf(OdbcSourceEntry(target.dsn, "Database"));
   }
   return consent;
 }
@@ -168,9 +224,21 @@ SqlDialect dialectOf(OdbcDriverKind kind) {
 
 QString listingAllowing(const OdbcConsent& consent) { return consent.connection + "\n\nlist"; }
 
-QString statementAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+QString readingOf(const OdbcConsent& consent, const DBConnectionRow& row) {
   return consent.connection + "\n\n" +
          (row.TableSourceType == TableSourceKind::Table ? "table\n" : "sql\n") + row.TableSource;
+}
+
+// An answer about a statement or table holds what an SQLite database
+// holds that can run: a file whose views changed is asked about again.
+QString statementAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+  return readingOf(consent, row) + (consent.contents.isEmpty() ? QString() : "\n\nschema\n" + consent.contents);
+}
+
+// Kept beside the answer: the user typed the statement (or picked the
+// table) on this computer, whatever the file holds.
+QString typedAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
+  return "typed\n" + readingOf(consent, row);
 }
 
 SourceReach odbcReach(const DBConnectionRow& row) {
@@ -179,15 +247,18 @@ SourceReach odbcReach(const DBConnectionRow& row) {
   // Nothing to connect to, or nothing to read: the import says so.
   if (target.isEmpty() || row.TableSource.trimmed().isEmpty()) return reach;
   const OdbcConsent consent = odbcConsentOf(target);
-  // A statement its driver's engine would refuse to run is not asked
-  // about (the connection checks it again against the server it reaches).
+  reach.typed = remembered(typedAllowing(consent, row));
+  // A statement its driver's engine would refuse to run, or one from the
+  // project that is no query, is not asked about (the connection checks
+  // it again against the server it reaches).
   if (row.TableSourceType != TableSourceKind::Table) {
-    const SqlDialect dialect = consent.kind == OdbcDriverKind::PostgreSQL ? SqlDialect::PostgreSQL
-                               : consent.kind == OdbcDriverKind::MariaDB  ? SqlDialect::MariaDB
-                               : consent.kind == OdbcDriverKind::SQLite   ? SqlDialect::SQLite
-                                                                          : SqlDialect::Other;
-    if (const QString why = StatementRefusal(row.TableSource, dialect); !why.isEmpty())
-      throw AppError(kSourceError, why);
+    const SqlDialect dialect = dialectOf(consent.kind);
+    // A project's statement is shown whole in the window, or not at all.
+    QString why = reach.typed ? QString() : HiddenTextRefusal(row.TableSource);
+    if (why.isEmpty())
+      why = reach.typed ? StatementRefusal(row.TableSource, dialect)
+                        : ProjectStatementRefusal(row.TableSource, dialect);
+    if (!why.isEmpty()) throw AppError(kSourceError, why);
   }
   reach.asks = true;
   reach.allowing = statementAllowing(consent, row);
@@ -229,9 +300,6 @@ SourceReach tableListReachOf(const OdbcTarget& target) {
 
 bool mayReach(const SourceReach& reach) {
   if (!reach.asks || remembered(reach.allowing)) return true;
-  // The window shows the statement whole, or is not shown.
-  if (const QString why = HiddenTextRefusal(reach.request.statement); !why.isEmpty())
-    throw AppError(kSourceError, why);
   ConsentAsker* asker = consentAsker();
   if (!asker || !asker->allow(reach.request)) {
     qCInfo(logDataSource).noquote() << "a data source the project names was not allowed, and not read";
@@ -269,8 +337,10 @@ void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, boo
   }
   if (connectionIsUsers) remember(listingAllowing(consent));
   if (statementIsUsers && !row.TableSource.trimmed().isEmpty() &&
-      (connectionIsUsers || remembered(listingAllowing(consent))))
+      (connectionIsUsers || remembered(listingAllowing(consent)))) {
     remember(statementAllowing(consent, row));
+    remember(typedAllowing(consent, row));
+  }
 }
 
 }  // namespace lorvane

@@ -11,34 +11,41 @@ class Database;
 
 // A project is a file people send each other. What its data source reaches
 // beyond the project (an ODBC connection with its statement, a text,
-// workbook or Access file outside the project's folder) is read only once
+// workbook or Access file not among the project's own) is read only once
 // the user has allowed exactly that on this computer. Answers are kept per
 // user, in the settings ("Allowed"), as hashes of what was allowed: the
 // connection as it reaches the driver manager (its password too) with the
-// statement or table, or the file's full path. What the user chooses in
+// statement or table (and for an SQLite database, a hash of its schema:
+// what in it can run), or the file's full path. What the user chooses in
 // Connection Settings (a file through "Browse", a connection and statement
-// typed or picked there) counts as allowed.
+// typed or picked there) counts as allowed, and a statement typed there is
+// kept as the user's own (see OdbcTarget::statementTyped).
 struct SourceReach {
-  // False for what needs no asking: a file in the project's folder or
-  // below, a file that is not there (its import says so), no source.
+  // False for what needs no asking: one of the project's own files (in its
+  // folder or below, not hidden, the folder not the home folder or above
+  // it), a file that is not there (its import says so), no source.
   bool asks = false;
   QString allowing;       // what an answer is kept under
   QString connectionOnly; // an ODBC connection with no statement: listing its tables
+  // The user typed this connection's statement (or picked its table) in
+  // Connection Settings on this computer.
+  bool typed = false;
   ConsentRequest request;
 };
 
 // What `row` reaches, for a project opened from `projectFile` (the working
-// copy while it has no file of its own). Throws AppError(kSourceError)
-// with the reason when its connection string is refused.
+// copy while it has no file of its own), whose folder a relative file name
+// is read from. Throws AppError(kSourceError) with the reason when its
+// connection string is refused, or a statement that came with the project
+// would not be seen whole in the window that asks (HiddenTextRefusal) or
+// is no query.
 SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile);
 // What listing the tables of `target` reaches. Throws as above.
 SourceReach tableListReachOf(const OdbcTarget& target);
 
 // True when the user allowed `reach`, before or now: asked through the
 // installed asker, whose "Allow" is remembered. Without an asker nothing
-// more is allowed. A statement that would not be seen whole in the window
-// (HiddenTextRefusal) is not asked about: throws AppError(kSourceError)
-// with the reason.
+// more is allowed.
 bool mayReach(const SourceReach& reach);
 
 // The open project's file as the asker knows it, else `db`'s own.

@@ -25,6 +25,9 @@ struct ImportReport {
   // The run's stop request, which the source and the writer look at; none
   // for an import that runs on the window's own thread.
   ImportStop* stop = nullptr;
+  // The user typed the source's statement on this computer (it did not
+  // come with the project).
+  bool statementTyped = false;
   // The table the rows go into, and what is done after each part of them
   // when the import commits them a part at a time (nothing otherwise).
   QString rowsTable = QString::fromLatin1(table::kDataSource);

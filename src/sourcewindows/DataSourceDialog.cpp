@@ -248,7 +248,7 @@ void DataSourceDialog::showImportedRows() {
     };
     const ImportOutcome outcome = importRows(projectDb_, ImportProgress::ConnectionStatus, ImportWhen::Always,
                                              ImportErrors::Told, statusLine);
-    if (outcome.imported()) emit projectChanged();
+    if (outcome.changedRows()) emit projectChanged();
     // The status line says which values came in empty.
     showImportMessages(outcome, true);
     if (outcome.imported() && db && db->tableExists(table::kDataSource)) {

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <functional>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "datasource/AccessDatabase.h"
@@ -123,19 +125,33 @@ OdbcTarget odbcTabTarget(const OdbcTabSettings& tab) {
   return target;
 }
 
-void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
+bool fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
                        const OdbcTimeouts& timeouts) {
+  bool allowed = true;
   fillFromSource("fillOdbcTableList", 10, [&] {
     Database& db = openProjectDatabase(projectDb);
+    OdbcTarget target = odbcTabTarget(tab);
+    target.timeouts = timeouts;
+    // Listing connects: only to what the user allowed. Not allowed, it
+    // changes nothing; a connection string that is refused empties the list.
+    std::optional<SourceReach> reach;
+    std::exception_ptr refused;
+    try {
+      if (!target.isEmpty()) reach = tableListReachOf(target);
+    } catch (const AppError&) {
+      refused = std::current_exception();
+    }
+    if (reach && !mayReach(*reach)) {
+      allowed = false;
+      return;
+    }
     emptyCache(db, table::kFillDSNTableNamesCombo);
     if (odbcTableBox) {
       const QSignalBlocker quiet(odbcTableBox);
       odbcTableBox->clear();
     }
-    OdbcTarget target = odbcTabTarget(tab);
-    target.timeouts = timeouts;
-    // Listing connects: only to what the user allowed.
-    if (!target.isEmpty() && mayReach(tableListReachOf(target))) {
+    if (refused) std::rethrow_exception(refused);
+    if (reach) {
       // Each entry names its table whole: its schema, and quotes where
       // a part could be misread.
       const QStringList names = listBesideWindow<QStringList>([target] { return OdbcTableNames(target); });
@@ -143,6 +159,7 @@ void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
       if (odbcTableBox) odbcTableBox->setFocus();
     }
   });
+  return allowed;
 }
 
 void fillAccessTableList(Database* projectDb, const QString& path, const QString& password, QComboBox* accessTableBox) {

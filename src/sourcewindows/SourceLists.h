@@ -33,9 +33,10 @@ struct OdbcTabSettings {
 // nowhere.
 OdbcTarget odbcTabTarget(const OdbcTabSettings& tab);
 // The tables of that ODBC source; nothing (and no message) without a
-// connection string or DSN, or when the user does not allow the connection
-// (SourceConsent); "(10) - " and why when the source cannot be read.
-void fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
+// connection string or DSN; "(10) - " and why when the source cannot be
+// read. False when the user does not allow the connection (SourceConsent):
+// the list and its table then stay as they were.
+bool fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBox* odbcTableBox,
                        const OdbcTimeouts& timeouts = {});
 
 // The tables (item data 1) and then the queries (item data 2) of the Access

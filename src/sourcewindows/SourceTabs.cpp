@@ -549,8 +549,9 @@ void OdbcTab::connectSource() {
     tab.username = userBox->text();
     tab.password = passwordBox->text();
     noteUsersChoice();
-    fillOdbcTableList(dialog_.projectDb(), tab, pages.tableBox);
-    dialog_.autoSave();
+    // A connection the user did not allow changes nothing: Cancel still
+    // leaves the project as it was.
+    if (fillOdbcTableList(dialog_.projectDb(), tab, pages.tableBox)) dialog_.autoSave();
   });
 }
 

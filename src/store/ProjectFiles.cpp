@@ -192,7 +192,7 @@ QString reasonOf(const std::exception_ptr& thrown) {
 
 }  // namespace
 
-PreparedProject PrepareProjectCopy(const QString& staged) {
+PreparedProject PrepareProjectCopy(const QString& staged, const std::function<void(Database&)>& adjust) {
   PreparedProject prepared;
   try {
     prepared.check = CheckProjectFile(staged);
@@ -238,6 +238,7 @@ PreparedProject PrepareProjectCopy(const QString& staged) {
     if (version.thrown) return refuse(upgrade + reasonOf(version.thrown));
     if (!VersionCheckPassed(version.result)) return refuse(QString());
     BringRowsIntoRange(db);
+    if (adjust) adjust(db);
     db.close();
   } catch (const AppError& e) {
     QFile::remove(staged);
@@ -302,7 +303,8 @@ class PendingSave {
 
 }  // namespace
 
-ProjectWriting WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps) {
+ProjectWriting WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps,
+                                const std::function<void(Database&)>& adjust) {
   ProjectWriting writing;
   const auto ended = [&writing](ProjectWrite result) {
     writing.result = result;
@@ -326,6 +328,18 @@ ProjectWriting WriteProjectFile(Project& project, const QString& target, const P
   if (QFileInfo(staged).size() != QFileInfo(work).size()) {
     QFile::remove(staged);
     return ended(ProjectWrite::Failed);
+  }
+  if (adjust) {
+    try {
+      Database copy;
+      copy.open(staged, Database::Mode::ReadWrite);
+      adjust(copy);
+      copy.close();
+    } catch (...) {
+      writing.failures.push_back(failureFromCurrentException("WriteProjectFile", kModule));
+      removeWithSideFiles(staged);
+      return ended(ProjectWrite::Failed);
+    }
   }
   // The rename keeps the file as it is: its stamp is the target's.
   writing.written = FileStamp::of(staged);

@@ -83,7 +83,9 @@ struct PreparedProject {
 // range. Only a copy that went through every step whole is offered; the
 // staged copy and anything written on the way are removed otherwise. Throws
 // AppError when the staged copy cannot be opened at all, or the disk is full.
-PreparedProject PrepareProjectCopy(const QString& staged);
+// `adjust`, when given, is the last step (the files the project names made
+// full paths for where it was opened from).
+PreparedProject PrepareProjectCopy(const QString& staged, const std::function<void(Database&)>& adjust = {});
 
 // Renames a staged copy over its target; false (and the staged copy
 // removed) when the target cannot be replaced.
@@ -105,7 +107,11 @@ struct ProjectWriting {
 };
 // Compacts the working copy (closed) and writes it to `target` by way of a
 // staged copy, checking the staged copy's length against the working copy.
-ProjectWriting WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {});
+// `adjust`, when given, is done to the staged copy before it replaces the
+// target (the files the project names stored relative to its folder); a
+// failure there fails the save.
+ProjectWriting WriteProjectFile(Project& project, const QString& target, const ProjectFileSteps& steps = {},
+                                const std::function<void(Database&)>& adjust = {});
 
 // Removes what a run that was killed left of its file steps: a staged copy
 // of a project being saved ("<project>.tri.part") or opened, and the

@@ -2,6 +2,7 @@
 // ODBC connection refreshed in the assembled program on the suite's desktop.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "AssembledProgram.h"
 #include "app/ConsentWindow.h"
+#include "sourcewindows/DataSourceDialog.h"
 #include "platform/AppPaths.h"
 
 namespace lorvane {
@@ -61,6 +63,20 @@ void writeProject(const QString& path, const QString& source, const QString& sta
              {"DRIVER={SQLite3};Database=" + source, statement, autoRefresh});
 }
 
+// Makes the project at `path` its own SQLite data source (as a file that
+// names itself), whose view "Products" holds `products` (a SELECT giving
+// "Code") and whose view "Keys" holds `keys`; the project reads
+// `statement`.
+void writeSelfNamingProject(const QString& path, const QString& statement, const QString& products,
+                            const QString& keys) {
+  writeProject(path, path, statement, 0);
+  Database db;
+  db.open(path, Database::Mode::ReadWrite);
+  // A view's text takes no bound values; the test's own paths hold no quote.
+  db.execute(R"(CREATE VIEW "Products" AS )" + products);
+  db.execute(R"(CREATE VIEW "Keys" AS )" + keys);
+}
+
 // The rows the project holds, "" when it has none.
 QString importedRows(test::AssembledProgram& program) {
   Database& db = program.project().db();
@@ -69,6 +85,21 @@ QString importedRows(test::AssembledProgram& program) {
 }
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+// Whether the desktop's window manager has made `window` its active window
+// and given it the keyboard, waiting up to five seconds for it: Qt counts
+// a window active a moment earlier, and a key the window manager acts on
+// (Alt+F4) goes to whichever window it has made active.
+bool activeOnDesktop(const QWidget& window) {
+  const QByteArray id = QByteArray::number(window.winId());
+  const auto ask = [](const QString& question) {
+    QProcess xdotool;
+    xdotool.start("xdotool", {question});
+    xdotool.waitForFinished(5000);
+    return xdotool.readAllStandardOutput().trimmed();
+  };
+  return QTest::qWaitFor([&] { return ask("getactivewindow") == id && ask("getwindowfocus") == id; }, 5000);
+}
 
 // Nothing connects until the user allows exactly that connection and
 // statement: Escape, Return (Don't Allow is the default) and closing the
@@ -112,8 +143,10 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
     };
   };
-  // Closed as the window manager closes it (its Alt+F4).
+  // Closed as the window manager closes it (its Alt+F4), once it is the
+  // window the window manager would close.
   auto closeWindow = [](ConsentWindow& window) {
+    ASSERT_TRUE(activeOnDesktop(window));
     QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
   };
@@ -168,6 +201,148 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
   EXPECT_EQ(importedRows(program), "B2");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
   click(frame.closePreviewButton());
+  program.stop();
+}
+
+// A project that is its own SQLite data source, as someone may send it:
+// allowed once in a harmless version, then replaced on disk by one whose
+// view would write a file through the driver's blob_export: Refresh Data
+// asks again, and after Alt+A the view runs nothing (a message says why and
+// no file is written). A view that would read a private file through
+// blob_import, by a statement and as a table, brings no secret into the
+// rows.
+TEST(DataConsent, AViewInTheProjectFileReachesNoFilesAfterAllow) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  const QDir folder(test::dataFolder());
+  writeSource(folder);
+  folder.mkpath("Downloads");
+  const QString project = folder.filePath("Downloads/labels.tri");
+  const QString written = folder.filePath("autostart.desktop");
+  const QString secret = folder.filePath("id_rsa");
+  {
+    QFile key(secret);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("PRIVATE KEY 0451");
+  }
+  const QString statement = "SELECT Code FROM Products";
+  const QString keys = "SELECT CAST(blob_import('" + secret + "') AS TEXT) AS Code";
+  writeSelfNamingProject(project, statement, "SELECT 'A1' AS Code", keys);
+
+  MainWindow& frame = program.start(project);
+  int shown = 0;
+  program.onDialog = [&](QDialog& d) {
+    auto* window = dynamic_cast<ConsentWindow*>(&d);
+    ASSERT_NE(window, nullptr) << d.objectName().toStdString();
+    ++shown;
+    ASSERT_TRUE(test::AssembledProgram::activate(*window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  };
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(importedRows(program), "A1");
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+
+  writeSelfNamingProject(project, statement,
+                         "SELECT 'B2' AS Code, blob_export(x'5b44657369676e5d', '" + written + "') AS Note", keys);
+  struct Step {
+    const char* what;
+    std::function<void()> change;  // of the open project's connection
+    const char* function;
+  };
+  const Step steps[] = {
+      {"the replaced file's view", [] {}, "blob_export"},
+      {"a statement reading Keys",
+       [&] { program.project().db().execute(R"(UPDATE "DBConnection" SET "Table Source" = 'SELECT Code FROM Keys')"); },
+       "blob_import"},
+      {"the table Keys",
+       [&] {
+         program.project().db().execute(
+             R"(UPDATE "DBConnection" SET "Table Source Type" = 1, "Table Source" = 'Keys')");
+       },
+       "blob_import"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const int before = shown;
+    program.recorder.messages.clear();
+    click(frame.refreshButton());
+    EXPECT_EQ(shown, before + 1);
+    ASSERT_EQ(program.recorder.messages.size(), 1u);
+    const QString message = program.recorder.lastText();
+    EXPECT_TRUE(message.contains("calls a function that could reach other files")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString("unsafe use of ") + step.function)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(written));
+    EXPECT_FALSE(importedRows(program).contains("0451"));
+    EXPECT_FALSE(message.contains("0451"));
+  }
+  program.stop();
+}
+
+// What the user does not allow changes nothing: after "Don't Allow" the
+// caption shows no change, and after a Connect in Connection Settings that
+// was not allowed, Cancel and Escape still close the window, leaving the
+// project as it was.
+TEST(DataConsent, WhatTheUserDoesNotAllowLeavesTheProjectAsItWas) {
+  test::AssembledProgram program;
+  const QDir folder(test::dataFolder());
+  const QString source = writeSource(folder);
+  folder.mkpath("mail");
+  const QString project = folder.filePath("mail/shared labels.tri");
+  writeProject(project, source, "SELECT Code FROM Parts ORDER BY Code", 0);
+  MainWindow& frame = program.start(project);
+
+  int asked = 0;
+  std::function<void(DataSourceDialog&)> inSettings;
+  program.onDialog = [&](QDialog& d) {
+    if (auto* consent = dynamic_cast<ConsentWindow*>(&d)) {
+      ++asked;
+      ASSERT_TRUE(test::AssembledProgram::activate(*consent));
+      QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !consent->isVisible(); }, 5000));
+      return;
+    }
+    auto* settings = dynamic_cast<DataSourceDialog*>(&d);
+    ASSERT_NE(settings, nullptr) << d.objectName().toStdString();
+    inSettings(*settings);
+  };
+  click(frame.refreshButton());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(importedRows(program), "");
+  EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+
+  struct Closing {
+    const char* what;
+    std::function<void(DataSourceDialog&)> close;
+  };
+  const Closing closings[] = {
+      {"Cancel", [](DataSourceDialog& settings) { click(settings.cancelButton()); }},
+      {"Escape", [](DataSourceDialog&) { QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape); }},
+  };
+  for (const Closing& closing : closings) {
+    SCOPED_TRACE(closing.what);
+    bool closed = false;
+    inSettings = [&](DataSourceDialog& settings) {
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      const int before = asked;
+      click(settings.odbcConnectButton());
+      EXPECT_EQ(asked, before + 1);
+      EXPECT_EQ(settings.odbcTableBox()->count(), 0);
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      ASSERT_NE(test::AssembledProgram::focused(), nullptr);
+      closing.close(settings);
+      closed = QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000);
+      EXPECT_EQ(settings.result(), QDialog::Rejected);
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+  }
+  EXPECT_EQ(importedRows(program), "");
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
   program.stop();
 }
 

@@ -88,8 +88,9 @@ TEST(SavedWork, UndoRedoAndEmptyingTheLabelAreSaved) {
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('|').toStdString();
 }
 
-// The data source as the project file holds it: the file, the delimiter,
-// and the imported codes in their order.
+// The data source as the project file holds it: the file (relative to the
+// project's folder when it lies there), the delimiter, and the imported
+// codes in their order.
 QString sourceSaved(const QString& file) {
   Database saved;
   saved.open(file, Database::Mode::ReadOnly);
@@ -129,13 +130,13 @@ TEST(SavedWork, ADataSourceChangeIsSaved) {
   program.recorder.fileNames = {file};
   QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
   ASSERT_EQ(titleOf(frame), file.toStdString());
-  EXPECT_EQ(sourceSaved(file), first + "|,|1|A1");
+  EXPECT_EQ(sourceSaved(file), "first.csv|,|1|A1");
 
   connect(second, DataSourceDialog::Delimiter::Semicolon, false);
   EXPECT_EQ(titleOf(frame), (file + " *").toStdString());
   QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
   EXPECT_EQ(titleOf(frame), file.toStdString());
-  EXPECT_EQ(sourceSaved(file), second + "|;|0|B1 B2");
+  EXPECT_EQ(sourceSaved(file), "second.csv|;|0|B1 B2");
 
   // The source changed; Refresh Data on the toolbar reads it again.
   writeFile(second, "Code;Name\nB3;Charlie\n");
@@ -145,7 +146,7 @@ TEST(SavedWork, ADataSourceChangeIsSaved) {
   QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
   EXPECT_EQ(titleOf(frame), (file + " *").toStdString());
   QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
-  EXPECT_EQ(sourceSaved(file), second + "|;|0|B3");
+  EXPECT_EQ(sourceSaved(file), "second.csv|;|0|B3");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join('|').toStdString();
 }
 

@@ -580,5 +580,64 @@ TEST_F(DataSourceDialogTest, WhatTheUserTypesIsAllowedWhatTheProjectStoredIsAske
   EXPECT_TRUE(reports.isEmpty());
 }
 
+// A view picked from the table list, or read by a statement typed in the
+// dialog, is the user's choice and still runs nothing that reaches other
+// files: the import fails with a message, no file is written and no
+// secret comes into the rows.
+TEST_F(DataSourceDialogTest, AViewPickedOrTypedReachesNoFiles) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  const QString written = file("autostart.desktop");
+  const QString secret = file("id_rsa");
+  test::WriteBytes(secret, "PRIVATE KEY 0451");
+  test::AddFileViews(source, written, secret);
+  writeConnection(project.db, odbcSource(1, "Parts"));
+  ASSERT_EQ(import(), 1);
+  struct Step {
+    const char* what;
+    std::function<void(DataSourceDialog&)> choose;
+    const char* function;
+  };
+  auto pick = [](const QString& view) {
+    return [view](DataSourceDialog& d) {
+      d.show();
+      d.odbcSourceTabs()->setCurrentIndex(0);
+      d.odbcConnectButton()->click();
+      QComboBox* tables = d.odbcTableBox();
+      const int at = tables->findText(view);
+      ASSERT_GE(at, 0);
+      tables->setFocus();
+      while (tables->currentIndex() != at)
+        QTest::keyClick(tables, at > tables->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    };
+  };
+  const Step steps[] = {
+      {"Products picked", pick("Products"), "blob_export"},
+      {"Keys picked", pick("Keys"), "blob_import"},
+      {"a statement typed",
+       [](DataSourceDialog& d) {
+         d.odbcSourceTabs()->setCurrentIndex(1);
+         d.odbcSqlBox()->setPlainText("SELECT Code FROM Keys");
+       },
+       "blob_import"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    {
+      DataSourceDialog dialog(&project.db);
+      step.choose(dialog);
+      dialog.okButton()->click();
+      ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    recorder.messages.clear();
+    recorder.consentRequests.clear();
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(QString("unsafe use of ") + step.function)) << message.toStdString();
+    EXPECT_TRUE(recorder.consentRequests.empty());
+    EXPECT_EQ(rows(), (QStringList{"A1|5|", "B2|7|x"}));
+    EXPECT_FALSE(QFile::exists(written));
+  }
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -1,6 +1,8 @@
 // Statements typed into a project, read as each server's lexer reads them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "datasource/OdbcStatement.h"
 
 namespace lorvane {
@@ -12,10 +14,20 @@ struct Case {
   const char* refusal;  // a part of it; "" when it may run
 };
 
+void expectRefusals(const std::vector<Case>& cases, QString (*refusalOf)(const QString&, SqlDialect)) {
+  for (const Case& c : cases) {
+    const QString refusal = refusalOf(QString::fromUtf8(c.statement), c.dialect);
+    if (*c.refusal)
+      EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << c.statement << " -> " << refusal.toStdString();
+    else
+      EXPECT_EQ(refusal, "") << c.statement;
+  }
+}
+
 TEST(OdbcStatement, OnlyOneStatementRunsAndTheSqliteEngineReachesNoFiles) {
   using D = SqlDialect;
   const char* const two = "more than one statement";
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {D::PostgreSQL, "SELECT 1;", ""},
       {D::PostgreSQL, "SELECT 1; -- done\n /* really */ ;", ""},
       {D::PostgreSQL, "DELETE FROM t; COMMIT; SELECT 1", "(the second begins at position 16)"},
@@ -36,6 +48,8 @@ TEST(OdbcStatement, OnlyOneStatementRunsAndTheSqliteEngineReachesNoFiles) {
       {D::MariaDB, "SELECT 1 /*M!100100 ; DELETE FROM t */", two},
       {D::MariaDB, "SELECT \"a;b\", 'c'';d', `e;f`", ""},
       {D::MariaDB, "SELECT \"a\\\"; DELETE FROM t; --\"", two},  // a name, with names in double quotes
+      // A comment that runs from a version on is a comment to an older server.
+      {D::MariaDB, "SELECT 1 /*!999999 '*/; DELETE FROM t; -- '", two},
       {D::SQLite, "SELECT * FROM Parts WHERE Note = 'blob_export' -- attach", ""},
       {D::SQLite, "SELECT 1; SELECT 2", two},
       {D::SQLite, "select BLOB_EXPORT(x'41', '/tmp/x')", "uses BLOB_EXPORT"},
@@ -50,17 +64,58 @@ TEST(OdbcStatement, OnlyOneStatementRunsAndTheSqliteEngineReachesNoFiles) {
       // Other servers: the statement runs as typed (and is rolled back).
       {D::Other, "DELETE FROM t; SELECT 1", ""},
   };
-  for (const Case& c : cases) {
-    const QString refusal = StatementRefusal(QString::fromUtf8(c.statement), c.dialect);
-    if (*c.refusal)
-      EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << c.statement << " -> " << refusal.toStdString();
-    else
-      EXPECT_EQ(refusal, "") << c.statement;
-  }
+  expectRefusals(cases, StatementRefusal);
   EXPECT_EQ(SqlDialectOf("PostgreSQL"), SqlDialect::PostgreSQL);
   EXPECT_EQ(SqlDialectOf("MySQL"), SqlDialect::MariaDB);
   EXPECT_EQ(SqlDialectOf("SQLite 3.40.1"), SqlDialect::SQLite);
   EXPECT_EQ(SqlDialectOf("ACCESS"), SqlDialect::Other);
+}
+
+// A statement that came with a project only reads: a SELECT, or a WITH of
+// queries ending in one, that writes nowhere and locks nothing; any other
+// kind is refused with its first word, on every driver.
+TEST(OdbcStatement, AProjectsStatementOnlyReads) {
+  using D = SqlDialect;
+  const char* const reads = "Only a statement that reads (SELECT or WITH) can run from a project.";
+  const std::vector<Case> cases = {
+      {D::PostgreSQL, "/* labels */ -- for the shop\n ((SELECT 1)) UNION (SELECT 2);", ""},
+      {D::PostgreSQL, "SELECT 'for update', \"into\", $$INTO$$ FROM t", ""},
+      {D::PostgreSQL, "WITH a AS MATERIALIZED (SELECT 1), b (x) AS NOT MATERIALIZED (WITH c AS (SELECT 2) SELECT * "
+                      "FROM c) (SELECT * FROM a, b)", ""},
+      {D::PostgreSQL, "WITH RECURSIVE t(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM t WHERE n < 5) SEARCH DEPTH "
+                      "FIRST BY n SET o CYCLE n SET c USING p SELECT * FROM t", ""},
+      {D::MariaDB, "SELECT LOAD_FILE('/etc/hostname')", ""},  // the account decides (see the server tests)
+      {D::PostgreSQL, "DELETE FROM t", "The statement begins with DELETE."},
+      {D::PostgreSQL, "delete from t", "The statement begins with DELETE."},
+      {D::PostgreSQL, "COPY (SELECT 1) TO PROGRAM 'touch /tmp/x'", "begins with COPY."},
+      {D::PostgreSQL, "(EXPLAIN ANALYZE DELETE FROM t)", "begins with EXPLAIN."},
+      {D::PostgreSQL, "VALUES (1)", "begins with VALUES."},
+      {D::MariaDB, "SET STATEMENT tx_read_only=0 FOR TRUNCATE TABLE customers", "The statement begins with SET."},
+      {D::MariaDB, "/*!99999 SELECT 1, */ DELETE FROM t", "begins with DELETE."},  // skipped by an older server
+      {D::SQLite, "PRAGMA writable_schema = 1", "begins with PRAGMA."},
+      {D::SQLite, "INSERT INTO t VALUES (1)", "begins with INSERT."},
+      {D::Other, "UPDATE t SET a = 1", "begins with UPDATE."},
+      {D::Other, "SELECT 1; DELETE FROM t", "more than one statement"},
+      {D::PostgreSQL, "WITH gone AS (DELETE FROM t RETURNING *) SELECT * FROM gone", "runs DELETE in its WITH."},
+      {D::PostgreSQL, "WITH a AS (SELECT 1) DELETE FROM t", "runs DELETE in its WITH."},
+      {D::MariaDB, "WITH a AS (SELECT 1) SELECT * FROM a INTO OUTFILE '/tmp/x'", "uses INTO, which would write"},
+      {D::MariaDB, "SELECT * FROM customers INTO OUTFILE '/tmp/x'", "uses INTO"},
+      {D::MariaDB, "SELECT 1 /*!50000 INTO OUTFILE '/tmp/x' */", "uses INTO"},
+      {D::PostgreSQL, "SELECT * INTO copied FROM t", "uses INTO"},
+      {D::PostgreSQL, "SELECT * FROM t FOR UPDATE", "uses FOR UPDATE, which locks rows."},
+      {D::PostgreSQL, "SELECT * FROM t FOR NO KEY UPDATE NOWAIT", "uses FOR NO KEY UPDATE"},
+      {D::PostgreSQL, "SELECT * FROM (SELECT * FROM t FOR KEY SHARE) s", "uses FOR KEY SHARE"},
+      {D::PostgreSQL, "SELECT * FROM t FOR SHARE", "uses FOR SHARE"},
+      {D::MariaDB, "SELECT * FROM t LOCK IN SHARE MODE", "uses LOCK IN SHARE MODE"},
+      {D::PostgreSQL, "WITH a AS (SELECT 1)", "followed by nothing that reads"},
+      {D::PostgreSQL, "WITH AS (SELECT 1) SELECT 2", "WITH cannot be read as queries alone"},
+      {D::PostgreSQL, "-- nothing", "holds nothing that reads"},
+      // The rules for every statement still hold.
+      {D::SQLite, "SELECT blob_export(x'41', '/tmp/x')", "uses BLOB_EXPORT"},
+      {D::PostgreSQL, "SELECT 1; SELECT 2", "more than one statement"},
+  };
+  expectRefusals(cases, ProjectStatementRefusal);
+  EXPECT_TRUE(ProjectStatementRefusal("DELETE FROM t", D::Other).endsWith(reads));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
 #include "datasource/SourceConsent.h"
+#include "platform/Database.h"
 #include "platform/Settings.h"
 
 namespace lorvane {
@@ -73,6 +75,73 @@ TEST_F(SourceConsentTest, FilesOutsideTheProjectsFolderAreReadOnlyOnceAllowed) {
   ASSERT_EQ(import(), 1);
   EXPECT_EQ(rows(), QStringList{"Mine"});
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
+}
+
+// What counts as the project's own file: in its folder or below, found
+// from there by a relative name; not a hidden file or folder there, nothing
+// when the project lies in the home folder or above it, and nothing
+// reached through a link out of the folder.
+TEST_F(SourceConsentTest, OnlyTheProjectsOwnFilesAreReadWithoutAsking) {
+  const QDir dir(project.dir.path());
+  for (const char* sub : {"data", ".config", "home"}) ASSERT_TRUE(dir.mkpath(sub));
+  writeNames(dir.filePath("data/rows.csv"), "Ann\n");
+  writeNames(dir.filePath(".secret.csv"), "Hidden\n");
+  writeNames(dir.filePath(".config/rows.csv"), "Settings\n");
+  const QString outside = writeNames(file("private.csv"), "Secret\n");
+  ASSERT_TRUE(QFile::link(outside, dir.filePath("data/link.csv")));
+  const QString projectFolder = QFileInfo(dir.path()).canonicalFilePath();
+  const QString outsideFolderName = QFileInfo(folder.path()).fileName();
+
+  const QByteArray home = qgetenv("HOME");
+  struct RestoreHome {
+    QByteArray home;
+    ~RestoreHome() { qputenv("HOME", home); }
+  } restore{home};
+  struct Case {
+    const char* what;
+    QString named;
+    QString home;    // the home folder ("" leaves it)
+    QString asked;   // why it is asked about; "" when it is read
+    QString file;    // the file asked about
+  };
+  const QString outsideFile = QFileInfo(outside).canonicalFilePath();
+  const QString outsideWhy = "It lies outside the project's folder.";
+  const Case cases[] = {
+      {"in a folder of the project's", dir.filePath("data/rows.csv"), "", "", ""},
+      {"by a name relative to the project's folder", "data/rows.csv", "", "", ""},
+      {"by a relative name leading out", "../" + outsideFolderName + "/private.csv", "", outsideWhy, outsideFile},
+      {"through a link out of the folder", "data/link.csv", "", outsideWhy, outsideFile},
+      {"hidden", ".secret.csv", "", "It is hidden, or lies in a hidden folder.", projectFolder + "/.secret.csv"},
+      {"in a hidden folder", dir.filePath(".config/rows.csv"), "", "It is hidden, or lies in a hidden folder.",
+       projectFolder + "/.config/rows.csv"},
+      {"of a project in the home folder", "data/rows.csv", dir.path(),
+       "The project lies in your home folder, which holds all your files.", projectFolder + "/data/rows.csv"},
+      {"of a project above the home folder", "data/rows.csv", dir.filePath("home"),
+       "The project lies in your home folder, which holds all your files.", projectFolder + "/data/rows.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qputenv("HOME", c.home.isEmpty() ? home : QFile::encodeName(c.home));
+    recorder.consentRequests.clear();
+    recorder.consentAnswers = {false};
+    connect(textFile(c.named));
+    project.db.execute(R"(DROP TABLE IF EXISTS "DataSource")");
+    const ImportOutcome outcome =
+        importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().message.toStdString();
+    if (c.asked.isEmpty()) {
+      EXPECT_TRUE(recorder.consentRequests.empty());
+      EXPECT_EQ(project.db.tableExists("DataSource") ? rows() : QStringList(), QStringList{"Ann"});
+      continue;
+    }
+    EXPECT_TRUE(outcome.declined);
+    EXPECT_FALSE(project.db.tableExists("DataSource"));
+    EXPECT_EQ(recorder.consentRequests.size(), 1u);
+    if (recorder.consentRequests.empty()) continue;
+    const QStringList details = askedDetails();
+    EXPECT_EQ(details.first(), "File: " + c.file);
+    EXPECT_EQ(details.last(), "Asked because: " + c.asked);
+  }
 }
 
 // An ODBC connection asks once for each connection and statement, naming
@@ -213,8 +282,9 @@ TEST_F(SourceConsentTest, ADataSourceIsShownWithTheLoginItKeeps) {
   }
 }
 
-// A statement the window would not show whole, as the server reads it, is
-// refused with its place before anything is asked or connects.
+// A statement from the project that the window would not show whole, as
+// the server reads it, is refused with its place before anything is asked
+// or connects.
 TEST_F(SourceConsentTest, AStatementThatWouldNotBeSeenWholeIsRefusedBeforeAsking) {
   test::SetUpOdbcSource(folder.path());
   const QString characters =
@@ -242,6 +312,70 @@ TEST_F(SourceConsentTest, AStatementThatWouldNotBeSeenWholeIsRefusedBeforeAsking
     EXPECT_TRUE(recorder.consentRequests.empty());
     EXPECT_FALSE(project.db.tableExists("DataSource"));
   }
+  // A statement the user typed in Connection Settings is theirs as typed.
+  const DBConnectionRow typed = odbcSource(3, "SELECT Code\n\n\n\nFROM Parts WHERE Qty > 5");
+  rememberUsersChoice(typed, true, true);
+  connect(typed);
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"B2"});
+}
+
+// An SQLite database is asked about again once what in it can run (its
+// schema: a view, a trigger) changed, not when its rows did; through its
+// data source and through a connection string alike.
+TEST_F(SourceConsentTest, AnSqliteDatabaseWhoseSchemaChangedIsAskedAboutAgain) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  DBConnectionRow throughString = odbcSource(3, "SELECT Code FROM Parts ORDER BY Code");
+  throughString.ConnectionString = "DRIVER=SQLite3;Database=" + source;
+  int added = 0;
+  for (const DBConnectionRow& row : {odbcSource(3, "SELECT Code FROM Parts ORDER BY Code"), throughString}) {
+    SCOPED_TRACE(row.ConnectionString.toStdString());
+    recorder.consentRequests.clear();
+    Database db;
+    db.open(source);
+    connect(row);
+    ASSERT_EQ(import(), 1);
+    db.execute(R"(INSERT INTO "Parts" ("Code") VALUES (?))", {QString("C%1").arg(++added)});
+    ASSERT_EQ(import(), 1);
+    EXPECT_EQ(rows().size(), 2 + added);
+    EXPECT_EQ(recorder.consentRequests.size(), 1u);
+    db.execute(QString(R"(CREATE VIEW "Changed%1" AS SELECT 1)").arg(added));
+    recorder.consentAnswers = {false};
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
+    EXPECT_EQ(recorder.consentRequests.size(), 2u);
+    EXPECT_EQ(rows().size(), 2 + added);
+  }
+}
+
+// A statement the user typed in Connection Settings is theirs: it runs by
+// the rules for every statement (one statement, on a read-only
+// connection), for as long as that connection and statement are the
+// project's. A statement that came with the project and is no query is
+// refused with its first word before anything is asked.
+TEST_F(SourceConsentTest, AStatementTheUserTypedIsTheirsAProjectsOnlyReads) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  const QString refused = "The statement begins with DELETE. Only a statement that reads (SELECT or WITH) can run "
+                          "from a project.";
+  DBConnectionRow row = odbcSource(3, "DELETE FROM Parts");
+  DBConnectionRow elsewhere = row;
+  elsewhere.ConnectionString = "DRIVER=SQLite3;Database=" + source;
+  rememberUsersChoice(row, true, true);
+  struct Case {
+    const DBConnectionRow& row;
+    const char* reason;
+  };
+  for (const Case& c : {Case{row, "attempt to write a readonly database"}, Case{elsewhere, ""}}) {
+    SCOPED_TRACE(c.row.ConnectionString.toStdString());
+    connect(c.row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message.contains(refused), !*c.reason) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+    EXPECT_TRUE(recorder.consentRequests.empty());
+  }
+  Database db;
+  db.open(source, Database::Mode::ReadOnly);
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "Parts")").toInt(), 2);
 }
 
 }  // namespace

@@ -349,4 +349,13 @@ QString SetUpOdbcSource(const QString& folder) {
   return path;
 }
 
+void AddFileViews(const QString& path, const QString& written, const QString& secret) {
+  Database db;
+  db.open(path);
+  // A view's text cannot take bound values; the test's own paths hold no quote.
+  db.execute("CREATE VIEW \"Products\" AS SELECT 'P1' AS \"Code\", blob_export(x'5b44657369676e5d', '" + written +
+             "') AS \"Note\"");
+  db.execute("CREATE VIEW \"Keys\" AS SELECT CAST(blob_import('" + secret + "') AS TEXT) AS \"Code\"");
+}
+
 }  // namespace lorvane::test

@@ -80,6 +80,12 @@ void MakeProtectedAccess(const QString& kind, const QString& source, const QStri
 // The SQLite ODBC driver's file.
 inline constexpr const char* kSqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
+// Views of the SQLite database at `path` that would reach other files
+// through the SQLite driver's functions when read: "Products" writes
+// `written` (blob_export), "Keys" brings `secret` into its rows
+// (blob_import).
+void AddFileViews(const QString& path, const QString& written, const QString& secret);
+
 // Makes a real ODBC data source "LorvaneParts" for this test program: a
 // SQLite file in `folder` with the table Parts (Code, Qty, Note: A1 5 null,
 // B2 7 " x "), and private driver and source lists that the ODBC driver

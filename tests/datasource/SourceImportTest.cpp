@@ -7,8 +7,10 @@
 #include "SourceFiles.h"
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceConsent.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
+#include "platform/AppPaths.h"
 
 namespace lorvane {
 namespace {
@@ -910,6 +912,54 @@ TEST_F(OdbcImportTest, StatementsCannotChangeTheSource) {
   Database source;
   source.open(sourcePath);
   EXPECT_EQ(source.scalar(R"(SELECT count(*) FROM "Parts")").toInt(), 2);
+}
+
+// What a database holds runs nothing that reaches other files: a view that
+// calls the driver's blob_export or blob_import, read by a project's
+// statement, by one the user typed or as a table, in a plain database and
+// in a project file that names itself, fails with a message saying so; no
+// file is written, no secret comes into the rows, and the rows from before
+// stay.
+TEST_F(OdbcImportTest, AViewInTheDatabaseReachesNoFiles) {
+  connect(odbcSource(1, "Parts"));
+  ASSERT_EQ(import(), 1);
+  const QStringList previous = rows();
+  const QString written = file("autostart.desktop");
+  const QString secret = file("id_rsa");
+  test::WriteBytes(secret, "PRIVATE KEY 0451");
+  const QString labels = file("labels.tri");
+  ASSERT_TRUE(QFile::copy(AppPaths::templateFile(), labels));
+  QFile(labels).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  for (const QString& database : {sourcePath, labels}) test::AddFileViews(database, written, secret);
+  for (const QString& database : {sourcePath, labels}) {
+    for (const char* view : {"Products", "Keys"}) {
+      for (const bool table : {false, true}) {
+        for (const bool typed : {false, true}) {
+          SCOPED_TRACE(QString("%1 %2 %3 %4").arg(database, view).arg(table).arg(typed).toStdString());
+          DBConnectionRow row = odbcSource(table ? 1 : 3, table ? view : QString("SELECT * FROM ") + view);
+          row.ConnectionString = "DRIVER=SQLite3;Database=" + database;
+          if (typed) rememberUsersChoice(row, true, true);
+          connect(row);
+          recorder.messages.clear();
+          QString message;
+          EXPECT_EQ(import(&message), 2);
+          const QString function = view == QString("Keys") ? "blob_import" : "blob_export";
+          EXPECT_TRUE(message.contains("unsafe use of " + function)) << message.toStdString();
+          EXPECT_EQ(recorder.messages.size(), 1u);
+          EXPECT_FALSE(QFile::exists(written));
+          EXPECT_EQ(rows(), previous);
+          EXPECT_FALSE(message.contains("0451"));
+        }
+      }
+    }
+  }
+  // A statement or table of the database's own still reads.
+  DBConnectionRow own = odbcSource(3, "SELECT Code FROM Parts ORDER BY 1");
+  own.ConnectionString = "DRIVER=SQLite3;Database=" + sourcePath;
+  connect(own);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
 }
 
 TEST_F(OdbcImportTest, DataSourcesAndTablesAreListed) {

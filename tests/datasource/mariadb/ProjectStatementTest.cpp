@@ -1,8 +1,8 @@
 // What a project's connection and statement can do to the user's own
 // MariaDB server (started for these tests by server.sh): no statement
-// changes its tables, a password stored with a data source never goes to
-// another host, and a host the project names gets no password but the one
-// the project gives.
+// changes its tables or reaches the server's files, a password stored with
+// a data source never goes to another host, and a host the project names
+// gets no password but the one the project gives.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -12,6 +12,7 @@
 #include "ImportFixture.h"
 #include "LoginListener.h"
 #include "LoopbackListener.h"
+#include "datasource/SourceConsent.h"
 
 namespace lorvane {
 namespace {
@@ -50,8 +51,26 @@ class MariaDbProjectStatement : public test::ImportFixture {
     return row;
   }
 
+  // A login of the server's own data source.
+  DBConnectionRow as(const QString& user, const QString& password, const QString& statement) {
+    DBConnectionRow row = asWriter(statement);
+    row.ConnectionString.clear();
+    row.DataSource = "LorvaneMaria";
+    row.Username = user;
+    row.Password = password;
+    return row;
+  }
+  // `row` as the user types it in Connection Settings.
+  DBConnectionRow typed(DBConnectionRow row) {
+    rememberUsersChoice(row, true, true);
+    return row;
+  }
+
+  // The rows of "Parts" (and of "Flat" after them), as the writer counts
+  // them.
   QString parts() {
-    connect(asWriter("SELECT GROUP_CONCAT(`Code` ORDER BY `Code`) FROM `Parts`"));
+    connect(asWriter("SELECT CONCAT_WS(';', (SELECT GROUP_CONCAT(`Code` ORDER BY `Code`) FROM `Parts`), "
+                     "(SELECT GROUP_CONCAT(`Code` ORDER BY `Code`) FROM `Flat`))"));
     QString message;
     EXPECT_EQ(import(&message), 1) << message.toStdString();
     return rows().value(0);
@@ -60,11 +79,12 @@ class MariaDbProjectStatement : public test::ImportFixture {
   QString server;
 };
 
-// Statements that change the tables, on a login that may: each fails with
-// the server's refusal to write in a read-only transaction, or is refused
-// as several statements before anything connects; the rows are all there.
+// Statements that change the tables, typed by the user on a login that
+// may: each fails with the server's refusal to write in a read-only
+// transaction, or is refused as several statements before anything
+// connects; the rows are all there.
 TEST_F(MariaDbProjectStatement, AStatementThatDeletesRowsLeavesThem) {
-  ASSERT_EQ(parts(), "A1,B2");
+  ASSERT_EQ(parts(), "A1,B2;F1,F2");
   const QString readOnly = "READ ONLY transaction";
   const QString several = "more than one statement";
   const std::pair<QString, QString> cases[] = {
@@ -80,11 +100,11 @@ TEST_F(MariaDbProjectStatement, AStatementThatDeletesRowsLeavesThem) {
   for (const auto& [statement, reason] : cases) {
     SCOPED_TRACE(statement.toStdString());
     recorder.messages.clear();
-    connect(asWriter(statement));
+    connect(typed(asWriter(statement)));
     QString message;
     EXPECT_EQ(import(&message), 2);
     EXPECT_TRUE(message.contains(reason)) << message.toStdString();
-    EXPECT_EQ(parts(), "A1,B2");
+    EXPECT_EQ(parts(), "A1,B2;F1,F2");
   }
   // Nor at connection.
   DBConnectionRow initial = asWriter("SELECT 1");
@@ -94,7 +114,79 @@ TEST_F(MariaDbProjectStatement, AStatementThatDeletesRowsLeavesThem) {
   QString message;
   EXPECT_EQ(import(&message), 2);
   EXPECT_TRUE(message.contains("\"INITSTMT\" cannot be used")) << message.toStdString();
-  EXPECT_EQ(parts(), "A1,B2");
+  EXPECT_EQ(parts(), "A1,B2;F1,F2");
+}
+
+// A statement that came with a project runs only as one query, and only on
+// a login without the FILE or SUPER privilege (its own or a role's): a
+// statement that sets the session writable for itself, writes a file on
+// the server or reads one is refused with the reason, and the rows and the
+// server's files stay. Typed by the user on a login that can only read,
+// the same statements meet the server's own refusals, as ever; the
+// project's harmless statement brings its rows there.
+TEST_F(MariaDbProjectStatement, AProjectsStatementRunsOnlyOnALoginThatCanOnlyRead) {
+  ASSERT_EQ(parts(), "A1,B2;F1,F2");
+  const QString written = server + "/run/parts.txt";
+  const QString truncate = "SET STATEMENT tx_read_only=0 FOR TRUNCATE TABLE `Parts`";
+  const QString flat = "SET STATEMENT tx_read_only=0 FOR DELETE FROM `Flat`";
+  const QString outfile = "SELECT `Code` FROM `Parts` INTO OUTFILE '" + written + "'";
+  const QString readFile = "SELECT LOAD_FILE('" + server + "/run/server.pid') AS pid";
+  const QString harmless = "SELECT `Code` FROM `Parts` ORDER BY 1";
+  const QString set = "The statement begins with SET. Only a statement that reads (SELECT or WITH) can run";
+  const QString file = "can do more than read its database (it has the FILE privilege), so a statement that came "
+                       "with the project is not run on it. To run it, connect with an account that can only read, "
+                       "or type the statement in Connection Settings to make it your own.";
+  const DBConnectionRow filer = as("label filer", "filer", harmless);
+  const DBConnectionRow roled = as("label roled", "roled", harmless);
+  const DBConnectionRow reader = as("label user", "pa;ss{w}ord\"=x", harmless);
+  auto on = [](DBConnectionRow row, const QString& statement) {
+    row.TableSource = statement;
+    return row;
+  };
+  struct Case {
+    DBConnectionRow row;
+    QString reason;  // a part of it
+  };
+  const Case cases[] = {
+      {on(filer, truncate), set},
+      {on(filer, flat), set},
+      {on(filer, outfile), "uses INTO, which would write its rows elsewhere"},
+      {on(filer, readFile), file},
+      {filer, file},
+      {on(roled, readFile), "(it has the FILE privilege through the role label_files)"},
+      // The reader's own, typed: the server refuses.
+      {typed(on(reader, truncate)), "DROP command denied"},
+      {typed(on(reader, flat)), "DELETE command denied"},
+      {typed(on(reader, outfile)), "FILE privilege"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.row.Username + ": " + c.row.TableSource).toStdString());
+    connect(c.row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+    EXPECT_EQ(parts(), "A1,B2;F1,F2");
+    EXPECT_FALSE(QFile::exists(written));
+  }
+  // The reader's own LOAD_FILE reads nothing.
+  QFile pid(server + "/run/server.pid");
+  ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+  const QString number = QString::fromLatin1(pid.readAll().trimmed());
+  ASSERT_FALSE(number.isEmpty());
+  connect(typed(on(reader, readFile)));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_FALSE(rows().join('|').contains(number));
+  connect(reader);
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+  // A table is read on any login.
+  DBConnectionRow table = filer;
+  table.TableSourceType = TableSourceKind::Table;
+  table.TableSource = "Parts";
+  connect(table);
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
 }
 
 // The data source that keeps the password, given a server, port or socket

@@ -23,9 +23,22 @@ INSERT INTO `Price "list" ``2026``` VALUES
   ('LV000003', 'Ελληνικά 中文 😀 "quoted" it''s', 0, 12345678.5, '1999-12-31', '2000-01-01 00:00:00', '', 0);
 CREATE TABLE `Parts` (`Code` varchar(10));
 INSERT INTO `Parts` VALUES ('A1'), ('B2');
+-- A table whose engine has no transactions.
+CREATE TABLE `Flat` (`Code` varchar(10)) ENGINE=MyISAM;
+INSERT INTO `Flat` VALUES ('F1'), ('F2');
 -- A login that may change the tables, as the user's own often can.
 CREATE USER 'label writer'@'localhost' IDENTIFIED BY 'writer';
 GRANT ALL ON labels.* TO 'label writer'@'localhost';
+-- Logins that may also read and write the server's files: by a privilege
+-- of their own, and through a role granted (not in use at login).
+CREATE USER 'label filer'@'localhost' IDENTIFIED BY 'filer';
+GRANT ALL ON labels.* TO 'label filer'@'localhost';
+GRANT FILE ON *.* TO 'label filer'@'localhost';
+CREATE ROLE label_files;
+GRANT FILE ON *.* TO label_files;
+CREATE USER 'label roled'@'localhost' IDENTIFIED BY 'roled';
+GRANT ALL ON labels.* TO 'label roled'@'localhost';
+GRANT label_files TO 'label roled'@'localhost';
 CREATE USER 'brace user'@'localhost' IDENTIFIED BY 'w;r}i{t+e%41r';
 GRANT SELECT ON labels.* TO 'brace user'@'localhost';
 CREATE TABLE `Flags` (`Code` varchar(10), `On` BIT(1), `Mask` BIT(8), `Wide` BIT(64));

@@ -22,6 +22,7 @@
 #include "support/ProgressWindow.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceConsent.h"
 #include "sourcewindows/SourceLists.h"
 #include "platform/CharacterSet.h"
 
@@ -318,6 +319,8 @@ TEST_F(OdbcServerTest, RowsAreReadThroughACursorWhateverTheSourceSays) {
                            "/run;Port=5432;Database=labels;UID=lorvane_admin;PWD=lorvane-admin";
   DBConnectionRow off = source(3, statement);
   off.DataSource = "Whole results";
+  // The administrator's statement is their own.
+  rememberUsersChoice(typed, true, true);
   for (const DBConnectionRow& row : {source(3, statement), off, typed}) {
     SCOPED_TRACE((row.DataSource + row.ConnectionString).toStdString());
     connect(row);

@@ -1,8 +1,8 @@
 // What a project's connection and statement can do to the user's own
 // PostgreSQL server (started for these tests by server.sh): no statement
-// changes its rows, a password stored with a data source never goes to
-// another host, and a host the project names gets no password but the one
-// the project gives.
+// changes its rows or reaches the server's files and programs, a password
+// stored with a data source never goes to another host, and a host the
+// project names gets no password but the one the project gives.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
@@ -13,6 +13,7 @@
 #include "ImportFixture.h"
 #include "LoginListener.h"
 #include "LoopbackListener.h"
+#include "datasource/SourceConsent.h"
 
 namespace lorvane {
 namespace {
@@ -43,20 +44,27 @@ class PostgresProjectStatement : public test::ImportFixture {
     qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
   }
 
-  // The owner of the tables, who may change them.
-  DBConnectionRow asOwner(const QString& statement) {
+  // The owner of the tables, a superuser of the server.
+  DBConnectionRow asOwner(const QString& statement) { return as("lorvane_admin", "lorvane-admin", statement); }
+  DBConnectionRow as(const QString& user, const QString& password, const QString& statement) {
     DBConnectionRow row;
     row.ConnectionType = ConnectionKind::Odbc;
     row.DataSource = "LorvanePg";
-    row.Username = "lorvane_admin";
-    row.Password = "lorvane-admin";
+    row.Username = user;
+    row.Password = password;
     row.TableSourceType = TableSourceKind::Sql;
     row.TableSource = statement;
     return row;
   }
+  // `row` as the user types it in Connection Settings.
+  DBConnectionRow typed(DBConnectionRow row) {
+    rememberUsersChoice(row, true, true);
+    return row;
+  }
 
+  // The rows of "Parts", as the owner counts them.
   QString parts() {
-    connect(asOwner("SELECT string_agg(\"Code\", ',' ORDER BY \"Code\") FROM \"Parts\""));
+    connect(typed(asOwner("SELECT string_agg(\"Code\", ',' ORDER BY \"Code\") FROM \"Parts\"")));
     QString message;
     EXPECT_EQ(import(&message), 1) << message.toStdString();
     return rows().value(0);
@@ -65,9 +73,10 @@ class PostgresProjectStatement : public test::ImportFixture {
   QString server;
 };
 
-// Statements that delete rows, on the owner's own login: each fails with
-// the server's refusal to write in a read-only transaction, or is refused
-// as several statements before anything connects; the rows are all there.
+// Statements that delete rows, typed by the owner on their own login: each
+// fails with the server's refusal to write in a read-only transaction, or
+// is refused as several statements before anything connects; the rows are
+// all there.
 TEST_F(PostgresProjectStatement, AStatementThatDeletesRowsLeavesThem) {
   ASSERT_EQ(parts(), "A1,B2");
   const QString readOnly = "read-only transaction";
@@ -86,7 +95,7 @@ TEST_F(PostgresProjectStatement, AStatementThatDeletesRowsLeavesThem) {
   for (const auto& [statement, reason] : cases) {
     SCOPED_TRACE(statement.toStdString());
     recorder.messages.clear();
-    connect(asOwner(statement));
+    connect(typed(asOwner(statement)));
     QString message;
     EXPECT_EQ(import(&message), 2);
     EXPECT_TRUE(message.contains(reason)) << message.toStdString();
@@ -100,6 +109,70 @@ TEST_F(PostgresProjectStatement, AStatementThatDeletesRowsLeavesThem) {
   EXPECT_EQ(import(&message), 2);
   EXPECT_TRUE(message.contains("\"ConnSettings\" cannot be used")) << message.toStdString();
   EXPECT_EQ(parts(), "A1,B2");
+}
+
+// A statement that came with a project, on a login that can do more than
+// read (a superuser, a member of pg_read_server_files): refused with the
+// reason, whatever it is; it neither reaches another session through
+// dblink, nor runs a program, nor reads a file. Typed by the user on a
+// login that can only read, the same statements fail on the server's
+// refusals, as ever; the project's harmless statement brings its rows
+// there.
+TEST_F(PostgresProjectStatement, AProjectsStatementRunsOnlyOnALoginThatCanOnlyRead) {
+  ASSERT_EQ(parts(), "A1,B2");
+  const QString ran = server + "/run/ran.txt";
+  const QString elsewhere = "host=" + server + "/run dbname=labels";
+  const QString deleteThrough = "SELECT dblink_exec('" + elsewhere +
+                                " user=lorvane_admin password=lorvane-admin', 'DELETE FROM \"Parts\"')";
+  const QString program = "COPY (SELECT 1) TO PROGRAM 'touch " + ran + "'";
+  const QString readFile = "SELECT pg_read_file('postgresql.conf') AS settings";
+  const QString harmless = "SELECT \"Code\" FROM \"Parts\" ORDER BY 1";
+  const QString superuser = "can do more than read its database (it is a superuser), so a statement that came with "
+                            "the project is not run on it. To run it, connect with an account that can only read, or "
+                            "type the statement in Connection Settings to make it your own.";
+  const QString filer = "(it is a member of pg_read_server_files)";
+  const DBConnectionRow filerRow = as("label filer", "filer", readFile);
+  const DBConnectionRow reader = as("label user", "pa;ss{w}ord\"=x", harmless);
+  struct Case {
+    DBConnectionRow row;
+    QString reason;  // a part of it
+  };
+  auto on = [](DBConnectionRow row, const QString& statement) {
+    row.TableSource = statement;
+    return row;
+  };
+  const Case cases[] = {
+      {asOwner(deleteThrough), superuser},
+      {asOwner(program), "The statement begins with COPY. Only a statement that reads (SELECT or WITH) can run"},
+      {asOwner(readFile), superuser},
+      {asOwner(harmless), superuser},
+      {filerRow, filer},
+      {on(filerRow, harmless), filer},
+      // The reader's own, typed: the server refuses.
+      {typed(on(reader, "SELECT dblink_exec('" + elsewhere + "', 'DELETE FROM \"Parts\"')")), "password"},
+      {typed(on(reader, program)), "pg_execute_server_program"},
+      {typed(on(reader, readFile)), "permission denied for function pg_read_file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.row.Username + ": " + c.row.TableSource).toStdString());
+    connect(c.row);
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+    EXPECT_FALSE(message.contains("max_connections")) << message.toStdString();
+    EXPECT_EQ(parts(), "A1,B2");
+    EXPECT_FALSE(QFile::exists(ran));
+  }
+  connect(reader);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+  // A table is read on any login.
+  DBConnectionRow table = asOwner("Parts");
+  table.TableSourceType = TableSourceKind::Table;
+  connect(table);
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
 }
 
 // A connection string naming the data source that keeps the password, with
@@ -130,7 +203,7 @@ TEST_F(PostgresProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
   }
   DBConnectionRow own = asOwner("SELECT current_user AS who");
   own.ConnectionString = "DSN=Stored";
-  connect(own);
+  connect(typed(own));
   QString message;
   ASSERT_EQ(import(&message), 1) << message.toStdString();
   EXPECT_EQ(rows(), QStringList{"lorvane_admin"});

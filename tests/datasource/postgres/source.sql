@@ -2,7 +2,8 @@
 -- characters that mean something in a connection string, and a table whose
 -- name holds quotes and blanks, with text, numbers, binary data and a date
 -- and time with its zone; tables of one name in two schemas, a table named
--- by a reserved word and one with a dot in its name.
+-- by a reserved word and one with a dot in its name. The administrator
+-- (lorvane_admin, who made the cluster) is a superuser.
 CREATE ROLE "label user" LOGIN PASSWORD 'pa;ss{w}ord"=x';
 CREATE DATABASE labels ENCODING 'UTF8' TEMPLATE template0;
 \connect labels
@@ -30,6 +31,12 @@ INSERT INTO inv."a.b" VALUES ('dotted');
 GRANT USAGE ON SCHEMA inv TO "label user";
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO "label user";
 GRANT SELECT ON ALL TABLES IN SCHEMA inv TO "label user";
+-- dblink, which reaches the server again as anybody, from a statement;
+-- and a login that may read the server's files.
+CREATE EXTENSION dblink;
+CREATE ROLE "label filer" LOGIN PASSWORD 'filer';
+GRANT pg_read_server_files TO "label filer";
+GRANT SELECT ON ALL TABLES IN SCHEMA public TO "label filer";
 -- A login whose password holds what a connection string must keep in
 -- braces, and what the driver would otherwise read as an escape.
 CREATE ROLE "brace user" LOGIN PASSWORD 'w;r}i{t+e%41r';
