@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "platform/CharacterSet.h"
 #include "platform/DisplayCheck.h"
+#include "platform/EnvironmentPasswords.h"
 #include "platform/Memory.h"
 
 namespace {
@@ -22,6 +23,7 @@ void print(const QString& text, FILE* stream) {
 
 int main(int argc, char** argv) {
   lorvane::useUtf8InTheCLocale();
+  lorvane::removeEnvironmentPasswords();
   lorvane::keepFreedMemoryForReuse();
   // The command line is read before any window system starts: help,
   // version and usage errors answer without a display.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -70,6 +72,9 @@ ConsentWindow::ConsentWindow(const ConsentRequest& request, QWidget* parent) : Q
     statementBox_->setObjectName("statementBox");
     statementBox_->setReadOnly(true);
     statementBox_->setTabChangesFocus(true);
+    // Scrolls past its end, so that its last line can be shown at the top.
+    statementBox_->setCenterOnScroll(true);
+    statementStart_ = request.statementStart;
     layout->addWidget(statementBox_);
   }
 
@@ -93,6 +98,18 @@ ConsentWindow::ConsentWindow(const ConsentRequest& request, QWidget* parent) : Q
   layout->addWidget(buttons);
   dontAllowButton_->setFocus();
   resize(std::max(sizeHint().width(), 560), sizeHint().height());
+}
+
+void ConsentWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!statementBox_) return;
+  // However many lines of comments open the statement, what runs is in
+  // sight: its first line at the top of the box.
+  QTextDocument* text = statementBox_->document();
+  QTextCursor start(text);
+  start.setPosition(static_cast<int>(std::min<qsizetype>(statementStart_, text->characterCount() - 1)));
+  statementBox_->setTextCursor(start);
+  statementBox_->verticalScrollBar()->setValue(start.block().firstLineNumber());
 }
 
 bool ConsentWindowAsker::allow(const ConsentRequest& request) {

@@ -14,9 +14,10 @@ class Project;
 // Asks the user whether the open project may reach what it names beyond
 // its own rows: the driver or data source, host, port, database and user
 // of an ODBC connection with the statement it runs (the password masked),
-// or a file that is not one of the project's own, and why. "Allow" (Alt+A)
-// answers yes; "Don't Allow" is the default button, and Escape or closing
-// the window answer no as well.
+// or a file that is not one of the project's own, and why. The statement
+// opens scrolled to where what runs of it begins. "Allow" (Alt+A) answers
+// yes; "Don't Allow" is the default button, and Escape or closing the
+// window answer no as well.
 class ConsentWindow : public QDialog {
   Q_OBJECT
  public:
@@ -27,7 +28,11 @@ class ConsentWindow : public QDialog {
   // The statement shown, or null when there is none.
   QPlainTextEdit* statementBox() const { return statementBox_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  qsizetype statementStart_ = 0;
   QPushButton* allowButton_ = nullptr;
   QPushButton* dontAllowButton_ = nullptr;
   QPlainTextEdit* statementBox_ = nullptr;

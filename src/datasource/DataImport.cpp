@@ -795,7 +795,8 @@ struct ImportPlan {
 };
 
 // Reads the connection and asks what the source reaches of the user. Throws
-// AppError(kSourceError) when the connection string is refused.
+// AppError(kSourceError) when the connection string or the project's
+// statement is refused (sourceReachOf says why), before any question.
 ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, ImportErrors errors,
                       const StatusLine& status, const ImportRun& run) {
   ImportPlan plan;

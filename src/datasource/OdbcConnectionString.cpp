@@ -321,6 +321,9 @@ CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcReg
                           Role::SslMode, Role::User, Role::Password}) {
     const QString* value = valueOf(role);
     if (!value) continue;
+    // An empty user or password gives none: a data source's own is used,
+    // which an empty value would replace.
+    if ((role == Role::User || role == Role::Password) && value->isEmpty()) continue;
     const bool braces = role == Role::Password && allowed.passwordInBraces;
     c.canonical += QString::fromLatin1(writtenName(allowed, role)) + "=" + written(*value, braces) + ";";
     switch (role) {
@@ -338,6 +341,17 @@ CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcReg
   }
   // Never a new file, whatever a data source says.
   if (c.kind == OdbcDriverKind::SQLite) c.canonical += "NoCreat=1;";
+  // A server the string names gets no password but the one the string
+  // gives. MariaDB's client library takes MYSQL_PWD when the driver hands
+  // it none, but not beside an empty one. PostgreSQL's reads a password
+  // file (~/.pgpass, PGPASSFILE) when it has none; the driver hands it
+  // `pqopt`'s settings, and a file below /dev/null cannot exist, so none is
+  // read, silently. A data source keeps its own: its server is the one set
+  // up here, and a project cannot name another beside it.
+  if (!dsn) {
+    if (c.kind == OdbcDriverKind::MariaDB && !c.hasPassword) c.canonical += "PWD={};";
+    if (c.kind == OdbcDriverKind::PostgreSQL) c.canonical += "pqopt={passfile=/dev/null/none};";
+  }
   return result;
 }
 

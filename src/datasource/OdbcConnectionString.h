@@ -61,11 +61,14 @@ struct OdbcDestination {
   QString server;   // host, socket or socket folder, as given
   QString port;
   QString database;
-  QString user;
-  bool hasPassword = false;
+  QString user;      // "" when none is given
+  bool hasPassword = false;  // a password that is not empty is given
   QString password;  // kept only to mask it in the driver's messages
   // The settings again, one plain form: "KEY=value;" in a fixed order, a
-  // password in braces where the driver takes them.
+  // password in braces where the driver takes them, an empty user or
+  // password left out. A server named without a data source also gets what
+  // keeps its driver from a password given elsewhere (MariaDB: an empty
+  // one; PostgreSQL: no password file).
   QString canonical;
 };
 

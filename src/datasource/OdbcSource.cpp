@@ -569,9 +569,12 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
                            SQL_DRIVER_NOPROMPT);
   } else {
     // Name, user and password each as a value of its own: nothing in them
-    // can be read as a further setting.
+    // can be read as a further setting. An empty user or password is not
+    // given at all, so that every driver uses the data source's own (an
+    // empty one would replace it in MariaDB's).
     Wide dsn(target.dsn), user(target.user), password(target.password);
-    rc = SQLConnectW(d.dbc, dsn.data(), dsn.shortLength(), user.data(), user.shortLength(), password.data(),
+    rc = SQLConnectW(d.dbc, dsn.data(), dsn.shortLength(), target.user.isEmpty() ? nullptr : user.data(),
+                     user.shortLength(), target.password.isEmpty() ? nullptr : password.data(),
                      password.shortLength());
   }
   if (!SQL_SUCCEEDED(rc)) d.fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, d.dbc);

@@ -8,6 +8,7 @@
 
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
+#include "datasource/StatementText.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Log.h"
@@ -99,21 +100,58 @@ struct OdbcConsent {
 
 QString masked(bool given) { return given ? QStringLiteral("••••••••") : QStringLiteral("(none)"); }
 
+// The first of `entries` a data source set up on this computer gives.
+QString firstSourceEntry(const QString& dsn, std::initializer_list<const char*> entries) {
+  for (const char* entry : entries)
+    if (const QString value = OdbcSourceEntry(dsn, entry); !value.isEmpty()) return value;
+  return {};
+}
+
+// The user a data source keeps and whether it keeps a password, under the
+// names its kind of driver reads them by. SQLite's driver has no login.
+struct StoredLogin {
+  QString user;
+  bool hasPassword = false;
+};
+StoredLogin storedLogin(const QString& dsn, OdbcDriverKind kind) {
+  switch (kind) {
+    case OdbcDriverKind::PostgreSQL:
+      return {OdbcSourceEntry(dsn, "Username"), !OdbcSourceEntry(dsn, "Password").isEmpty()};
+    case OdbcDriverKind::MariaDB:
+      return {firstSourceEntry(dsn, {"UID", "USER"}), !firstSourceEntry(dsn, {"PWD", "PASSWORD"}).isEmpty()};
+    case OdbcDriverKind::SQLite: return {};
+    case OdbcDriverKind::Other:
+      return {firstSourceEntry(dsn, {"UID", "Username", "User"}),
+              !firstSourceEntry(dsn, {"PWD", "Password"}).isEmpty()};
+  }
+  return {};
+}
+
 // What a data source set up on this computer says of its server.
 void addSourceDetails(const QString& dsn, std::vector<std::pair<QString, QString>>& details, const QString& server,
                       const QString& port, const QString& database) {
   details.emplace_back("Data source (DSN)", dsn);
   const QString driver = OdbcSourceEntry(dsn, "Driver");
   if (!driver.isEmpty()) details.emplace_back("Driver", driver);
-  auto first = [&dsn](std::initializer_list<const char*> entries) {
-    for (const char* entry : entries)
-      if (const QString value = OdbcSourceEntry(dsn, entry); !value.isEmpty()) return value;
-    return QString();
-  };
-  const QString host = first({"Servername", "Server", "Socket", "Host"});
+  const QString host = firstSourceEntry(dsn, {"Servername", "Server", "Socket", "Host"});
   details.emplace_back("Host", server.isEmpty() ? host : server);
-  details.emplace_back("Port", port.isEmpty() ? first({"Port"}) : port);
-  details.emplace_back("Database", database.isEmpty() ? first({"Database", "DB"}) : database);
+  details.emplace_back("Port", port.isEmpty() ? firstSourceEntry(dsn, {"Port"}) : port);
+  details.emplace_back("Database", database.isEmpty() ? firstSourceEntry(dsn, {"Database", "DB"}) : database);
+}
+
+// Who a data source logs in as: the project's user and password where it
+// gives them, else what the data source keeps; for PostgreSQL, else a line
+// of the account's password file for the data source's own server (a
+// server named without a data source never reads that file).
+void addSourceLogin(const QString& dsn, OdbcDriverKind kind, std::vector<std::pair<QString, QString>>& details,
+                    const QString& user, bool hasPassword) {
+  const StoredLogin stored = storedLogin(dsn, kind);
+  details.emplace_back("User", user.isEmpty() ? stored.user : user);
+  details.emplace_back("Password", hasPassword         ? masked(true)
+                                   : stored.hasPassword ? QStringLiteral("stored with the data source")
+                                   : kind == OdbcDriverKind::PostgreSQL
+                                       ? QStringLiteral("(none, or a line in ~/.pgpass for this server)")
+                                       : masked(false));
 }
 
 // What an SQLite database holds that can run when it is read (its views
@@ -152,11 +190,11 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     consent.kind = c.kind;
     if (!c.dsn.isEmpty()) {
       addSourceDetails(c.dsn, consent.details, c.server, c.port, c.database);
+      addSourceLogin(c.dsn, c.kind, consent.details, c.user, c.hasPassword);
     } else {
-      consent.details = {{"Driver", c.driver}, {"Host", c.server}, {"Port", c.port}, {"Database", c.database}};
+      consent.details = {{"Driver", c.driver},     {"Host", c.server}, {"Port", c.port},
+                         {"Database", c.database}, {"User", c.user},   {"Password", masked(c.hasPassword)}};
     }
-    consent.details.emplace_back("User", c.user);
-    consent.details.emplace_back("Password", masked(c.hasPassword));
     if (c.kind == OdbcDriverKind::SQLite)
       consent.contents = sqliteSchemaOf(!c.database.isEmpty() ? c.database
                                         : !c.dsn.isEmpty()    ? OdbcSourceEntry(c.dsn, "Database")
@@ -167,12 +205,21 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     const QString driver = OdbcSourceEntry(target.dsn, "Driver");
     consent.kind = OdbcDriverKindOf(driver.startsWith('/') ? driver : SystemOdbcRegistry().driverLibrary(driver));
     addSourceDetails(target.dsn, consent.details, {}, {}, {});
-    consent.details.emplace_back("User", target.user);
-    consent.details.emplace_back("Password", masked(!target.password.isEmpty()));
+    addSourceLogin(target.dsn, consent.kind, consent.details, target.user, !target.password.isEmpty());
     if (consent.kind == OdbcDriverKind::SQLite)
       consent.contents = sqliteSchemaOf(OdbcSourceEntry(target.dsn, "Database"));
   }
   return consent;
+}
+
+SqlDialect dialectOf(OdbcDriverKind kind) {
+  switch (kind) {
+    case OdbcDriverKind::PostgreSQL: return SqlDialect::PostgreSQL;
+    case OdbcDriverKind::MariaDB: return SqlDialect::MariaDB;
+    case OdbcDriverKind::SQLite: return SqlDialect::SQLite;
+    case OdbcDriverKind::Other: return SqlDialect::Other;
+  }
+  return SqlDialect::Other;
 }
 
 QString listingAllowing(const OdbcConsent& consent) { return consent.connection + "\n\nlist"; }
@@ -205,12 +252,12 @@ SourceReach odbcReach(const DBConnectionRow& row) {
   // project that is no query, is not asked about (the connection checks
   // it again against the server it reaches).
   if (row.TableSourceType != TableSourceKind::Table) {
-    const SqlDialect dialect = consent.kind == OdbcDriverKind::PostgreSQL ? SqlDialect::PostgreSQL
-                               : consent.kind == OdbcDriverKind::MariaDB  ? SqlDialect::MariaDB
-                               : consent.kind == OdbcDriverKind::SQLite   ? SqlDialect::SQLite
-                                                                          : SqlDialect::Other;
-    const QString why = reach.typed ? StatementRefusal(row.TableSource, dialect)
-                                    : ProjectStatementRefusal(row.TableSource, dialect);
+    const SqlDialect dialect = dialectOf(consent.kind);
+    // A project's statement is shown whole in the window, or not at all.
+    QString why = reach.typed ? QString() : HiddenTextRefusal(row.TableSource);
+    if (why.isEmpty())
+      why = reach.typed ? StatementRefusal(row.TableSource, dialect)
+                        : ProjectStatementRefusal(row.TableSource, dialect);
     if (!why.isEmpty()) throw AppError(kSourceError, why);
   }
   reach.asks = true;
@@ -223,6 +270,7 @@ SourceReach odbcReach(const DBConnectionRow& row) {
   } else {
     reach.request.kind = ConsentRequest::Kind::Statement;
     reach.request.statement = row.TableSource;
+    reach.request.statementStart = FirstRunningWord(row.TableSource, dialectOf(consent.kind));
   }
   return reach;
 }

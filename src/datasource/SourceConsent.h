@@ -35,8 +35,10 @@ struct SourceReach {
 
 // What `row` reaches, for a project opened from `projectFile` (the working
 // copy while it has no file of its own), whose folder a relative file name
-// is read from. Throws AppError(kSourceError)
-// with the reason when its connection string is refused.
+// is read from. Throws AppError(kSourceError) with the reason when its
+// connection string is refused, or a statement that came with the project
+// would not be seen whole in the window that asks (HiddenTextRefusal) or
+// is no query.
 SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile);
 // What listing the tables of `target` reaches. Throws as above.
 SourceReach tableListReachOf(const OdbcTarget& target);

@@ -18,6 +18,9 @@ struct ConsentRequest {
   std::vector<std::pair<QString, QString>> details;
   // The statement as it would run; empty for the other kinds.
   QString statement;
+  // Where the part of the statement that runs begins, after the blanks and
+  // comments it opens with: the window shows it from there.
+  qsizetype statementStart = 0;
 };
 
 // The window layer's side of the gate every import passes: it knows the

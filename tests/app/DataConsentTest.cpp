@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextBlock>
 
 #include "AssembledProgram.h"
 #include "app/ConsentWindow.h"
@@ -340,6 +341,66 @@ TEST(DataConsent, WhatTheUserDoesNotAllowLeavesTheProjectAsItWas) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
   }
+  EXPECT_EQ(importedRows(program), "");
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  program.stop();
+}
+
+// A project naming a data source set up here, its statement opening with
+// many lines of comments: the window names the user the data source keeps,
+// says its password is stored with it, and opens with the statement's first
+// line that runs at the top of its box.
+TEST(DataConsent, TheWindowShowsTheDataSourcesLoginAndWhereTheStatementRuns) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  const QDir folder(test::dataFolder());
+  const QString source = writeSource(folder);
+  QFile(folder.filePath("odbcinst.ini")).remove();
+  QFile(folder.filePath("odbc.ini")).remove();
+  QFile drivers(folder.filePath("odbcinst.ini"));
+  ASSERT_TRUE(drivers.open(QIODevice::WriteOnly));
+  drivers.write("[PostgreSQL]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
+  drivers.close();
+  QFile sources(folder.filePath("odbc.ini"));
+  ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
+  sources.write("[Shop]\nDriver=PostgreSQL\nServername=db.example\nPort=5432\nDatabase=labels\n"
+                "Username=label_admin\nPassword=admin\n");
+  sources.close();
+  QString statement;
+  for (int line = 1; line <= 40; ++line) statement += QString("-- a note on the labels, line %1\n").arg(line);
+  statement += "SELECT \"Code\" FROM \"Parts\"";
+  const QString project = folder.filePath("shop labels.tri");
+  writeProject(project, source, statement, 0);
+  {
+    Database db;
+    db.open(project, Database::Mode::ReadWrite);
+    db.execute(R"(UPDATE "DBConnection" SET "Connection String" = 'DSN=Shop')");
+  }
+
+  MainWindow& frame = program.start(project);
+  ASSERT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  int shown = 0;
+  QStringList detailsShown;
+  QString firstLineShown;
+  program.onDialog = [&](QDialog& d) {
+    auto* window = dynamic_cast<ConsentWindow*>(&d);
+    ASSERT_NE(window, nullptr) << d.objectName().toStdString();
+    ++shown;
+    ASSERT_TRUE(test::AssembledProgram::activate(*window));
+    for (const QLabel* label : window->findChildren<QLabel*>()) detailsShown << label->text();
+    QPlainTextEdit* box = window->statementBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), statement);
+    firstLineShown = box->cursorForPosition(QPoint(2, 2)).block().text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  };
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(firstLineShown, "SELECT \"Code\" FROM \"Parts\"");
+  for (const QString& expected : {QString("Shop"), QString("db.example"), QString("User:"), QString("label_admin"),
+                                  QString("Password:"), QString("stored with the data source")})
+    EXPECT_TRUE(detailsShown.contains(expected)) << expected.toStdString();
   EXPECT_EQ(importedRows(program), "");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
   program.stop();

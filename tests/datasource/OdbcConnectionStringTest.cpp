@@ -63,7 +63,10 @@ OdbcRegistry fakeRegistry() {
 // Every reader reads the plain form alike: keys by their first name, in a
 // fixed order, a password in braces where the driver takes them (an
 // unbraced one would have its '+' made a blank), a SQLite file by its full
-// path and never created.
+// path and never created. An empty user or password is left out (a data
+// source's own counts); a server named without a data source gets no
+// password from elsewhere: MariaDB's an empty one, PostgreSQL's no
+// password file.
 TEST(OdbcConnectionString, IsHandedOnInOnePlainForm) {
   QTemporaryDir dir;
   const QString file = dir.filePath("parts.db");
@@ -72,10 +75,16 @@ TEST(OdbcConnectionString, IsHandedOnInOnePlainForm) {
       {"DRIVER={SQLite3};Database=" + dir.path() + "/./parts.db;", "DRIVER=SQLite3;Database=" + file + ";NoCreat=1;"},
       {"Pwd={p;w}}d};uid=me;DSN=Shop", "DSN=Shop;UID=me;PWD={p;w}}d};"},
       {"Driver=PostgreSQL;Server=db.example;Port=5432;Database=Björn;Username=u;Password=p+q;SSLmode=require",
-       "DRIVER=PostgreSQL;Servername=db.example;Port=5432;Database=Björn;SSLmode=require;UID=u;PWD={p+q};"},
+       "DRIVER=PostgreSQL;Servername=db.example;Port=5432;Database=Björn;SSLmode=require;UID=u;PWD={p+q};"
+       "pqopt={passfile=/dev/null/none};"},
+      {"Driver=PostgreSQL;Database=labels;UID=;PWD=",
+       "DRIVER=PostgreSQL;Database=labels;pqopt={passfile=/dev/null/none};"},
       {"driver=MariaDB;db=labels;user=u;socket=/run/mysqld/mysqld.sock;pwd=",
        "DRIVER=MariaDB;SOCKET=/run/mysqld/mysqld.sock;DATABASE=labels;UID=u;PWD={};"},
+      {"Driver=MariaDB;Server=h;UID=u", "DRIVER=MariaDB;SERVER=h;UID=u;PWD={};"},
+      {"Driver=MariaDB;Server=h;UID=u;PWD=p", "DRIVER=MariaDB;SERVER=h;UID=u;PWD={p};"},
       {"DSN=Direct;UID=u", "DSN=Direct;UID=u;"},
+      {"DSN=Shop;UID=;PWD=", "DSN=Shop;"},
       {"\"Driver=Other\";SERVER=h;DATABASE=d", "DRIVER=Other;SERVER=h;DATABASE=d;"},
   };
   for (const auto& [stored, canonical] : cases) {

@@ -232,6 +232,94 @@ TEST_F(SourceConsentTest, ListingTablesConnectsOnlyWhenAllowed) {
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
 }
 
+// Where the project gives no user or password, a data source logs in as
+// the one it keeps, and the window names that user and says a password is
+// stored with it: for a data source named alone and for a connection string
+// naming it (empty values in it give nothing). A data source of
+// PostgreSQL's with no password may use the account's ~/.pgpass line for
+// its server; a server named without a data source reads none.
+TEST_F(SourceConsentTest, ADataSourceIsShownWithTheLoginItKeeps) {
+  test::WriteBytes(file("odbcinst.ini"), "[PostgreSQL]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"
+                                         "[MariaDB]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so\n");
+  test::WriteBytes(file("odbc.ini"), "[Shop]\nDriver=PostgreSQL\nServername=db.example\nDatabase=labels\n"
+                                     "Username=label_admin\nPassword=admin\n"
+                                     "[Bare]\nDriver=PostgreSQL\nServername=db.example\nDatabase=labels\n"
+                                     "[Stock]\nDriver=MariaDB\nServer=db.example\nUID=label writer\nPWD=writer\n");
+  qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
+  qputenv("ODBCINI", QFile::encodeName(file("odbc.ini")));
+  struct Case {
+    QString dsn;         // a data source named alone, with user and password of its own
+    QString user;
+    QString password;
+    QString connection;  // or a connection string
+    QStringList login;   // the window's "User" and "Password"
+  };
+  const QString stored = "Password: stored with the data source";
+  const Case cases[] = {
+      {"Shop", "", "", "", {"User: label_admin", stored}},
+      {"", "", "", "DSN=Shop", {"User: label_admin", stored}},
+      {"", "", "", "DSN=Shop;UID=;PWD=", {"User: label_admin", stored}},
+      {"Shop", "reader", "", "", {"User: reader", stored}},
+      {"", "", "", "DSN=Shop;UID=reader;PWD=r", {"User: reader", "Password: ••••••••"}},
+      {"", "", "", "DSN=Stock", {"User: label writer", stored}},
+      {"", "", "", "DSN=Bare;UID=app", {"User: app", "Password: (none, or a line in ~/.pgpass for this server)"}},
+      {"", "", "", "Driver=PostgreSQL;Servername=db.example;UID=app", {"User: app", "Password: (none)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.dsn + c.connection).toStdString());
+    DBConnectionRow row;
+    row.ConnectionType = ConnectionKind::Odbc;
+    row.DataSource = c.dsn;
+    row.Username = c.user;
+    row.Password = c.password;
+    row.ConnectionString = c.connection;
+    row.TableSourceType = TableSourceKind::Sql;
+    row.TableSource = "SELECT 1";
+    connect(row);
+    recorder.consentAnswers = {false};
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
+    EXPECT_EQ(askedDetails().mid(askedDetails().size() - 2), c.login);
+  }
+}
+
+// A statement from the project that the window would not show whole, as
+// the server reads it, is refused with its place before anything is asked
+// or connects.
+TEST_F(SourceConsentTest, AStatementThatWouldNotBeSeenWholeIsRefusedBeforeAsking) {
+  test::SetUpOdbcSource(folder.path());
+  const QString characters =
+      "The statement holds the character U+%1 at position %2, which is not shown as the server reads it. A "
+      "statement from a project may hold no control, format or text direction characters.";
+  const QString lines =
+      "The statement holds %1 blank lines in a row from line %2, which can push what follows out of sight. A "
+      "statement from a project may hold at most two blank lines in a row.";
+  const std::pair<QString, QString> cases[] = {
+      {"SELECT Code FROM Parts -- " + QString(QChar(0x202E)) + "; 1=1 WHERE", characters.arg("202E").arg(27)},
+      {"SELECT Code FROM Parts" + QString(QChar(0x200B)), characters.arg("200B").arg(23)},
+      {"SELECT" + QString(QChar(0xFEFF)) + " Code FROM Parts", characters.arg("FEFF").arg(7)},
+      {QString("SELECT Code FROM Parts") + QChar(0) + " WHERE 0", characters.arg("0000").arg(23)},
+      {"SELECT Code\n\n\n\nFROM Parts", lines.arg(3).arg(2)},
+      {"-- SELECT Code FROM Parts" + QString(61, '\n') + "SELECT Note FROM Parts", lines.arg(60).arg(2)},
+  };
+  for (const auto& [statement, refusal] : cases) {
+    SCOPED_TRACE(statement.toStdString());
+    recorder.messages.clear();
+    connect(odbcSource(3, statement));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, refusal);
+    EXPECT_EQ(recorder.lastText(), "(3) - " + refusal);
+    EXPECT_TRUE(recorder.consentRequests.empty());
+    EXPECT_FALSE(project.db.tableExists("DataSource"));
+  }
+  // A statement the user typed in Connection Settings is theirs as typed.
+  const DBConnectionRow typed = odbcSource(3, "SELECT Code\n\n\n\nFROM Parts WHERE Qty > 5");
+  rememberUsersChoice(typed, true, true);
+  connect(typed);
+  ASSERT_EQ(import(), 1);
+  EXPECT_EQ(rows(), QStringList{"B2"});
+}
+
 // An SQLite database is asked about again once what in it can run (its
 // schema: a view, a trigger) changed, not when its rows did; through its
 // data source and through a connection string alike.

@@ -2,6 +2,8 @@
 // the data folder and settings in a fresh temporary folder, and the template
 // database found beside the build's executables. Nothing a test hands to
 // the desktop starts a program of the machine's (support/OutsidePrograms.h).
+// As in the program, no password from the environment reaches a database
+// library.
 //
 // Tests of the assembled program's window run on the suite's own desktop
 // instead (an X server with a window manager, tests/support/desktop.sh):
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "platform/EnvironmentPasswords.h"
 #include "support/OutsidePrograms.h"
 
 
@@ -42,6 +45,7 @@ bool useTestDesktop(const QString& stateFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lorvane::removeEnvironmentPasswords();
   const QString desktop = qEnvironmentVariable("LORVANE_TEST_DESKTOP");
   if (desktop.isEmpty())
     qputenv("QT_QPA_PLATFORM", "offscreen");

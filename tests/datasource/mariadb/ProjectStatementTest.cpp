@@ -1,12 +1,16 @@
 // What a project's connection and statement can do to the user's own
 // MariaDB server (started for these tests by server.sh): no statement
-// changes its tables or reaches the server's files, and a password stored
-// with a data source never goes to another host.
+// changes its tables or reaches the server's files, a password stored with
+// a data source never goes to another host, and a host the project names
+// gets no password but the one the project gives.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "ImportFixture.h"
+#include "LoginListener.h"
 #include "LoopbackListener.h"
 #include "datasource/SourceConsent.h"
 
@@ -213,6 +217,74 @@ TEST_F(MariaDbProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
   ASSERT_EQ(import(&message), 1) << message.toStdString();
   EXPECT_EQ(rows(), QStringList{"label writer@localhost"});
   EXPECT_FALSE(elsewhere.reached());
+}
+
+// What a client of MariaDB answers the listener's greeting with when it
+// logs in with `password`.
+QByteArray answerFor(const QByteArray& password) {
+  const auto sha1 = [](const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); };
+  QByteArray answer = sha1(password);
+  const QByteArray mask = sha1(test::LoginListener::challenge() + sha1(sha1(password)));
+  for (qsizetype i = 0; i < answer.size(); ++i) answer[i] = static_cast<char>(answer[i] ^ mask[i]);
+  return answer;
+}
+
+// A server a project names without a data source gets no password but the
+// one its connection string gives, which the window masks: not MYSQL_PWD,
+// which MariaDB's client library would take for a connection given none.
+// (The program, and these tests' main, also remove MYSQL_PWD at start.)
+TEST_F(MariaDbProjectStatement, AServerTheProjectNamesGetsOnlyThePasswordItGives) {
+  test::LoginListener listener(test::LoginListener::Protocol::MariaDB);
+  ASSERT_NE(listener.port(), 0);
+  const auto restore = qScopeGuard([] { qunsetenv("MYSQL_PWD"); });
+  qputenv("MYSQL_PWD", QByteArrayLiteral("from-environment"));
+  const QString server = "Driver=MariaDB;Server=127.0.0.1;Port=" + QString::number(listener.port()) + ";UID=app";
+  struct Case {
+    QString connection;
+    QString passwordShown;
+    QByteArray answer;
+  };
+  const Case cases[] = {
+      {server, "(none)", ""},
+      {server + ";PWD=", "(none)", ""},
+      {server + ";PWD={given}", "••••••••", answerFor("given")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.connection.toStdString());
+    listener.forget();
+    DBConnectionRow row = asWriter("SELECT 1");
+    row.ConnectionString = c.connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    // What the window said of this connection (asked once for each).
+    ASSERT_FALSE(recorder.consentRequests.empty());
+    EXPECT_EQ(recorder.consentRequests.back().details.back(),
+              (std::pair<QString, QString>("Password", c.passwordShown)));
+    const std::optional<test::LoginListener::Login> login = listener.lastLogin();
+    ASSERT_TRUE(login) << message.toStdString();
+    EXPECT_EQ(login->user, "app");
+    EXPECT_EQ(login->password, std::optional<QByteArray>(c.answer));
+  }
+}
+
+// A data source named alone, with no user or password of the project's,
+// logs in as the user it keeps, with its password: the one the window
+// names.
+TEST_F(MariaDbProjectStatement, ADataSourceNamedAloneLogsInAsItsOwnUser) {
+  DBConnectionRow row = asWriter("SELECT CURRENT_USER() AS who");
+  row.ConnectionString.clear();
+  row.DataSource = "Stored";
+  connect(row);
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), QStringList{"label writer@localhost"});
+  ASSERT_FALSE(recorder.consentRequests.empty());
+  const auto& details = recorder.consentRequests.back().details;
+  EXPECT_EQ(std::vector(details.end() - 2, details.end()),
+            (std::vector<std::pair<QString, QString>>{{"User", "label writer"},
+                                                     {"Password", "stored with the data source"}}));
 }
 
 // A password typed into a connection string in braces, with ';', braces, a

@@ -1,13 +1,17 @@
 // What a project's connection and statement can do to the user's own
 // PostgreSQL server (started for these tests by server.sh): no statement
-// changes its rows or reaches the server's files and programs, and a
-// password stored with a data source never goes to another host.
+// changes its rows or reaches the server's files and programs, a password
+// stored with a data source never goes to another host, and a host the
+// project names gets no password but the one the project gives.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "ImportFixture.h"
+#include "LoginListener.h"
 #include "LoopbackListener.h"
 #include "datasource/SourceConsent.h"
 
@@ -204,6 +208,81 @@ TEST_F(PostgresProjectStatement, AStoredPasswordNeverLeavesForAnotherHost) {
   ASSERT_EQ(import(&message), 1) << message.toStdString();
   EXPECT_EQ(rows(), QStringList{"lorvane_admin"});
   EXPECT_FALSE(elsewhere.reached());
+}
+
+// A server a project names without a data source gets no password but the
+// one its connection string gives, which the window masks: not the
+// account's ~/.pgpass, nor the file PGPASSFILE names, each with a line for
+// every server. (PGPASSWORD and PGSERVICE never reach the driver: the
+// program, and these tests' main, remove them at start.) A data source set
+// up here, whose server a project cannot change, keeps its ~/.pgpass line,
+// and the window says so.
+TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsOnlyThePasswordItGives) {
+  test::LoginListener listener(test::LoginListener::Protocol::PostgreSQL);
+  ASSERT_NE(listener.port(), 0);
+  const QString port = QString::number(listener.port());
+  QFile sources(file("odbc.ini"));
+  ASSERT_TRUE(sources.open(QIODevice::Append));
+  sources.write(QString("\n[Listener]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n")
+                    .arg(port)
+                    .toUtf8());
+  sources.close();
+  // Password files as users keep them: readable by their owner only.
+  ASSERT_TRUE(QDir(folder.path()).mkpath("home"));
+  const QString pgpass = file("home/.pgpass");
+  const QString passfile = file("passwords");
+  for (const auto& [path, password] : {std::pair{pgpass, "from-pgpass"}, std::pair{passfile, "from-passfile"}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("*:*:*:app:") + password + "\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+  }
+  const auto restore = qScopeGuard([home = qgetenv("HOME")] {
+    qputenv("HOME", home);
+    qunsetenv("PGPASSFILE");
+  });
+  qputenv("HOME", QFile::encodeName(file("home")));
+
+  const QString server = "Driver=PostgreSQL;Servername=127.0.0.1;Port=" + port + ";Database=labels;UID=app";
+  struct Case {
+    QString connection;
+    QString passwordFile;  // PGPASSFILE
+    QString passwordShown;
+    std::optional<QByteArray> passwordSent;
+  };
+  const Case cases[] = {
+      {server, "", "(none)", std::nullopt},
+      {server, passfile, "(none)", std::nullopt},
+      {server + ";PWD={given}", "", "••••••••", "given"},
+      {server + ";PWD={given}", passfile, "••••••••", "given"},
+      {"DSN=Listener;UID=app", "", "(none, or a line in ~/.pgpass for this server)", "from-pgpass"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.connection + " " + c.passwordFile).toStdString());
+    if (c.passwordFile.isEmpty())
+      qunsetenv("PGPASSFILE");
+    else
+      qputenv("PGPASSFILE", QFile::encodeName(c.passwordFile));
+    listener.forget();
+    DBConnectionRow row = asOwner("SELECT 1");
+    row.DataSource.clear();
+    row.Username.clear();
+    row.Password.clear();
+    row.ConnectionString = c.connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    // What the window said of this connection (asked once for each).
+    ASSERT_FALSE(recorder.consentRequests.empty());
+    const auto& details = recorder.consentRequests.back().details;
+    EXPECT_EQ(details.back(), (std::pair<QString, QString>("Password", c.passwordShown)));
+    const std::optional<test::LoginListener::Login> login = listener.lastLogin();
+    ASSERT_TRUE(login) << message.toStdString();
+    EXPECT_EQ(login->user, "app");
+    EXPECT_EQ(login->password, c.passwordSent);
+  }
 }
 
 // A password typed into a connection string in braces, with ';', braces, a

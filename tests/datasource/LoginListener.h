@@ -1,0 +1,216 @@
+#pragma once
+
+// A server for the server tests that asks whoever connects to log in and
+// keeps what they sent for a password: enough of PostgreSQL's protocol to
+// ask for the password in clear, or of MariaDB's to greet a client and read
+// its answer. It then refuses the login, so a test sees exactly which
+// password a driver sends to a host a project names.
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QtEndian>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace lorvane::test {
+
+class LoginListener {
+ public:
+  enum class Protocol { PostgreSQL, MariaDB };
+
+  // What one client sent.
+  struct Login {
+    QByteArray user;
+    // PostgreSQL: the password in clear, or none when the client sent none.
+    // MariaDB: the client's answer to the greeting's challenge (20 bytes
+    // from a password, empty without one).
+    std::optional<QByteArray> password;
+  };
+
+  // The challenge MariaDB's greeting sends.
+  static QByteArray challenge() { return QByteArrayLiteral("abcdefgh" "ijklmnopqrst"); }
+
+  explicit LoginListener(Protocol protocol) : protocol_(protocol) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoginListener() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LoginListener(const LoginListener&) = delete;
+  LoginListener& operator=(const LoginListener&) = delete;
+
+  int port() const { return port_; }
+  // Forgets the logins before.
+  void forget() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    last_.reset();
+  }
+  // The last login a client tried since forget(), once the client is done
+  // (a few seconds at most); none if no client connected.
+  std::optional<Login> lastLogin() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait_for(lock, std::chrono::seconds(8), [this] { return last_.has_value(); });
+    return last_;
+  }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (::poll(&waiting, 1, 50) <= 0) continue;
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) continue;
+      timeval limit{5, 0};
+      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      const Login login = protocol_ == Protocol::PostgreSQL ? postgresLogin(client) : mariaDbLogin(client);
+      ::close(client);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        last_ = login;
+      }
+      done_.notify_all();
+    }
+  }
+
+  static bool readExactly(int client, char* data, qsizetype size) {
+    while (size > 0) {
+      const ssize_t got = ::recv(client, data, static_cast<size_t>(size), 0);
+      if (got <= 0) return false;
+      data += got;
+      size -= got;
+    }
+    return true;
+  }
+  static void send(int client, const QByteArray& bytes) {
+    ::send(client, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+  }
+  static QByteArray bigEndian(quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+  }
+
+  // Start-up, then "AuthenticationCleartextPassword"; a "PasswordMessage"
+  // if one comes, then an error.
+  static Login postgresLogin(int client) {
+    Login login;
+    for (;;) {
+      char head[4];
+      if (!readExactly(client, head, 4)) return login;
+      const quint32 length = qFromBigEndian<quint32>(head);
+      if (length < 8 || length > 10000) return login;
+      QByteArray body(length - 4, '\0');
+      if (!readExactly(client, body.data(), body.size())) return login;
+      const quint32 code = qFromBigEndian<quint32>(body.constData());
+      // Asked for SSL or GSS encryption: neither is offered.
+      if (code == 80877103 || code == 80877104) {
+        send(client, "N");
+        continue;
+      }
+      // The start-up's "name\0value\0" pairs after the protocol number.
+      const QList<QByteArray> fields = body.mid(4).split('\0');
+      for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+        if (fields[i] == "user") login.user = fields[i + 1];
+      break;
+    }
+    send(client, "R" + bigEndian(8) + bigEndian(3));
+    char type = 0;
+    char head[4];
+    if (!readExactly(client, &type, 1) || type != 'p' || !readExactly(client, head, 4)) return login;
+    const quint32 length = qFromBigEndian<quint32>(head);
+    if (length < 5 || length > 10000) return login;
+    QByteArray password(length - 4, '\0');
+    if (!readExactly(client, password.data(), password.size())) return login;
+    login.password = password.left(password.indexOf('\0'));
+    const QByteArray error = QByteArrayLiteral("SFATAL\0C28P01\0Mpassword authentication failed\0\0");
+    send(client, "E" + bigEndian(static_cast<quint32>(error.size() + 4)) + error);
+    return login;
+  }
+
+  static QByteArray packet(const QByteArray& payload, char sequence) {
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(static_cast<quint32>(payload.size()), bytes.data());
+    bytes[3] = sequence;
+    return bytes + payload;
+  }
+
+  // A greeting offering mysql_native_password, the client's answer, then
+  // an error.
+  static Login mariaDbLogin(int client) {
+    Login login;
+    // long password, long flag, with a database, protocol 4.1, transactions,
+    // secure connection, multiple results, plug-in authentication with
+    // long answers
+    const quint32 capabilities = 0x1 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x20000 | 0x80000 | 0x200000;
+    QByteArray greeting;
+    greeting += '\x0a';
+    greeting += QByteArrayLiteral("5.5.5-10.11.0-MariaDB");
+    greeting += '\0';
+    greeting += QByteArray("\x01\0\0\0", 4);  // connection
+    greeting += challenge().left(8);
+    greeting += '\0';
+    char word[2];
+    qToLittleEndian(static_cast<quint16>(capabilities & 0xFFFF), word);
+    greeting += QByteArray(word, 2);
+    greeting += '\x21';                  // utf8
+    greeting += QByteArray("\x02\0", 2);  // autocommit
+    qToLittleEndian(static_cast<quint16>(capabilities >> 16), word);
+    greeting += QByteArray(word, 2);
+    greeting += '\x15';  // 21 bytes of challenge
+    greeting += QByteArray(10, '\0');
+    greeting += challenge().mid(8);
+    greeting += '\0';
+    greeting += QByteArrayLiteral("mysql_native_password");
+    greeting += '\0';
+    send(client, packet(greeting, 0));
+
+    char head[4];
+    if (!readExactly(client, head, 4)) return login;
+    const quint32 length = qFromLittleEndian<quint32>(head) & 0xFFFFFF;
+    QByteArray answer(length, '\0');
+    if (length < 33 || !readExactly(client, answer.data(), answer.size())) return login;
+    const quint32 clientCapabilities = qFromLittleEndian<quint32>(answer.constData());
+    qsizetype at = 32;
+    const qsizetype userEnd = answer.indexOf('\0', at);
+    if (userEnd < 0) return login;
+    login.user = answer.mid(at, userEnd - at);
+    at = userEnd + 1;
+    if (at >= answer.size()) return login;
+    // One length byte either way for an answer under 251 bytes.
+    if (!(clientCapabilities & (0x200000 | 0x8000))) return login;
+    const int size = static_cast<unsigned char>(answer[at]);
+    login.password = answer.mid(at + 1, size);
+    send(client, packet(QByteArrayLiteral("\xff\x15\x04#28000Access denied"), static_cast<char>(head[3] + 1)));
+    return login;
+  }
+
+  const Protocol protocol_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable done_;
+  std::optional<Login> last_;
+};
+
+}  // namespace lorvane::test

@@ -1,0 +1,73 @@
+// A statement from a project is seen whole in the window that asks whether
+// it may run, and opens where what runs of it begins.
+#include <gtest/gtest.h>
+
+#include "datasource/StatementText.h"
+
+namespace lorvane {
+namespace {
+
+QString characterRefusal(const char* code, int position) {
+  return QString("The statement holds the character U+%1 at position %2, which is not shown as the server reads it. "
+                 "A statement from a project may hold no control, format or text direction characters.")
+      .arg(code)
+      .arg(position);
+}
+
+QString blankLinesRefusal(int count, int line) {
+  return QString("The statement holds %1 blank lines in a row from line %2, which can push what follows out of "
+                 "sight. A statement from a project may hold at most two blank lines in a row.")
+      .arg(count)
+      .arg(line);
+}
+
+// Every hidden character is named with its place, counted in characters
+// (one beyond U+FFFF too); blank lines are counted however lines end, and
+// blanks on a line leave it blank. Tabs, line ends, two blank lines, blank
+// lines at the end and any visible letter are fine.
+TEST(StatementText, WhatWouldNotBeSeenIsNamedWithItsPlace) {
+  const std::pair<QString, QString> cases[] = {
+      {QString::fromUtf8("SELECT 'Ä€漢𝄞'\tFROM t\r\n\r\n\r\nWHERE 1\n\n\n\n"), ""},
+      {"SELECT\x7F 1", characterRefusal("007F", 7)},
+      {QString::fromUtf8("SELECT '𝄞' \u0085"), characterRefusal("0085", 12)},
+      {QString::fromUtf8("SELECT 1 \U000E0041"), characterRefusal("E0041", 10)},
+      {QString::fromUtf8("SELECT 1 -- a\u2028DELETE"), characterRefusal("2028", 14)},
+      {QString::fromUtf8("SELECT \u00AD1"), characterRefusal("00AD", 8)},
+      {QString("SELECT 1") + QChar(0xD800), characterRefusal("D800", 9)},
+      {"SELECT 1\r\r\r\rFROM t", blankLinesRefusal(3, 2)},
+      {"SELECT 1\n \n\t\n  \nFROM t", blankLinesRefusal(3, 2)},
+      {"SELECT 1\n\nFROM t\n\n\n\n\nWHERE 1", blankLinesRefusal(4, 4)},
+  };
+  for (const auto& [statement, refusal] : cases)
+    EXPECT_EQ(HiddenTextRefusal(statement), refusal) << statement.toStdString();
+}
+
+// What runs begins after the comments each server skips: PostgreSQL's nest,
+// the others end at the first "*/"; MariaDB's "#" is a comment, its "--"
+// only before a blank, and its "/*!" runs.
+TEST(StatementText, WhatRunsBeginsAfterTheOpeningComments) {
+  struct Case {
+    QString statement;
+    SqlDialect dialect;
+    QString from;  // the statement from where what runs begins
+  };
+  const Case cases[] = {
+      {"  -- a\r\n/* b */\n\tSELECT 1", SqlDialect::PostgreSQL, "SELECT 1"},
+      {"/* a /* b */ c */ SELECT 1", SqlDialect::PostgreSQL, "SELECT 1"},
+      {"/* a /* b */ c */ SELECT 1", SqlDialect::SQLite, "c */ SELECT 1"},
+      {"/* a /* b */ c */ SELECT 1", SqlDialect::MariaDB, "c */ SELECT 1"},
+      {"# a\nSELECT 1", SqlDialect::MariaDB, "SELECT 1"},
+      {"# a\nSELECT 1", SqlDialect::PostgreSQL, "# a\nSELECT 1"},
+      {"--a\nSELECT 1", SqlDialect::MariaDB, "--a\nSELECT 1"},
+      {"-- a\n/*!50000 DELETE */ SELECT 1", SqlDialect::MariaDB, "/*!50000 DELETE */ SELECT 1"},
+      {"/*M!100000 DELETE */", SqlDialect::MariaDB, "/*M!100000 DELETE */"},
+      {"-- only a comment\n/* and another", SqlDialect::Other, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement.toStdString());
+    EXPECT_EQ(c.statement.mid(FirstRunningWord(c.statement, c.dialect)), c.from);
+  }
+}
+
+}  // namespace
+}  // namespace lorvane
