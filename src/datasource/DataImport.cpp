@@ -317,16 +317,15 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource, report.stop);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    report.emptied = copyRecords(db, *records, kMaxSheetColumns, report);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
     const QString written = db.tableName(report.rowsTable);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    report.emptied = copyRecords(db, *records, kMaxSheetColumns, report);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report);
   }
-  notice = report.emptied;
   return ImportResult::Imported;
 }
 
@@ -814,7 +813,6 @@ struct ImportRead {
   ImportResult result = ImportResult::Failed;
   QString message;
   QString notice;
-  QString emptied;
 };
 
 // Reads the planned source into the project, beside the window.
@@ -831,7 +829,6 @@ ImportRead readRows(Database& db, const ImportPlan& plan) {
       const ImportResult result = plan.kind->import(target, *plan.connection, report);
       read.message = report.message;
       read.notice = report.notice;
-      read.emptied = report.emptied;
       // What the designer shows of the rows is worked out once, with them.
       if (result != ImportResult::Failed) rememberLongestValues(target, report.rowsTable);
       return result;
@@ -881,7 +878,7 @@ ImportResult runImport(Database& db, const ImportPlan& plan, ImportOutcome& outc
     outcome.reason = read.message;
   } else {
     if (!read.notice.isEmpty()) qCInfo(logDataSource).noquote() << "import:" << read.notice;
-    outcome.emptied = read.emptied;
+    outcome.notice = read.notice;
   }
   showStatus(plan.toStatusLine, plan.status, read.notice.isEmpty() ? QStringLiteral("Done") : read.notice);
   return read.result;
