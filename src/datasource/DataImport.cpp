@@ -23,6 +23,7 @@
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/FieldLookup.h"
+#include "datasource/ImportThreads.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceConsent.h"
 #include "datasource/TextRecords.h"
@@ -466,15 +467,23 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   ProgressRun progress;
   ImportResult result = ImportResult::Failed;
   std::exception_ptr error;
-  std::unique_ptr<QThread> worker(QThread::create([&] {
+  QEventLoop loop;
+  // A thread that cannot be had ends the run here, before anything waits
+  // for it.
+  std::thread worker = startImportThread([&] {
     try {
       result = body(stop);
     } catch (...) {
       error = std::current_exception();
     }
-  }));
-  QEventLoop loop;
-  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{worker};
   QElapsedTimer age;
   age.start();
   QTimer tick;
@@ -490,9 +499,8 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   InputGate gate(progress);
   app->installEventFilter(&gate);
   tick.start();
-  worker->start();
   loop.exec();
-  worker->wait();
+  worker.join();
   tick.stop();
   app->removeEventFilter(&gate);
   progress.endRun();
@@ -550,7 +558,7 @@ void runAbandonable(std::function<void()> work, const ImportStop* stop) {
     std::exception_ptr error;
   };
   auto shared = std::make_shared<Shared>();
-  std::thread([shared, work = std::move(work)] {
+  startImportThread([shared, work = std::move(work)] {
     std::exception_ptr error;
     try {
       work();
@@ -663,7 +671,12 @@ class StagedRows {
     const QString path = db_.path();
     const qint64 synchronous = db_.scalar("PRAGMA synchronous").toLongLong();
     db_.begin();
-    copier_ = std::thread([this, path, synchronous] { copyParts(path, synchronous); });
+    try {
+      copier_ = startImportThread([this, path, synchronous] { copyParts(path, synchronous); });
+    } catch (...) {
+      db_.rollback();
+      throw;
+    }
   }
   ~StagedRows() {
     if (!done_) {
@@ -897,6 +910,11 @@ void tellImportError(ImportErrors errors, ImportOutcome& outcome) {
     code = e.code();
     number = e.number();
     description = e.description();
+  } catch (const std::bad_alloc&) {
+    // Told as a source that could not be read: nothing of the program broke.
+    code = kSourceError;
+    number = QString::number(code);
+    description = QStringLiteral("The rows cannot be imported: there is not enough memory.");
   } catch (const std::exception& e) {
     description = QString::fromLocal8Bit(e.what());
   } catch (...) {

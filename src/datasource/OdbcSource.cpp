@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "datasource/ImportThreads.h"
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
 #include "platform/AppError.h"
@@ -206,7 +207,7 @@ struct DriverState {
 class DriverThread {
  public:
   explicit DriverThread(const ImportStop* stop) : stop_(stop), state_(std::make_shared<DriverState>()) {
-    std::thread([state = state_] { state->serve(); }).detach();
+    startImportThread([state = state_] { state->serve(); }).detach();
   }
   ~DriverThread() { close(); }
   DriverThread(const DriverThread&) = delete;

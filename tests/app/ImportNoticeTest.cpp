@@ -1,7 +1,7 @@
 // What the main window's commands that import tell of the rows: a
 // workbook whose formulas have no stored result, and a text file read as
 // Windows-1252, are told as the connection dialog's status line tells
-// them.
+// them; an import whose thread the system refuses ends with a message.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,10 +9,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <new>
+#include <system_error>
 
 #include "AssembledProgram.h"
 #include "datasource/DataImport.h"
+#include "datasource/ImportThreads.h"
 #include "output/SaveAsImage.h"
+#include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"
 
 namespace lorvane {
@@ -130,6 +138,122 @@ TEST(ImportNotice, PrintPreviewAndRefreshDataSayATextFileWasReadAsWindows1252) {
   EXPECT_EQ(recorder.texts(), notice);
   EXPECT_EQ(program.project().database()->scalar(R"(SELECT group_concat("Name", '|') FROM "DataSource")").toString(),
             QString::fromUtf8("Caf\u00e9 cr\u00e8me|Gr\u00c3\u00bc\u00c3\u0178e|na\u00efve"));
+}
+
+// Print Preview imports the rows again on threads of its own: the one that
+// reads beside the window, the one that copies the rows into the file and
+// the one that reads the file ahead. When the system refuses any of them
+// (no memory for its stack, or for its state), the import ends with a
+// message, no window waits for it, the connection window opens to mend
+// the source, and the preview shows the rows from before.
+TEST(ImportNotice, AnImportWhoseThreadTheSystemRefusesEndsWithAMessage) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  QStringList dialogs;
+  program.onDialog = [&](QDialog& d) {
+    if (dynamic_cast<ResolutionDialog*>(&d)) return acceptResolution(d);
+    dialogs << d.objectName();
+    d.reject();
+  };
+  MainWindow& frame = program.start(writeTextProjectFile(dir, "Code\nA1\nB2\n"));
+  test::PromptRecorder& recorder = program.recorder;
+  ASSERT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+  Database& db = *program.project().database();
+  ASSERT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 2);
+
+  const std::exception_ptr noThread = std::make_exception_ptr(std::system_error(EAGAIN, std::generic_category()));
+  const std::exception_ptr noMemory = std::make_exception_ptr(std::bad_alloc());
+  const QString refused = "(3) - The rows cannot be imported: the system did not start a thread for the import (" +
+                          QString::fromLocal8Bit(std::generic_category().message(EAGAIN)) + ").";
+  struct Case {
+    const char* what;
+    int start;
+    std::exception_ptr thrown;
+    QString message;
+  };
+  const Case cases[] = {
+      {"the thread beside the window", 1, noThread, refused},
+      {"the thread that copies the rows into the file", 2, noThread, refused},
+      {"the thread that reads the file ahead", 3, noThread, refused},
+      {"memory for a thread's state", 3, noMemory,
+       "(3) - The rows cannot be imported: there is not enough memory to start a thread for the import."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.messages.clear();
+    dialogs.clear();
+    // The file has changed: only an import that went through would bring the new rows.
+    QFile file(dir.filePath("codes.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write("Z9\n");
+    file.close();
+    setImportThreadRefusal([&c](int start) { return start == c.start ? c.thrown : nullptr; });
+    QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+    setImportThreadRefusal({});
+    EXPECT_EQ(recorder.texts(), QStringList{c.message});
+    EXPECT_EQ(dialogs, QStringList{"DataSourceDialog"});
+    EXPECT_EQ(test::progressWindow(), nullptr);
+    EXPECT_TRUE(frame.previewMode().active());
+    EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 2);
+    QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+  }
+  // With its threads, the same import brings the new rows.
+  recorder.messages.clear();
+  QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 6);
+}
+
+
+// The program's address space now, in bytes.
+qint64 addressSpace() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return -1;
+  return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Print Preview when the system has no room left for the import's thread,
+// as under `prlimit --as`: the address space is held to little more than
+// the program takes already, less than a thread's stack, until the first
+// message shows. The import ends with that message; nothing waits for a
+// thread that never ran.
+TEST(ImportNotice, PrintPreviewWithoutRoomForTheImportsThreadSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps memory of its own for every thread, which a limit on the address space "
+                  "stops before the program sees it";
+#endif
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  program.onDialog = [](QDialog& d) {
+    if (dynamic_cast<ResolutionDialog*>(&d)) return acceptResolution(d);
+    d.reject();
+  };
+  MainWindow& frame = program.start(writeTextProjectFile(dir, "Code\nA1\nB2\n"));
+  test::PromptRecorder& recorder = program.recorder;
+  ASSERT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+  pthread_attr_t defaults;
+  ASSERT_EQ(pthread_getattr_default_np(&defaults), 0);
+  size_t stack = 0;
+  pthread_attr_getstacksize(&defaults, &stack);
+  pthread_attr_destroy(&defaults);
+  ASSERT_GE(stack, 1u << 20);
+  rlimit tight = before;
+  tight.rlim_cur = static_cast<rlim_t>(addressSpace()) + stack / 2;
+  recorder.onMessage = [&](const QString&) { setrlimit(RLIMIT_AS, &before); };
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+  setrlimit(RLIMIT_AS, &before);
+  recorder.onMessage = nullptr;
+  EXPECT_EQ(recorder.texts(),
+            QStringList{"(3) - The rows cannot be imported: the system did not start a thread for the import (" +
+                        QString::fromLocal8Bit(std::generic_category().message(EAGAIN)) + ")."});
+  EXPECT_EQ(test::progressWindow(), nullptr);
+  EXPECT_TRUE(frame.previewMode().active());
 }
 
 }  // namespace
