@@ -238,6 +238,8 @@ PreparedProject PrepareProjectCopy(const QString& staged) {
     if (version.thrown) return refuse(upgrade + reasonOf(version.thrown));
     if (!VersionCheckPassed(version.result)) return refuse(QString());
     BringRowsIntoRange(db);
+    if (!RebuildEmptyHistory(db))
+      return refuse(QStringLiteral("Its items are in no snapshot of its edit history, and it has no label to place them on."));
     db.close();
   } catch (const AppError& e) {
     QFile::remove(staged);

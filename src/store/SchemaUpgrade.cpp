@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Outcome.h"
 #include "base/CommonUtils.h"
+#include "store/ItemKind.h"
 #include "store/ProjectRowLimits.h"
 #include "store/ProjectSchema.h"
 
@@ -222,6 +223,15 @@ ProjectFileCheck checkOpenedProjectFile(Database& db) {
                 {static_cast<qlonglong>(kMostItemsOnALabel) + 1})
            .eof())
     return ProjectFileCheck::TooManyItems;
+  // A history without a snapshot gets one of every item record
+  // (RebuildEmptyHistory): as many as a label can show.
+  if (db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(history) + " LIMIT 1").isNull()) {
+    qlonglong items = 0;
+    for (const ItemKindRow& kind : kItemKinds)
+      if (kind.kind != ItemKind::Label)
+        items += db.scalar("SELECT count(*) FROM " + Database::quoteIdentifier(db.tableName(kind.table))).toLongLong();
+    if (items > kMostItemsOnALabel) return ProjectFileCheck::TooManyItems;
+  }
   return ProjectFileCheck::Project;
 }
 
