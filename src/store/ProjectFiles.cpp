@@ -194,6 +194,13 @@ QString reasonOf(const std::exception_ptr& thrown) {
 
 PreparedProject PrepareProjectCopy(const QString& staged) {
   PreparedProject prepared;
+  // Refused before SQLite is asked to read what it cannot.
+  prepared.reason = NewerDatabaseFormat(staged);
+  if (!prepared.reason.isEmpty()) {
+    QFile::remove(staged);
+    qCWarning(logStore).noquote() << "the project file is refused:" << prepared.reason;
+    return prepared;
+  }
   try {
     prepared.check = CheckProjectFile(staged);
   } catch (...) {
