@@ -884,11 +884,15 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
   if (values > block.values.capacity()) block.values.reserve(std::max(values, block.values.capacity() * 3 / 2));
   if (!b.unbound) {
     qsizetype room = 0;
-    for (size_t c = 0; c < columnCount; ++c)
-      for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
-        room += b.forms[c] == ColumnForm::Single || b.forms[c] == ColumnForm::Double
-                    ? 2 * kShortestNumberChars
-                    : std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
+    for (size_t c = 0; c < columnCount; ++c) {
+      if (!b.width[c]) continue;
+      // A number's text is longer than its bytes.
+      if (b.forms[c] != ColumnForm::Text) {
+        room += static_cast<qsizetype>(std::min(b.fetched, b.rows)) * 2 * kShortestNumberChars;
+        continue;
+      }
+      for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
+    }
     block.reserve(room);
   }
   const bool kindsWatched = d.sqliteValues.watching();
@@ -897,16 +901,17 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
     const qint64 row = d.rowsFetched++;
     for (size_t c = 0; c < columnCount; ++c) {
-      const SqliteValueWatch::Kind kind =
-          kindsWatched ? d.sqliteValues.kindOf(row, static_cast<int>(c)) : SqliteValueWatch::Kind::Other;
-      // A blob the driver spelt as text is binary data like any other.
-      if (kind == SqliteValueWatch::Kind::Blob) {
-        block.addNull();
-        continue;
-      }
-      if (kind == SqliteValueWatch::Kind::Real) {
-        block.add(realText(d, b, c, r));
-        continue;
+      if (kindsWatched) {
+        const SqliteValueWatch::Kind kind = d.sqliteValues.kindOf(row, static_cast<int>(c));
+        // A blob the driver spelt as text is binary data like any other.
+        if (kind == SqliteValueWatch::Kind::Blob) {
+          block.addNull();
+          continue;
+        }
+        if (kind == SqliteValueWatch::Kind::Real) {
+          block.add(realText(d, b, c, r));
+          continue;
+        }
       }
       if (b.unbound) {
         block.add(unboundValue(d, static_cast<SQLUSMALLINT>(c + 1)));
@@ -918,13 +923,13 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
         continue;
       }
       const char* at = b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r;
-      if (b.forms[c] == ColumnForm::Bits) {
-        block.add(blockText(bitsNumber(at, indicator), b.cType));
-        continue;
-      }
-      if (b.forms[c] == ColumnForm::Single || b.forms[c] == ColumnForm::Double) {
-        char text[2 * kShortestNumberChars];
-        block.add(text, numberText(b.forms[c], at, b.cType, text));
+      if (b.forms[c] != ColumnForm::Text) {
+        if (b.forms[c] == ColumnForm::Bits) {
+          block.add(blockText(bitsNumber(at, indicator), b.cType));
+        } else {
+          char text[2 * kShortestNumberChars];
+          block.add(text, numberText(b.forms[c], at, b.cType, text));
+        }
         continue;
       }
       if (indicator == SQL_NO_TOTAL || indicator > b.width[c] - zero) {
