@@ -8,7 +8,6 @@
 #include <QByteArrayView>
 #include <QStringEncoder>
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -622,13 +621,18 @@ QByteArray blockText(const QString& text, SQLSMALLINT cType) {
   return text.toLatin1();
 }
 
-// The text of a number read as a double (`bytes` as the driver wrote it), in
-// the form text of our own making takes in a block, written at `out`
-// (room for 2 * kShortestNumberChars); returns its length in bytes.
-qsizetype numberText(ColumnForm form, const char* bytes, SQLSMALLINT cType, char* out) {
-  char text[kShortestNumberChars];
+// A number the driver wrote as a double at `bytes`.
+double doubleAt(const char* bytes) {
   double value = 0;
   std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// The text of a number of a column of `form`, in the form text of our own
+// making takes in a block, written at `out` (room for 2 *
+// kShortestNumberChars); returns its length in bytes.
+qsizetype numberText(ColumnForm form, double value, SQLSMALLINT cType, char* out) {
+  char text[kShortestNumberChars];
   char* end = form == ColumnForm::Single ? writeShortestNumber(static_cast<float>(value), text)
                                          : writeShortestNumber(value, text);
   const qsizetype length = end - text;
@@ -662,7 +666,7 @@ std::optional<QByteArray> unboundValue(DriverState& d, SQLUSMALLINT column) {
   if (indicator == SQL_NULL_DATA) return std::nullopt;
   if (form == ColumnForm::Bits) return blockText(bitsNumber(bytes, indicator), d.binding.cType);
   char text[2 * kShortestNumberChars];
-  return QByteArray(text, numberText(form, bytes, d.binding.cType, text));
+  return QByteArray(text, numberText(form, doubleAt(bytes), d.binding.cType, text));
 }
 
 // PostgreSQL's names of the encodings a client can be given text in, and
@@ -829,34 +833,6 @@ struct Block {
   }
 };
 
-// The floating-point number an SQLite value holds, which its driver gives
-// as text in fifteen digits ("16777216.0", "1.0e+300"), written as every
-// other server's are: the value of column `c` of row `r` of the rowset.
-std::optional<QByteArray> realText(DriverState& d, const Binding& b, size_t c, SQLULEN r) {
-  std::optional<QByteArray> text;
-  if (b.unbound || !b.width[c]) {
-    text = wholeValue(d, static_cast<SQLUSMALLINT>(c + 1), b.cType);
-  } else if (b.indicators[c][r] != SQL_NULL_DATA) {
-    const SQLLEN length = std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
-    text = QByteArray(b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r, length);
-  }
-  if (!text) return text;
-  // The digits, whichever form the text came in.
-  char digits[kShortestNumberChars];
-  const qsizetype unit = b.cType == SQL_C_WCHAR ? 2 : 1;
-  const qsizetype count = text->size() / unit;
-  if (count >= kShortestNumberChars) return text;
-  for (qsizetype i = 0; i < count; ++i) {
-    if (unit == 2 && text->at(i * 2 + 1) != 0) return text;
-    digits[i] = text->at(i * unit);
-  }
-  double value = 0;
-  const std::from_chars_result read = std::from_chars(digits, digits + count, value);
-  if (read.ec != std::errc() || read.ptr != digits + count) return text;
-  char out[2 * kShortestNumberChars];
-  return QByteArray(out, numberText(ColumnForm::Double, reinterpret_cast<const char*>(&value), b.cType, out));
-}
-
 // Appends the driver's next rowset to `block`; false at the end of the
 // result. `first`: a refusal of wide characters throws WideRefused.
 bool fetchRowset(DriverState& d, Block& block, bool first) {
@@ -902,14 +878,17 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
     const qint64 row = d.rowsFetched++;
     for (size_t c = 0; c < columnCount; ++c) {
       if (kindsWatched) {
-        const SqliteValueWatch::Kind kind = d.sqliteValues.kindOf(row, static_cast<int>(c));
+        double real = 0;
+        const SqliteValueWatch::Kind kind = d.sqliteValues.kindOf(row, static_cast<int>(c), real);
         // A blob the driver spelt as text is binary data like any other.
         if (kind == SqliteValueWatch::Kind::Blob) {
           block.addNull();
           continue;
         }
+        // A number the driver gives in fifteen digits, as SQLite holds it.
         if (kind == SqliteValueWatch::Kind::Real) {
-          block.add(realText(d, b, c, r));
+          char text[2 * kShortestNumberChars];
+          block.add(text, numberText(ColumnForm::Double, real, b.cType, text));
           continue;
         }
       }
@@ -928,7 +907,7 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
           block.add(blockText(bitsNumber(at, indicator), b.cType));
         } else {
           char text[2 * kShortestNumberChars];
-          block.add(text, numberText(b.forms[c], at, b.cType, text));
+          block.add(text, numberText(b.forms[c], doubleAt(at), b.cType, text));
         }
         continue;
       }

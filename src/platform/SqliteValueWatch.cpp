@@ -36,8 +36,10 @@ struct SqliteWatchEvents {
       const int columns = sqlite3_data_count(statement);
       for (int c = 0; c < columns; ++c) {
         switch (sqlite3_column_type(statement, c)) {
-          case SQLITE_BLOB: run.values.push_back({run.rows, c, SqliteValueWatch::Kind::Blob}); break;
-          case SQLITE_FLOAT: run.values.push_back({run.rows, c, SqliteValueWatch::Kind::Real}); break;
+          case SQLITE_BLOB: run.values.push_back({run.rows, c, SqliteValueWatch::Kind::Blob, 0}); break;
+          case SQLITE_FLOAT:
+            run.values.push_back({run.rows, c, SqliteValueWatch::Kind::Real, sqlite3_column_double(statement, c)});
+            break;
           default: break;
         }
       }
@@ -79,13 +81,16 @@ void SqliteValueWatch::startResult() {
   outOfMemory_ = false;
 }
 
-SqliteValueWatch::Kind SqliteValueWatch::kindOf(qint64 row, int column) {
+SqliteValueWatch::Kind SqliteValueWatch::kindOf(qint64 row, int column, double& real) {
   if (outOfMemory_) throw std::bad_alloc();
   if (last_ == 0) return Kind::Other;
   const std::vector<Noted>& values = runs_[last_ - 1].values;
   const auto before = [&](const Noted& v) { return v.row < row || (v.row == row && v.column < column); };
   while (next_ < values.size() && before(values[next_])) ++next_;
-  if (next_ < values.size() && values[next_].row == row && values[next_].column == column) return values[next_].kind;
+  if (next_ < values.size() && values[next_].row == row && values[next_].column == column) {
+    real = values[next_].real;
+    return values[next_].kind;
+  }
   return Kind::Other;
 }
 

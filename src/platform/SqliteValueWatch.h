@@ -8,7 +8,8 @@ namespace lorvane {
 // What kind of value each value of an SQLite database's rows is, as the
 // SQLite library itself knows it. SQLite's ODBC driver hands every value
 // over as text: a blob as "X'00FF41'", the same as a text of those
-// characters, and a floating-point number in fifteen digits, "16777216.0";
+// characters, and a floating-point number in fifteen digits, "16777216.0"
+// (0.30000000000000004 as "0.3");
 // and it gives a column the type of its first value, though SQLite lets
 // every value of a column be of another kind. The library under the
 // driver is the one this program uses too, and it tells the kind of every
@@ -17,7 +18,8 @@ namespace lorvane {
 // A watch is armed on the thread that opens the driver's connection; each
 // database the library opens on that thread meanwhile is watched from then
 // on: for every row its statements produce, the watch notes which of the
-// row's values are blobs and which floating-point numbers. The watch must
+// row's values are blobs, and which floating-point numbers with the number
+// itself. The watch must
 // outlive the databases it watches, and it is used on the thread that runs
 // their statements.
 class SqliteValueWatch {
@@ -48,10 +50,11 @@ class SqliteValueWatch {
   void startResult();
 
   // The kind of value `column` (from 0) of row `row` (from 0) of the rows
-  // the statement that last produced one gave. Asked in the order of the
-  // rows and, within a row, of the columns. Throws std::bad_alloc when the
-  // watch ran out of memory noting the rows.
-  Kind kindOf(qint64 row, int column);
+  // the statement that last produced one gave, and for Real, in `real`, the
+  // number. Asked in the order of the rows and, within a row, of the
+  // columns. Throws std::bad_alloc when the watch ran out of memory noting
+  // the rows.
+  Kind kindOf(qint64 row, int column, double& real);
 
  private:
   // A value that is not of the other kind.
@@ -59,6 +62,7 @@ class SqliteValueWatch {
     qint64 row;
     qint32 column;
     Kind kind;
+    double real;
   };
   // The rows of one run of a statement.
   struct Run {

@@ -740,7 +740,8 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
 // imports empty as binary values do, whether its column has no declared
 // type (which the driver then calls text, or binary when the blob comes
 // first), another one, or BLOB; a text spelt as the driver spells a blob
-// stays that text, and a REAL is written as other servers' are.
+// stays that text, and a REAL is written as other servers' are, whole
+// (its driver gives fifteen digits).
 TEST_F(OdbcImportTest, BlobsAndRealsArriveAsSqliteHoldsThem) {
   const QString path = file("values.db");
   QProcess shell;
@@ -757,12 +758,13 @@ INSERT INTO "Values" VALUES
   shell.closeWriteChannel();
   ASSERT_TRUE(shell.waitForFinished(30000));
   ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-  // The shell's own rows, a blob as the empty value a binary value imports as.
+  // The shell's own rows, a blob as the empty value a binary value imports
+  // as, a floating-point number in as many digits as it holds.
   QProcess exported;
   exported.start("sqlite3", {"-list", "-separator", "|", path,
                              R"(SELECT "Code", iif(typeof("Untyped") = 'blob', '', "Untyped"),)"
                              R"( iif(typeof("Text") = 'blob', '', "Text"), iif(typeof("Blob") = 'blob', '', "Blob"),)"
-                             R"( "Real" FROM "Values")"});
+                             R"( iif(typeof("Real") = 'real', printf('%!.17g', "Real"), "Real") FROM "Values")"});
   ASSERT_TRUE(exported.waitForFinished(30000));
   const QStringList shown = QString::fromUtf8(exported.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(shown.size(), 6);
@@ -783,7 +785,7 @@ INSERT INTO "Values" VALUES
     QStringList imported = rows();
     if (type == 3) imported.move(imported.size() - 1, 0);
     test::ExpectSameRows(imported, shown, {{4}});
-    EXPECT_EQ(imported, (QStringList{"blob||||0.3", "spelt as a blob|X'00FF41'|X'41'|X'00'|16777216",
+    EXPECT_EQ(imported, (QStringList{"blob||||0.30000000000000004", "spelt as a blob|X'00FF41'|X'41'|X'00'|16777216",
                                      "starts like one|X'mas tree|X'|text|1E+300", "number|5|7|1.5|-1E-07",
                                      "empty blob||||not a number", "none||||"}));
   }
