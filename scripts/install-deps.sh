@@ -32,7 +32,9 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   # the script that makes damaged copies of Access databases for the fuzz test
   python3
-  # the import benchmark timed beside sqlite3's own .import of the same file
+  # the import benchmark timed beside sqlite3's own .import of the same file;
+  # the SQLite database the ODBC tests read, written and read back by
+  # sqlite3's own shell
   sqlite3 hyperfine
   # the desktop the window tests run on: an X server of their own with a
   # window manager, reached with a cookie

@@ -70,7 +70,16 @@ class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
     frame_.menuBar()->clear();
     for (QMenu* menu : designer_->menus()) frame_.menuBar()->addMenu(menu);
   }
-  ~LabelDesignerWindow() override { delete designer_; }
+  ~LabelDesignerWindow() override {
+    // The command that replaces the designer may come from its own menus
+    // (File > Open, File > New), whose mouse handling is not over until the
+    // command is: the menus, with their entries, go once it is.
+    for (QMenu* menu : designer_->menus()) {
+      menu->setParent(nullptr, menu->windowFlags());
+      menu->deleteLater();
+    }
+    delete designer_;
+  }
 
   // DesignerWindow
   QWidget* widget() override { return designer_; }

@@ -23,6 +23,7 @@
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/FieldLookup.h"
+#include "datasource/ImportThreads.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceConsent.h"
 #include "datasource/TextRecords.h"
@@ -318,16 +319,15 @@ ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport
   std::unique_ptr<Workbook> book = Workbook::open(c.DataSource, report.stop);
   try {
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns);
-    report.emptied = copyRecords(db, *records, kMaxSheetColumns, report);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report);
   } catch (const Workbook::SizeMisstated&) {
     // The sheet's cells lie outside the size it states: read it again,
     // finding its columns first.
     const QString written = db.tableName(report.rowsTable);
     if (!written.isEmpty()) db.execute("DROP TABLE " + Database::quoteIdentifier(written));
     std::unique_ptr<SourceRecords> records = book->sheet(c.TableSource, c.FirstRowFieldNames, kMaxSheetColumns, true);
-    report.emptied = copyRecords(db, *records, kMaxSheetColumns, report);
+    notice = copyRecords(db, *records, kMaxSheetColumns, report);
   }
-  notice = report.emptied;
   return ImportResult::Imported;
 }
 
@@ -469,15 +469,23 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   ProgressRun progress;
   ImportResult result = ImportResult::Failed;
   std::exception_ptr error;
-  std::unique_ptr<QThread> worker(QThread::create([&] {
+  QEventLoop loop;
+  // A thread that cannot be had ends the run here, before anything waits
+  // for it.
+  std::thread worker = startImportThread([&] {
     try {
       result = body(stop);
     } catch (...) {
       error = std::current_exception();
     }
-  }));
-  QEventLoop loop;
-  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{worker};
   QElapsedTimer age;
   age.start();
   QTimer tick;
@@ -493,9 +501,8 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   InputGate gate(progress);
   app->installEventFilter(&gate);
   tick.start();
-  worker->start();
   loop.exec();
-  worker->wait();
+  worker.join();
   tick.stop();
   app->removeEventFilter(&gate);
   progress.endRun();
@@ -553,7 +560,7 @@ void runAbandonable(std::function<void()> work, const ImportStop* stop) {
     std::exception_ptr error;
   };
   auto shared = std::make_shared<Shared>();
-  std::thread([shared, work = std::move(work)] {
+  startImportThread([shared, work = std::move(work)] {
     std::exception_ptr error;
     try {
       work();
@@ -677,7 +684,12 @@ class StagedRows {
     const QString path = db_.path();
     const qint64 synchronous = db_.scalar("PRAGMA synchronous").toLongLong();
     db_.begin();
-    copier_ = std::thread([this, path, synchronous] { copyParts(path, synchronous); });
+    try {
+      copier_ = startImportThread([this, path, synchronous] { copyParts(path, synchronous); });
+    } catch (...) {
+      db_.rollback();
+      throw;
+    }
   }
   ~StagedRows() {
     if (!done_) {
@@ -836,7 +848,6 @@ struct ImportRead {
   ImportResult result = ImportResult::Failed;
   QString message;
   QString notice;
-  QString emptied;
 };
 
 // Reads the planned source into the project, beside the window.
@@ -854,7 +865,6 @@ ImportRead readRows(Database& db, const ImportPlan& plan) {
       const ImportResult result = plan.kind->import(target, *plan.connection, report);
       read.message = report.message;
       read.notice = report.notice;
-      read.emptied = report.emptied;
       // What the designer shows of the rows is worked out once, with them.
       if (result != ImportResult::Failed) rememberLongestValues(target, report.rowsTable);
       return result;
@@ -904,7 +914,7 @@ ImportResult runImport(Database& db, const ImportPlan& plan, ImportOutcome& outc
     outcome.reason = read.message;
   } else {
     if (!read.notice.isEmpty()) qCInfo(logDataSource).noquote() << "import:" << read.notice;
-    outcome.emptied = read.emptied;
+    outcome.notice = read.notice;
   }
   showStatus(plan.toStatusLine, plan.status, read.notice.isEmpty() ? QStringLiteral("Done") : read.notice);
   return read.result;
@@ -923,6 +933,11 @@ void tellImportError(ImportErrors errors, ImportOutcome& outcome) {
     code = e.code();
     number = e.number();
     description = e.description();
+  } catch (const std::bad_alloc&) {
+    // Told as a source that could not be read: nothing of the program broke.
+    code = kSourceError;
+    number = QString::number(code);
+    description = QStringLiteral("The rows cannot be imported: there is not enough memory.");
   } catch (const std::exception& e) {
     description = QString::fromLocal8Bit(e.what());
   } catch (...) {

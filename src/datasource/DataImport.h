@@ -91,10 +91,12 @@ struct ImportOutcome {
   // The user did not allow what the project's source reaches: nothing was
   // read, the rows from before stay, and the answer counts as skipped.
   bool declined = false;
-  // Of rows that did import: which values the source holds came in empty
-  // (formulas without a stored result). The connection dialog's status
-  // line says it; every other window that imports shows it in a message.
-  QString emptied;
+  // Of rows that did import, what the import has to tell of them: which
+  // values the source holds came in empty (formulas without a stored
+  // result), lines with more fields than the first, a text file read as
+  // Windows-1252. The connection dialog's status line says it; every other
+  // window that imports shows it in a message.
+  QString notice;
   bool imported() const { return result == ImportResult::Imported; }
   // The project's rows were read again: imported, not declined.
   bool changedRows() const { return imported() && !declined; }

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "datasource/ImportThreads.h"
+
 namespace lorvane {
 
 // Fills batches on a thread of its own, at most `depth` ahead of the one
@@ -19,7 +21,7 @@ template <class Batch>
 class FilledAhead {
  public:
   FilledAhead(std::function<bool(Batch&)> fill, size_t depth) : fill_(std::move(fill)), depth_(depth) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = startImportThread([this] { run(); });
   }
   ~FilledAhead() {
     {
@@ -72,7 +74,13 @@ class FilledAhead {
       }
       {
         const std::lock_guard<std::mutex> lock(mutex_);
-        filled_.push_back(std::move(batch));
+        try {
+          filled_.push_back(std::move(batch));
+        } catch (...) {
+          // No room to hand the batch over: the taker hears why.
+          error = std::current_exception();
+          more = false;
+        }
         error_ = error;
         finished_ = !more;
       }

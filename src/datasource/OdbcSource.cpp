@@ -17,10 +17,13 @@
 #include <optional>
 #include <thread>
 
+#include "datasource/ImportThreads.h"
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
 #include "platform/AppError.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/SqliteValueWatch.h"
 
 namespace lorvane {
 
@@ -65,8 +68,11 @@ bool isBinary(SQLSMALLINT type) {
 // How a column's values are read. Binary values are not text: they import
 // empty. A bit string (MariaDB's and MySQL's BIT) comes from their drivers
 // as its bytes, whatever it is asked for, and imports as the number it
-// holds.
-enum class ColumnForm { Text, Binary, Bits };
+// holds. Floating-point numbers are read as numbers and written as the
+// shortest text that reads back as the value the server holds: a driver's
+// own text for them can round (MariaDB's gives a FLOAT six digits) or be
+// spelt otherwise by each server.
+enum class ColumnForm { Text, Binary, Bits, Single, Double };
 
 // The longest value, in characters, a bound buffer takes whole; a longer one
 // is read again by itself.
@@ -75,6 +81,32 @@ constexpr SQLULEN kBoundChars = 1024;
 constexpr SQLULEN kBlockBytes = 4 << 20;
 constexpr SQLULEN kMostRows = 256;
 constexpr SQLULEN kBitsBytes = 8;
+
+// The bytes a column of a fixed-size form is bound with; 0 for text.
+// Single-precision numbers are read as doubles, which hold them exactly:
+// MariaDB's driver puts floats of a block of rows a double's width apart.
+SQLULEN fixedBytes(ColumnForm form) {
+  switch (form) {
+    case ColumnForm::Bits: return kBitsBytes;
+    case ColumnForm::Single:
+    case ColumnForm::Double: return sizeof(double);
+    case ColumnForm::Text:
+    case ColumnForm::Binary: break;
+  }
+  return 0;
+}
+
+// The C type a column of a fixed-size form is read as; `text` for the rest.
+SQLSMALLINT fixedCType(ColumnForm form, SQLSMALLINT text) {
+  switch (form) {
+    case ColumnForm::Bits: return SQL_C_BINARY;
+    case ColumnForm::Single:
+    case ColumnForm::Double: return SQL_C_DOUBLE;
+    case ColumnForm::Text:
+    case ColumnForm::Binary: break;
+  }
+  return text;
+}
 
 struct Column {
   QString name;
@@ -119,6 +151,9 @@ struct DriverState {
   bool narrowIsUtf8 = false;  // the driver's narrow text is UTF-8, unchanged
   bool bitsAsBytes = false;   // BIT columns come as their bytes
   bool wideUnbound = false;   // wide text is read value by value
+  // The kinds of an SQLite database's values, which its driver gives as text.
+  SqliteValueWatch sqliteValues;
+  qint64 rowsFetched = 0;  // of the open result
 
   // Throws the failure with the driver's explanation, the password masked
   // wherever the driver repeats it.
@@ -177,7 +212,7 @@ struct DriverState {
 class DriverThread {
  public:
   explicit DriverThread(const ImportStop* stop) : stop_(stop), state_(std::make_shared<DriverState>()) {
-    std::thread([state = state_] { state->serve(); }).detach();
+    startImportThread([state = state_] { state->serve(); }).detach();
   }
   ~DriverThread() { close(); }
   DriverThread(const DriverThread&) = delete;
@@ -619,6 +654,12 @@ std::vector<Column> describeColumns(DriverState& d) {
     SQLULEN size = 0;
     SQLDescribeColW(d.stmt, i, name, 512, &length, &type, &size, &digits, &nullable);
     ColumnForm form = isBinary(type) ? ColumnForm::Binary : ColumnForm::Text;
+    if (type == SQL_REAL) form = ColumnForm::Single;
+    if (type == SQL_FLOAT || type == SQL_DOUBLE) form = ColumnForm::Double;
+    // SQLite's driver gives a column the type of its first value, though
+    // the values after it may be of any kind: its values are read as its
+    // texts and told apart one by one.
+    if (d.sqliteValues.watching() && form != ColumnForm::Bits) form = ColumnForm::Text;
     if (d.bitsAsBytes && (type == SQL_BIT || type == SQL_BINARY || type == SQL_VARBINARY)) {
       SQLWCHAR typeName[32] = {};
       SQLSMALLINT typeLength = 0;
@@ -646,10 +687,10 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
     // 64 bits at most.
     const SQLULEN shortText = std::clamp<SQLULEN>(c.size * (cType == SQL_C_WCHAR ? 2 : 4) + 8, 64, kBoundChars);
     const SQLULEN chars = c.form == ColumnForm::Binary ? 0
-                          : c.form == ColumnForm::Bits ? kBitsBytes
+                          : fixedBytes(c.form)         ? fixedBytes(c.form)
                           : c.size >= kBoundChars      ? kBoundChars
                                                        : shortText;
-    const SQLLEN bytes = static_cast<SQLLEN>(chars) * (c.form == ColumnForm::Bits ? 1 : unit);
+    const SQLLEN bytes = static_cast<SQLLEN>(chars) * (fixedBytes(c.form) ? 1 : unit);
     b.width.push_back(bytes);
     rowBytes += static_cast<SQLULEN>(bytes) + sizeof(SQLLEN);
   }
@@ -673,9 +714,8 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
     if (!b.width[i] || b.unbound) continue;
     b.buffers[i].assign(static_cast<size_t>(b.width[i]) * b.rows, 0);
     b.indicators[i].assign(b.rows, 0);
-    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1),
-                                  b.forms[i] == ColumnForm::Bits ? SQL_C_BINARY : cType, b.buffers[i].data(),
-                                  b.width[i], b.indicators[i].data())))
+    if (!SQL_SUCCEEDED(SQLBindCol(d.stmt, static_cast<SQLUSMALLINT>(i + 1), fixedCType(b.forms[i], cType),
+                                  b.buffers[i].data(), b.width[i], b.indicators[i].data())))
       d.failStatement("Reading from the ODBC data source failed.");
   }
 }
@@ -716,20 +756,52 @@ QByteArray blockText(const QString& text, SQLSMALLINT cType) {
   return text.toLatin1();
 }
 
+// A number the driver wrote as a double at `bytes`.
+double doubleAt(const char* bytes) {
+  double value = 0;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// The text of a number of a column of `form`, in the form text of our own
+// making takes in a block, written at `out` (room for 2 *
+// kShortestNumberChars); returns its length in bytes.
+qsizetype numberText(ColumnForm form, double value, SQLSMALLINT cType, char* out) {
+  char text[kShortestNumberChars];
+  char* end = form == ColumnForm::Single ? writeShortestNumber(static_cast<float>(value), text)
+                                         : writeShortestNumber(value, text);
+  const qsizetype length = end - text;
+  if (cType != SQL_C_WCHAR) {
+    std::memcpy(out, text, static_cast<size_t>(length));
+    return length;
+  }
+  for (qsizetype i = 0; i < length; ++i) {
+    const char16_t unit = static_cast<unsigned char>(text[i]);
+    std::memcpy(out + 2 * i, &unit, 2);
+  }
+  return 2 * length;
+}
+
 // Column `column` (from 1) of the current row as it imports, read with
 // SQLGetData: empty for binary data, none for a null.
 std::optional<QByteArray> unboundValue(DriverState& d, SQLUSMALLINT column) {
-  switch (d.binding.forms[column - 1]) {
+  const ColumnForm form = d.binding.forms[column - 1];
+  switch (form) {
     case ColumnForm::Binary: return std::nullopt;
     case ColumnForm::Text: return wholeValue(d, column, d.binding.cType);
-    case ColumnForm::Bits: break;
+    case ColumnForm::Bits:
+    case ColumnForm::Single:
+    case ColumnForm::Double: break;
   }
   char bytes[kBitsBytes] = {};
   SQLLEN indicator = 0;
-  if (!SQL_SUCCEEDED(SQLGetData(d.stmt, column, SQL_C_BINARY, bytes, sizeof bytes, &indicator)))
+  if (!SQL_SUCCEEDED(SQLGetData(d.stmt, column, fixedCType(form, d.binding.cType), bytes,
+                                static_cast<SQLLEN>(fixedBytes(form)), &indicator)))
     d.failStatement("Reading from the ODBC data source failed.");
   if (indicator == SQL_NULL_DATA) return std::nullopt;
-  return blockText(bitsNumber(bytes, indicator), d.binding.cType);
+  if (form == ColumnForm::Bits) return blockText(bitsNumber(bytes, indicator), d.binding.cType);
+  char text[2 * kShortestNumberChars];
+  return QByteArray(text, numberText(form, doubleAt(bytes), d.binding.cType, text));
 }
 
 // PostgreSQL's names of the encodings a client can be given text in, and
@@ -923,15 +995,38 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
   if (values > block.values.capacity()) block.values.reserve(std::max(values, block.values.capacity() * 3 / 2));
   if (!b.unbound) {
     qsizetype room = 0;
-    for (size_t c = 0; c < columnCount; ++c)
-      for (SQLULEN r = 0; r < b.fetched && r < b.rows && b.width[c]; ++r)
-        room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
+    for (size_t c = 0; c < columnCount; ++c) {
+      if (!b.width[c]) continue;
+      // A number's text is longer than its bytes.
+      if (b.forms[c] != ColumnForm::Text) {
+        room += static_cast<qsizetype>(std::min(b.fetched, b.rows)) * 2 * kShortestNumberChars;
+        continue;
+      }
+      for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) room += std::clamp<SQLLEN>(b.indicators[c][r], 0, b.width[c]);
+    }
     block.reserve(room);
   }
+  const bool kindsWatched = d.sqliteValues.watching();
   for (SQLULEN r = 0; r < b.fetched && r < b.rows; ++r) {
     if (b.status[r] == SQL_ROW_NOROW && b.rows > 1) continue;
     if (b.status[r] == SQL_ROW_ERROR) d.failStatement("Reading from the ODBC data source failed.");
+    const qint64 row = d.rowsFetched++;
     for (size_t c = 0; c < columnCount; ++c) {
+      if (kindsWatched) {
+        double real = 0;
+        const SqliteValueWatch::Kind kind = d.sqliteValues.kindOf(row, static_cast<int>(c), real);
+        // A blob the driver spelt as text is binary data like any other.
+        if (kind == SqliteValueWatch::Kind::Blob) {
+          block.addNull();
+          continue;
+        }
+        // A number the driver gives in fifteen digits, as SQLite holds it.
+        if (kind == SqliteValueWatch::Kind::Real) {
+          char text[2 * kShortestNumberChars];
+          block.add(text, numberText(ColumnForm::Double, real, b.cType, text));
+          continue;
+        }
+      }
       if (b.unbound) {
         block.add(unboundValue(d, static_cast<SQLUSMALLINT>(c + 1)));
         continue;
@@ -942,8 +1037,13 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
         continue;
       }
       const char* at = b.buffers[c].data() + static_cast<size_t>(b.width[c]) * r;
-      if (b.forms[c] == ColumnForm::Bits) {
-        block.add(blockText(bitsNumber(at, indicator), b.cType));
+      if (b.forms[c] != ColumnForm::Text) {
+        if (b.forms[c] == ColumnForm::Bits) {
+          block.add(blockText(bitsNumber(at, indicator), b.cType));
+        } else {
+          char text[2 * kShortestNumberChars];
+          block.add(text, numberText(b.forms[c], doubleAt(at), b.cType, text));
+        }
         continue;
       }
       if (indicator == SQL_NO_TOTAL || indicator > b.width[c] - zero) {
@@ -1006,6 +1106,8 @@ Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& star
   const std::vector<SQLSMALLINT> cTypes =
       d.narrowIsUtf8 ? std::vector<SQLSMALLINT>{SQL_C_CHAR} : std::vector<SQLSMALLINT>{SQL_C_WCHAR, SQL_C_CHAR};
   for (const SQLSMALLINT cType : cTypes) {
+    d.sqliteValues.startResult();
+    d.rowsFetched = 0;
     const SQLRETURN rc = start(d.stmt);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) d.failStatement("The statement could not be run on the ODBC data source.");
     opened.columns = describeColumns(d);
@@ -1028,8 +1130,13 @@ class OdbcConnection {
  public:
   explicit OdbcConnection(const OdbcTarget& target) : limits_(target.timeouts), driver_(target.stop) {
     const OdbcTimeouts limits = limits_;
-    info_ = driver_.call<ConnectionInfo>([target, limits](DriverState& d) { return connectDriver(d, target, limits); },
-                                         limits_.loginSeconds, silentMessage(limits_.loginSeconds));
+    info_ = driver_.call<ConnectionInfo>(
+        [target, limits](DriverState& d) {
+          // An SQLite database the driver opens is watched for the kinds of its values.
+          const SqliteValueWatch::Arming watchValues(d.sqliteValues);
+          return connectDriver(d, target, limits);
+        },
+        limits_.loginSeconds, silentMessage(limits_.loginSeconds));
   }
 
   const ConnectionInfo& info() const { return info_; }

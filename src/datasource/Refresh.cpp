@@ -8,10 +8,10 @@
 
 namespace lorvane {
 
-bool showImportMessages(const ImportOutcome& outcome, bool emptiedShown) {
+bool showImportMessages(const ImportOutcome& outcome, bool noticeShown) {
   for (const Failure& message : outcome.messages) showFailure(message);
-  if (!emptiedShown && !outcome.emptied.isEmpty())
-    showMessageBox(outcome.emptied, MessageButtons::OK, MessageIcon::Information);
+  if (!noticeShown && !outcome.notice.isEmpty())
+    showMessageBox(outcome.notice, MessageButtons::OK, MessageIcon::Information);
   return !outcome.messages.empty();
 }
 

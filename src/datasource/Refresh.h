@@ -8,10 +8,11 @@ class Database;
 struct ImportOutcome;
 
 // Shows an import's own messages in their order, then which values came in
-// empty (unless `emptiedShown`, as the connection dialog's status line
-// shows it); true when there was a message of the import's own, and the
-// caller then adds no message of its own for the failure.
-bool showImportMessages(const ImportOutcome& outcome, bool emptiedShown = false);
+// empty and whatever else the import has to tell of the rows (unless
+// `noticeShown`, as the connection dialog's status line shows it); true
+// when there was a message of the import's own, and the caller then adds
+// no message of its own for the failure.
+bool showImportMessages(const ImportOutcome& outcome, bool noticeShown = false);
 
 // Before the print preview and a scan-to-print: when the design takes data
 // from the imported rows, import again (unless the connection does not

@@ -11,14 +11,13 @@ namespace lorvane {
 class Database;
 
 // What one import run writes back: why it failed, or a notice about the
-// rows it read for the dialog's status line; `progress` asks for the row
-// count on that line. `emptied` says which values the source holds came in
-// empty (formulas without a stored result): every window that imports
-// tells the user.
+// rows it read (which values the source holds came in empty, lines longer
+// than the first, the encoding a file was read in), which every window
+// that imports tells the user; `progress` asks for the row count on the
+// connection dialog's status line.
 struct ImportReport {
   QString message;
   QString notice;
-  QString emptied;
   bool progress = false;
   // How long an ODBC source may keep the import waiting.
   OdbcTimeouts odbcTimeouts;

@@ -1,7 +1,10 @@
 #include "platform/Numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -119,6 +122,73 @@ QString formatNumber(double value) {
   }
   if (s == "-0") s = "0";
   return s;
+}
+
+namespace {
+
+// Lays out the shortest digits of a finite value that to_chars gives in
+// scientific form ("-1.2345e+17"): in full between 1E-4 and 1E+15, else
+// with an exponent of at least two digits.
+template <class Real>
+char* layOutShortest(Real value, char* out) {
+  if (std::isnan(value)) return std::strcpy(out, "NaN") + 3;
+  if (std::isinf(value)) return value < 0 ? std::strcpy(out, "-Infinity") + 9 : std::strcpy(out, "Infinity") + 8;
+  char scientific[kShortestNumberChars];
+  const std::to_chars_result written =
+      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+  const char* at = scientific;
+  char* end = out;
+  if (*at == '-') *end++ = *at++;
+  char digits[kShortestNumberChars];
+  int count = 0;
+  for (; at < written.ptr && *at != 'e'; ++at)
+    if (*at != '.') digits[count++] = *at;
+  int exponent = 0;
+  std::from_chars(at + 1 + (at[1] == '+'), written.ptr, exponent);
+  if (value == 0) {
+    *end++ = '0';
+    return end;
+  }
+  if (exponent >= -4 && exponent < 15) {
+    if (exponent < 0) {
+      *end++ = '0';
+      *end++ = '.';
+      for (int i = -1; i > exponent; --i) *end++ = '0';
+      end = std::copy(digits, digits + count, end);
+      return end;
+    }
+    for (int i = 0; i <= exponent; ++i) *end++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+      *end++ = '.';
+      end = std::copy(digits + exponent + 1, digits + count, end);
+    }
+    return end;
+  }
+  *end++ = digits[0];
+  if (count > 1) {
+    *end++ = '.';
+    end = std::copy(digits + 1, digits + count, end);
+  }
+  *end++ = 'E';
+  *end++ = exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) *end++ = '0';
+  return std::to_chars(end, end + 4, magnitude).ptr;
+}
+
+}  // namespace
+
+char* writeShortestNumber(double value, char* out) { return layOutShortest(value, out); }
+char* writeShortestNumber(float value, char* out) { return layOutShortest(value, out); }
+
+QString shortestNumber(double value) {
+  char text[kShortestNumberChars];
+  return QString::fromLatin1(text, writeShortestNumber(value, text) - text);
+}
+
+QString shortestNumber(float value) {
+  char text[kShortestNumberChars];
+  return QString::fromLatin1(text, writeShortestNumber(value, text) - text);
 }
 
 QString formatFixed(double value, int decimals) {

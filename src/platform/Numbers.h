@@ -25,6 +25,21 @@ double RoundHalfEven(double value, int decimals);
 // up to 15 significant digits, no trailing zeros ("1440", "0.5", "-12.25").
 QString formatNumber(double value);
 
+// The shortest text that reads back as exactly `value`: as many digits as
+// that takes and no more (0.1 stays "0.1", 16777216 as a single-precision
+// value is "16777216"), laid out as formatNumber lays out its digits: '.'
+// as decimal separator, written in full from 1E-4 up to below 1E+15, with
+// an exponent beyond ("1E+300", "2.5E-07"). A negative zero keeps its sign;
+// not-a-number and the infinities are "NaN", "Infinity" and "-Infinity".
+// The float form gives the digits of the single-precision value itself.
+QString shortestNumber(double value);
+QString shortestNumber(float value);
+// The same text written at `out`, which has room for kShortestNumberChars;
+// returns its end. For readers that write their values as bytes.
+inline constexpr int kShortestNumberChars = 32;
+char* writeShortestNumber(double value, char* out);
+char* writeShortestNumber(float value, char* out);
+
 // value with exactly `decimals` decimals, '.' as separator ("12.50").
 QString formatFixed(double value, int decimals);
 

@@ -176,6 +176,37 @@ Done deleteUnusedRecords(Database& database) {
   });
 }
 
+bool RebuildEmptyHistory(Database& database) {
+  Database& db = openDatabase(database);
+  if (!historyIsEmpty(db)) return true;
+  const auto table = [](ItemKind kind) { return Database::quoteIdentifier(kItemKinds[kindCode(kind) - 1].table); };
+  bool items = false;
+  for (const ItemKindRow& kind : kItemKinds)
+    if (kind.kind != ItemKind::Label && !db.scalar("SELECT 1 FROM " + table(kind.kind) + " LIMIT 1").isNull())
+      items = true;
+  if (!items) return true;
+  const QVariant label = db.scalar("SELECT max(\"ID\") FROM " + table(ItemKind::Label));
+  if (label.isNull()) return false;
+  WriteScope scope(db);
+  // Descriptions of snapshots that are gone.
+  db.execute(R"(DELETE FROM "Group")");
+  constexpr qlonglong kGroup = 1;
+  db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order") VALUES (?, ?, ?, 1, 1))",
+             {kGroup, static_cast<qlonglong>(kindCode(ItemKind::Label)), label});
+  for (const ItemKindRow& kind : kItemKinds) {
+    if (kind.kind == ItemKind::Label) continue;
+    // Each on top of the ones before.
+    const QVariant top = db.scalar(R"(SELECT max("Order") FROM "History")");
+    db.execute(R"(INSERT INTO "History" ("Group", "Type", "ID", "Bookmark", "Order"))"
+               R"( SELECT ?, ?, "ID", 1, ? + row_number() OVER (ORDER BY "ID") FROM )" +
+                   table(kind.kind) + R"( WHERE "ID" IS NOT NULL ORDER BY "ID")",
+               {kGroup, static_cast<qlonglong>(kindCode(kind.kind)), top});
+  }
+  describe(db, kGroup, QStringLiteral("Add Label"));
+  scope.commit();
+  return true;
+}
+
 long currentSnapshot(Database& database) {
   return openDatabase(database).scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }

@@ -48,6 +48,16 @@ Done discardRedoSnapshots(Database& db);
 // history: meant for an occasion such as saving, not for every edit.
 Done deleteUnusedRecords(Database& db);
 
+// Gives a history that holds no snapshot while the property tables hold
+// item records (a file written by another program, or one whose history
+// was lost) one snapshot of them, so that the label opens with its items
+// and none of them is let go: the label's latest record, then every item
+// record on top of it, barcodes, texts and pictures each in the order they
+// were written. Nothing happens to a history that holds a snapshot, nor
+// without item records. False, and nothing written, when there are item
+// records but no label record to place them on. Throws AppError.
+bool RebuildEmptyHistory(Database& db);
+
 // The current snapshot number, 0 when no snapshot is current.
 long currentSnapshot(Database& db);
 

@@ -194,6 +194,13 @@ QString reasonOf(const std::exception_ptr& thrown) {
 
 PreparedProject PrepareProjectCopy(const QString& staged, const std::function<void(Database&)>& adjust) {
   PreparedProject prepared;
+  // Refused before SQLite is asked to read what it cannot.
+  prepared.reason = NewerDatabaseFormat(staged);
+  if (!prepared.reason.isEmpty()) {
+    QFile::remove(staged);
+    qCWarning(logStore).noquote() << "the project file is refused:" << prepared.reason;
+    return prepared;
+  }
   try {
     prepared.check = CheckProjectFile(staged);
   } catch (...) {
@@ -238,6 +245,8 @@ PreparedProject PrepareProjectCopy(const QString& staged, const std::function<vo
     if (version.thrown) return refuse(upgrade + reasonOf(version.thrown));
     if (!VersionCheckPassed(version.result)) return refuse(QString());
     BringRowsIntoRange(db);
+    if (!RebuildEmptyHistory(db))
+      return refuse(QStringLiteral("Its items are in no snapshot of its edit history, and it has no label to place them on."));
     if (adjust) adjust(db);
     db.close();
   } catch (const AppError& e) {

@@ -2,6 +2,7 @@
 
 #include "store/ProjectRowLimits.h"
 
+#include <QFile>
 #include <QStringList>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/Outcome.h"
 #include "base/CommonUtils.h"
+#include "store/ItemKind.h"
 #include "store/ProjectRowLimits.h"
 #include "store/ProjectSchema.h"
 
@@ -222,12 +224,35 @@ ProjectFileCheck checkOpenedProjectFile(Database& db) {
                 {static_cast<qlonglong>(kMostItemsOnALabel) + 1})
            .eof())
     return ProjectFileCheck::TooManyItems;
+  // A history without a snapshot gets one of every item record
+  // (RebuildEmptyHistory): as many as a label can show.
+  if (db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(history) + " LIMIT 1").isNull()) {
+    qlonglong items = 0;
+    for (const ItemKindRow& kind : kItemKinds)
+      if (kind.kind != ItemKind::Label)
+        items += db.scalar("SELECT count(*) FROM " + Database::quoteIdentifier(db.tableName(kind.table))).toLongLong();
+    if (items > kMostItemsOnALabel) return ProjectFileCheck::TooManyItems;
+  }
   return ProjectFileCheck::Project;
 }
 
 }  // namespace
 
+QString NewerDatabaseFormat(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray header = file.read(100);
+  if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return {};
+  const auto byte = [&](int at) { return static_cast<quint32>(static_cast<unsigned char>(header[at])); };
+  // Versions 1 and 2 are the rollback journal and the write-ahead log.
+  const bool newerAccess = byte(18) > 2 || byte(19) > 2;
+  const quint32 schemaFormat = byte(44) << 24 | byte(45) << 16 | byte(46) << 8 | byte(47);
+  if (!newerAccess && schemaFormat <= 4) return {};
+  return QStringLiteral("It is a database of a newer format than this program can read and write.");
+}
+
 ProjectFileCheck CheckProjectFile(const QString& path) {
+  if (!NewerDatabaseFormat(path).isEmpty()) return ProjectFileCheck::InvalidProjectFile;
   Database db;
   try {
     db.open(path, Database::Mode::ReadOnly);

@@ -48,6 +48,12 @@ enum class ProjectFileCheck {
   InvalidProjectVersion,  // stamped with a version the program does not know
   TooManyItems,           // a snapshot with more items than a label can have (kMostItemsOnALabel)
 };
+// Why the database file at `path` cannot be read here although it is an
+// SQLite database: its header asks for a newer reader or writer, or a
+// newer schema format, than this program's SQLite is. Empty when it asks
+// for none of these (or is no SQLite file at all).
+QString NewerDatabaseFormat(const QString& path);
+
 // Checks the file at `path` (a staged copy, never the open working copy)
 // before it may replace the working copy. A file of an older version passes
 // when it lacks only what the upgrade steps add.

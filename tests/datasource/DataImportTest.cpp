@@ -61,12 +61,16 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
     bool names;
     QStringList columns;  // the source columns
     QStringList rows;
+    // What the window tells of the rows, as the connection dialog's status
+    // line does.
+    QString notice = {};
   };
   const Case cases[] = {
       {"equal header names", "Name,Name,Name\r\n1,2,3\r\n", ",", true, {"Name", "Name_2", "Name_2_3"}, {"1|2|3"}},
       {"empty header cell", ",x\r\na,b", ",", true, {"Field 1", "x"}, {"a|b"}},
       {"header cells with nothing left", "...,[]\r\n1,2", ",", true, {"Empty", "Empty_1"}, {"1|2"}},
-      {"long and short lines", "a,b\r\n1,2,3\r\n4\r\n", ",", true, {"a", "b"}, {"1|2", "4|~"}},
+      {"long and short lines", "a,b\r\n1,2,3\r\n4\r\n", ",", true, {"a", "b"}, {"1|2", "4|~"},
+       "1 line has more fields than the first line; the extra fields were left out. The first is line 2."},
       {"no header", "a;b\n1;2\n", ";", false, {"Field 1", "Field 2"}, {"a|b", "1|2"}},
       {"empty lines are rows", "h\r\n\r\nx\r\n", ",", true, {"h"}, {"", "x"}},
       {"CR alone ends a line", "h\rx\ry", ",", true, {"h"}, {"x", "y"}},
@@ -81,7 +85,8 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
       {"long value", "v\n" + QByteArray(300, 'z'), ",", true, {"v"}, {QString(255, 'z')}},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFN\xC3\xA4me\ncaf\xC3\xA9", ",", true, {"Näme"}, {"café"}},
       {"other bytes read as Windows-1252", "N\n\xE9t\xE9 \x80 \x93q\x94 \x96 \x85 \x8C \x99\nna\xC3\xAFve", ",", true, {"N"},
-       {"\u00e9t\u00e9 \u20ac \u201cq\u201d \u2013 \u2026 \u0152 \u2122", "na\u00c3\u00afve"}},
+       {"\u00e9t\u00e9 \u20ac \u201cq\u201d \u2013 \u2026 \u0152 \u2122", "na\u00c3\u00afve"},
+       "The file is not UTF-8 and was read as Windows-1252."},
       {"valid UTF-8 without a byte-order mark", "N\n\xE2\x82\xAC \xF0\x9F\x98\x80", ",", true, {"N"},
        {"\u20ac \U0001F600"}},
       {"UTF-16 LE with a byte-order mark", QByteArray("\xFF\xFEN\0,\0M\0\r\0\n\0\xAC\x20,\0\x01\x04\n\0", 20), ",", true,
@@ -109,8 +114,9 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
     EXPECT_EQ(message, "");
     EXPECT_EQ(columns(), test::ImportedColumns(c.columns));
     EXPECT_EQ(rows(), c.rows);
+    EXPECT_EQ(recorder.texts(), c.notice.isEmpty() ? QStringList() : QStringList{c.notice});
+    recorder.messages.clear();
   }
-  EXPECT_TRUE(recorder.messages.empty());
   EXPECT_TRUE(reports.isEmpty());
 }
 

@@ -402,8 +402,12 @@ TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {
     row.Delimiter = f.delimiter;
     row.FirstRowFieldNames = true;
     compare(row, "text-utf-8.csv");
+    // Only the file that is not in a Unicode encoding says how it was read.
+    const bool windows1252 = QString(f.file) == "text-windows-1252.csv";
+    EXPECT_EQ(recorder.texts(), windows1252 ? QStringList{"The file is not UTF-8 and was read as Windows-1252."}
+                                            : QStringList());
+    recorder.messages.clear();
   }
-  EXPECT_TRUE(recorder.messages.empty());
 }
 
 }  // namespace

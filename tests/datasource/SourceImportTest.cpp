@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QProcess>
 
 #include "ImportFixture.h"
 #include "ImportedColumns.h"
+#include "SameNumbers.h"
 #include "SourceFiles.h"
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
@@ -733,6 +735,61 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
     ASSERT_EQ(import(&message), 1) << message.toStdString();
     EXPECT_EQ(columns(), test::ImportedColumns(c.columns));
     EXPECT_EQ(rows(), c.rows);
+  }
+}
+
+// What SQLite holds, compared with what its own shell reads back: a blob
+// imports empty as binary values do, whether its column has no declared
+// type (which the driver then calls text, or binary when the blob comes
+// first), another one, or BLOB; a text spelt as the driver spells a blob
+// stays that text, and a REAL is written as other servers' are, whole
+// (its driver gives fifteen digits).
+TEST_F(OdbcImportTest, BlobsAndRealsArriveAsSqliteHoldsThem) {
+  const QString path = file("values.db");
+  QProcess shell;
+  shell.start("sqlite3", {path});
+  shell.write(R"(CREATE TABLE "Values" ("Code" TEXT, "Untyped", "Text" TEXT, "Blob" BLOB, "Real" REAL);
+INSERT INTO "Values" VALUES
+  ('blob', x'00FF41', x'4142', x'00', 0.30000000000000004),
+  ('spelt as a blob', 'X''00FF41''', 'X''41''', 'X''00''', 16777216),
+  ('starts like one', 'X''mas tree', 'X''', 'text', 1e300),
+  ('number', 5, '7', 1.5, -1e-7),
+  ('empty blob', x'', x'', x'', 'not a number'),
+  ('none', NULL, NULL, NULL, NULL);
+)");
+  shell.closeWriteChannel();
+  ASSERT_TRUE(shell.waitForFinished(30000));
+  ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+  // The shell's own rows, a blob as the empty value a binary value imports
+  // as, a floating-point number in as many digits as it holds.
+  QProcess exported;
+  exported.start("sqlite3", {"-list", "-separator", "|", path,
+                             R"(SELECT "Code", iif(typeof("Untyped") = 'blob', '', "Untyped"),)"
+                             R"( iif(typeof("Text") = 'blob', '', "Text"), iif(typeof("Blob") = 'blob', '', "Blob"),)"
+                             R"( iif(typeof("Real") = 'real', printf('%!.17g', "Real"), "Real") FROM "Values")"});
+  ASSERT_TRUE(exported.waitForFinished(30000));
+  const QStringList shown = QString::fromUtf8(exported.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(shown.size(), 6);
+
+  const std::pair<int, QString> sources[] = {
+      {1, "Values"},
+      // The first value of each column of another kind.
+      {3, R"(SELECT * FROM "Values" ORDER BY "Code" = 'blob', rowid)"},
+  };
+  for (const auto& [type, what] : sources) {
+    SCOPED_TRACE(what.toStdString());
+    DBConnectionRow row = odbcSource(type, what);
+    row.ConnectionString = "DRIVER={SQLite3};Database=" + path + ";";
+    row.DataSource.clear();
+    connect(row);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    QStringList imported = rows();
+    if (type == 3) imported.move(imported.size() - 1, 0);
+    test::ExpectSameRows(imported, shown, {{4}});
+    EXPECT_EQ(imported, (QStringList{"blob||||0.30000000000000004", "spelt as a blob|X'00FF41'|X'41'|X'00'|16777216",
+                                     "starts like one|X'mas tree|X'|text|1E+300", "number|5|7|1.5|-1E-07",
+                                     "empty blob||||not a number", "none||||"}));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ImportFixture.h"
+#include "SameNumbers.h"
 #include "base/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "datasource/OdbcSource.h"
@@ -81,8 +82,27 @@ TEST_F(MariaDbServerTest, ValuesMatchTheServersOwnExport) {
   const QStringList expected =
       exported("SELECT `Code`, `Name`, `Price`, `Weight`, `Made`, `Changed`, '', `Big` FROM `Price \"list\" ``2026```");
   ASSERT_EQ(expected.size(), 3);
-  EXPECT_EQ(rows(), expected);
+  test::ExpectSameRows(rows(), expected, {{3}});
   EXPECT_TRUE(recorder.messages.empty());
+}
+
+// Floating-point values arrive as the server holds them, not as a text the
+// driver rounds: a FLOAT's single-precision value whole (the server's own
+// client shows it to six digits; in a sum it shows the value itself), a
+// DOUBLE's in as few digits as read back as it.
+TEST_F(MariaDbServerTest, FloatingPointValuesArriveAsTheServerHoldsThem) {
+  for (const QString& what : {QString("Measures"), QString("SELECT `Code`, `Single`, `Double`, `Real` FROM `Measures`")}) {
+    SCOPED_TRACE(what.toStdString());
+    connect(source(what.startsWith("SELECT") ? 3 : 1, what));
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    test::ExpectSameRows(rows(), exported("SELECT `Code`, `Single` + 0, `Double`, `Real` FROM `Measures`"),
+                         {{1, true}, {2}, {3}});
+    EXPECT_EQ(rows().mid(0, 4), (QStringList{"seven digits|1234567|1234567|1234567",
+                                             "two to the 24th|16777216|16777216|16777216", "a tenth|0.1|0.1|0.1",
+                                             "nine digits|123456790|0.30000000000000004|123456789.125"}));
+    EXPECT_EQ(rows().value(7), "none|||");
+  }
 }
 
 // Bit strings arrive as the numbers they hold, as the server shows them

@@ -2,7 +2,8 @@
 -- other characters that mean something in a connection string; a table
 -- whose name holds a backtick, a quote and blanks; text in several scripts,
 -- exact and approximate numbers, dates and times, binary data and nulls;
--- bit strings of one, eight and 64 bits.
+-- bit strings of one, eight and 64 bits; single- and double-precision
+-- numbers that a six-digit text would round.
 CREATE DATABASE labels CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 CREATE USER 'label user'@'localhost' IDENTIFIED BY 'pa;ss{w}ord"=x';
 GRANT SELECT ON labels.* TO 'label user'@'localhost';
@@ -47,3 +48,13 @@ INSERT INTO `Flags` VALUES
   ('zero', 0, 0, 0),
   ('none', NULL, NULL, NULL),
   ('high', 1, 255, 256);
+CREATE TABLE `Measures` (`Code` varchar(20), `Single` FLOAT, `Double` DOUBLE, `Real` REAL);
+INSERT INTO `Measures` VALUES
+  ('seven digits', 1234567, 1234567, 1234567),
+  ('two to the 24th', 16777216, 16777216, 16777216),
+  ('a tenth', 0.1, 0.1, 0.1),
+  ('nine digits', 123456789, 0.30000000000000004, 123456789.125),
+  ('large', 3.40282e38, 1e300, 1.7976931348623157e308),
+  ('small', 1.5e-45, 5e-324, -1e-7),
+  ('negative', -3.14159265, -1.2345678901234568e17, -0.0001),
+  ('none', NULL, NULL, NULL);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include "AssembledProgram.h"
 #include "ImportFixture.h"
 #include "LoopbackListener.h"
+#include "SameNumbers.h"
 #include "base/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "sourcewindows/DataSourceDialog.h"
@@ -129,6 +131,36 @@ TEST_F(OdbcServerTest, ServerValuesArriveAsTheServerWritesThem) {
   EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
   EXPECT_EQ(rows().size(), 2);
   EXPECT_TRUE(reports.isEmpty());
+}
+
+// Floating-point values arrive as the server holds them, through either of
+// its drivers: in as few digits as read back as the value, a real's as
+// its single-precision value, as the server's own client shows them (which
+// spells some of them otherwise: "1.6777216e+07").
+TEST_F(OdbcServerTest, FloatingPointValuesArriveAsTheServerHoldsThem) {
+  QProcess client;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PGPASSWORD", kPassword);
+  client.setProcessEnvironment(environment);
+  client.start("psql", {"-h", server + "/run", "-U", kUser, "-d", "labels", "-X", "-A", "-t", "-c",
+                        R"(SELECT "Code", "Single", "Double" FROM "Measures")"});
+  ASSERT_TRUE(client.waitForFinished(30000));
+  ASSERT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  const QStringList shown = QString::fromUtf8(client.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(shown.size(), 9);
+  for (const char* dsn : {"LorvanePg", "LorvanePgAnsi"}) {
+    SCOPED_TRACE(dsn);
+    DBConnectionRow row = source(1, "Measures");
+    row.DataSource = dsn;
+    connect(row);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    test::ExpectSameRows(rows(), shown, {{1, true}, {2}});
+    EXPECT_EQ(rows(), (QStringList{"seven digits|1234567|1234567", "two to the 24th|16777216|16777216",
+                                   "a tenth|0.1|0.1", "nine digits|123456790|0.30000000000000004",
+                                   "large|3.4028235E+38|1E+300", "small|1E-45|5E-324",
+                                   "negative|-0|-1.2345678901234568E+17", "not numbers|NaN|-Infinity", "none||"}));
+  }
 }
 
 // A statement the server is still working on ends at once when the progress

@@ -19,6 +19,18 @@ INSERT INTO "Price ""list"" 2026" VALUES
   ('LV000002', NULL, 2.5, NULL, NULL);
 CREATE TABLE "Parts" ("Code" text);
 INSERT INTO "Parts" VALUES ('A1'), ('B2');
+-- Single- and double-precision numbers, and the values only they have.
+CREATE TABLE "Measures" ("Code" text, "Single" real, "Double" double precision);
+INSERT INTO "Measures" VALUES
+  ('seven digits', 1234567, 1234567),
+  ('two to the 24th', 16777216, 16777216),
+  ('a tenth', 0.1, 0.1),
+  ('nine digits', 123456789, 0.30000000000000004),
+  ('large', 3.4028235e38, 1e300),
+  ('small', 1.4e-45, 5e-324),
+  ('negative', '-0', -1.2345678901234568e17),
+  ('not numbers', 'NaN', '-Infinity'),
+  ('none', NULL, NULL);
 CREATE SCHEMA inv;
 CREATE TABLE inv.items ("Code" text);
 INSERT INTO inv.items VALUES ('in the inv schema');
