@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "AssembledProgram.h"
+#include "DialogInput.h"
 #include "datasource/DataImport.h"
 #include "datasource/ImportThreads.h"
 #include "output/SaveAsImage.h"
