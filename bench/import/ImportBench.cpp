@@ -760,16 +760,21 @@ void ImportFromWindow(benchmark::State& state, WindowSource source) {
     lorvane::bench::failRun(state, QStringLiteral("a window is still open after the refresh: ") +
                                        QApplication::activeModalWidget()->objectName());
 }
+// Several clicks each, as the bare imports time several runs: one click's
+// time varies more than the bare imports' average.
 BENCHMARK_CAPTURE(ImportFromWindow, text, WindowSource::Text)
     ->Arg(200000)
+    ->MinTime(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(ImportFromWindow, workbook, WindowSource::Workbook)
     ->Arg(200000)
+    ->MinTime(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(ImportFromWindow, odbc, WindowSource::Odbc)
     ->Arg(200000)
+    ->MinTime(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
