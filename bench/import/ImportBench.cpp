@@ -24,6 +24,10 @@
 // Import's first run is not the one it reports. It reads back the rows the
 // project holds and the rows the grid shows.
 //
+// ImportFromWindow/<source>/200000: the text file, the workbook and the
+// PostgreSQL table of Import, ImportWorkbook and ImportOdbc as a user
+// refreshes them with the main window's "Refresh Data" (below).
+//
 // A run never waits on a message: one the import shows ends the run with
 // its text, and so do rows that did not all come in.
 #include <benchmark/benchmark.h>
@@ -32,6 +36,7 @@
 #include <zip.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -46,6 +51,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -172,13 +178,13 @@ void resetPeakMemory() {
   if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
-// The file named by `variable` when it is set; otherwise `name` in the
-// project's folder, written with `rows` rows.
-QString sourceFile(const lorvane::bench::ScratchProject& project, const char* variable, const char* name, long rows,
+// The file named by `variable` when it is set; otherwise `name` in
+// `folder`, written with `rows` rows.
+QString sourceFile(const QTemporaryDir& folder, const char* variable, const char* name, long rows,
                    void (*write)(const QString&, long)) {
   QString path = qEnvironmentVariable(variable);
   if (path.isEmpty()) {
-    path = project.dir.filePath(name);
+    path = folder.filePath(name);
     write(path, rows);
   }
   return path;
@@ -252,14 +258,21 @@ QString libreOfficeWorkbook(const QString& folder, long rows, QString& problem) 
   return folder + "/rows.xlsx";
 }
 
+// The connection to the text file `csv` as Import reads it.
+lorvane::DBConnectionRow csvConnection(const QString& csv) {
+  lorvane::DBConnectionRow row;
+  row.ConnectionType = lorvane::ConnectionKind::TextFile;
+  row.DataSource = csv;
+  row.Delimiter = ",";
+  row.FirstRowFieldNames = true;
+  return row;
+}
+
 void Import(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
   lorvane::UseWorkingCopySettings(project.db);
-  lorvane::DBConnectionRow row;
-  row.ConnectionType = lorvane::ConnectionKind::TextFile;
-  row.DataSource = sourceFile(project, "LORVANE_BENCH_CSV", "rows.csv", state.range(0), writeCsv);
-  row.Delimiter = ",";
-  row.FirstRowFieldNames = true;
+  const lorvane::DBConnectionRow row =
+      csvConnection(sourceFile(project.dir, "LORVANE_BENCH_CSV", "rows.csv", state.range(0), writeCsv));
   lorvane::writeConnection(project.db, row);
   // Chosen as the user chooses it in Connection Settings.
   lorvane::rememberUsersChoice(row, true, true);
@@ -305,20 +318,16 @@ class RefreshingUser : public lorvane::Prompt {
   lorvane::Prompt* previous_;
 };
 
-// The program as start-up makes it, on a project file connected to the
-// text file `csv`, in a data folder of its own; no update check, and an
-// error report is a refusal instead of a window.
-class ProgramOnCsv {
+// The program as start-up makes it, on a project file with the connection
+// `row`, in a data folder of its own; no update check, and an error report
+// is a refusal instead of a window. `allow` runs once the data folder is
+// set, before the project opens: what the user chose or typed in
+// Connection Settings before.
+class ProgramOnSource {
  public:
-  ProgramOnCsv(const QString& csv, RefreshingUser& user) {
+  ProgramOnSource(const lorvane::DBConnectionRow& row, const std::function<void()>& allow, RefreshingUser& user) {
     {
       lorvane::bench::ScratchProject project;
-      lorvane::DBConnectionRow row;
-      row.ConnectionType = lorvane::ConnectionKind::TextFile;
-      row.DataSource = csv;
-      row.Delimiter = ",";
-      row.FirstRowFieldNames = true;
-      row.AutoRefresh = 0;
       lorvane::writeConnection(project.db, row);
       project.project.setDatabase(nullptr);
       project.db.close();
@@ -326,8 +335,7 @@ class ProgramOnCsv {
       QFile::copy(project.path(), projectFile_);
     }
     lorvane::bench::useAsDataFolder(home_.path());
-    // The user chose the file once with "Browse".
-    lorvane::rememberChosenFile(csv);
+    allow();
     lorvane::writeSetting("PageSetup", "DontShow", "1");
     lorvane::writeSetting("Check", "Updates", "1");
     lorvane::StartupServices services = lorvane::standardStartupServices();
@@ -339,12 +347,12 @@ class ProgramOnCsv {
     };
     program_ = lorvane::startProgram(projectFile_, false, services);
   }
-  ~ProgramOnCsv() {
+  ~ProgramOnSource() {
     if (program_ && program_->mainWindow) program_->mainWindow->close();
     program_.reset();
   }
-  ProgramOnCsv(const ProgramOnCsv&) = delete;
-  ProgramOnCsv& operator=(const ProgramOnCsv&) = delete;
+  ProgramOnSource(const ProgramOnSource&) = delete;
+  ProgramOnSource& operator=(const ProgramOnSource&) = delete;
 
   lorvane::MainWindow* window() const { return program_ ? program_->mainWindow.get() : nullptr; }
 
@@ -393,7 +401,10 @@ void RefreshFromDialog(benchmark::State& state) {
     writeCsv(csv, state.range(0));
   }
   RefreshingUser user;
-  ProgramOnCsv program(csv, user);
+  lorvane::DBConnectionRow row = csvConnection(csv);
+  row.AutoRefresh = 0;
+  // The user chose the file once with "Browse".
+  ProgramOnSource program(row, [&csv] { lorvane::rememberChosenFile(csv); }, user);
   lorvane::MainWindow* frame = program.window();
   if (!frame) return lorvane::bench::failRun(state, QStringLiteral("the program did not start"));
   auto* connectionCommand = frame->findChild<QAction*>(QStringLiteral("dataSourceAction"));
@@ -448,9 +459,9 @@ void RefreshFromDialog(benchmark::State& state) {
 }
 BENCHMARK(RefreshFromDialog)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Connects the project to the first sheet of `file`, its first row the
-// field names; false, the run ended, when the workbook cannot be opened.
-bool connectWorkbook(benchmark::State& state, lorvane::bench::ScratchProject& project, const QString& file) {
+// The connection to the first sheet of `file`, its first row the field
+// names; none, the run ended, when the workbook cannot be opened.
+std::optional<lorvane::DBConnectionRow> workbookConnection(benchmark::State& state, const QString& file) {
   lorvane::DBConnectionRow row;
   row.ConnectionType = lorvane::ConnectionKind::Workbook;
   row.DataSource = file;
@@ -458,11 +469,19 @@ bool connectWorkbook(benchmark::State& state, lorvane::bench::ScratchProject& pr
     row.TableSource = lorvane::Workbook::open(file)->sheetNames().value(0);
   } catch (const lorvane::AppError& e) {
     lorvane::bench::failRun(state, "import failed: " + e.description());
-    return false;
+    return std::nullopt;
   }
   row.FirstRowFieldNames = true;
-  lorvane::writeConnection(project.db, row);
-  lorvane::rememberUsersChoice(row, true, true);
+  return row;
+}
+
+// Connects the project to the first sheet of `file` as the user picks it;
+// false, the run ended, when the workbook cannot be opened.
+bool connectWorkbook(benchmark::State& state, lorvane::bench::ScratchProject& project, const QString& file) {
+  const std::optional<lorvane::DBConnectionRow> row = workbookConnection(state, file);
+  if (!row) return false;
+  lorvane::writeConnection(project.db, *row);
+  lorvane::rememberUsersChoice(*row, true, true);
   return true;
 }
 
@@ -470,7 +489,7 @@ void ImportWorkbook(benchmark::State& state) {
   lorvane::bench::ScratchProject project;
   lorvane::UseWorkingCopySettings(project.db);
   if (!connectWorkbook(state, project,
-                       sourceFile(project, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx)))
+                       sourceFile(project.dir, "LORVANE_BENCH_XLSX", "rows.xlsx", state.range(0), writeXlsx)))
     return;
   double peak = 0;
   for (auto _ : state) {
@@ -584,6 +603,19 @@ class PostgresServer {
   long rows_ = -1;
 };
 
+// The server's table "Rows" through its data source, with the user and
+// password the tests use.
+lorvane::DBConnectionRow odbcConnection() {
+  lorvane::DBConnectionRow row;
+  row.ConnectionType = lorvane::ConnectionKind::Odbc;
+  row.DataSource = qEnvironmentVariable("LORVANE_BENCH_ODBC_DSN", "LorvanePg");
+  row.Username = "label user";
+  row.Password = "pa;ss{w}ord\"=x";
+  row.TableSourceType = lorvane::TableSourceKind::Table;
+  row.TableSource = "Rows";
+  return row;
+}
+
 // The rows of a PostgreSQL table through the program's ODBC import (the
 // data source the tests use, its user and password), with the program's
 // peak memory; PsqlCopy times psql's own export of the same table.
@@ -595,13 +627,7 @@ void ImportOdbc(benchmark::State& state) {
   }
   lorvane::bench::ScratchProject project;
   lorvane::UseWorkingCopySettings(project.db);
-  lorvane::DBConnectionRow row;
-  row.ConnectionType = lorvane::ConnectionKind::Odbc;
-  row.DataSource = qEnvironmentVariable("LORVANE_BENCH_ODBC_DSN", "LorvanePg");
-  row.Username = "label user";
-  row.Password = "pa;ss{w}ord\"=x";
-  row.TableSourceType = lorvane::TableSourceKind::Table;
-  row.TableSource = "Rows";
+  const lorvane::DBConnectionRow row = odbcConnection();
   lorvane::writeConnection(project.db, row);
   // Typed as the user types it in Connection Settings.
   lorvane::rememberUsersChoice(row, true, true);
@@ -629,6 +655,128 @@ void PsqlCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(PsqlCopy)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Which source ImportFromWindow reads: the file or table its bare import
+// case reads.
+enum class WindowSource { Text, Workbook, Odbc };
+
+// What the project holds after an import of `expected` rows written by the
+// run (0: a file the run did not write): the count, and the row two thirds
+// in, value by value as the source holds it (numbers as numbers: a
+// workbook keeps 5.10 as 5.1). "" when all is right.
+QString checkImportedRows(lorvane::Database& db, long expected, double& rows) {
+  rows = db.scalar(R"(SELECT count(*) FROM "DataSource")").toDouble();
+  if (rows <= 0 || (expected > 0 && rows != static_cast<double>(expected)))
+    return QStringLiteral("%1 rows imported where %2 were written").arg(rows).arg(expected);
+  if (expected == 0) return {};
+  const long i = expected * 2 / 3;
+  const lorvane::Recordset row = db.query(R"(SELECT * FROM "DataSource" WHERE "Count" = ?)", {static_cast<qlonglong>(i)});
+  const QStringList values = rowValues(i);
+  if (row.eof() || row.columnCount() != values.size() + 3)
+    return QStringLiteral("row %1 is not there with %2 columns").arg(i).arg(values.size());
+  for (int c = 0; c < values.size(); ++c) {
+    const QString held = row.value(kHeader[c]).toString();
+    const bool same = kNumber[c] ? held.toDouble() == values[c].toDouble() : held == values[c];
+    if (!same) return QStringLiteral("row %1 holds \"%2\" in %3, not \"%4\"").arg(i).arg(held, kHeader[c], values[c]);
+  }
+  return {};
+}
+
+// ImportFromWindow/<source>/N: the main window start-up makes, on a project
+// file connected to the source (as Import, ImportWorkbook and ImportOdbc
+// read it, chosen or typed by the user in Connection Settings before, not
+// refreshing by itself), and a click on the toolbar's "Refresh Data";
+// timed from the click until the window is idle again with the rows in the
+// project (real time: the import runs on a thread of its own), after a
+// first click that is not timed. Each click must put new rows in place; the
+// run reads back the rows the project holds.
+void ImportFromWindow(benchmark::State& state, WindowSource source) {
+  const long n = state.range(0);
+  QTemporaryDir scratch;
+  long expected = n;
+  std::optional<lorvane::DBConnectionRow> row;
+  std::function<void()> allow;
+  switch (source) {
+    case WindowSource::Text: {
+      const QString csv = sourceFile(scratch, "LORVANE_BENCH_CSV", "rows.csv", n, writeCsv);
+      expected = writtenRows("LORVANE_BENCH_CSV", n);
+      row = csvConnection(csv);
+      // Chosen once with "Browse".
+      allow = [csv] { lorvane::rememberChosenFile(csv); };
+      break;
+    }
+    case WindowSource::Workbook: {
+      const QString xlsx = sourceFile(scratch, "LORVANE_BENCH_XLSX", "rows.xlsx", n, writeXlsx);
+      expected = writtenRows("LORVANE_BENCH_XLSX", n);
+      row = workbookConnection(state, xlsx);
+      allow = [xlsx] { lorvane::rememberChosenFile(xlsx); };
+      break;
+    }
+    case WindowSource::Odbc: {
+      QString error;
+      if (!PostgresServer::get().holdRows(n, error)) {
+        state.SkipWithError(("no PostgreSQL server: " + error).toStdString().c_str());
+        return;
+      }
+      row = odbcConnection();
+      // Typed in Connection Settings.
+      allow = [connection = *row] { lorvane::rememberUsersChoice(connection, true, true); };
+      break;
+    }
+  }
+  if (!row) return;
+  row->AutoRefresh = 0;
+
+  RefreshingUser user;
+  ProgramOnSource program(*row, allow, user);
+  lorvane::MainWindow* frame = program.window();
+  if (!frame) return lorvane::bench::failRun(state, QStringLiteral("the program did not start"));
+  QAbstractButton* refresh = frame->refreshButton();
+  if (!refresh->isVisible() || !refresh->isEnabled())
+    return lorvane::bench::failRun(state, QStringLiteral("Refresh Data cannot be clicked"));
+  lorvane::Database* db = frame->project().database();
+
+  // Each import puts a table of its own in place of the rows before.
+  const auto rowsTable = [db] {
+    return db->scalar(R"(SELECT rootpage FROM sqlite_master WHERE name = 'DataSource')").toLongLong();
+  };
+  // A click and what it left for the window to do; "" when it put new rows
+  // in place and said nothing.
+  const auto refreshed = [&]() -> QString {
+    const qint64 before = rowsTable();
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (!user.refusals.isEmpty()) return "refused: " + user.refusals.join(" / ");
+    return rowsTable() == before ? QStringLiteral("the click imported nothing") : QString();
+  };
+  if (const QString wrong = refreshed(); !wrong.isEmpty()) return lorvane::bench::failRun(state, wrong);
+  for (auto _ : state)
+    if (const QString wrong = refreshed(); !wrong.isEmpty()) return lorvane::bench::failRun(state, wrong);
+  double rows = 0;
+  const QString wrong = checkImportedRows(*db, expected, rows);
+  state.counters["rows"] = rows;
+  if (!wrong.isEmpty()) return lorvane::bench::failRun(state, wrong);
+  if (QApplication::activeModalWidget())
+    lorvane::bench::failRun(state, QStringLiteral("a window is still open after the refresh: ") +
+                                       QApplication::activeModalWidget()->objectName());
+}
+// Several clicks each, as the bare imports time several runs: one click's
+// time varies more than the bare imports' average.
+BENCHMARK_CAPTURE(ImportFromWindow, text, WindowSource::Text)
+    ->Arg(200000)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ImportFromWindow, workbook, WindowSource::Workbook)
+    ->Arg(200000)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ImportFromWindow, odbc, WindowSource::Odbc)
+    ->Arg(200000)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

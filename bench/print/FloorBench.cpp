@@ -3,20 +3,27 @@
 // twips, 12 x 3 on A4) drawn with Qt and zint alone, without a project,
 // a database or the program's drawing code.
 //
-// It is what a plain Qt program does: each bar of a symbol is one filled
-// rectangle and the fonts are built once. The C library's allocator is set up as the
-// program sets it up at its start, so the ratio of the two says what the
-// program's drawing costs, not how each hands memory back.
+// It is what a plain Qt program does: the bars of a symbol are one fill of
+// rectangles with the brush set once (a fill of its own for each bar would
+// write a colour into the page for every bar), placed on whole device
+// pixels in the symbol's own frame, and the fonts are built once. The C
+// library's allocator is set up as the program sets it up at its start, so
+// the ratio of the two says what the program's drawing costs, not how each
+// hands memory back.
 //
 // FloorPrint/N: N labels onto a QPrinter writing a PDF at its high
-// resolution, until the file is closed. FloorSaveAsImage/1000: one PNG per
-// label at 300 dpi, one after the other on one thread. Each run reads back
-// what it wrote (the PDF's pages, the images) and fails when it is wrong.
+// resolution, until the file is closed, with the file's size in MiB as
+// pdf_MB.
+// FloorSaveAsImage/1000: one PNG per label at 300 dpi, one after the other
+// on one thread. Each run reads back what it wrote (the PDF's pages, its
+// labels' texts and the barcodes of its first and last page; the images)
+// and fails when it is wrong.
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -26,8 +33,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/Memory.h"
 #include "support/BenchRun.h"
@@ -52,7 +61,7 @@ struct Fonts {
 };
 
 // One label with its top-left corner at (x, y) twips; `ppt` device pixels
-// per twip. Each bar of the symbol is filled on its own.
+// per twip. The bars of the symbol are filled in one call, black set once.
 void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, long i) {
   const QByteArray code = QString::asprintf("C%07ld", i).toLatin1();
   zint_symbol* s = ZBarcode_Create();
@@ -68,9 +77,17 @@ void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, 
   float barsBottom = 0;
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next) barsBottom = std::max(barsBottom, r->y + r->height);
   const double sy = (area.height() - band) / barsBottom;
+  // The bars in the symbol's own place, on whole device pixels, as crisp
+  // bars need.
+  std::vector<QRectF> bars;
   for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
-    p.fillRect(QRectF(area.left() + r->x * module, area.top() + r->y * sy, r->width * module, r->height * sy),
-               Qt::black);
+    bars.emplace_back(r->x * module, std::round(r->y * sy), r->width * module, std::round(r->height * sy));
+  p.save();
+  p.translate(std::round(area.left()), std::round(area.top()));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawRects(bars.data(), static_cast<int>(bars.size()));
+  p.restore();
   p.setFont(fonts.code);
   p.drawText(QRectF(area.left(), area.bottom() - band, v.width * module, band), Qt::AlignHCenter, code);
   ZBarcode_Delete(s);
@@ -80,9 +97,44 @@ void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, 
              QStringLiteral("Customer %1").arg(i));
 }
 
+// The top-left corner of slot `slot` (0 the first) of a page, in twips.
+QPointF slotCorner(long slot) {
+  return {kLeft + 15 + static_cast<double>(slot % kCols) * (kLabelWidth + kHorizontalGap),
+          kTop + 15 + static_cast<double>(slot / kCols) * (kLabelHeight + kVerticalGap)};
+}
+
+// Checks the PDF of `n` labels: its page count, every label's text once,
+// and the barcodes of the first and last page scanning as their rows. ""
+// when all is right; `printed` is the page count.
+QString checkFloorPdf(const QString& pdf, long n, int& printed) {
+  const long perPage = kRows * kCols;
+  const long pages = (n + perPage - 1) / perPage;
+  printed = lorvane::bench::pdfPageCount(pdf);
+  if (printed != pages) return QStringLiteral("the PDF has %1 pages, not %2").arg(printed).arg(pages);
+  QList<long> customers = lorvane::bench::customersInPdf(pdf);
+  std::sort(customers.begin(), customers.end());
+  if (customers.size() != n || customers.first() != 1 || customers.last() != n)
+    return QStringLiteral("the PDF holds %1 labels, not 1 to %2").arg(customers.size()).arg(n);
+  const int dpi = 300;
+  const double k = dpi / 1440.0;
+  for (const long page : {1L, pages}) {
+    const QImage image = lorvane::bench::pdfPage(pdf, static_cast<int>(page), dpi);
+    for (long slot = 0; slot < perPage && (page - 1) * perPage + slot < n; ++slot) {
+      const QPointF corner = slotCorner(slot);
+      const QRect label(QRectF(corner.x() * k, corner.y() * k, kLabelWidth * k, kLabelHeight * k).toRect());
+      const QString expected = QString::asprintf("C%07ld", (page - 1) * perPage + slot + 1);
+      const QString scanned = lorvane::bench::decodeCode128(image.copy(label));
+      if (scanned != expected)
+        return QStringLiteral("slot %1 of page %2 scans as \"%3\", not \"%4\"").arg(slot + 1).arg(page).arg(scanned, expected);
+    }
+  }
+  return {};
+}
+
 void FloorPrint(benchmark::State& state) {
   QTemporaryDir dir;
   const long n = static_cast<long>(state.range(0));
+  lorvane::bench::startPeakMemory();
   for (auto _ : state) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -95,19 +147,18 @@ void FloorPrint(benchmark::State& state) {
     for (long i = 1; i <= n; ++i) {
       const long slot = (i - 1) % (kRows * kCols);
       if (slot == 0 && i > 1) printer.newPage();
-      const double x = kLeft + 15 + (slot % kCols) * (kLabelWidth + kHorizontalGap);
-      const double y = kTop + 15 + static_cast<double>(slot / kCols) * (kLabelHeight + kVerticalGap);
-      drawLabel(p, fonts, ppt, x, y, i);
+      const QPointF corner = slotCorner(slot);
+      drawLabel(p, fonts, ppt, corner.x(), corner.y(), i);
     }
     p.end();
   }
   lorvane::bench::keepOutput(dir.filePath("floor.pdf"), QStringLiteral("FloorPrint-%1.pdf").arg(n));
   lorvane::bench::recordPeakMemory(state);
-  const long pages = (n + kRows * kCols - 1) / (kRows * kCols);
-  const int printed = lorvane::bench::pdfPageCount(dir.filePath("floor.pdf"));
+  int printed = 0;
+  const QString wrong = checkFloorPdf(dir.filePath("floor.pdf"), n, printed);
   state.counters["pages"] = printed;
-  if (printed != pages)
-    lorvane::bench::failRun(state, QStringLiteral("the PDF has %1 pages, not %2").arg(printed).arg(pages));
+  state.counters["pdf_MB"] = static_cast<double>(QFileInfo(dir.filePath("floor.pdf")).size()) / (1024.0 * 1024.0);
+  if (!wrong.isEmpty()) lorvane::bench::failRun(state, wrong);
 }
 BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -116,6 +167,7 @@ void FloorSaveAsImage(benchmark::State& state) {
   const long n = static_cast<long>(state.range(0));
   const double dpi = 300;
   const double ppt = dpi / 1440.0;
+  lorvane::bench::startPeakMemory();
   for (auto _ : state) {
     std::unique_ptr<Fonts> fonts;
     for (long i = 1; i <= n; ++i) {

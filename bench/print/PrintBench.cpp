@@ -9,11 +9,12 @@
 //
 // PrintRun/N: the print command after the print dialog's OK, every page,
 // onto a QPrinter writing a PDF at its high resolution, until the file is
-// closed. PrintFromWindow/N: the same print as a user runs it: the main
-// window start-up makes, on a project file holding that label and those
-// rows, File > Print Preview, then the preview's Print and the print
-// dialog's OK, with the real progress window; a PDF job in place of the
-// printer. Timed from the click on Print until the PDF is closed.
+// closed, with the file's size in MiB as pdf_MB (as the floor gives it).
+// PrintFromWindow/N: the same print as a user runs it: the main window
+// start-up makes, on a project file holding that label and those rows,
+// File > Print Preview, then the preview's Print and the print dialog's
+// OK, with the real progress window; a PDF job in place of the printer.
+// Timed from the click on Print until the PDF is closed.
 // PreviewPage/rows:N/last:L: the preview laying out its first (L 0) or last
 // (L 1) page, as the page buttons do. SaveAsImageRun/1000: the Save as Image
 // command, PNG at 300 dpi, every row; SaveAsImageFromWindow/1000: the same
@@ -21,8 +22,12 @@
 //
 // Every run reads back what it produced (the PDF's pages, its labels and the
 // barcodes of its first, middle and last page; the images written; the
-// preview's page) and fails when it is wrong. A message or a dialog the run
-// does not expect ends it with its text: no run waits on a dialog.
+// preview's page) and fails when it is wrong. The peak_MB of the print and
+// Save as Image runs is the peak resident memory in MiB from the run's
+// start (once its project is made; for the window cases, from the
+// program's start) until before the read-back, so it does not depend on
+// the runs before it. A message or a dialog the run does not expect ends
+// it with its text: no run waits on a dialog.
 //
 // With LORVANE_BENCH_OUT set, the PDFs are kept there as PrintRun-<N>.pdf
 // and PrintFromWindow-<N>.pdf, and the images in images/.
@@ -35,6 +40,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -240,6 +246,9 @@ QString checkPrintedRun(const QString& pdf, long rows, bool readLabels, const Sh
   return {};
 }
 
+// The size of the file in MiB, as the floor gives it.
+double pdfMegabytes(const QString& pdf) { return static_cast<double>(QFileInfo(pdf).size()) / (1024.0 * 1024.0); }
+
 void PrintRun(benchmark::State& state) {
   Fixture fixture;
   const long rows = static_cast<long>(state.range(0));
@@ -251,6 +260,7 @@ void PrintRun(benchmark::State& state) {
   preview.prepareSheet();
   preview.layOutSheet(SheetPreview::ChangedPosition::None);
   const QString pdf = project.dir.filePath("run.pdf");
+  bench::startPeakMemory();
   for (auto _ : state) {
     fixture.printers.printer().setOutputFileName(pdf);
     printLabels(preview, fixture.printers, {}, true);
@@ -258,6 +268,7 @@ void PrintRun(benchmark::State& state) {
   }
   state.counters["pages"] = static_cast<double>(bench::pdfPageCount(pdf));
   state.counters["labels"] = static_cast<double>(rows);
+  state.counters["pdf_MB"] = pdfMegabytes(pdf);
   bench::keepOutput(pdf, QStringLiteral("PrintRun-%1.pdf").arg(rows));
   bench::recordPeakMemory(state);
   const QString wrong = checkPrintedRun(pdf, rows, false, preview.sheetLayout());
@@ -290,6 +301,9 @@ class ProgramOnProject {
         fixture.prompt.refusals << QStringLiteral("an error report: ") + report.fullText;
       });
     };
+    // The peak counts from the program's start, not from the making of its
+    // project file or the runs before.
+    bench::startPeakMemory();
     program_ = startProgram(projectFile_, false, services);
   }
   ~ProgramOnProject() {
@@ -343,6 +357,7 @@ void PrintFromWindow(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(labels.size());
   state.counters["pages"] = static_cast<double>(bench::pdfPageCount(pdf));
   state.counters["progress_windows"] = static_cast<double>(mostWindows);
+  state.counters["pdf_MB"] = pdfMegabytes(pdf);
   const QString wrong = checkPrintedRun(pdf, rows, true, preview->sheetLayout());
   if (!wrong.isEmpty()) return bench::failRun(state, wrong);
   if (progress.windowsAlive() != 0)
@@ -454,6 +469,7 @@ void SaveAsImageRun(benchmark::State& state) {
   PrintProject project(rows);
   const QString folder = imageFolder(project.dir.filePath("images"));
   fixture.prompt.imagePath = folder + QStringLiteral("/Label.png");
+  bench::startPeakMemory();
   for (auto _ : state) {
     state.PauseTiming();
     emptyFolder(folder);

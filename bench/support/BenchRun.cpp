@@ -2,6 +2,11 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>  // defines __GLIBC__ with the C library's other macros
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <string>
@@ -23,6 +28,15 @@ void failRun(benchmark::State& state, const QString& message) {
   anyFailed = true;
   const std::string text = message.toStdString();
   state.SkipWithError(text.c_str());
+}
+
+void startPeakMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  // Sets the peak the system keeps for the process back to what it holds now.
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
 void recordPeakMemory(benchmark::State& state) {

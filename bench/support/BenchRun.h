@@ -24,7 +24,13 @@ int runOffscreen(int argc, char** argv) {
   return runBenchmarks(argc, argv);
 }
 
-// Puts the process's peak resident memory so far, in MB, in the counter
+// Starts counting the peak resident memory afresh: the freed memory the
+// allocator keeps for reuse goes back to the system first, so that what a
+// run before left behind is not counted as this run's.
+void startPeakMemory();
+
+// Puts the process's peak resident memory since the start of the process
+// or the last startPeakMemory(), in MiB (1,048,576 bytes), in the counter
 // "peak_MB".
 void recordPeakMemory(benchmark::State& state);
 
