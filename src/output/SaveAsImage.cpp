@@ -93,9 +93,9 @@ class ImageWorkers {
       if (!takeReady(lock)) return false;
       // The first label goes alone: a design that cannot be drawn at all
       // ends the run there, before other rows are listed or started.
-      if (given_ - told_ < (told_ == 0 ? 1 : limit_)) return true;
-      // Full: the oldest label is the next to be told.
-      done_.wait(lock, [&] { return results_.count(told_) != 0; });
+      if (given_ - taken_ < (taken_ == 0 ? 1 : limit_)) return true;
+      // Full: the oldest label is the next to be taken.
+      done_.wait(lock, [&] { return results_.count(taken_) != 0; });
     }
   }
 
@@ -108,20 +108,20 @@ class ImageWorkers {
     wake_.notify_one();
   }
 
-  // What the items of the labels told so far met (a refused font), each
+  // What the items of the labels taken so far met (a refused font), each
   // once, for the window to tell when the run is over.
   std::vector<ItemNotice> takeNotices() { return std::exchange(notices_, {}); }
 
   // Waits for every queued label and takes what became of it.
   void finish() {
     std::unique_lock lock(mutex_);
-    while (told_ < given_) {
-      done_.wait(lock, [&] { return results_.count(told_) != 0; });
+    while (taken_ < given_) {
+      done_.wait(lock, [&] { return results_.count(taken_) != 0; });
       if (!takeReady(lock)) {
         // Labels after a failure are not written.
         jobs_.clear();
         done_.wait(lock, [&] { return busy_ == 0; });
-        told_ = given_;
+        taken_ = given_;
         results_.clear();
       }
     }
@@ -178,11 +178,11 @@ class ImageWorkers {
   // with the lock held, which it lets go while the label is taken.
   bool takeReady(std::unique_lock<std::mutex>& lock) {
     while (!stopped_) {
-      auto it = results_.find(told_);
+      auto it = results_.find(taken_);
       if (it == results_.end()) return true;
       Result result = std::move(it->second);
       results_.erase(it);
-      ++told_;
+      ++taken_;
       addItemNotices(notices_, std::move(result.notices));
       lock.unlock();
       const bool written = take_(std::move(result.failure), std::move(result.outcome));
@@ -201,7 +201,7 @@ class ImageWorkers {
   std::deque<Job> jobs_;
   std::map<size_t, Result> results_;
   size_t given_ = 0;
-  size_t told_ = 0;
+  size_t taken_ = 0;
   int busy_ = 0;
   bool closing_ = false;
   Taker take_;
@@ -356,6 +356,213 @@ int RemoveAbandonedImageFiles(const QString& folder) {
   return removed;
 }
 
+namespace {
+
+// One Save as Image run: the files it writes, and what it has to tell,
+// gathered in the order it met it. It asks and tells nothing itself.
+class ImageRun {
+ public:
+  ImageRun(Project& project, const ImageExportPlan& plan, const SaveAsImageHooks& renderer)
+      : project_(project),
+        plan_(plan),
+        renderer_(renderer),
+        base_(imageBaseName(plan.fileName, plan.fileType)),
+        sequenceFile_(QFileInfo(plan.fileName).path() + QStringLiteral("/Seq.txt")) {}
+
+  // One image per row marked for printing, in order, until the last, a
+  // cancel or a label that fails.
+  void saveRows(Database& db) {
+    const QString table = db.tableName(QStringLiteral("DataSource"));
+    const qint64 count = countMarkedRows(db, table);
+    if (count == 0) return tell(QStringLiteral("There is no data in your data source"));
+    // Sources read without a header row get generated column names;
+    // their first column is listed in "Seq.txt".
+    const QStringList columns = db.columns(table);
+    const QString first = columns.size() > 1 ? columns.at(1) : QString();
+    listFirst_ = first == QLatin1String("F1") || first == QLatin1String("Field 1");
+    if (listFirst_ && !openSequence()) return;
+    QStringList shown;
+    if (!renderer_.render) {
+      startCompiler();
+      shown = compiler_->dataColumns();
+    }
+    MarkedRows rows(db, table, first, shown);
+    if (renderer_.render)
+      saveOneByOne(rows, count);
+    else
+      saveOnEveryCore(rows, count);
+  }
+
+  // The one image of a label without data.
+  void saveLabelWithoutData() {
+    std::optional<Failure> failure;
+    const QImage picture = render(-1, nullptr, failure);
+    takeLabel(std::move(failure), writeImageFileQuietly(picture, base_ + QStringLiteral(".") + plan_.fileType,
+                                                        plan_.fileType, plan_.resolution, plan_.resolution));
+  }
+
+  // "Seq.txt" put in place with the lines listed so far.
+  void finishSequence() {
+    std::unique_ptr<ReplacementFile> list = std::move(sequence_);
+    if (!list || list->commit()) return;
+    if (isDiskFull(*list)) return tellDiskFull(QFileInfo(list->target()).absolutePath());
+    throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
+  }
+
+  // Ends the run on the error being handled: the lines of the labels saved
+  // so far are kept, and the error is told after the rest.
+  void endWithCurrentError() {
+    Failure error = failureFromCurrentException(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
+    try {
+      finishSequence();
+    } catch (...) {
+    }
+    outcome_.told.emplace_back(std::move(error));
+  }
+
+  // Closes the progress window and lets go of the design.
+  ImageRunOutcome finish() {
+    progress_.endRun();
+    if (compiler_) addItemNotices(outcome_.notices, compiler_->takeNotices());
+    compiler_.reset();
+    if (compiled_ && renderer_.release) renderer_.release();
+    return std::move(outcome_);
+  }
+
+ private:
+  void tell(const QString& text) { outcome_.told.emplace_back(messageFailure(text)); }
+
+  // A full disk is told once, whatever else of the run it stops.
+  void tellDiskFull(const QString& folder) {
+    if (!diskFullTold_) tell(WriteFailureText(ENOSPC, folder));
+    diskFullTold_ = true;
+  }
+
+  static bool isDiskFull(const ReplacementFile& file) {
+    return file.errorCode() == ENOSPC || file.errorCode() == EDQUOT;
+  }
+
+  // What became of one label; false ends the run.
+  bool takeLabel(std::optional<Failure> failure, ImageFileOutcome image) {
+    if (failure) outcome_.told.emplace_back(std::move(*failure));
+    if (image.diskFull) {
+      if (!diskFullTold_) outcome_.told.emplace_back(std::move(image));
+      diskFullTold_ = true;
+      return false;
+    }
+    const bool written = image.written && !image.error;
+    if (!image.messages.isEmpty() || image.error) outcome_.told.emplace_back(std::move(image));
+    return written;
+  }
+
+  // "Seq.txt" as this run leaves it: what it held, and a line for every
+  // label listed. False (and the refusal told) when the name is a link.
+  bool openSequence() {
+    sequence_ = std::make_unique<ReplacementFile>(sequenceFile_);
+    if (sequence_->open(true)) return true;
+    if (sequence_->targetIsLink()) {
+      sequence_.reset();
+      tell(linkRefusal(sequenceFile_));
+      return false;
+    }
+    throw AppError(errnum::kPathNotFound, "Path not found: " + sequenceFile_);
+  }
+
+  // Lists a row's first column; false (and the full disk told) when the
+  // disk is full, which ends the run.
+  bool listLine(const QString& value) {
+    if (!listFirst_) return true;
+    if (sequence_->write(value.toLocal8Bit() + "\r\n")) return true;
+    if (isDiskFull(*sequence_)) {
+      tellDiskFull(QFileInfo(sequenceFile_).absolutePath());
+      return false;
+    }
+    throw AppError(61, "Disk full: " + sequenceFile_ + " (" + sequence_->errorString() + ")");
+  }
+
+  bool cancelled(qint64 done, qint64 count) {
+    return progress_.setProgress(double(done), double(count),
+                                 QStringLiteral("Saving Label %1 of %2").arg(done).arg(count));
+  }
+
+  // The design is read once for the whole run.
+  void startCompiler() {
+    if (compiler_) return;
+    compiler_ = std::make_unique<LabelRenderer>(project_);
+    compiler_->beginRun();
+  }
+
+  QImage render(std::int32_t id, const LabelRow* row, std::optional<Failure>& failure) {
+    compiled_ = true;
+    QString errDescription;
+    if (renderer_.render) return renderer_.render(id, plan_.resolution, errDescription);
+    startCompiler();
+    const QImage picture = compiler_->renderRow(false, row, errDescription, plan_.resolution);
+    failure = compiler_->takeFailure();
+    return picture;
+  }
+
+  QString imageFile(const LabelRow& row) const {
+    return base_ + QString::number(row.count) + QStringLiteral(".") + plan_.fileType;
+  }
+
+  // The labels drawn by the renderer handed in, one after the other.
+  void saveOneByOne(MarkedRows& rows, qint64 count) {
+    for (qint64 i = 0; i < count; ++i) {
+      if (cancelled(i, count)) return tell(QStringLiteral("Operation cancelled"));
+      const std::optional<MarkedRows::Row> row = rows.next();
+      if (!row || !listLine(row->first)) return;
+      std::optional<Failure> failure;
+      const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label, failure);
+      if (!takeLabel(std::move(failure), writeImageFileQuietly(picture, imageFile(row->label), plan_.fileType,
+                                                               plan_.resolution, plan_.resolution)))
+        return;
+    }
+  }
+
+  // The labels drawn by the label compiler, on every core.
+  void saveOnEveryCore(MarkedRows& rows, qint64 count) {
+    compiled_ = true;
+    ImageWorkers workers(*compiler_, plan_.resolution, plan_.fileType,
+                         [this](std::optional<Failure> failure, ImageFileOutcome image) {
+                           return takeLabel(std::move(failure), std::move(image));
+                         });
+    for (qint64 i = 0; i < count; ++i) {
+      if (cancelled(i, count)) {
+        // The labels already under way are finished first.
+        workers.finish();
+        tell(QStringLiteral("Operation cancelled"));
+        break;
+      }
+      if (!workers.ready()) break;
+      std::optional<MarkedRows::Row> row = rows.next();
+      if (!row || !listLine(row->first)) break;
+      const QString target = imageFile(row->label);
+      workers.add(std::move(row->label), target);
+    }
+    workers.finish();
+    addItemNotices(outcome_.notices, workers.takeNotices());
+  }
+
+  Project& project_;
+  const ImageExportPlan& plan_;
+  const SaveAsImageHooks& renderer_;
+  const QString base_;
+  const QString sequenceFile_;
+  ImageRunOutcome outcome_;
+  // The progress window of this export.
+  ProgressRun progress_;
+  bool compiled_ = false;
+  // The label compiler of this run: made by the first label, gone at the end.
+  std::unique_ptr<LabelRenderer> compiler_;
+  // Replaces "Seq.txt" when the run ends, however it ends.
+  std::unique_ptr<ReplacementFile> sequence_;
+  bool listFirst_ = false;
+  bool diskFullTold_ = false;
+};
+
+}  // namespace
+
 std::optional<ImageExportPlan> planSaveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow) {
   try {
     ResolutionDialog dialog(printers, mainWindow);
@@ -384,164 +591,17 @@ std::optional<ImageExportPlan> planSaveAsImage(Project& project, PrinterSystem& 
 ImageRunOutcome runSaveAsImage(Project& project, const ImageExportPlan& plan, QWidget* mainWindow,
                                const SaveAsImageHooks& renderer) {
   BusyWindow disabled(mainWindow);
-  ImageRunOutcome outcome;
-  const auto tell = [&](const QString& text) { outcome.told.emplace_back(messageFailure(text)); };
-  // The progress window of this export.
-  ProgressRun progress;
-  bool compiled = false;
-  // The label compiler of this run: made by the first label, gone at the end.
-  std::unique_ptr<LabelRenderer> compiler;
-  // "Seq.txt" as this run leaves it: what it held, and a line for every label
-  // listed. It replaces the file when the run ends, however it ends.
-  std::unique_ptr<ReplacementFile> sequence;
-  // A full disk is told once, whatever else of the run it stops.
-  bool diskFullTold = false;
-  const auto tellDiskFull = [&](const QString& folder) {
-    if (!diskFullTold) tell(WriteFailureText(ENOSPC, folder));
-    diskFullTold = true;
-  };
-  const auto isDiskFull = [](const ReplacementFile& file) {
-    return file.errorCode() == ENOSPC || file.errorCode() == EDQUOT;
-  };
-  // What became of one label; false ends the run.
-  const auto takeLabel = [&](std::optional<Failure> failure, ImageFileOutcome image) {
-    if (failure) outcome.told.emplace_back(std::move(*failure));
-    const bool written = image.written && !image.error;
-    if (!image.diskFull) {
-      if (!image.messages.isEmpty() || image.error) outcome.told.emplace_back(std::move(image));
-      return written;
-    }
-    if (!diskFullTold) outcome.told.emplace_back(std::move(image));
-    diskFullTold = true;
-    return false;
-  };
-  const auto finishSequence = [&] {
-    std::unique_ptr<ReplacementFile> list = std::move(sequence);
-    if (!list || list->commit()) return;
-    if (isDiskFull(*list)) return tellDiskFull(QFileInfo(list->target()).absolutePath());
-    throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
-  };
-
-  const QString& fileType = plan.fileType;
-  const std::int32_t resolution = plan.resolution;
-  const QString base = imageBaseName(plan.fileName, fileType);
-  const QString sequenceFile = QFileInfo(plan.fileName).path() + QStringLiteral("/Seq.txt");
-  // The design is read once for the whole run.
-  const auto startCompiler = [&] {
-    if (compiler) return;
-    compiler = std::make_unique<LabelRenderer>(project);
-    compiler->beginRun();
-  };
-  const auto render = [&](std::int32_t id, const LabelRow* row, std::optional<Failure>& failure) {
-    compiled = true;
-    QString errDescription;
-    if (renderer.render) return renderer.render(id, resolution, errDescription);
-    startCompiler();
-    const QImage picture = compiler->renderRow(false, row, errDescription, resolution);
-    failure = compiler->takeFailure();
-    return picture;
-  };
-  const auto imageFile = [&](const LabelRow& row) {
-    return base + QString::number(row.count) + QStringLiteral(".") + fileType;
-  };
-
-  // The labels of the marked rows, in order, until the last, a cancel or a
-  // label that fails.
-  const auto saveRows = [&](Database& db) {
-    const QString table = db.tableName(QStringLiteral("DataSource"));
-    const qint64 count = countMarkedRows(db, table);
-    if (count == 0) return tell(QStringLiteral("There is no data in your data source"));
-    // Sources read without a header row get generated column names;
-    // their first column is listed in "Seq.txt".
-    const QStringList columns = db.columns(table);
-    const QString first = columns.size() > 1 ? columns.at(1) : QString();
-    const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
-    if (listFirst) {
-      sequence = std::make_unique<ReplacementFile>(sequenceFile);
-      if (!sequence->open(true)) {
-        if (sequence->targetIsLink()) {
-          sequence.reset();
-          return tell(linkRefusal(sequenceFile));
-        }
-        throw AppError(errnum::kPathNotFound, "Path not found: " + sequenceFile);
-      }
-    }
-    // False (and the full disk told) when the disk is full, which ends the run.
-    const auto listLine = [&](const QString& value) {
-      if (sequence->write(value.toLocal8Bit() + "\r\n")) return true;
-      if (isDiskFull(*sequence)) {
-        tellDiskFull(QFileInfo(sequenceFile).absolutePath());
-        return false;
-      }
-      throw AppError(61, "Disk full: " + sequenceFile + " (" + sequence->errorString() + ")");
-    };
-    const auto cancelled = [&](qint64 i) {
-      return progress.setProgress(double(i), double(count), QStringLiteral("Saving Label %1 of %2").arg(i).arg(count));
-    };
-    QStringList shown;
-    if (!renderer.render) {
-      startCompiler();
-      shown = compiler->dataColumns();
-    }
-    MarkedRows rows(db, table, first, shown);
-    if (renderer.render) {
-      for (qint64 i = 0; i < count; ++i) {
-        if (cancelled(i)) return tell(QStringLiteral("Operation cancelled"));
-        const std::optional<MarkedRows::Row> row = rows.next();
-        if (!row) break;
-        if (listFirst && !listLine(row->first)) break;
-        std::optional<Failure> failure;
-        const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label, failure);
-        if (!takeLabel(std::move(failure),
-                       writeImageFileQuietly(picture, imageFile(row->label), fileType, resolution, resolution)))
-          break;
-      }
-      return;
-    }
-    compiled = true;
-    ImageWorkers workers(*compiler, resolution, fileType, takeLabel);
-    for (qint64 i = 0; i < count; ++i) {
-      if (cancelled(i)) {
-        // The labels already under way are finished first.
-        workers.finish();
-        tell(QStringLiteral("Operation cancelled"));
-        break;
-      }
-      if (!workers.ready()) break;
-      std::optional<MarkedRows::Row> row = rows.next();
-      if (!row) break;
-      if (listFirst && !listLine(row->first)) break;
-      const QString target = imageFile(row->label);
-      workers.add(std::move(row->label), target);
-    }
-    workers.finish();
-    addItemNotices(outcome.notices, workers.takeNotices());
-  };
-
+  ImageRun run(project, plan, renderer);
   try {
-    if (plan.perRow) {
-      saveRows(*project.database());
-    } else {
-      std::optional<Failure> failure;
-      const QImage picture = render(-1, nullptr, failure);
-      takeLabel(std::move(failure),
-                writeImageFileQuietly(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution));
-    }
-    finishSequence();
+    if (plan.perRow)
+      run.saveRows(*project.database());
+    else
+      run.saveLabelWithoutData();
+    run.finishSequence();
   } catch (...) {
-    Failure error = failureFromCurrentException(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
-    // The lines of the labels saved so far are kept.
-    try {
-      finishSequence();
-    } catch (...) {
-    }
-    outcome.told.emplace_back(std::move(error));
+    run.endWithCurrentError();
   }
-  progress.endRun();
-  if (compiler) addItemNotices(outcome.notices, compiler->takeNotices());
-  compiler.reset();
-  if (compiled && renderer.release) renderer.release();
-  return outcome;
+  return run.finish();
 }
 
 void tellSaveAsImage(const ImageRunOutcome& outcome) {
