@@ -72,10 +72,10 @@ class ResolutionDialog : public QDialog {
 };
 
 // Save as Image renders through the label compiler (LabelRenderer); a renderer
-// handed to saveAsImage takes its place: the current label for the imported row
-// whose "Count" is `id` (-1: without data) at `dpi` dots per inch, a null
-// image when rendering failed (and has been reported). `release` is called
-// at the end of a run that rendered; both may be empty.
+// handed to saveAsImage or runSaveAsImage takes its place: the current label
+// for the imported row whose "Count" is `id` (-1: without data) at `dpi` dots
+// per inch, a null image when rendering failed (and has been reported).
+// `release` is called at the end of a run that rendered; both may be empty.
 struct SaveAsImageHooks {
   std::function<QImage(std::int32_t id, std::int32_t dpi, QString& errDescription)> render;
   std::function<void()> release;
