@@ -59,7 +59,9 @@ std::span<const SourceKindRow> sourceKinds();
 // The row of `kind`, or nullptr for a number no kind has.
 const SourceKindRow* sourceKind(ConnectionKind kind);
 
-// The importers of the kinds (DataImport.cpp).
+// The importers of the kinds, each in a file of its own (TextFileImport.cpp,
+// WorkbookImport.cpp, AccessImport.cpp, OdbcImport.cpp); they write the rows
+// with ImportWriter.h.
 ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport& report);
 ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport& report);
 ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& report);
