@@ -1,9 +1,6 @@
 #include "datasource/BesideWindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
-#include <QWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -19,7 +16,7 @@
 #include "datasource/ImportThreads.h"
 #include "datasource/SourceRecords.h"
 #include "platform/Database.h"
-#include "base/ProgressPopup.h"
+#include "platform/WorkWindows.h"
 
 namespace lorvane {
 
@@ -52,65 +49,17 @@ void showStatus(bool toDialog, const StatusLine& line, const QString& status) {
   if (toDialog && line) line(status);
 }
 
-// Lets only the progress window take the user's input while an import runs
-// beside the window: the other windows keep painting, but nothing can be
-// clicked, typed or closed in them until the import is over. A message
-// window that something else opens meanwhile takes its input too, so that
-// it can be answered.
-class InputGate : public QObject {
- public:
-  explicit InputGate(const ProgressRun& progress)
-      : progress_(progress), modalAtStart_(QApplication::activeModalWidget()) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::Wheel:
-      case QEvent::ContextMenu:
-      case QEvent::TouchBegin:
-      case QEvent::Close:
-        return !(inWindow(watched, progress_.loaded()) || inWindow(watched, newModalWindow()));
-      default:
-        return false;
-    }
-  }
-
- private:
-  QWidget* newModalWindow() const {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal == modalAtStart_ ? nullptr : modal;
-  }
-  static bool inWindow(QObject* watched, const QWidget* window) {
-    if (!window) return false;
-    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == window;
-    if (auto* handle = qobject_cast<QWindow*>(watched)) return handle == window->windowHandle();
-    return false;
-  }
-
-  const ProgressRun& progress_;
-  QPointer<QWidget> modalAtStart_;
-};
-
 // Runs `body` on a thread of its own while the window's thread waits for
 // it with its events running: the windows keep painting, the connection
-// dialog's status line counts the rows, and a click on the progress window
-// stops the run: `body` is handed the run's stop request. Exceptions of
-// `body` come out here.
+// dialog's status line counts the rows, and the progress window the window
+// layer shows may stop the run: `body` is handed the run's stop request.
+// Exceptions of `body` come out here.
 ImportResult runWatched(bool toDialog, const StatusLine& line, const std::function<ImportResult(ImportStop&)>& body) {
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   ImportStop stop;
   struct Running {
     Running() { runningBeside = true; }
     ~Running() { runningBeside = false; }
   } running;
-  // The progress window of this run.
-  ProgressRun progress;
   ImportResult result = ImportResult::Failed;
   std::exception_ptr error;
   QEventLoop loop;
@@ -130,6 +79,10 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
       if (thread.joinable()) thread.join();
     }
   } joined{worker};
+  // What the user sees of this run: its progress window, the only one that
+  // takes input until the run ends. Nothing without windows.
+  WorkWindows* windows = workWindows();
+  std::unique_ptr<WorkWindows::Watch> watch = windows ? windows->watch() : nullptr;
   QElapsedTimer age;
   age.start();
   QTimer tick;
@@ -140,23 +93,21 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
     const QString status = "Reading row: " + QString::number(rows);
     if (toDialog && rows > 0 && rows != shown) showStatus(true, line, status);
     shown = rows;
-    if (age.elapsed() >= kProgressWindowMs && !stop.requested() && progress.setStatus(status)) stop.request();
+    if (watch && age.elapsed() >= kProgressWindowMs && !stop.requested() && watch->showStatus(status)) stop.request();
   });
-  InputGate gate(progress);
-  app->installEventFilter(&gate);
   tick.start();
   loop.exec();
   worker.join();
   tick.stop();
-  app->removeEventFilter(&gate);
-  progress.endRun();
+  watch.reset();
   if (error) std::rethrow_exception(error);
   return result;
 }
+
 // Whether work can go to a thread of its own: only from the window's
 // thread of an application, and not inside a run that already has one.
 bool canRunBeside() {
-  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread() && !runningBeside;
 }
 

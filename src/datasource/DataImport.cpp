@@ -11,9 +11,9 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Log.h"
+#include "platform/WorkWindows.h"
 #include "base/CommonUtils.h"
 #include "base/ErrorReporter.h"
-#include "base/ScreenPointer.h"
 #include "store/ProjectFileNames.h"
 #include "store/ProjectSchema.h"
 
@@ -159,9 +159,9 @@ ImportResult runImport(Database& db, const ImportPlan& plan, ImportOutcome& outc
     case ImportPlan::Action::Read:
       break;
   }
-  SetScreenMousePointer(MousePointer::Hourglass);
+  showBusyPointer(true);
   const ImportRead read = readRows(db, plan);
-  SetScreenMousePointer(MousePointer::Default);
+  showBusyPointer(false);
   if (read.result == ImportResult::Failed) {
     qCWarning(logDataSource).noquote() << "import failed:" << MaskSecrets(read.message);
     outcome.reason = read.message;
@@ -233,14 +233,14 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, ImportWhe
   } catch (const ImportStopped&) {
     // The user stopped it: the rows from before stay, and nothing more is
     // said than that.
-    SetScreenMousePointer(MousePointer::Default);
+    showBusyPointer(false);
     showStatus(toDialog, status, QString());
     qCInfo(logDataSource).noquote() << "import cancelled";
     outcome.reason = QStringLiteral("Operation cancelled");
     outcome.result = ImportResult::Failed;
   } catch (...) {
     showStatus(toDialog, status, QString());
-    SetScreenMousePointer(MousePointer::Default);
+    showBusyPointer(false);
     tellImportError(errors, outcome);
     outcome.result = ImportResult::Failed;
   }
