@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,7 +16,47 @@ namespace lorvane {
 class Database;
 
 // Where the rows come from; the number is what "Connection Type" stores.
+// The numbers run from 0 without a gap. A new kind needs its case in
+// isConnectionKind below, its row in SourceKinds.cpp and its page in
+// sourcewindows/SourceTabs.cpp; the compiler names each place that lacks it.
 enum class ConnectionKind { TextFile = 0, Workbook = 1, Access = 2, Odbc = 3 };
+
+// True for a number some kind has. The switch names every kind, so a kind
+// added above without its case here does not compile (-Werror=switch).
+constexpr bool isConnectionKind(ConnectionKind kind) {
+  switch (kind) {
+    case ConnectionKind::TextFile:
+    case ConnectionKind::Workbook:
+    case ConnectionKind::Access:
+    case ConnectionKind::Odbc:
+      return true;
+  }
+  return false;
+}
+
+// How many kinds there are: the tables of the kinds (SourceKinds.cpp,
+// sourcewindows/SourceTabs.cpp) have this many rows, one for each kind at
+// its number, which they check as they compile.
+inline constexpr int kConnectionKinds = [] {
+  int count = 0;
+  while (isConnectionKind(static_cast<ConnectionKind>(count))) ++count;
+  return count;
+}();
+static_assert([] {
+  for (int number = kConnectionKinds; number < 256; ++number)
+    if (isConnectionKind(static_cast<ConnectionKind>(number))) return false;
+  return true;
+}(), "The numbers of the connection kinds must run from 0 without a gap");
+
+// True when `rows` (a kind's table) holds each kind's row at the kind's
+// number, with `filled` true of each.
+template <class Rows, class Filled>
+constexpr bool eachKindAtItsNumber(const Rows& rows, Filled filled) {
+  if (rows.size() != static_cast<size_t>(kConnectionKinds)) return false;
+  for (size_t number = 0; number < rows.size(); ++number)
+    if (static_cast<size_t>(rows[number].kind) != number || !filled(rows[number])) return false;
+  return true;
+}
 // What a database source reads; the number is what "Table Source Type"
 // stores.
 enum class TableSourceKind { None = 0, Table = 1, Query = 2, Sql = 3 };
