@@ -1,10 +1,10 @@
 #include "dialogs/ItemDialogs.h"
 
+#include <concepts>
+
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
-#include <concepts>
-
 #include "items/BarcodeItem.h"
 #include "items/ItemSettingsLoader.h"
 #include "items/PictureItem.h"
