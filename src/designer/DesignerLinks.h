@@ -49,14 +49,12 @@ enum class DesignerDialog {
 };
 
 // Each dialog is made fresh for one showing. A property dialog answers OK
-// with the result QDialog::Accepted and offers an invokable
-// loadItemSettings(). The designer's owner hands these to the designer it
-// makes; tests put in their own.
+// with the result QDialog::Accepted; an item's is an ItemSettingsLoader,
+// which the designer fills from the preview copy before it shows. The
+// designer's owner hands these to the designer it makes; tests put in their
+// own.
 struct DesignerDialogHooks {
   std::function<std::unique_ptr<QDialog>(DesignerDialog dialog, QWidget* designer)> create;
-  // Fills a property dialog from its preview copy; unset, the dialog's
-  // invokable loadItemSettings is called.
-  std::function<void(QDialog& dialog)> loadSettings;
   // Opens the tutorial page on the maker's web site in the browser.
   std::function<void()> openTutorialPage;
   // Ends the program at once, asking nothing.

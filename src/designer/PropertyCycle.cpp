@@ -2,7 +2,6 @@
 // preview copy; only OK copies it back onto the item and records a step.
 
 #include <QDialog>
-#include <QMetaObject>
 #include <QScrollBar>
 
 #include "designer/DesignerLinks.h"
@@ -11,6 +10,7 @@
 #include "designer/SurfaceWidgets.h"
 #include "designer/LabelDesigner.h"
 #include "items/ItemKindType.h"
+#include "items/ItemSettingsLoader.h"
 #include "platform/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -66,10 +66,7 @@ void LabelDesigner::showPropertiesDialog(DesignerDialog which) {
     ItemWidget* preview = type ? itemPreview(type->kind()) : nullptr;
     if (preview) {
       type->copyInto(*item, *preview, fieldValues);
-      if (auto& load = dialogs.loadSettings)
-        load(*dialog);
-      else
-        QMetaObject::invokeMethod(dialog.get(), "loadItemSettings", Qt::DirectConnection);
+      if (auto* loader = dynamic_cast<ItemSettingsLoader*>(dialog.get())) loader->loadItemSettings();
       runModal(*dialog);
       if (dialog->result() == QDialog::Accepted) {
         type->copyInto(*preview, *item, fieldValues);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "dialogs/ItemPropertiesDialog.h"
+#include "items/ItemSettingsLoader.h"
 #include "store/DesignValues.h"
 
 class QCheckBox;
@@ -21,7 +22,7 @@ class HelpIcon;
 // shows it through runModal and, when the result is QDialog::Accepted (OK),
 // copies the preview copy, which holds the edited values, back onto the
 // item. Cancel and Esc only close the dialog.
-class BarcodePropertiesDialog : public ItemPropertiesDialog {
+class BarcodePropertiesDialog : public ItemPropertiesDialog, public ItemSettingsLoader {
   Q_OBJECT
 
  public:
@@ -31,7 +32,7 @@ class BarcodePropertiesDialog : public ItemPropertiesDialog {
   ~BarcodePropertiesDialog() override;
 
   // Takes the preview copy's values and fills every control from them.
-  Q_INVOKABLE void loadItemSettings();
+  void loadItemSettings() override;
   // The values as edited so far.
   const BarcodeValues& values() const { return values_; }
 

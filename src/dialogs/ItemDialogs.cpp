@@ -1,9 +1,12 @@
 #include "dialogs/ItemDialogs.h"
 
+#include <concepts>
+
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "items/BarcodeItem.h"
+#include "items/ItemSettingsLoader.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 
@@ -11,7 +14,9 @@ namespace lorvane {
 
 namespace {
 
+// The designer fills each item's dialog from the preview copy before it shows.
 template <class Dialog, class Control>
+  requires std::derived_from<Dialog, ItemSettingsLoader>
 std::unique_ptr<QDialog> dialogFor(ItemWidget& preview, QWidget* parent) {
   return std::make_unique<Dialog>(static_cast<Control&>(preview), parent);
 }

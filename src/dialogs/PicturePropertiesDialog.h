@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "dialogs/PropertyDialog.h"
+#include "items/ItemSettingsLoader.h"
 #include "store/DesignValues.h"
 
 class QLabel;
@@ -19,14 +20,14 @@ class PictureItem;
 // dialog, calls loadItemSettings (which takes the values from the preview
 // copy), shows it through runModal and copies the preview copy, which holds
 // the edited values, back when the result is QDialog::Accepted (OK).
-class PicturePropertiesDialog : public PropertyDialog {
+class PicturePropertiesDialog : public PropertyDialog, public ItemSettingsLoader {
   Q_OBJECT
 
  public:
   explicit PicturePropertiesDialog(PictureItem& preview, QWidget* parent = nullptr);
 
   // Takes the preview copy's values; the file box shows its picture path.
-  Q_INVOKABLE void loadItemSettings();
+  void loadItemSettings() override;
   // The values as edited so far.
   const PictureValues& values() const { return values_; }
 

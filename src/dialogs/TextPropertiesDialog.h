@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dialogs/ItemPropertiesDialog.h"
+#include "items/ItemSettingsLoader.h"
 #include "store/DesignValues.h"
 
 class QCheckBox;
@@ -22,7 +23,7 @@ class TextItem;
 // copies the preview copy, which holds the edited values, back onto the
 // item. OK also keeps the font and colours as the defaults for the next new
 // text item.
-class TextPropertiesDialog : public ItemPropertiesDialog {
+class TextPropertiesDialog : public ItemPropertiesDialog, public ItemSettingsLoader {
   Q_OBJECT
 
  public:
@@ -32,7 +33,7 @@ class TextPropertiesDialog : public ItemPropertiesDialog {
   ~TextPropertiesDialog() override;
 
   // Takes the preview copy's values and fills every control from them.
-  Q_INVOKABLE void loadItemSettings();
+  void loadItemSettings() override;
   // The values as edited so far.
   const TextValues& values() const { return values_; }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "Version.h"
@@ -12,6 +13,7 @@
 #include "platform/Outcome.h"
 #include "base/CommonUtils.h"
 #include "store/ItemKind.h"
+#include "store/KindRecords.h"
 #include "store/ProjectRowLimits.h"
 #include "store/ProjectSchema.h"
 
@@ -192,6 +194,13 @@ bool addedByUpgrade(const QString& tableName, const QString& column) {
   return added.contains(tableName + "/" + column, Qt::CaseInsensitive);
 }
 
+// The kind whose property table this is; nothing for any other table.
+std::optional<ItemKind> kindOfTable(const QString& tableName) {
+  for (const ItemKindRow& row : kItemKinds)
+    if (tableName.compare(QLatin1String(row.table), Qt::CaseInsensitive) == 0) return row.kind;
+  return std::nullopt;
+}
+
 ProjectFileCheck checkOpenedProjectFile(Database& db) {
   // Every page is read once, and every index against its table: a file
   // with a damaged page or index never becomes the working copy, where its
@@ -209,7 +218,11 @@ ProjectFileCheck checkOpenedProjectFile(Database& db) {
   if (!knownStamp(value.isNull() ? QString() : value.toString(), current))
     return ProjectFileCheck::InvalidProjectVersion;
   for (const TableDefinition& t : ProjectTables()) {
-    if (!db.tableExists(t.name)) return ProjectFileCheck::InvalidProjectFile;
+    if (!db.tableExists(t.name)) {
+      const std::optional<ItemKind> kind = kindOfTable(t.name);
+      if (kind && WithoutItsTable(*kind) == MissingKindTable::MadeOnOpening) continue;
+      return ProjectFileCheck::InvalidProjectFile;
+    }
     const QStringList present = db.columns(t.name);
     for (const ColumnDefinition& c : t.columns) {
       if (present.contains(c.name, Qt::CaseInsensitive)) continue;
@@ -228,15 +241,35 @@ ProjectFileCheck checkOpenedProjectFile(Database& db) {
   // (RebuildEmptyHistory): as many as a label can show.
   if (db.scalar("SELECT 1 FROM " + Database::quoteIdentifier(history) + " LIMIT 1").isNull()) {
     qlonglong items = 0;
-    for (const ItemKindRow& kind : kItemKinds)
-      if (kind.kind != ItemKind::Label)
-        items += db.scalar("SELECT count(*) FROM " + Database::quoteIdentifier(db.tableName(kind.table))).toLongLong();
+    for (const ItemKindRow& kind : kItemKinds) {
+      const QString stored = db.tableName(kind.table);
+      if (kind.kind != ItemKind::Label && !stored.isEmpty())
+        items += db.scalar("SELECT count(*) FROM " + Database::quoteIdentifier(stored)).toLongLong();
+    }
     if (items > kMostItemsOnALabel) return ProjectFileCheck::TooManyItems;
   }
   return ProjectFileCheck::Project;
 }
 
+// The empty property tables of kinds the file was saved without.
+void makeMissingKindTables(Database& db) {
+  for (const ItemKindRow& row : kItemKinds)
+    if (WithoutItsTable(row.kind) == MissingKindTable::MadeOnOpening && !db.tableExists(row.table))
+      db.execute(propertyTableDefinition(row.kind).createSql());
+}
+
 }  // namespace
+
+MissingKindTable WithoutItsTable(ItemKind kind) {
+  switch (kind) {
+    // Every project file has held these since the first version.
+    case ItemKind::Barcode:
+    case ItemKind::Text:
+    case ItemKind::Picture:
+    case ItemKind::Label: return MissingKindTable::Refused;
+  }
+  return MissingKindTable::Refused;
+}
 
 QString NewerDatabaseFormat(const QString& path) {
   QFile file(path);
@@ -303,6 +336,7 @@ VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& cl
       outcome.result = VersionCheck::Upgraded;
     }
     try {
+      makeMissingKindTables(db);
       CreateProjectIndexes(db);
     } catch (...) {
       outcome.thrown = std::current_exception();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Outcome.h"
+#include "store/ItemKind.h"
 
 namespace lorvane {
 
@@ -33,12 +34,20 @@ struct VersionOutcome {
 };
 
 // Reads the version stamp of the working copy open in `db` and brings an
-// older file to the current schema, one step after the other. On an unknown
+// older file to the current schema, one step after the other, and makes the
+// empty property tables of kinds it was saved without (WithoutItsTable). On an unknown
 // stamp it also empties ProjectFile, closes the database (through
 // `closeDataBase` when given, else db.close()) and deletes the file. Tells
 // the user nothing itself: the caller shows the outcome's failures. Throws
 // AppError when the Version table cannot be read.
 VersionOutcome CheckProjectVersion(Database& db, const std::function<void()>& closeDataBase = {});
+
+// What opening a project file that lacks a kind's property table does. Each
+// kind answers in WithoutItsTable(), so a kind added later does not compile
+// until it says whether the files saved before it existed open, its empty
+// table made as they open, or are refused.
+enum class MissingKindTable { Refused, MadeOnOpening };
+MissingKindTable WithoutItsTable(ItemKind kind);
 
 // What a file offered as a project is, read without changing it.
 enum class ProjectFileCheck {
@@ -56,7 +65,8 @@ QString NewerDatabaseFormat(const QString& path);
 
 // Checks the file at `path` (a staged copy, never the open working copy)
 // before it may replace the working copy. A file of an older version passes
-// when it lacks only what the upgrade steps add.
+// when it lacks only what the upgrade steps add; a file of any version may
+// lack the property tables of kinds that make theirs on opening.
 ProjectFileCheck CheckProjectFile(const QString& path);
 
 // True when the result lets the open go on.

@@ -3,16 +3,18 @@
 #include <QDialog>
 #include <functional>
 
+#include "items/ItemSettingsLoader.h"
+
 namespace lorvane::test {
 
 // A property dialog as the designer sees it: its result (QDialog::Accepted
 // after OK) is read after the modal display and loadItemSettings is called
-// by name before it is shown.
-class FakeDialog : public QDialog {
+// before it is shown.
+class FakeDialog : public QDialog, public ItemSettingsLoader {
   Q_OBJECT
  public:
   explicit FakeDialog(QWidget* parent = nullptr) : QDialog(parent) { resize(400, 300); }
-  Q_INVOKABLE void loadItemSettings() {
+  void loadItemSettings() override {
     ++loads;
     if (onLoad) onLoad();
   }

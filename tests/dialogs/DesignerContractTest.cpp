@@ -1,5 +1,4 @@
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include "DialogFixture.h"
@@ -8,6 +7,7 @@
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "items/BarcodeItem.h"
+#include "items/ItemSettingsLoader.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "items/PictureItem.h"
@@ -18,7 +18,7 @@ namespace {
 
 using DesignerContractTest = test::DialogFixture;
 
-// The designer fills a dialog by calling loadItemSettings by name and reads
+// The designer fills an item's dialog through its loadItemSettings and reads
 // its result: Accepted after OK; Esc closes it as Rejected.
 TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   BarcodeItem barcode;
@@ -34,7 +34,9 @@ TEST_F(DesignerContractTest, LoadSettingsByNameAndResult) {
   PicturePropertiesDialog pd(picture);
   pd.setServices(services);
   for (QDialog* d : std::initializer_list<QDialog*>{&bd, &td, &pd}) {
-    EXPECT_TRUE(QMetaObject::invokeMethod(d, "loadItemSettings", Qt::DirectConnection)) << d->objectName().toStdString();
+    auto* loader = dynamic_cast<ItemSettingsLoader*>(d);
+    ASSERT_NE(loader, nullptr) << d->objectName().toStdString();
+    loader->loadItemSettings();
     EXPECT_EQ(d->result(), QDialog::Rejected) << d->objectName().toStdString();
     d->reject();
     EXPECT_EQ(d->result(), QDialog::Rejected);

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
+#include "store/ItemKind.h"
 #include "store/ProjectSchema.h"
 #include "store/SchemaUpgrade.h"
 #include "support/PromptRecorder.h"
@@ -184,6 +185,31 @@ TEST_F(SchemaUpgradeTest, CurrentStampsOpenUnchanged) {
     EXPECT_EQ(db.scalar(R"(SELECT "Version" FROM "Version")").toString(), stamp);
     EXPECT_EQ(columnsWithTypes(db, "TextProperties"), columnsWithTypes(templ, "TextProperties"));
   }
+}
+
+// A file without one kind's property table, old or current, opens only when
+// that kind makes its table on opening; it then has the table as new
+// projects do.
+TEST_F(SchemaUpgradeTest, AFileWithoutAKindsTableOpensOnlyWhenTheKindMakesIt) {
+  for (const ItemKindRow& kind : kItemKinds)
+    for (const QString& stamp : {QString("2.10"), QString(kVersionString)}) {
+      SCOPED_TRACE(std::string(kind.table) + " " + stamp.toStdString());
+      QFile::remove(path);
+      writeOldProject(path, stamp);
+      ASSERT_EQ(CheckProjectFile(path), ProjectFileCheck::Project);
+      {
+        Database db;
+        db.open(path);
+        db.execute("DROP TABLE " + Database::quoteIdentifier(kind.table));
+      }
+      const bool made = WithoutItsTable(kind.kind) == MissingKindTable::MadeOnOpening;
+      EXPECT_EQ(CheckProjectFile(path), made ? ProjectFileCheck::Project : ProjectFileCheck::InvalidProjectFile);
+      if (!made) continue;
+      Database db;
+      db.open(path);
+      EXPECT_EQ(CheckProjectVersion(db).result, stamp == kVersionString ? VersionCheck::Current : VersionCheck::Upgraded);
+      EXPECT_EQ(columnsWithTypes(db, kind.table), columnsWithTypes(templ, kind.table));
+    }
 }
 
 TEST_F(SchemaUpgradeTest, UnknownStampsCloseAndDeleteTheWorkingCopy) {
