@@ -18,7 +18,7 @@
 #include "platform/Consent.h"
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
@@ -33,6 +33,7 @@
 #include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
 #include "web/ErrorReportDialog.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

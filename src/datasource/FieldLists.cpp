@@ -3,9 +3,9 @@
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
 #include "datasource/Refresh.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 

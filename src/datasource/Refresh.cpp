@@ -2,9 +2,9 @@
 
 #include "datasource/DataImport.h"
 #include "datasource/FieldLists.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 
 namespace lorvane {
 
