@@ -8,12 +8,13 @@
 // LibreOffice saves them from the CSV (the file named by
 // LORVANE_BENCH_LO_XLSX when set, otherwise made with LibreOffice when the
 // run starts), to be set beside Import of the same rows, with the peak
-// memory as ImportWorkbook counts it. ImportOdbc reads
-// the same rows from a table of the PostgreSQL server the ODBC tests start
-// (started here too), beside PsqlCopy, the server's own client exporting
-// that table. It reads through the data source "LorvanePg" (the server's
-// Unicode driver), or the one LORVANE_BENCH_ODBC_DSN names
-// ("LorvanePgAnsi": its ANSI driver).
+// memory as ImportWorkbook counts it. ImportOdbc reads the same rows from a
+// table of the PostgreSQL server the ODBC tests start (started here too),
+// beside PsqlCopy, the server's own client exporting that table, and
+// OdbcFetchFloor, a plain program fetching it through the same driver with
+// the import's settings. Both ODBC cases read through the data source
+// "LorvanePg" (the server's Unicode driver), or the one
+// LORVANE_BENCH_ODBC_DSN names ("LorvanePgAnsi": its ANSI driver).
 //
 // RefreshFromDialog/N: the same rows as Import, as a user refreshes them:
 // the main window start-up makes, on a project file connected to the text
@@ -32,6 +33,8 @@
 // its text, and so do rows that did not all come in.
 #include <benchmark/benchmark.h>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <unzip.h>
 #include <zip.h>
 
@@ -52,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -165,7 +169,7 @@ void writeXlsx(const QString& path, long rows) {
 }
 
 // The most memory the program has held since the last resetPeakMemory(),
-// in MB.
+// in MiB (the system's peak resident size).
 double peakMemoryMB() {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -655,6 +659,116 @@ void PsqlCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(PsqlCopy)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The handles of one plain ODBC session, freed on every path; an open
+// transaction is rolled back.
+struct PlainOdbcSession {
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  bool connected = false;
+
+  PlainOdbcSession() = default;
+  PlainOdbcSession(const PlainOdbcSession&) = delete;
+  PlainOdbcSession& operator=(const PlainOdbcSession&) = delete;
+  ~PlainOdbcSession() {
+    if (stmt) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    if (connected) {
+      SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+      SQLDisconnect(dbc);
+    }
+    if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+  }
+
+  // `what` failed, with the driver's first diagnostic on `handle`.
+  static QString failure(const char* what, SQLSMALLINT type, SQLHANDLE handle) {
+    SQLCHAR sqlState[6] = {}, text[512] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLGetDiagRec(type, handle, 1, sqlState, &native, text, sizeof text, &length);
+    return QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(reinterpret_cast<const char*>(text)));
+  }
+};
+
+// The driver's wide characters for `text` (UTF-16, as unixODBC takes them).
+SQLWCHAR* wide(const QString& text) {
+  return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text.utf16()));
+}
+
+// Fetches every row of the table `row` names as a plain program would, with
+// the data source, user and driver settings the import uses: read only,
+// outside autocommit, through PostgreSQL's cursor 1,024 rows a fetch, into
+// blocks of 256 rows bound column by column as narrow text of up to 1,024
+// bytes (the locale's UTF-8). The rows are counted into `rows` and dropped.
+// "" when the fetch ran to the end.
+QString fetchPlainly(const lorvane::DBConnectionRow& row, long& rows) {
+  constexpr SQLULEN kRowsPerBlock = 256;
+  constexpr SQLLEN kTextBytes = 1024;
+  constexpr SQLINTEGER kUseDeclareFetch = 65539;
+  constexpr SQLINTEGER kFetchRows = 65541;
+  rows = 0;
+  PlainOdbcSession s;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &s.env)))
+    return QStringLiteral("the driver manager cannot be used");
+  SQLSetEnvAttr(s.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, s.env, &s.dbc)))
+    return PlainOdbcSession::failure("SQLAllocHandle", SQL_HANDLE_ENV, s.env);
+  SQLSetConnectAttr(s.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+  if (!SQL_SUCCEEDED(SQLConnectW(s.dbc, wide(row.DataSource), SQL_NTS, wide(row.Username), SQL_NTS,
+                                 wide(row.Password), SQL_NTS)))
+    return PlainOdbcSession::failure("SQLConnect", SQL_HANDLE_DBC, s.dbc);
+  s.connected = true;
+  SQLSetConnectAttr(s.dbc, kUseDeclareFetch, reinterpret_cast<SQLPOINTER>(1), SQL_IS_INTEGER);
+  SQLSetConnectAttr(s.dbc, kFetchRows, reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(1024)), SQL_IS_INTEGER);
+  SQLSetConnectAttr(s.dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, s.dbc, &s.stmt)))
+    return PlainOdbcSession::failure("SQLAllocHandle", SQL_HANDLE_DBC, s.dbc);
+  const QString sql = "SELECT * FROM \"" + row.TableSource + "\"";
+  if (!SQL_SUCCEEDED(SQLExecDirectW(s.stmt, wide(sql), SQL_NTS)))
+    return PlainOdbcSession::failure("SQLExecDirect", SQL_HANDLE_STMT, s.stmt);
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(s.stmt, &columns);
+  if (columns <= 0) return QStringLiteral("the statement gave no columns");
+  SQLULEN fetched = 0;
+  SQLSetStmtAttr(s.stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+  SQLSetStmtAttr(s.stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRowsPerBlock), 0);
+  SQLSetStmtAttr(s.stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+  std::vector<std::vector<char>> texts(static_cast<size_t>(columns), std::vector<char>(kRowsPerBlock * kTextBytes));
+  std::vector<std::vector<SQLLEN>> lengths(static_cast<size_t>(columns), std::vector<SQLLEN>(kRowsPerBlock));
+  for (SQLUSMALLINT c = 0; c < columns; ++c)
+    if (!SQL_SUCCEEDED(SQLBindCol(s.stmt, c + 1, SQL_C_CHAR, texts[c].data(), kTextBytes, lengths[c].data())))
+      return PlainOdbcSession::failure("SQLBindCol", SQL_HANDLE_STMT, s.stmt);
+  for (;;) {
+    const SQLRETURN rc = SQLFetch(s.stmt);
+    if (rc == SQL_NO_DATA) return {};
+    if (!SQL_SUCCEEDED(rc)) return PlainOdbcSession::failure("SQLFetch", SQL_HANDLE_STMT, s.stmt);
+    rows += static_cast<long>(fetched);
+  }
+}
+
+// The table ImportOdbc reads, fetched by a plain program through the same
+// driver and settings, its rows counted and dropped: what the driver alone
+// takes of ImportOdbc's time.
+void OdbcFetchFloor(benchmark::State& state) {
+  QString error;
+  if (!PostgresServer::get().holdRows(state.range(0), error)) {
+    state.SkipWithError(("no PostgreSQL server: " + error).toStdString().c_str());
+    return;
+  }
+  const lorvane::DBConnectionRow row = odbcConnection();
+  long rows = 0;
+  for (auto _ : state) {
+    const QString wrong = fetchPlainly(row, rows);
+    if (!wrong.isEmpty()) return lorvane::bench::failRun(state, wrong);
+    if (rows != state.range(0))
+      return lorvane::bench::failRun(state, QStringLiteral("%1 rows fetched of %2").arg(rows).arg(state.range(0)));
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+// Its time is the fetching thread's own, so a few fetches each, as
+// ImportOdbc averages several imports.
+BENCHMARK(OdbcFetchFloor)->Arg(200000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // Which source ImportFromWindow reads: the file or table its bare import
 // case reads.

@@ -28,6 +28,7 @@
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
+#include "windowkit/ShownWorkWindows.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "base/CommonUtils.h"
@@ -98,6 +99,7 @@ RunningProgram::~RunningProgram() {
   if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
   mainWindow.reset();
   if (consentAsker) setConsentAsker(previousConsentAsker);
+  if (workWindows) setWorkWindows(previousWorkWindows);
 }
 
 bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
@@ -205,6 +207,8 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     program->project = std::make_unique<Project>();
     program->consentAsker = std::make_unique<ConsentWindowAsker>(*program->project);
     program->previousConsentAsker = setConsentAsker(program->consentAsker.get());
+    program->workWindows = std::make_unique<ShownWorkWindows>();
+    program->previousWorkWindows = setWorkWindows(program->workWindows.get());
     program->mainWindow = std::make_unique<MainWindow>(*program->project, project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
     frame->viewSettings().setZoomFactor(zoomFactor);

@@ -15,6 +15,7 @@ class InstanceLock;
 
 class MainWindow;
 class Project;
+class WorkWindows;
 
 // What start-up asks of the pieces around it. The program's own come from
 // standardStartupServices(); tests hand startProgram their own.
@@ -45,6 +46,10 @@ struct RunningProgram {
   // replaced comes back when the program ends.
   std::unique_ptr<ConsentAsker> consentAsker;
   ConsentAsker* previousConsentAsker = nullptr;
+  // Where the lower layers' work shows (progress window, busy pointer,
+  // messages); the windows it replaced come back when the program ends.
+  std::unique_ptr<WorkWindows> workWindows;
+  WorkWindows* previousWorkWindows = nullptr;
   std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();
 };

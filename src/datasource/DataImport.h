@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,7 +16,47 @@ namespace lorvane {
 class Database;
 
 // Where the rows come from; the number is what "Connection Type" stores.
+// The numbers run from 0 without a gap. A new kind needs its case in
+// isConnectionKind below, its row in SourceKinds.cpp and its page in
+// sourcewindows/SourceTabs.cpp; the compiler names each place that lacks it.
 enum class ConnectionKind { TextFile = 0, Workbook = 1, Access = 2, Odbc = 3 };
+
+// True for a number some kind has. The switch names every kind, so a kind
+// added above without its case here does not compile (-Werror=switch).
+constexpr bool isConnectionKind(ConnectionKind kind) {
+  switch (kind) {
+    case ConnectionKind::TextFile:
+    case ConnectionKind::Workbook:
+    case ConnectionKind::Access:
+    case ConnectionKind::Odbc:
+      return true;
+  }
+  return false;
+}
+
+// How many kinds there are: the tables of the kinds (SourceKinds.cpp,
+// sourcewindows/SourceTabs.cpp) have this many rows, one for each kind at
+// its number, which they check as they compile.
+inline constexpr int kConnectionKinds = [] {
+  int count = 0;
+  while (isConnectionKind(static_cast<ConnectionKind>(count))) ++count;
+  return count;
+}();
+static_assert([] {
+  for (int number = kConnectionKinds; number < 256; ++number)
+    if (isConnectionKind(static_cast<ConnectionKind>(number))) return false;
+  return true;
+}(), "The numbers of the connection kinds must run from 0 without a gap");
+
+// True when `rows` (a kind's table) holds each kind's row at the kind's
+// number, with `filled` true of each.
+template <class Rows, class Filled>
+constexpr bool eachKindAtItsNumber(const Rows& rows, Filled filled) {
+  if (rows.size() != static_cast<size_t>(kConnectionKinds)) return false;
+  for (size_t number = 0; number < rows.size(); ++number)
+    if (static_cast<size_t>(rows[number].kind) != number || !filled(rows[number])) return false;
+  return true;
+}
 // What a database source reads; the number is what "Table Source Type"
 // stores.
 enum class TableSourceKind { None = 0, Table = 1, Query = 2, Sql = 3 };
@@ -116,16 +157,18 @@ struct ImportOutcome {
 // relative file name is one in the project's folder.
 //
 // The source is read on a thread of its own while the window keeps
-// painting; after half a second the progress window shows, and a click on
-// it stops the import (the reason "Operation cancelled", the rows from
-// before stay). Nothing else takes the user's input meanwhile.
+// painting; after half a second the progress window of the windows the
+// program installed (platform/WorkWindows.h) shows, and a click on it
+// stops the import (the reason "Operation cancelled", the rows from before
+// stay). Nothing else takes the user's input meanwhile. Without those
+// windows nothing shows and the import cannot be stopped.
 // `run` holds what the import runs with beside its source.
 ImportOutcome importRows(Database* projectDb, ImportProgress progress, ImportWhen when, ImportErrors errors,
                          const std::function<void(const QString&)>& status = {}, const ImportRun& run = {});
 
 // Runs `work` beside the window the way an import runs: the windows keep
-// painting and take no input, the progress window shows after half a
-// second, and a click on it stops the work: ImportStopped then comes out
+// painting and take no input, the progress window (WorkWindows) shows
+// after half a second, and a click on it stops the work: ImportStopped then comes out
 // here at once, and work that cannot stop by itself is left to end on its
 // own thread (so it must own everything it uses). Exceptions of `work` come
 // out here.

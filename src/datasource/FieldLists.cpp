@@ -3,9 +3,8 @@
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
 #include "datasource/Refresh.h"
-#include "windowkit/Prompt.h"
+#include "platform/WorkWindows.h"
 #include "base/ErrorReporter.h"
-#include "windowkit/ScreenPointer.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
 
@@ -24,7 +23,7 @@ ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool rei
                            bool silent) {
   ImportResult result = ImportResult::NoConnection;
   try {
-    SetScreenMousePointer(MousePointer::Hourglass);
+    showBusyPointer(true);
     Database& db = openProjectDatabase(projectDb);
     if (!db.tableExists(table::kDataSource)) reimport = true;
     if (reimport) {
@@ -34,9 +33,9 @@ ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool rei
       result = outcome.result;
       if (result != ImportResult::Imported) {
         if (!told && !outcome.reason.isEmpty())
-          showMessageBox(MessagePrefix(1) + outcome.reason, MessageButtons::OK, MessageIcon::Information);
+          tellInformation(MessagePrefix(1) + outcome.reason);
         importFailed = true;
-        SetScreenMousePointer(MousePointer::Default);
+        showBusyPointer(false);
         return result;
       }
     }
@@ -50,7 +49,7 @@ ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool rei
       fieldList = fields;
       result = ImportResult::Imported;
     }
-    SetScreenMousePointer(MousePointer::Default);
+    showBusyPointer(false);
     return result;
   } catch (...) {
     ReportError("readFieldList", "FieldLists");

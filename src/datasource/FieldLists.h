@@ -10,7 +10,8 @@ namespace lorvane {
 class Database;
 
 // Each works on the project database `projectDb` (null: no project is
-// open, which is reported).
+// open, which is reported). Messages show in the windows the program
+// installed (platform/WorkWindows.h).
 
 // The column list of the imported rows for the property dialogs' field
 // lists: "Count", the source columns in table order, then three empty

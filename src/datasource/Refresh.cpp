@@ -2,16 +2,15 @@
 
 #include "datasource/DataImport.h"
 #include "datasource/FieldLists.h"
-#include "windowkit/Prompt.h"
+#include "platform/WorkWindows.h"
 #include "base/ErrorReporter.h"
-#include "windowkit/ScreenPointer.h"
 
 namespace lorvane {
 
 bool showImportMessages(const ImportOutcome& outcome, bool noticeShown) {
-  for (const Failure& message : outcome.messages) showFailure(message);
+  for (const Failure& message : outcome.messages) tellFailure(message);
   if (!noticeShown && !outcome.notice.isEmpty())
-    showMessageBox(outcome.notice, MessageButtons::OK, MessageIcon::Information);
+    tellInformation(outcome.notice);
   return !outcome.messages.empty();
 }
 
@@ -23,18 +22,18 @@ void refreshImportedRows(Database* projectDb, bool force, const std::function<vo
     const bool told = showImportMessages(outcome);
     if (outcome.imported()) return;
     if (!told && !outcome.reason.isEmpty())
-      showMessageBox(MessagePrefix(11) + outcome.reason, MessageButtons::OK, MessageIcon::Information);
+      tellInformation(MessagePrefix(11) + outcome.reason);
     if (openConnectionDialog) openConnectionDialog();
   });
 }
 
 bool refreshImportNow(Database* projectDb) {
-  SetScreenMousePointer(MousePointer::Hourglass);
+  showBusyPointer(true);
   const ImportOutcome outcome = importRows(projectDb, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
   const bool told = showImportMessages(outcome);
-  SetScreenMousePointer(MousePointer::Default);
+  showBusyPointer(false);
   if (!told && !outcome.reason.isEmpty())
-    showMessageBox(outcome.reason, MessageButtons::OK, MessageIcon::Information);
+    tellInformation(outcome.reason);
   return outcome.changedRows();
 }
 

@@ -6,7 +6,8 @@ namespace lorvane {
 
 namespace {
 
-const std::array<SourceKindRow, 4> kRows{{
+// One row for each kind, at its number.
+constexpr std::array<SourceKindRow, kConnectionKinds> kRows{{
     {.kind = ConnectionKind::TextFile,
      .listCache = nullptr,
      .import = &importTextFile,
@@ -32,15 +33,16 @@ const std::array<SourceKindRow, 4> kRows{{
      .keepsTableQuotes = true,
      .dataSourceIsFile = false},
 }};
+static_assert(eachKindAtItsNumber(kRows, [](const SourceKindRow& row) { return row.import != nullptr; }),
+              "Each connection kind needs its row here, at its number, with its importer");
 
 }  // namespace
 
 std::span<const SourceKindRow> sourceKinds() { return kRows; }
 
 const SourceKindRow* sourceKind(ConnectionKind kind) {
-  for (const SourceKindRow& row : kRows)
-    if (row.kind == kind) return &row;
-  return nullptr;
+  const auto number = static_cast<size_t>(kind);
+  return number < kRows.size() ? &kRows[number] : nullptr;
 }
 
 }  // namespace lorvane

@@ -37,8 +37,9 @@ struct ImportReport {
 using SourceImporter = ImportResult (*)(Database& db, const DBConnectionRow& c, ImportReport& report);
 
 // One kind of data source: everything the importer and the lists need to
-// know of it. A new kind is one row here, and its page of the connection
-// dialog one row of sourceTabs() (sourcewindows/SourceTab.h).
+// know of it. A new kind is one row here (SourceKinds.cpp), and its page of
+// the connection dialog one row of sourceTabs() (sourcewindows/SourceTab.h);
+// both tables fail to compile without them (ConnectionKind).
 struct SourceKindRow {
   ConnectionKind kind;       // the number "Connection Type" stores
   const char* listCache;     // the table caching its sheet/table list, or nullptr
@@ -54,12 +55,14 @@ struct SourceKindRow {
   bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
 };
 
-// Every kind, in the order of the connection dialog's tabs.
+// Every kind, at its number, in the order of the connection dialog's tabs.
 std::span<const SourceKindRow> sourceKinds();
 // The row of `kind`, or nullptr for a number no kind has.
 const SourceKindRow* sourceKind(ConnectionKind kind);
 
-// The importers of the kinds (DataImport.cpp).
+// The importers of the kinds, each in a file of its own (TextFileImport.cpp,
+// WorkbookImport.cpp, AccessImport.cpp, OdbcImport.cpp); they write the rows
+// with ImportWriter.h.
 ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport& report);
 ImportResult importWorkbook(Database& db, const DBConnectionRow& c, ImportReport& report);
 ImportResult importAccess(Database& db, const DBConnectionRow& c, ImportReport& report);

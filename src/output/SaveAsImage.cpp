@@ -58,14 +58,14 @@ const QString kTypeList = QStringLiteral("*.png;;*.gif;;*.bmp;;*.wmf;;*.pcx;;*.t
 
 // Renders and writes the images of a run on every core: each worker draws
 // with its own copy of the design. The window's thread hands out the rows
-// and tells the user, in the rows' order, what went wrong.
+// and takes, in the rows' order, what became of each label.
 class ImageWorkers {
  public:
-  // `tell` tells the user what became of one label's file, on the window's
-  // thread; false ends the run.
-  using Teller = std::function<bool(const ImageFileOutcome&)>;
-  ImageWorkers(LabelRenderer& renderer, std::int32_t dpi, QString fileType, Teller tell)
-      : dpi_(dpi), fileType_(std::move(fileType)), tell_(std::move(tell)) {
+  // `take` takes what became of one label (why it could not be drawn, if
+  // so, and its file), on the window's thread; false ends the run.
+  using Taker = std::function<bool(std::optional<Failure>, ImageFileOutcome)>;
+  ImageWorkers(LabelRenderer& renderer, std::int32_t dpi, QString fileType, Taker take)
+      : dpi_(dpi), fileType_(std::move(fileType)), take_(std::move(take)) {
     const int n = std::max(1, QThread::idealThreadCount());
     // A few labels per worker keep every core busy while the window's
     // thread reads the next rows; more would only hold images in memory.
@@ -91,12 +91,12 @@ class ImageWorkers {
   bool ready() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (!tellReady(lock)) return false;
+      if (!takeReady(lock)) return false;
       // The first label goes alone: a design that cannot be drawn at all
       // ends the run there, before other rows are listed or started.
-      if (given_ - told_ < (told_ == 0 ? 1 : limit_)) return true;
-      // Full: the oldest label is the next to be told.
-      done_.wait(lock, [&] { return results_.count(told_) != 0; });
+      if (given_ - taken_ < (taken_ == 0 ? 1 : limit_)) return true;
+      // Full: the oldest label is the next to be taken.
+      done_.wait(lock, [&] { return results_.count(taken_) != 0; });
     }
   }
 
@@ -109,20 +109,20 @@ class ImageWorkers {
     wake_.notify_one();
   }
 
-  // What the items of the labels told so far met (a refused font), each
+  // What the items of the labels taken so far met (a refused font), each
   // once, for the window to tell when the run is over.
   std::vector<ItemNotice> takeNotices() { return std::exchange(notices_, {}); }
 
-  // Waits for every queued label and tells what went wrong.
+  // Waits for every queued label and takes what became of it.
   void finish() {
     std::unique_lock lock(mutex_);
-    while (told_ < given_) {
-      done_.wait(lock, [&] { return results_.count(told_) != 0; });
-      if (!tellReady(lock)) {
+    while (taken_ < given_) {
+      done_.wait(lock, [&] { return results_.count(taken_) != 0; });
+      if (!takeReady(lock)) {
         // Labels after a failure are not written.
         jobs_.clear();
         done_.wait(lock, [&] { return busy_ == 0; });
-        told_ = given_;
+        taken_ = given_;
         results_.clear();
       }
     }
@@ -175,19 +175,18 @@ class ImageWorkers {
     }
   }
 
-  // Tells the user about the finished labels next in order; false once one
-  // failed. Called with the lock held, which it lets go while telling.
-  bool tellReady(std::unique_lock<std::mutex>& lock) {
+  // Takes the finished labels next in order; false once one failed. Called
+  // with the lock held, which it lets go while the label is taken.
+  bool takeReady(std::unique_lock<std::mutex>& lock) {
     while (!stopped_) {
-      auto it = results_.find(told_);
+      auto it = results_.find(taken_);
       if (it == results_.end()) return true;
       Result result = std::move(it->second);
       results_.erase(it);
-      ++told_;
+      ++taken_;
       addItemNotices(notices_, std::move(result.notices));
       lock.unlock();
-      if (result.failure) showFailure(*result.failure);
-      const bool written = tell_(result.outcome);
+      const bool written = take_(std::move(result.failure), std::move(result.outcome));
       lock.lock();
       if (!written) stopped_ = true;
     }
@@ -203,10 +202,10 @@ class ImageWorkers {
   std::deque<Job> jobs_;
   std::map<size_t, Result> results_;
   size_t given_ = 0;
-  size_t told_ = 0;
+  size_t taken_ = 0;
   int busy_ = 0;
   bool closing_ = false;
-  Teller tell_;
+  Taker take_;
   std::vector<ItemNotice> notices_;  // the window's thread's
   std::atomic<bool> stopped_{false};
   std::atomic<size_t> failedAt_{SIZE_MAX};
@@ -360,183 +359,273 @@ int RemoveAbandonedImageFiles(const QString& folder) {
 
 namespace {
 
-// Save as Image with the window busy. What the items met on the way is
-// added to `notices`, for the caller to tell once the window is back.
-void runSaveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer,
-                    std::vector<ItemNotice>& notices) {
-  BusyWindow disabled(mainWindow);
-  // The progress window of this export.
-  ProgressRun progress;
-  bool compiled = false;
-  // The label compiler of this run: made by the first label, gone at the end.
-  std::unique_ptr<LabelRenderer> compiler;
-  // "Seq.txt" as this run leaves it: what it held, and a line for every label
-  // listed. It replaces the file when the run ends, however it ends.
-  std::unique_ptr<ReplacementFile> sequence;
-  // A full disk is told once, whatever else of the run it stops.
-  bool diskFullTold = false;
-  const auto tellDiskFull = [&](const QString& folder) {
-    if (!diskFullTold)
-      showMessageBox(WriteFailureText(ENOSPC, folder), MessageButtons::OK, MessageIcon::Information);
-    diskFullTold = true;
-  };
-  const auto isDiskFull = [](const ReplacementFile& file) {
-    return file.errorCode() == ENOSPC || file.errorCode() == EDQUOT;
-  };
-  // What became of one image; false ends the run.
-  const auto tellImage = [&](const ImageFileOutcome& outcome) {
-    if (!outcome.diskFull) return tellImageFileOutcome(outcome);
-    if (!diskFullTold) tellImageFileOutcome(outcome);
-    diskFullTold = true;
-    return false;
-  };
-  auto finishSequence = [&] {
-    std::unique_ptr<ReplacementFile> list = std::move(sequence);
+// One Save as Image run: the files it writes, and what it has to tell,
+// gathered in the order it met it. It asks and tells nothing itself.
+class ImageRun {
+ public:
+  ImageRun(Project& project, const ImageExportPlan& plan, const SaveAsImageHooks& renderer)
+      : project_(project),
+        plan_(plan),
+        renderer_(renderer),
+        base_(imageBaseName(plan.fileName, plan.fileType)),
+        sequenceFile_(QFileInfo(plan.fileName).path() + QStringLiteral("/Seq.txt")) {}
+
+  // One image per row marked for printing, in order, until the last, a
+  // cancel or a label that fails.
+  void saveRows(Database& db) {
+    const QString table = db.tableName(QStringLiteral("DataSource"));
+    const qint64 count = countMarkedRows(db, table);
+    if (count == 0) return tell(QStringLiteral("There is no data in your data source"));
+    // Sources read without a header row get generated column names;
+    // their first column is listed in "Seq.txt".
+    const QStringList columns = db.columns(table);
+    const QString first = columns.size() > 1 ? columns.at(1) : QString();
+    listFirst_ = first == QLatin1String("F1") || first == QLatin1String("Field 1");
+    if (listFirst_ && !openSequence()) return;
+    QStringList shown;
+    if (!renderer_.render) {
+      startCompiler();
+      shown = compiler_->dataColumns();
+    }
+    MarkedRows rows(db, table, first, shown);
+    if (renderer_.render)
+      saveOneByOne(rows, count);
+    else
+      saveOnEveryCore(rows, count);
+  }
+
+  // The one image of a label without data.
+  void saveLabelWithoutData() {
+    std::optional<Failure> failure;
+    const QImage picture = render(-1, nullptr, failure);
+    takeLabel(std::move(failure), writeImageFileQuietly(picture, base_ + QStringLiteral(".") + plan_.fileType,
+                                                        plan_.fileType, plan_.resolution, plan_.resolution));
+  }
+
+  // "Seq.txt" put in place with the lines listed so far.
+  void finishSequence() {
+    std::unique_ptr<ReplacementFile> list = std::move(sequence_);
     if (!list || list->commit()) return;
     if (isDiskFull(*list)) return tellDiskFull(QFileInfo(list->target()).absolutePath());
     throw AppError(75, "Path/File access error: '" + list->target() + "' (" + list->errorString() + ")");
-  };
-  auto cleanUp = [&] {
-    progress.endRun();
-    if (compiler) addItemNotices(notices, compiler->takeNotices());
-    compiler.reset();
-    if (compiled && renderer.release) renderer.release();
-  };
-  try {
-    ResolutionDialog dialog(printers, mainWindow);
-    applyAppIcon(&dialog);
-    if (!dialog.answerSettled()) runModal(dialog);
-    if (dialog.result() != QDialog::Accepted) return;
+  }
 
-    const QString fileName = dialog.fileName();
-    const std::int32_t resolution = dialog.resolution();
-    const QString fileType = dialog.fileType();
-    if (fileType.isEmpty() || fileName.isEmpty() || resolution == 0) {
-      cleanUp();
-      return;
-    }
-
-    // What an earlier run killed in the middle left in the folder goes.
-    RemoveAbandonedImageFiles(QFileInfo(fileName).path());
-    showImportMessages(importRows(project.database(), ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told));
-
-    const QString base = imageBaseName(fileName, fileType);
-    const QString sequenceFile = QFileInfo(fileName).path() + QStringLiteral("/Seq.txt");
-    // The design is read once for the whole run.
-    auto startCompiler = [&] {
-      if (compiler) return;
-      compiler = std::make_unique<LabelRenderer>(project);
-      compiler->beginRun();
-    };
-    auto render = [&](std::int32_t id, const LabelRow* row) {
-      compiled = true;
-      QString errDescription;
-      if (renderer.render) return renderer.render(id, resolution, errDescription);
-      startCompiler();
-      const QImage picture = compiler->renderRow(false, row, errDescription, resolution);
-      if (std::optional<Failure> failure = compiler->takeFailure()) showFailure(*failure);
-      return picture;
-    };
-
-    Database* db = project.database();
-    if (validDataExists(db) && db) {
-      const QString table = db->tableName(QStringLiteral("DataSource"));
-      const qint64 count = countMarkedRows(*db, table);
-      if (count == 0) {
-        showMessageBox(QStringLiteral("There is no data in your data source"), MessageButtons::OK, MessageIcon::Information);
-      } else {
-        // Sources read without a header row get generated column names;
-        // their first column is listed in "Seq.txt".
-        const QStringList columns = db->columns(table);
-        const QString first = columns.size() > 1 ? columns.at(1) : QString();
-        const bool listFirst = first == QLatin1String("F1") || first == QLatin1String("Field 1");
-        if (listFirst) {
-          sequence = std::make_unique<ReplacementFile>(sequenceFile);
-          if (!sequence->open(true)) {
-            if (sequence->targetIsLink()) {
-              sequence.reset();
-              cleanUp();
-              showMessageBox(linkRefusal(sequenceFile), MessageButtons::OK, MessageIcon::Information);
-              return;
-            }
-            throw AppError(errnum::kPathNotFound, "Path not found: " + sequenceFile);
-          }
-        }
-        // False (and the user told) when the disk is full, which ends the run.
-        auto listLine = [&](const QString& value) {
-          if (sequence->write(value.toLocal8Bit() + "\r\n")) return true;
-          if (isDiskFull(*sequence)) {
-            tellDiskFull(QFileInfo(sequenceFile).absolutePath());
-            return false;
-          }
-          throw AppError(61, "Disk full: " + sequenceFile + " (" + sequence->errorString() + ")");
-        };
-        QStringList shown;
-        if (!renderer.render) {
-          startCompiler();
-          shown = compiler->dataColumns();
-        }
-        MarkedRows rows(*db, table, first, shown);
-        if (renderer.render) {
-          for (qint64 i = 0; i < count; ++i) {
-            if (progress.setProgress(double(i), double(count),
-                                         QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
-              showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
-              break;
-            }
-            const std::optional<MarkedRows::Row> row = rows.next();
-            if (!row) break;
-            if (listFirst && !listLine(row->first)) break;
-            const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label);
-            const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
-            if (!tellImage(writeImageFileQuietly(picture, target, fileType, resolution, resolution))) break;
-          }
-        } else {
-          compiled = true;
-          ImageWorkers workers(*compiler, resolution, fileType, tellImage);
-          for (qint64 i = 0; i < count; ++i) {
-            if (progress.setProgress(double(i), double(count),
-                                         QStringLiteral("Saving Label %1 of %2").arg(i).arg(count))) {
-              // The labels already under way are finished first.
-              workers.finish();
-              showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
-              break;
-            }
-            if (!workers.ready()) break;
-            std::optional<MarkedRows::Row> row = rows.next();
-            if (!row) break;
-            if (listFirst && !listLine(row->first)) break;
-            const QString target = base + QString::number(row->label.count) + QStringLiteral(".") + fileType;
-            workers.add(std::move(row->label), target);
-          }
-          workers.finish();
-          addItemNotices(notices, workers.takeNotices());
-        }
-      }
-    } else {
-      const QImage picture = render(-1, nullptr);
-      tellImage(writeImageFileQuietly(picture, base + QStringLiteral(".") + fileType, fileType, resolution, resolution));
-    }
-    finishSequence();
-    cleanUp();
-  } catch (...) {
-    // The lines of the labels saved so far are kept.
+  // Ends the run on the error being handled: the lines of the labels saved
+  // so far are kept, and the error is told after the rest.
+  void endWithCurrentError() {
+    Failure error = failureFromCurrentException(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
     try {
       finishSequence();
     } catch (...) {
     }
-    cleanUp();
-    ReportError(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
+    outcome_.told.emplace_back(std::move(error));
   }
-}
+
+  // Closes the progress window and lets go of the design.
+  ImageRunOutcome finish() {
+    progress_.endRun();
+    if (compiler_) addItemNotices(outcome_.notices, compiler_->takeNotices());
+    compiler_.reset();
+    if (compiled_ && renderer_.release) renderer_.release();
+    return std::move(outcome_);
+  }
+
+ private:
+  void tell(const QString& text) { outcome_.told.emplace_back(messageFailure(text)); }
+
+  // A full disk is told once, whatever else of the run it stops.
+  void tellDiskFull(const QString& folder) {
+    if (!diskFullTold_) tell(WriteFailureText(ENOSPC, folder));
+    diskFullTold_ = true;
+  }
+
+  static bool isDiskFull(const ReplacementFile& file) {
+    return file.errorCode() == ENOSPC || file.errorCode() == EDQUOT;
+  }
+
+  // What became of one label; false ends the run.
+  bool takeLabel(std::optional<Failure> failure, ImageFileOutcome image) {
+    if (failure) outcome_.told.emplace_back(std::move(*failure));
+    if (image.diskFull) {
+      if (!diskFullTold_) outcome_.told.emplace_back(std::move(image));
+      diskFullTold_ = true;
+      return false;
+    }
+    const bool written = image.written && !image.error;
+    if (!image.messages.isEmpty() || image.error) outcome_.told.emplace_back(std::move(image));
+    return written;
+  }
+
+  // "Seq.txt" as this run leaves it: what it held, and a line for every
+  // label listed. False (and the refusal told) when the name is a link.
+  bool openSequence() {
+    sequence_ = std::make_unique<ReplacementFile>(sequenceFile_);
+    if (sequence_->open(true)) return true;
+    if (sequence_->targetIsLink()) {
+      sequence_.reset();
+      tell(linkRefusal(sequenceFile_));
+      return false;
+    }
+    throw AppError(errnum::kPathNotFound, "Path not found: " + sequenceFile_);
+  }
+
+  // Lists a row's first column; false (and the full disk told) when the
+  // disk is full, which ends the run.
+  bool listLine(const QString& value) {
+    if (!listFirst_) return true;
+    if (sequence_->write(value.toLocal8Bit() + "\r\n")) return true;
+    if (isDiskFull(*sequence_)) {
+      tellDiskFull(QFileInfo(sequenceFile_).absolutePath());
+      return false;
+    }
+    throw AppError(61, "Disk full: " + sequenceFile_ + " (" + sequence_->errorString() + ")");
+  }
+
+  bool cancelled(qint64 done, qint64 count) {
+    return progress_.setProgress(double(done), double(count),
+                                 QStringLiteral("Saving Label %1 of %2").arg(done).arg(count));
+  }
+
+  // The design is read once for the whole run.
+  void startCompiler() {
+    if (compiler_) return;
+    compiler_ = std::make_unique<LabelRenderer>(project_);
+    compiler_->beginRun();
+  }
+
+  QImage render(std::int32_t id, const LabelRow* row, std::optional<Failure>& failure) {
+    compiled_ = true;
+    QString errDescription;
+    if (renderer_.render) return renderer_.render(id, plan_.resolution, errDescription);
+    startCompiler();
+    const QImage picture = compiler_->renderRow(false, row, errDescription, plan_.resolution);
+    failure = compiler_->takeFailure();
+    return picture;
+  }
+
+  QString imageFile(const LabelRow& row) const {
+    return base_ + QString::number(row.count) + QStringLiteral(".") + plan_.fileType;
+  }
+
+  // The labels drawn by the renderer handed in, one after the other.
+  void saveOneByOne(MarkedRows& rows, qint64 count) {
+    for (qint64 i = 0; i < count; ++i) {
+      if (cancelled(i, count)) return tell(QStringLiteral("Operation cancelled"));
+      const std::optional<MarkedRows::Row> row = rows.next();
+      if (!row || !listLine(row->first)) return;
+      std::optional<Failure> failure;
+      const QImage picture = render(static_cast<std::int32_t>(row->label.count), &row->label, failure);
+      if (!takeLabel(std::move(failure), writeImageFileQuietly(picture, imageFile(row->label), plan_.fileType,
+                                                               plan_.resolution, plan_.resolution)))
+        return;
+    }
+  }
+
+  // The labels drawn by the label compiler, on every core.
+  void saveOnEveryCore(MarkedRows& rows, qint64 count) {
+    compiled_ = true;
+    ImageWorkers workers(*compiler_, plan_.resolution, plan_.fileType,
+                         [this](std::optional<Failure> failure, ImageFileOutcome image) {
+                           return takeLabel(std::move(failure), std::move(image));
+                         });
+    for (qint64 i = 0; i < count; ++i) {
+      if (cancelled(i, count)) {
+        // The labels already under way are finished first.
+        workers.finish();
+        tell(QStringLiteral("Operation cancelled"));
+        break;
+      }
+      if (!workers.ready()) break;
+      std::optional<MarkedRows::Row> row = rows.next();
+      if (!row || !listLine(row->first)) break;
+      const QString target = imageFile(row->label);
+      workers.add(std::move(row->label), target);
+    }
+    workers.finish();
+    addItemNotices(outcome_.notices, workers.takeNotices());
+  }
+
+  Project& project_;
+  const ImageExportPlan& plan_;
+  const SaveAsImageHooks& renderer_;
+  const QString base_;
+  const QString sequenceFile_;
+  ImageRunOutcome outcome_;
+  // The progress window of this export.
+  ProgressRun progress_;
+  bool compiled_ = false;
+  // The label compiler of this run: made by the first label, gone at the end.
+  std::unique_ptr<LabelRenderer> compiler_;
+  // Replaces "Seq.txt" when the run ends, however it ends.
+  std::unique_ptr<ReplacementFile> sequence_;
+  bool listFirst_ = false;
+  bool diskFullTold_ = false;
+};
 
 }  // namespace
 
+std::optional<ImageExportPlan> planSaveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow) {
+  try {
+    ResolutionDialog dialog(printers, mainWindow);
+    applyAppIcon(&dialog);
+    if (!dialog.answerSettled()) runModal(dialog);
+    if (dialog.result() != QDialog::Accepted) return std::nullopt;
+
+    ImageExportPlan plan;
+    plan.fileName = dialog.fileName();
+    plan.resolution = dialog.resolution();
+    plan.fileType = dialog.fileType();
+    if (plan.fileType.isEmpty() || plan.fileName.isEmpty() || plan.resolution == 0) return std::nullopt;
+
+    // What an earlier run killed in the middle left in the folder goes.
+    RemoveAbandonedImageFiles(QFileInfo(plan.fileName).path());
+    showImportMessages(importRows(project.database(), ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told));
+    Database* db = project.database();
+    plan.perRow = validDataExists(db) && db;
+    return plan;
+  } catch (...) {
+    ReportError(QStringLiteral("saveAsImage"), QStringLiteral("MainWindow"));
+    return std::nullopt;
+  }
+}
+
+ImageRunOutcome runSaveAsImage(Project& project, const ImageExportPlan& plan, QWidget* mainWindow,
+                               const SaveAsImageHooks& renderer) {
+  BusyWindow disabled(mainWindow);
+  ImageRun run(project, plan, renderer);
+  try {
+    if (plan.perRow)
+      run.saveRows(*project.database());
+    else
+      run.saveLabelWithoutData();
+    run.finishSequence();
+  } catch (...) {
+    run.endWithCurrentError();
+  }
+  return run.finish();
+}
+
+void tellSaveAsImage(const ImageRunOutcome& outcome) {
+  for (const ImageRunNotice& notice : outcome.told) {
+    if (const Failure* failure = std::get_if<Failure>(&notice))
+      showFailure(*failure);
+    else
+      tellImageFileOutcome(std::get<ImageFileOutcome>(notice));
+  }
+  tellItemNotices(outcome.notices);
+}
+
 void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow, const SaveAsImageHooks& renderer) {
-  std::vector<ItemNotice> notices;
-  runSaveAsImage(project, printers, mainWindow, renderer, notices);
+  ImageRunOutcome outcome;
+  {
+    // Busy from the dialog to the end of the run, as one command.
+    BusyWindow disabled(mainWindow);
+    const std::optional<ImageExportPlan> plan = planSaveAsImage(project, printers, mainWindow);
+    if (!plan) return;
+    outcome = runSaveAsImage(project, *plan, mainWindow, renderer);
+  }
   // Told once the run is over and the window is back.
-  tellItemNotices(notices);
+  tellSaveAsImage(outcome);
 }
 
 }  // namespace lorvane

@@ -5,6 +5,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "items/ItemNotice.h"
+#include "output/ImageWriter.h"
+#include "platform/Outcome.h"
 
 class QComboBox;
 class QPushButton;
@@ -65,10 +72,10 @@ class ResolutionDialog : public QDialog {
 };
 
 // Save as Image renders through the label compiler (LabelRenderer); a renderer
-// handed to saveAsImage takes its place: the current label for the imported row
-// whose "Count" is `id` (-1: without data) at `dpi` dots per inch, a null
-// image when rendering failed (and has been reported). `release` is called
-// at the end of a run that rendered; both may be empty.
+// handed to saveAsImage or runSaveAsImage takes its place: the current label
+// for the imported row whose "Count" is `id` (-1: without data) at `dpi` dots
+// per inch, a null image when rendering failed (and has been reported).
+// `release` is called at the end of a run that rendered; both may be empty.
 struct SaveAsImageHooks {
   std::function<QImage(std::int32_t id, std::int32_t dpi, QString& errDescription)> render;
   std::function<void()> release;
@@ -90,10 +97,56 @@ QString imageBaseName(const QString& fileName, const QString& fileType);
 // entry is none of the list's.
 QString imageEnding(const QString& chosenType);
 
-// The "Save as Image" command: one image per imported row marked for
-// printing, or one of the label without data; "Seq.txt" beside them lists
-// the first column of a source without a header row. `mainWindow` is
-// disabled while it runs; `printers` gives the printer resolution offered.
+// A Save as Image as the user asked for it: every question answered and the
+// rows imported before the first label is drawn.
+struct ImageExportPlan {
+  QString fileName;
+  // Upper case, as the images' names end ("PNG").
+  QString fileType;
+  // Dots per inch.
+  std::int32_t resolution = 0;
+  // The design takes data from the imported rows: one image per row marked
+  // for printing, else one of the label without data.
+  bool perRow = false;
+};
+
+// What a Save as Image run has to tell, in the order the run met it: a
+// label that could not be drawn or a message of the run's own (a
+// `Failure`), or what became of one image file.
+using ImageRunNotice = std::variant<Failure, ImageFileOutcome>;
+
+// What a Save as Image run came to, for the window to tell once the run is
+// over and the window is back.
+struct ImageRunOutcome {
+  std::vector<ImageRunNotice> told;
+  // What the items met on the labels (a refused font), each once; told last.
+  std::vector<ItemNotice> notices;
+};
+
+// The "Resolution" dialog (the save dialog, then the list where the type
+// carries a resolution), then the rows imported again; what the import has
+// to say is told here, before any label is drawn. Nothing when the user
+// cancelled or the import could not start; stale half-written images in the
+// chosen folder are removed.
+std::optional<ImageExportPlan> planSaveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow);
+
+// Writes the images of a plan, and "Seq.txt" beside them for a source
+// without a header row, with `mainWindow` busy and one progress window
+// counting the labels. It asks and tells nothing itself: a cancel, a full
+// disk, a file that could not be written or a label that could not be drawn
+// come back in the outcome. See SaveAsImageHooks for `renderer`.
+ImageRunOutcome runSaveAsImage(Project& project, const ImageExportPlan& plan, QWidget* mainWindow,
+                               const SaveAsImageHooks& renderer = {});
+
+// Tells what a run came to, in the order it happened, the items' notices
+// last.
+void tellSaveAsImage(const ImageRunOutcome& outcome);
+
+// The "Save as Image" command: the plan, its run, then what the run has to
+// tell. One image per imported row marked for printing, or one of the label
+// without data; "Seq.txt" beside them lists the first column of a source
+// without a header row. `mainWindow` is disabled from the dialog to the end
+// of the run; `printers` gives the printer resolution offered.
 void saveAsImage(Project& project, PrinterSystem& printers, QWidget* mainWindow,
                  const SaveAsImageHooks& renderer = {});
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "datasource/DataImport.h"
-#include "platform/AppError.h"
+#include "datasource/ImportedRowsPreview.h"
 #include "platform/Database.h"
 #include "windowkit/Prompt.h"
 #include "platform/Twips.h"
@@ -23,6 +23,9 @@ namespace lorvane {
 namespace {
 
 int px(double twips) { return static_cast<int>(twips / kTwipsPerScreenPixel); }
+
+// The values of a column the preview shows at most.
+constexpr int kShownValues = 20;
 
 }  // namespace
 
@@ -51,21 +54,17 @@ bool ColumnPreview::fillValues(const QString& requestedColumn) {
       dismiss();
       return false;
     }
-    const QString column = db->columnName(dataSource, requestedColumn);
-    if (column.isEmpty()) throw AppError(errnum::kFieldNotFound, "Item not found in this collection.");
-    Recordset rs = db->query("SELECT " + Database::quoteIdentifier(column) + " FROM " +
-                             Database::quoteIdentifier(dataSource) +
-                             R"( WHERE "Print Label" <> 0 ORDER BY "Count" LIMIT 20)");
+    const QVariantList values = firstMarkedValues(*db, dataSource, requestedColumn, kShownValues);
     valueGrid_->clear();
     valueGrid_->setColumnCount(1);
-    valueGrid_->setRowCount(rs.recordCount() + 1);
+    valueGrid_->setRowCount(static_cast<int>(values.size()) + 1);
     auto* head = new QTableWidgetItem(requestedColumn);
     QFont bold = head->font();
     bold.setBold(true);
     head->setFont(bold);
     valueGrid_->setItem(0, 0, head);
-    for (int i = 0; i < rs.recordCount(); ++i) {
-      const QVariant v = rs.at(i, 0);
+    for (int i = 0; i < values.size(); ++i) {
+      const QVariant& v = values.at(i);
       valueGrid_->setItem(i + 1, 0, new QTableWidgetItem(v.isNull() ? QString() : v.toString()));
     }
     fitColumn();

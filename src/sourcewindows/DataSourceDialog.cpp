@@ -28,6 +28,7 @@
 
 #include "windowkit/ThemeColours.h"
 #include "datasource/DataImport.h"
+#include "datasource/ImportedRowsPreview.h"
 #include "datasource/PreviewRowsModel.h"
 #include "sourcewindows/SourceLists.h"
 #include "datasource/Refresh.h"
@@ -254,8 +255,7 @@ void DataSourceDialog::showImportedRows() {
     showImportMessages(outcome, true);
     if (outcome.imported() && db && db->tableExists(table::kDataSource)) {
       // The last two columns are the run's own marks.
-      TextRows rows = db->queryTexts("SELECT * FROM " + Database::quoteIdentifier(table::kDataSource) +
-                                     " ORDER BY rowid LIMIT " + QString::number(kMaxGridRows));
+      TextRows rows = readImportedRows(*db, kMaxGridRows);
       const int cols = std::max(0, rows.columnCount() - 2);
       QFont bold = font();
       bold.setBold(true);

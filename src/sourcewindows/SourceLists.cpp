@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceConsent.h"
 #include "datasource/SourceKinds.h"
+#include "datasource/SourceListCaches.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -25,28 +27,19 @@ namespace lorvane {
 
 namespace {
 
-void emptyCache(Database& db, const char* table) { db.execute("DELETE FROM " + Database::quoteIdentifier(table)); }
-
-// Adds the entries to the cache table and the list, in one step. The list
-// gets no selection: the user picks an entry, and only that is an edit.
+// Adds the entries to the cache table and then the list. The list gets no
+// selection: the user picks an entry, and only that is an edit.
 void addEntries(Database& db, const char* table, QComboBox* list, const QStringList& names, int itemData = 0) {
-  Transaction step(db);
+  addToListCache(db, table, names, itemData);
+  if (!list) return;
   const QSignalBlocker quiet(list);
-  const QString insert = itemData ? "INSERT INTO " + Database::quoteIdentifier(table) + " (" +
-                                        Database::quoteIdentifier(table) + ", \"ItemData\") VALUES (?, ?)"
-                                  : "INSERT INTO " + Database::quoteIdentifier(table) + " (" +
-                                        Database::quoteIdentifier(table) + ") VALUES (?)";
   for (const QString& name : names) {
-    if (itemData) {
-      db.execute(insert, {name, itemData});
-      if (list) list->addItem(name, itemData);
-    } else {
-      db.execute(insert, {name});
-      if (list) list->addItem(name);
-    }
+    if (itemData)
+      list->addItem(name, itemData);
+    else
+      list->addItem(name);
   }
-  if (list) list->setCurrentIndex(-1);
-  step.commit();
+  list->setCurrentIndex(-1);
 }
 
 // How a name is written into the lists: doubled apostrophes made single,
@@ -98,7 +91,7 @@ void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox
   // Stopped by the user, the list stays empty.
   fillFromSource("fillSheetList", 8, [&] {
     Database& db = openProjectDatabase(projectDb);
-    emptyCache(db, table::kFillSheetNamesCombo);
+    emptyListCache(db, table::kFillSheetNamesCombo);
     if (sheetBox) {
       const QSignalBlocker quiet(sheetBox);
       sheetBox->clear();
@@ -145,7 +138,7 @@ bool fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
       allowed = false;
       return;
     }
-    emptyCache(db, table::kFillDSNTableNamesCombo);
+    emptyListCache(db, table::kFillDSNTableNamesCombo);
     if (odbcTableBox) {
       const QSignalBlocker quiet(odbcTableBox);
       odbcTableBox->clear();
@@ -166,7 +159,7 @@ void fillAccessTableList(Database* projectDb, const QString& path, const QString
   guarded("fillAccessTableList", "DataSourceDialog", [&] {
     SetScreenMousePointer(MousePointer::Hourglass);
     Database& db = openProjectDatabase(projectDb);
-    emptyCache(db, table::kFillAccessTablesAndQueriesCombo);
+    emptyListCache(db, table::kFillAccessTablesAndQueriesCombo);
     if (fileExists(path)) {
       std::pair<QStringList, QStringList> found;
       try {
@@ -193,40 +186,27 @@ void fillAccessTableList(Database* projectDb, const QString& path, const QString
 
 void restoreSourceList(Database* projectDb, ConnectionKind connectionType, QComboBox* list, const QString& selected) {
   const SourceKindRow* kind = sourceKind(connectionType);
-  const char* table = kind ? kind->listCache : nullptr;
-  if (!table || !list) return;
+  if (!kind || !kind->listCache || !list) return;
   Database& db = openProjectDatabase(projectDb);
   {
     const QSignalBlocker quiet(list);
     list->clear();
   }
-  Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(table) + " ORDER BY rowid");
+  const std::vector<ListCacheEntry> entries = readListCache(db, connectionType);
   int chosen = -1;
   {
     const QSignalBlocker quiet(list);
-    for (; !rs.eof(); rs.moveNext()) {
-      const QString name = rs.value(QString::fromLatin1(table)).toString();
+    for (const ListCacheEntry& entry : entries) {
       if (connectionType == ConnectionKind::Access)
-        list->addItem(name, rs.value("ItemData").toInt());
+        list->addItem(entry.name, entry.itemData);
       else
-        list->addItem(name);
-      if (name == selected) chosen = list->count() - 1;
+        list->addItem(entry.name);
+      if (entry.name == selected) chosen = list->count() - 1;
     }
     list->setCurrentIndex(-1);
   }
   // Selecting the stored entry is an edit like the user's.
   list->setCurrentIndex(chosen);
-}
-
-void clearOtherSourceCaches(Database* projectDb, ConnectionKind connectionType) {
-  // A kind with no list of its own (a text file) leaves the others alone.
-  Database& db = openProjectDatabase(projectDb);
-  const SourceKindRow* own = sourceKind(connectionType);
-  if (!own || !own->listCache) return;
-  Transaction step(db);
-  for (const SourceKindRow& other : sourceKinds())
-    if (other.listCache && other.kind != connectionType) emptyCache(db, other.listCache);
-  step.commit();
 }
 
 }  // namespace lorvane

@@ -4,6 +4,7 @@
 
 #include "datasource/DataImport.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceListCaches.h"
 
 class QComboBox;
 
@@ -49,9 +50,5 @@ void fillAccessTableList(Database* projectDb, const QString& path, const QString
 // item data, and selects the last entry equal to `selected` (none when there
 // is none).
 void restoreSourceList(Database* projectDb, ConnectionKind connectionType, QComboBox* list, const QString& selected);
-
-// Empties the caches of the source types other than `connectionType`; a
-// text file keeps them all.
-void clearOtherSourceCaches(Database* projectDb, ConnectionKind connectionType);
 
 }  // namespace lorvane

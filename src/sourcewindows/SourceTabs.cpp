@@ -633,12 +633,15 @@ QPushButton* DataSourceDialog::odbcConnectButton() const { return page<OdbcTab>(
 
 namespace {
 
-const std::array<SourceTabRow, 4> kTabs{{
+// One page for each kind, at its number.
+constexpr std::array<SourceTabRow, kConnectionKinds> kTabs{{
     {ConnectionKind::TextFile, "Text File", &makeSourceTab<TextFileTab>},
     {ConnectionKind::Workbook, "MS Excel", &makeSourceTab<WorkbookTab>},
     {ConnectionKind::Access, "MS Access 97-2003", &makeSourceTab<AccessTab>},
     {ConnectionKind::Odbc, "ODBC / DSN", &makeSourceTab<OdbcTab>},
 }};
+static_assert(eachKindAtItsNumber(kTabs, [](const SourceTabRow& tab) { return tab.make != nullptr; }),
+              "Each connection kind needs its page here, at its number");
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "windowkit/ScreenPointer.h"
+#include "platform/WorkWindows.h"
 #include "store/ProjectRowLimits.h"
 #include "store/StoreDatabase.h"
 #include "support/LogCapture.h"
@@ -473,6 +476,45 @@ TEST_F(TextImportTest, AMessageOpenedDuringAnImportCanBeAnswered) {
   EXPECT_FALSE(answerLost);
   EXPECT_FALSE(behindClicked);
   EXPECT_EQ(message, "Operation cancelled");
+}
+
+// The import engine shows nothing itself: without the windows the program
+// installs, a long import still runs beside the window's thread, but no
+// progress window, busy pointer or message appears, and what the user
+// would be told comes back in the outcome.
+TEST_F(TextImportTest, WithoutWindowsAnImportShowsNothing) {
+  struct Uninstalled {
+    WorkWindows* previous = setWorkWindows(nullptr);
+    ~Uninstalled() { setWorkWindows(previous); }
+  } uninstalled;
+  const QString path = file("s.csv");
+  test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(1000000));
+  connect(textSource(path, ",", true));
+  int ticks = 0;
+  bool shown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++ticks;
+    shown = shown || test::progressWindow() || ScreenMousePointer() != MousePointer::Default;
+  });
+  watch.start(20);
+  QElapsedTimer took;
+  took.start();
+  EXPECT_TRUE(refreshImportNow(&project.db));
+  watch.stop();
+  // Long enough for the progress window, had there been windows.
+  EXPECT_GT(took.elapsed(), 500);
+  EXPECT_GT(ticks, 1);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(project.db.scalar(R"(SELECT COUNT(*) FROM "DataSource")").toLongLong(), 1000000);
+  QFile::remove(path);
+  EXPECT_FALSE(refreshImportNow(&project.db));
+  const ImportOutcome outcome = importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
+  EXPECT_EQ(outcome.result, ImportResult::Failed);
+  EXPECT_EQ(outcome.reason, "Unable to Find the Text File " + path);
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(project.db.scalar(R"(SELECT COUNT(*) FROM "DataSource")").toLongLong(), 1000000);
 }
 
 TEST_F(TextImportTest, UnexpectedErrorIsReportedOrSilent) {

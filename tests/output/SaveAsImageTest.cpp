@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <unistd.h>
 
 #include "PrintedPages.h"
@@ -313,6 +314,64 @@ TEST_F(SaveAsImageTest, ASequenceFileThatCannotBeWrittenIsToldAndCleansUp) {
   EXPECT_TRUE(images().isEmpty());
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_EQ(test::progressWindow(), nullptr);
+}
+
+// The run tells nothing while it runs: what it met is told once it is over,
+// in the order it met it, with the window back, the progress window gone,
+// the rows after a failed file written and "Seq.txt" in place.
+TEST_F(SaveAsImageTest, WhatTheRunMetIsToldOnceItIsOver) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    QStringList texts;       // each message as it starts
+    QStringList images;      // present when the first message shows
+    QByteArray sequence;     // "Seq.txt" when the first message shows
+  };
+  const auto cancelAtSecond = [this] {
+    onRender = [](std::int32_t id) {
+      ProgressPopup* window = test::progressWindow();
+      if (id != 2 || !window) return;
+      QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(window, &click);
+    };
+  };
+  const Case cases[] = {
+      {"a file that cannot be written", [this] { ASSERT_TRUE(QDir().mkpath(file("Label2.PNG"))); },
+       {"Error: ", "Save Error: "}, {"Label1.PNG", "Label3.PNG"}, "A1\r\nB2\r\nC3\r\n"},
+      {"a cancel", cancelAtSecond, {"Operation cancelled"}, {"Label1.PNG", "Label2.PNG"}, "A1\r\nB2\r\n"},
+      {"a list that cannot be opened", [this] { ASSERT_TRUE(QDir().mkpath(file("Seq.txt"))); },
+       {"Error : 76\r\nPath not found: " + file("Seq.txt")}, {}, "(none)"},
+  };
+  source("A1\nB2\nC3\n", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& name : QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+      if (name != "rows.txt" && !QFile::remove(file(name))) QDir(file(name)).removeRecursively();
+    onRender = nullptr;
+    c.arrange();
+    prompts.messages.clear();
+    QStringList imagesWhenTold;
+    QByteArray sequenceWhenTold;
+    int toldDuringRun = 0;
+    prompts.onMessage = [&](const QString&) {
+      if (prompts.messages.size() == 1) {
+        imagesWhenTold = images();
+        sequenceWhenTold = QFileInfo(file("Seq.txt")).isDir() ? QByteArray("(none)") : sequence();
+      }
+      if (!mainWindow.isEnabled() || test::progressWindow()) ++toldDuringRun;
+    };
+    run(file("Label.png"));
+    prompts.onMessage = nullptr;
+
+    const QStringList texts = prompts.texts();
+    ASSERT_EQ(texts.size(), c.texts.size()) << texts.join('|').toStdString();
+    for (int i = 0; i < texts.size(); ++i) EXPECT_TRUE(texts[i].startsWith(c.texts[i])) << texts[i].toStdString();
+    EXPECT_EQ(toldDuringRun, 0);
+    EXPECT_EQ(imagesWhenTold, c.images);
+    EXPECT_EQ(sequenceWhenTold, c.sequence);
+    EXPECT_TRUE(mainWindow.isEnabled());
+  }
 }
 
 TEST_F(SaveAsImageTest, TheResolutionListMarksScreenAndPrinter) {

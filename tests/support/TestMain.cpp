@@ -3,7 +3,8 @@
 // database found beside the build's executables. Nothing a test hands to
 // the desktop starts a program of the machine's (support/OutsidePrograms.h).
 // As in the program, no password from the environment reaches a database
-// library.
+// library, and the work of the lower layers shows in the program's windows
+// (progress window, busy pointer, messages).
 //
 // Tests of the assembled program's window run on the suite's own desktop
 // instead (an X server with a window manager, tests/support/desktop.sh):
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "windowkit/ShownWorkWindows.h"
 #include "platform/EnvironmentPasswords.h"
 #include "support/OutsidePrograms.h"
 
@@ -56,5 +58,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   lorvane::test::refuseOutsidePrograms();
-  return RUN_ALL_TESTS();
+  lorvane::ShownWorkWindows windows;
+  lorvane::setWorkWindows(&windows);
+  const int failed = RUN_ALL_TESTS();
+  lorvane::setWorkWindows(nullptr);
+  return failed;
 }

@@ -1,0 +1,97 @@
+#include "windowkit/ShownWorkWindows.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include "base/ErrorReporter.h"
+#include "windowkit/ProgressPopup.h"
+#include "windowkit/ScreenPointer.h"
+#include "windowkit/Prompt.h"
+
+namespace lorvane {
+
+namespace {
+
+// Lets only the progress window take the user's input while a job runs
+// beside the window: the other windows keep painting, but nothing can be
+// clicked, typed or closed in them until the job is over. A message window
+// that something else opens meanwhile takes its input too, so that it can
+// be answered.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(const ProgressRun& progress)
+      : progress_(progress), modalAtStart_(QApplication::activeModalWidget()) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::Close:
+        return !(inWindow(watched, progress_.loaded()) || inWindow(watched, newModalWindow()));
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* newModalWindow() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal == modalAtStart_ ? nullptr : modal;
+  }
+  static bool inWindow(QObject* watched, const QWidget* window) {
+    if (!window) return false;
+    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == window;
+    if (auto* handle = qobject_cast<QWindow*>(watched)) return handle == window->windowHandle();
+    return false;
+  }
+
+  const ProgressRun& progress_;
+  QPointer<QWidget> modalAtStart_;
+};
+
+// One job's progress window, and the gate that keeps the other windows'
+// input back until the job ends.
+class ShownWatch : public WorkWindows::Watch {
+ public:
+  ShownWatch() : gate_(progress_) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(&gate_);
+  }
+  ~ShownWatch() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(&gate_);
+    progress_.endRun();
+  }
+  ShownWatch(const ShownWatch&) = delete;
+  ShownWatch& operator=(const ShownWatch&) = delete;
+
+  bool showStatus(const QString& status) override { return progress_.setStatus(status); }
+
+ private:
+  ProgressRun progress_;
+  InputGate gate_;
+};
+
+}  // namespace
+
+std::unique_ptr<WorkWindows::Watch> ShownWorkWindows::watch() { return std::make_unique<ShownWatch>(); }
+
+void ShownWorkWindows::setBusy(bool busy) {
+  SetScreenMousePointer(busy ? MousePointer::Hourglass : MousePointer::Default);
+}
+
+void ShownWorkWindows::showFailure(const Failure& failure) { lorvane::showFailure(failure); }
+
+void ShownWorkWindows::showInformation(const QString& text) {
+  showMessageBox(text, MessageButtons::OK, MessageIcon::Information);
+}
+
+}  // namespace lorvane
