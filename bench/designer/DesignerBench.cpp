@@ -32,7 +32,7 @@
 #include "designer/LabelDesigner.h"
 #include "items/TextItem.h"
 #include "platform/Database.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "store/EditHistory.h"
 #include "store/StoreDatabase.h"

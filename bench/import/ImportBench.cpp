@@ -69,7 +69,7 @@
 #include "platform/AppError.h"
 #include "platform/CharacterSet.h"
 #include "platform/Memory.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "store/StoreDatabase.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"

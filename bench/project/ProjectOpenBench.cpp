@@ -26,7 +26,7 @@
 #include "app/Startup.h"
 #include "base/ErrorReporter.h"
 #include "platform/Database.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "store/Project.h"
 #include "support/BenchProject.h"

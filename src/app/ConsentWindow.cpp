@@ -13,8 +13,9 @@
 
 #include "Version.h"
 #include "base/CommonUtils.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "store/Project.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -23,7 +23,7 @@
 #include "app/ToolbarButton.h"
 #include "app/ZoomControl.h"
 #include "base/ErrorReporter.h"
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 

@@ -19,7 +19,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "app/DesignerWindow.h"
 #include "app/MainWindow.h"
@@ -33,6 +33,7 @@
 #include "store/ProjectRowLimits.h"
 #include "store/SchemaUpgrade.h"
 #include "store/StoreDatabase.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

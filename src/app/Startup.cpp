@@ -18,7 +18,7 @@
 #include "platform/Consent.h"
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "platform/Settings.h"
 #include "platform/barcode/BarcodeEngine.h"
@@ -28,12 +28,13 @@
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
-#include "base/ShownWorkWindows.h"
+#include "windowkit/ShownWorkWindows.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "base/CommonUtils.h"
 #include "web/UpdateCheck.h"
 #include "web/ErrorReportDialog.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "base/ToolButton.h"
+#include "windowkit/ToolButton.h"
 
 namespace lorvane {
 

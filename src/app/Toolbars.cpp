@@ -15,7 +15,7 @@
 #include "app/MainWindow.h"
 #include "store/Project.h"
 #include "app/ToolbarButton.h"
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "datasource/Refresh.h"
 #include "output/PrintCommand.h"
 #include "output/SaveAsImage.h"

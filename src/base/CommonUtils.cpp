@@ -1,14 +1,7 @@
 #include "base/CommonUtils.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QLineEdit>
-#include <QTextEdit>
-#include <QWidget>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -69,22 +62,6 @@ void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std
   red = static_cast<std::int16_t>(colour & 255);
   green = static_cast<std::int16_t>((colour >> 8) & 255);
   blue = static_cast<std::int16_t>((colour >> 16) & 255);
-}
-
-bool enterActsAsDefault(const QWidget* control) {
-  return guarded("enterActsAsDefault", "CommonUtils", false, [&] {
-    // Enter makes a new line in an editable box of several lines; everywhere
-    // else it presses the window's default button.
-    if (const auto* lines = qobject_cast<const QPlainTextEdit*>(control)) return lines->isReadOnly();
-    if (const auto* lines = qobject_cast<const QTextEdit*>(control)) return lines->isReadOnly();
-    return true;
-  });
-}
-
-void applyAppIcon(QWidget* window) {
-  // Only the icon: letting events run here, before the window is even
-  // shown, would let input in to the window that is opening it.
-  if (window) window->setWindowIcon(QApplication::windowIcon());
 }
 
 }  // namespace lorvane

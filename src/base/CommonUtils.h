@@ -4,7 +4,6 @@
 #include <cstdint>
 
 class QObject;
-class QWidget;
 
 namespace lorvane {
 
@@ -27,10 +26,5 @@ bool projectTableExists(Database* db, const QString& tableName);
 bool ControlExists(const QObject* control);
 // Splits an &H00BBGGRR colour into its three lowest bytes.
 void ColorToRGB(std::int32_t colour, std::int16_t& red, std::int16_t& green, std::int16_t& blue);
-// May Enter act as the dialog's OK button while `control` has the focus?
-// Not in a multi-line text box named "txt...".
-bool enterActsAsDefault(const QWidget* control);
-// Gives a new window the application's icon.
-void applyAppIcon(QWidget* window);
 
 }  // namespace lorvane

@@ -1,6 +1,6 @@
 #include "base/ErrorReporter.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
@@ -12,7 +12,6 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
-#include "platform/Prompt.h"
 #include "base/CommonUtils.h"
 
 namespace lorvane {
@@ -37,7 +36,15 @@ CurrentError currentError() {
   return CurrentError{failure.number, failure.description};
 }
 
-void information(const QString& text) { showMessageBox(text, MessageButtons::OK, MessageIcon::Information); }
+MessageShower shower = nullptr;
+
+// A message with an OK button, shown by the windows above; with none, the
+// log line above is all there is.
+void tell(const QString& text, MessageIcon icon) {
+  if (shower) shower(text, icon);
+}
+
+void information(const QString& text) { tell(text, MessageIcon::Information); }
 
 }  // namespace
 
@@ -62,6 +69,12 @@ ErrorReporter::~ErrorReporter() {
 }
 
 ErrorReporter* ErrorReporter::active() { return activeReporter; }
+
+MessageShower setMessageShower(MessageShower show) {
+  const MessageShower old = shower;
+  shower = show;
+  return old;
+}
 
 QString DiskFullText() {
   return QStringLiteral("The disk is full, so the change could not be written. Free some space on the disk and "
@@ -119,8 +132,8 @@ void reportError(const QString& procedure, const QString& module, const QString&
 
   ErrorReporter* reporter = ErrorReporter::active();
   if (reporter) emit reporter->reportStarting();
-  if (qApp) {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  if (qGuiApp) {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   }
 
   // The computer's trouble, not the program's: nothing to report.
@@ -181,7 +194,7 @@ void reportError(const QString& procedure, const QString& module, const QString&
     emit reporter->reportReady(report);
   } else {
     // No report window in this build: show at least what went wrong.
-    showMessageBox(report.frameCaption + "\r\n" + reportDescription, MessageButtons::OK, MessageIcon::Critical);
+    tell(report.frameCaption + "\r\n" + reportDescription, MessageIcon::Critical);
   }
 }
 
@@ -194,7 +207,7 @@ void ReportError(const QString& procedure, const QString& module, const QString&
 
 void showFailure(const Failure& failure) {
   if (!failure.report) {
-    showMessageBox(failure.message, MessageButtons::OK, failure.icon);
+    tell(failure.message, failure.icon);
     return;
   }
   reportError(failure.procedure, failure.module, failure.message, QString(), 0,

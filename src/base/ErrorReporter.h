@@ -56,6 +56,13 @@ Result guarded(const QString& procedure, const QString& module, Result fallback,
   }
 }
 
+// Shows the messages ReportError and showFailure make (a box with an OK
+// button). The prompt installs its own, so the messages go where every other
+// box of the program goes; this library has no window to show them in.
+using MessageShower = void (*)(const QString& text, MessageIcon icon);
+// Installs `show` and returns the one it replaces.
+MessageShower setMessageShower(MessageShower show);
+
 // The eight-line report text for the given pieces.
 QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,
                         const QString& module, const QString& procedure);

@@ -10,7 +10,7 @@
 #include "items/ItemKindType.h"
 #include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "store/ClipboardFile.h"
 #include "store/EditHistory.h"

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "designer/DesignerLinks.h"
 #include "designer/Dragging.h"
 #include "designer/MenuKeys.h"

@@ -8,13 +8,14 @@
 #include "designer/LabelDesigner.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
-#include "platform/Prompt.h"
-#include "base/DesktopOpen.h"
+#include "windowkit/Prompt.h"
+#include "windowkit/DesktopOpen.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/DisplayUnit.h"
 #include "store/EditHistory.h"
 #include "store/Project.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

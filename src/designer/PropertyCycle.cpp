@@ -11,10 +11,11 @@
 #include "designer/LabelDesigner.h"
 #include "items/ItemKindType.h"
 #include "items/ItemSettingsLoader.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

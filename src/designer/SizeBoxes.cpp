@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "designer/SurfaceWidgets.h"

@@ -23,7 +23,7 @@
 #include "dialogs/SymbologyCatalog.h"
 #include "items/BarcodeItem.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"

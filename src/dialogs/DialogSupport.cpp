@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Twips.h"

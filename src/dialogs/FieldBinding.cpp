@@ -7,8 +7,8 @@
 
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
-#include "platform/Prompt.h"
-#include "base/BusyWindow.h"
+#include "windowkit/Prompt.h"
+#include "windowkit/BusyWindow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {

@@ -12,12 +12,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/PropertyDialogHooks.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
-#include "base/BusyWindow.h"
+#include "windowkit/Prompt.h"
+#include "windowkit/BusyWindow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {

@@ -11,10 +11,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "dialogs/DialogSupport.h"
 #include "items/PictureItem.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"

@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "base/CommonUtils.h"
 #include "base/ErrorReporter.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 #include "platform/barcode/SymbologyTable.h"
 
 namespace lorvane {

@@ -25,7 +25,7 @@
 #include "dialogs/PropertyDialogHooks.h"
 #include "items/TextItem.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"

@@ -26,7 +26,7 @@
 #include "platform/Colours.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"

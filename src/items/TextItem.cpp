@@ -20,7 +20,7 @@
 #include "platform/AppError.h"
 #include "platform/Colours.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"

@@ -15,7 +15,7 @@
 #include "items/ImageLibrary.h"
 #include "output/WmfWriter.h"
 #include "platform/AppError.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "base/ErrorReporter.h"
 

@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -17,17 +17,18 @@
 #include "platform/Database.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/ViewSettings.h"
-#include "base/BusyWindow.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/BusyWindow.h"
+#include "windowkit/ScreenPointer.h"
 #include "base/CommonUtils.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 #include "store/DesignReader.h"
 #include "store/SheetLayoutStore.h"
 #include "store/Project.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "output/PrinterMetrics.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
-#include "base/OkCancelRow.h"
+#include "windowkit/OkCancelRow.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {

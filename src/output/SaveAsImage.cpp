@@ -37,15 +37,16 @@
 #include "platform/Numbers.h"
 #include "platform/AppError.h"
 #include "platform/Log.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/SafeFiles.h"
 #include "platform/Settings.h"
-#include "base/OkCancelRow.h"
+#include "windowkit/OkCancelRow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
-#include "base/ProgressPopup.h"
-#include "base/BusyWindow.h"
+#include "windowkit/ProgressPopup.h"
+#include "windowkit/BusyWindow.h"
 #include "store/Project.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

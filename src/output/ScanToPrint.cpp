@@ -7,7 +7,7 @@
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"
 #include "platform/Database.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/Project.h"

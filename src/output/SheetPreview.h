@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 #include "output/SheetRenderer.h"
 
 class QAction;

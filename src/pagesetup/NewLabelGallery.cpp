@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "pagesetup/LabelStockCatalogue.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
@@ -27,6 +27,7 @@
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "store/SheetLayoutStore.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/Prompt.h"
+#include "platform/MessageIcon.h"
 
 namespace lorvane {
 

@@ -11,11 +11,12 @@
 #include "datasource/DataImport.h"
 #include "datasource/ImportedRowsPreview.h"
 #include "platform/Database.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -26,7 +26,7 @@
 #include <array>
 #include <memory>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/ImportedRowsPreview.h"
 #include "datasource/PreviewRowsModel.h"
@@ -37,16 +37,17 @@
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "base/BusyWindow.h"
+#include "windowkit/BusyWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "store/ProjectSchema.h"
 #include "datasource/SourceKinds.h"
 #include "sourcewindows/SourceTab.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -17,13 +17,13 @@
 #include <limits>
 #include <memory>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 #include "web/FormLayout.h"
 
 namespace lorvane {

@@ -17,9 +17,9 @@
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 #include "base/CommonUtils.h"
 #include "store/ProjectSchema.h"
 

@@ -24,15 +24,16 @@
 
 #include "base/CommonUtils.h"
 #include "base/ErrorReporter.h"
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "datasource/DataImport.h"
 #include "datasource/OdbcConnectionString.h"
 #include "sourcewindows/OdbcSourcePicker.h"
 #include "datasource/SourceConsent.h"
 #include "sourcewindows/SourceLists.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Twips.h"
 #include "web/FormLayout.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

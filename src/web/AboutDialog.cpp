@@ -4,15 +4,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "Version.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "web/LaunchURL.h"
 #include "web/LogoBanner.h"
 #include "web/WebAddress.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

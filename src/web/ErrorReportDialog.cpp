@@ -10,15 +10,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "Version.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "web/FormPost.h"
 #include "web/LogoBanner.h"
 #include "web/WebAddress.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

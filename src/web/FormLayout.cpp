@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "platform/Twips.h"
 
 namespace lorvane {

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "web/FormLayout.h"
 
 namespace lorvane {

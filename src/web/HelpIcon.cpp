@@ -6,13 +6,14 @@
 #include <QPlainTextEdit>
 #include <QRegion>
 
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "base/MouseCodes.h"
 #include "web/FormLayout.h"
 #include "web/HelpDialog.h"
+#include "windowkit/WindowSetup.h"
 
 namespace lorvane {
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "base/DesktopOpen.h"
+#include "windowkit/DesktopOpen.h"
 #include "base/ErrorReporter.h"
 #include "web/WebAddress.h"
 

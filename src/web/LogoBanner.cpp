@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "Version.h"
 #include "base/ErrorReporter.h"
 #include "web/FormLayout.h"

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "Version.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 #include "web/FormLayout.h"
 #include "web/FormPost.h"
 #include "web/LaunchURL.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 
 class QComboBox;
 class QLabel;

@@ -8,7 +8,7 @@
 
 #include "AssembledProgram.h"
 #include "DialogInput.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "support/DesignerItems.h"
 #include "items/BarcodeItem.h"

@@ -12,7 +12,7 @@
 #include "AssembledProgram.h"
 #include "designer/SurfaceWidgets.h"
 #include "items/ItemWidget.h"
-#include "base/ToolButton.h"
+#include "windowkit/ToolButton.h"
 #include "platform/Colours.h"
 #include "support/Fonts.h"
 

@@ -12,7 +12,7 @@
 
 #include "DesignerFrameFixture.h"
 #include "platform/AppPaths.h"
-#include "base/DesktopOpen.h"
+#include "windowkit/DesktopOpen.h"
 #include "support/UrlCatcher.h"
 
 namespace lorvane {

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "AssembledProgram.h"
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 #include "output/SheetPreview.h"
 #include "support/Fonts.h"
 #include "support/ProgressWindow.h"

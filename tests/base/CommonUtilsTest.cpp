@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -104,28 +98,6 @@ TEST(CommonUtils, TableExistIgnoresCaseAndReportsWithoutProject) {
   db.execute("CREATE TABLE DataSource (x)");
   EXPECT_TRUE(projectTableExists(&db, "datasource"));
   EXPECT_FALSE(projectTableExists(&db, "History"));
-}
-
-TEST(CommonUtils, EnterMakesANewLineOnlyInEditableBoxesOfSeveralLines) {
-  test::PromptRecorder recorder;
-  QLineEdit single;
-  QPlainTextEdit multi;
-  QPlainTextEdit message;
-  message.setReadOnly(true);
-  QTextEdit rich;
-  QPushButton button;
-  QDoubleSpinBox number;
-  QComboBox list;
-  list.setEditable(true);
-  EXPECT_TRUE(enterActsAsDefault(&number));
-  EXPECT_TRUE(enterActsAsDefault(&list));
-  EXPECT_TRUE(enterActsAsDefault(&single));
-  EXPECT_FALSE(enterActsAsDefault(&multi));
-  EXPECT_FALSE(enterActsAsDefault(&rich));
-  EXPECT_TRUE(enterActsAsDefault(&message));
-  EXPECT_TRUE(enterActsAsDefault(&button));
-  EXPECT_TRUE(enterActsAsDefault(nullptr));
-  EXPECT_TRUE(recorder.messages.empty());
 }
 
 }  // namespace

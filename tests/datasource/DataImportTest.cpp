@@ -9,13 +9,13 @@
 
 #include "ImportFixture.h"
 #include "ImportedColumns.h"
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "SourceFiles.h"
 
 #include <sys/stat.h>
 
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 #include "platform/WorkWindows.h"
 #include "store/ProjectRowLimits.h"
 #include "store/StoreDatabase.h"

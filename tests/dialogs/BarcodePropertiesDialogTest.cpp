@@ -12,7 +12,7 @@
 #include "dialogs/ColourSwatch.h"
 #include "items/BarcodeItem.h"
 #include "platform/Settings.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 
 namespace lorvane {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/Settings.h"
 #include "platform/barcode/SymbologyTable.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 

@@ -11,7 +11,7 @@
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"
 #include "output/PrintOptionsDialog.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 

@@ -18,7 +18,7 @@
 #include "datasource/DataImport.h"
 #include "output/SaveAsImage.h"
 #include "base/ErrorReporter.h"
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 #include "support/Fonts.h"
 #include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"

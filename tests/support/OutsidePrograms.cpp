@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QUrl>
 
-#include "base/DesktopOpen.h"
+#include "windowkit/DesktopOpen.h"
 
 namespace lorvane::test {
 

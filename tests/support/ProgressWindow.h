@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 
 namespace lorvane::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Consent.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 
 namespace lorvane::test {
 

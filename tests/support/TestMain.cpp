@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "base/ShownWorkWindows.h"
+#include "windowkit/ShownWorkWindows.h"
 #include "platform/EnvironmentPasswords.h"
 #include "support/OutsidePrograms.h"
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QUrl>
 
-#include "base/DesktopOpen.h"
+#include "windowkit/DesktopOpen.h"
 #include "support/OutsidePrograms.h"
 
 namespace lorvane::test {

@@ -12,7 +12,7 @@
 #include "support/UrlCatcher.h"
 #include "platform/Settings.h"
 #include "base/ErrorReporter.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 #include "web/UpdateCheck.h"
 #include "web/WebAddress.h"
 #include "support/PromptRecorder.h"

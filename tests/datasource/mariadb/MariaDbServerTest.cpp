@@ -10,7 +10,7 @@
 
 #include "ImportFixture.h"
 #include "SameNumbers.h"
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "datasource/OdbcSource.h"
 

@@ -20,7 +20,7 @@
 #include "ImportFixture.h"
 #include "LoopbackListener.h"
 #include "SameNumbers.h"
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "datasource/OdbcSource.h"

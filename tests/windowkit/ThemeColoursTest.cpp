@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 
 namespace lorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "base/ProgressPopup.h"
+#include "windowkit/ProgressPopup.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 #include "platform/Numbers.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 
 namespace lorvane {
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "base/ToolButton.h"
+#include "windowkit/ToolButton.h"
 
 namespace lorvane {
 namespace {

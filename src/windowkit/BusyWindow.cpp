@@ -1,4 +1,4 @@
-#include "base/BusyWindow.h"
+#include "windowkit/BusyWindow.h"
 
 #include <QVariant>
 

@@ -1,4 +1,4 @@
-#include "base/ShownWorkWindows.h"
+#include "windowkit/ShownWorkWindows.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "base/ErrorReporter.h"
-#include "base/ProgressPopup.h"
-#include "base/ScreenPointer.h"
-#include "platform/Prompt.h"
+#include "windowkit/ProgressPopup.h"
+#include "windowkit/ScreenPointer.h"
+#include "windowkit/Prompt.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "Version.h"
+#include "base/ErrorReporter.h"
 
 namespace lorvane {
 
@@ -20,6 +21,10 @@ QtPrompt& qtPrompt() {
   static QtPrompt p;
   return p;
 }
+// The error reports and messages of the libraries below the windows are
+// shown through the prompt in use, as every other box is.
+void showThroughPrompt(const QString& text, MessageIcon icon) { showMessageBox(text, MessageButtons::OK, icon); }
+[[maybe_unused]] const bool reportsShownHere = (setMessageShower(&showThroughPrompt), true);
 }  // namespace
 
 Prompt& prompt() { return installed() ? *installed() : static_cast<Prompt&>(qtPrompt()); }

@@ -8,8 +8,8 @@
 #include <QScrollBar>
 
 #include "platform/Settings.h"
-#include "base/ScreenPointer.h"
-#include "base/ConfirmBox.h"
+#include "windowkit/ScreenPointer.h"
+#include "windowkit/ConfirmBox.h"
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "base/BusyWindow.h"
+#include "windowkit/BusyWindow.h"
 
 namespace lorvane {
 namespace {

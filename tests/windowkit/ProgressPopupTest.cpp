@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "base/ScreenPointer.h"
-#include "base/ProgressPopup.h"
+#include "windowkit/ScreenPointer.h"
+#include "windowkit/ProgressPopup.h"
 
 namespace lorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -3,12 +3,13 @@
 #include <QString>
 #include <functional>
 
+#include "platform/MessageIcon.h"
+
 class QDialog;
 class QWidget;
 
 namespace lorvane {
 
-enum class MessageIcon { None, Information, Question, Exclamation, Critical };
 // ReplaceSaveAsCancel: "Replace", "Save As..." and "Cancel", for a file that
 // would be replaced; Cancel is the default.
 enum class MessageButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, ReplaceSaveAsCancel };

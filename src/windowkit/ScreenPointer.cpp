@@ -1,4 +1,4 @@
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 
 #include <QApplication>
 #include <QCursor>

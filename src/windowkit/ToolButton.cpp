@@ -1,4 +1,4 @@
-#include "base/ToolButton.h"
+#include "windowkit/ToolButton.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,7 +14,7 @@
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
 #include "base/MouseCodes.h"
-#include "base/ThemeColours.h"
+#include "windowkit/ThemeColours.h"
 
 namespace lorvane {
 

@@ -1,4 +1,4 @@
-#include "base/DesktopOpen.h"
+#include "windowkit/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "platform/Log.h"
-#include "platform/Prompt.h"
+#include "windowkit/Prompt.h"
 
 namespace lorvane {
 

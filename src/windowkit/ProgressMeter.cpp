@@ -1,4 +1,4 @@
-#include "base/ProgressMeter.h"
+#include "windowkit/ProgressMeter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

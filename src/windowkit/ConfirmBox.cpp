@@ -1,4 +1,4 @@
-#include "base/ConfirmBox.h"
+#include "windowkit/ConfirmBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,11 +9,11 @@
 #include <QScreen>
 
 #include "Version.h"
-#include "base/ThemeColours.h"
-#include "platform/Prompt.h"
+#include "windowkit/ThemeColours.h"
+#include "windowkit/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
-#include "base/ScreenPointer.h"
+#include "windowkit/ScreenPointer.h"
 
 namespace lorvane {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/ProgressMeter.h"
+#include "windowkit/ProgressMeter.h"
 
 namespace lorvane {
 namespace {

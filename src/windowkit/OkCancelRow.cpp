@@ -1,4 +1,4 @@
-#include "base/OkCancelRow.h"
+#include "windowkit/OkCancelRow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
