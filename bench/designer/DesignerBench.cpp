@@ -517,5 +517,6 @@ BENCHMARK(DesignerDragRelease)
 }  // namespace
 
 int main(int argc, char** argv) {
+  lorvane::showLowerMessagesThroughPrompt();
   return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

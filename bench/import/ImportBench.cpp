@@ -900,6 +900,7 @@ int main(int argc, char** argv) {
   lorvane::useUtf8InTheCLocale();
   QApplication app(argc, argv);
   lorvane::keepFreedMemoryForReuse();
+  lorvane::showLowerMessagesThroughPrompt();
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   PostgresServer::get().stop();
   return code;

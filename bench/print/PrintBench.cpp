@@ -516,6 +516,7 @@ int main(int argc, char** argv) {
   lorvane::keepFreedMemoryForReuse();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  lorvane::showLowerMessagesThroughPrompt();
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   // The preview's widget goes before the application.
   made.reset();

@@ -185,4 +185,7 @@ BENCHMARK(OpenHistoryRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-int main(int argc, char** argv) { return lorvane::bench::runOffscreen<QApplication>(argc, argv); }
+int main(int argc, char** argv) {
+  lorvane::showLowerMessagesThroughPrompt();
+  return lorvane::bench::runOffscreen<QApplication>(argc, argv);
+}

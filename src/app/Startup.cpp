@@ -149,6 +149,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
   int ignored = 0;
   int& endedWith = exitCode ? *exitCode : ignored;
   endedWith = 1;
+  showLowerMessagesThroughPrompt();
   auto program = std::make_unique<RunningProgram>();
   try {
     // One running copy per user: the lock lives in the data folder and goes

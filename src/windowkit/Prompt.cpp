@@ -21,11 +21,10 @@ QtPrompt& qtPrompt() {
   static QtPrompt p;
   return p;
 }
-// The error reports and messages of the libraries below the windows are
-// shown through the prompt in use, as every other box is.
 void showThroughPrompt(const QString& text, MessageIcon icon) { showMessageBox(text, MessageButtons::OK, icon); }
-[[maybe_unused]] const bool reportsShownHere = (setMessageShower(&showThroughPrompt), true);
 }  // namespace
+
+void showLowerMessagesThroughPrompt() { setMessageShower(&showThroughPrompt); }
 
 Prompt& prompt() { return installed() ? *installed() : static_cast<Prompt&>(qtPrompt()); }
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "windowkit/Prompt.h"
 #include "windowkit/ShownWorkWindows.h"
 #include "platform/EnvironmentPasswords.h"
 #include "support/OutsidePrograms.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   lorvane::test::refuseOutsidePrograms();
+  lorvane::showLowerMessagesThroughPrompt();
   lorvane::ShownWorkWindows windows;
   lorvane::setWorkWindows(&windows);
   const int failed = RUN_ALL_TESTS();
