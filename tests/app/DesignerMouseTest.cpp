@@ -234,7 +234,12 @@ TEST_F(DesignerMouseTest, KeysTypedIntoASizeBoxAfterAResizeSetTheSize) {
 // paste, all done with the mouse and the keys.
 TEST_F(DesignerMouseTest, SizeBoxesShowTheSelectionsSizeAfterUndoRedoPasteAndSelection) {
   Pointer pointer(frame());
-  auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  // Keys go where the desktop sends them: the window the window manager
+  // has made active, to its widget with the focus.
+  auto typeKey = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000))
+        << "no widget has the keyboard focus";
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   };
   auto mm = [](double twips) { return QString::number(twips / 56.7, 'f', 2) + " mm"; };
@@ -319,7 +324,12 @@ TEST_F(DesignerMouseTest, EditsAndUndoKeepEveryItemInItsPlaceInTheDrawingOrder) 
     list->setCurrentIndex(list->findData(text));
     ASSERT_EQ(designer->selection().item(), test::designerItem<TextItem>(*designer, text));
   };
-  auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  // Keys go where the desktop sends them: the window the window manager
+  // has made active, to its widget with the focus.
+  auto typeKey = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000))
+        << "no widget has the keyboard focus";
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   };
   ASSERT_EQ(stack(), (QList<int>{1, 2, 3}));
