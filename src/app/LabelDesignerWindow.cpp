@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "designer/DesignerLinks.h"
 #include "items/LabelSurface.h"
@@ -27,6 +28,7 @@
 #include "web/LaunchURL.h"
 #include "web/WebAddress.h"
 #include "web/AboutDialog.h"
+#include "web/HelpIcon.h"
 
 namespace lorvane {
 
@@ -35,12 +37,25 @@ namespace {
 std::unique_ptr<QDialog> makeDesignerDialog(Project& project, DesignerDialog which, QWidget* parent,
                                            const ViewSettings& view);
 
+// What the designer's item controls are made with: the barcode's "?" is the
+// help icon, opening the help window with the barcode's reason.
+ItemControlServices itemControlServices() {
+  ItemControlServices services;
+  services.helpIcon = [](QWidget* parent) {
+    auto* icon = new HelpIcon(parent);
+    return HelpIconParts{icon, [icon = QPointer<HelpIcon>(icon)](const QString& text) {
+                           if (icon) icon->setInfo(text);
+                         }};
+  };
+  return services;
+}
+
 // The designer as the main window's document, and the main window as the
 // designer's host.
 class LabelDesignerWindow : public DesignerWindow, public DesignerFrame {
  public:
   explicit LabelDesignerWindow(MainWindow& frame) : frame_(frame), history_(frame.project()) {
-    designer_ = new LabelDesigner(history_, frame_.viewSettings(), this);
+    designer_ = new LabelDesigner(history_, frame_.viewSettings(), this, itemControlServices());
     // Items show field references as the imported rows fill them.
     designer_->fieldValues = [this](const QString& text) {
       return lookupFirstRowValue(frame_.project().database(), text);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <utility>
 
 #include "windowkit/ThemeColours.h"
 #include "designer/DesignerLinks.h"
@@ -41,8 +42,14 @@ const QString kModule = QStringLiteral("LabelDesigner");
 constexpr double kLabelOffset = 567;
 }  // namespace
 
-LabelDesigner::LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame, QWidget* parent)
-    : QScrollArea(parent), history_(history), view_(view), frame_(frame), programFolder_(AppPaths::programFolder()) {
+LabelDesigner::LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame,
+                             ItemControlServices controls, QWidget* parent)
+    : QScrollArea(parent),
+      history_(history),
+      view_(view),
+      frame_(frame),
+      controls_(std::move(controls)),
+      programFolder_(AppPaths::programFolder()) {
   setObjectName(QStringLiteral("LabelDesigner"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
@@ -106,7 +113,7 @@ void LabelDesigner::buildControls() {
   dimensionLayer_->setObjectName(QStringLiteral("dimensionLayer"));
 
   for (const ItemKindType* type : itemKindTypes()) {
-    ItemWidget* preview = type->makeControl(canvas_);
+    ItemWidget* preview = type->makeControl(canvas_, controls_);
     preview->setViewSettings(&view_);
     preview->setObjectName(type->previewName());
     preview->hide();

@@ -58,8 +58,9 @@ class LabelDesigner : public QScrollArea {
  public:
   // The history and the view settings outlive the designer. The designer
   // lays the canvas out at the view's zoom and shows sizes in its unit; the
-  // items it makes are drawn at that zoom.
-  LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame, QWidget* parent = nullptr);
+  // items it makes are drawn at that zoom and made with `controls`.
+  LabelDesigner(EditHistory& history, ViewSettings& view, DesignerFrame* frame, ItemControlServices controls,
+                QWidget* parent = nullptr);
   ~LabelDesigner() override;
 
   // ---- the public interface ------------------------------------------------
@@ -293,6 +294,7 @@ class LabelDesigner : public QScrollArea {
   EditHistory& history_;
   ViewSettings& view_;
   DesignerFrame* frame_;
+  ItemControlServices controls_;
   QString programFolder_;
   DesignCanvas* canvas_ = nullptr;
   PaintedLayer* dimensionLayer_ = nullptr;

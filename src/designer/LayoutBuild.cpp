@@ -30,7 +30,7 @@ ItemWidget* LabelDesigner::loadElement(const ItemKindType& type, int index) {
   std::map<int, ItemWidget*>& items = items_[type.kind()];
   auto it = items.find(index);
   if (it != items.end()) return it->second;
-  ItemWidget* c = type.makeControl(canvas_);
+  ItemWidget* c = type.makeControl(canvas_, controls_);
   c->setViewSettings(&view_);
   c->setArrayIndex(index);
   c->hide();

@@ -18,7 +18,6 @@
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"
 #include "base/ViewSettings.h"
-#include "web/HelpIcon.h"
 
 namespace lorvane {
 
@@ -57,7 +56,7 @@ int ToPixels(double twips, double twipsPerPixel) {
 
 }  // namespace
 
-BarcodeItem::BarcodeItem(QWidget* parent) : ItemWidget(kModule, parent) {
+BarcodeItem::BarcodeItem(QWidget* parent, const HelpIconMaker& helpIcon) : ItemWidget(kModule, parent) {
   setMoveRelay(MoveRelay::LeftButtonOnly, true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -74,12 +73,12 @@ BarcodeItem::BarcodeItem(QWidget* parent) : ItemWidget(kModule, parent) {
   QFont captionFont(QStringLiteral("Small Fonts"));
   captionFont.setPointSizeF(6.75);
   errorLabel_->setFont(captionFont);
-  helpIcon_ = new HelpIcon(this);
-  helpIcon_->hide();
+  if (helpIcon) helpIcon_ = helpIcon(this);
+  if (helpIcon_.widget) helpIcon_.widget->hide();
 
   relayMouseFrom(errorPanel_, RelayAll, QStringLiteral("errorPanel"));
   relayMouseFrom(errorLabel_, RelayAll, QStringLiteral("errorLabel"));
-  relayMouseFrom(helpIcon_, RelayDown, QStringLiteral("helpIcon"));
+  if (helpIcon_.widget) relayMouseFrom(helpIcon_.widget, RelayDown, QStringLiteral("helpIcon"));
 }
 
 BarcodeItem::~BarcodeItem() = default;
@@ -327,17 +326,19 @@ void BarcodeItem::checkIfValid() {
 void BarcodeItem::hideError() {
   errorPanel_->hide();
   errorMessage_.clear();
-  helpIcon_->hide();
+  if (helpIcon_.widget) helpIcon_.widget->hide();
   errorShown_ = false;
 }
 
 void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
   guarded(QStringLiteral("showErrorOverlay"), kModule, [&] {
     const double z = zoom();
-    helpIcon_->setInfo(errorMessage_);
     helpRect_ = QRectF(15 * z, 15 * z, kHelpIconTwips, kHelpIconTwips);
-    placeElement(helpIcon_, helpRect_);
-    helpIcon_->show();
+    if (helpIcon_.widget) {
+      if (helpIcon_.setText) helpIcon_.setText(errorMessage_);
+      placeElement(helpIcon_.widget, helpRect_);
+      helpIcon_.widget->show();
+    }
 
     QPalette palette = errorPanel_->palette();
     palette.setColor(QPalette::Window, ColourFromBgr(colour));
@@ -356,7 +357,7 @@ void BarcodeItem::showErrorOverlay(const QString& caption, long colour) {
     captionRect_ = QRectF(left, 0, width, overlay.height());
     errorLabel_->setText(caption);
     placeElement(errorLabel_, captionRect_);
-    helpIcon_->raise();
+    if (helpIcon_.widget) helpIcon_.widget->raise();
   });
 }
 

@@ -15,8 +15,6 @@ class QPaintDevice;
 
 namespace lorvane {
 
-class HelpIcon;
-
 // One barcode item on a label. It keeps the barcode's values in one
 // BarcodeValues and hands them to its own engine, in one piece, the moment
 // one is set; no setter repaints: the owner calls RefreshAndValidateBarcode
@@ -32,7 +30,8 @@ class BarcodeItem : public ItemWidget {
   Q_OBJECT
 
  public:
-  explicit BarcodeItem(QWidget* parent = nullptr);
+  // `helpIcon` makes the "?" of the overlay; without it the overlay has none.
+  explicit BarcodeItem(QWidget* parent = nullptr, const HelpIconMaker& helpIcon = {});
   ~BarcodeItem() override;
 
   // The item's values as its record keeps them: the value as Caption()
@@ -176,7 +175,7 @@ class BarcodeItem : public ItemWidget {
 
   QWidget* errorPanel_ = nullptr;
   QLabel* errorLabel_ = nullptr;
-  HelpIcon* helpIcon_ = nullptr;
+  HelpIconParts helpIcon_;  // no widget when made without a maker
 };
 
 }  // namespace lorvane

@@ -71,9 +71,9 @@ class ItemKindType {
 
   virtual ItemKind kind() const = 0;
 
-  // A new control of the kind on `parent`; the designer sets its view,
-  // index and visibility.
-  virtual ItemWidget* makeControl(QWidget* parent) const = 0;
+  // A new control of the kind on `parent`, made with `services`; the
+  // designer sets its view, index and visibility.
+  virtual ItemWidget* makeControl(QWidget* parent, const ItemControlServices& services) const = 0;
   // The object name of the designer's hidden preview copy ("barcodePreview").
   virtual QString previewName() const = 0;
 

@@ -111,7 +111,7 @@ template <class Control, class Values>
 class KindOf : public ItemKindType {
  public:
   ItemKind kind() const final { return Values::kind; }
-  ItemWidget* makeControl(QWidget* parent) const override { return new Control(parent); }
+  ItemWidget* makeControl(QWidget* parent, const ItemControlServices&) const override { return new Control(parent); }
 
  protected:
   static Control& control(ItemWidget& c) { return static_cast<Control&>(c); }
@@ -121,6 +121,9 @@ class KindOf : public ItemKindType {
 
 class BarcodeKind final : public KindOf<BarcodeItem, BarcodeValues> {
  public:
+  ItemWidget* makeControl(QWidget* parent, const ItemControlServices& services) const override {
+    return new BarcodeItem(parent, services.helpIcon);
+  }
   QString previewName() const override { return QStringLiteral("barcodePreview"); }
 
   ItemValues newValues() const override {

@@ -87,7 +87,7 @@ class FakeFrame : public DesignerFrame {
 struct DesignerTest : ::testing::Test {
   void SetUp() override {
     frame.project = &project.project;
-    designer = std::make_unique<LabelDesigner>(history, view, &frame);
+    designer = std::make_unique<LabelDesigner>(history, view, &frame, ItemControlServices{});
     frame.designer = designer.get();
     designer->resize(800, 600);
     designer->relayout();

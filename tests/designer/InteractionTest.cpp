@@ -344,7 +344,7 @@ TEST_F(InteractionTest, MenusCarryTheirCaptionsAndForwardFileCommands) {
   // The build has the help page beside the program.
   EXPECT_EQ(visibleHelpEntries(*designer), (QStringList{"&Help", "&Tutorial", "-", "&About Lorvane"}));
   // Without it, only the tutorial and the about box.
-  LabelDesigner withoutHelp(history, view, &frame);
+  LabelDesigner withoutHelp(history, view, &frame, ItemControlServices{});
   withoutHelp.setProgramFolder(test::dataFolder());
   EXPECT_EQ(visibleHelpEntries(withoutHelp), (QStringList{"&Tutorial", "-", "&About Lorvane"}));
   for (const char* name : {"newProjectAction", "openProjectAction", "saveAction", "saveAsAction"})

@@ -27,7 +27,7 @@ TEST(ItemKindType, EveryItemKindHasOneType) {
     }
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->kind(), row.kind);
-    const std::unique_ptr<ItemWidget> control(type->makeControl(nullptr));
+    const std::unique_ptr<ItemWidget> control(type->makeControl(nullptr, {}));
     EXPECT_EQ(control->kind(), row.kind);
     EXPECT_FALSE(type->previewName().isEmpty());
     EXPECT_FALSE(type->resetSizeCaption().isEmpty());
@@ -79,7 +79,7 @@ TEST(ItemKindType, AControlGivesBackTheRecordItShows) {
     ASSERT_TRUE(records.count(type->kind())) << "every kind has a record here";
     ItemValues record = records.at(type->kind());
     setIndexAndPlace(record, 4, place);
-    const std::unique_ptr<ItemWidget> control(type->makeControl(nullptr));
+    const std::unique_ptr<ItemWidget> control(type->makeControl(nullptr, {}));
     control->setArrayIndex(4);
     const QString shown = type->shownValue(record, {});
     type->load(*control, label, record, shown);
