@@ -90,7 +90,7 @@ void addLabel(Database& db, int texts, int barcodes, QPoint barcodeStep) {
 class OpenDesigner : public lorvane::bench::ScratchProject {
  public:
   void open() {
-    designer = std::make_unique<lorvane::LabelDesigner>(history, view, &frame);
+    designer = std::make_unique<lorvane::LabelDesigner>(history, view, &frame, lorvane::ItemControlServices{});
     designer->resize(1200, 900);
     designer->relayout();
     designer->createSelectionHandles();
