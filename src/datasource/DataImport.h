@@ -49,12 +49,14 @@ static_assert([] {
 }(), "The numbers of the connection kinds must run from 0 without a gap");
 
 // True when `rows` (a kind's table) holds each kind's row at the kind's
-// number, with `filled` true of each.
-template <class Rows, class Filled>
-constexpr bool eachKindAtItsNumber(const Rows& rows, Filled filled) {
+// number. A row left out leaves an empty one at the end, whose kind is not
+// its number. (Whether each row has its function is a test's question: a
+// function's address is no constant where the sanitizers instrument it.)
+template <class Rows>
+constexpr bool eachKindAtItsNumber(const Rows& rows) {
   if (rows.size() != static_cast<size_t>(kConnectionKinds)) return false;
   for (size_t number = 0; number < rows.size(); ++number)
-    if (static_cast<size_t>(rows[number].kind) != number || !filled(rows[number])) return false;
+    if (static_cast<size_t>(rows[number].kind) != number) return false;
   return true;
 }
 // What a database source reads; the number is what "Table Source Type"

@@ -33,8 +33,7 @@ constexpr std::array<SourceKindRow, kConnectionKinds> kRows{{
      .keepsTableQuotes = true,
      .dataSourceIsFile = false},
 }};
-static_assert(eachKindAtItsNumber(kRows, [](const SourceKindRow& row) { return row.import != nullptr; }),
-              "Each connection kind needs its row here, at its number, with its importer");
+static_assert(eachKindAtItsNumber(kRows), "Each connection kind needs its row here, at its number");
 
 }  // namespace
 

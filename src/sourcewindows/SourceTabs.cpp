@@ -640,8 +640,7 @@ constexpr std::array<SourceTabRow, kConnectionKinds> kTabs{{
     {ConnectionKind::Access, "MS Access 97-2003", &makeSourceTab<AccessTab>},
     {ConnectionKind::Odbc, "ODBC / DSN", &makeSourceTab<OdbcTab>},
 }};
-static_assert(eachKindAtItsNumber(kTabs, [](const SourceTabRow& tab) { return tab.make != nullptr; }),
-              "Each connection kind needs its page here, at its number");
+static_assert(eachKindAtItsNumber(kTabs), "Each connection kind needs its page here, at its number");
 
 }  // namespace
 
