@@ -11,7 +11,7 @@ struct Failure;
 // import, a list read from a source): the progress window of a job that
 // runs beside the windows, the busy pointer, and the messages the job has
 // for the user. Lower layers never show a window themselves; the program
-// installs the windows' own at start (base/ShownWorkWindows.h). With none
+// installs the windows' own at start (windowkit/ShownWorkWindows.h). With none
 // installed nothing is shown, nothing stops a job, and the user's input is
 // not held back.
 class WorkWindows {
