@@ -29,6 +29,7 @@
 #include "pagesetup/PageSetupDialog.h"
 #include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
+#include "web/WebAddress.h"
 #include "support/DesignerItems.h"
 #include "support/Fonts.h"
 
@@ -584,6 +585,40 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->fontName(), "Arial");
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
+// The first start's update question answered from the keyboard: Return
+// presses OK on the choice shown, Escape leaves it to be asked again.
+TEST(MainWindowInput, FirstStartUpdateQuestionTakesReturn) {
+  struct Case {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    QString stored;
+  };
+  const Case cases[] = {
+      {"Return", {Qt::Key_Return}, "0"},
+      {"Down, Return", {Qt::Key_Down, Qt::Key_Return}, "1"},
+      {"Escape", {Qt::Key_Escape}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::AssembledProgram program;
+    writeSetting("Check", "Updates", "");
+    // A check the answer allows finds no server.
+    writeSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:1");
+    bool closed = false;
+    program.onDialog = [&](QDialog& d) {
+      auto& question = dynamic_cast<UpdateCheckDialog&>(d);
+      ASSERT_TRUE(test::AssembledProgram::activate(question));
+      for (const Qt::Key key : c.keys) QTest::keyClick(test::AssembledProgram::focused(), key);
+      closed = QTest::qWaitFor([&] { return !question.isVisible(); }, 5000);
+    };
+    program.start();
+    EXPECT_EQ(program.recorder.dialogs.filter("UpdateCheckDialog").size(), 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(readSetting("Check", "Updates", "unset"), c.stored);
+    program.stop();
+  }
 }
 
 TEST(MainWindowInput, FirstStartUpdateQuestionShowsItsChoicesInFull) {
