@@ -172,6 +172,10 @@ void DataSourceDialog::connectHandlers() {
     connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
   connect(generateSequenceAction_, &QAction::triggered, this,
           [this] { generateSequence(); });
+  // Cancel cannot undo a change of the project.
+  connect(this, &DataSourceDialog::projectChanged, this, [this] {
+    if (isVisible()) cancelButton_->setEnabled(false);
+  });
 }
 
 SourceTab* DataSourceDialog::tabAt(int index) const {
@@ -202,7 +206,6 @@ void DataSourceDialog::autoSave() {
   handle("autoSave", [this] {
     QString error;
     if (saveConnection(error)) {
-      if (isVisible()) cancelButton_->setEnabled(false);
       refreshDataButton_->setEnabled(true);
       dataGrid_->show();
     } else {
