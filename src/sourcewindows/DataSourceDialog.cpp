@@ -1,6 +1,7 @@
 #include "sourcewindows/DataSourceDialog.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -205,7 +207,8 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
 void DataSourceDialog::autoSave() {
   handle("autoSave", [this] {
     QString error;
-    if (saveConnection(error)) {
+    sourceSaved_ = saveConnection(error);
+    if (sourceSaved_) {
       refreshDataButton_->setEnabled(true);
       dataGrid_->show();
     } else {
@@ -306,7 +309,9 @@ void DataSourceDialog::showImportedRows() {
 }
 
 void DataSourceDialog::previewRefresh() {
-  if (!isVisible()) return;
+  // While the active tab's choice is incomplete, the project's connection is
+  // another one (another tab's source): there is nothing of this tab to show.
+  if (!isVisible() || !sourceSaved_) return;
   refreshDataButton_->setEnabled(false);
   showImportedRows();
   refreshDataButton_->setEnabled(true);
@@ -375,8 +380,13 @@ void DataSourceDialog::generateSequence() {
     sourceTypeTabs_->setCurrentIndex(tabOf(sourceTypeTabs_, ConnectionKind::TextFile));
     textFileBox()->setText(AppPaths::sequenceFile());
     rememberChosenFile(AppPaths::sequenceFile());
-    delimiterButton(Delimiter::Tab)->setChecked(true);
-    showImportedRows();
+    {
+      // Saved and shown once, below, also when Tab was the delimiter already.
+      const QSignalBlocker quiet(delimiterButton(Delimiter::Tab)->group());
+      delimiterButton(Delimiter::Tab)->setChecked(true);
+    }
+    autoSave();
+    previewRefresh();
   });
 }
 

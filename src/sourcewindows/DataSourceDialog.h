@@ -141,6 +141,8 @@ class DataSourceDialog : public QDialog {
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   QAction* generateSequenceAction_ = nullptr;
+  // The last auto-save stored the active tab's choice as the connection.
+  bool sourceSaved_ = false;
 };
 
 // Loads the dialog, shows it modally; true when the user confirmed with OK.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTabBar>
 
 #include "AssembledProgram.h"
+#include "DialogInput.h"
 #include "datasource/DataImport.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
@@ -32,6 +34,7 @@
 #include "web/WebAddress.h"
 #include "support/DesignerItems.h"
 #include "support/Fonts.h"
+#include "support/ProjectCopy.h"
 
 namespace lorvane {
 namespace {
@@ -443,6 +446,72 @@ TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
   program.clickMenu("Tools", "Data Source Connection");
   EXPECT_EQ(program.recorder.dialogs.filter("DataSourceDialog").size(), 1);
   EXPECT_TRUE(shown);
+}
+
+// On the Text File tab of a workbook project's Connection Settings, a tick
+// of "First Row Contains Field Names" reads no source: the workbook, beside
+// the project or gone, is not read again, nothing is said, the project is
+// not marked changed, and Cancel closes the window.
+TEST(MainWindowInput, ATickOnAnotherSourcesTabReadsNothing) {
+  for (const bool workbookThere : {true, false}) {
+    SCOPED_TRACE(workbookThere ? "workbook beside the project" : "workbook gone");
+    test::AssembledProgram program;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("products.xlsx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/libreoffice.xlsx"), book));
+    const QString project = dir.filePath("Labels.tri");
+    {
+      test::ProjectCopy copy;
+      copy.addBarcodeLabel({.symbology = Symbology::Code128B,
+                            .sourceType = 1,
+                            .value = "{Code}",
+                            .showText = true,
+                            .fullScaling = true});
+      DBConnectionRow connection;
+      connection.ConnectionType = ConnectionKind::Workbook;
+      connection.DataSource = book;
+      connection.TableSource = "source";
+      connection.FirstRowFieldNames = true;
+      writeConnection(copy.db, connection);
+      const ImportOutcome imported = importRows(&copy.db, ImportProgress::Hidden, ImportWhen::Always,
+                                                ImportErrors::Told);
+      ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
+      copy.project.setDatabase(nullptr);
+      copy.db.close();
+      ASSERT_TRUE(QFile::copy(copy.path, project));
+    }
+    if (!workbookThere) {
+      ASSERT_TRUE(QFile::remove(book));
+    }
+    MainWindow& frame = program.start(project);
+    ASSERT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+    const QStringList rows = test::importedRows(program.project());
+    ASSERT_EQ(rows.size(), 5);
+
+    bool ticked = false, closed = false;
+    program.onDialog = [&](QDialog& d) {
+      auto& settings = dynamic_cast<DataSourceDialog&>(d);
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      QTabBar* tabs = settings.sourceTypeTabs()->tabBar();
+      ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "MS Excel");
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+      ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Text File");
+      QTest::mouseClick(settings.textFirstRowNamesBox(), Qt::LeftButton);
+      ticked = settings.textFirstRowNamesBox()->isChecked();
+      QTest::mouseClick(settings.cancelButton(), Qt::LeftButton);
+      closed = !settings.isVisible();
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+    EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+    EXPECT_EQ(test::importedRows(program.project()), rows);
+    const std::optional<DBConnectionRow> stored = readConnection(program.project().db());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ConnectionType, ConnectionKind::Workbook);
+    program.stop();
+  }
 }
 
 TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
