@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
@@ -29,6 +31,7 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "pagesetup/PageSetupDialog.h"
+#include "output/SheetPreview.h"
 #include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
 #include "web/WebAddress.h"
@@ -431,6 +434,83 @@ TEST(MainWindowInput, SaveAsImageNamesTakeTheTypeChosenInTheList) {
     EXPECT_EQ(written.read(c.magic.size()), c.magic);
   }
   EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
+}
+
+// Moves the screen's pointer to `global`, from beside it: moving it to where
+// it already is (where an earlier test left it) moves nothing.
+void movePointer(QPoint global) {
+  for (const QPoint at : {global + QPoint(5, 5), global})
+    QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+}
+
+// In Print Preview's label deletion mode, each click of the screen's
+// pointer held still over the first label takes out the row that label
+// shows now, framed as the one to go: nine clicks, nine rows, and the tenth
+// row moves up to it.
+TEST(MainWindowInput, EachClickInDeletionModeTakesOutTheLabelUnderThePointer) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  const QString project = dir.filePath("Labels.tri");
+  {
+    test::ProjectCopy copy;
+    copy.addBarcodeLabel({.symbology = Symbology::Code128B,
+                          .sourceType = 1,
+                          .value = "{Code}",
+                          .showText = true,
+                          .fullScaling = true});
+    copy.useA4Sheet();
+    QFile text(dir.filePath("codes.csv"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Code\n");
+    for (int row = 1; row <= 10; ++row) text.write("C" + QByteArray::number(row) + "\n");
+    text.close();
+    DBConnectionRow connection;
+    connection.DataSource = text.fileName();
+    connection.Delimiter = ",";
+    connection.FirstRowFieldNames = true;
+    writeConnection(copy.db, connection);
+    const ImportOutcome imported = importRows(&copy.db, ImportProgress::Hidden, ImportWhen::Always,
+                                              ImportErrors::Told);
+    ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
+    copy.project.setDatabase(nullptr);
+    copy.db.close();
+    ASSERT_TRUE(QFile::copy(copy.path, project));
+  }
+  MainWindow& frame = program.start(project);
+  program.clickMenu("File", "Print Preview");
+  ASSERT_TRUE(frame.previewMode().active());
+  SheetPreview* preview = frame.previewMode().preview();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(preview->labelSlots()[0].tag, "1");
+
+  QTest::mouseClick(frame.customPrintingButton(), Qt::LeftButton);
+  QMenu* menu = preview->manipulationPopup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+  const QPoint entry = menu->actionGeometry(preview->deletionModeAction()).center();
+  QTest::mouseMove(menu, entry);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
+  ASSERT_EQ(preview->manipulationMode, SheetPreview::Manipulation::RemoveRows);
+
+  const QRectF first = preview->labelSlots()[0].rect;
+  const double twipsPerPixel = 1440.0 / preview->logicalDpiX();
+  movePointer(preview->mapToGlobal((first.center() / twipsPerPixel).toPoint()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->highlightVisible() && preview->hoverSlot() == 1; }, 5000));
+  Database& db = program.project().db();
+  for (int click = 1; click <= 9; ++click) {
+    SCOPED_TRACE(click);
+    QProcess::execute("xdotool", {"click", "1"});
+    const QString next = QString::number(click + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->labelSlots()[0].tag == next; }, 5000))
+        << preview->labelSlots()[0].tag.toStdString();
+    EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource" WHERE "Remove")").toInt(), click);
+    // The frame is round the label the next click takes out.
+    EXPECT_TRUE(preview->highlightVisible());
+  }
+  EXPECT_EQ(db.scalar(R"(SELECT "Code" FROM "DataSource" WHERE NOT "Remove")").toString(), "C10");
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+  program.stop();
 }
 
 TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
