@@ -1,6 +1,7 @@
 #include "output/SheetPreview.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -403,12 +404,22 @@ void SheetPreview::slotHovered(int index) {
 
 void SheetPreview::sheetHovered() { hideHighlight(); }
 
-void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
+void SheetPreview::hoverUnderPointer() {
+  if (!underMouse()) return;
+  const QPoint at = mapFromGlobal(QCursor::pos());
+  const int k = slotAt(QPointF(at.x() * tppX_, at.y() * tppY_));
+  if (k > 0) slotHovered(k);
+}
+
+void SheetPreview::slotPressed(int index, Qt::MouseButton button) {
   guarded(QStringLiteral("slotPressed"), kModule, [&] {
     if (button != Qt::LeftButton) {
       endManipulation();
       return;
     }
+    // The click acts on the label it lands on, also where the page was laid
+    // out again under a pointer that has not moved since.
+    slotHovered(index);
     Database& db = runDatabase(project_);
     switch (manipulationMode) {
       case Manipulation::ChooseFirstPosition:
@@ -426,6 +437,9 @@ void SheetPreview::slotPressed(int /*index*/, Qt::MouseButton button) {
       case Manipulation::RemoveRows:
         takeOutOfRun(db, hoverCount_);
         layOutSheet(ChangedPosition::None);
+        // The frame goes round the label that moved up under the pointer,
+        // the one the next click takes out.
+        hoverUnderPointer();
         setFocus();
         break;
       case Manipulation::None: break;

@@ -122,7 +122,7 @@ class SheetPreview : public QWidget {
   void updateManipulationMenus();
   // The Page Setup command of the preview toolbar.
   void runPageSetup();
-  // Slot events, slot numbers from 1.
+  // Slot events, slot numbers from 1. A press acts on slot `index`.
   void slotPressed(int index, Qt::MouseButton button);
   void slotHovered(int index);
   void sheetHovered();
@@ -184,6 +184,8 @@ class SheetPreview : public QWidget {
   void dropStaleSlots(qint32 stamp);
   QRect toPixels(const QRectF& twips) const;
   void setManipulationCursor(Manipulation mode);
+  // Hovers the slot under the screen's pointer, when it is over the sheet.
+  void hoverUnderPointer();
 
   const ViewSettings& view_;
   PreviewHooks hooks_;

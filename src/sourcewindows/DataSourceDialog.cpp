@@ -1,6 +1,7 @@
 #include "sourcewindows/DataSourceDialog.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -172,6 +174,10 @@ void DataSourceDialog::connectHandlers() {
     connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
   connect(generateSequenceAction_, &QAction::triggered, this,
           [this] { generateSequence(); });
+  // Cancel cannot undo a change of the project.
+  connect(this, &DataSourceDialog::projectChanged, this, [this] {
+    if (isVisible()) cancelButton_->setEnabled(false);
+  });
 }
 
 SourceTab* DataSourceDialog::tabAt(int index) const {
@@ -201,8 +207,8 @@ bool DataSourceDialog::saveConnection(QString& errorText) {
 void DataSourceDialog::autoSave() {
   handle("autoSave", [this] {
     QString error;
-    if (saveConnection(error)) {
-      if (isVisible()) cancelButton_->setEnabled(false);
+    sourceSaved_ = saveConnection(error);
+    if (sourceSaved_) {
       refreshDataButton_->setEnabled(true);
       dataGrid_->show();
     } else {
@@ -303,7 +309,9 @@ void DataSourceDialog::showImportedRows() {
 }
 
 void DataSourceDialog::previewRefresh() {
-  if (!isVisible()) return;
+  // While the active tab's choice is incomplete, the project's connection is
+  // another one (another tab's source): there is nothing of this tab to show.
+  if (!isVisible() || !sourceSaved_) return;
   refreshDataButton_->setEnabled(false);
   showImportedRows();
   refreshDataButton_->setEnabled(true);
@@ -372,8 +380,13 @@ void DataSourceDialog::generateSequence() {
     sourceTypeTabs_->setCurrentIndex(tabOf(sourceTypeTabs_, ConnectionKind::TextFile));
     textFileBox()->setText(AppPaths::sequenceFile());
     rememberChosenFile(AppPaths::sequenceFile());
-    delimiterButton(Delimiter::Tab)->setChecked(true);
-    showImportedRows();
+    {
+      // Saved and shown once, below, also when Tab was the delimiter already.
+      const QSignalBlocker quiet(delimiterButton(Delimiter::Tab)->group());
+      delimiterButton(Delimiter::Tab)->setChecked(true);
+    }
+    autoSave();
+    previewRefresh();
   });
 }
 

@@ -30,8 +30,10 @@ enum class ConnectionKind;
 // completes a valid choice replaces the connection row at once (the
 // auto-save); edits that change what would be imported also refresh the
 // preview grid, which imports the rows again. OK validates once more and
-// ends with QDialog::Accepted; once an auto-save has happened while the
-// window was shown, Cancel is disabled and the user leaves with OK.
+// ends with QDialog::Accepted. Cancel (and Escape) leave the project as it
+// was: once the window has changed it (its connection or its rows), Cancel
+// is disabled and the user leaves with OK. An auto-save that writes what the
+// project already held (a Connect that only lists the tables) changes nothing.
 class DataSourceDialog : public QDialog {
   Q_OBJECT
  signals:
@@ -139,6 +141,8 @@ class DataSourceDialog : public QDialog {
   QStatusBar* statusBar_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   QAction* generateSequenceAction_ = nullptr;
+  // The last auto-save stored the active tab's choice as the connection.
+  bool sourceSaved_ = false;
 };
 
 // Loads the dialog, shows it modally; true when the user confirmed with OK.

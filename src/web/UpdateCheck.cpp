@@ -82,8 +82,8 @@ UpdateCheckDialog::UpdateCheckDialog(QWidget* parent) : QDialog(parent) {
 
   okButton = new QPushButton("OK", this);
   okButton->setObjectName("okButton");
-  okButton->setAutoDefault(false);
-  okButton->setDefault(false);
+  // Return answers the question as OK does, wherever the focus is.
+  okButton->setDefault(true);
   PlaceInTwips(okButton, 3720, 1620, 1305, 345);
   connect(okButton, &QPushButton::clicked, this, &UpdateCheckDialog::acceptChoice);
 

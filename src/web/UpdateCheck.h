@@ -18,8 +18,8 @@ namespace lorvane {
 QString checkForUpgrades();
 
 // "Product Updates": asks whether the program checks for updates at every
-// start. Accepted by OK; checkChoiceBox then holds the choice (0 check,
-// 1 never).
+// start. Accepted by OK, the default button (Return); checkChoiceBox then
+// holds the choice (0 check, 1 never).
 class UpdateCheckDialog : public QDialog {
   Q_OBJECT
  public:

@@ -346,6 +346,68 @@ TEST(DataConsent, WhatTheUserDoesNotAllowLeavesTheProjectAsItWas) {
   program.stop();
 }
 
+// A Connect the user allows lists the tables and changes nothing of the
+// project: after it, Cancel and Escape close the window as before it, and
+// the project is as it was.
+TEST(DataConsent, AfterAnAllowedConnectCancelAndEscapeStillCloseTheWindow) {
+  test::AssembledProgram program;
+  const QDir folder(test::dataFolder());
+  const QString source = writeSource(folder);
+  folder.mkpath("mail");
+  const QString project = folder.filePath("mail/shared labels.tri");
+  const QString statement = "SELECT Code FROM Parts ORDER BY Code";
+  writeProject(project, source, statement, 0);
+  MainWindow& frame = program.start(project);
+
+  int asked = 0;
+  std::function<void(DataSourceDialog&)> inSettings;
+  program.onDialog = [&](QDialog& d) {
+    if (auto* consent = dynamic_cast<ConsentWindow*>(&d)) {
+      ++asked;
+      ASSERT_TRUE(test::AssembledProgram::activate(*consent));
+      QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_A, Qt::AltModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !consent->isVisible(); }, 5000));
+      return;
+    }
+    auto* settings = dynamic_cast<DataSourceDialog*>(&d);
+    ASSERT_NE(settings, nullptr) << d.objectName().toStdString();
+    inSettings(*settings);
+  };
+
+  struct Closing {
+    const char* what;
+    std::function<void(DataSourceDialog&)> close;
+  };
+  const Closing closings[] = {
+      {"Cancel", [](DataSourceDialog& settings) { click(settings.cancelButton()); }},
+      {"Escape", [](DataSourceDialog&) { QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape); }},
+  };
+  for (const Closing& closing : closings) {
+    SCOPED_TRACE(closing.what);
+    bool closed = false;
+    inSettings = [&](DataSourceDialog& settings) {
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      click(settings.odbcConnectButton());
+      EXPECT_EQ(settings.odbcTableBox()->count(), 1);
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      EXPECT_TRUE(settings.cancelButton()->isEnabled());
+      ASSERT_NE(test::AssembledProgram::focused(), nullptr);
+      closing.close(settings);
+      closed = QTest::qWaitFor([&] { return !settings.isVisible(); }, 5000);
+      EXPECT_EQ(settings.result(), QDialog::Rejected);
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+  }
+  // Allowed once, the listing is not asked about again.
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(importedRows(program), "");
+  EXPECT_EQ(program.project().db().scalar(R"(SELECT "Table Source" FROM "DBConnection")").toString(), statement);
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  program.stop();
+}
+
 // A project naming a data source set up here, its statement opening with
 // many lines of comments: the window names the user the data source keeps,
 // says its password is stored with it, and opens with the statement's first

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QFile>
@@ -11,10 +12,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
 #include "AssembledProgram.h"
+#include "DialogInput.h"
 #include "datasource/DataImport.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
@@ -27,10 +31,13 @@
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "pagesetup/PageSetupDialog.h"
+#include "output/SheetPreview.h"
 #include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
+#include "web/WebAddress.h"
 #include "support/DesignerItems.h"
 #include "support/Fonts.h"
+#include "support/ProjectCopy.h"
 
 namespace lorvane {
 namespace {
@@ -429,6 +436,83 @@ TEST(MainWindowInput, SaveAsImageNamesTakeTheTypeChosenInTheList) {
   EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
 }
 
+// Moves the screen's pointer to `global`, from beside it: moving it to where
+// it already is (where an earlier test left it) moves nothing.
+void movePointer(QPoint global) {
+  for (const QPoint at : {global + QPoint(5, 5), global})
+    QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+}
+
+// In Print Preview's label deletion mode, each click of the screen's
+// pointer held still over the first label takes out the row that label
+// shows now, framed as the one to go: nine clicks, nine rows, and the tenth
+// row moves up to it.
+TEST(MainWindowInput, EachClickInDeletionModeTakesOutTheLabelUnderThePointer) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  QTemporaryDir dir;
+  const QString project = dir.filePath("Labels.tri");
+  {
+    test::ProjectCopy copy;
+    copy.addBarcodeLabel({.symbology = Symbology::Code128B,
+                          .sourceType = 1,
+                          .value = "{Code}",
+                          .showText = true,
+                          .fullScaling = true});
+    copy.useA4Sheet();
+    QFile text(dir.filePath("codes.csv"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Code\n");
+    for (int row = 1; row <= 10; ++row) text.write("C" + QByteArray::number(row) + "\n");
+    text.close();
+    DBConnectionRow connection;
+    connection.DataSource = text.fileName();
+    connection.Delimiter = ",";
+    connection.FirstRowFieldNames = true;
+    writeConnection(copy.db, connection);
+    const ImportOutcome imported = importRows(&copy.db, ImportProgress::Hidden, ImportWhen::Always,
+                                              ImportErrors::Told);
+    ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
+    copy.project.setDatabase(nullptr);
+    copy.db.close();
+    ASSERT_TRUE(QFile::copy(copy.path, project));
+  }
+  MainWindow& frame = program.start(project);
+  program.clickMenu("File", "Print Preview");
+  ASSERT_TRUE(frame.previewMode().active());
+  SheetPreview* preview = frame.previewMode().preview();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(preview->labelSlots()[0].tag, "1");
+
+  QTest::mouseClick(frame.customPrintingButton(), Qt::LeftButton);
+  QMenu* menu = preview->manipulationPopup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+  const QPoint entry = menu->actionGeometry(preview->deletionModeAction()).center();
+  QTest::mouseMove(menu, entry);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
+  ASSERT_EQ(preview->manipulationMode, SheetPreview::Manipulation::RemoveRows);
+
+  const QRectF first = preview->labelSlots()[0].rect;
+  const double twipsPerPixel = 1440.0 / preview->logicalDpiX();
+  movePointer(preview->mapToGlobal((first.center() / twipsPerPixel).toPoint()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview->highlightVisible() && preview->hoverSlot() == 1; }, 5000));
+  Database& db = program.project().db();
+  for (int click = 1; click <= 9; ++click) {
+    SCOPED_TRACE(click);
+    QProcess::execute("xdotool", {"click", "1"});
+    const QString next = QString::number(click + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->labelSlots()[0].tag == next; }, 5000))
+        << preview->labelSlots()[0].tag.toStdString();
+    EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource" WHERE "Remove")").toInt(), click);
+    // The frame is round the label the next click takes out.
+    EXPECT_TRUE(preview->highlightVisible());
+  }
+  EXPECT_EQ(db.scalar(R"(SELECT "Code" FROM "DataSource" WHERE NOT "Remove")").toString(), "C10");
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
+  program.stop();
+}
+
 TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
   test::AssembledProgram program;
   program.start();
@@ -442,6 +526,72 @@ TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
   program.clickMenu("Tools", "Data Source Connection");
   EXPECT_EQ(program.recorder.dialogs.filter("DataSourceDialog").size(), 1);
   EXPECT_TRUE(shown);
+}
+
+// On the Text File tab of a workbook project's Connection Settings, a tick
+// of "First Row Contains Field Names" reads no source: the workbook, beside
+// the project or gone, is not read again, nothing is said, the project is
+// not marked changed, and Cancel closes the window.
+TEST(MainWindowInput, ATickOnAnotherSourcesTabReadsNothing) {
+  for (const bool workbookThere : {true, false}) {
+    SCOPED_TRACE(workbookThere ? "workbook beside the project" : "workbook gone");
+    test::AssembledProgram program;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("products.xlsx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/libreoffice.xlsx"), book));
+    const QString project = dir.filePath("Labels.tri");
+    {
+      test::ProjectCopy copy;
+      copy.addBarcodeLabel({.symbology = Symbology::Code128B,
+                            .sourceType = 1,
+                            .value = "{Code}",
+                            .showText = true,
+                            .fullScaling = true});
+      DBConnectionRow connection;
+      connection.ConnectionType = ConnectionKind::Workbook;
+      connection.DataSource = book;
+      connection.TableSource = "source";
+      connection.FirstRowFieldNames = true;
+      writeConnection(copy.db, connection);
+      const ImportOutcome imported = importRows(&copy.db, ImportProgress::Hidden, ImportWhen::Always,
+                                                ImportErrors::Told);
+      ASSERT_TRUE(imported.imported()) << imported.reason.toStdString();
+      copy.project.setDatabase(nullptr);
+      copy.db.close();
+      ASSERT_TRUE(QFile::copy(copy.path, project));
+    }
+    if (!workbookThere) {
+      ASSERT_TRUE(QFile::remove(book));
+    }
+    MainWindow& frame = program.start(project);
+    ASSERT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+    const QStringList rows = test::importedRows(program.project());
+    ASSERT_EQ(rows.size(), 5);
+
+    bool ticked = false, closed = false;
+    program.onDialog = [&](QDialog& d) {
+      auto& settings = dynamic_cast<DataSourceDialog&>(d);
+      ASSERT_TRUE(test::AssembledProgram::activate(settings));
+      QTabBar* tabs = settings.sourceTypeTabs()->tabBar();
+      ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "MS Excel");
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+      ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Text File");
+      QTest::mouseClick(settings.textFirstRowNamesBox(), Qt::LeftButton);
+      ticked = settings.textFirstRowNamesBox()->isChecked();
+      QTest::mouseClick(settings.cancelButton(), Qt::LeftButton);
+      closed = !settings.isVisible();
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+    EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
+    EXPECT_EQ(test::importedRows(program.project()), rows);
+    const std::optional<DBConnectionRow> stored = readConnection(program.project().db());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ConnectionType, ConnectionKind::Workbook);
+    program.stop();
+  }
 }
 
 TEST(MainWindowInput, TypingAPicturePathPassesFoldersWithoutAnError) {
@@ -584,6 +734,40 @@ TEST(MainWindowInput, FontChooserShowsPlainNamesAndKeepsASubstitutedFont) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->fontName(), "Arial");
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
+// The first start's update question answered from the keyboard: Return
+// presses OK on the choice shown, Escape leaves it to be asked again.
+TEST(MainWindowInput, FirstStartUpdateQuestionTakesReturn) {
+  struct Case {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    QString stored;
+  };
+  const Case cases[] = {
+      {"Return", {Qt::Key_Return}, "0"},
+      {"Down, Return", {Qt::Key_Down, Qt::Key_Return}, "1"},
+      {"Escape", {Qt::Key_Escape}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::AssembledProgram program;
+    writeSetting("Check", "Updates", "");
+    // A check the answer allows finds no server.
+    writeSetting(kWebServerSection, kWebServerKey, "http://127.0.0.1:1");
+    bool closed = false;
+    program.onDialog = [&](QDialog& d) {
+      auto& question = dynamic_cast<UpdateCheckDialog&>(d);
+      ASSERT_TRUE(test::AssembledProgram::activate(question));
+      for (const Qt::Key key : c.keys) QTest::keyClick(test::AssembledProgram::focused(), key);
+      closed = QTest::qWaitFor([&] { return !question.isVisible(); }, 5000);
+    };
+    program.start();
+    EXPECT_EQ(program.recorder.dialogs.filter("UpdateCheckDialog").size(), 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(readSetting("Check", "Updates", "unset"), c.stored);
+    program.stop();
+  }
 }
 
 TEST(MainWindowInput, FirstStartUpdateQuestionShowsItsChoicesInFull) {

@@ -448,21 +448,36 @@ TEST_F(DataSourceDialogTest, RefreshDataShowsTheFirstRowsMeasured) {
   for (const Case& c : cases) EXPECT_NEAR(dialog.dataGrid()->columnWidth(c.column), c.width, c.within) << c.column;
 }
 
+// The numbers become the source, and the grid shows them, also where the
+// text file before them was split at Tab already.
 TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
-  DataSourceDialog dialog(&project.db);
-  dialog.show();
-  recorder.onDialog = [](QDialog& d) {
-    auto& sequence = static_cast<SequenceDialog&>(d);
-    sequence.startBox()->setText("1");
-    sequence.endBox()->setText("12");
-    sequence.okButton()->click();
+  struct Case {
+    const char* what;
+    std::optional<DBConnectionRow> before;
   };
-  dialog.generateSequenceAction()->trigger();
-  ASSERT_TRUE(stored());
-  EXPECT_EQ(stored()->DataSource, AppPaths::sequenceFile());
-  EXPECT_EQ(stored()->Delimiter, "\t");
-  EXPECT_EQ(dialog.dataGrid()->model()->rowCount(), 13);
-  EXPECT_EQ(dialog.dataGrid()->model()->index(12, 1).data().toString(), "12");
+  DBConnectionRow tabbed;
+  tabbed.DataSource = writeText("tabbed.txt", "A\t1\nB\t2\n");
+  tabbed.Delimiter = "\t";
+  const Case cases[] = {{"no connection", std::nullopt}, {"another file split at Tab", tabbed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project.db.execute(R"(DELETE FROM "DBConnection")");
+    if (c.before) writeConnection(project.db, *c.before);
+    DataSourceDialog dialog(&project.db);
+    dialog.show();
+    recorder.onDialog = [](QDialog& d) {
+      auto& sequence = static_cast<SequenceDialog&>(d);
+      sequence.startBox()->setText("1");
+      sequence.endBox()->setText("12");
+      sequence.okButton()->click();
+    };
+    dialog.generateSequenceAction()->trigger();
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->DataSource, AppPaths::sequenceFile());
+    EXPECT_EQ(stored()->Delimiter, "\t");
+    EXPECT_EQ(dialog.dataGrid()->model()->rowCount(), 13);
+    EXPECT_EQ(dialog.dataGrid()->model()->index(12, 1).data().toString(), "12");
+  }
 }
 
 // A protected database lists its tables once its password is typed in the
