@@ -129,8 +129,9 @@ TEST(AccessStatementFromTheMenu, SavedJoinQueryKeepsAccessColumnNames) {
 
 // A statement typed into Connection Settings' SQL box for an Access
 // database computes as Access does: Refresh Data shows the division with
-// its fraction, dates moved by days, days between dates and two texts
-// joined, for the rows a date condition picks; OK imports the same rows.
+// its fraction, dates moved by days, days between dates, two texts joined
+// and Str's blank before a positive number, for the rows a date condition
+// picks; OK imports the same rows.
 // A division by zero is refused naming it, and the rows stay.
 TEST(AccessStatementWindow, TypedExpressionsComputeAsAccess) {
   // Dates and numbers show in the user's regional formats: the United States' here.
@@ -143,7 +144,8 @@ TEST(AccessStatementWindow, TypedExpressionsComputeAsAccess) {
   const QString sample = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
   const QString statement =
       "SELECT OrderID, Freight / 3 AS Third, ShippedDate - OrderDate AS Days, OrderDate + 30 AS Due, "
-      "ShipCity + \" \" + UCase(ShipCountry) AS Place FROM Orders WHERE OrderDate < #8/12/1994# - 4 ORDER BY OrderID";
+      "ShipCity + \" \" + UCase(ShipCountry) AS Place, \"No.\" & Str(EmployeeID) AS Seller FROM Orders "
+      "WHERE OrderDate < #8/12/1994# - 4 ORDER BY OrderID";
   // What the dialog's grid shows under its header, without the Count column.
   QStringList shown;
   QString status;
@@ -174,14 +176,15 @@ TEST(AccessStatementWindow, TypedExpressionsComputeAsAccess) {
     };
     program.clickMenu("Tools", "Data Source Connection");
   };
-  const QStringList expected = {"10248|10.7933333333333|12|9/3/1994|Reims FRANCE",
-                                "10249|3.87|5|9/4/1994|Münster GERMANY"};
+  const QStringList expected = {"10248|10.7933333333333|12|9/3/1994|Reims FRANCE|No. 5",
+                                "10249|3.87|5|9/4/1994|Münster GERMANY|No. 6"};
   typeStatement(statement);
   EXPECT_EQ(status, "Done");
-  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(shown, expected) << shown.join('\n').toStdString();
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
   QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
-  EXPECT_EQ(test::importedRows(program.project()), expected);
+  EXPECT_EQ(test::importedRows(program.project()), expected)
+      << test::importedRows(program.project()).join('\n').toStdString();
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
 
   typeStatement("SELECT OrderID, Freight / (EmployeeID - 5) FROM Orders");

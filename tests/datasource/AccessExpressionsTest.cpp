@@ -102,6 +102,7 @@ TEST_F(AccessExpressionTest, ValuesFollowAccessRules) {
       {"Str(-459.65)", "-459.65"},
       {"Str(459.001)", " 459.001"},
       {"Str(Quantity)", " 12"},
+      {"'Qty' & Str(Quantity)", "Qty 12"},
       // Dates move by days; a date less a date is days.
       {"OrderDate + 30", "9/3/1994"},
       {"30 + OrderDate", "9/3/1994"},
@@ -230,7 +231,8 @@ TEST_F(AccessExpressionTest, WhatAccessCannotWorkOutIsRefused) {
        failed + "DateAdd(\"x\", 1, OrderDate): the interval \"x\" is not one of yyyy, q, m, y, d, w, ww, h, n, s."},
       {"SELECT DatePart(\"ww\", OrderDate, 9) FROM Orders",
        failed + "DatePart(\"ww\", OrderDate, 9): the first day of the week must be a number from 0 to 7."},
-      {"SELECT #12/31/9999# + 1 FROM Shippers", failed + "#12/31/9999# + 1 gives a date outside the years 100 to 9999."},
+      {"SELECT #12/31/9999# + 1 FROM Shippers",
+       failed + "#12/31/9999# + 1 gives a date outside the years 100 to 9999."},
       {"SELECT (-8)^(1/3) FROM Shippers", failed + "(-8)^(1/3) raises a negative number to a fraction."},
       {"SELECT Switch(ShipperID = 1) FROM Shippers",
        refused + "the function \"Switch\" takes pairs of a condition and a value."},
@@ -263,12 +265,13 @@ TEST_F(AccessExpressionTest, TextsOfNumbersAndDatesFollowTheRegionalSettings) {
 
 // Dates before 1900 and before 1000 keep Access's day counts in arithmetic.
 TEST_F(AccessExpressionTest, DatesLongAgoMoveByDays) {
-  if (!QFileInfo::exists(kDates)) GTEST_SKIP() << "the shared fixtures are not beside the checkout: " << kDates.toStdString();
+  if (!QFileInfo::exists(kDates))
+    GTEST_SKIP() << "the shared fixtures are not beside the checkout: " << kDates.toStdString();
   AccessDatabase db(kDates);
   const std::vector<QStringList> rows =
-      rowsOf(db, "SELECT DateCol + 1, DateCol - 1, DateCol - DateTimeCol, TimeCol - DateCol, DateAdd(\"h\", 6, DateCol), "
-                 "DateDiff(\"d\", DateCol, #1/1/1900#), DatePart(\"w\", DateCol) FROM DateTest WHERE IDCol IN (3, 4) "
-                 "ORDER BY IDCol");
+      rowsOf(db, "SELECT DateCol + 1, DateCol - 1, DateCol - DateTimeCol, TimeCol - DateCol, "
+                 "DateAdd(\"h\", 6, DateCol), DateDiff(\"d\", DateCol, #1/1/1900#), DatePart(\"w\", DateCol) "
+                 "FROM DateTest WHERE IDCol IN (3, 4) ORDER BY IDCol");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (QStringList{"1/2/1899", "12/31/1898", "365", "365", "1/1/1899 6:00:00 AM", "365", "1"}));
   EXPECT_EQ(rows[1], (QStringList{"1/2/0633", "12/31/0632", "366", "365", "1/1/0633 6:00:00 AM", "462762", "3"}));
