@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "datasource/AccessSql.h"
 #include "platform/Numbers.h"
@@ -216,89 +217,80 @@ void resultMoment(sqlite3_context* ctx, const Moment& m, const Typed& expression
 
 // --- operators ---------------------------------------------------------------
 
-// + adds numbers, joins two texts, adds a text that writes a number, and
-// moves a date by days.
-void add(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+using Arithmetic = void (*)(sqlite3_context*, const Value&, const Value&, const Typed&);
+
+// An operator between two values, (a, b, typed): Null on either side gives
+// Null, and a text must write a number, except that + joins two texts.
+template <Arithmetic body, bool joinsTexts = false>
+void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const Typed expression{argv[argc - 1]};
-  Value a = valueOf(argv[0]), b = valueOf(argv[1]);
+  const Value a = valueOf(argv[0]), b = valueOf(argv[1]);
   if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  if (a.kind == Value::Text && b.kind == Value::Text) return resultText(ctx, a.text + b.text);
-  a = numeric(a, expression);
-  b = numeric(b, expression);
+  if (joinsTexts && a.kind == Value::Text && b.kind == Value::Text) return resultText(ctx, a.text + b.text);
+  body(ctx, numeric(a, expression), numeric(b, expression), expression);
+}
+
+// Whole numbers give a whole number unless it would not fit.
+template <typename Whole, typename Real>
+void numberResult(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression, Whole whole,
+                  Real real) {
+  qint64 result = 0;
+  if (a.kind == Value::Whole && b.kind == Value::Whole && !whole(a.whole, b.whole, &result))
+    return sqlite3_result_int64(ctx, result);
+  resultNumber(ctx, real(a.number(), b.number()), expression);
+}
+
+// + adds, and moves a date by days.
+void add(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
   if (a.kind == Value::Date || b.kind == Value::Date) return resultDays(ctx, a.number() + b.number(), expression);
-  qint64 sum = 0;
-  if (a.kind == Value::Whole && b.kind == Value::Whole && !__builtin_add_overflow(a.whole, b.whole, &sum))
-    return sqlite3_result_int64(ctx, sum);
-  resultNumber(ctx, a.number() + b.number(), expression);
+  numberResult(
+      ctx, a, b, expression, [](qint64 x, qint64 y, qint64* r) { return __builtin_add_overflow(x, y, r); },
+      [](double x, double y) { return x + y; });
 }
 
 // A date less a date is days; a date less a number is a date.
-void subtract(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const Typed expression{argv[argc - 1]};
-  Value a = valueOf(argv[0]), b = valueOf(argv[1]);
-  if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  a = numeric(a, expression);
-  b = numeric(b, expression);
+void subtract(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
   if (a.kind == Value::Date && b.kind == Value::Date) return resultNumber(ctx, a.real - b.real, expression);
   if (a.kind == Value::Date || b.kind == Value::Date) return resultDays(ctx, a.number() - b.number(), expression);
-  qint64 difference = 0;
-  if (a.kind == Value::Whole && b.kind == Value::Whole && !__builtin_sub_overflow(a.whole, b.whole, &difference))
-    return sqlite3_result_int64(ctx, difference);
-  resultNumber(ctx, a.number() - b.number(), expression);
+  numberResult(
+      ctx, a, b, expression, [](qint64 x, qint64 y, qint64* r) { return __builtin_sub_overflow(x, y, r); },
+      [](double x, double y) { return x - y; });
 }
 
-void multiply(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const Typed expression{argv[argc - 1]};
-  Value a = valueOf(argv[0]), b = valueOf(argv[1]);
-  if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  a = numeric(a, expression);
-  b = numeric(b, expression);
-  qint64 product = 0;
-  if (a.kind == Value::Whole && b.kind == Value::Whole && !__builtin_mul_overflow(a.whole, b.whole, &product))
-    return sqlite3_result_int64(ctx, product);
-  resultNumber(ctx, a.number() * b.number(), expression);
+void multiply(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
+  numberResult(
+      ctx, a, b, expression, [](qint64 x, qint64 y, qint64* r) { return __builtin_mul_overflow(x, y, r); },
+      [](double x, double y) { return x * y; });
 }
 
 // / always divides as floating point.
-void divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const Typed expression{argv[argc - 1]};
-  Value a = valueOf(argv[0]), b = valueOf(argv[1]);
-  if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  a = numeric(a, expression);
-  b = numeric(b, expression);
+void divide(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
   if (b.number() == 0) refuse(expression.text() + " divides by zero.");
   resultNumber(ctx, a.number() / b.number(), expression);
 }
 
-// \ rounds both sides to whole numbers, then divides and drops the
-// fraction.
-void divideWhole(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const Typed expression{argv[argc - 1]};
-  const Value a = valueOf(argv[0]), b = valueOf(argv[1]);
-  if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  const qint64 dividend = wholeOf(numeric(a, expression), expression);
-  const qint64 divisor = wholeOf(numeric(b, expression), expression);
+// The sides of \ and Mod, each rounded to a whole number.
+std::pair<qint64, qint64> wholeSides(const Value& a, const Value& b, const Typed& expression) {
+  const qint64 dividend = wholeOf(a, expression), divisor = wholeOf(b, expression);
   if (divisor == 0) refuse(expression.text() + " divides by zero.");
+  return {dividend, divisor};
+}
+
+// \ divides the rounded sides and drops the fraction.
+void divideWhole(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
+  const auto [dividend, divisor] = wholeSides(a, b, expression);
   if (divisor == -1) return resultNumber(ctx, -static_cast<double>(dividend), expression);
   sqlite3_result_int64(ctx, dividend / divisor);
 }
 
-// Mod rounds both sides as \ does; the remainder has the dividend's sign.
-void modulo(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const Typed expression{argv[argc - 1]};
-  const Value a = valueOf(argv[0]), b = valueOf(argv[1]);
-  if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  const qint64 dividend = wholeOf(numeric(a, expression), expression);
-  const qint64 divisor = wholeOf(numeric(b, expression), expression);
-  if (divisor == 0) refuse(expression.text() + " divides by zero.");
+// Mod: the remainder of the rounded sides, with the dividend's sign.
+void modulo(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
+  const auto [dividend, divisor] = wholeSides(a, b, expression);
   sqlite3_result_int64(ctx, divisor == -1 ? 0 : dividend % divisor);
 }
 
-void power(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  const Typed expression{argv[argc - 1]};
-  Value a = valueOf(argv[0]), b = valueOf(argv[1]);
-  if (a.kind == Value::Null || b.kind == Value::Null) return sqlite3_result_null(ctx);
-  const double base = numeric(a, expression).number(), exponent = numeric(b, expression).number();
+void power(sqlite3_context* ctx, const Value& a, const Value& b, const Typed& expression) {
+  const double base = a.number(), exponent = b.number();
   if (base < 0 && exponent != std::trunc(exponent))
     refuse(expression.text() + " raises a negative number to a fraction.");
   if (base == 0 && exponent < 0) refuse(expression.text() + " divides by zero.");
@@ -607,13 +599,13 @@ struct Installed {
 };
 
 const Installed kExpressions[] = {
-    {"access_add", 3, guarded<add>},
-    {"access_subtract", 3, guarded<subtract>},
-    {"access_multiply", 3, guarded<multiply>},
-    {"access_divide", 3, guarded<divide>},
-    {"access_divide_whole", 3, guarded<divideWhole>},
-    {"access_mod", 3, guarded<modulo>},
-    {"access_power", 3, guarded<power>},
+    {"access_add", 3, guarded<arithmetic<add, true>>},
+    {"access_subtract", 3, guarded<arithmetic<subtract>>},
+    {"access_multiply", 3, guarded<arithmetic<multiply>>},
+    {"access_divide", 3, guarded<arithmetic<divide>>},
+    {"access_divide_whole", 3, guarded<arithmetic<divideWhole>>},
+    {"access_mod", 3, guarded<arithmetic<modulo>>},
+    {"access_power", 3, guarded<arithmetic<power>>},
     {"access_negate", 2, guarded<negate>},
     {"access_join", -1, guarded<join>},
     {"access_upper", 1, guarded<upperCase>},

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "datasource/AccessExpressions.h"
@@ -852,56 +853,44 @@ class Translator {
   }
 
   QString joined(size_t& i, size_t e) {
-    QStringList parts{sum(i, e)};
+    QStringList parts{binary(i, e, 0)};
     while (i < e && isSymbol(i, "&")) {
       expectValue(++i, e, QStringLiteral("&"));
-      parts << sum(i, e);
+      parts << binary(i, e, 0);
     }
     return parts.size() == 1 ? parts[0] : "access_join(" + parts.join(", ") + ")";
   }
 
-  // A left-associative level of binary operators: `which` names the
-  // engine's function for the operator at i, or is empty.
-  template <typename Which, typename Next>
-  QString binary(size_t& i, size_t e, Which which, Next next) {
-    const size_t b = i;
-    QString left = next(i, e);
-    for (QString function = which(i); i < e && !function.isEmpty(); function = which(i)) {
-      const QString op = t_[i].text;
-      expectValue(++i, e, op);
-      const QString right = next(i, e);
-      left = function + "(" + left + ", " + right + ", " + typedLiteral(b, i) + ")";
-    }
-    return left;
+  // Access's operators between two values, below &, from the loosest level
+  // to the tightest; each level's operators take their values left to right.
+  struct BinaryOperator {
+    const char* spelled;  // a word in capitals, or the mark
+    const char* function;
+  };
+  static constexpr BinaryOperator kSums[] = {{"+", "access_add"}, {"-", "access_subtract"}};
+  static constexpr BinaryOperator kRemainders[] = {{"MOD", "access_mod"}};
+  static constexpr BinaryOperator kWholeQuotients[] = {{"\\", "access_divide_whole"}};
+  static constexpr BinaryOperator kProducts[] = {{"*", "access_multiply"}, {"/", "access_divide"}};
+  static constexpr std::span<const BinaryOperator> kLevels[] = {kSums, kRemainders, kWholeQuotients, kProducts};
+
+  // The engine's function for the operator at i on `level`, or none.
+  const char* operatorAt(size_t i, size_t level) const {
+    for (const BinaryOperator& op : kLevels[level])
+      if (isSymbol(i, op.spelled) || isWord(i, op.spelled)) return op.function;
+    return nullptr;
   }
 
-  QString sum(size_t& i, size_t e) {
-    return binary(
-        i, e,
-        [this](size_t at) {
-          return isSymbol(at, "+") ? QStringLiteral("access_add")
-                                   : isSymbol(at, "-") ? QStringLiteral("access_subtract") : QString();
-        },
-        [this](size_t& at, size_t end) { return modulo(at, end); });
-  }
-  QString modulo(size_t& i, size_t e) {
-    return binary(
-        i, e, [this](size_t at) { return isWord(at, "MOD") ? QStringLiteral("access_mod") : QString(); },
-        [this](size_t& at, size_t end) { return wholeQuotient(at, end); });
-  }
-  QString wholeQuotient(size_t& i, size_t e) {
-    return binary(
-        i, e, [this](size_t at) { return isSymbol(at, "\\") ? QStringLiteral("access_divide_whole") : QString(); },
-        [this](size_t& at, size_t end) { return product(at, end); });
-  }
-  QString product(size_t& i, size_t e) {
-    return binary(
-        i, e,
-        [this](size_t at) {
-          return isSymbol(at, "*") ? QStringLiteral("access_multiply")
-                                   : isSymbol(at, "/") ? QStringLiteral("access_divide") : QString();
-        },
-        [this](size_t& at, size_t end) { return signedValue(at, end); });
+  QString binary(size_t& i, size_t e, size_t level) {
+    if (level == std::size(kLevels)) return signedValue(i, e);
+    const size_t b = i;
+    QString left = binary(i, e, level + 1);
+    for (const char* function = operatorAt(i, level); i < e && function; function = operatorAt(i, level)) {
+      const QString op = t_[i].text;
+      expectValue(++i, e, op);
+      const QString right = binary(i, e, level + 1);
+      left = QLatin1String(function) + "(" + left + ", " + right + ", " + typedLiteral(b, i) + ")";
+    }
+    return left;
   }
 
   // A sign binds less tightly than ^: -2^2 is -4.
