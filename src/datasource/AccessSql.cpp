@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <span>
 #include <vector>
 
+#include "datasource/AccessExpressions.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -30,6 +33,8 @@ struct Token {
   enum Kind { Word, Name, String, Number, Date, Symbol } kind;
   QString text;   // a name without its brackets, a text without its quotes, a date as ISO text
   QString upper;  // words only: the word in capitals, a trailing '$' removed
+  QString typed{};      // as the statement spells it; empty where the rewrite made the token
+  bool spaced = false;  // whether blanks come before it in the statement
 };
 
 bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
@@ -37,32 +42,9 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
 // #m/d/yyyy#, #yyyy-mm-dd#, either with a time of day, or a time alone.
 QString dateLiteral(const QString& text) {
-  static const QRegularExpression form(
-      QStringLiteral(R"(^\s*(?:(\d{1,4})[/-](\d{1,2})[/-](\d{1,4}))?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
-  const QRegularExpressionMatch m = form.match(text);
-  if (!m.hasMatch() || text.trimmed().isEmpty()) refuse("the date #" + text + "# is not understood.");
-  int year = 1899, month = 12, day = 30;
-  if (!m.captured(1).isEmpty()) {
-    if (m.captured(1).size() == 4) {
-      year = m.captured(1).toInt();
-      month = m.captured(2).toInt();
-      day = m.captured(3).toInt();
-    } else {
-      month = m.captured(1).toInt();
-      day = m.captured(2).toInt();
-      year = m.captured(3).toInt();
-      if (m.captured(3).size() <= 2) year += year < 30 ? 2000 : 1900;
-    }
-  }
-  int hour = m.captured(4).toInt(), minute = m.captured(5).toInt(), second = m.captured(6).toInt();
-  const QString half = m.captured(7).toUpper();
-  if (!half.isEmpty()) {
-    if (hour < 1 || hour > 12) refuse("the date #" + text + "# is not understood.");
-    hour = hour % 12 + (half == "PM" ? 12 : 0);
-  }
-  if (!QDate::isValid(year, month, day) || year < 100 || hour > 23 || minute > 59 || second > 59)
-    refuse("the date #" + text + "# is not understood.");
-  return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  const QString stamp = AccessDateStamp(text);
+  if (stamp.isEmpty()) refuse("the date #" + text + "# is not understood.");
+  return stamp;
 }
 
 // The reference around the '!' at `bang`, such as [Forms]![Orders]![OrderID]:
@@ -108,6 +90,8 @@ std::vector<Token> tokenize(const QString& s) {
   const qsizetype n = s.size();
   while (i < n) {
     const QChar c = s[i];
+    const qsizetype start = i;
+    const size_t before = tokens.size();
     if (c.isSpace()) {
       ++i;
     } else if (isWordStart(c)) {
@@ -157,13 +141,17 @@ std::vector<Token> tokenize(const QString& s) {
       if (i + 1 < n && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) op += s[i + 1];
       tokens.push_back({Token::Symbol, op, {}});
       i += op.size();
-    } else if (QStringLiteral("=+-*/(),.;&").contains(c)) {
+    } else if (QStringLiteral("=+-*/\\^(),.;&").contains(c)) {
       tokens.push_back({Token::Symbol, QString(c), {}});
       ++i;
     } else if (c == '!') {
       refuse("it asks for a value when it runs (" + referenceAround(s, i) + ").");
     } else {
       refuse(QStringLiteral("the character \"") + c + "\" is not understood.");
+    }
+    if (tokens.size() > before) {
+      tokens.back().typed = s.mid(start, i - start);
+      tokens.back().spaced = start > 0 && s[start - 1].isSpace();
     }
   }
   return tokens;
@@ -191,14 +179,20 @@ const QSet<QString>& refusedKeywords() {
   return words;
 }
 
-using Rewrite = std::function<QString(const QStringList&)>;
+QString sqlText(const QString& text) { return "'" + QString(text).replace('\'', "''") + "'"; }
+
+// A function's rewrite from its arguments, already rewritten, and the call
+// as typed (as an SQL text), which the functions that can fail name in
+// their message.
+using Rewrite = std::function<QString(const QStringList& args, const QString& typed)>;
 struct Function {
   int minArgs, maxArgs;
   Rewrite rewrite;
 };
 
-QString datePart(const char* part, const QString& a) {
-  return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(part), a);
+// Arguments that may be left out take Access's defaults.
+QString argumentOr(const QStringList& a, qsizetype at, const char* otherwise) {
+  return at < a.size() ? a[at] : QLatin1String(otherwise);
 }
 
 const QHash<QString, Function>& functions() {
@@ -207,15 +201,19 @@ const QHash<QString, Function>& functions() {
     // A function of SQLite's own under another name, its arguments passed as
     // they are.
     auto call = [](const char* name, int minArgs, int maxArgs) {
-      return Function{minArgs, maxArgs,
-                      [name](const QStringList& a) { return QLatin1String(name) + "(" + a.join(", ") + ")"; }};
+      return Function{minArgs, maxArgs, [name](const QStringList& a, const QString&) {
+                        return QLatin1String(name) + "(" + a.join(", ") + ")";
+                      }};
     };
     auto one = [&call](const char* name) { return call(name, 1, 1); };
-    auto part = [](const char* format) {
-      return Function{1, 1, [format](const QStringList& a) { return datePart(format, a[0]); }};
+    // One part of a date, by DatePart's interval.
+    auto part = [](const char* interval) {
+      return Function{1, 1, [interval](const QStringList& a, const QString& typed) {
+                        return "access_datepart('" + QLatin1String(interval) + "', " + a[0] + ", 1, 1, " + typed + ")";
+                      }};
     };
-    f["UCASE"] = one("upper");
-    f["LCASE"] = one("lower");
+    f["UCASE"] = one("access_upper");
+    f["LCASE"] = one("access_lower");
     f["LEN"] = one("length");
     f["ABS"] = one("abs");
     f["CHR"] = one("char");
@@ -234,46 +232,80 @@ const QHash<QString, Function>& functions() {
     f["MAX"] = one("max");
     for (const char* name : {"TRIM", "LTRIM", "RTRIM"}) {
       const QString lower = QString::fromLatin1(name).toLower();
-      f[name] = Function{1, 1, [lower](const QStringList& a) { return lower + "(" + a[0] + ", ' ')"; }};
+      f[name] = Function{1, 1, [lower](const QStringList& a, const QString&) { return lower + "(" + a[0] + ", ' ')"; }};
     }
-    f["LEFT"] = Function{2, 2, [](const QStringList& a) { return "substr(" + a[0] + ", 1, " + a[1] + ")"; }};
-    f["RIGHT"] = Function{2, 2, [](const QStringList& a) {
+    f["LEFT"] = Function{2, 2, [](const QStringList& a, const QString&) {
+      return "substr(" + a[0] + ", 1, " + a[1] + ")";
+    }};
+    f["RIGHT"] = Function{2, 2, [](const QStringList& a, const QString&) {
       return "substr(" + a[0] + ", max(length(" + a[0] + ") - (" + a[1] + ") + 1, 1))";
     }};
     f["MID"] = call("substr", 2, 3);
-    f["INSTR"] = Function{2, 3, [](const QStringList& a) {
+    f["INSTR"] = Function{2, 3, [](const QStringList& a, const QString&) {
       if (a.size() == 2) return "instr(lower(" + a[0] + "), lower(" + a[1] + "))";
       const QString found = "instr(substr(lower(" + a[1] + "), " + a[0] + "), lower(" + a[2] + "))";
       return "(CASE WHEN " + found + " > 0 THEN " + found + " + (" + a[0] + ") - 1 ELSE 0 END)";
     }};
     f["REPLACE"] = call("replace", 3, 3);
-    f["IIF"] = Function{3, 3, [](const QStringList& a) {
+    f["IIF"] = Function{3, 3, [](const QStringList& a, const QString&) {
       return "(CASE WHEN (" + a[0] + ") THEN (" + a[1] + ") ELSE (" + a[2] + ") END)";
     }};
-    f["NZ"] = Function{1, 2, [](const QStringList& a) {
+    // The value after the first condition that holds, Null when none does.
+    f["SWITCH"] = Function{0, std::numeric_limits<int>::max(), [](const QStringList& a, const QString&) {
+      if (a.isEmpty() || a.size() % 2 != 0) refuse("the function \"Switch\" takes pairs of a condition and a value.");
+      QString out = QStringLiteral("(CASE");
+      for (qsizetype i = 0; i < a.size(); i += 2) out += " WHEN (" + a[i] + ") THEN (" + a[i + 1] + ")";
+      return out + " ELSE NULL END)";
+    }};
+    f["NZ"] = Function{1, 2, [](const QStringList& a, const QString&) {
       return "ifnull(" + a[0] + ", " + (a.size() == 2 ? a[1] : QStringLiteral("''")) + ")";
     }};
-    f["ISNULL"] = Function{1, 1, [](const QStringList& a) { return "((" + a[0] + ") IS NULL)"; }};
-    f["NOW"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"); }};
-    f["DATE"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')"); }};
-    f["TIME"] = Function{0, 0, [](const QStringList&) { return QStringLiteral("strftime('1899-12-30 %H:%M:%S', 'now', 'localtime')"); }};
-    f["YEAR"] = part("%Y");
-    f["MONTH"] = part("%m");
-    f["DAY"] = part("%d");
-    f["HOUR"] = part("%H");
-    f["MINUTE"] = part("%M");
-    f["SECOND"] = part("%S");
-    f["WEEKDAY"] = Function{1, 1, [](const QStringList& a) { return "(" + datePart("%w", a[0]) + " + 1)"; }};
+    f["ISNULL"] = Function{1, 1, [](const QStringList& a, const QString&) { return "((" + a[0] + ") IS NULL)"; }};
+    f["NOW"] = Function{0, 0, [](const QStringList&, const QString&) {
+      return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+    }};
+    f["DATE"] = Function{0, 0, [](const QStringList&, const QString&) {
+      return QStringLiteral("strftime('%Y-%m-%d 00:00:00', 'now', 'localtime')");
+    }};
+    f["TIME"] = Function{0, 0, [](const QStringList&, const QString&) {
+      return QStringLiteral("strftime('1899-12-30 %H:%M:%S', 'now', 'localtime')");
+    }};
+    f["YEAR"] = part("yyyy");
+    f["MONTH"] = part("m");
+    f["DAY"] = part("d");
+    f["HOUR"] = part("h");
+    f["MINUTE"] = part("n");
+    f["SECOND"] = part("s");
+    f["WEEKDAY"] = Function{1, 2, [](const QStringList& a, const QString& typed) {
+      return "access_datepart('w', " + a[0] + ", " + argumentOr(a, 1, "1") + ", 1, " + typed + ")";
+    }};
+    f["DATEPART"] = Function{2, 4, [](const QStringList& a, const QString& typed) {
+      return "access_datepart(" + a[0] + ", " + a[1] + ", " + argumentOr(a, 2, "1") + ", " + argumentOr(a, 3, "1") +
+             ", " + typed + ")";
+    }};
+    f["DATEDIFF"] = Function{3, 5, [](const QStringList& a, const QString& typed) {
+      return "access_datediff(" + a[0] + ", " + a[1] + ", " + a[2] + ", " + argumentOr(a, 3, "1") + ", " +
+             argumentOr(a, 4, "1") + ", " + typed + ")";
+    }};
+    f["DATEADD"] = Function{3, 3, [](const QStringList& a, const QString& typed) {
+      return "access_dateadd(" + a.join(", ") + ", " + typed + ")";
+    }};
+    f["DATESERIAL"] = Function{3, 3, [](const QStringList& a, const QString& typed) {
+      return "access_dateserial(" + a.join(", ") + ", " + typed + ")";
+    }};
+    f["STR"] = Function{1, 1, [](const QStringList& a, const QString& typed) {
+      return "access_str(" + a[0] + ", " + typed + ")";
+    }};
     f["FORMAT"] = call("access_format", 1, 2);
     f["ROUND"] = call("access_round", 1, 2);
-    f["CINT"] = Function{1, 1, [](const QStringList& a) { return "CAST(access_round(" + a[0] + ") AS INTEGER)"; }};
+    f["CINT"] = Function{1, 1, [](const QStringList& a, const QString&) {
+      return "CAST(access_round(" + a[0] + ") AS INTEGER)";
+    }};
     f["CLNG"] = f["CINT"];
     return f;
   }();
   return table;
 }
-
-QString sqlText(const QString& text) { return "'" + QString(text).replace('\'', "''") + "'"; }
 
 class Translator {
  public:
@@ -334,8 +366,9 @@ class Translator {
       return k.text == "," || k.text == "=" || k.text == "<>" || k.text == "<" || k.text == ">" || k.text == "<=" ||
              k.text == ">=";
     if (k.kind != Token::Word) return false;
-    // Left( and Right( are the text functions, not joins.
+    // Left( and Right( are the text functions, not joins; Null is a value.
     if ((k.upper == "LEFT" || k.upper == "RIGHT") && isSymbol(i + 1, "(")) return false;
+    if (k.upper == "NULL") return false;
     return passedKeywords().contains(k.upper) || k.upper == "DISTINCTROW" || k.upper == "TOP";
   }
 
@@ -780,62 +813,176 @@ class Translator {
     return out.join(' ');
   }
 
+  // A run of tokens between the statement's words and marks (a result
+  // column, one side of a comparison, an argument): Access's operators,
+  // each rewritten as the engine's function that computes as Access does,
+  // loosest first: &, + and -, Mod, \, * and /, a sign, ^. A table and its
+  // alias stand side by side.
   QString segment(size_t b, size_t e) {
-    std::vector<std::pair<size_t, size_t>> parts;
-    size_t s = b;
-    for (size_t i = b; i < e; i = skip(i)) {
-      if (isSymbol(i, "&")) {
-        parts.push_back({s, i});
-        s = i + 1;
-      }
-    }
-    parts.push_back({s, e});
-    if (parts.size() == 1) return operand(b, e);
-    QStringList joined;
-    for (auto [pb, pe] : parts) {
-      if (pb == pe) refuse("& needs a value on each side.");
-      joined << "ifnull(" + operand(pb, pe) + ", '')";
-    }
-    return "(" + joined.join(" || ") + ")";
-  }
-
-  QString operand(size_t b, size_t e) {
     QStringList out;
-    for (size_t i = b; i < e;) {
-      const Token& k = t_[i];
-      if (k.kind == Token::Word && isSymbol(i + 1, "(")) {
-        const size_t close = skip(i + 1) - 1;
-        out << call(k, i + 2, close);
-        i = close + 1;
-        continue;
-      }
-      if (isSymbol(i, "(")) {
-        const size_t close = skip(i) - 1;
-        out << "(" + range(i + 1, close) + ")";
-        i = close + 1;
-        continue;
-      }
-      switch (k.kind) {
-        case Token::Word:
-          if (k.upper == "MOD") out << "%";
-          else if (k.upper == "TRUE" || k.upper == "YES") out << "1";
-          else if (k.upper == "FALSE" || k.upper == "NO") out << "0";
-          else if (refusedKeywords().contains(k.upper))
-            refuse("the word \"" + k.text + "\" cannot be used in an imported statement.");
-          else out << Database::quoteIdentifier(k.text);
-          break;
-        case Token::Name: out << Database::quoteIdentifier(k.text); break;
-        case Token::String: out << sqlText(k.text); break;
-        case Token::Date: out << sqlText(k.text); break;
-        case Token::Number: out << k.text; break;
-        case Token::Symbol: out << k.text; break;
-      }
-      ++i;
-    }
+    for (size_t i = b; i < e;) out << joined(i, e);
     return out.join(' ');
   }
 
-  QString call(const Token& name, size_t b, size_t e) {
+  // The tokens [b, e) as the statement spells them, for messages.
+  QString typedText(size_t b, size_t e) const {
+    QString out;
+    for (size_t i = b; i < e && i < t_.size(); ++i) {
+      const Token& k = t_[i];
+      if (i > b && k.spaced) out += ' ';
+      if (!k.typed.isEmpty()) out += k.typed;
+      else if (k.kind == Token::Name) out += "[" + k.text + "]";
+      else if (k.kind == Token::String) out += "\"" + QString(k.text).replace('"', "\"\"") + "\"";
+      else if (k.kind == Token::Date) out += "#" + k.text + "#";
+      else out += k.text;
+    }
+    return out;
+  }
+  QString typedLiteral(size_t b, size_t e) const { return sqlText(typedText(b, e)); }
+
+  bool isOperator(size_t i) const {
+    if (i >= t_.size()) return false;
+    const Token& k = t_[i];
+    if (k.kind == Token::Word) return k.upper == "MOD";
+    return k.kind == Token::Symbol && (k.text == "&" || k.text == "+" || k.text == "-" || k.text == "*" ||
+                                       k.text == "/" || k.text == "\\" || k.text == "^");
+  }
+  // After an operator: a value must follow in the run.
+  void expectValue(size_t i, size_t e, const QString& op) const {
+    if (i >= e) refuse(op + " needs a value on each side.");
+  }
+
+  QString joined(size_t& i, size_t e) {
+    QStringList parts{binary(i, e, 0)};
+    while (i < e && isSymbol(i, "&")) {
+      expectValue(++i, e, QStringLiteral("&"));
+      parts << binary(i, e, 0);
+    }
+    return parts.size() == 1 ? parts[0] : "access_join(" + parts.join(", ") + ")";
+  }
+
+  // Access's operators between two values, below &, from the loosest level
+  // to the tightest; each level's operators take their values left to right.
+  struct BinaryOperator {
+    const char* spelled;  // a word in capitals, or the mark
+    const char* function;
+  };
+  static constexpr BinaryOperator kSums[] = {{"+", "access_add"}, {"-", "access_subtract"}};
+  static constexpr BinaryOperator kRemainders[] = {{"MOD", "access_mod"}};
+  static constexpr BinaryOperator kWholeQuotients[] = {{"\\", "access_divide_whole"}};
+  static constexpr BinaryOperator kProducts[] = {{"*", "access_multiply"}, {"/", "access_divide"}};
+  static constexpr std::span<const BinaryOperator> kLevels[] = {kSums, kRemainders, kWholeQuotients, kProducts};
+
+  // The engine's function for the operator at i on `level`, or none.
+  const char* operatorAt(size_t i, size_t level) const {
+    for (const BinaryOperator& op : kLevels[level])
+      if (isSymbol(i, op.spelled) || isWord(i, op.spelled)) return op.function;
+    return nullptr;
+  }
+
+  QString binary(size_t& i, size_t e, size_t level) {
+    if (level == std::size(kLevels)) return signedValue(i, e);
+    const size_t b = i;
+    QString left = binary(i, e, level + 1);
+    for (const char* function = operatorAt(i, level); i < e && function; function = operatorAt(i, level)) {
+      const QString op = t_[i].text;
+      expectValue(++i, e, op);
+      const QString right = binary(i, e, level + 1);
+      left = QLatin1String(function) + "(" + left + ", " + right + ", " + typedLiteral(b, i) + ")";
+    }
+    return left;
+  }
+
+  // A sign binds less tightly than ^: -2^2 is -4.
+  QString signedValue(size_t& i, size_t e) {
+    if (!isSymbol(i, "-") && !isSymbol(i, "+")) return raised(i, e);
+    const size_t b = i;
+    const bool minus = isSymbol(i, "-");
+    expectValue(++i, e, t_[b].text);
+    const size_t operand = i;
+    const QString value = signedValue(i, e);
+    if (!minus) return value;
+    if (i == operand + 1 && t_[operand].kind == Token::Number) return "-" + value;
+    return "access_negate(" + value + ", " + typedLiteral(b, i) + ")";
+  }
+
+  QString raised(size_t& i, size_t e) {
+    const size_t b = i;
+    QString left = primary(i, e);
+    while (i < e && isSymbol(i, "^")) {
+      expectValue(++i, e, QStringLiteral("^"));
+      // The exponent may have a sign of its own: 2^-1.
+      QString right;
+      if (isSymbol(i, "-") || isSymbol(i, "+")) {
+        const size_t sign = i;
+        expectValue(++i, e, t_[sign].text);
+        right = primary(i, e);
+        if (isSymbol(sign, "-")) right = "access_negate(" + right + ", " + typedLiteral(sign, i) + ")";
+      } else {
+        right = primary(i, e);
+      }
+      left = "access_power(" + left + ", " + right + ", " + typedLiteral(b, i) + ")";
+    }
+    return left;
+  }
+
+  // A value: a call, a parenthesis, a name (Table.Column, Table.*), a
+  // literal, or the * of SELECT * and Count(*).
+  QString primary(size_t& i, size_t e) {
+    const Token& k = t_[i];
+    if (k.kind == Token::Word && isSymbol(i + 1, "(")) {
+      const size_t close = skip(i + 1) - 1;
+      const QString out = call(i, i + 2, close);
+      i = close + 1;
+      return out;
+    }
+    if (isSymbol(i, "(")) {
+      const size_t close = skip(i) - 1;
+      const QString out = "(" + range(i + 1, close) + ")";
+      i = close + 1;
+      return out;
+    }
+    if (isSymbol(i, "*")) {
+      ++i;
+      return QStringLiteral("*");
+    }
+    if (isOperator(i)) refuse(k.text + " needs a value on each side.");
+    switch (k.kind) {
+      case Token::Symbol: refuse("the character \"" + k.text + "\" is not understood here.");
+      case Token::String:
+      case Token::Date: ++i; return sqlText(k.text);
+      case Token::Number: ++i; return k.text;
+      case Token::Word:
+        if (k.upper == "TRUE" || k.upper == "YES") {
+          ++i;
+          return QStringLiteral("1");
+        }
+        if (k.upper == "FALSE" || k.upper == "NO") {
+          ++i;
+          return QStringLiteral("0");
+        }
+        if (k.upper == "NULL") {
+          ++i;
+          return QStringLiteral("NULL");
+        }
+        if (refusedKeywords().contains(k.upper))
+          refuse("the word \"" + k.text + "\" cannot be used in an imported statement.");
+        break;
+      case Token::Name: break;
+    }
+    QString out = Database::quoteIdentifier(k.text);
+    ++i;
+    while (i + 1 < e && isSymbol(i, ".") && (t_[i + 1].kind == Token::Name || t_[i + 1].kind == Token::Word ||
+                                              isSymbol(i + 1, "*"))) {
+      out += " . " + (isSymbol(i + 1, "*") ? QStringLiteral("*") : Database::quoteIdentifier(t_[i + 1].text));
+      i += 2;
+    }
+    return out;
+  }
+
+  // The function named at `at`, its arguments the tokens [b, e).
+  QString call(size_t at, size_t b, size_t e) {
+    const Token& name = t_[at];
     const auto found = functions().constFind(name.upper);
     if (found == functions().constEnd()) refuse("the function \"" + name.text + "\" is not known here.");
     QStringList args;
@@ -855,7 +1002,7 @@ class Translator {
                                                : QString::number(found->minArgs) + " to " +
                                                      QString::number(found->maxArgs)) +
              " arguments.");
-    return found->rewrite(args);
+    return found->rewrite(args, typedLiteral(at, e + 1));
   }
 
   std::vector<Token> t_;
@@ -1240,6 +1387,7 @@ const QSet<QString>& allowedFunctions() {
                        "min",   "max",   "trim",   "ltrim", "rtrim", "substr", "instr", "replace", "ifnull",
                        "strftime", "like", "rank"};
     for (const Installed& f : kInstalled) n << QString::fromLatin1(f.name);
+    for (const QString& name : AccessExpressionNames()) n << name;
     return n;
   }();
   return names;
@@ -1422,6 +1570,7 @@ void InstallAccessFunctions(sqlite3* db) {
   sqlite3_create_function_v2(db, "like", 2, flags, new LikeCache, likeFunction, nullptr, nullptr,
                              [](void* p) { delete static_cast<LikeCache*>(p); });
   sqlite3_create_collation_v2(db, kAccessTextCollation, SQLITE_UTF8, nullptr, compareText, nullptr);
+  InstallAccessExpressions(db);
 }
 
 AccessSqlEngine::AccessSqlEngine() {

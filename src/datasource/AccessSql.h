@@ -27,15 +27,17 @@ using SavedQueryText = std::function<QString(const QString&)>;
 // Gives the columns of a table of the database, by its name.
 using TableColumns = std::function<QStringList(const QString&)>;
 
-// Rewrites `statement`: [bracketed] names, #m/d/yyyy# dates, & joining
-// texts, True/False/Yes/No, DISTINCTROW, TOP n, Mod and the common Access
-// functions. `tables` and `queries` are the database's own; a saved query
-// read like a table is read through `savedQuery` when it is given. With
-// `columns`, the result's columns are named as Access names them (also
-// those of * and Table.*), and DISTINCTROW keeps one row for each record of
-// the tables whose fields the result shows. Throws AppError(kSourceError)
-// with the reason when the text is not one SELECT or uses something that
-// has no faithful rewrite.
+// Rewrites `statement`: [bracketed] names, #m/d/yyyy# dates,
+// True/False/Yes/No, DISTINCTROW, TOP n and the common Access functions;
+// its operators (+ - * / \ ^ Mod &) in Access's order of precedence, each
+// a function of the engine that computes as Access does (see
+// AccessExpressions.h). `tables` and `queries` are the database's own; a
+// saved query read like a table is read through `savedQuery` when it is
+// given. With `columns`, the result's columns are named as Access names
+// them (also those of * and Table.*), and DISTINCTROW keeps one row for
+// each record of the tables whose fields the result shows. Throws
+// AppError(kSourceError) with the reason when the text is not one SELECT or
+// uses something that has no faithful rewrite.
 TranslatedSelect TranslateAccessSelect(const QString& statement, const QStringList& tables,
                                        const QStringList& queries, const SavedQueryText& savedQuery = {},
                                        const TableColumns& columns = {});

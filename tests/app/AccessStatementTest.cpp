@@ -13,6 +13,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include "AssembledProgram.h"
 #include "DesignerFrameFixture.h"
 #include "DialogInput.h"
 #include "sourcewindows/DataSourceDialog.h"
@@ -120,6 +125,76 @@ TEST(AccessStatementFromTheMenu, SavedJoinQueryKeepsAccessColumnNames) {
   EXPECT_EQ(fixture.project().db().columns("DataSource"), columns);
   EXPECT_EQ(lookupFirstRowValue(&fixture.project().db(), "{City}"), city);
   frame.shutDown();
+}
+
+// A statement typed into Connection Settings' SQL box for an Access
+// database computes as Access does: Refresh Data shows the division with
+// its fraction, dates moved by days, days between dates, two texts joined
+// and Str's blank before a positive number, for the rows a date condition
+// picks; OK imports the same rows.
+// A division by zero is refused naming it, and the rows stay.
+TEST(AccessStatementWindow, TypedExpressionsComputeAsAccess) {
+  // Dates and numbers show in the user's regional formats: the United States' here.
+  const QLocale regional;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  MainWindow& frame = program.start();
+  test::PromptRecorder& recorder = program.recorder;
+  const QString sample = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/nwind.mdb");
+  const QString statement =
+      "SELECT OrderID, Freight / 3 AS Third, ShippedDate - OrderDate AS Days, OrderDate + 30 AS Due, "
+      "ShipCity + \" \" + UCase(ShipCountry) AS Place, \"No.\" & Str(EmployeeID) AS Seller FROM Orders "
+      "WHERE OrderDate < #8/12/1994# - 4 ORDER BY OrderID";
+  // What the dialog's grid shows under its header, without the Count column.
+  QStringList shown;
+  QString status;
+  auto typeStatement = [&](const QString& sql) {
+    program.onDialog = [&, sql](QDialog& d) {
+      auto* settings = dynamic_cast<DataSourceDialog*>(&d);
+      if (!settings) return;
+      ASSERT_TRUE(test::AssembledProgram::activate(*settings));
+      test::clickTab(settings->sourceTypeTabs(), 2);
+      recorder.fileNames.push_back(sample);
+      QTest::mouseClick(settings->browseAccessFileButton(), Qt::LeftButton);
+      test::clickTab(settings->accessSourceTabs(), 1);
+      QTest::mouseClick(settings->accessSqlBox()->viewport(), Qt::LeftButton);
+      ASSERT_EQ(test::AssembledProgram::focused(), settings->accessSqlBox());
+      QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(test::AssembledProgram::focused(), sql);
+      ASSERT_EQ(settings->accessSqlBox()->toPlainText(), sql);
+      QTest::mouseClick(settings->refreshDataButton(), Qt::LeftButton);
+      status = settings->statusPanel()->text();
+      shown.clear();
+      const QAbstractItemModel* grid = settings->dataGrid()->model();
+      for (int r = 1; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < grid->columnCount(); ++c) cells << grid->index(r, c).data().toString();
+        shown << cells.join('|');
+      }
+      QTest::mouseClick(settings->okButton(), Qt::LeftButton);
+    };
+    program.clickMenu("Tools", "Data Source Connection");
+  };
+  const QStringList expected = {"10248|10.7933333333333|12|9/3/1994|Reims FRANCE|No. 5",
+                                "10249|3.87|5|9/4/1994|Münster GERMANY|No. 6"};
+  typeStatement(statement);
+  EXPECT_EQ(status, "Done");
+  EXPECT_EQ(shown, expected) << shown.join('\n').toStdString();
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  EXPECT_EQ(test::importedRows(program.project()), expected)
+      << test::importedRows(program.project()).join('\n').toStdString();
+  EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+
+  typeStatement("SELECT OrderID, Freight / (EmployeeID - 5) FROM Orders");
+  const QString refused =
+      "The statement could not be run on the Access database: Freight / (EmployeeID - 5) divides by zero.";
+  EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + refused});
+  EXPECT_NE(status, "Done");
+  EXPECT_EQ(test::importedRows(program.project()), expected);
+  program.stop();
+  QLocale::setDefault(regional);
 }
 
 }  // namespace

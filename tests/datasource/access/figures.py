@@ -56,3 +56,51 @@ sent = [l for l in lines if in_1995(orders[l["OrderID"]]["ShippedDate"])]
 print("Product Sales for 1995:", len({l["ProductID"] for l in sent}), "rows, sum", sum(line_price(l) for l in sent))
 year = [o for o in orders.values() if in_1995(o["OrderDate"])]
 print("Quarterly Orders:", len(year), "orders of", len({o["CustomerID"] for o in year}), "customers")
+
+# Typed conditions that compute with Access's own rules: / divides as
+# floating point, \ and Mod round to whole numbers (halves to even) first,
+# a date less a date is days, a date less a number is a date, DateDiff by
+# week counts the Sundays after the first date up to the second, DateAdd
+# by month keeps the day or takes the month's last.
+from datetime import datetime, timedelta  # noqa: E402
+
+
+def when(text):
+    return datetime.strptime(text, "%Y-%m-%d %H:%M:%S") if text else None
+
+
+def week_start(day):
+    return day - timedelta(days=(day.weekday() + 1) % 7)
+
+
+def add_month(day):
+    year, month = divmod(day.month, 12)
+    first = datetime(day.year + year, month + 1, 1)
+    last = (datetime(first.year + first.month // 12, first.month % 12 + 1, 1) - timedelta(days=1)).day
+    return first.replace(day=min(day.day, last))
+
+
+orders_list = list(orders.values())
+shipped_orders = [o for o in orders_list if o["ShippedDate"]]
+conditions = [
+    ("Orders", "OrderDate < #12/18/1994# - 40",
+     sum(1 for o in orders_list if when(o["OrderDate"]) < datetime(1994, 12, 18) - timedelta(days=40))),
+    ("Orders", "ShippedDate - OrderDate > 30",
+     sum(1 for o in shipped_orders if (when(o["ShippedDate"]) - when(o["OrderDate"])).days > 30)),
+    ("Orders", "Freight / 3 > 6.5", sum(1 for o in orders_list if float(o["Freight"]) / 3 > 6.5)),
+    ("Orders", "OrderID Mod 7 = 0", sum(1 for o in orders_list if int(o["OrderID"]) % 7 == 0)),
+    ("Orders", "OrderID \\ 100 = 105", sum(1 for o in orders_list if int(o["OrderID"]) // 100 == 105)),
+    ("Orders", "DateDiff(\"ww\", OrderDate, ShippedDate) >= 2",
+     sum(1 for o in shipped_orders
+         if (week_start(when(o["ShippedDate"])) - week_start(when(o["OrderDate"]))).days // 7 >= 2)),
+    ("Orders", "DatePart(\"q\", OrderDate) = 2 AND Year(OrderDate) = 1995",
+     sum(1 for o in orders_list if when(o["OrderDate"]).year == 1995 and 4 <= when(o["OrderDate"]).month <= 6)),
+    ("Orders", "DateAdd(\"m\", 1, OrderDate) > RequiredDate",
+     sum(1 for o in orders_list if add_month(when(o["OrderDate"])) > when(o["RequiredDate"]))),
+    ("Orders", "Weekday(OrderDate) = 2", sum(1 for o in orders_list if when(o["OrderDate"]).weekday() == 0)),
+    ("Order Details", "Quantity / 7 > 1.5", sum(1 for l in lines if int(l["Quantity"]) / 7 > 1.5)),
+    ("Order Details", "UnitPrice * Quantity / 100 > 12.5",
+     sum(1 for l in lines if float(l["UnitPrice"]) * int(l["Quantity"]) / 100 > 12.5)),
+]
+for source, condition, count in conditions:
+    print(f"[{source}] WHERE {condition}: {count} rows")
