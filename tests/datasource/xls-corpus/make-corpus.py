@@ -305,11 +305,18 @@ def mutants(seed, data, kind):
         return out
 
     # A file of both formats whose newer stream lost its name or its type in
-    # the directory, and the older stream, kept in the mini stream, with its
-    # chain of mini sectors made to loop or to leave the mini stream.
+    # the directory, whose directory's links loop, and the older stream,
+    # kept in the mini stream, with its chain of mini sectors made to loop or
+    # to leave the mini stream.
     if name == "Workbook" and c.entry("Book") is not None:
         older = put(data, entry, "<H", ord("X"))
         add("older-stream", older)
+        # The directory's links made to loop, leaving the newer stream out
+        # of the tree or not.
+        book = c.entry("Book")
+        add("directory-book-links-itself", put(data, book + 0x48, "<I", c.entries.index(("Book", book))))
+        add("directory-book-links-root", put(data, book + 0x48, "<I", 0))
+        add("directory-workbook-links-book", put(data, entry + 0x44, "<I", c.entries.index(("Book", book))))
         add("older-stream-no-name", put(data, entry + 0x40, "<H", 0))
         add("older-stream-storage", put(data, entry + 0x42, "<B", 1))
         book = c.entry("Book")
