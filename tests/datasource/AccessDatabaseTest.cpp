@@ -12,6 +12,7 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
+#include "support/SharedFixtures.h"
 #include "datasource/AccessSql.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
@@ -23,7 +24,7 @@ using namespace lorvane::test;
 
 namespace {
 
-const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+const QString kAccessFolder = SharedFixtures() + "/access/";
 const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
 const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
 const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
@@ -39,6 +40,10 @@ double columnSum(const QStringList& rows, int column) {
 
 class AccessSqlTest : public ImportFixture {
  protected:
+  void SetUp() override {
+    LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
+    ImportFixture::SetUp();
+  }
   void connect(const QString& path, int type, const QString& source) {
     ImportFixture::connect(accessSource(path, type, source));
   }
@@ -607,6 +612,7 @@ TEST(AccessDateTextTest, DayCountsBecomeDates) {
 // to their end: no crash, no endless read, and in the sanitizer build no
 // report. LORVANE_DAMAGED_ACCESS names a folder of other files to use.
 TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   QTemporaryDir made;
   QString folder = qEnvironmentVariable("LORVANE_DAMAGED_ACCESS");
   if (folder.isEmpty()) {
@@ -677,6 +683,7 @@ std::variant<int, QString> readAll(AccessDatabase& db, const QString& source) {
 // mdb-export writes, which are as many as each table's definition counts,
 // deleted rows and rows moved to other pages of the table included.
 TEST(AccessDatabaseTest, EveryTableIsReadInFull) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   struct Case {
     QString database;
     QStringList tables;
@@ -762,6 +769,7 @@ int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::
 // A statement that fails, before or after the tables are read, leaves no
 // file open behind it.
 TEST(AccessDatabaseTest, FailedStatementsCloseTheFile) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   AccessDatabase db(kAssets);
   const QStringList failing = {
       "SELECT * FROM [Asset Items] WHERE Nothing = 1",
