@@ -709,21 +709,29 @@ TEST(AccessDatabaseTest, EveryTableIsReadInFull) {
   }
 }
 
-// Copies of the sample database with the pages of one table damaged (made
-// by make-damaged-pages.py): every table is read in full or refused with a
-// message naming it, never read short; so is a statement or a saved query
-// that reads it.
+// Copies of the sample database with the pages of one table damaged, or
+// one of its records, or the list of tables (made by make-damaged-pages.py):
+// every table is read in full or refused with a message naming it, never
+// read short or with values in other columns; so is a statement or a saved
+// query that reads it. mdb-export reads the damaged record with its values
+// moved to other columns or lost, and lists the table whose entry lost its
+// name without a name, or not at all; none of it says a word.
 TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
   QTemporaryDir made;
   ASSERT_EQ(RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-pages.py"),
                             {made.path(), kNorthwind}),
-            "6");
+            "11");
   const std::map<QString, int> rows = {{"Categories", 8}, {"Customers", 91}, {"Employees", 9},
                                        {"Order Details", 2155}, {"Orders", 830}, {"Products", 77},
                                        {"Shippers", 3}, {"Suppliers", 29}, {QString::fromUtf8("Ums\u00e4tze"), 830}};
   const QString repair = " Access's Compact and Repair Database command may mend it.";
   auto notItsPage = [](int page, const QString& table) {
     return QString("page %1, which the table \"%2\" lists among its pages, holds none of its rows.").arg(page).arg(table);
+  };
+  auto columnsNotItsOwn = [](int columns) {
+    return QString("a record of the table \"Orders\" on page 506 cannot be read: the number of columns it says it "
+                   "holds (%1) does not fit the table.")
+        .arg(columns);
   };
   struct Case {
     const char* file;
@@ -740,6 +748,9 @@ TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
       {"foreign-page.mdb", {{"Orders", notItsPage(506, "Orders")}}, "Orders Qry"},
       {"map-names-other.mdb", {{"Orders", notItsPage(449, "Orders")}}, "Orders Qry"},
       {"row-count.mdb", {{"Orders", "only 830 of the 831 rows of the table \"Orders\" can be read."}}, "Quarterly Orders"},
+      {"record-columns-fewer.mdb", {{"Orders", columnsNotItsOwn(13)}}, "Orders Qry"},
+      {"record-columns-more.mdb", {{"Orders", columnsNotItsOwn(15)}}, "Quarterly Orders"},
+      {"record-columns-marks.mdb", {{"Orders", columnsNotItsOwn(8)}}, "Orders Qry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -760,6 +771,21 @@ TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
       const QString& first = c.refused.begin()->first;
       const QString message = "The Access database " + path + " is damaged: " + c.refused.at(first) + repair;
       EXPECT_EQ(readAll(db, c.query), (std::variant<int, QString>(message))) << c.query;
+    }
+  }
+
+  // The entry of a table in the list of tables lost its name or its kind:
+  // the table would be missing from the lists, so the database is refused.
+  for (const char* file : {"catalog-name-lost.mdb", "catalog-kind-lost.mdb"}) {
+    SCOPED_TRACE(file);
+    const QString path = QDir(made.path()).filePath(file);
+    try {
+      AccessDatabase db(path);
+      ADD_FAILURE() << "opened, listing " << db.tables().join(", ").toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.description(), "The Access database " + path +
+                                      " is damaged: its list of tables cannot name one of them (the entry on page 22)." +
+                                      repair);
     }
   }
 }
