@@ -40,10 +40,6 @@ double columnSum(const QStringList& rows, int column) {
 
 class AccessSqlTest : public ImportFixture {
  protected:
-  void SetUp() override {
-    LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
-    ImportFixture::SetUp();
-  }
   void connect(const QString& path, int type, const QString& source) {
     ImportFixture::connect(accessSource(path, type, source));
   }
@@ -52,6 +48,7 @@ class AccessSqlTest : public ImportFixture {
 // Typed statements in Access's dialect, each imported into the project;
 // the expected rows come from the table's records worked out by hand.
 TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   struct Case {
     const char* what;
     QString sql;
@@ -133,6 +130,7 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
 // The saved select queries of the database import the rows Access gives
 // them; the expected rows are worked out from the table's own export.
 TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   // Computer hardware by owner; the rows of one owner in any order.
   connect(kAssets, 2, "qryComputerHardwareInOwnerOrder");
   ASSERT_EQ(import(), 1);
@@ -326,6 +324,7 @@ TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
 // Numbers become text as the regional settings write them, in tables and
 // statements alike.
 TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   connect(kAssets, 3,
           "SELECT [Asset No], Cost, Cost / 4 AS Quarter, CStr(Cost) AS Text, Format(Cost * 1000, '#,##0.00') AS Formatted, "
@@ -343,6 +342,7 @@ TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
 // saved query gives the same names when it is picked and when a statement
 // reads all of it.
 TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   const QStringList invoices = {
       "Count", "ShipName", "ShipAddress", "ShipCity", "ShipRegion", "ShipPostalCode", "ShipCountry", "CustomerID",
       "CustomersCompanyName", "Address", "City", "Region", "PostalCode", "Country", "Salesperson", "OrderID",
@@ -423,6 +423,7 @@ TEST_F(AccessSqlTest, DistinctRowKeepsOneRowForEachRecordShown) {
 // What cannot be rewritten faithfully is refused with its reason, and the
 // rows imported before stay.
 TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   connect(kAssets, 1, "Asset Items");
   ASSERT_EQ(import(), 1);
   struct Case {
@@ -575,6 +576,7 @@ TEST(AccessSqlOrderTest, TextsFollowAccessOrder) {
 
 // Dates are written from their stored day count, also those far from today.
 TEST_F(AccessSqlTest, DatesOutsideTheUsualRangeKeepTheirValue) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   const QStringList expected = {
       "1|12/2/2021|12/2/2021|12/2/2021|Hello|Hello",
       "2|1/1/9999|1/1/9999|1/1/9999|Year 9999|Year 1999",
