@@ -210,8 +210,13 @@ class TableReader {
     entry_.object_type = object.type;
     entry_.table_pg = object.page;
     entry_.flags = static_cast<int>(object.flags);
+    // The table is in the list of tables: where it has no definition, the
+    // list's entry is damaged.
     table_.reset(mdb_read_table(&entry_));
-    if (!table_) fail("The Access database has no table named \"" + name_ + "\".");
+    if (!table_)
+      refuse(QString("its list of tables places the table \"%1\" on page %2, which holds no table's definition.")
+                 .arg(name_)
+                 .arg(object.page));
     if (!mdb_read_columns(table_.get()) || !table_->columns || table_->num_cols != table_->columns->len ||
         table_->num_cols > kMaxColumns)
       fail("The columns of the table \"" + name_ + "\" cannot be read.");

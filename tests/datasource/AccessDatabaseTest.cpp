@@ -717,12 +717,13 @@ TEST(AccessDatabaseTest, EveryTableIsReadInFull) {
 // read short or with values in other columns; so is a statement or a saved
 // query that reads it. mdb-export reads the damaged record with its values
 // moved to other columns or lost, and lists the table whose entry lost its
-// name without a name, or not at all; none of it says a word.
+// name without a name, or not at all; none of it says a word. (It refuses
+// a table whose entry places it on a page of another kind, as we do.)
 TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
   QTemporaryDir made;
   ASSERT_EQ(RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-pages.py"),
                             {made.path(), kNorthwind}),
-            "11");
+            "12");
   const std::map<QString, int> rows = {{"Categories", 8}, {"Customers", 91}, {"Employees", 9},
                                        {"Order Details", 2155}, {"Orders", 830}, {"Products", 77},
                                        {"Shippers", 3}, {"Suppliers", 29}, {QString::fromUtf8("Ums\u00e4tze"), 830}};
@@ -753,6 +754,9 @@ TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
       {"record-columns-fewer.mdb", {{"Orders", columnsNotItsOwn(13)}}, "Orders Qry"},
       {"record-columns-more.mdb", {{"Orders", columnsNotItsOwn(15)}}, "Quarterly Orders"},
       {"record-columns-marks.mdb", {{"Orders", columnsNotItsOwn(8)}}, "Orders Qry"},
+      {"catalog-place.mdb",
+       {{"Shippers", "its list of tables places the table \"Shippers\" on page 582, which holds no table's definition."}},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

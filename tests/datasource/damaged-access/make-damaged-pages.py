@@ -25,6 +25,8 @@ of the table "Shippers" in the database's list of tables (MSysObjects):
                                byte less
     catalog-name-lost.mdb  the entry of Shippers has its name marked empty
     catalog-kind-lost.mdb  the entry of Shippers has its kind marked empty
+    catalog-place.mdb      the entry of Shippers places its definition on
+                           the page after it, a page of another kind
 
 The copies go to OUTPUT_FOLDER; the database itself is only read. The script
 prints the number of copies made.
@@ -140,8 +142,10 @@ def main():
             db.data[start] = count
         return spoil
 
-    # The entry of Shippers in MSysObjects, whose columns Name and Type are
-    # its third and fourth (null marks 2 and 3 of the first byte of three).
+    # The record of Shippers in MSysObjects (start and end), whose columns
+    # Id, Name and Type are its first, third and fourth: Id its first
+    # value, Name its first variable-length one, their null marks 0, 2 and
+    # 3 of the first byte of three at the record's end.
     def shippers_entry(db):
         for page in db.data_pages(2):
             count = struct.unpack_from("<H", db.data, page * db.page_size + db.row_count_at)[0]
@@ -151,13 +155,20 @@ def main():
                     continue
                 name_at, name_end = db.data[end - 5], db.data[end - 6]
                 if db.data[start + name_at:start + name_end] == b"Shippers" and db.data[start + 9] == 1:
-                    return end - 3
+                    return start, end
         sys.exit("the sample database has no entry for the table Shippers")
 
     def catalog_mark(bit):
         def spoil(db):
-            db.data[shippers_entry(db)] &= ~(1 << bit)
+            db.data[shippers_entry(db)[1] - 3] &= ~(1 << bit)
         return spoil
+
+    # The object's number, Id, is the page of its definition.
+    def catalog_place(db):
+        start = shippers_entry(db)[0]
+        definition = struct.unpack_from("<I", db.data, start + 1)[0]
+        assert db.page(definition)[0] == 0x02 and db.page(definition + 1)[0] != 0x02
+        struct.pack_into("<I", db.data, start + 1, definition + 1)
 
     damage = {
         "zeroed-page.mdb": zeroed,
@@ -171,6 +182,7 @@ def main():
         "record-columns-marks.mdb": record_columns(8),
         "catalog-name-lost.mdb": catalog_mark(2),
         "catalog-kind-lost.mdb": catalog_mark(3),
+        "catalog-place.mdb": catalog_place,
     }
     os.makedirs(folder, exist_ok=True)
     for name, spoil in damage.items():
