@@ -210,8 +210,13 @@ class TableReader {
     entry_.object_type = object.type;
     entry_.table_pg = object.page;
     entry_.flags = static_cast<int>(object.flags);
+    // The table is in the list of tables: where it has no definition, the
+    // list's entry is damaged.
     table_.reset(mdb_read_table(&entry_));
-    if (!table_) fail("The Access database has no table named \"" + name_ + "\".");
+    if (!table_)
+      refuse(QString("its list of tables places the table \"%1\" on page %2, which holds no table's definition.")
+                 .arg(name_)
+                 .arg(object.page));
     if (!mdb_read_columns(table_.get()) || !table_->columns || table_->num_cols != table_->columns->len ||
         table_->num_cols > kMaxColumns)
       fail("The columns of the table \"" + name_ + "\" cannot be read.");
@@ -224,11 +229,18 @@ class TableReader {
     buffers_.resize(count);
     lengths_.resize(count);
     fields_.resize(kMaxColumns);
+    // The definition also counts the columns deleted since its first
+    // records were written, which those records still hold.
+    if (mdb_read_alt_pg(mdb, entry_.table_pg) != mdb->fmt->pg_size)
+      fail("The columns of the table \"" + name_ + "\" cannot be read.");
+    mostColumns_ = mdb_get_int16(mdb->alt_pg_buf, mdb->fmt->tab_num_cols_offset - 4);
     for (unsigned i = 0; i < count; ++i) {
       auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
       names_ << QString::fromUtf8(column->name);
       kinds_.push_back(kindOf(column->col_type));
       types_.push_back(column->col_type);
+      columns_.push_back({column->col_num, column->is_fixed != 0, column->fixed_offset, column->col_size,
+                          column->var_col_num});
       // Texts, memos, decimals and ids are written by the library.
       if (kinds_.back() == Kind::Text || column->col_type == MDB_NUMERIC) {
         buffers_[i].resize(mdb->bind_size + 1);
@@ -240,6 +252,8 @@ class TableReader {
 
   const QStringList& names() const { return names_; }
   const std::vector<Kind>& kinds() const { return kinds_; }
+  // The page of the record last read.
+  quint32 page() const { return page_; }
 
   bool next(std::vector<Value>& values) {
     if (!mdb_fetch_row(table_.get())) {
@@ -256,19 +270,24 @@ class TableReader {
     int start = 0;
     size_t size = 0;
     if (table_->cur_row == 0 || mdb_find_row(mdb_, static_cast<int>(table_->cur_row) - 1, &start, &size) != 0)
-      fail("A record of the Access table cannot be read.");
+      unreadableRecord();
     start &= 0x1fff;
     const qint64 pageSize = mdb_->fmt->pg_size;
-    if (size == 0 || start + static_cast<qint64>(size) > pageSize)
-      fail("A record of the Access table cannot be read.");
+    if (size == 0 || start + static_cast<qint64>(size) > pageSize) unreadableRecord();
     rowStart_ = start;
     rowEnd_ = start + static_cast<qint64>(size);
-    if (mdb_crack_row(table_.get(), start, size, fields_.data()) < 0)
-      fail("A record of the Access table cannot be read.");
+    const int held = mdb_crack_row(table_.get(), start, size, fields_.data());
+    if (held < 0) unreadableRecord();
+    checkRecord(held);
     values.assign(static_cast<size_t>(names_.size()), Value{});
     // The library fills one field for each column of the table, whatever
-    // count the record itself claims.
+    // count the record itself claims; a column added after the record was
+    // written is not in it, and is empty (No for Yes/No).
     for (size_t i = 0; i < values.size(); ++i) {
+      if (columns_[i].number >= held) {
+        if (kinds_[i] == Kind::YesNo) values[i] = {Value::Integer, 0, 0, {}};
+        continue;
+      }
       values[i] = read(i, fields_[i]);
       if (values[i].type == Value::Text) budget_ -= values[i].text.size();
     }
@@ -279,6 +298,49 @@ class TableReader {
  private:
   [[noreturn]] void refuse(const QString& why) const {
     fail(damaged(path_, why) + " Access's Compact and Repair Database command may mend it.");
+  }
+
+  [[noreturn]] void unreadableRecord(const QString& why = {}) const {
+    refuse(QString("a record of the table \"%1\" on page %2 cannot be read%3.").arg(name_).arg(page_).arg(why));
+  }
+
+  // A record begins with the number of columns it holds: the table's
+  // columns when it was written, the deleted ones among them. Columns
+  // added since are not in it, and a record never holds more than the
+  // definition counts. Its null marks and the places of its values depend
+  // on that number, so a record whose number cannot be its own would give
+  // its values to other columns; it is refused, and so is a value that
+  // lies outside its record.
+  void checkRecord(int held) const {
+    const unsigned char* row = mdb_->pg_buf + rowStart_;
+    const qint64 size = rowEnd_ - rowStart_;
+    const bool jet3 = IS_JET3(mdb_);
+    const qint64 countBytes = jet3 ? 1 : 2;
+    // The variable-length columns the record holds, counted just before
+    // its null marks.
+    qint64 variable = 0;
+    if (table_->num_var_cols > 0) {
+      const qint64 at = size - (held + 7) / 8 - countBytes;
+      if (at < countBytes) unreadableRecord();
+      variable = jet3 ? row[at] : little<quint16>(row + at);
+    }
+    qint64 fixedHeld = 0, fixedEnd = countBytes;
+    for (const Column& c : columns_) {
+      if (c.number >= held || !c.fixed) continue;
+      ++fixedHeld;
+      fixedEnd = std::max<qint64>(fixedEnd, countBytes + c.fixedOffset + c.size);
+    }
+    if (held < 1 || held > mostColumns_ || variable > held || fixedHeld > held - variable || fixedEnd > size)
+      unreadableRecord(QString(": the number of columns it says it holds (%1) does not fit the table").arg(held));
+    // Each value lies inside its record, the variable-length ones after
+    // the fixed-length ones.
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const Column& c = columns_[i];
+      const MdbField& f = fields_[i];
+      if (c.number >= held || f.is_null) continue;
+      const qint64 first = c.fixed ? rowStart_ + countBytes : rowStart_ + fixedEnd;
+      if (f.start < first || f.siz < 0 || f.start + static_cast<qint64>(f.siz) > rowEnd_) unreadableRecord();
+    }
   }
 
   // The pages the table's list of pages names, in the order the library
@@ -417,6 +479,18 @@ class TableReader {
   std::vector<int> lengths_;
   std::vector<MdbField> fields_;
   qint64 rowStart_ = 0, rowEnd_ = 0;
+  // Where each column's values are kept in a record: its number there (the
+  // bit of its null mark), and its place among the fixed-length values or
+  // the variable-length ones.
+  struct Column {
+    int number = 0;
+    bool fixed = false;
+    int fixedOffset = 0;
+    int size = 0;
+    unsigned varNumber = 0;
+  };
+  std::vector<Column> columns_;
+  int mostColumns_ = 0;
   qint64 budget_ = 0, rowBudget_ = 0;
   std::vector<quint32> pages_;  // named by the table's list of pages
   size_t listed_ = 0;           // those the library has reached or passed
@@ -443,7 +517,17 @@ std::vector<DatabaseObject> readObjects(MdbHandle* mdb, const QString& path, qin
   const qint64 most = fileSize / 32;
   while (reader.next(row)) {
     if (static_cast<qint64>(objects.size()) >= most) fail(damaged(path, "its list of tables is larger than the file."));
-    if (row[name].type != Value::Text || row[type].type != Value::Integer) continue;
+    // Every entry has a name and a kind. One that lost either may be a
+    // table, which would be missing from the lists without a word; an
+    // entry of another kind that lost its name costs the lists nothing.
+    const bool named = row[name].type == Value::Text && !row[name].text.isEmpty();
+    const bool listedKind = row[type].type == Value::Integer &&
+                            ((row[type].integer & 0x7f) == MDB_TABLE || (row[type].integer & 0x7f) == MDB_QUERY);
+    if (!named || row[type].type != Value::Integer) {
+      if (row[type].type == Value::Integer && !listedKind) continue;
+      fail(damaged(path, QString("its list of tables cannot name one of them (the entry on page %1).").arg(reader.page())) +
+           " Access's Compact and Repair Database command may mend it.");
+    }
     DatabaseObject object;
     object.name = row[name].text;
     object.type = static_cast<int>(row[type].integer & 0x7f);

@@ -286,6 +286,9 @@ void TextReader::appendText(QString& out, bool shortLength) {
   const quint32 extra = (flags & 0x04) ? r_.u32(pos_) : 0;
   if (flags & 0x04) pos_ += 4;
   bool wide = flags & 0x01;
+  // A text whose header fills its record to the end has its characters in
+  // the continuation, which says first how wide they are.
+  if (count > 0 && std::binary_search(r_.breaks.begin(), r_.breaks.end(), pos_)) wide = r_.u8(pos_++) & 0x01;
   while (count > 0) {
     // The characters up to the next continuation.
     const qsizetype end = nextBreak();

@@ -106,15 +106,17 @@ CompoundFile::CompoundFile(QByteArray file) : data_(std::move(file)) {
   }
   if (entries_.empty() || entries_[0].type != 5) damaged("it has no directory.");
 
-  // The entries at the top hang from the root as a tree; each is visited
-  // once, whatever the links say.
+  // The entries at the top hang from the root as a tree. An entry reached
+  // twice means links that loop: the tree may have lost any entry, the
+  // workbook's own stream too, and another stream is not read in its place.
   std::vector<bool> visited(entries_.size(), false);
   std::vector<quint32> pending{entries_[0].child};
   visited[0] = true;
   while (!pending.empty()) {
     const quint32 i = pending.back();
     pending.pop_back();
-    if (i >= entries_.size() || visited[i]) continue;
+    if (i >= entries_.size()) continue;
+    if (visited[i]) damaged("its directory cannot be read (its entries link in a loop).");
     visited[i] = true;
     top_.push_back(static_cast<int>(i));
     pending.push_back(entries_[i].left);

@@ -23,7 +23,8 @@ class CompoundFile {
   };
 
   // Takes the whole file. Throws AppError(kSourceError) when it is not a
-  // compound file, or when its directory cannot be read.
+  // compound file, or when its directory cannot be read (also when the
+  // links of its entries loop).
   explicit CompoundFile(QByteArray file);
 
   // The streams at the top of the file (not those inside storages, which

@@ -18,7 +18,7 @@ constexpr std::array<SourceKindRow, kConnectionKinds> kRows{{
      .listCache = table::kFillSheetNamesCombo,
      .import = &importWorkbook,
      .missingFileWarning = "Unable to find your data source, please make sure it exists : ",
-     .keepsTableQuotes = false,
+     .keepsTableQuotes = true,
      .dataSourceIsFile = true},
     {.kind = ConnectionKind::Access,
      .listCache = table::kFillAccessTablesAndQueriesCombo,

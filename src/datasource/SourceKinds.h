@@ -48,9 +48,11 @@ struct SourceKindRow {
   // then fails with a reason of its own); nullptr for none.
   const char* missingFileWarning;
   // The table or statement keeps its double quotes: an ODBC table's name is
-  // quoted for its driver, an ODBC statement runs as typed, and "x" is a
-  // text in Access's dialect (its table names lose them when opened).
-  // Other kinds drop them, unless the connection string names PostgreSQL.
+  // quoted for its driver, an ODBC statement runs as typed, "x" is a text
+  // in Access's dialect (its table names lose them when opened), and a
+  // sheet is found by the name its list shows, quotes written twice (the
+  // lookup also finds it without them). Other kinds drop them, unless the
+  // connection string names PostgreSQL.
   bool keepsTableQuotes;
   bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
 };

@@ -1617,16 +1617,46 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
 
 }  // namespace
 
-int Workbook::findSheet(const QString& name) const {
-  const QStringList names = sheetNames();
-  for (int i = 0; i < names.size(); ++i)
-    if (names[i] == name) return i;
-  for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+namespace {
+
+// A sheet's name as the sheet list has always shown it: doubled
+// apostrophes made single, double quotes doubled, apostrophes left out.
+QString shownSheetName(QString name) {
+  name.replace("''", "'");
+  name.replace("\"", "\"\"");
+  name.remove('\'');
+  return name;
+}
+
+// The sheet `name` finds among `names`: its own name, then the name the
+// list shows for it, each first as written and then in any letter case,
+// and last a name that lost or gained apostrophes and double quotes.
+int findSheetIn(const QStringList& names, const QString& name) {
+  for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i].compare(name, cs) == 0) return i;
+    for (int i = 0; i < names.size(); ++i)
+      if (shownSheetName(names[i]).compare(name, cs) == 0) return i;
+  }
   const QString loose = looseSheetName(name);
   for (int i = 0; i < names.size(); ++i)
     if (looseSheetName(names[i]) == loose) return i;
   return -1;
+}
+
+}  // namespace
+
+int Workbook::findSheet(const QString& name) const { return findSheetIn(sheetNames(), name); }
+
+QStringList Workbook::listedSheetNames(const QStringList& sheets) {
+  QStringList listed;
+  for (int i = 0; i < sheets.size(); ++i) {
+    // Two sheets the list would show alike ("Bobs" and "Bob's") keep their
+    // own rows: the one the shown name does not find is shown as it is.
+    const QString shown = shownSheetName(sheets[i]);
+    listed << (findSheetIn(sheets, shown) == i ? shown : sheets[i]);
+  }
+  return listed;
 }
 
 std::unique_ptr<Workbook> Workbook::open(const QString& path, const ImportStop* stop) {

@@ -26,8 +26,9 @@ class Workbook {
   // The records of a worksheet's used range. With `firstRowNames` its first
   // row names the columns (an empty cell is named F1, F2, ... by position);
   // otherwise the columns are F1, F2, ... and every row is a record. The
-  // sheet is found by its name, letter case ignored, and also when the name
-  // given has lost or gained apostrophes and double quotes. Throws
+  // sheet is found by its name or the name the sheet list shows for it,
+  // exactly before letter case ignored, and also when the name given has
+  // lost or gained apostrophes and double quotes. Throws
   // AppError(kSourceError) when there is no such sheet, or when the sheet
   // is damaged or larger than any sheet can be. `maxColumns` above 0 keeps
   // only that many of the first columns.
@@ -39,6 +40,12 @@ class Workbook {
   virtual std::unique_ptr<SourceRecords> sheet(const QString& name, bool firstRowNames, int maxColumns = 0,
                                                bool exactRange = false) = 0;
   struct SizeMisstated {};
+
+  // The names the sheet list shows for `sheets` (sheetNames()), in their
+  // order: each without its apostrophes and with its double quotes
+  // written twice, or, where that name would find another of the sheets,
+  // as it is. sheet() finds each sheet by the name shown for it.
+  static QStringList listedSheetNames(const QStringList& sheets);
 
  protected:
   // Index of the sheet called `name` in sheetNames(), -1 when none.

@@ -42,14 +42,6 @@ void addEntries(Database& db, const char* table, QComboBox* list, const QStringL
   list->setCurrentIndex(-1);
 }
 
-// How a name is written into the lists: doubled apostrophes made single,
-// double quotes doubled.
-QString listedName(QString name) {
-  name.replace("''", "'");
-  name.replace("\"", "\"\"");
-  return name;
-}
-
 // What `list` answers, found beside the window (runBesideWindow): the
 // window never waits on the source, and the progress window stops it.
 template <class T>
@@ -98,9 +90,7 @@ void fillSheetList(Database* projectDb, const QString& path, QComboBox* sheetBox
     }
     if (fileExists(path)) {
       const QStringList sheets = listBesideWindow<QStringList>([path] { return Workbook::open(path)->sheetNames(); });
-      QStringList names;
-      for (const QString& sheet : sheets) names << listedName(sheet).remove('\'');
-      addEntries(db, table::kFillSheetNamesCombo, sheetBox, names);
+      addEntries(db, table::kFillSheetNamesCombo, sheetBox, Workbook::listedSheetNames(sheets));
     }
     if (sheetBox) sheetBox->setFocus();
   });

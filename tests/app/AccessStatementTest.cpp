@@ -22,6 +22,7 @@
 #include "DialogInput.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "datasource/FieldLookup.h"
+#include "support/SharedFixtures.h"
 
 namespace lorvane {
 namespace {
@@ -35,6 +36,7 @@ using test::type;
 // the main window's menu, imports exactly the rows it asks for; a statement
 // that cannot run is refused and the rows stay.
 TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   test::DesignerFrameFixture fixture;
   QAction* connection = fixture.showConnectionCommand();
   ASSERT_NE(connection, nullptr);
@@ -46,7 +48,7 @@ TEST(AccessStatementFromTheMenu, TypedStatementImportsItsRows) {
       auto& c = dynamic_cast<DataSourceDialog&>(d);
       clickTab(c.sourceTypeTabs(), 2);
       // The location box takes a file from the file chooser.
-      recorder.fileNames.push_back(QStringLiteral(LORVANE_FIXTURES_DIR "/access/ASampleDatabase.accdb"));
+      recorder.fileNames.push_back(test::SharedFixtures() + "/access/ASampleDatabase.accdb");
       click(c.browseAccessFileButton());
       clickTab(c.accessSourceTabs(), 1);
       c.accessSqlBox()->clear();

@@ -1,6 +1,7 @@
 // A project whose labels print the orders of an Access database, refreshed
 // from the main window after the database was damaged: the user is told
-// which table cannot be read in full, and the rows imported before stay.
+// which table cannot be read in full, or that the list of tables cannot
+// name one, and the rows imported before stay.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -90,6 +91,29 @@ TEST(DamagedAccess, RefreshDataTellsWhichTableCannotBeReadAndKeepsTheRows) {
             QStringList{"(3) - The Access database " + database +
                         " is damaged: only 830 of the 831 rows of the table \"Orders\" can be read. Access's Compact "
                         "and Repair Database command may mend it."});
+  EXPECT_EQ(db.scalar(rows).toString(), imported);
+
+  // A record of the orders says it holds one column fewer than it does.
+  recorder.messages.clear();
+  ASSERT_TRUE(QFile::remove(database));
+  ASSERT_TRUE(QFile::copy(QDir(damaged).filePath("record-columns-fewer.mdb"), database));
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  EXPECT_EQ(recorder.texts(),
+            QStringList{"(3) - The Access database " + database +
+                        " is damaged: a record of the table \"Orders\" on page 506 cannot be read: the number of "
+                        "columns it says it holds (13) does not fit the table. Access's Compact and Repair Database "
+                        "command may mend it."});
+  EXPECT_EQ(db.scalar(rows).toString(), imported);
+
+  // The list of tables lost the name of another table's entry.
+  recorder.messages.clear();
+  ASSERT_TRUE(QFile::remove(database));
+  ASSERT_TRUE(QFile::copy(QDir(damaged).filePath("catalog-name-lost.mdb"), database));
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  EXPECT_EQ(recorder.texts(),
+            QStringList{"(3) - The Access database " + database +
+                        " is damaged: its list of tables cannot name one of them (the entry on page 22). Access's "
+                        "Compact and Repair Database command may mend it."});
   EXPECT_EQ(db.scalar(rows).toString(), imported);
 }
 

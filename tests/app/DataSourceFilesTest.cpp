@@ -123,5 +123,62 @@ TEST(DataSourceFiles, ProducersFilesReachTheProjectThroughTheDialog) {
   fixture.frame().shutDown();
 }
 
+// Sheets the list would show alike, their names differing only by an
+// apostrophe or by double quotes (openpyxl's .xlsx and LibreOffice's .xls
+// of it): each entry of the list, picked with the keyboard, imports its own
+// sheet's rows, and the dialog opened again shows that entry picked.
+TEST(DataSourceFiles, SheetsListedAlikeKeepTheirOwnRows) {
+  test::DesignerFrameFixture fixture;
+  QAction* connection = fixture.showConnectionCommand();
+  ASSERT_NE(connection, nullptr);
+  test::PromptRecorder& recorder = fixture.recorder;
+  // Each sheet's rows: a value numbered from 1 and the sheet's name.
+  const struct {
+    QString sheet;
+    int rows;
+  } sheets[] = {{"Bobs", 2}, {"Bob's", 3}, {"Say \"Hi\"", 1}, {"Say Hi", 4}};
+  const QStringList listed = {"Bobs", "Bob's", "Say \"\"Hi\"\"", "Say Hi"};
+  for (const char* file : {"openpyxl-sheet-names.xlsx", "libreoffice-sheet-names.xls"}) {
+    SCOPED_TRACE(file);
+    for (int pick = 0; pick < 4; ++pick) {
+      SCOPED_TRACE(pick);
+      QStringList shown;
+      recorder.onDialog = [&](QDialog& d) {
+        auto& c = dynamic_cast<DataSourceDialog&>(d);
+        clickTab(c.sourceTypeTabs(), 1);
+        recorder.fileNames.push_back(kProducers + file);
+        click(c.browseWorkbookButton());
+        if (!c.sheetFirstRowNamesBox()->isChecked()) click(c.sheetFirstRowNamesBox());
+        for (int i = 0; i < c.sheetBox()->count(); ++i) shown << c.sheetBox()->itemText(i);
+        c.sheetBox()->setFocus();
+        for (int i = 0; i <= pick; ++i) {
+          QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+          QApplication::sendEvent(c.sheetBox(), &down);
+        }
+        click(c.okButton());
+      };
+      connection->trigger();
+      EXPECT_EQ(shown, listed);
+      QStringList expected;
+      for (int k = 1; k <= sheets[pick].rows; ++k)
+        expected << QString("%1 %2|%1").arg(sheets[pick].sheet).arg(k);
+      EXPECT_EQ(importedRows(fixture.project()), expected);
+      EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join('\n').toStdString();
+
+      QString picked;
+      recorder.onDialog = [&](QDialog& d) {
+        auto& c = dynamic_cast<DataSourceDialog&>(d);
+        picked = c.sheetBox()->currentIndex() >= 0 ? c.sheetBox()->currentText() + " at " +
+                                                         QString::number(c.sheetBox()->currentIndex())
+                                                   : QString();
+        click(c.cancelButton());
+      };
+      connection->trigger();
+      EXPECT_EQ(picked, listed[pick] + " at " + QString::number(pick));
+    }
+  }
+  fixture.frame().shutDown();
+}
+
 }  // namespace
 }  // namespace lorvane

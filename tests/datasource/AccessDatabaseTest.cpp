@@ -12,6 +12,7 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
+#include "support/SharedFixtures.h"
 #include "datasource/AccessSql.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
@@ -23,7 +24,7 @@ using namespace lorvane::test;
 
 namespace {
 
-const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+const QString kAccessFolder = SharedFixtures() + "/access/";
 const QString kAssets = kAccessFolder + "ASampleDatabase.accdb";
 const QString kDates = kAccessFolder + "DateTestDatabase.mdb";
 const QString kRefused = QStringLiteral("The statement cannot be run on the Access database: ");
@@ -47,6 +48,7 @@ class AccessSqlTest : public ImportFixture {
 // Typed statements in Access's dialect, each imported into the project;
 // the expected rows come from the table's records worked out by hand.
 TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   struct Case {
     const char* what;
     QString sql;
@@ -128,6 +130,7 @@ TEST_F(AccessSqlTest, TypedStatementsImportTheRightRows) {
 // The saved select queries of the database import the rows Access gives
 // them; the expected rows are worked out from the table's own export.
 TEST_F(AccessSqlTest, SavedSelectQueriesImportTheirRows) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   // Computer hardware by owner; the rows of one owner in any order.
   connect(kAssets, 2, "qryComputerHardwareInOwnerOrder");
   ASSERT_EQ(import(), 1);
@@ -321,6 +324,7 @@ TEST(SavedQueryStatementTest, DescriptionsBecomeStatements) {
 // Numbers become text as the regional settings write them, in tables and
 // statements alike.
 TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   connect(kAssets, 3,
           "SELECT [Asset No], Cost, Cost / 4 AS Quarter, CStr(Cost) AS Text, Format(Cost * 1000, '#,##0.00') AS Formatted, "
@@ -338,6 +342,7 @@ TEST_F(AccessSqlTest, NumbersFollowTheRegionalSettings) {
 // saved query gives the same names when it is picked and when a statement
 // reads all of it.
 TEST_F(AccessSqlTest, ResultColumnsAreNamed) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   const QStringList invoices = {
       "Count", "ShipName", "ShipAddress", "ShipCity", "ShipRegion", "ShipPostalCode", "ShipCountry", "CustomerID",
       "CustomersCompanyName", "Address", "City", "Region", "PostalCode", "Country", "Salesperson", "OrderID",
@@ -418,6 +423,7 @@ TEST_F(AccessSqlTest, DistinctRowKeepsOneRowForEachRecordShown) {
 // What cannot be rewritten faithfully is refused with its reason, and the
 // rows imported before stay.
 TEST_F(AccessSqlTest, StatementsThatCannotRunAreRefused) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   connect(kAssets, 1, "Asset Items");
   ASSERT_EQ(import(), 1);
   struct Case {
@@ -570,6 +576,7 @@ TEST(AccessSqlOrderTest, TextsFollowAccessOrder) {
 
 // Dates are written from their stored day count, also those far from today.
 TEST_F(AccessSqlTest, DatesOutsideTheUsualRangeKeepTheirValue) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   const QStringList expected = {
       "1|12/2/2021|12/2/2021|12/2/2021|Hello|Hello",
       "2|1/1/9999|1/1/9999|1/1/9999|Year 9999|Year 1999",
@@ -607,6 +614,7 @@ TEST(AccessDateTextTest, DayCountsBecomeDates) {
 // to their end: no crash, no endless read, and in the sanitizer build no
 // report. LORVANE_DAMAGED_ACCESS names a folder of other files to use.
 TEST(AccessDatabaseTest, DamagedFilesAreReadOrRefused) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   QTemporaryDir made;
   QString folder = qEnvironmentVariable("LORVANE_DAMAGED_ACCESS");
   if (folder.isEmpty()) {
@@ -677,6 +685,7 @@ std::variant<int, QString> readAll(AccessDatabase& db, const QString& source) {
 // mdb-export writes, which are as many as each table's definition counts,
 // deleted rows and rows moved to other pages of the table included.
 TEST(AccessDatabaseTest, EveryTableIsReadInFull) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   struct Case {
     QString database;
     QStringList tables;
@@ -702,21 +711,30 @@ TEST(AccessDatabaseTest, EveryTableIsReadInFull) {
   }
 }
 
-// Copies of the sample database with the pages of one table damaged (made
-// by make-damaged-pages.py): every table is read in full or refused with a
-// message naming it, never read short; so is a statement or a saved query
-// that reads it.
+// Copies of the sample database with the pages of one table damaged, or
+// one of its records, or the list of tables (made by make-damaged-pages.py):
+// every table is read in full or refused with a message naming it, never
+// read short or with values in other columns; so is a statement or a saved
+// query that reads it. mdb-export reads the damaged record with its values
+// moved to other columns or lost, and lists the table whose entry lost its
+// name without a name, or not at all; none of it says a word. (It refuses
+// a table whose entry places it on a page of another kind, as we do.)
 TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
   QTemporaryDir made;
   ASSERT_EQ(RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-pages.py"),
                             {made.path(), kNorthwind}),
-            "6");
+            "12");
   const std::map<QString, int> rows = {{"Categories", 8}, {"Customers", 91}, {"Employees", 9},
                                        {"Order Details", 2155}, {"Orders", 830}, {"Products", 77},
                                        {"Shippers", 3}, {"Suppliers", 29}, {QString::fromUtf8("Ums\u00e4tze"), 830}};
   const QString repair = " Access's Compact and Repair Database command may mend it.";
   auto notItsPage = [](int page, const QString& table) {
     return QString("page %1, which the table \"%2\" lists among its pages, holds none of its rows.").arg(page).arg(table);
+  };
+  auto columnsNotItsOwn = [](int columns) {
+    return QString("a record of the table \"Orders\" on page 506 cannot be read: the number of columns it says it "
+                   "holds (%1) does not fit the table.")
+        .arg(columns);
   };
   struct Case {
     const char* file;
@@ -733,6 +751,12 @@ TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
       {"foreign-page.mdb", {{"Orders", notItsPage(506, "Orders")}}, "Orders Qry"},
       {"map-names-other.mdb", {{"Orders", notItsPage(449, "Orders")}}, "Orders Qry"},
       {"row-count.mdb", {{"Orders", "only 830 of the 831 rows of the table \"Orders\" can be read."}}, "Quarterly Orders"},
+      {"record-columns-fewer.mdb", {{"Orders", columnsNotItsOwn(13)}}, "Orders Qry"},
+      {"record-columns-more.mdb", {{"Orders", columnsNotItsOwn(15)}}, "Quarterly Orders"},
+      {"record-columns-marks.mdb", {{"Orders", columnsNotItsOwn(8)}}, "Orders Qry"},
+      {"catalog-place.mdb",
+       {{"Shippers", "its list of tables places the table \"Shippers\" on page 582, which holds no table's definition."}},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -755,6 +779,21 @@ TEST(AccessDatabaseTest, DamagedPagesAreReadInFullOrRefused) {
       EXPECT_EQ(readAll(db, c.query), (std::variant<int, QString>(message))) << c.query;
     }
   }
+
+  // The entry of a table in the list of tables lost its name or its kind:
+  // the table would be missing from the lists, so the database is refused.
+  for (const char* file : {"catalog-name-lost.mdb", "catalog-kind-lost.mdb"}) {
+    SCOPED_TRACE(file);
+    const QString path = QDir(made.path()).filePath(file);
+    try {
+      AccessDatabase db(path);
+      ADD_FAILURE() << "opened, listing " << db.tables().join(", ").toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.description(), "The Access database " + path +
+                                      " is damaged: its list of tables cannot name one of them (the entry on page 22)." +
+                                      repair);
+    }
+  }
 }
 
 int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
@@ -762,6 +801,7 @@ int openFiles() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::
 // A statement that fails, before or after the tables are read, leaves no
 // file open behind it.
 TEST(AccessDatabaseTest, FailedStatementsCloseTheFile) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   AccessDatabase db(kAssets);
   const QStringList failing = {
       "SELECT * FROM [Asset Items] WHERE Nothing = 1",

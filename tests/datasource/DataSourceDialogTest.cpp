@@ -17,6 +17,7 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
+#include "support/SharedFixtures.h"
 #include "datasource/SourceConsent.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "sourcewindows/SequenceDialog.h"
@@ -29,7 +30,7 @@
 namespace lorvane {
 namespace {
 
-const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+const QString kAccessFolder = test::SharedFixtures() + "/access/";
 
 class DataSourceDialogTest : public test::ImportFixture {
  protected:
@@ -73,6 +74,7 @@ TEST_F(DataSourceDialogTest, TabsKeepTheirTitlesAndOrder) {
 }
 
 TEST_F(DataSourceDialogTest, EachTabSaysWhatIsMissing) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   const QString book = file("b.xlsx");
   test::WriteXlsx(book, {{"S", {}}});
   struct Case {
@@ -165,6 +167,7 @@ TEST_F(DataSourceDialogTest, TextFileChosenBeforeADelimiterReopensOnOther) {
 }
 
 TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   test::SetUpOdbcSource(folder.path());
   const QString text = writeText("a.csv");
   const QString book = file("b.xlsx");
@@ -241,6 +244,7 @@ TEST_F(DataSourceDialogTest, SettingsSurviveReopening) {
 }
 
 TEST_F(DataSourceDialogTest, StoredValuesAreWhatTheTabsHold) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   DataSourceDialog dialog(&project.db);
   dialog.sourceTypeTabs()->setCurrentIndex(2);
   dialog.accessFileBox()->setText(kAccessFolder + "ASampleDatabase.accdb");
@@ -323,6 +327,7 @@ TEST_F(DataSourceDialogTest, AnAutoSaveWhileShownLocksCancel) {
 }
 
 TEST_F(DataSourceDialogTest, EnterIsOkExceptInPasswordAndMultiLineBoxes) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   DataSourceDialog dialog(&project.db);
   dialog.show();
   dialog.sourceTypeTabs()->setCurrentIndex(2);
@@ -483,6 +488,7 @@ TEST_F(DataSourceDialogTest, SequenceFileBecomesTheSource) {
 // A protected database lists its tables once its password is typed in the
 // Password box; a wrong one is reported and lists nothing.
 TEST_F(DataSourceDialogTest, AccessPasswordOpensAProtectedDatabase) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   const QString locked = file("locked.mdb");
   test::MakeProtectedAccess("password", kAccessFolder + "DateTestDatabase.mdb", locked, "Open Sesame");
   DataSourceDialog dialog(&project.db);
@@ -511,6 +517,7 @@ TEST_F(DataSourceDialogTest, AccessPasswordOpensAProtectedDatabase) {
 }
 
 TEST_F(DataSourceDialogTest, OkKeepsOnlyTheChosenSourcesList) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   project.db.execute(R"(INSERT INTO "FillSheetNamesCombo" VALUES ('s'))");
   project.db.execute(R"(INSERT INTO "FillDSNTableNamesCombo" VALUES ('o'))");
   DataSourceDialog dialog(&project.db);

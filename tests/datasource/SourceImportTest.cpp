@@ -7,6 +7,7 @@
 #include "ImportedColumns.h"
 #include "SameNumbers.h"
 #include "SourceFiles.h"
+#include "support/SharedFixtures.h"
 #include "datasource/AccessDatabase.h"
 #include "datasource/OdbcSource.h"
 #include "datasource/SourceConsent.h"
@@ -20,7 +21,7 @@ namespace {
 using test::ImportFixture;
 using test::XlsxSheet;
 
-const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+const QString kAccessFolder = test::SharedFixtures() + "/access/";
 
 class WorkbookImportTest : public ImportFixture {
  protected:
@@ -558,7 +559,13 @@ TEST(WorkbookTest, ListsSheetsInOrder) {
   EXPECT_FALSE(records->next(values));
 }
 
-class AccessImportTest : public ImportFixture {};
+class AccessImportTest : public ImportFixture {
+ protected:
+  void SetUp() override {
+    LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
+    ImportFixture::SetUp();
+  }
+};
 
 TEST_F(AccessImportTest, TablesAndStatementsBecomeRows) {
   struct Case {
@@ -692,6 +699,7 @@ TEST_F(AccessImportTest, FailuresKeepPreviousRows) {
 }
 
 TEST(AccessDatabaseTest, ListsUserTablesAndQueries) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   AccessDatabase db(kAccessFolder + "ASampleDatabase.accdb");
   EXPECT_EQ(db.tables(), QStringList{"Asset Items"});
   EXPECT_EQ(db.queries(),

@@ -5,6 +5,7 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
+#include "support/SharedFixtures.h"
 #include "sourcewindows/SourceLists.h"
 #include "sourcewindows/OdbcSourcePicker.h"
 #include "store/ProjectSchema.h"
@@ -12,7 +13,7 @@
 namespace lorvane {
 namespace {
 
-const QString kAccessFolder = QStringLiteral(LORVANE_FIXTURES_DIR "/access/");
+const QString kAccessFolder = test::SharedFixtures() + "/access/";
 
 class SourceListsTest : public test::ImportFixture {
  protected:
@@ -62,6 +63,7 @@ TEST_F(SourceListsTest, SheetsAreListedAsTheImportFindsThem) {
 }
 
 TEST_F(SourceListsTest, AccessListsTablesThenQueries) {
+  LORVANE_SKIP_WITHOUT_SHARED_FIXTURES();
   fillAccessTableList(&project.db, kAccessFolder + "ASampleDatabase.accdb", "", &list);
   const QStringList expected = {"Asset Items", "qryComputerHardwareInOwnerOrder", "qryCostsSummedByOwner",
                                 "qryGSTCalculations"};

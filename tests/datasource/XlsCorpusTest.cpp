@@ -1,11 +1,13 @@
 // The .xls reader over a corpus of damaged workbooks (xls-corpus/, made by
 // its make-corpus.py from workbooks Gnumeric, LibreOffice and xlwt wrote):
 // cut short, with their allocation tables, directories, chains of sectors,
-// record lengths and counts changed, or bytes changed at random.
+// record lengths and counts changed, or bytes changed at random; and sound
+// ones whose shared texts were laid out as their producers never lay them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <map>
 
 #include "datasource/Workbook.h"
@@ -148,6 +150,45 @@ TEST(XlsCorpusTest, DamagedLengthsGiveEveryRowOrNameTheDamage) {
        "The workbook is damaged: the sheet 'mixed' begins inside the sheet 'rows-60' (at byte 7420 of its stream)."},
   };
   for (const auto& c : cases) EXPECT_EQ(rowsOrMessage(kCorpus + c.file), QStringList{"refused: " + c.message}) << c.file;
+}
+
+// Each sheet's rows, or the message of its refusal, after the sheet's name.
+QStringList rowsOfEachSheet(const QString& path) {
+  QStringList rows;
+  try {
+    const auto book = Workbook::open(path);
+    for (const QString& sheet : book->sheetNames()) {
+      rows << "sheet: " + sheet;
+      try {
+        const auto records = book->sheet(sheet, false, 201);
+        QStringList values;
+        while (records->next(values)) rows << values.join('|');
+      } catch (const AppError& e) {
+        rows << "refused: " + e.description();
+      }
+    }
+  } catch (const AppError& e) {
+    rows << "refused: " + e.description();
+  }
+  return rows;
+}
+
+// Workbooks of Gnumeric, LibreOffice, xlwt and Spreadsheet::WriteExcel
+// whose shared texts were laid out anew: a text's header ends its record
+// and its characters begin in the next, after a byte saying how wide they
+// are (8-bit or 16-bit, also the other width than the header said). xlrd
+// and LibreOffice read each as its seed; a reader that took that byte for a
+// character refused them as cut short or read other characters.
+TEST(XlsCorpusTest, TextsWhoseCharactersBeginInTheNextRecordReadAsTheirSeed) {
+  const QString producers = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/producers/");
+  const QStringList files = QDir(kCorpus).entryList({"*--sst-header-ends-record-*.xls"}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 25);
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    const QStringList seed = rowsOfEachSheet(producers + name.section("--", 0, 0) + ".xls");
+    ASSERT_GT(seed.filter(QRegularExpression("^(?!sheet: |refused: )")).size(), 3);
+    EXPECT_EQ(rowsOfEachSheet(kCorpus + name), seed);
+  }
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST(XlsWorkbookTest, DamagedWorkbooksSayWhatIsWrong) {
   const QString olderCopy = "The workbook is damaged: the directory entry of its Excel 97 workbook stream is broken (the "
                             "older Excel 5.0/95 copy the file also holds was not read: its texts may have lost "
                             "characters).";
+  const QString linksLoop = "The workbook is damaged: its directory cannot be read (its entries link in a loop).";
   const struct {
     const char* file;
     QString message;
@@ -85,6 +86,12 @@ TEST(XlsWorkbookTest, DamagedWorkbooksSayWhatIsWrong) {
       {"gnumeric-dual--older-stream.xls", olderCopy},
       {"gnumeric-dual--older-stream-no-name.xls", olderCopy},
       {"gnumeric-dual--older-stream-storage.xls", olderCopy},
+      // Or whose directory's links loop: past the newer stream, which the
+      // tree then no longer holds, or with it still in the tree.
+      {"gnumeric-dual--directory-book-links-itself.xls", linksLoop},
+      {"gnumeric-dual--directory-book-links-root.xls", linksLoop},
+      {"gnumeric-dual--directory-workbook-links-book.xls", linksLoop},
+      {"gnumeric--siblings-loop.xls", linksLoop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

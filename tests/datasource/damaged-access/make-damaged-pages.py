@@ -4,7 +4,8 @@
     make-damaged-pages.py OUTPUT_FOLDER nwind.mdb
 
 Each copy has one kind of damage to the pages of the tables "Orders",
-"Order Details" and "Customers":
+"Order Details" and "Customers", to one record of "Orders", or to the entry
+of the table "Shippers" in the database's list of tables (MSysObjects):
 
     zeroed-page.mdb        a data page of Orders filled with zeros
     swapped-tables.mdb     a data page of Orders and one of Order Details
@@ -16,6 +17,16 @@ Each copy has one kind of damage to the pages of the tables "Orders",
                            of its own definition
     row-count.mdb          the definition of Orders counts one row more than
                            its pages hold
+    record-columns-fewer.mdb   a record of Orders says it holds one column
+                               fewer than it does (its null marks and
+                               values stay where they are)
+    record-columns-more.mdb    one more than any record of the table can
+    record-columns-marks.mdb   so few that its null marks would take one
+                               byte less
+    catalog-name-lost.mdb  the entry of Shippers has its name marked empty
+    catalog-kind-lost.mdb  the entry of Shippers has its kind marked empty
+    catalog-place.mdb      the entry of Shippers places its definition on
+                           the page after it, a page of another kind
 
 The copies go to OUTPUT_FOLDER; the database itself is only read. The script
 prints the number of copies made.
@@ -122,6 +133,43 @@ def main():
         at = db.row_count_offset(orders)
         struct.pack_into("<I", db.data, at, struct.unpack_from("<I", db.data, at)[0] + 1)
 
+    # The first record of a page of Orders (its 14 columns counted in its
+    # first byte, their null marks in its last two).
+    def record_columns(count):
+        def spoil(db):
+            start, _ = db.row(db.data_pages(orders)[10], 0)
+            assert db.data[start] == 14
+            db.data[start] = count
+        return spoil
+
+    # The record of Shippers in MSysObjects (start and end), whose columns
+    # Id, Name and Type are its first, third and fourth: Id its first
+    # value, Name its first variable-length one, their null marks 0, 2 and
+    # 3 of the first byte of three at the record's end.
+    def shippers_entry(db):
+        for page in db.data_pages(2):
+            count = struct.unpack_from("<H", db.data, page * db.page_size + db.row_count_at)[0]
+            for row in range(count):
+                start, end = db.row(page, row)
+                if start >= end or db.data[start] != 17:
+                    continue
+                name_at, name_end = db.data[end - 5], db.data[end - 6]
+                if db.data[start + name_at:start + name_end] == b"Shippers" and db.data[start + 9] == 1:
+                    return start, end
+        sys.exit("the sample database has no entry for the table Shippers")
+
+    def catalog_mark(bit):
+        def spoil(db):
+            db.data[shippers_entry(db)[1] - 3] &= ~(1 << bit)
+        return spoil
+
+    # The object's number, Id, is the page of its definition.
+    def catalog_place(db):
+        start = shippers_entry(db)[0]
+        definition = struct.unpack_from("<I", db.data, start + 1)[0]
+        assert db.page(definition)[0] == 0x02 and db.page(definition + 1)[0] != 0x02
+        struct.pack_into("<I", db.data, start + 1, definition + 1)
+
     damage = {
         "zeroed-page.mdb": zeroed,
         "swapped-tables.mdb": swapped_tables,
@@ -129,6 +177,12 @@ def main():
         "foreign-page.mdb": foreign,
         "map-names-other.mdb": map_names_other,
         "row-count.mdb": row_count,
+        "record-columns-fewer.mdb": record_columns(13),
+        "record-columns-more.mdb": record_columns(15),
+        "record-columns-marks.mdb": record_columns(8),
+        "catalog-name-lost.mdb": catalog_mark(2),
+        "catalog-kind-lost.mdb": catalog_mark(3),
+        "catalog-place.mdb": catalog_place,
     }
     os.makedirs(folder, exist_ok=True)
     for name, spoil in damage.items():

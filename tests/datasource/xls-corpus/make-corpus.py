@@ -9,7 +9,10 @@ the length of each record at the start of a sheet and of some in the
 middle of its rows, where the workbook says a sheet begins, and what its
 first record says the sheet is; the last shared text cut short by a
 character; and in workbooks of two sheets, a sheet said to begin where the
-other does, and the first sheet's last record lost.
+other does, and the first sheet's last record lost. Last, sound workbooks
+whose shared texts are laid out anew, as the format allows but the seeds'
+producers never do: a text's header ends its record, and its characters
+follow in the next record after the byte that says how wide they are.
 
 make-corpus.py writes them here, named after their seed and what was done
 to it, and removes the mutants it wrote before. The same seeds always give
@@ -28,7 +31,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SEEDS = [("gnumeric.xls", "every"), ("gnumeric-95-japanese.xls", "every"), ("gnumeric-dual.xls", "some"),
          ("libreoffice-values.xls", "some"), ("gnumeric-95.xls", "chains"), ("xlwt-1904.xls", "chains"),
          ("libreoffice-60.xls", "lengths"), ("gnumeric-60.xls", "lengths"), ("gnumeric-95-60.xls", "lengths"),
-         ("libreoffice-two-60.xls", "sheets"), ("gnumeric-two-60.xls", "sheets")]
+         ("libreoffice-two-60.xls", "sheets"), ("gnumeric-two-60.xls", "sheets"),
+         ("gnumeric.xls", "texts"), ("libreoffice-values.xls", "texts"), ("xlwt-1904.xls", "texts"),
+         ("writeexcel-formulas.xls", "texts"), ("libreoffice-97.xls", "texts"), ("gnumeric-60.xls", "texts")]
 END, FREE, FAT_MARK = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
 
 
@@ -255,6 +260,9 @@ def mutants(seed, data, kind):
         sheet_mutants(data, offsets, add)
         shared_text_cut(data, offsets, add)
         return out
+    if kind == "texts":
+        text_layouts(c, data, add)
+        return out
 
     full = kind == "every"
     # Cut short.
@@ -297,11 +305,18 @@ def mutants(seed, data, kind):
         return out
 
     # A file of both formats whose newer stream lost its name or its type in
-    # the directory, and the older stream, kept in the mini stream, with its
-    # chain of mini sectors made to loop or to leave the mini stream.
+    # the directory, whose directory's links loop, and the older stream,
+    # kept in the mini stream, with its chain of mini sectors made to loop or
+    # to leave the mini stream.
     if name == "Workbook" and c.entry("Book") is not None:
         older = put(data, entry, "<H", ord("X"))
         add("older-stream", older)
+        # The directory's links made to loop, leaving the newer stream out
+        # of the tree or not.
+        book = c.entry("Book")
+        add("directory-book-links-itself", put(data, book + 0x48, "<I", c.entries.index(("Book", book))))
+        add("directory-book-links-root", put(data, book + 0x48, "<I", 0))
+        add("directory-workbook-links-book", put(data, entry + 0x44, "<I", c.entries.index(("Book", book))))
         add("older-stream-no-name", put(data, entry + 0x40, "<H", 0))
         add("older-stream-storage", put(data, entry + 0x42, "<B", 1))
         book = c.entry("Book")
@@ -364,6 +379,206 @@ def mutants(seed, data, kind):
             out_data[offsets[rng.randrange(len(offsets))]] = rng.randrange(256)
         add("random-stream-%d" % k, bytes(out_data))
     return out
+
+
+# --- shared texts laid out anew ------------------------------------------------
+
+MAX_RECORD = 8224
+
+
+def read_texts(datas):
+    """(flags, runs, phonetic size, characters, runs and phonetic bytes) of
+    each text of an SST record (`datas`: its body and its continuations')."""
+    data, k, pos = datas[0], 0, 8
+    unique = struct.unpack_from("<I", data, 4)[0]
+    out = []
+    for _ in range(unique):
+        if pos >= len(data):
+            k, pos = k + 1, 0
+            data = datas[k]
+        count, flags = struct.unpack_from("<HB", data, pos)
+        pos += 3
+        runs = extra = 0
+        if flags & 0x08:
+            runs = struct.unpack_from("<H", data, pos)[0]
+            pos += 2
+        if flags & 0x04:
+            extra = struct.unpack_from("<i", data, pos)[0]
+            pos += 4
+        chars, wide = "", flags & 1
+        while True:
+            n = min((len(data) - pos) >> wide, count - len(chars))
+            chars += data[pos:pos + (n << wide)].decode("utf-16-le" if wide else "latin-1")
+            pos += n << wide
+            if len(chars) == count:
+                break
+            k, pos = k + 1, 1
+            data = datas[k]
+            wide = data[0] & 1
+        tail = b""
+        for _ in range(4 * runs + extra):
+            if pos >= len(data):
+                k, pos = k + 1, 0
+                data = datas[k]
+            tail += data[pos:pos + 1]
+            pos += 1
+        out.append((flags, runs, extra, chars, tail))
+    return out
+
+
+def write_texts(head, texts, targets, widened):
+    """The SST record's body and its continuations' for `texts`, each text's
+    header and first character kept in one record as the producers keep
+    them, except the texts numbered in `targets`: the header of each ends
+    its record, and its characters follow the next record's flag byte (of
+    16-bit characters with `widened`). Also where each text begins:
+    (record, offset)."""
+    records, current, starts = [], bytearray(head), []
+    for i, (flags, runs, extra, chars, tail) in enumerate(texts):
+        wide = 1 if (flags & 1) or any(ord(c) > 0xFF for c in chars) else 0
+        header = struct.pack("<HB", len(chars), (flags & ~1) | wide)
+        if flags & 0x08:
+            header += struct.pack("<H", runs)
+        if flags & 0x04:
+            header += struct.pack("<i", extra)
+        split = i in targets and bool(chars)
+        if len(current) + len(header) + (0 if split or not chars else 1 << wide) > MAX_RECORD:
+            records.append(bytes(current))
+            current = bytearray()
+        starts.append((len(records), len(current)))
+        current += header
+        if split:
+            records.append(bytes(current))
+            wide = 1 if widened else wide
+            current = bytearray([wide])
+        for c in chars:
+            raw = c.encode("utf-16-le" if wide else "latin-1")
+            if len(current) + len(raw) > MAX_RECORD:
+                records.append(bytes(current))
+                current = bytearray([wide])
+            current += raw
+        # Formatting runs stay whole, four bytes each.
+        units = [tail[4 * r:4 * r + 4] for r in range(runs)] + [tail[4 * runs + e:4 * runs + e + 1] for e in range(extra)]
+        for unit in units:
+            if len(current) + len(unit) > MAX_RECORD:
+                records.append(bytes(current))
+                current = bytearray()
+            current += unit
+    records.append(bytes(current))
+    return records, starts
+
+
+def texts_laid_out(stream, targets, widened=False):
+    """The workbook stream with its shared texts laid out by write_texts(),
+    and the places the stream names in itself (where each sheet begins, a
+    sheet's index of its row blocks, the SST's index of its texts) moved to
+    match."""
+    recs = []
+    pos = 0
+    while pos + 4 <= len(stream):
+        t, n = struct.unpack_from("<HH", stream, pos)
+        recs.append([t, stream[pos + 4:pos + 4 + n]])
+        pos += 4 + n
+    i = next(k for k, (t, _) in enumerate(recs) if t == 0x00FC)
+    j = i + 1
+    while recs[j][0] == 0x003C:
+        j += 1
+    texts = read_texts([d for _, d in recs[i:j]])
+    bodies, starts = write_texts(recs[i][1][:8], texts, targets, widened)
+    delta = sum(4 + len(d) for d in bodies) - sum(4 + len(d) for _, d in recs[i:j])
+    at = sum(4 + len(d) for _, d in recs[:i])
+    record_at = []
+    for d in bodies:
+        record_at.append(at)
+        at += 4 + len(d)
+    out = recs[:i] + [[0x00FC, bodies[0]]] + [[0x003C, d] for d in bodies[1:]] + recs[j:]
+    for rec in out:
+        t, d = rec
+        if t == 0x0085:  # BOUNDSHEET
+            rec[1] = struct.pack("<I", struct.unpack_from("<I", d)[0] + delta) + d[4:]
+        elif t == 0x020B:  # INDEX: where DEFCOLWIDTH and each DBCELL are
+            b = bytearray(d)
+            for k in range(12, len(b) - 3, 4):
+                v = struct.unpack_from("<I", b, k)[0]
+                if v:
+                    struct.pack_into("<I", b, k, v + delta)
+            rec[1] = bytes(b)
+        elif t == 0x00FF:  # EXTSST: where every n-th text begins
+            b = bytearray(d)
+            every = struct.unpack_from("<H", b, 0)[0]
+            for bucket in range((len(b) - 2) // 8):
+                if every and bucket * every < len(starts):
+                    record, offset = starts[bucket * every]
+                    struct.pack_into("<IH", b, 2 + 8 * bucket, record_at[record] + 4 + offset, 4 + offset)
+            rec[1] = bytes(b)
+    return b"".join(struct.pack("<HH", t, len(d)) + d for t, d in out)
+
+
+def compound_file(stream):
+    """A compound file of 512-byte sectors holding `stream` as its
+    Workbook stream, made at least 4096 bytes long (as xlwt makes it) so
+    that it lies in ordinary sectors."""
+    stream += bytes(max(0, 4096 - len(stream)))
+    ss, per = 512, 128
+    count = (len(stream) + ss - 1) // ss
+    fat_count = 1
+    while count + 1 + fat_count > fat_count * per:
+        fat_count += 1
+    first = fat_count + 1
+    fat = [FAT_MARK] * fat_count + [END] + [first + k + 1 for k in range(count - 1)] + [END]
+    fat += [FREE] * (fat_count * per - len(fat))
+    header = bytearray(512)
+    header[0:8] = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"
+    struct.pack_into("<HHHHH", header, 0x18, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into("<III", header, 0x2C, fat_count, fat_count, 0)
+    struct.pack_into("<IIIII", header, 0x38, 4096, END, 0, END, 0)
+    struct.pack_into("<109I", header, 0x4C, *(list(range(fat_count)) + [FREE] * (109 - fat_count)))
+
+    def entry(name, kind, child, start, size):
+        e = bytearray(128)
+        raw = name.encode("utf-16-le") + b"\0\0" if name else b""
+        e[:len(raw)] = raw
+        struct.pack_into("<HBB", e, 0x40, len(raw), kind, 1)
+        struct.pack_into("<III", e, 0x44, FREE, FREE, child)
+        struct.pack_into("<II", e, 0x74, start, size)
+        return bytes(e)
+
+    directory = entry("Root Entry", 5, 1, END, 0) + entry("Workbook", 2, FREE, first, len(stream))
+    directory += entry("", 0, FREE, 0, 0) * 2
+    return (bytes(header) + struct.pack("<%dI" % len(fat), *fat) + directory + stream +
+            bytes(count * ss - len(stream)))
+
+
+def text_layouts(c, data, add):
+    """The seed's Workbook stream with a text's header ending its record:
+    the first text, the first of 16-bit characters, the first with
+    formatting runs and the last; the first text of 8-bit characters
+    continued as 16-bit ones; and every text so."""
+    offsets, _ = c.stream_map("Workbook")
+    stream = bytes(data[o] for o in offsets)
+    recs = [r for r in records(data, offsets) if r[0] == 0x00FC]
+    body = recs[0][2] + 4
+    ends = body + recs[0][1]
+    datas = [stream[body:ends]]
+    while stream[ends:ends + 2] == b"\x3c\x00":
+        n = struct.unpack_from("<H", stream, ends + 2)[0]
+        datas.append(stream[ends + 4:ends + 4 + n])
+        ends += 4 + n
+    texts = read_texts(datas)
+    full = [k for k, t in enumerate(texts) if t[3]]
+    picks = [("first", full[0], False), ("last", full[-1], False)]
+    wide = [k for k in full if any(ord(ch) > 0xFF for ch in texts[k][3])]
+    if wide:
+        picks.append(("wide", wide[0], False))
+    rich = [k for k in full if texts[k][0] & 0x08]
+    if rich:
+        picks.append(("rich", rich[0], False))
+    narrow = [k for k in full if not (texts[k][0] & 1)]
+    if narrow:
+        picks.append(("widened", narrow[0], True))
+    for what, k, widened in picks:
+        add("sst-header-ends-record-%s" % what, compound_file(texts_laid_out(stream, {k}, widened)))
+    add("sst-header-ends-record-every", compound_file(texts_laid_out(stream, set(full))))
 
 
 def patch(data, offsets, pos, raw):
