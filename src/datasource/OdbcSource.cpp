@@ -23,6 +23,7 @@
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
 #include "platform/AppError.h"
+#include "platform/Kerberos.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/SqliteValueWatch.h"
@@ -682,14 +683,21 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   // driver manager is the string read as it reads it, checked setting by
   // setting and written again, never the stored text.
   QString canonical;
+  bool namesServer = false;  // a server named by the string itself, not a data source
   if (target.usesConnectionString()) {
     const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
     if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
     canonical = checked.connection.canonical;
     d.password = checked.connection.password;
+    namesServer = checked.connection.dsn.isEmpty();
   } else if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) {
     throw AppError(kSourceError, why);
   }
+  // Such a server gets no Kerberos ticket of the account's either
+  // (PostgreSQL's GSSAPI login and encryption, MariaDB's GSSAPI plug-in):
+  // the drivers log in on this thread. A data source keeps the account's,
+  // as the window that asks about it says.
+  UseKerberosTicketsOnThisThread(!namesServer);
   if (!target.usesConnectionString()) d.password = target.password;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d.env)))
     throw AppError(kSourceError, "The ODBC driver manager cannot be used.");

@@ -442,7 +442,8 @@ bool isNameToken(const Token& token, SqlDialect dialect, const QString& statemen
 }
 
 bool isMark(const std::vector<Token>& tokens, qsizetype i, const QString& statement, char mark) {
-  return i >= 0 && i < static_cast<qsizetype>(tokens.size()) && tokens[static_cast<size_t>(i)].kind == Token::Kind::Mark &&
+  return i >= 0 && i < static_cast<qsizetype>(tokens.size()) &&
+         tokens[static_cast<size_t>(i)].kind == Token::Kind::Mark &&
          statement[tokens[static_cast<size_t>(i)].start] == QLatin1Char(mark);
 }
 

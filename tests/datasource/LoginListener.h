@@ -33,12 +33,17 @@ class LoginListener {
     // MariaDB: the client's answer to the greeting's challenge (20 bytes
     // from a password, empty without one).
     std::optional<QByteArray> password;
+    // MariaDB: what the client answered when asked to log in with another
+    // authentication plug-in; none when it did not answer.
+    std::optional<QByteArray> switchedAnswer;
   };
 
   // The challenge MariaDB's greeting sends.
   static QByteArray challenge() { return QByteArrayLiteral("abcdefgh" "ijklmnopqrst"); }
 
-  explicit LoginListener(Protocol protocol) : protocol_(protocol) {
+  // `switchTo`: MariaDB asks the client to log in again with this
+  // authentication plug-in ("mysql_clear_password") after its first answer.
+  explicit LoginListener(Protocol protocol, const QByteArray& switchTo = {}) : protocol_(protocol), switchTo_(switchTo) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -81,7 +86,7 @@ class LoginListener {
       if (client < 0) continue;
       timeval limit{5, 0};
       ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      const Login login = protocol_ == Protocol::PostgreSQL ? postgresLogin(client) : mariaDbLogin(client);
+      const Login login = protocol_ == Protocol::PostgreSQL ? postgresLogin(client) : mariaDbLogin(client, switchTo_);
       ::close(client);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -153,9 +158,9 @@ class LoginListener {
     return bytes + payload;
   }
 
-  // A greeting offering mysql_native_password, the client's answer, then
-  // an error.
-  static Login mariaDbLogin(int client) {
+  // A greeting offering mysql_native_password, the client's answer (and,
+  // asked to switch to another plug-in, its answer to that), then an error.
+  static Login mariaDbLogin(int client, const QByteArray& switchTo) {
     Login login;
     // long password, long flag, with a database, protocol 4.1, transactions,
     // secure connection, multiple results, plug-in authentication with
@@ -199,11 +204,21 @@ class LoginListener {
     if (!(clientCapabilities & (0x200000 | 0x8000))) return login;
     const int size = static_cast<unsigned char>(answer[at]);
     login.password = answer.mid(at + 1, size);
-    send(client, packet(QByteArrayLiteral("\xff\x15\x04#28000Access denied"), static_cast<char>(head[3] + 1)));
+    char sequence = static_cast<char>(head[3] + 1);
+    if (!switchTo.isEmpty()) {
+      send(client, packet("\xfe" + switchTo + '\0' + challenge() + '\0', sequence));
+      if (readExactly(client, head, 4)) {
+        QByteArray again(qFromLittleEndian<quint32>(head) & 0xFFFFFF, '\0');
+        if (readExactly(client, again.data(), again.size())) login.switchedAnswer = again;
+        sequence = static_cast<char>(head[3] + 1);
+      }
+    }
+    send(client, packet(QByteArrayLiteral("\xff\x15\x04#28000Access denied"), sequence));
     return login;
   }
 
   const Protocol protocol_;
+  const QByteArray switchTo_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

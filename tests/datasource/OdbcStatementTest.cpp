@@ -136,9 +136,11 @@ TEST(OdbcStatement, TheNamesAStatementCallsAreFound) {
        "x::varchar(5), y::character varying(9), EXISTS (SELECT 1), a IN (1), a = ANY (ARRAY[1]), TRIM(x), "
        "EXTRACT(year FROM d), CURRENT_TIMESTAMP(0) FROM t",
        {"upper"}, {}, {"="}},
-      {D::PostgreSQL, "SELECT Upper (x), \"Upper\"(x), pg_catalog.pg_sleep(1), \"My Schema\".\"f\"(2), U&\"pg_sl\\0065ep\"(1)",
+      {D::PostgreSQL,
+       "SELECT Upper (x), \"Upper\"(x), pg_catalog.pg_sleep(1), \"My Schema\".\"f\"(2), U&\"pg_sl\\0065ep\"(1)",
        {"upper", "Upper", "pg_catalog.pg_sleep", "My Schema.f", "pg_sl\\0065ep"}, {}, {"&"}},
-      {D::PostgreSQL, "SELECT pg_sleep /* a comment */ (1), $$pg_sleep(1)$$, 'dblink(1)' -- dblink(2)\n", {"pg_sleep"}, {}, {}},
+      {D::PostgreSQL, "SELECT pg_sleep /* a comment */ (1), $$pg_sleep(1)$$, 'dblink(1)' -- dblink(2)\n",
+       {"pg_sleep"}, {}, {}},
       {D::PostgreSQL,
        "WITH RECURSIVE t(n) AS (SELECT 1), u (m) AS NOT MATERIALIZED (SELECT 2) SELECT g.i, s.x FROM t "
        "JOIN generate_series(1, 2) AS g(i) ON true LEFT JOIN (SELECT 1) s(x) ON true ORDER BY (t.n)",

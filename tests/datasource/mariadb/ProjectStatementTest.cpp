@@ -328,6 +328,40 @@ TEST_F(MariaDbProjectStatement, AServerTheProjectNamesGetsOnlyThePasswordItGives
   }
 }
 
+// Nor does such a server get more than that password: asked to log in
+// again with another plug-in (the clear-text one, which would send the
+// password as it is typed; a Kerberos one would send a ticket), the client
+// has none to load and sends no password again. A data source set up here
+// loads the plug-ins the server asks for, as it always has.
+TEST_F(MariaDbProjectStatement, AServerTheProjectNamesGetsNoAuthenticationPlugIn) {
+  test::LoginListener listener(test::LoginListener::Protocol::MariaDB, "mysql_clear_password");
+  ASSERT_NE(listener.port(), 0);
+  const QString port = QString::number(listener.port());
+  QFile sources(file("odbc.ini"));
+  ASSERT_TRUE(sources.open(QIODevice::Append));
+  sources.write(QString("\n[Listener]\nDriver=MariaDB\nServer=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+  sources.close();
+  // Whether the password went again as it is typed.
+  const std::pair<QString, bool> cases[] = {
+      {"Driver=MariaDB;Server=127.0.0.1;Port=" + port + ";UID=app;PWD={given}", false},
+      {"DSN=Listener;UID=app;PWD={given}", true},
+  };
+  for (const auto& [connection, clearText] : cases) {
+    SCOPED_TRACE(connection.toStdString());
+    listener.forget();
+    DBConnectionRow row = asWriter("SELECT 1");
+    row.ConnectionString = connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    const std::optional<test::LoginListener::Login> login = listener.lastLogin();
+    ASSERT_TRUE(login) << message.toStdString();
+    EXPECT_EQ(login->password, std::optional<QByteArray>(answerFor("given")));
+    EXPECT_EQ(login->switchedAnswer.value_or(QByteArray()).contains("given"), clearText) << message.toStdString();
+  }
+}
+
 // A data source named alone, with no user or password of the project's,
 // logs in as the user it keeps, with its password: the one the window
 // names.

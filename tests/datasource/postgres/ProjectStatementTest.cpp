@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include "AssembledProgram.h"
+#include "CertificateListener.h"
 #include "ImportFixture.h"
 #include "LoginListener.h"
 #include "LoopbackListener.h"
@@ -448,6 +449,81 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsOnlyThePasswordItGive
     ASSERT_TRUE(login) << message.toStdString();
     EXPECT_EQ(login->user, "app");
     EXPECT_EQ(login->password, c.passwordSent);
+  }
+}
+
+// Nor does such a server get the account's client certificate: asked over
+// TLS for one, it receives none, though the account keeps one in
+// ~/.postgresql and PGSSLCERT names another. A data source set up here,
+// asking for TLS, presents the account's, and the window names it.
+TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoClientCertificate) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("home/.postgresql"));
+  const QString own = file("home/.postgresql/postgresql.crt");
+  const QString other = file("other.crt");
+  ASSERT_TRUE(test::makeCertificate("/CN=label user", own, file("home/.postgresql/postgresql.key")));
+  ASSERT_TRUE(test::makeCertificate("/CN=label environment", other, file("other.key")));
+  ASSERT_TRUE(test::makeCertificate("/CN=127.0.0.1", file("server.crt"), file("server.key")));
+  test::CertificateListener listener(file("server.crt"), file("server.key"));
+  ASSERT_NE(listener.port(), 0);
+  const QString port = QString::number(listener.port());
+  QFile sources(file("odbc.ini"));
+  ASSERT_TRUE(sources.open(QIODevice::Append));
+  sources.write(QString("\n[Certified]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n"
+                        "SSLmode=require\n")
+                    .arg(port)
+                    .toUtf8());
+  sources.close();
+  const auto restore = qScopeGuard([home = qgetenv("HOME")] {
+    qputenv("HOME", home);
+    qunsetenv("PGSSLCERT");
+    qunsetenv("PGSSLKEY");
+  });
+  qputenv("HOME", QFile::encodeName(file("home")));
+
+  const QString named =
+      "Driver=PostgreSQL;Servername=127.0.0.1;Port=" + port + ";Database=labels;UID=app;SSLmode=require";
+  struct Case {
+    QString connection;
+    QString certificateFile;  // PGSSLCERT
+    std::optional<QString> sent;
+  };
+  const Case cases[] = {
+      {named, "", std::nullopt},
+      {named + ";PWD={given}", other, std::nullopt},
+      {"DSN=Certified;UID=app", "", "/CN=label user"},
+      {"DSN=Certified;UID=app;Database=labels", other, "/CN=label environment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.connection + " " + c.certificateFile).toStdString());
+    if (c.certificateFile.isEmpty()) {
+      qunsetenv("PGSSLCERT");
+      qunsetenv("PGSSLKEY");
+    } else {
+      qputenv("PGSSLCERT", QFile::encodeName(c.certificateFile));
+      qputenv("PGSSLKEY", QFile::encodeName(file("other.key")));
+    }
+    listener.forget();
+    DBConnectionRow row = asOwner("SELECT 1");
+    row.DataSource.clear();
+    row.Username.clear();
+    row.Password.clear();
+    row.ConnectionString = c.connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    recorder.consentRequests.clear();
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    const std::optional<test::CertificateListener::Client> client = listener.lastClient();
+    ASSERT_TRUE(client) << message.toStdString();
+    EXPECT_TRUE(client->encrypted);
+    EXPECT_EQ(client->certificate, c.sent);
+    EXPECT_EQ(client->user, "app");
+    // What the window said of it.
+    ASSERT_FALSE(recorder.consentRequests.empty());
+    QString shown;
+    for (const auto& [what, value] : recorder.consentRequests.back().details)
+      if (what == "Client certificate") shown = value;
+    EXPECT_EQ(shown, !c.sent ? QString() : c.certificateFile.isEmpty() ? own : c.certificateFile);
   }
 }
 
