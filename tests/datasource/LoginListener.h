@@ -2,9 +2,10 @@
 
 // A server for the server tests that asks whoever connects to log in and
 // keeps what they sent for a password: enough of PostgreSQL's protocol to
-// ask for the password in clear, or of MariaDB's to greet a client and read
-// its answer. It then refuses the login, so a test sees exactly which
-// password a driver sends to a host a project names.
+// ask for the password in clear (or for a Kerberos login), or of MariaDB's
+// to greet a client and read its answer. It then refuses the login, so a
+// test sees exactly which password a driver sends to a host a project
+// names. As a Kerberos KDC it notes who asks and answers nothing.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,18 +25,23 @@ namespace lorvane::test {
 
 class LoginListener {
  public:
-  enum class Protocol { PostgreSQL, MariaDB };
+  // PostgreSQLKerberos asks for a Kerberos (GSSAPI) login in place of a
+  // password; Kerberos is a KDC.
+  enum class Protocol { PostgreSQL, PostgreSQLKerberos, MariaDB, Kerberos };
 
   // What one client sent.
   struct Login {
     QByteArray user;
-    // PostgreSQL: the password in clear, or none when the client sent none.
+    // PostgreSQL: the password in clear (for a Kerberos login, the token),
+    // or none when the client sent none.
     // MariaDB: the client's answer to the greeting's challenge (20 bytes
     // from a password, empty without one).
     std::optional<QByteArray> password;
     // MariaDB: what the client answered when asked to log in with another
     // authentication plug-in; none when it did not answer.
     std::optional<QByteArray> switchedAnswer;
+    // PostgreSQL: the client offered Kerberos encryption.
+    bool askedKerberosEncryption = false;
   };
 
   // The challenge MariaDB's greeting sends.
@@ -43,7 +49,8 @@ class LoginListener {
 
   // `switchTo`: MariaDB asks the client to log in again with this
   // authentication plug-in ("mysql_clear_password") after its first answer.
-  explicit LoginListener(Protocol protocol, const QByteArray& switchTo = {}) : protocol_(protocol), switchTo_(switchTo) {
+  explicit LoginListener(Protocol protocol, const QByteArray& switchTo = {})
+      : protocol_(protocol), switchTo_(switchTo) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -76,6 +83,13 @@ class LoginListener {
     done_.wait_for(lock, std::chrono::seconds(8), [this] { return last_.has_value(); });
     return last_;
   }
+  // The KDC: whether a client has asked it anything since forget(). It is
+  // noted before the client's connection closes, so a client that failed
+  // for want of an answer has been noted.
+  bool asked() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return last_.has_value();
+  }
 
  private:
   void serve() {
@@ -86,12 +100,15 @@ class LoginListener {
       if (client < 0) continue;
       timeval limit{5, 0};
       ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      const Login login = protocol_ == Protocol::PostgreSQL ? postgresLogin(client) : mariaDbLogin(client, switchTo_);
-      ::close(client);
+      Login login;
+      if (protocol_ == Protocol::MariaDB) login = mariaDbLogin(client, switchTo_);
+      if (protocol_ != Protocol::MariaDB && protocol_ != Protocol::Kerberos)
+        login = postgresLogin(client, protocol_ == Protocol::PostgreSQLKerberos);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         last_ = login;
       }
+      ::close(client);
       done_.notify_all();
     }
   }
@@ -114,9 +131,10 @@ class LoginListener {
     return bytes;
   }
 
-  // Start-up, then "AuthenticationCleartextPassword"; a "PasswordMessage"
-  // if one comes, then an error.
-  static Login postgresLogin(int client) {
+  // Start-up, then "AuthenticationCleartextPassword" (or
+  // "AuthenticationGSS"); a "PasswordMessage" (a Kerberos token) if one
+  // comes, then an error.
+  static Login postgresLogin(int client, bool kerberos) {
     Login login;
     for (;;) {
       char head[4];
@@ -128,6 +146,7 @@ class LoginListener {
       const quint32 code = qFromBigEndian<quint32>(body.constData());
       // Asked for SSL or GSS encryption: neither is offered.
       if (code == 80877103 || code == 80877104) {
+        if (code == 80877104) login.askedKerberosEncryption = true;
         send(client, "N");
         continue;
       }
@@ -137,7 +156,7 @@ class LoginListener {
         if (fields[i] == "user") login.user = fields[i + 1];
       break;
     }
-    send(client, "R" + bigEndian(8) + bigEndian(3));
+    send(client, "R" + bigEndian(8) + bigEndian(kerberos ? 7 : 3));
     char type = 0;
     char head[4];
     if (!readExactly(client, &type, 1) || type != 'p' || !readExactly(client, head, 4)) return login;
@@ -145,7 +164,7 @@ class LoginListener {
     if (length < 5 || length > 10000) return login;
     QByteArray password(length - 4, '\0');
     if (!readExactly(client, password.data(), password.size())) return login;
-    login.password = password.left(password.indexOf('\0'));
+    login.password = kerberos ? password : password.left(password.indexOf('\0'));
     const QByteArray error = QByteArrayLiteral("SFATAL\0C28P01\0Mpassword authentication failed\0\0");
     send(client, "E" + bigEndian(static_cast<quint32>(error.size() + 4)) + error);
     return login;

@@ -4,49 +4,17 @@
 // Kerberos' own library.
 #include <gtest/gtest.h>
 #include <gssapi/gssapi_krb5.h>
-#include <krb5.h>
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <cstring>
-#include <ctime>
 #include <thread>
 
 #include "platform/Kerberos.h"
+#include "support/KerberosCache.h"
 
 namespace lorvane {
 namespace {
-
-// Writes a cache at `cache` holding `client`'s ticket for the ticket
-// service of its realm, good for an hour.
-void writeTicketCache(const QByteArray& cache, const char* client, const char* realm) {
-  krb5_context context = nullptr;
-  ASSERT_EQ(krb5_init_context(&context), 0);
-  krb5_ccache ccache = nullptr;
-  krb5_creds creds;
-  std::memset(&creds, 0, sizeof creds);
-  ASSERT_EQ(krb5_cc_resolve(context, cache.constData(), &ccache), 0);
-  ASSERT_EQ(krb5_parse_name(context, client, &creds.client), 0);
-  const unsigned int length = static_cast<unsigned int>(std::strlen(realm));
-  ASSERT_EQ(krb5_build_principal(context, &creds.server, length, realm, "krbtgt", realm, nullptr), 0);
-  ASSERT_EQ(krb5_cc_initialize(context, ccache, creds.client), 0);
-  const krb5_timestamp now = static_cast<krb5_timestamp>(std::time(nullptr));
-  creds.times.authtime = creds.times.starttime = now;
-  creds.times.endtime = now + 3600;
-  unsigned char key[32] = {};
-  creds.keyblock.enctype = ENCTYPE_AES256_CTS_HMAC_SHA1_96;
-  creds.keyblock.length = sizeof key;
-  creds.keyblock.contents = key;
-  char ticket[] = "ticket";
-  creds.ticket.length = sizeof ticket - 1;
-  creds.ticket.data = ticket;
-  EXPECT_EQ(krb5_cc_store_cred(context, ccache, &creds), 0);
-  krb5_free_principal(context, creds.client);
-  krb5_free_principal(context, creds.server);
-  krb5_cc_close(context, ccache);
-  krb5_free_context(context);
-}
 
 // Whether the calling thread may log in with Kerberos: what PostgreSQL's
 // library asks before it offers a server Kerberos encryption.
@@ -67,18 +35,15 @@ TEST(Kerberos, AThreadLogsInWithoutTheAccountsTicketsWhenTold) {
     hadCache ? qputenv("KRB5CCNAME", cache) : qunsetenv("KRB5CCNAME");
     hadConfig ? qputenv("KRB5_CONFIG", config) : qunsetenv("KRB5_CONFIG");
   });
-  QFile config(dir.filePath("krb5.conf"));
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write("[libdefaults]\n default_realm = LABELS.TEST\n");
-  config.close();
-  qputenv("KRB5_CONFIG", QFile::encodeName(config.fileName()));
+  ASSERT_TRUE(test::writeKerberosSettings(dir.filePath("krb5.conf"), "LABELS.TEST", 88));
+  qputenv("KRB5_CONFIG", QFile::encodeName(dir.filePath("krb5.conf")));
 
   qputenv("KRB5CCNAME", "FILE:" + QFile::encodeName(dir.filePath("none")));
   EXPECT_EQ(KerberosTicketHolder(), "");
   EXPECT_FALSE(canLogIn());
 
   const QByteArray cache = "FILE:" + QFile::encodeName(dir.filePath("cache"));
-  writeTicketCache(cache, "alice@LABELS.TEST", "LABELS.TEST");
+  ASSERT_TRUE(test::writeTicketCache(cache, "alice@LABELS.TEST", "LABELS.TEST"));
   qputenv("KRB5CCNAME", cache);
   EXPECT_EQ(KerberosTicketHolder(), "alice@LABELS.TEST");
   ASSERT_TRUE(canLogIn());

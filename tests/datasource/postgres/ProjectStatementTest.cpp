@@ -12,6 +12,7 @@
 
 #include "AssembledProgram.h"
 #include "CertificateListener.h"
+#include "support/KerberosCache.h"
 #include "ImportFixture.h"
 #include "LoginListener.h"
 #include "LoopbackListener.h"
@@ -524,6 +525,70 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoClientCertificate) 
     for (const auto& [what, value] : recorder.consentRequests.back().details)
       if (what == "Client certificate") shown = value;
     EXPECT_EQ(shown, !c.sent ? QString() : c.certificateFile.isEmpty() ? own : c.certificateFile);
+  }
+}
+
+// Nor does such a server get a Kerberos ticket of the account's, which
+// holds one: asking for a Kerberos login, it receives no token, the
+// realm's KDC is not asked for a ticket to it, and no Kerberos encryption
+// is offered to it. A data source set up here offers Kerberos encryption
+// and asks the KDC for a ticket to its server, and the window names whose
+// tickets it would use.
+TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoKerberosTicket) {
+  test::LoginListener kdc(test::LoginListener::Protocol::Kerberos);
+  test::LoginListener listener(test::LoginListener::Protocol::PostgreSQLKerberos);
+  ASSERT_NE(kdc.port(), 0);
+  ASSERT_NE(listener.port(), 0);
+  const QString port = QString::number(listener.port());
+  const auto restore = qScopeGuard([] {
+    qputenv("KRB5CCNAME", "FILE:/dev/null/none");
+    qunsetenv("KRB5_CONFIG");
+  });
+  ASSERT_TRUE(test::writeKerberosSettings(file("krb5.conf"), "LABELS.TEST", kdc.port()));
+  qputenv("KRB5_CONFIG", QFile::encodeName(file("krb5.conf")));
+  const QByteArray cache = "FILE:" + QFile::encodeName(file("tickets"));
+  ASSERT_TRUE(test::writeTicketCache(cache, "alice@LABELS.TEST", "LABELS.TEST"));
+  qputenv("KRB5CCNAME", cache);
+  QFile sources(file("odbc.ini"));
+  ASSERT_TRUE(sources.open(QIODevice::Append));
+  sources.write(QString("\n[Kerberos]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n")
+                    .arg(port)
+                    .toUtf8());
+  sources.close();
+
+  struct Case {
+    QString connection;
+    bool kerberos;  // offered, and asked for at the KDC
+  };
+  const Case cases[] = {
+      {"Driver=PostgreSQL;Servername=127.0.0.1;Port=" + port + ";Database=labels;UID=app", false},
+      {"DSN=Kerberos;UID=app", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.connection.toStdString());
+    listener.forget();
+    kdc.forget();
+    DBConnectionRow row = asOwner("SELECT 1");
+    row.DataSource.clear();
+    row.Username.clear();
+    row.Password.clear();
+    row.ConnectionString = c.connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    recorder.consentRequests.clear();
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    const std::optional<test::LoginListener::Login> login = listener.lastLogin();
+    ASSERT_TRUE(login) << message.toStdString();
+    EXPECT_EQ(login->user, "app");
+    EXPECT_EQ(login->askedKerberosEncryption, c.kerberos);
+    EXPECT_EQ(login->password, std::nullopt);
+    EXPECT_EQ(kdc.asked(), c.kerberos) << message.toStdString();
+    ASSERT_FALSE(recorder.consentRequests.empty());
+    QString shown;
+    for (const auto& [what, value] : recorder.consentRequests.back().details)
+      if (what == "Kerberos ticket") shown = value;
+    EXPECT_EQ(shown, c.kerberos ? "alice@LABELS.TEST" : "");
   }
 }
 
