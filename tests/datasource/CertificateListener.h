@@ -6,25 +6,19 @@
 // test sees whether a driver presents the account's certificate to a host.
 // Its own certificate is made for it by the openssl command.
 
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QtEndian>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
+
+#include "LoopbackListener.h"
 
 namespace lorvane::test {
 
@@ -56,58 +50,22 @@ class CertificateListener {
       return;
     // Asks for the client's certificate and takes whichever comes, or none.
     SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, [](int, X509_STORE_CTX*) { return 1; });
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    server_.emplace([this](int client) { return serveClient(client); });
   }
   ~CertificateListener() {
-    stopping_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
+    server_.reset();
     if (context_) SSL_CTX_free(context_);
   }
   CertificateListener(const CertificateListener&) = delete;
   CertificateListener& operator=(const CertificateListener&) = delete;
 
-  int port() const { return port_; }
-  void forget() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    last_.reset();
-  }
+  int port() const { return server_ ? server_->port() : 0; }
+  void forget() { server_->forget(); }
   // The last client since forget(), once it is done (a few seconds at
   // most); none if no client connected.
-  std::optional<Client> lastClient() const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait_for(lock, std::chrono::seconds(8), [this] { return last_.has_value(); });
-    return last_;
-  }
+  std::optional<Client> lastClient() const { return server_->last(); }
 
  private:
-  void serve() {
-    while (!stopping_) {
-      pollfd waiting{fd_, POLLIN, 0};
-      if (::poll(&waiting, 1, 50) <= 0) continue;
-      const int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) continue;
-      timeval limit{5, 0};
-      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      const Client seen = serveClient(client);
-      ::close(client);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        last_ = seen;
-      }
-      done_.notify_all();
-    }
-  }
-
   static bool readExactly(int client, char* data, int size) {
     while (size > 0) {
       const ssize_t got = ::recv(client, data, static_cast<size_t>(size), 0);
@@ -173,13 +131,7 @@ class CertificateListener {
   }
 
   SSL_CTX* context_ = nullptr;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable done_;
-  std::optional<Client> last_;
+  std::optional<LoopbackServer<Client>> server_;
 };
 
 }  // namespace lorvane::test

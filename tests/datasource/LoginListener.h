@@ -7,19 +7,13 @@
 // test sees exactly which password a driver sends to a host a project
 // names. As a Kerberos KDC it notes who asks and answers nothing.
 
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QtEndian>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
+
+#include "LoopbackListener.h"
 
 namespace lorvane::test {
 
@@ -50,67 +44,23 @@ class LoginListener {
   // `switchTo`: MariaDB asks the client to log in again with this
   // authentication plug-in ("mysql_clear_password") after its first answer.
   explicit LoginListener(Protocol protocol, const QByteArray& switchTo = {})
-      : protocol_(protocol), switchTo_(switchTo) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LoginListener() {
-    stopping_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LoginListener(const LoginListener&) = delete;
-  LoginListener& operator=(const LoginListener&) = delete;
+      : protocol_(protocol), switchTo_(switchTo), server_([this](int client) { return login(client); }) {}
 
-  int port() const { return port_; }
+  int port() const { return server_.port(); }
   // Forgets the logins before.
-  void forget() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    last_.reset();
-  }
+  void forget() { server_.forget(); }
   // The last login a client tried since forget(), once the client is done
   // (a few seconds at most); none if no client connected.
-  std::optional<Login> lastLogin() const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait_for(lock, std::chrono::seconds(8), [this] { return last_.has_value(); });
-    return last_;
-  }
-  // The KDC: whether a client has asked it anything since forget(). It is
-  // noted before the client's connection closes, so a client that failed
-  // for want of an answer has been noted.
-  bool asked() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return last_.has_value();
-  }
+  std::optional<Login> lastLogin() const { return server_.last(); }
+  // The KDC: whether a client has asked it anything since forget(), at
+  // once (a client that failed for want of an answer has been noted).
+  bool asked() const { return server_.reached(); }
 
  private:
-  void serve() {
-    while (!stopping_) {
-      pollfd waiting{fd_, POLLIN, 0};
-      if (::poll(&waiting, 1, 50) <= 0) continue;
-      const int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) continue;
-      timeval limit{5, 0};
-      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      Login login;
-      if (protocol_ == Protocol::MariaDB) login = mariaDbLogin(client, switchTo_);
-      if (protocol_ != Protocol::MariaDB && protocol_ != Protocol::Kerberos)
-        login = postgresLogin(client, protocol_ == Protocol::PostgreSQLKerberos);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        last_ = login;
-      }
-      ::close(client);
-      done_.notify_all();
-    }
+  Login login(int client) const {
+    if (protocol_ == Protocol::MariaDB) return mariaDbLogin(client, switchTo_);
+    if (protocol_ == Protocol::Kerberos) return {};
+    return postgresLogin(client, protocol_ == Protocol::PostgreSQLKerberos);
   }
 
   static bool readExactly(int client, char* data, qsizetype size) {
@@ -238,13 +188,7 @@ class LoginListener {
 
   const Protocol protocol_;
   const QByteArray switchTo_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable done_;
-  std::optional<Login> last_;
+  LoopbackServer<Login> server_;  // last: it serves once the rest is made
 };
 
 }  // namespace lorvane::test

@@ -67,6 +67,42 @@ class PostgresProjectStatement : public test::ImportFixture {
     return row;
   }
 
+  // A data source "name" on this computer: PostgreSQL on 127.0.0.1 at
+  // `port`, with `more` of its settings ("SSLmode=require\n").
+  void addSource(const QString& name, int port, const QString& more = {}) {
+    QFile sources(file("odbc.ini"));
+    ASSERT_TRUE(sources.open(QIODevice::Append));
+    sources.write(QString("\n[%1]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%2\nDatabase=labels\n%3")
+                      .arg(name)
+                      .arg(port)
+                      .arg(more)
+                      .toUtf8());
+  }
+
+  // Imports through the connection string `connection` (a project's
+  // statement), answering "Allow": why it failed.
+  QString importThrough(const QString& connection) {
+    DBConnectionRow row = asOwner("SELECT 1");
+    row.DataSource.clear();
+    row.Username.clear();
+    row.Password.clear();
+    row.ConnectionString = connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    recorder.consentRequests.clear();
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    return message;
+  }
+  // What the window that asked last showed for `what`; "" when nothing.
+  QString shown(const QString& what) const {
+    QString value;
+    if (!recorder.consentRequests.empty())
+      for (const auto& [name, text] : recorder.consentRequests.back().details)
+        if (name == what) value = text;
+    return value;
+  }
+
   // What the server logged: every statement it was given.
   QString serverLog() const {
     QFile log(server + "/run/server.log");
@@ -389,12 +425,7 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsOnlyThePasswordItGive
   test::LoginListener listener(test::LoginListener::Protocol::PostgreSQL);
   ASSERT_NE(listener.port(), 0);
   const QString port = QString::number(listener.port());
-  QFile sources(file("odbc.ini"));
-  ASSERT_TRUE(sources.open(QIODevice::Append));
-  sources.write(QString("\n[Listener]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n")
-                    .arg(port)
-                    .toUtf8());
-  sources.close();
+  addSource("Listener", listener.port());
   // Password files as users keep them: readable by their owner only.
   ASSERT_TRUE(QDir(folder.path()).mkpath("home"));
   const QString pgpass = file("home/.pgpass");
@@ -467,13 +498,7 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoClientCertificate) 
   test::CertificateListener listener(file("server.crt"), file("server.key"));
   ASSERT_NE(listener.port(), 0);
   const QString port = QString::number(listener.port());
-  QFile sources(file("odbc.ini"));
-  ASSERT_TRUE(sources.open(QIODevice::Append));
-  sources.write(QString("\n[Certified]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n"
-                        "SSLmode=require\n")
-                    .arg(port)
-                    .toUtf8());
-  sources.close();
+  addSource("Certified", listener.port(), "SSLmode=require\n");
   const auto restore = qScopeGuard([home = qgetenv("HOME")] {
     qputenv("HOME", home);
     qunsetenv("PGSSLCERT");
@@ -504,27 +529,13 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoClientCertificate) 
       qputenv("PGSSLKEY", QFile::encodeName(file("other.key")));
     }
     listener.forget();
-    DBConnectionRow row = asOwner("SELECT 1");
-    row.DataSource.clear();
-    row.Username.clear();
-    row.Password.clear();
-    row.ConnectionString = c.connection;
-    connect(row);
-    recorder.consentAnswers = {true};
-    recorder.consentRequests.clear();
-    QString message;
-    EXPECT_EQ(import(&message), 2);
+    const QString message = importThrough(c.connection);
     const std::optional<test::CertificateListener::Client> client = listener.lastClient();
     ASSERT_TRUE(client) << message.toStdString();
     EXPECT_TRUE(client->encrypted);
     EXPECT_EQ(client->certificate, c.sent);
     EXPECT_EQ(client->user, "app");
-    // What the window said of it.
-    ASSERT_FALSE(recorder.consentRequests.empty());
-    QString shown;
-    for (const auto& [what, value] : recorder.consentRequests.back().details)
-      if (what == "Client certificate") shown = value;
-    EXPECT_EQ(shown, !c.sent ? QString() : c.certificateFile.isEmpty() ? own : c.certificateFile);
+    EXPECT_EQ(shown("Client certificate"), !c.sent ? QString() : c.certificateFile.isEmpty() ? own : c.certificateFile);
   }
 }
 
@@ -549,12 +560,7 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoKerberosTicket) {
   const QByteArray cache = "FILE:" + QFile::encodeName(file("tickets"));
   ASSERT_TRUE(test::writeTicketCache(cache, "alice@LABELS.TEST", "LABELS.TEST"));
   qputenv("KRB5CCNAME", cache);
-  QFile sources(file("odbc.ini"));
-  ASSERT_TRUE(sources.open(QIODevice::Append));
-  sources.write(QString("\n[Kerberos]\nDriver=PostgreSQL\nServername=127.0.0.1\nPort=%1\nDatabase=labels\n")
-                    .arg(port)
-                    .toUtf8());
-  sources.close();
+  addSource("Kerberos", listener.port());
 
   struct Case {
     QString connection;
@@ -568,27 +574,14 @@ TEST_F(PostgresProjectStatement, AServerTheProjectNamesGetsNoKerberosTicket) {
     SCOPED_TRACE(c.connection.toStdString());
     listener.forget();
     kdc.forget();
-    DBConnectionRow row = asOwner("SELECT 1");
-    row.DataSource.clear();
-    row.Username.clear();
-    row.Password.clear();
-    row.ConnectionString = c.connection;
-    connect(row);
-    recorder.consentAnswers = {true};
-    recorder.consentRequests.clear();
-    QString message;
-    EXPECT_EQ(import(&message), 2);
+    const QString message = importThrough(c.connection);
     const std::optional<test::LoginListener::Login> login = listener.lastLogin();
     ASSERT_TRUE(login) << message.toStdString();
     EXPECT_EQ(login->user, "app");
     EXPECT_EQ(login->askedKerberosEncryption, c.kerberos);
     EXPECT_EQ(login->password, std::nullopt);
     EXPECT_EQ(kdc.asked(), c.kerberos) << message.toStdString();
-    ASSERT_FALSE(recorder.consentRequests.empty());
-    QString shown;
-    for (const auto& [what, value] : recorder.consentRequests.back().details)
-      if (what == "Kerberos ticket") shown = value;
-    EXPECT_EQ(shown, c.kerberos ? "alice@LABELS.TEST" : "");
+    EXPECT_EQ(shown("Kerberos ticket"), c.kerberos ? "alice@LABELS.TEST" : "");
   }
 }
 
