@@ -11,6 +11,9 @@ packages=(
   mdbtools-dev unixodbc-dev
   libminizip-dev libmagick++-dev
   libcurl4-openssl-dev
+  # Kerberos: whose tickets the account holds, and connections made without
+  # them
+  libkrb5-dev
   # every file is compiled with clang too (syntax and types only)
   clang-14
   # the running program: the SVG icon, TIFF, WebP and other pictures, fonts
@@ -27,6 +30,9 @@ packages=(
   # a MariaDB server the tests start, with its ODBC driver and its client
   # (whose export the imported rows are compared with)
   mariadb-server mariadb-client odbc-mariadb
+  # a TLS server of the tests' own, with certificates the openssl command
+  # makes
+  libssl-dev openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev poppler-utils
   desktop-file-utils appstream shared-mime-info

@@ -341,16 +341,24 @@ CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcReg
   }
   // Never a new file, whatever a data source says.
   if (c.kind == OdbcDriverKind::SQLite) c.canonical += "NoCreat=1;";
-  // A server the string names gets no password but the one the string
-  // gives. MariaDB's client library takes MYSQL_PWD when the driver hands
-  // it none, but not beside an empty one. PostgreSQL's reads a password
-  // file (~/.pgpass, PGPASSFILE) when it has none; the driver hands it
-  // `pqopt`'s settings, and a file below /dev/null cannot exist, so none is
-  // read, silently. A data source keeps its own: its server is the one set
-  // up here, and a project cannot name another beside it.
+  // A server the string names gets no credential but the password the
+  // string gives. MariaDB's client library takes MYSQL_PWD when the driver
+  // hands it none, but not beside an empty one; it loads no authentication
+  // plug-in from a folder that cannot exist, so it logs in with the
+  // password alone (its native and old password methods are built in).
+  // PostgreSQL's reads a password file (~/.pgpass, PGPASSFILE) when it has
+  // none, and presents the account's client certificate and key
+  // (~/.postgresql/postgresql.crt, PGSSLCERT) to a server that asks: the
+  // driver hands it `pqopt`'s settings, and files below /dev/null cannot
+  // exist, so none is read, silently. Nor does it offer Kerberos
+  // encryption (the thread that connects uses no Kerberos ticket at all).
+  // A data source keeps its own: its server is the one set up here, and a
+  // project cannot name another beside it.
   if (!dsn) {
     if (c.kind == OdbcDriverKind::MariaDB && !c.hasPassword) c.canonical += "PWD={};";
-    if (c.kind == OdbcDriverKind::PostgreSQL) c.canonical += "pqopt={passfile=/dev/null/none};";
+    if (c.kind == OdbcDriverKind::MariaDB) c.canonical += "PLUGIN_DIR=/dev/null/none;";
+    if (c.kind == OdbcDriverKind::PostgreSQL)
+      c.canonical += "pqopt={passfile=/dev/null/none sslcert=/dev/null/none sslkey=/dev/null/none gssencmode=disable};";
   }
   return result;
 }

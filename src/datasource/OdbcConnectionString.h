@@ -67,8 +67,10 @@ struct OdbcDestination {
   // The settings again, one plain form: "KEY=value;" in a fixed order, a
   // password in braces where the driver takes them, an empty user or
   // password left out. A server named without a data source also gets what
-  // keeps its driver from a password given elsewhere (MariaDB: an empty
-  // one; PostgreSQL: no password file).
+  // keeps its driver from any credential but that password (MariaDB: an
+  // empty password where none is given, no authentication plug-ins;
+  // PostgreSQL: no password file, client certificate or key, no Kerberos
+  // encryption).
   QString canonical;
 };
 

@@ -6,6 +6,8 @@
 #include <sqlucode.h>
 
 #include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
 #include "platform/AppError.h"
+#include "platform/Kerberos.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/SqliteValueWatch.h"
@@ -386,14 +389,25 @@ void runAlone(DriverState& d, const QString& sql) {
 }
 
 // Every row `sql` gives, the first `columns` values of each as text (a null
-// as an empty text); none when it fails, and `ok` then false.
-std::vector<QStringList> textRows(DriverState& d, const QString& sql, int columns, bool* ok) {
+// as an empty text); none when it fails, and `ok` then false. `values`,
+// ASCII text, are bound to its markers ('?') in order: every driver takes
+// them alike, whatever its character set.
+std::vector<QStringList> textRows(DriverState& d, const QString& sql, int columns, bool* ok,
+                                  std::vector<QByteArray> values = {}) {
   std::vector<QStringList> rows;
   *ok = false;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d.dbc, &stmt))) return rows;
   Wide text(sql);
-  if (SQL_SUCCEEDED(SQLExecDirectW(stmt, text.data(), text.length()))) {
+  std::vector<SQLLEN> lengths;
+  for (const QByteArray& value : values) lengths.push_back(value.size());
+  bool allBound = true;
+  for (size_t i = 0; i < values.size(); ++i)
+    allBound = allBound && SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                                          SQL_C_CHAR, SQL_LONGVARCHAR,
+                                                          static_cast<SQLULEN>(std::max<SQLLEN>(lengths[i], 1)), 0,
+                                                          values[i].data(), lengths[i], &lengths[i]));
+  if (allBound && SQL_SUCCEEDED(SQLExecDirectW(stmt, text.data(), text.length()))) {
     SQLRETURN rc = SQL_SUCCESS;
     while (SQL_SUCCEEDED(rc = SQLFetch(stmt))) {
       QStringList row;
@@ -401,11 +415,20 @@ std::vector<QStringList> textRows(DriverState& d, const QString& sql, int column
         // Enough for the start of a grant, where its privileges are.
         SQLWCHAR value[2048] = {};
         SQLLEN length = 0;
-        if (!SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_WCHAR, value, sizeof value, &length))) break;
-        const qsizetype chars = length < 0 || length == SQL_NO_TOTAL
-                                    ? (length == SQL_NO_TOTAL ? 2047 : 0)
-                                    : std::min<qsizetype>(length / static_cast<SQLLEN>(sizeof(SQLWCHAR)), 2047);
-        row << fromWide(value, chars);
+        if (SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_WCHAR, value, sizeof value, &length))) {
+          const qsizetype chars = length < 0 || length == SQL_NO_TOTAL
+                                      ? (length == SQL_NO_TOTAL ? 2047 : 0)
+                                      : std::min<qsizetype>(length / static_cast<SQLLEN>(sizeof(SQLWCHAR)), 2047);
+          row << fromWide(value, chars);
+          continue;
+        }
+        // A driver that gives no wide characters (PostgreSQL's ANSI one):
+        // the answers asked for here are plain ASCII.
+        char narrow[2048] = {};
+        if (!SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_CHAR, narrow, sizeof narrow, &length))) break;
+        row << QString::fromLatin1(narrow, length < 0 || length == SQL_NO_TOTAL
+                                               ? (length == SQL_NO_TOTAL ? 2047 : 0)
+                                               : std::min<qsizetype>(length, 2047));
       }
       if (row.size() != columns) break;
       rows.push_back(row);
@@ -529,6 +552,89 @@ QString accountReach(DriverState& d, SqlDialect dialect) {
   return reach;
 }
 
+// `array` as JSON in ASCII, every other character escaped ("\u00e9").
+QByteArray asciiJson(const QJsonArray& array) {
+  const QString json = QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+  QByteArray ascii;
+  for (const QChar c : json)
+    ascii += c.unicode() < 0x80 ? QByteArray(1, static_cast<char>(c.unicode()))
+                                : QByteArray("\\u") + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+  return ascii;
+}
+
+// Why a statement that came with a project must not run on PostgreSQL, as
+// the server's own catalog says, or "". Every function it calls by name
+// must be one the server knows on the session's search path (or in the
+// schema named), and every one of that name (each overload, and an
+// aggregate's functions) must be marked immutable or stable: one marked
+// volatile may act (dblink, pg_terminate_backend, pg_advisory_lock,
+// pg_sleep, set_config, lo_import, nextval ...). A word that may be a
+// clause's (JOIN, BY) is that clause when no function has its name. A
+// name after a dot may call a function of one row of that name, and an
+// operator its function: neither may be volatile either. Throws when the
+// server does not say.
+QString postgresCallRefusal(DriverState& d, const StatementCalls& calls) {
+  const QString unknown = QStringLiteral("The ODBC data source did not say which functions the statement calls.");
+  const QString acting =
+      QStringLiteral("a function the server does not mark as one that only reads (immutable or stable)");
+  QJsonArray asked;
+  std::vector<const CalledName*> names;
+  for (const auto& [kind, list] : {std::pair{"f", &calls.functions}, std::pair{"c", &calls.fields}})
+    for (const CalledName& call : *list) {
+      asked.append(QJsonArray{QString::fromLatin1(kind), call.schema.isEmpty() ? QJsonValue() : QJsonValue(call.schema),
+                              call.name});
+      names.push_back(&call);
+    }
+  bool ok = false;
+  if (!names.empty()) {
+    const std::vector<QStringList> rows = textRows(
+        d,
+        QStringLiteral(
+            "WITH asked AS (SELECT a.i, a.v ->> 0 AS kind, a.v ->> 1 AS nsp, a.v ->> 2 AS name "
+            "FROM pg_catalog.json_array_elements(?::pg_catalog.json) WITH ORDINALITY AS a(v, i)), "
+            "found AS (SELECT asked.i, p.oid, p.provolatile, p.pronargs, p.pronargdefaults, p.proargtypes "
+            "FROM asked JOIN pg_catalog.pg_proc p ON p.proname = asked.name "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE CASE WHEN asked.nsp IS NULL THEN n.nspname = ANY (pg_catalog.current_schemas(true)) "
+            "ELSE n.nspname = asked.nsp END) "
+            "SELECT asked.i, (SELECT pg_catalog.count(*) FROM found f WHERE f.i = asked.i), "
+            "(SELECT pg_catalog.count(*) FROM found f WHERE f.i = asked.i "
+            "AND (asked.kind = 'f' OR (f.pronargs >= 1 AND f.pronargs - f.pronargdefaults <= 1 AND EXISTS ("
+            "SELECT FROM pg_catalog.pg_type t WHERE t.oid = f.proargtypes[0] AND t.typtype IN ('c', 'p') "
+            "AND t.typname <> 'internal'))) "
+            "AND NOT (f.provolatile IN ('i', 's') AND NOT EXISTS (SELECT FROM pg_catalog.pg_aggregate g "
+            "JOIN pg_catalog.pg_proc s ON s.oid IN (g.aggtransfn, g.aggfinalfn, g.aggcombinefn, g.aggserialfn, "
+            "g.aggdeserialfn, g.aggmtransfn, g.aggminvtransfn, g.aggmfinalfn) "
+            "WHERE g.aggfnoid = f.oid AND s.provolatile NOT IN ('i', 's')))) "
+            "FROM asked ORDER BY asked.i"),
+        3, &ok, {asciiJson(asked)});
+    SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
+    if (!ok || rows.size() != names.size()) d.fail(unknown, SQL_HANDLE_DBC, d.dbc);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const CalledName& call = *names[i];
+      const bool isCall = i < calls.functions.size();
+      if (rows[i][2] != QLatin1String("0")) return ProjectFunctionRefusal(call.written, acting);
+      if (isCall && rows[i][1] == QLatin1String("0") && !call.mayBeClause)
+        return ProjectFunctionRefusal(call.written, QStringLiteral("not a function this server knows"));
+    }
+  }
+  if (calls.operators.isEmpty()) return {};
+  const std::vector<QStringList> operators =
+      textRows(d,
+               QStringLiteral("SELECT DISTINCT o.oprname FROM pg_catalog.pg_operator o JOIN pg_catalog.pg_proc p "
+                              "ON p.oid = o.oprcode WHERE p.provolatile NOT IN ('i', 's')"),
+               1, &ok);
+  SQLEndTran(SQL_HANDLE_DBC, d.dbc, SQL_ROLLBACK);
+  if (!ok) d.fail(unknown, SQL_HANDLE_DBC, d.dbc);
+  // Each run of operator characters holds every operator the server reads
+  // in it.
+  for (const QStringList& row : operators)
+    for (const QString& run : calls.operators)
+      if (run.contains(row[0]))
+        return ProjectFunctionRefusal("the operator " + row[0], "an operator calling " + acting);
+  return {};
+}
+
 // The encoding PostgreSQL's ANSI driver gives its text in: the client
 // encoding it asked for, which follows the program's locale. In the C
 // locale that is SQL_ASCII, and the server then sends the database's own
@@ -577,14 +683,21 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   // driver manager is the string read as it reads it, checked setting by
   // setting and written again, never the stored text.
   QString canonical;
+  bool namesServer = false;  // a server named by the string itself, not a data source
   if (target.usesConnectionString()) {
     const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
     if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
     canonical = checked.connection.canonical;
     d.password = checked.connection.password;
+    namesServer = checked.connection.dsn.isEmpty();
   } else if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) {
     throw AppError(kSourceError, why);
   }
+  // Such a server gets no Kerberos ticket of the account's either
+  // (PostgreSQL's GSSAPI login and encryption, MariaDB's GSSAPI plug-in):
+  // the drivers log in on this thread. A data source keeps the account's,
+  // as the window that asks about it says.
+  UseKerberosTicketsOnThisThread(!namesServer);
   if (!target.usesConnectionString()) d.password = target.password;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d.env)))
     throw AppError(kSourceError, "The ODBC driver manager cannot be used.");
@@ -1149,6 +1262,15 @@ class OdbcConnection {
                                  limits_.connectionSeconds, silentMessage(limits_.connectionSeconds));
   }
 
+  // Why the functions `statement` calls must not run from a project, as the
+  // server says (PostgreSQL), or "".
+  QString callRefusal(const QString& statement) {
+    if (info_.dialect != SqlDialect::PostgreSQL) return {};
+    const StatementCalls calls = CallsOf(statement, info_.dialect);
+    return driver_.call<QString>([calls](DriverState& d) { return postgresCallRefusal(d, calls); },
+                                 limits_.connectionSeconds, silentMessage(limits_.connectionSeconds));
+  }
+
   Opened open(std::function<SQLRETURN(SQLHSTMT)> start) {
     const int seconds = limits_.querySeconds;
     // The driver's own time-out speaks first; ours follows if it cannot.
@@ -1246,6 +1368,7 @@ class OdbcRecords : public SourceRecords {
                            "), so a statement that came with the project is not run on it. To run it, connect with "
                            "an account that can only read, or type the statement in Connection Settings to make it "
                            "your own.");
+      if (const QString why = connection_.callRefusal(sql); !why.isEmpty()) throw AppError(kSourceError, why);
     }
     if (target.stop) target.stop->check();
     Opened opened = connection_.open([sql](SQLHSTMT stmt) {

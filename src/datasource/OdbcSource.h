@@ -38,10 +38,12 @@ struct OdbcTarget {
   const ImportStop* stop = nullptr;
   // The user typed the statement (in Connection Settings, on this
   // computer). Otherwise it came with a project, and OdbcQuery runs it
-  // only when it is one query (ProjectStatementRefusal) and the account
-  // can do no more than read: on PostgreSQL no superuser or member of the
-  // roles that reach the server's files and programs, on MariaDB no FILE
-  // or SUPER privilege.
+  // only when it is one query calling only functions that read
+  // (ProjectStatementRefusal; on PostgreSQL, functions the server marks
+  // immutable or stable, asked of it before the statement runs) and the
+  // account can do no more than read: on PostgreSQL no superuser or member
+  // of the roles that reach the server's files and programs, on MariaDB no
+  // FILE or SUPER privilege.
   bool statementTyped = false;
 
   bool usesConnectionString() const { return !connectionString.isEmpty(); }

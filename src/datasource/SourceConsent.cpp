@@ -11,6 +11,7 @@
 #include "datasource/StatementText.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/Kerberos.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "datasource/SourceRecords.h"
@@ -154,6 +155,58 @@ void addSourceLogin(const QString& dsn, OdbcDriverKind kind, std::vector<std::pa
                                        : masked(false));
 }
 
+// The value of `key` in libpq's connection settings `settings`
+// ("sslcert=/a/b.crt passfile='x y'"), the last one given; "" for none.
+QString libpqSetting(const QString& settings, const char* key) {
+  QString found;
+  const qsizetype n = settings.size();
+  qsizetype i = 0;
+  const auto skipBlanks = [&] {
+    while (i < n && settings[i].isSpace()) ++i;
+  };
+  while (i < n) {
+    skipBlanks();
+    const qsizetype start = i;
+    while (i < n && settings[i] != '=' && !settings[i].isSpace()) ++i;
+    const QString name = settings.mid(start, i - start);
+    skipBlanks();
+    if (i >= n || settings[i] != '=') break;
+    ++i;
+    skipBlanks();
+    const bool quoted = i < n && settings[i] == '\'';
+    if (quoted) ++i;
+    QString value;
+    while (i < n && (quoted ? settings[i] != '\'' : !settings[i].isSpace())) {
+      if (settings[i] == '\\' && i + 1 < n) ++i;
+      value += settings[i++];
+    }
+    if (quoted) ++i;
+    if (name == QLatin1String(key)) found = value;
+  }
+  return found;
+}
+
+// What else a data source set up on this computer logs in with, beside
+// its user and password: a client certificate, which goes to its server
+// when the server asks for one (PostgreSQL's from the data source's
+// libpq settings, PGSSLCERT or ~/.postgresql/postgresql.crt; MariaDB's
+// from its SSLCERT), and the account's Kerberos tickets, which either
+// server may ask for. A server a project names gets neither.
+void addSourceCredentials(const QString& dsn, OdbcDriverKind kind, std::vector<std::pair<QString, QString>>& details) {
+  if (kind != OdbcDriverKind::PostgreSQL && kind != OdbcDriverKind::MariaDB) return;
+  QString certificate;
+  if (kind == OdbcDriverKind::PostgreSQL) {
+    certificate = libpqSetting(OdbcSourceEntry(dsn, "pqopt"), "sslcert");
+    if (certificate.isEmpty()) certificate = qEnvironmentVariable("PGSSLCERT");
+    if (certificate.isEmpty()) certificate = QDir::homePath() + "/.postgresql/postgresql.crt";
+  } else {
+    certificate = OdbcSourceEntry(dsn, "SSLCERT");
+  }
+  if (!certificate.isEmpty() && QFileInfo(certificate).isFile())
+    details.emplace_back("Client certificate", certificate);
+  if (const QString holder = KerberosTicketHolder(); !holder.isEmpty()) details.emplace_back("Kerberos ticket", holder);
+}
+
 // What an SQLite database holds that can run when it is read (its views
 // and triggers, its tables' generated columns and checks), as a hash of
 // every entry of its schema, read by our own engine, read only. Its rows
@@ -191,6 +244,7 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     if (!c.dsn.isEmpty()) {
       addSourceDetails(c.dsn, consent.details, c.server, c.port, c.database);
       addSourceLogin(c.dsn, c.kind, consent.details, c.user, c.hasPassword);
+      addSourceCredentials(c.dsn, c.kind, consent.details);
     } else {
       consent.details = {{"Driver", c.driver},     {"Host", c.server}, {"Port", c.port},
                          {"Database", c.database}, {"User", c.user},   {"Password", masked(c.hasPassword)}};
@@ -206,6 +260,7 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
     consent.kind = OdbcDriverKindOf(driver.startsWith('/') ? driver : SystemOdbcRegistry().driverLibrary(driver));
     addSourceDetails(target.dsn, consent.details, {}, {}, {});
     addSourceLogin(target.dsn, consent.kind, consent.details, target.user, !target.password.isEmpty());
+    addSourceCredentials(target.dsn, consent.kind, consent.details);
     if (consent.kind == OdbcDriverKind::SQLite)
       consent.contents = sqliteSchemaOf(OdbcSourceEntry(target.dsn, "Database"));
   }

@@ -2,93 +2,65 @@
 
 // A server for the server tests that asks whoever connects to log in and
 // keeps what they sent for a password: enough of PostgreSQL's protocol to
-// ask for the password in clear, or of MariaDB's to greet a client and read
-// its answer. It then refuses the login, so a test sees exactly which
-// password a driver sends to a host a project names.
+// ask for the password in clear (or for a Kerberos login), or of MariaDB's
+// to greet a client and read its answer. It then refuses the login, so a
+// test sees exactly which password a driver sends to a host a project
+// names. As a Kerberos KDC it notes who asks and answers nothing.
 
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QtEndian>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
+
+#include "LoopbackListener.h"
 
 namespace lorvane::test {
 
 class LoginListener {
  public:
-  enum class Protocol { PostgreSQL, MariaDB };
+  // PostgreSQLKerberos asks for a Kerberos (GSSAPI) login in place of a
+  // password; Kerberos is a KDC.
+  enum class Protocol { PostgreSQL, PostgreSQLKerberos, MariaDB, Kerberos };
 
   // What one client sent.
   struct Login {
     QByteArray user;
-    // PostgreSQL: the password in clear, or none when the client sent none.
+    // PostgreSQL: the password in clear (for a Kerberos login, the token),
+    // or none when the client sent none.
     // MariaDB: the client's answer to the greeting's challenge (20 bytes
     // from a password, empty without one).
     std::optional<QByteArray> password;
+    // MariaDB: what the client answered when asked to log in with another
+    // authentication plug-in; none when it did not answer.
+    std::optional<QByteArray> switchedAnswer;
+    // PostgreSQL: the client offered Kerberos encryption.
+    bool askedKerberosEncryption = false;
   };
 
   // The challenge MariaDB's greeting sends.
   static QByteArray challenge() { return QByteArrayLiteral("abcdefgh" "ijklmnopqrst"); }
 
-  explicit LoginListener(Protocol protocol) : protocol_(protocol) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LoginListener() {
-    stopping_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LoginListener(const LoginListener&) = delete;
-  LoginListener& operator=(const LoginListener&) = delete;
+  // `switchTo`: MariaDB asks the client to log in again with this
+  // authentication plug-in ("mysql_clear_password") after its first answer.
+  explicit LoginListener(Protocol protocol, const QByteArray& switchTo = {})
+      : protocol_(protocol), switchTo_(switchTo), server_([this](int client) { return login(client); }) {}
 
-  int port() const { return port_; }
+  int port() const { return server_.port(); }
   // Forgets the logins before.
-  void forget() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    last_.reset();
-  }
+  void forget() { server_.forget(); }
   // The last login a client tried since forget(), once the client is done
   // (a few seconds at most); none if no client connected.
-  std::optional<Login> lastLogin() const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait_for(lock, std::chrono::seconds(8), [this] { return last_.has_value(); });
-    return last_;
-  }
+  std::optional<Login> lastLogin() const { return server_.last(); }
+  // The KDC: whether a client has asked it anything since forget(), at
+  // once (a client that failed for want of an answer has been noted).
+  bool asked() const { return server_.reached(); }
 
  private:
-  void serve() {
-    while (!stopping_) {
-      pollfd waiting{fd_, POLLIN, 0};
-      if (::poll(&waiting, 1, 50) <= 0) continue;
-      const int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) continue;
-      timeval limit{5, 0};
-      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      const Login login = protocol_ == Protocol::PostgreSQL ? postgresLogin(client) : mariaDbLogin(client);
-      ::close(client);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        last_ = login;
-      }
-      done_.notify_all();
-    }
+  Login login(int client) const {
+    if (protocol_ == Protocol::MariaDB) return mariaDbLogin(client, switchTo_);
+    if (protocol_ == Protocol::Kerberos) return {};
+    return postgresLogin(client, protocol_ == Protocol::PostgreSQLKerberos);
   }
 
   static bool readExactly(int client, char* data, qsizetype size) {
@@ -109,9 +81,10 @@ class LoginListener {
     return bytes;
   }
 
-  // Start-up, then "AuthenticationCleartextPassword"; a "PasswordMessage"
-  // if one comes, then an error.
-  static Login postgresLogin(int client) {
+  // Start-up, then "AuthenticationCleartextPassword" (or
+  // "AuthenticationGSS"); a "PasswordMessage" (a Kerberos token) if one
+  // comes, then an error.
+  static Login postgresLogin(int client, bool kerberos) {
     Login login;
     for (;;) {
       char head[4];
@@ -123,6 +96,7 @@ class LoginListener {
       const quint32 code = qFromBigEndian<quint32>(body.constData());
       // Asked for SSL or GSS encryption: neither is offered.
       if (code == 80877103 || code == 80877104) {
+        if (code == 80877104) login.askedKerberosEncryption = true;
         send(client, "N");
         continue;
       }
@@ -132,7 +106,7 @@ class LoginListener {
         if (fields[i] == "user") login.user = fields[i + 1];
       break;
     }
-    send(client, "R" + bigEndian(8) + bigEndian(3));
+    send(client, "R" + bigEndian(8) + bigEndian(kerberos ? 7 : 3));
     char type = 0;
     char head[4];
     if (!readExactly(client, &type, 1) || type != 'p' || !readExactly(client, head, 4)) return login;
@@ -140,7 +114,7 @@ class LoginListener {
     if (length < 5 || length > 10000) return login;
     QByteArray password(length - 4, '\0');
     if (!readExactly(client, password.data(), password.size())) return login;
-    login.password = password.left(password.indexOf('\0'));
+    login.password = kerberos ? password : password.left(password.indexOf('\0'));
     const QByteArray error = QByteArrayLiteral("SFATAL\0C28P01\0Mpassword authentication failed\0\0");
     send(client, "E" + bigEndian(static_cast<quint32>(error.size() + 4)) + error);
     return login;
@@ -153,9 +127,9 @@ class LoginListener {
     return bytes + payload;
   }
 
-  // A greeting offering mysql_native_password, the client's answer, then
-  // an error.
-  static Login mariaDbLogin(int client) {
+  // A greeting offering mysql_native_password, the client's answer (and,
+  // asked to switch to another plug-in, its answer to that), then an error.
+  static Login mariaDbLogin(int client, const QByteArray& switchTo) {
     Login login;
     // long password, long flag, with a database, protocol 4.1, transactions,
     // secure connection, multiple results, plug-in authentication with
@@ -199,18 +173,22 @@ class LoginListener {
     if (!(clientCapabilities & (0x200000 | 0x8000))) return login;
     const int size = static_cast<unsigned char>(answer[at]);
     login.password = answer.mid(at + 1, size);
-    send(client, packet(QByteArrayLiteral("\xff\x15\x04#28000Access denied"), static_cast<char>(head[3] + 1)));
+    char sequence = static_cast<char>(head[3] + 1);
+    if (!switchTo.isEmpty()) {
+      send(client, packet("\xfe" + switchTo + '\0' + challenge() + '\0', sequence));
+      if (readExactly(client, head, 4)) {
+        QByteArray again(qFromLittleEndian<quint32>(head) & 0xFFFFFF, '\0');
+        if (readExactly(client, again.data(), again.size())) login.switchedAnswer = again;
+        sequence = static_cast<char>(head[3] + 1);
+      }
+    }
+    send(client, packet(QByteArrayLiteral("\xff\x15\x04#28000Access denied"), sequence));
     return login;
   }
 
   const Protocol protocol_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable done_;
-  std::optional<Login> last_;
+  const QByteArray switchTo_;
+  LoopbackServer<Login> server_;  // last: it serves once the rest is made
 };
 
 }  // namespace lorvane::test

@@ -84,7 +84,7 @@ TEST(OdbcStatement, AProjectsStatementOnlyReads) {
                       "FROM c) (SELECT * FROM a, b)", ""},
       {D::PostgreSQL, "WITH RECURSIVE t(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM t WHERE n < 5) SEARCH DEPTH "
                       "FIRST BY n SET o CYCLE n SET c USING p SELECT * FROM t", ""},
-      {D::MariaDB, "SELECT LOAD_FILE('/etc/hostname')", ""},  // the account decides (see the server tests)
+      {D::MariaDB, "SELECT LOAD_FILE('/etc/hostname')", "calls LOAD_FILE"},
       {D::PostgreSQL, "DELETE FROM t", "The statement begins with DELETE."},
       {D::PostgreSQL, "delete from t", "The statement begins with DELETE."},
       {D::PostgreSQL, "COPY (SELECT 1) TO PROGRAM 'touch /tmp/x'", "begins with COPY."},
@@ -116,6 +116,85 @@ TEST(OdbcStatement, AProjectsStatementOnlyReads) {
   };
   expectRefusals(cases, ProjectStatementRefusal);
   EXPECT_TRUE(ProjectStatementRefusal("DELETE FROM t", D::Other).endsWith(reads));
+}
+
+// The names a statement calls functions by, as the server reads them: bare
+// words folded, quoted names kept, schemas kept; not the grammar's own
+// words, an alias's or a WITH query's columns, or a type's size.
+TEST(OdbcStatement, TheNamesAStatementCallsAreFound) {
+  using D = SqlDialect;
+  struct Calls {
+    D dialect;
+    const char* statement;
+    QStringList functions;  // "schema.name" or "name"; "?name" where the name may be a clause's
+    QStringList fields;
+    QStringList operators;
+  };
+  const std::vector<Calls> cases = {
+      {D::PostgreSQL,
+       "SELECT upper(\"Code\"), COALESCE(a, b), NULLIF(a, ''), GREATEST(1, 2), CAST(x AS numeric(8, 3)), "
+       "x::varchar(5), y::character varying(9), EXISTS (SELECT 1), a IN (1), a = ANY (ARRAY[1]), TRIM(x), "
+       "EXTRACT(year FROM d), CURRENT_TIMESTAMP(0) FROM t",
+       {"upper"}, {}, {"="}},
+      {D::PostgreSQL,
+       "SELECT Upper (x), \"Upper\"(x), pg_catalog.pg_sleep(1), \"My Schema\".\"f\"(2), U&\"pg_sl\\0065ep\"(1)",
+       {"upper", "Upper", "pg_catalog.pg_sleep", "My Schema.f", "pg_sl\\0065ep"}, {}, {"&"}},
+      {D::PostgreSQL, "SELECT pg_sleep /* a comment */ (1), $$pg_sleep(1)$$, 'dblink(1)' -- dblink(2)\n",
+       {"pg_sleep"}, {}, {}},
+      {D::PostgreSQL,
+       "WITH RECURSIVE t(n) AS (SELECT 1), u (m) AS NOT MATERIALIZED (SELECT 2) SELECT g.i, s.x FROM t "
+       "JOIN generate_series(1, 2) AS g(i) ON true LEFT JOIN (SELECT 1) s(x) ON true ORDER BY (t.n)",
+       {"?materialized", "generate_series", "?join", "?by"}, {"i", "x", "n"}, {}},
+      {D::PostgreSQL, "SELECT left(a, 1), c.touched, 1 ### 2, a->>'k' FROM \"Parts\" c", {"?left"}, {"touched"},
+       {"###", "->>"}},
+      {D::PostgreSQL, "SELECT * FROM dblink('host=x', 'SELECT 1') AS t(a int)", {"dblink"}, {}, {"*"}},
+      {D::MariaDB, "SELECT CONCAT(a, b), IF(a, 1, 2), `sleep`(1), \"get_lock\"('x', 1), labels.f(1), 9upper(1) FROM t",
+       {"concat", "if", "sleep", "get_lock", "labels.f", "9upper"}, {}, {}},
+      {D::MariaDB, "SELECT CAST(a AS DECIMAL(8, 2)), CONVERT(a, DECIMAL(8, 2)), a IN (1), x FROM t FORCE INDEX (i)",
+       {"cast", "convert"}, {}, {}},
+      // Every way the server may read the statement.
+      {D::MariaDB, "SELECT 1 /*!99999 , SLEEP(1) */", {"sleep"}, {}, {}},
+  };
+  for (const Calls& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const StatementCalls calls = CallsOf(QString::fromUtf8(c.statement), c.dialect);
+    QStringList functions, fields;
+    for (const CalledName& call : calls.functions)
+      functions << (call.mayBeClause ? "?" : "") + (call.schema.isEmpty() ? "" : call.schema + ".") + call.name;
+    for (const CalledName& call : calls.fields) fields << call.name;
+    EXPECT_EQ(functions, c.functions);
+    EXPECT_EQ(fields, c.fields);
+    EXPECT_EQ(calls.operators, c.operators);
+  }
+}
+
+// A statement that came with a project calls on MariaDB only the server's
+// built-in functions that read; the message names the function and tells
+// how the statement becomes the user's own.
+TEST(OdbcStatement, AProjectsStatementCallsOnlyMariaDbsFunctionsThatRead) {
+  using D = SqlDialect;
+  const char* const builtIn = "which is not one of MariaDB's built-in functions that only read.";
+  const std::vector<Case> cases = {
+      {D::MariaDB, "SELECT CONCAT(`Code`, '-', DATE_FORMAT(NOW(), '%Y')), upper(x), Count(*) FROM t GROUP BY x", ""},
+      {D::MariaDB, "SELECT IF(a, LEFT(b, 2), RIGHT(b, 2)), CAST(c AS CHAR(10)), MATCH (d) AGAINST ('e') FROM t", ""},
+      {D::MariaDB, "SELECT GET_LOCK('x', 10)", "The statement calls GET_LOCK, which is not one of"},
+      {D::MariaDB, "SELECT SLEEP(5)", builtIn},
+      {D::MariaDB, "SELECT BENCHMARK(99999999, MD5('x'))", "calls BENCHMARK"},
+      {D::MariaDB, "SELECT RELEASE_LOCK('x')", "calls RELEASE_LOCK"},
+      {D::MariaDB, "SELECT LOAD_FILE('/etc/hostname')", "calls LOAD_FILE"},
+      {D::MariaDB, "SELECT `sleep`(5)", "calls `sleep`"},
+      {D::MariaDB, "SELECT sleep /* wait */ (5)", "calls sleep"},
+      {D::MariaDB, "SELECT 1 /*!50000 + SLEEP(5) */", "calls SLEEP"},
+      {D::MariaDB, "SELECT labels.upper(x) FROM t", "calls labels.upper, which is a stored function."},
+      {D::MariaDB, "SELECT my_function(x) FROM t", builtIn},
+      {D::MariaDB, "SELECT 9upper(x) FROM t", "calls 9upper"},
+      {D::MariaDB, "SELECT x FROM t WHERE a = SLEEP(1)",
+       "A statement that came with the project may call only functions that read; to run this one, type it in "
+       "Connection Settings to make it your own."},
+      // The server decides on PostgreSQL.
+      {D::PostgreSQL, "SELECT pg_sleep(5)", ""},
+  };
+  expectRefusals(cases, ProjectStatementRefusal);
 }
 
 }  // namespace

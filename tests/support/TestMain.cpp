@@ -49,6 +49,9 @@ bool useTestDesktop(const QString& stateFile) {
 
 int main(int argc, char** argv) {
   lorvane::removeEnvironmentPasswords();
+  // The account's Kerberos tickets are no test's business: a test that
+  // needs some makes a cache of its own.
+  qputenv("KRB5CCNAME", "FILE:/dev/null/none");
   const QString desktop = qEnvironmentVariable("LORVANE_TEST_DESKTOP");
   if (desktop.isEmpty())
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,6 +13,7 @@
 #include "windowkit/ProgressPopup.h"
 #include "support/ProgressWindow.h"
 #include "datasource/OdbcSource.h"
+#include "datasource/SourceConsent.h"
 
 namespace lorvane {
 namespace {
@@ -192,7 +193,10 @@ TEST_F(MariaDbServerTest, LongValuesFromADataSourceInAnotherCharacterSet) {
 TEST_F(MariaDbServerTest, AStatementStillRunningStops) {
   connect(source(1, "Parts"));
   ASSERT_EQ(import(), 1);
-  connect(source(3, "SELECT SLEEP(600)"));
+  DBConnectionRow sleeping = source(3, "SELECT SLEEP(600)");
+  // The user's own statement, which may call SLEEP.
+  rememberUsersChoice(sleeping, true, true);
+  connect(sleeping);
   bool clicked = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

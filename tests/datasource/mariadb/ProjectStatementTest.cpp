@@ -7,11 +7,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 
 #include "ImportFixture.h"
 #include "LoginListener.h"
 #include "LoopbackListener.h"
+#include "datasource/OdbcStatement.h"
 #include "datasource/SourceConsent.h"
 
 namespace lorvane {
@@ -120,8 +122,8 @@ TEST_F(MariaDbProjectStatement, AStatementThatDeletesRowsLeavesThem) {
 // A statement that came with a project runs only as one query, and only on
 // a login without the FILE or SUPER privilege (its own or a role's): a
 // statement that sets the session writable for itself, writes a file on
-// the server or reads one is refused with the reason, and the rows and the
-// server's files stay. Typed by the user on a login that can only read,
+// the server or reads one (LOAD_FILE, no function that only reads) is
+// refused with the reason, and the rows and the server's files stay. Typed by the user on a login that can only read,
 // the same statements meet the server's own refusals, as ever; the
 // project's harmless statement brings its rows there.
 TEST_F(MariaDbProjectStatement, AProjectsStatementRunsOnlyOnALoginThatCanOnlyRead) {
@@ -151,9 +153,10 @@ TEST_F(MariaDbProjectStatement, AProjectsStatementRunsOnlyOnALoginThatCanOnlyRea
       {on(filer, truncate), set},
       {on(filer, flat), set},
       {on(filer, outfile), "uses INTO, which would write its rows elsewhere"},
-      {on(filer, readFile), file},
+      {on(filer, readFile), "The statement calls LOAD_FILE, which is not one of MariaDB's built-in functions that only "
+                            "read."},
       {filer, file},
-      {on(roled, readFile), "(it has the FILE privilege through the role label_files)"},
+      {roled, "(it has the FILE privilege through the role label_files)"},
       // The reader's own, typed: the server refuses.
       {typed(on(reader, truncate)), "DROP command denied"},
       {typed(on(reader, flat)), "DELETE command denied"},
@@ -187,6 +190,62 @@ TEST_F(MariaDbProjectStatement, AProjectsStatementRunsOnlyOnALoginThatCanOnlyRea
   connect(table);
   ASSERT_EQ(import(&message), 1) << message.toStdString();
   EXPECT_EQ(rows(), (QStringList{"A1", "B2"}));
+}
+
+// A statement that came with a project calls only MariaDB's built-in
+// functions that read: GET_LOCK, SLEEP, BENCHMARK, RELEASE_LOCK and the
+// database's stored function are refused naming the function, before
+// anything is asked or connects; CONCAT, DATE_FORMAT and the like bring
+// their rows. Every function allowed is one of the server's own, so no
+// stored function can take its name.
+TEST_F(MariaDbProjectStatement, AProjectsStatementCallsOnlyFunctionsThatRead) {
+  const DBConnectionRow reader = as("label user", "pa;ss{w}ord\"=x", {});
+  auto on = [](DBConnectionRow row, const QString& statement) {
+    row.TableSource = statement;
+    return row;
+  };
+  const QString builtIn = "which is not one of MariaDB's built-in functions that only read.";
+  const std::pair<QString, QString> cases[] = {
+      {"SELECT GET_LOCK('labels', 10)", "GET_LOCK, " + builtIn},
+      {"SELECT `Code`, SLEEP(600) FROM `Parts`", "SLEEP, " + builtIn},
+      {"SELECT BENCHMARK(1000000000, MD5('x'))", "BENCHMARK, " + builtIn},
+      {"SELECT RELEASE_LOCK('labels')", "RELEASE_LOCK, " + builtIn},
+      {"SELECT 1 /*!50000 + sleep (600) */", "sleep, " + builtIn},
+      {"SELECT touch()", "touch, " + builtIn},
+      {"SELECT labels.touch()", "labels.touch, which is a stored function."},
+  };
+  for (const auto& [statement, reason] : cases) {
+    SCOPED_TRACE(statement.toStdString());
+    recorder.consentRequests.clear();
+    connect(on(reader, statement));
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_TRUE(message.contains("The statement calls " + reason)) << message.toStdString();
+    EXPECT_TRUE(message.contains("type it in Connection Settings to make it your own")) << message.toStdString();
+    EXPECT_TRUE(recorder.consentRequests.empty());
+  }
+  connect(on(reader, "SELECT CONCAT(`Code`, '-', DATE_FORMAT('2026-03-01', '%d.%m.%Y')) AS c, UPPER(`Code`) AS u, "
+                     "IF(`Code` LIKE 'A%', LEFT(`Code`, 1), COALESCE(NULL, 'b')) AS f FROM `Parts` ORDER BY 1"));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  EXPECT_EQ(rows(), (QStringList{"A1-01.03.2026|A1|A", "B2-01.03.2026|B2|b"}));
+
+  // The server's own client calls each allowed name with no arguments: the
+  // server knows each as its own (a wrong number of arguments, or its
+  // grammar's), never as a routine of the database, as it does a name it
+  // has no function by.
+  QStringList calls;
+  for (const QString& name : MariaDbReadingFunctions()) calls << "SELECT " + name + "();";
+  calls << "SELECT no_such_function();";
+  QProcess client;
+  client.start("mariadb", {"--no-defaults", "--socket=" + server + "/run/server.sock", "--user=label user",
+                           "--password=pa;ss{w}ord\"=x", "--database=labels", "--force", "--batch"});
+  client.write(calls.join('\n').toUtf8());
+  client.closeWriteChannel();
+  ASSERT_TRUE(client.waitForFinished(60000));
+  const QStringList routines = QString::fromUtf8(client.readAllStandardError()).split('\n').filter("routine");
+  EXPECT_EQ(routines.size(), 1) << routines.join('\n').toStdString();
+  EXPECT_TRUE(routines.value(0).contains("labels.no_such_function")) << routines.join('\n').toStdString();
 }
 
 // The data source that keeps the password, given a server, port or socket
@@ -266,6 +325,40 @@ TEST_F(MariaDbProjectStatement, AServerTheProjectNamesGetsOnlyThePasswordItGives
     ASSERT_TRUE(login) << message.toStdString();
     EXPECT_EQ(login->user, "app");
     EXPECT_EQ(login->password, std::optional<QByteArray>(c.answer));
+  }
+}
+
+// Nor does such a server get more than that password: asked to log in
+// again with another plug-in (the clear-text one, which would send the
+// password as it is typed; a Kerberos one would send a ticket), the client
+// has none to load and sends no password again. A data source set up here
+// loads the plug-ins the server asks for, as it always has.
+TEST_F(MariaDbProjectStatement, AServerTheProjectNamesGetsNoAuthenticationPlugIn) {
+  test::LoginListener listener(test::LoginListener::Protocol::MariaDB, "mysql_clear_password");
+  ASSERT_NE(listener.port(), 0);
+  const QString port = QString::number(listener.port());
+  QFile sources(file("odbc.ini"));
+  ASSERT_TRUE(sources.open(QIODevice::Append));
+  sources.write(QString("\n[Listener]\nDriver=MariaDB\nServer=127.0.0.1\nPort=%1\n").arg(port).toUtf8());
+  sources.close();
+  // Whether the password went again as it is typed.
+  const std::pair<QString, bool> cases[] = {
+      {"Driver=MariaDB;Server=127.0.0.1;Port=" + port + ";UID=app;PWD={given}", false},
+      {"DSN=Listener;UID=app;PWD={given}", true},
+  };
+  for (const auto& [connection, clearText] : cases) {
+    SCOPED_TRACE(connection.toStdString());
+    listener.forget();
+    DBConnectionRow row = asWriter("SELECT 1");
+    row.ConnectionString = connection;
+    connect(row);
+    recorder.consentAnswers = {true};
+    QString message;
+    EXPECT_EQ(import(&message), 2);
+    const std::optional<test::LoginListener::Login> login = listener.lastLogin();
+    ASSERT_TRUE(login) << message.toStdString();
+    EXPECT_EQ(login->password, std::optional<QByteArray>(answerFor("given")));
+    EXPECT_EQ(login->switchedAnswer.value_or(QByteArray()).contains("given"), clearText) << message.toStdString();
   }
 }
 

@@ -58,3 +58,7 @@ INSERT INTO `Measures` VALUES
   ('small', 1.5e-45, 5e-324, -1e-7),
   ('negative', -3.14159265, -1.2345678901234568e17, -0.0001),
   ('none', NULL, NULL, NULL);
+-- A stored function of the database, which a project's statement may not
+-- call (it could do anything its definer may).
+CREATE FUNCTION labels.touch() RETURNS INT DETERMINISTIC RETURN 1;
+GRANT EXECUTE ON FUNCTION labels.touch TO 'label user'@'localhost';

@@ -82,6 +82,13 @@ class OdbcServerTest : public test::ImportFixture {
     return row;
   }
 
+  // `row` as the user types it in Connection Settings: its statement may
+  // call any function (pg_sleep, current_query).
+  DBConnectionRow typed(DBConnectionRow row) {
+    rememberUsersChoice(row, true, true);
+    return row;
+  }
+
   // Imports with a watcher on the window's thread that counts its turns and
   // clicks the progress window once it shows, when `stop` is set.
   int importWatched(QString& message, bool stop, int& turns) {
@@ -168,7 +175,7 @@ TEST_F(OdbcServerTest, FloatingPointValuesArriveAsTheServerHoldsThem) {
 TEST_F(OdbcServerTest, AStatementStillRunningStopsFromTheProgressWindow) {
   connect(source(1, "Parts"));
   ASSERT_EQ(import(), 1);
-  connect(source(3, "SELECT pg_sleep(600)"));
+  connect(typed(source(3, "SELECT pg_sleep(600)")));
   QString message;
   int turns = 0;
   EXPECT_EQ(importWatched(message, true, turns), 2);
@@ -182,7 +189,7 @@ TEST_F(OdbcServerTest, AStatementStillRunningStopsFromTheProgressWindow) {
 // for it.
 TEST_F(OdbcServerTest, AStatementThatRunsTooLongFails) {
   run.odbcTimeouts.querySeconds = 1;
-  connect(source(3, "SELECT pg_sleep(60)"));
+  connect(typed(source(3, "SELECT pg_sleep(60)")));
   QString message;
   EXPECT_EQ(import(&message), 2);
   EXPECT_FALSE(message.isEmpty());
@@ -346,14 +353,13 @@ TEST_F(OdbcServerTest, RowsAreReadThroughACursorWhateverTheSourceSays) {
   out.close();
   useServerLists(server, lists);
   const QString statement = "SELECT current_query() AS q, count(*) AS n FROM generate_series(1, 3000)";
-  DBConnectionRow typed = source(3, statement);
-  typed.ConnectionString = "Driver=PostgreSQL;Servername=" + server +
+  DBConnectionRow typedRow = source(3, statement);
+  typedRow.ConnectionString = "Driver=PostgreSQL;Servername=" + server +
                            "/run;Port=5432;Database=labels;UID=lorvane_admin;PWD=lorvane-admin";
   DBConnectionRow off = source(3, statement);
   off.DataSource = "Whole results";
-  // The administrator's statement is their own.
-  rememberUsersChoice(typed, true, true);
-  for (const DBConnectionRow& row : {source(3, statement), off, typed}) {
+  // The statements are the user's own.
+  for (const DBConnectionRow& row : {this->typed(source(3, statement)), this->typed(off), this->typed(typedRow)}) {
     SCOPED_TRACE((row.DataSource + row.ConnectionString).toStdString());
     connect(row);
     QString message;

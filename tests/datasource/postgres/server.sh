@@ -7,6 +7,8 @@
 #   server.sh stop <state file>    stops it and removes the folder
 #
 # The server never runs as root: under root it runs as the user postgres.
+# It logs every statement it is given (run/server.log), so that a test sees
+# what reached it.
 set -euo pipefail
 action=${1:?start or stop}
 state=${2:?state file}
@@ -46,7 +48,7 @@ case "$action" in
     as_server "$pgbin/initdb" -D "$dir/data" -U lorvane_admin --pwfile="$dir/admin-password" \
       --auth=scram-sha-256 -E UTF8 --locale=C >"$dir/initdb.log" 2>&1
     as_server "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/run/server.log" -w -o \
-      "-c listen_addresses='' -c unix_socket_directories='$dir/run' -c timezone=Asia/Kolkata -c fsync=off" \
+      "-c listen_addresses='' -c unix_socket_directories='$dir/run' -c timezone=Asia/Kolkata -c fsync=off -c log_statement=all" \
       start >/dev/null
     PGPASSWORD=lorvane-admin "$pgbin/psql" -h "$dir/run" -U lorvane_admin -d postgres -X -q \
       -v ON_ERROR_STOP=1 -f "$here/source.sql" >/dev/null

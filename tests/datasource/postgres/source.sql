@@ -46,6 +46,13 @@ GRANT SELECT ON ALL TABLES IN SCHEMA inv TO "label user";
 -- dblink, which reaches the server again as anybody, from a statement;
 -- and a login that may read the server's files.
 CREATE EXTENSION dblink;
+-- What may act beyond reading without being called by name before a
+-- bracket: an operator's function, a function of one row ("p.touched"),
+-- and a sequence's next number.
+CREATE FUNCTION public.noisy(a integer, b integer) RETURNS integer VOLATILE LANGUAGE sql AS 'SELECT a + b';
+CREATE OPERATOR public.### (FUNCTION = public.noisy, LEFTARG = integer, RIGHTARG = integer);
+CREATE FUNCTION public.touched(p "Parts") RETURNS text VOLATILE LANGUAGE sql AS 'SELECT p."Code"';
+CREATE SEQUENCE public.numbers;
 CREATE ROLE "label filer" LOGIN PASSWORD 'filer';
 GRANT pg_read_server_files TO "label filer";
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO "label filer";
