@@ -129,5 +129,60 @@ TEST(RefreshData, ATextFileWrittenWhileItIsReadIsNotTaken) {
   EXPECT_EQ(db.scalar(names).toString(), "Ada,Grace");
 }
 
+// A project whose connection is of a kind this version does not know (a
+// later version's number, or a value damaged in the file), opened with
+// File > Open: Refresh Data says so and the rows the project holds stay.
+TEST(RefreshData, AConnectionOfAKindThisVersionDoesNotKnowKeepsTheRows) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  MainWindow& frame = program.start();
+  test::PromptRecorder& recorder = program.recorder;
+  const QString path = test::dataFolder() + "/names.csv";
+  writeFile(path, "Name\nAda\nGrace\n");
+  DBConnectionRow row;
+  row.DataSource = path;
+  row.Delimiter = ",";
+  row.FirstRowFieldNames = true;
+  row.AutoRefresh = 0;
+  writeConnection(*program.project().database(), row);
+  frame.updateProjectButtons();
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  const QString saved = test::dataFolder() + "/names.tri";
+  recorder.fileNames = {saved};
+  QTest::mouseClick(frame.saveProjectButton(), Qt::LeftButton);
+  ASSERT_EQ(frame.windowTitle(), saved);
+  ASSERT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+
+  const QString names = R"(SELECT group_concat("Name", ',') FROM "DataSource")";
+  const QString refused = "(3) - The project's data source is of a kind this version of Lorvane does not know (its "
+                          "\"Connection Type\" is %1): a later version wrote it, or the project file is damaged. The "
+                          "rows imported before were kept; choose the data source again in Connection Settings to "
+                          "import new ones.";
+  const struct {
+    QVariant stored;
+    QString named;
+  } cases[] = {{4, "4"}, {-1, "-1"}, {2.5, "not a number"}, {"text", "not a number"}, {QVariant(), "not a number"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toString().toStdString());
+    const QString mutant = test::dataFolder() + "/mutant.tri";
+    QFile::remove(mutant);
+    ASSERT_TRUE(QFile::copy(saved, mutant));
+    {
+      Database db;
+      db.open(mutant, Database::Mode::ReadWrite);
+      db.execute(R"(UPDATE "DBConnection" SET "Connection Type" = ?)", {c.stored});
+    }
+    recorder.fileNames = {mutant};
+    recorder.messages.clear();
+    program.clickMenu("File", "openProjectAction");
+    ASSERT_EQ(frame.windowTitle(), mutant);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
+    ASSERT_TRUE(frame.refreshButton()->isVisibleTo(&frame));
+    QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), QStringList{refused.arg(c.named)});
+    EXPECT_EQ(program.project().database()->scalar(names).toString(), "Ada,Grace");
+  }
+}
+
 }  // namespace
 }  // namespace lorvane
