@@ -70,9 +70,7 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport
     notices << QString("The file is not UTF-8 and was read as Windows-1252. Line %1 is the first that is not UTF-8.")
                    .arg(notUtf8);
   } else if (notUtf8 > 0) {
-    notices << QString("The file is marked as UTF-8, but some of its bytes are not UTF-8; they were read as "
-                       "the character \uFFFD. The first are on line %1.")
-                   .arg(notUtf8);
+    notices << QString("Some bytes are not UTF-8 and were read as \uFFFD. The first are on line %1.").arg(notUtf8);
   }
   notice = notices.join(' ');
   return ImportResult::Imported;

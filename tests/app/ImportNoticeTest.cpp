@@ -182,8 +182,7 @@ TEST(ImportNotice, PrintPreviewAndRefreshDataSayATextFileWasReadAsWindows1252) {
   file.write("\xEF\xBB\xBF" "Code;Name\r\nA1;Caf\xC3\xA9\r\nB2;na\xEFve\r\n");
   file.close();
   QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
-  EXPECT_EQ(recorder.texts(), QStringList{"The file is marked as UTF-8, but some of its bytes are not UTF-8; they were "
-                                          "read as the character \ufffd. The first are on line 3."});
+  EXPECT_EQ(recorder.texts(), QStringList{"Some bytes are not UTF-8 and were read as \ufffd. The first are on line 3."});
   EXPECT_EQ(program.project().database()->scalar(R"(SELECT group_concat("Name", '|') FROM "DataSource")").toString(),
             QString::fromUtf8("Caf\u00e9|na\ufffdve"));
 }

@@ -98,8 +98,7 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
        "The file is not UTF-8 and was read as Windows-1252. Line 4 is the first that is not UTF-8."},
       {"UTF-8 with a byte-order mark and bytes that are not", "\xEF\xBB\xBFN\ncaf\xC3\xA9\nna\xEFve \xE2\x82\n\xC3", ",",
        true, {"N"}, {"caf\u00e9", "na\ufffdve \ufffd", "\ufffd"},
-       "The file is marked as UTF-8, but some of its bytes are not UTF-8; they were read as the character \ufffd. The "
-       "first are on line 3."},
+       "Some bytes are not UTF-8 and were read as \ufffd. The first are on line 3."},
       {"valid UTF-8 without a byte-order mark", "N\n\xE2\x82\xAC \xF0\x9F\x98\x80", ",", true, {"N"},
        {"\u20ac \U0001F600"}},
       {"UTF-16 LE with a byte-order mark", QByteArray("\xFF\xFEN\0,\0M\0\r\0\n\0\xAC\x20,\0\x01\x04\n\0", 20), ",", true,

@@ -421,8 +421,7 @@ TEST_F(ProducerFilesTest, TextFilesWithBytesThatAreNotUtf8SayOnWhichLine) {
   QFile source(kProducers + "text-utf-8.csv");
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   const QByteArray exported = source.readAll();
-  const QString marked = "The file is marked as UTF-8, but some of its bytes are not UTF-8; they were read as the "
-                         "character \ufffd. The first are on line %1.";
+  const QString marked = "Some bytes are not UTF-8 and were read as \ufffd. The first are on line %1.";
   struct Case {
     const char* what;
     QByteArray bytes;
