@@ -255,6 +255,8 @@ qint64 DelimitedTextRecords::textBytes() {
   }
 }
 
+// Whether the file from byte `from` on holds bytes that are not UTF-8; the
+// line of the first of them goes to firstLineNotUtf8_.
 bool DelimitedTextRecords::findBytesNotUtf8(qint64 from) {
   if (!file_.seek(from)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
   QByteArray carry;

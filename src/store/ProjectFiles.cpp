@@ -348,8 +348,9 @@ PreparedProject PrepareProjectCopy(const QString& staged, const std::function<vo
     const QString items = gaps.missingItems == 1 ? QStringLiteral("1 item") : QString("%1 items").arg(gaps.missingItems);
     if (gaps.labelMissing) return refuse(QStringLiteral("The label its edit history names is not in the file."));
     if (gaps.missingItems > 0 && gaps.missingItems == gaps.items)
-      return refuse(QString("The %1 its edit history names for the label %2 not in the file.")
-                        .arg(items, gaps.missingItems == 1 ? "is" : "are"));
+      return refuse(gaps.missingItems == 1
+                        ? QStringLiteral("The item its edit history names for the label is not in the file.")
+                        : QString("The %1 its edit history names for the label are not in the file.").arg(items));
     if (gaps.missingItems > 0) {
       leaveOutMissingItems(db);
       prepared.notice = QString("%1 that the project's edit history names for the label %2 not in the file; the label "
