@@ -86,8 +86,9 @@ void renameProjectFiles(Database& db, const std::function<QString(const QString&
 // its path, or "" once the user was told, in one message, why the file is
 // refused. The working copy is not touched either way. The copy of a
 // project file (`projectFile`) names its files by their full paths, as they
-// are found from where it was opened.
-QString preparedCopyOf(const QString& staged, const QString& projectFile = QString()) {
+// are found from where it was opened. `notice`, when given, receives what
+// the user is to be told once the copy is open.
+QString preparedCopyOf(const QString& staged, const QString& projectFile = QString(), QString* notice = nullptr) {
   std::function<void(Database&)> fullNames;
   if (!projectFile.isEmpty()) {
     const QString opened = QFileInfo(projectFile).absoluteFilePath();
@@ -97,7 +98,10 @@ QString preparedCopyOf(const QString& staged, const QString& projectFile = QStri
   }
   const PreparedProject prepared = PrepareProjectCopy(staged, fullNames);
   const ProjectFileCheck check = prepared.check;
-  if (check == ProjectFileCheck::Project) return prepared.path;
+  if (check == ProjectFileCheck::Project) {
+    if (notice) *notice = prepared.notice;
+    return prepared.path;
+  }
   switch (check) {
     case ProjectFileCheck::NotADatabase:
       showMessageBox(MessagePrefix(6) + "Unrecognized Project file.", MessageButtons::OK, MessageIcon::Information);
@@ -229,13 +233,19 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           showMessageBox("Invalid Project File", MessageButtons::OK, MessageIcon::Information);
           return;
         }
+        // Nor is a file whose log beside it cannot be read with it.
+        if (const QString reason = UnreadableFileBeside(fileName); !reason.isEmpty()) {
+          showMessageBox("Invalid Project File\r\n\r\n" + reason, MessageButtons::OK, MessageIcon::Information);
+          return;
+        }
         // The chosen file is copied in full before the working copy is
         // replaced, so a file that cannot be read leaves the project open.
         FileStamp read;
         // A file that is not a project, or that could not be brought up to
         // this version whole, never replaces the working copy: the current
         // project stays open as it was.
-        const QString staged = preparedCopyOf(StageFileCopy(fileName, work, fileSteps_, &read), fileName);
+        QString notice;
+        const QString staged = preparedCopyOf(StageFileCopy(fileName, work, fileSteps_, &read), fileName, &notice);
         if (staged.isEmpty()) return;
         const QString previous = project_.file();
         showOutcome(closeProjectDatabase(project_));
@@ -249,6 +259,7 @@ void MainWindow::runProjectCommand(ProjectCommand command, bool saveAs, bool bro
           project_.rememberFileOnDisk(read);
           writeSetting("Dir", "Default", folderOf(QFileInfo(fileName).absoluteFilePath()));
           showOpenedProject(OpenedProject::FromFile);
+          if (!notice.isEmpty()) showMessageBox(notice, MessageButtons::OK, MessageIcon::Information);
         }
         return;
       }

@@ -1,5 +1,7 @@
 #include "datasource/DataImport.h"
 
+#include <cmath>
+
 #include "datasource/ImportWriter.h"
 #include "datasource/SourceKinds.h"
 #include "platform/Database.h"
@@ -19,13 +21,21 @@ QString text(const Recordset& rs, const char* column) {
 
 Database& openProjectDatabase(Database* db) { return requireOpen(db); }
 
+ConnectionKind storedConnectionKind(const QVariant& stored) {
+  bool number = false;
+  const double value = stored.isNull() ? 0 : stored.toString().trimmed().toDouble(&number);
+  if (!number || value != std::floor(value) || std::abs(value) > std::numeric_limits<int>::max())
+    return kDamagedConnectionKind;
+  return static_cast<ConnectionKind>(static_cast<int>(value));
+}
+
 std::optional<DBConnectionRow> readConnection(Database& db) {
   const QString name = db.tableName(table::kDBConnection);
   if (name.isEmpty()) return std::nullopt;
   Recordset rs = db.query("SELECT * FROM " + Database::quoteIdentifier(name) + " LIMIT 1");
   if (rs.eof()) return std::nullopt;
   DBConnectionRow row;
-  row.ConnectionType = static_cast<ConnectionKind>(leadingNumber(text(rs, "Connection Type")));
+  row.ConnectionType = storedConnectionKind(rs.value(QStringLiteral("Connection Type")));
   row.ConnectionString = text(rs, "Connection String");
   row.DataSource = text(rs, "Data Source");
   row.Username = text(rs, "Username");

@@ -16,6 +16,7 @@
 #include "base/ErrorReporter.h"
 #include "store/ProjectFileNames.h"
 #include "store/ProjectSchema.h"
+#include "Version.h"
 
 // The import as a plan and its run: the plan reads the connection, finds
 // its kind and asks the user about what it reaches; the run reads the
@@ -46,8 +47,8 @@ struct ImportPlan {
   Action action = Action::Read;
   // None when the project has no connection row.
   std::optional<DBConnectionRow> connection;
-  // None without a connection, or for a number no kind has: the old rows
-  // go and nothing comes in.
+  // None without a connection (a kind this version does not know is
+  // refused before).
   const SourceKindRow* kind = nullptr;
   bool toStatusLine = false;
   ImportErrors errors = ImportErrors::Told;
@@ -77,6 +78,18 @@ ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, Im
     return plan;
   }
   plan.kind = sourceKind(c.ConnectionType);
+  // A kind this version does not read: the rows imported before stay.
+  if (!plan.kind) {
+    const int stored = static_cast<int>(c.ConnectionType);
+    throw AppError(kSourceError,
+                   QString("The project's data source is of a kind this version of %1 does not know (its "
+                           "\"Connection Type\" is %2): a later version wrote it, or the project file is damaged. The "
+                           "rows imported before were kept; choose the data source again in Connection Settings to "
+                           "import new ones.")
+                       .arg(kAppTitle,
+                            c.ConnectionType == kDamagedConnectionKind ? QStringLiteral("not a number")
+                                                                        : QString::number(stored)));
+  }
   const QString projectFile = openProjectFile(db);
   // A relative name is one in the project's folder, wherever the program
   // was started.
@@ -137,9 +150,7 @@ ImportRead readRows(Database& db, const ImportPlan& plan) {
     ImportSavepoint step(target);
     const QString old = target.tableName(table::kDataSource);
     if (!old.isEmpty()) target.execute("DROP TABLE " + Database::quoteIdentifier(old));
-    const ImportResult result = !plan.connection ? ImportResult::NoConnection
-                                : plan.kind     ? import()
-                                                : ImportResult::Imported;
+    const ImportResult result = plan.connection ? import() : ImportResult::NoConnection;
     if (result != ImportResult::Failed) step.commit();
     return result;
   });

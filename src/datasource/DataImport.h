@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -59,6 +61,13 @@ constexpr bool eachKindAtItsNumber(const Rows& rows) {
     if (static_cast<size_t>(rows[number].kind) != number) return false;
   return true;
 }
+// The kind a stored "Connection Type" names, as the connection row reads
+// it: a whole number, the kind's. A whole number no kind has (a later
+// version's kind) stays that number; any other value (a damaged one)
+// becomes kDamagedConnectionKind. An import refuses both.
+inline constexpr ConnectionKind kDamagedConnectionKind = static_cast<ConnectionKind>(std::numeric_limits<int>::min());
+ConnectionKind storedConnectionKind(const QVariant& stored);
+
 // What a database source reads; the number is what "Table Source Type"
 // stores.
 enum class TableSourceKind { None = 0, Table = 1, Query = 2, Sql = 3 };

@@ -63,8 +63,15 @@ ImportResult importTextFile(Database& db, const DBConnectionRow& c, ImportReport
                    .arg(longer == 1 ? QString("1 line has") : QString::number(longer) + " lines have")
                    .arg(firstLonger);
   }
-  if (records.encoding() == DelimitedTextRecords::Encoding::Windows1252)
-    notices << QStringLiteral("The file is not UTF-8 and was read as Windows-1252.");
+  // Where the bytes that are not UTF-8 begin, so that a stray one in a
+  // UTF-8 file can be found and mended.
+  const qint64 notUtf8 = records.firstLineNotUtf8();
+  if (records.encoding() == DelimitedTextRecords::Encoding::Windows1252) {
+    notices << QString("The file is not UTF-8 and was read as Windows-1252. Line %1 is the first that is not UTF-8.")
+                   .arg(notUtf8);
+  } else if (notUtf8 > 0) {
+    notices << QString("Some bytes are not UTF-8 and were read as \uFFFD. The first are on line %1.").arg(notUtf8);
+  }
   notice = notices.join(' ');
   return ImportResult::Imported;
 }

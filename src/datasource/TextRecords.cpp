@@ -9,6 +9,7 @@
 #include "datasource/SourceFile.h"
 #include "datasource/SourceRecords.h"
 #include "platform/AppError.h"
+#include "platform/SafeFiles.h"
 
 namespace lorvane {
 
@@ -56,9 +57,38 @@ struct Windows1252Table {
   }
 };
 
-// Checks `n` bytes for UTF-8. Returns false on an invalid sequence; a
-// sequence cut off by the end of the block is left in `carry`.
-bool checkUtf8(const unsigned char* p, qsizetype n, QByteArray& carry) {
+// The UTF-8 sequence of more than one byte at p[i] (i < n): its length
+// when it is whole and valid; 0 when the end of the bytes cuts it off;
+// otherwise minus the length of its longest start that could begin a valid
+// sequence (at least one byte), which is replaced as one.
+int utf8SequenceAt(const unsigned char* p, qsizetype n, qsizetype i) {
+  const unsigned char b = p[i];
+  int length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) length = 2;
+  else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int k = 1; k < length; ++k) {
+    if (i + k >= n) return 0;
+    const unsigned char c = p[i + k];
+    if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return -k;
+  }
+  return length;
+}
+
+// Checks `n` bytes for UTF-8. Returns where the first invalid sequence
+// begins, or -1 when there is none; a sequence cut off by the end of the
+// block is left in `carry`.
+qsizetype checkUtf8(const unsigned char* p, qsizetype n, QByteArray& carry) {
   qsizetype i = 0;
   while (i < n) {
     // Plain ASCII, eight bytes at a time.
@@ -69,36 +99,56 @@ bool checkUtf8(const unsigned char* p, qsizetype n, QByteArray& carry) {
       i += 8;
     }
     if (i >= n) break;
-    const unsigned char b = p[i];
-    if (b < 0x80) {
+    if (p[i] < 0x80) {
       ++i;
       continue;
     }
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) length = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;  // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (int k = 1; k < length; ++k) {
-      if (i + k >= n) {
-        carry = QByteArray(reinterpret_cast<const char*>(p + i), n - i);
-        return true;
-      }
-      const unsigned char c = p[i + k];
-      if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
+    const int length = utf8SequenceAt(p, n, i);
+    if (length < 0) return i;
+    if (length == 0) {
+      carry = QByteArray(reinterpret_cast<const char*>(p + i), n - i);
+      return -1;
     }
     i += length;
   }
-  return true;
+  return -1;
+}
+
+// Appends `bytes` to `out` with each sequence that is not UTF-8 (and one
+// cut off by their end) replaced by one U+FFFD.
+void appendRepairedUtf8(const QByteArray& bytes, QByteArray& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  out.reserve(out.size() + n);
+  qsizetype i = 0;
+  while (i < n) {
+    if (p[i] < 0x80) {
+      out += char(p[i++]);
+      continue;
+    }
+    const int length = utf8SequenceAt(p, n, i);
+    if (length > 0) {
+      out.append(reinterpret_cast<const char*>(p + i), length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += length < 0 ? -length : n - i;
+    }
+  }
+}
+
+// Where a UTF-8 character that the end of `bytes` cuts off begins; the
+// size of `bytes` when none is.
+qsizetype unfinishedTail(const QByteArray& bytes) {
+  const qsizetype n = bytes.size();
+  for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+    const auto b = static_cast<unsigned char>(bytes[n - back]);
+    if (b < 0x80) break;
+    if (b < 0xC0) continue;  // a continuation byte
+    const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    return length > back ? n - back : n;
+  }
+  return n;
 }
 
 // The delimiter with each of its letters in every case, as UTF-8.
@@ -145,6 +195,7 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
   const int fd = openRegularFile(path, QStringLiteral("text file"));
   if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
     throw AppError(kSourceError, "The text file " + path + " cannot be opened.");
+  opened_ = FileStamp::ofOpen(fd);
   // A delimiter with a quote in it leaves quotes as plain text.
   quotes_ = !delimiter.contains('"');
   delimiters_ = delimiterForms(delimiter);
@@ -161,7 +212,7 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
   if (head.startsWith("\xEF\xBB\xBF")) {
     encoding_ = Encoding::Utf8;
     skip = 3;
-    repair_ = !validUtf8(skip);
+    repair_ = findBytesNotUtf8(skip);
   } else if (head.startsWith("\xFF\xFE")) {
     encoding_ = Encoding::Utf16LE;
     skip = 2;
@@ -171,14 +222,12 @@ DelimitedTextRecords::DelimitedTextRecords(const QString& path, const QString& d
   } else if (const auto wide = utf16WithoutMark(head, file_.size())) {
     encoding_ = *wide;
   } else {
-    encoding_ = validUtf8(0) ? Encoding::Utf8 : Encoding::Windows1252;
+    encoding_ = findBytesNotUtf8(0) ? Encoding::Windows1252 : Encoding::Utf8;
   }
   left_ = textBytes() - skip;
   if (!file_.seek(skip)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
   switch (encoding_) {
-    case Encoding::Utf8:
-      if (repair_) decoder_ = QStringDecoder(QStringDecoder::Utf8);
-      break;
+    case Encoding::Utf8: break;
     case Encoding::Utf16LE: decoder_ = QStringDecoder(QStringDecoder::Utf16LE); break;
     case Encoding::Utf16BE: decoder_ = QStringDecoder(QStringDecoder::Utf16BE); break;
     case Encoding::Windows1252: break;
@@ -206,19 +255,52 @@ qint64 DelimitedTextRecords::textBytes() {
   }
 }
 
-bool DelimitedTextRecords::validUtf8(qint64 from) {
+// Whether the file from byte `from` on holds bytes that are not UTF-8; the
+// line of the first of them goes to firstLineNotUtf8_.
+bool DelimitedTextRecords::findBytesNotUtf8(qint64 from) {
   if (!file_.seek(from)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
   QByteArray carry;
   QByteArray block(kBlockBytes, Qt::Uninitialized);
+  qint64 read = from;  // where the block's new bytes begin in the file
   for (;;) {
     const qsizetype kept = carry.size();
     if (kept > 0) std::memcpy(block.data(), carry.constData(), static_cast<size_t>(kept));
     carry.clear();
     const qint64 got = file_.read(block.data() + kept, kBlockBytes - kept);
     if (got < 0) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
-    if (got == 0) return kept == 0;
-    if (!checkUtf8(reinterpret_cast<const unsigned char*>(block.constData()), kept + got, carry)) return false;
+    qsizetype invalid = -1;
+    if (got == 0) {
+      if (kept == 0) return false;
+      invalid = 0;  // a character cut off by the end of the file
+    } else {
+      invalid = checkUtf8(reinterpret_cast<const unsigned char*>(block.constData()), kept + got, carry);
+    }
+    if (invalid >= 0) {
+      firstLineNotUtf8_ = lineAt(from, read - kept + invalid);
+      return true;
+    }
+    read += got;
   }
+}
+
+// The line the byte at `offset` is on, counting lines from the byte at
+// `from` as the records count them: a line ends at CR, LF or CR LF.
+qint64 DelimitedTextRecords::lineAt(qint64 from, qint64 offset) {
+  if (!file_.seek(from)) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
+  qint64 line = 1;
+  bool afterReturn = false;
+  for (qint64 left = offset - from; left > 0;) {
+    const QByteArray block = file_.read(std::min<qint64>(kBlockBytes, left));
+    if (block.isEmpty()) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
+    left -= block.size();
+    for (const char c : block) {
+      if (c == '\n' || afterReturn) ++line;
+      afterReturn = c == '\r';
+    }
+  }
+  // The byte at `offset` is no line feed: a return just before it ended a line.
+  if (afterReturn) ++line;
+  return line;
 }
 
 // Adds a block of the file's bytes to the buffer as UTF-8.
@@ -243,8 +325,22 @@ void DelimitedTextRecords::appendDecoded(const QByteArray& block) {
     end_ = out - reinterpret_cast<unsigned char*>(buffer_.data());
     return;
   }
-  const QString text = decoder_(block);
-  const QByteArray utf8 = text.toUtf8();
+  QByteArray utf8;
+  if (repair_) {
+    // Each sequence that is not UTF-8 becomes U+FFFD. A character cut off
+    // by the end of the block waits for the rest of it; at the end of the
+    // text it is one that is not UTF-8 either.
+    QByteArray bytes = unfinished_ + block;
+    unfinished_.clear();
+    if (left_ > 0) {
+      const qsizetype cut = unfinishedTail(bytes);
+      unfinished_ = bytes.sliced(cut);
+      bytes.truncate(cut);
+    }
+    appendRepairedUtf8(bytes, utf8);
+  } else {
+    utf8 = QString(decoder_(block)).toUtf8();
+  }
   room(utf8.size());
   std::memcpy(buffer_.data() + end_, utf8.constData(), static_cast<size_t>(utf8.size()));
   end_ += utf8.size();
@@ -289,10 +385,23 @@ bool DelimitedTextRecords::readMore() {
     if (got < 0) throw AppError(kSourceError, "The text file cannot be read: " + file_.errorString());
     if (got == 0) {
       eof_ = true;
+      checkUnchanged();
       return false;
     }
     return true;
   }
+}
+
+// A file that another program wrote while it was read (one still writing
+// it, or one that put new contents in its place) may end in half a row, or
+// hold rows of two versions: it is not taken as the file's rows.
+void DelimitedTextRecords::checkUnchanged() const {
+  if (left_ == 0 && FileStamp::ofOpen(file_.handle()) == opened_) return;
+  throw AppError(kSourceError, QString("The text file %1 changed while it was read: another program may still be "
+                                       "writing it, and line %2, the last one read, may be cut short. Import it "
+                                       "again once the file is complete.")
+                                   .arg(path_)
+                                   .arg(std::max<qint64>(recordLine_, 1)));
 }
 
 bool DelimitedTextRecords::have(qsizetype n) {

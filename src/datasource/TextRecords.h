@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/SafeFiles.h"
+
 namespace lorvane {
 
 // The records of a delimited text file, one at a time, read in one pass
@@ -18,10 +20,15 @@ namespace lorvane {
 // The encoding comes from the byte-order mark (UTF-8, UTF-16 LE or BE);
 // without one the file is UTF-16 when NUL bytes fill every other byte of
 // its start, UTF-8 when all of it is valid UTF-8, otherwise Windows-1252.
-// Text that holds a NUL or a C1 control character (U+0080 to U+009F) once
-// decoded was written in an encoding other than these, and is refused with
-// the line where it first appears. Ctrl-Z characters at the very end of
-// the file (the old end-of-file mark) end the text.
+// A file marked as UTF-8 that holds bytes that are not is read with U+FFFD
+// in their place; firstLineNotUtf8() tells where the first such bytes are,
+// in that file and in one read as Windows-1252. Text that holds a NUL or a
+// C1 control character (U+0080 to U+009F) once decoded was written in an
+// encoding other than these, and is refused with the line where it first
+// appears. Ctrl-Z characters at the very end of the file (the old
+// end-of-file mark) end the text. A file whose size or contents change
+// while it is read (another program still writing it) is refused when its
+// end is reached, naming the last line read.
 //
 // A record ends at CR, LF or CR LF; a line break at the very end adds no
 // empty record. A field that begins with a double quote ends at its
@@ -52,6 +59,9 @@ class DelimitedTextRecords {
   qint64 recordLine() const { return recordLine_; }
   // How the file's text was read.
   Encoding encoding() const { return encoding_; }
+  // The line of the first bytes that are not UTF-8, counting from 1, in a
+  // file marked as UTF-8 or read as Windows-1252; 0 when there are none.
+  qint64 firstLineNotUtf8() const { return firstLineNotUtf8_; }
 
  private:
   // Where a field's bytes lie: in the record as read (from its start), or
@@ -70,12 +80,17 @@ class DelimitedTextRecords {
   qint64 textBytes();
   void checkLength();
   void appendDecoded(const QByteArray& block);
-  bool validUtf8(qint64 from);
+  bool findBytesNotUtf8(qint64 from);
+  qint64 lineAt(qint64 from, qint64 offset);
+  void checkUnchanged() const;
 
   QString path_;
   QFile file_;
+  FileStamp opened_;  // the file as it was when opened
   Encoding encoding_ = Encoding::Utf8;
   bool repair_ = false;  // UTF-8 with a byte-order mark that is not valid
+  QByteArray unfinished_;  // of repair_: a character the last block cut off
+  qint64 firstLineNotUtf8_ = 0;
   QStringDecoder decoder_;
   // The delimiter in each letter case, as UTF-8.
   std::vector<QByteArray> delimiters_;

@@ -85,20 +85,60 @@ QVariant columnValue(const QString& text, const Column& column) {
 
 }  // namespace
 
-QString EscapeClipboardValue(const QString& value) {
-  QString text = value;
-  text.replace(',', "[44]");
-  text.replace("\r\n", "<CR>");
-  // A lone line feed or return would split the value in two.
-  text.replace('\n', "<CR>");
-  text.replace('\r', "<CR>");
+bool NeedsBracketEscapes(const QString& value) {
+  return value.contains(QLatin1String("[44]")) || value.contains(QLatin1String("<CR>"), Qt::CaseInsensitive);
+}
+
+QString EscapeClipboardValue(const QString& value, ClipboardEscapes escapes) {
+  QString text;
+  text.reserve(value.size());
+  const bool brackets = escapes == ClipboardEscapes::Brackets;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar ch = value[i];
+    if (ch == ',') {
+      text += QLatin1String("[44]");
+    } else if (ch == '\r' || ch == '\n') {
+      // A lone line feed or return would split the value in two as well.
+      if (ch == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      text += QLatin1String("<CR>");
+    } else if (brackets && ch == '[') {
+      text += QLatin1String("[91]");
+    } else if (brackets && ch == '<') {
+      text += QLatin1String("[60]");
+    } else {
+      text += ch;
+    }
+  }
   return text;
 }
 
-QString UnescapeClipboardValue(const QString& value) {
-  QString text = value;
-  text.replace("[44]", ",", Qt::CaseSensitive);
-  text.replace("<CR>", "\r\n", Qt::CaseInsensitive);
+QString UnescapeClipboardValue(const QString& value, ClipboardEscapes escapes) {
+  if (escapes == ClipboardEscapes::CommasAndBreaks) {
+    QString text = value;
+    text.replace("[44]", ",", Qt::CaseSensitive);
+    text.replace("<CR>", "\r\n", Qt::CaseInsensitive);
+    return text;
+  }
+  // Every "[" and "<" of the value was written as an escape of its own, so
+  // each escape is read where it begins.
+  QString text;
+  text.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QStringView rest = QStringView(value).mid(i);
+    if (rest.startsWith(QLatin1String("[44]"))) {
+      text += ',';
+    } else if (rest.startsWith(QLatin1String("[91]"))) {
+      text += '[';
+    } else if (rest.startsWith(QLatin1String("[60]"))) {
+      text += '<';
+    } else if (rest.startsWith(QLatin1String("<CR>"), Qt::CaseInsensitive)) {
+      text += QLatin1String("\r\n");
+    } else {
+      text += value[i];
+      continue;
+    }
+    i += 3;
+  }
   return text;
 }
 
@@ -116,11 +156,17 @@ Done SaveToClipboardTextfile(Database& db, long entryId, ItemKind kind, const QS
     if (record.recordCount() == 0) throw AppError(3021, "No current record.");
     const std::vector<Column> columns = tableColumns(db, table);
 
-    QString text = QString::number(kindCode(kind)) + "\r\n";
+    QStringList values;
+    bool brackets = false;
     for (int c = 0; c < record.columnCount(); ++c) {
       const Column& column = c < static_cast<int>(columns.size()) ? columns[c] : Column{};
-      text += EscapeClipboardValue(valueText(record.at(0, c), column)) + "\r\n";
+      values << valueText(record.at(0, c), column);
+      brackets = brackets || NeedsBracketEscapes(values.last());
     }
+    const ClipboardEscapes escapes = brackets ? ClipboardEscapes::Brackets : ClipboardEscapes::CommasAndBreaks;
+    QString text = QString::number(kindCode(kind)) + "\r\n";
+    for (const QString& value : values) text += EscapeClipboardValue(value, escapes) + "\r\n";
+    if (brackets) text += QLatin1String(kBracketEscapesMark) + "\r\n";
 
     // Written beside the old file and put in its place when complete, so a
     // failed copy never leaves half a record to paste.
@@ -178,10 +224,16 @@ Outcome<bool> CheckIfClipboardFileExists(QString& pasteCaption) {
   });
 }
 
-Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
+Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& fileValues, const PasteRoom& room,
                             PastedEntry& pasted) {
   return attempt("PasteNewEntry", kModule, [&]() -> bool {
     Database& db = history.project().db();
+    QStringList entryValues = fileValues;
+    ClipboardEscapes escapes = ClipboardEscapes::CommasAndBreaks;
+    if (entryValues.size() > 1 && entryValues.last() == QLatin1String(kBracketEscapesMark)) {
+      entryValues.removeLast();
+      escapes = ClipboardEscapes::Brackets;
+    }
     bool ok = false;
     const double code = entryValues.isEmpty() ? 0 : QLocale::c().toDouble(entryValues[0].trimmed(), &ok);
     if (!ok) throw AppError(13, "Type mismatch");
@@ -214,7 +266,7 @@ Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& entryValues
       if (column.name == "Width") widthAt = static_cast<int>(values.size());
       if (column.name == "Height") heightAt = static_cast<int>(values.size());
       names << column.name;
-      values << columnValue(UnescapeClipboardValue(text), column);
+      values << columnValue(UnescapeClipboardValue(text, escapes), column);
     }
 
     // An item fits the label (with 100 twips to spare); a label holds every item.

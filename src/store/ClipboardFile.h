@@ -19,6 +19,14 @@ class EditHistory;
 // per column in the table's order. In a value a comma is written "[44]" and a
 // line break "<CR>"; an empty value stands for a column without a value, and
 // numbers are written with '.' whatever the locale.
+//
+// A value that holds the text "[44]" or "<CR>" (in any case) itself would
+// come back with a comma or a line break in its place. A file with such a
+// value writes every "[" as "[91]" and every "<" as "[60]" too, and says so
+// with kBracketEscapesMark as its last value, after the record's; a file
+// without the mark (every file of earlier versions) is read as before.
+enum class ClipboardEscapes { CommasAndBreaks, Brackets };
+inline constexpr const char* kBracketEscapesMark = "Escapes [ as [91] and < as [60]";
 
 // Most values a clipboard file may hold: the type code and 30 columns.
 inline constexpr int kClipboardValueLimit = 31;
@@ -64,11 +72,13 @@ struct PastedEntry {
 // record and its snapshot are written together or not at all. False when
 // the snapshot could not be recorded (the history told it); a failure of the
 // paste itself comes back for the window to show.
-Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& entryValues, const PasteRoom& room,
+Outcome<bool> PasteNewEntry(EditHistory& history, const QStringList& fileValues, const PasteRoom& room,
                    PastedEntry& pasted);
 
 // The value escapes of the file.
-QString EscapeClipboardValue(const QString& value);
-QString UnescapeClipboardValue(const QString& value);
+QString EscapeClipboardValue(const QString& value, ClipboardEscapes escapes = ClipboardEscapes::CommasAndBreaks);
+QString UnescapeClipboardValue(const QString& value, ClipboardEscapes escapes = ClipboardEscapes::CommasAndBreaks);
+// Whether `value` needs ClipboardEscapes::Brackets to come back as it is.
+bool NeedsBracketEscapes(const QString& value);
 
 }  // namespace lorvane

@@ -207,6 +207,50 @@ bool RebuildEmptyHistory(Database& database) {
   return true;
 }
 
+namespace {
+
+// The condition on a History row of the current snapshot that names an item
+// whose record the file does not hold, or no kind at all.
+QString missingItemCondition() {
+  QStringList missing;
+  QStringList codes;
+  for (const ItemKindRow& kind : kItemKinds) {
+    const QString code = QString::number(kindCode(kind.kind));
+    codes << code;
+    if (kind.kind == ItemKind::Label) continue;
+    missing << R"(("Type" = )" + code + R"( AND NOT EXISTS (SELECT 1 FROM )" +
+                   Database::quoteIdentifier(kind.table) + R"( p WHERE p."ID" = "History"."ID")))";
+  }
+  missing << R"("Type" NOT IN ()" + codes.join(", ") + ")";
+  return "(" + missing.join(" OR ") + ")";
+}
+
+}  // namespace
+
+SnapshotGaps currentSnapshotGaps(Database& database) {
+  Database& db = openDatabase(database);
+  const QVariant label = static_cast<qlonglong>(kindCode(ItemKind::Label));
+  SnapshotGaps gaps;
+  gaps.labelMissing =
+      !db.scalar(R"(SELECT 1 FROM "History" WHERE "Bookmark" = 1 AND "Type" = ? AND NOT EXISTS (SELECT 1 FROM )" +
+                     Database::quoteIdentifier(PropertyTable(ItemKind::Label)) +
+                     R"( p WHERE p."ID" = "History"."ID") LIMIT 1)",
+                 {label})
+           .isNull();
+  gaps.items = static_cast<long>(
+      db.scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND "Type" IS NOT ?)", {label}).toLongLong());
+  gaps.missingItems = static_cast<long>(
+      db.scalar(R"(SELECT count(*) FROM "History" WHERE "Bookmark" = 1 AND )" + missingItemCondition()).toLongLong());
+  return gaps;
+}
+
+void leaveOutMissingItems(Database& database) {
+  Database& db = openDatabase(database);
+  WriteScope scope(db);
+  db.execute(R"(DELETE FROM "History" WHERE "Bookmark" = 1 AND )" + missingItemCondition());
+  scope.commit();
+}
+
 long currentSnapshot(Database& database) {
   return openDatabase(database).scalar(R"(SELECT max("Group") FROM "History" WHERE "Bookmark" = 1)").toLongLong();
 }

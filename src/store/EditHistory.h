@@ -58,6 +58,20 @@ Done deleteUnusedRecords(Database& db);
 // records but no label record to place them on. Throws AppError.
 bool RebuildEmptyHistory(Database& db);
 
+// What the current snapshot names that the property tables do not hold (a
+// damaged file, or one another program wrote): whether its label's record
+// is missing, and how many of its item entries there are and how many of
+// them name no record (or no kind) the file holds.
+struct SnapshotGaps {
+  bool labelMissing = false;
+  long items = 0;
+  long missingItems = 0;
+};
+SnapshotGaps currentSnapshotGaps(Database& db);
+// Takes the item entries that name no record the file holds out of the
+// current snapshot, in one transaction.
+void leaveOutMissingItems(Database& db);
+
 // The current snapshot number, 0 when no snapshot is current.
 long currentSnapshot(Database& db);
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -119,22 +121,28 @@ ProjectOpening OpenProject(Project& project, const QString& projectPath, bool fr
   return opening;
 }
 
-QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps, FileStamp* read) {
-  if (!QFileInfo(source).isFile())
-    throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
-  const QString staged = target + ".part";
-  QFile::remove(staged);
-  // Read without waiting on it: a file swapped for a pipe or a device since
-  // it was chosen is refused, not waited on for ever.
-  QString reason;
-  const int fd = openRegularFileForReading(source, &reason);
-  if (fd < 0) throw AppError(75, "Path/File access error: '" + source + "' (" + reason + ")");
-  if (read) *read = FileStamp::ofOpen(fd);
-  QFile in;
-  in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-  QFile out(staged);
+namespace {
+
+// The files beside a database that SQLite reads with it: a rollback
+// journal, whose pages it puts back, and a write-ahead log, whose pages it
+// reads over the file's.
+struct FileBeside {
+  const char* suffix;
+  const char* name;  // for a message
+};
+constexpr FileBeside kReadWithTheFile[] = {{"-journal", "journal"}, {"-wal", "write-ahead log"}};
+
+// The database files beside `path` that belong to it.
+void removeWithSideFiles(const QString& path) {
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + side);
+}
+
+// Copies the open file `in` to the new file `to`. Throws writeError's
+// error; nothing is left behind then.
+void copyOpenFile(QFile& in, const QString& to, const ProjectFileSteps& steps) {
+  QFile out(to);
   errno = 0;
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw writeError(errno, staged);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw writeError(errno, to);
   const auto& writePiece = steps.writeChunk ? steps.writeChunk : writeChunk;
   int error = 0;
   while (error == 0 && !in.atEnd()) {
@@ -146,8 +154,65 @@ QString StageFileCopy(const QString& source, const QString& target, const Projec
   const bool ok = error == 0 && in.error() == QFileDevice::NoError && out.size() == in.size();
   out.close();
   if (!ok) {
-    QFile::remove(staged);
-    throw writeError(error, staged);
+    QFile::remove(to);
+    throw writeError(error, to);
+  }
+}
+
+// Opens `path` to be read; throws AppError 75 naming it when it cannot be.
+int openForCopy(const QString& path) {
+  // Read without waiting on it: a file swapped for a pipe or a device since
+  // it was chosen is refused, not waited on for ever.
+  QString reason;
+  const int fd = openRegularFileForReading(path, &reason);
+  if (fd < 0) throw AppError(75, "Path/File access error: '" + path + "' (" + reason + ")");
+  return fd;
+}
+
+}  // namespace
+
+QString UnreadableFileBeside(const QString& source) {
+  for (const FileBeside& side : kReadWithTheFile) {
+    const QFileInfo beside(source + side.suffix);
+    if (!beside.exists() && !beside.isSymLink()) continue;
+    QString reason;
+    const int fd = openRegularFileForReading(beside.filePath(), &reason);
+    if (fd >= 0) {
+      ::close(fd);
+      continue;
+    }
+    return QString("The %1 beside it (%2) holds part of it and cannot be read: %3.")
+        .arg(side.name, beside.fileName(), reason);
+  }
+  return {};
+}
+
+QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps, FileStamp* read) {
+  if (!QFileInfo(source).isFile())
+    throw AppError(errnum::kFileNotFound, "File not found: '" + source + "'");
+  const QString staged = target + ".part";
+  removeWithSideFiles(staged);
+  {
+    const int fd = openForCopy(source);
+    if (read) *read = FileStamp::ofOpen(fd);
+    QFile in;
+    in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    copyOpenFile(in, staged, steps);
+  }
+  // A journal or log beside the file holds part of what SQLite reads as
+  // its contents (a project sent with the log another program left beside
+  // it): it goes beside the copy, which is read as the file would be.
+  try {
+    for (const FileBeside& side : kReadWithTheFile) {
+      const QFileInfo beside(source + side.suffix);
+      if (!beside.exists() && !beside.isSymLink()) continue;
+      QFile in;
+      in.open(openForCopy(beside.filePath()), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+      copyOpenFile(in, staged + side.suffix, steps);
+    }
+  } catch (...) {
+    removeWithSideFiles(staged);
+    throw;
   }
   return staged;
 }
@@ -172,9 +237,26 @@ void settleLeftovers(const QString& target) {
 
 namespace {
 
-// The database files beside `path` that belong to it.
-void removeWithSideFiles(const QString& path) {
-  for (const char* side : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + side);
+// Makes the staged copy of a file one file again with the journal or log
+// staged beside it, as SQLite reads the two: the log's pages are written
+// into the copy, or the journal's put back. False when there was neither.
+// Throws AppError when the copy cannot be opened, or the log cannot be
+// written into it.
+bool settleStagedCopy(const QString& staged) {
+  bool beside = false;
+  for (const FileBeside& side : kReadWithTheFile) beside = beside || QFileInfo::exists(staged + side.suffix);
+  if (!beside) return false;
+  {
+    Database db;
+    // Opening it for writing reads what lies beside it and leaves it
+    // without a log.
+    db.open(staged, Database::Mode::ReadWrite);
+    db.close();
+  }
+  if (QFileInfo(staged + "-wal").size() > 0)
+    throw AppError(errnum::kDatabaseGeneric, QStringLiteral("the log's pages could not be written into the file."));
+  for (const char* side : {"-journal", "-wal", "-shm"}) QFile::remove(staged + side);
+  return true;
 }
 
 // What an exception says, for a message.
@@ -196,8 +278,21 @@ PreparedProject PrepareProjectCopy(const QString& staged, const std::function<vo
   PreparedProject prepared;
   // Refused before SQLite is asked to read what it cannot.
   prepared.reason = NewerDatabaseFormat(staged);
+  if (prepared.reason.isEmpty()) {
+    try {
+      if (settleStagedCopy(staged)) prepared.reason = NewerDatabaseFormat(staged);
+    } catch (const AppError& e) {
+      removeWithSideFiles(staged);
+      if (e.number() == QString::number(errnum::kDiskFull)) throw;
+      if (e.number() == QString::number(errnum::kUnrecognizedDatabase)) {
+        prepared.check = ProjectFileCheck::NotADatabase;
+        return prepared;
+      }
+      prepared.reason = "It could not be read with the journal or write-ahead log beside it: " + e.description();
+    }
+  }
   if (!prepared.reason.isEmpty()) {
-    QFile::remove(staged);
+    removeWithSideFiles(staged);
     qCWarning(logStore).noquote() << "the project file is refused:" << prepared.reason;
     return prepared;
   }
@@ -247,6 +342,22 @@ PreparedProject PrepareProjectCopy(const QString& staged, const std::function<vo
     BringRowsIntoRange(db);
     if (!RebuildEmptyHistory(db))
       return refuse(QStringLiteral("Its items are in no snapshot of its edit history, and it has no label to place them on."));
+    // A label whose history names records the file does not hold opens
+    // with what it holds, and says so; it never opens empty in their place.
+    const SnapshotGaps gaps = currentSnapshotGaps(db);
+    const QString items = gaps.missingItems == 1 ? QStringLiteral("1 item") : QString("%1 items").arg(gaps.missingItems);
+    if (gaps.labelMissing) return refuse(QStringLiteral("The label its edit history names is not in the file."));
+    if (gaps.missingItems > 0 && gaps.missingItems == gaps.items)
+      return refuse(gaps.missingItems == 1
+                        ? QStringLiteral("The item its edit history names for the label is not in the file.")
+                        : QString("The %1 its edit history names for the label are not in the file.").arg(items));
+    if (gaps.missingItems > 0) {
+      leaveOutMissingItems(db);
+      prepared.notice = QString("%1 that the project's edit history names for the label %2 not in the file; the label "
+                                "opens without %3.")
+                            .arg(items, gaps.missingItems == 1 ? "is" : "are", gaps.missingItems == 1 ? "it" : "them");
+      qCWarning(logStore).noquote() << prepared.notice;
+    }
     if (adjust) adjust(db);
     db.close();
   } catch (const AppError& e) {

@@ -57,11 +57,19 @@ struct ProjectFileSteps {
   std::function<int(QFile& out, const QByteArray& chunk)> writeChunk;
 };
 
+// Why a rollback journal or write-ahead log beside `source` that SQLite
+// would read with it cannot be read (a folder, a pipe, no permission), in a
+// sentence for the user; empty when there is none, or it can be read.
+QString UnreadableFileBeside(const QString& source);
+
 // Copies `source` to a new file beside `target` ("<target>.part") and
 // returns its path; `read`, when given, receives the stamp of the file that
-// was read. Throws AppError (53 when the source is missing, 3026 when the
-// disk is full, 75 when the copy cannot be written otherwise); nothing is
-// left behind then.
+// was read. A rollback journal or write-ahead log that lies beside the
+// source ("-journal", "-wal") goes beside the copy: SQLite reads it as part
+// of the file, and so does PrepareProjectCopy. The source and what lies
+// beside it are only read. Throws AppError (53 when the source is missing,
+// 3026 when the disk is full, 75 when the copy cannot be written, or a
+// file beside the source cannot be read); nothing is left behind then.
 QString StageFileCopy(const QString& source, const QString& target, const ProjectFileSteps& steps = {},
                       FileStamp* read = nullptr);
 // How the staged copy of a project file was made ready to become the
@@ -75,12 +83,18 @@ struct PreparedProject {
   // upgrade step that failed, a table that could not be read), in a
   // sentence for the user.
   QString reason;
+  // Of a copy that is ready: what the user is to be told once it is open
+  // (items its edit history names that it does not hold, left out).
+  QString notice;
 };
 // Makes the staged copy of a project file ready to replace the working
-// copy, which stays as it is meanwhile: checks it (CheckProjectFile), leaves
+// copy, which stays as it is meanwhile: makes it one file with the journal
+// or log staged beside it, checks it (CheckProjectFile), leaves
 // it with plain tables (DropForeignSchema, or WritePlainCopy when a table is
 // of another make), brings it to the current version and its rows into
-// range. Only a copy that went through every step whole is offered; the
+// range, and leaves out of its current snapshot the items whose records it
+// does not hold (refusing a label without its record, or without any of its
+// items). Only a copy that went through every step whole is offered; the
 // staged copy and anything written on the way are removed otherwise. Throws
 // AppError when the staged copy cannot be opened at all, or the disk is full.
 // `adjust`, when given, is the last step (the files the project names made

@@ -147,7 +147,8 @@ TEST(ImportNotice, RefreshDataReadsEachProducersXls) {
 
 // A file in Windows-1252 with one line in UTF-8 (which reads as two
 // characters a letter there): Print Preview and Refresh Data say how it
-// was read, as the connection dialog does.
+// was read, as the connection dialog does; and so does Refresh Data of a
+// file marked as UTF-8 that holds a byte of another encoding.
 TEST(ImportNotice, PrintPreviewAndRefreshDataSayATextFileWasReadAsWindows1252) {
   test::AssembledProgram program;
   writeSetting("PageSetup", "DontShow", "1");
@@ -157,7 +158,8 @@ TEST(ImportNotice, PrintPreviewAndRefreshDataSayATextFileWasReadAsWindows1252) {
       writeTextProjectFile(dir, "Code;Name\r\nA1;Caf\xE9 cr\xE8me\r\nB2;Gr\xC3\xBC\xC3\x9F" "e\r\nC3;na\xEFve\r\n"));
   test::PromptRecorder& recorder = program.recorder;
   ASSERT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-  const QStringList notice = {"The file is not UTF-8 and was read as Windows-1252."};
+  const QStringList notice = {"The file is not UTF-8 and was read as Windows-1252. Line 2 is the first that is not "
+                              "UTF-8."};
 
   QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
   EXPECT_EQ(recorder.texts(), notice);
@@ -172,6 +174,17 @@ TEST(ImportNotice, PrintPreviewAndRefreshDataSayATextFileWasReadAsWindows1252) {
   EXPECT_EQ(recorder.texts(), notice);
   EXPECT_EQ(program.project().database()->scalar(R"(SELECT group_concat("Name", '|') FROM "DataSource")").toString(),
             QString::fromUtf8("Caf\u00e9 cr\u00e8me|Gr\u00c3\u00bc\u00c3\u0178e|na\u00efve"));
+
+  // The file marked as UTF-8, with a Windows-1252 letter left on line 3.
+  recorder.messages.clear();
+  QFile file(dir.filePath("codes.csv"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("\xEF\xBB\xBF" "Code;Name\r\nA1;Caf\xC3\xA9\r\nB2;na\xEFve\r\n");
+  file.close();
+  QTest::mouseClick(frame.refreshButton(), Qt::LeftButton);
+  EXPECT_EQ(recorder.texts(), QStringList{"Some bytes are not UTF-8 and were read as \ufffd. The first are on line 3."});
+  EXPECT_EQ(program.project().database()->scalar(R"(SELECT group_concat("Name", '|') FROM "DataSource")").toString(),
+            QString::fromUtf8("Caf\u00e9|na\ufffdve"));
 }
 
 // Print Preview imports the rows again on threads of its own: the one that

@@ -89,7 +89,16 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFN\xC3\xA4me\ncaf\xC3\xA9", ",", true, {"Näme"}, {"café"}},
       {"other bytes read as Windows-1252", "N\n\xE9t\xE9 \x80 \x93q\x94 \x96 \x85 \x8C \x99\nna\xC3\xAFve", ",", true, {"N"},
        {"\u00e9t\u00e9 \u20ac \u201cq\u201d \u2013 \u2026 \u0152 \u2122", "na\u00c3\u00afve"},
-       "The file is not UTF-8 and was read as Windows-1252."},
+       "The file is not UTF-8 and was read as Windows-1252. Line 2 is the first that is not UTF-8."},
+      // A UTF-8 file with a stray byte of another encoding: without the
+      // mark it is read as Windows-1252, with it the byte reads as U+FFFD;
+      // either way the line is named, counted as the records count lines.
+      {"a stray byte after a quoted line break", "N,M\r\n\"caf\xC3\xA9\r\n2\",x\rna\xEFve,y\n", ",", true, {"N", "M"},
+       {"caf\u00c3\u00a9\r\n2|x", "na\u00efve|y"},
+       "The file is not UTF-8 and was read as Windows-1252. Line 4 is the first that is not UTF-8."},
+      {"UTF-8 with a byte-order mark and bytes that are not", "\xEF\xBB\xBFN\ncaf\xC3\xA9\nna\xEFve \xE2\x82\n\xC3", ",",
+       true, {"N"}, {"caf\u00e9", "na\ufffdve \ufffd", "\ufffd"},
+       "Some bytes are not UTF-8 and were read as \ufffd. The first are on line 3."},
       {"valid UTF-8 without a byte-order mark", "N\n\xE2\x82\xAC \xF0\x9F\x98\x80", ",", true, {"N"},
        {"\u20ac \U0001F600"}},
       {"UTF-16 LE with a byte-order mark", QByteArray("\xFF\xFEN\0,\0M\0\r\0\n\0\xAC\x20,\0\x01\x04\n\0", 20), ",", true,
@@ -139,8 +148,12 @@ TEST_F(TextImportTest, LargeFilesReadTheSameInEveryEncoding) {
   const struct {
     const char* what;
     QByteArray bytes;
-  } files[] = {{"UTF-8", text.toUtf8()}, {"Windows-1252", text.toLatin1().replace('?', "\x80")},
-               {"UTF-16", utf16}};
+    QStringList more = {};  // rows after the expected ones
+  } files[] = {{"UTF-8", text.toUtf8()},
+               {"Windows-1252", text.toLatin1().replace('?', "\x80")},
+               {"UTF-16", utf16},
+               // Marked as UTF-8, with a byte that is not at its very end.
+               {"UTF-8 marked, a stray byte", "\xEF\xBB\xBF" + text.toUtf8() + "\xFF", {"\ufffd|~|~|~"}}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.what);
     ASSERT_GT(f.bytes.size(), 1 << 20);
@@ -149,7 +162,7 @@ TEST_F(TextImportTest, LargeFilesReadTheSameInEveryEncoding) {
     connect(textSource(path, ";;", true));
     QString message;
     ASSERT_EQ(import(&message), 1) << message.toStdString();
-    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(rows(), expected + f.more);
   }
 }
 
@@ -170,9 +183,11 @@ TEST_F(TextImportTest, LinesWithExtraFieldsAreCounted) {
       {"a,b\n1,2\n", "Done"},
       // Bytes that are not UTF-8 are read as Windows-1252, and the status
       // line says so.
-      {"a,b\nd\xE9j\xE0,2\n", "The file is not UTF-8 and was read as Windows-1252."},
+      {"a,b\nd\xE9j\xE0,2\n", "The file is not UTF-8 and was read as Windows-1252. Line 2 is the first that is not "
+                               "UTF-8."},
       {"a,b\n\x93x\x94,2,3\n", "1 line has more fields than the first line; the extra fields were left out. The first "
-                                "is line 2. The file is not UTF-8 and was read as Windows-1252."},
+                                "is line 2. The file is not UTF-8 and was read as Windows-1252. Line 2 is the first "
+                                "that is not UTF-8."},
       // Far enough down that the file is read ahead of the rows written.
       {"a,b\n" + QByteArray("1,2\n").repeated(20000) + "3,4,5\n6,7\n", "1 line has more fields than the first line; "
                                                                         "the extra fields were left out. The first is "

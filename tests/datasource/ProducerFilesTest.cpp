@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ImportFixture.h"
+#include "SourceFiles.h"
 #include "datasource/CompoundFile.h"
 #include "datasource/Workbook.h"
 #include "platform/AppError.h"
@@ -404,8 +405,47 @@ TEST_F(ProducerFilesTest, TextFilesInEachEncodingImportTheSameRows) {
     compare(row, "text-utf-8.csv");
     // Only the file that is not in a Unicode encoding says how it was read.
     const bool windows1252 = QString(f.file) == "text-windows-1252.csv";
-    EXPECT_EQ(recorder.texts(), windows1252 ? QStringList{"The file is not UTF-8 and was read as Windows-1252."}
+    EXPECT_EQ(recorder.texts(), windows1252 ? QStringList{"The file is not UTF-8 and was read as Windows-1252. Line 2 "
+                                                          "is the first that is not UTF-8."}
                                             : QStringList());
+    recorder.messages.clear();
+  }
+}
+
+// LibreOffice's UTF-8 export with bytes of another encoding put in, as a
+// program that appends to it in Latin-1 leaves it. Marked as UTF-8, the
+// file reads them as U+FFFD and every other value as exported; without the
+// mark it would be read as Windows-1252 (TextImportTest). The notice names
+// the line of the first such bytes; a quoted line break counts as a line.
+TEST_F(ProducerFilesTest, TextFilesWithBytesThatAreNotUtf8SayOnWhichLine) {
+  QFile source(kProducers + "text-utf-8.csv");
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray exported = source.readAll();
+  const QString marked = "Some bytes are not UTF-8 and were read as \ufffd. The first are on line %1.";
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QString notice;
+    std::pair<QString, QString> shown;  // a value as exported, and as imported
+  };
+  const Case cases[] = {
+      {"marked, a Latin-1 letter on line 2", "\xEF\xBB\xBF" + QByteArray(exported).replace("Bj\xC3\xB6rn", "Bj\xF6rn"),
+       marked.arg(2), {"\u00c5ngstr\u00f6m, Bj\u00f6rn 1", "\u00c5ngstr\u00f6m, Bj\ufffdrn 1"}},
+      {"marked, after the quoted line break", "\xEF\xBB\xBF" + QByteArray(exported).replace("lines", "l\xEEnes"),
+       marked.arg(4), {"two\nlines", "two\nl\ufffdnes"}},
+      {"marked, the last character cut off", "\xEF\xBB\xBF" + QByteArray(exported).replace("end\n", "end\xE2\x80"),
+       marked.arg(6), {"end", "end\ufffd"}},
+  };
+  const QString path = file(QStringLiteral("mutant.csv"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteBytes(path, c.bytes);
+    DBConnectionRow row;
+    row.DataSource = path;
+    row.Delimiter = QStringLiteral(",");
+    row.FirstRowFieldNames = true;
+    compare(row, "text-utf-8.csv", {{c.shown.first, c.shown.second}});
+    EXPECT_EQ(recorder.texts(), QStringList{c.notice});
     recorder.messages.clear();
   }
 }

@@ -89,10 +89,13 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
   ASSERT_TRUE(SaveToClipboardTextfile(project.db, selectedID, ItemKind::Text, "TextProperties"));
 
   const QStringList lines = fileLines();
-  ASSERT_EQ(lines.size(), 22);
+  ASSERT_EQ(lines.size(), 23);
   EXPECT_EQ(lines[0], "2");
   EXPECT_EQ(lines[3], "400.5");
-  EXPECT_EQ(lines[9], "Total[44] net<CR>per [44] box<cr>");
+  // The value holds the escapes' own text: "[" and "<" are escaped too,
+  // and the file ends saying so.
+  EXPECT_EQ(lines[9], "Total[44] net<CR>per [91]44] box[60]cr>");
+  EXPECT_EQ(lines[22], kBracketEscapesMark);
   EXPECT_EQ(lines[10], "14.25");
   EXPECT_EQ(lines[12], "True");
   EXPECT_EQ(lines[13], "False");
@@ -101,15 +104,14 @@ TEST_F(ClipboardFileTest, TextItemRoundTripsThroughTheFile) {
 
   room.upperIndex = {{ItemKind::Text, 4}};
   const QStringList values = ReadClipboardFile();
-  EXPECT_EQ(values.size(), 22);
+  EXPECT_EQ(values.size(), 23);
   ASSERT_TRUE(yes(PasteNewEntry(history, values, room, pastedEntry)));
   Recordset pasted = newest("TextProperties");
   EXPECT_EQ(pasted.value("ID").toInt(), 2);
   EXPECT_EQ(pasted.value("Index").toInt(), 5);  // the next free element
   EXPECT_DOUBLE_EQ(pasted.value("Left").toDouble(), 100);
   EXPECT_DOUBLE_EQ(pasted.value("Top").toDouble(), 100);
-  // A literal [44] or <CR> in a value comes back as a comma or a line break.
-  EXPECT_EQ(pasted.value("Display Value").toString(), "Total, net\r\nper , box\r\n");
+  EXPECT_EQ(pasted.value("Display Value").toString(), "Total, net\r\nper [44] box<cr>");
   EXPECT_DOUBLE_EQ(pasted.value("Font Size").toDouble(), 14.25);
   EXPECT_EQ(pasted.value("Bold").toInt(), 1);
   EXPECT_EQ(pasted.value("Italic").toInt(), 0);
@@ -137,7 +139,24 @@ TEST_F(ClipboardFileTest, ValueEscapes) {
       {" padded ", " padded "},
   };
   for (const auto& [value, written] : cases) EXPECT_EQ(EscapeClipboardValue(value), written) << value;
+  // A file without the mark is read as every earlier version wrote it.
   EXPECT_EQ(UnescapeClipboardValue("x[44]y<cR>z[44 ]"), "x,y\r\nz[44 ]");
+
+  // Values that hold the escapes' own text, written with "[" and "<"
+  // escaped as well, come back as they were.
+  const std::pair<const char*, const char*> bracketed[] = {
+      {"[44]", "[91]44]"},
+      {"<cr>", "[60]cr>"},
+      {"a,[44]\r\n<CR>", "a[44][91]44]<CR>[60]CR>"},
+      {"[91][60]<[44]", "[91]91][91]60][60][91]44]"},
+      {"[[44]]", "[91][91]44]]"},
+  };
+  for (const auto& [value, written] : bracketed) {
+    EXPECT_TRUE(NeedsBracketEscapes(value)) << value;
+    EXPECT_EQ(EscapeClipboardValue(value, ClipboardEscapes::Brackets), written) << value;
+    EXPECT_EQ(UnescapeClipboardValue(written, ClipboardEscapes::Brackets), value) << value;
+  }
+  for (const char* plain : {"a,b", "[4 4]", "<C R>", "[x] <y>", "[91]"}) EXPECT_FALSE(NeedsBracketEscapes(plain)) << plain;
 }
 
 TEST_F(ClipboardFileTest, PastedItemIsKeptWithinTheLabel) {
