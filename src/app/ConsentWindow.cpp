@@ -39,7 +39,6 @@ ConsentWindow::ConsentWindow(const ConsentRequest& request, QWidget* parent) : Q
   setWindowModality(Qt::ApplicationModal);
   auto* layout = new QVBoxLayout(this);
 
-  const bool file = request.kind == ConsentRequest::Kind::File;
   QString summary;
   switch (request.kind) {
     case ConsentRequest::Kind::File:
@@ -79,13 +78,25 @@ ConsentWindow::ConsentWindow(const ConsentRequest& request, QWidget* parent) : Q
     layout->addWidget(statementBox_);
   }
 
-  layout->addWidget(plainLabel(
-      file ? "Allow it only if you expected this project to read this file. Your answer is kept on this computer for "
-             "this file."
-           : "Allow it only if you know where this project comes from and expected it to reach this source. Your "
+  QString kept;
+  switch (request.kind) {
+    case ConsentRequest::Kind::File:
+      kept = "Allow it only if you expected this project to read this file. Your answer is kept on this computer for "
+             "this file.";
+      break;
+    case ConsentRequest::Kind::TableList:
+      kept = "Allow it only if you know where this project comes from and expected it to reach this source. Your "
+             "answer is kept on this computer for this connection, and allows listing its tables; a table is read "
+             "once you pick it. A project that changes the connection is asked about again.";
+      break;
+    case ConsentRequest::Kind::Statement:
+    case ConsentRequest::Kind::Table:
+      kept = "Allow it only if you know where this project comes from and expected it to reach this source. Your "
              "answer is kept on this computer for exactly this connection and statement; a project that changes "
-             "either is asked about again.",
-      this));
+             "either is asked about again.";
+      break;
+  }
+  layout->addWidget(plainLabel(kept, this));
 
   auto* buttons = new QDialogButtonBox(this);
   allowButton_ = buttons->addButton("&Allow", QDialogButtonBox::AcceptRole);

@@ -56,6 +56,8 @@ struct ImportPlan {
   OdbcTimeouts odbcTimeouts;
   // The user typed the statement; it did not come with the project.
   bool statementTyped = false;
+  // The project's file, whose folder relative names are read from.
+  QString projectFile;
   // Told whatever the import comes to, before its own messages.
   std::vector<Failure> toldAhead;
 };
@@ -91,6 +93,7 @@ ImportPlan planImport(Database& db, ImportProgress progress, ImportWhen when, Im
                                                                         : QString::number(stored)));
   }
   const QString projectFile = openProjectFile(db);
+  plan.projectFile = projectFile;
   // A relative name is one in the project's folder, wherever the program
   // was started.
   if (plan.kind && plan.kind->dataSourceIsFile) c.DataSource = fullPathInProject(c.DataSource, projectFile);
@@ -126,6 +129,7 @@ ImportRead readRows(Database& db, const ImportPlan& plan) {
     report.progress = plan.toStatusLine;
     report.odbcTimeouts = plan.odbcTimeouts;
     report.statementTyped = plan.statementTyped;
+    report.projectFile = plan.projectFile;
     report.stop = stop;
     auto import = [&] {
       const ImportResult result = plan.kind->import(target, *plan.connection, report);

@@ -88,8 +88,9 @@ struct DBConnectionRow {
 };
 
 // Where an ODBC connection row connects: its connection string as stored
-// when it has one, else its data source with its user and password.
-OdbcTarget odbcTargetOf(const DBConnectionRow& row);
+// when it has one, else its data source with its user and password. A
+// relative SQLite database file is one in the folder of `projectFile`.
+OdbcTarget odbcTargetOf(const DBConnectionRow& row, const QString& projectFile);
 
 // The project's open database; throws error 3420 when there is none.
 Database& openProjectDatabase(Database* db);

@@ -2,6 +2,7 @@
 
 #include <odbcinst.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -219,7 +220,8 @@ QString OdbcSourceEntry(const QString& source, const char* entry) { return profi
 
 QString OdbcSourceNameRefusal(const QString& dsn) { return narrowingRefusal(dsn, "The data source name"); }
 
-CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcRegistry& registry) {
+CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcRegistry& registry,
+                                            const QString& folder) {
   CheckedOdbcString result;
   OdbcDestination& c = result.connection;
   auto refuse = [&result](const QString& why) {
@@ -305,10 +307,16 @@ CheckedOdbcString CheckOdbcConnectionString(const QString& stored, const OdbcReg
     const QString* database = valueOf(Role::Database);
     if (!database && !dsn) return refuse("The connection string names no database file for the SQLite driver.");
     if (database) {
-      if (!isRegularFile(*database))
+      // A relative name is one in the project's folder, wherever the
+      // program was started; without a folder to find it in, none.
+      if (QDir::isRelativePath(*database) && folder.isEmpty())
+        return refuse("The connection string names the database file " + quoted(*database) +
+                      " by a relative name, and there is no project folder to find it in.");
+      const QString named = QDir::isRelativePath(*database) ? QDir(folder).filePath(*database) : *database;
+      if (!isRegularFile(named))
         return refuse("The connection string names the database file " + quoted(*database) +
                       ", which does not exist. Only an existing database file can be opened.");
-      const QString path = QFileInfo(*database).canonicalFilePath();
+      const QString path = QFileInfo(named).canonicalFilePath();
       if (path.contains(';') || path.contains('{') || path.contains('}'))
         return refuse("The database file's path " + quoted(path) +
                       " holds ';', '{' or '}', which the SQLite driver cannot be given.");

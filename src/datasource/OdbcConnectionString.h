@@ -92,9 +92,11 @@ struct CheckedOdbcString {
 //    ';', '{' or '}' only where the driver takes it in braces;
 //  - beside a data source no server or port, which would send its stored
 //    password elsewhere;
-//  - SQLite: an existing database file, never one to create.
+//  - SQLite: an existing database file, never one to create; a relative
+//    name is one in `folder` (the project's), and refused without one.
 CheckedOdbcString CheckOdbcConnectionString(const QString& stored,
-                                            const OdbcRegistry& registry = SystemOdbcRegistry());
+                                            const OdbcRegistry& registry = SystemOdbcRegistry(),
+                                            const QString& folder = {});
 
 // Why a data source name given on its own (its user name and password go
 // as values of their own) cannot be used, or "": a character the driver

@@ -2,11 +2,13 @@
 
 #include "datasource/ImportWriter.h"
 #include "datasource/OdbcSource.h"
+#include "store/ProjectFileNames.h"
 
 namespace lorvane {
 
-OdbcTarget odbcTargetOf(const DBConnectionRow& row) {
+OdbcTarget odbcTargetOf(const DBConnectionRow& row, const QString& projectFile) {
   OdbcTarget target;
+  if (!projectFile.isEmpty()) target.folder = projectFolderOf(projectFile);
   if (!row.ConnectionString.isEmpty()) {
     // Read and checked as it stands: its double quotes are taken out there.
     target.connectionString = row.ConnectionString;
@@ -19,7 +21,7 @@ OdbcTarget odbcTargetOf(const DBConnectionRow& row) {
 }
 
 ImportResult importOdbc(Database& db, const DBConnectionRow& c, ImportReport& report) {
-  OdbcTarget target = odbcTargetOf(c);
+  OdbcTarget target = odbcTargetOf(c, report.projectFile);
   target.timeouts = report.odbcTimeouts;
   target.stop = report.stop;
   target.statementTyped = report.statementTyped;

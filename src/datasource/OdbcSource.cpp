@@ -22,6 +22,7 @@
 #include "datasource/ImportThreads.h"
 #include "datasource/OdbcConnectionString.h"
 #include "datasource/OdbcStatement.h"
+#include "datasource/SqliteReach.h"
 #include "platform/AppError.h"
 #include "platform/Kerberos.h"
 #include "platform/Log.h"
@@ -166,8 +167,8 @@ struct DriverState {
     // SQLite's words for a function called from the database's own
     // schema, which the connection trusts with nothing.
     if (why.contains("unsafe use of "))
-      why = "The database holds a view, trigger or column that calls a function that could reach other files, and "
-            "that is not run. (" + why + ")";
+      why = "The database holds a view, trigger or column that calls a function SQLite does not run from what a "
+            "database holds, and that is not run. (" + why + ")";
     throw AppError(kSourceError, MaskSecrets(why.isEmpty() ? what : what + " " + why));
   }
   [[noreturn]] void failStatement(const QString& what) const { fail(what, SQL_HANDLE_STMT, stmt); }
@@ -677,15 +678,53 @@ void learnValueForms(DriverState& d, const QString& dbms, ConnectionInfo& info) 
   }
 }
 
+// What a connection is opened to read.
+struct Reading {
+  OdbcReading kind = OdbcReading::Statement;
+  QString what;  // the statement or the table
+  bool typed = false;  // the user typed the statement
+};
+
+// The SQLite database file `target`'s connection string names; "" for
+// another driver, a data source's file, and a string that is refused.
+QString sqliteFileOf(const OdbcTarget& target) {
+  if (!target.usesConnectionString()) return {};
+  const CheckedOdbcString checked =
+      CheckOdbcConnectionString(target.connectionString, SystemOdbcRegistry(), target.folder);
+  if (!checked.ok() || checked.connection.kind != OdbcDriverKind::SQLite) return {};
+  return checked.connection.database;
+}
+
+QStringList tableParts(const QString& text, const QString& quote);
+
+// Why `reading` must not go ahead on the SQLite database `file`. A table is
+// read as SQLite's driver quotes its names.
+QString sqliteRefusal(const QString& file, const Reading& reading) {
+  switch (reading.kind) {
+    case OdbcReading::TableList: return SqliteTableListRefusal(file);
+    case OdbcReading::Table: {
+      QStringList quoted;
+      for (const QString& part : tableParts(reading.what, "\"")) quoted << QuotedOdbcName(part, "\"");
+      return SqliteStatementRefusal(file, "SELECT * FROM " + quoted.join('.'), SqliteStatementOrigin::Program);
+    }
+    case OdbcReading::Statement:
+      return SqliteStatementRefusal(file, reading.what,
+                                    reading.typed ? SqliteStatementOrigin::Typed : SqliteStatementOrigin::Project);
+  }
+  return {};
+}
+
 // Opens the connection (on the driver's thread).
-ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const OdbcTimeouts& limits) {
+ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const OdbcTimeouts& limits,
+                             const Reading& reading) {
   // A connection string may come from a project file: what reaches the
   // driver manager is the string read as it reads it, checked setting by
   // setting and written again, never the stored text.
   QString canonical;
   bool namesServer = false;  // a server named by the string itself, not a data source
   if (target.usesConnectionString()) {
-    const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
+    const CheckedOdbcString checked =
+        CheckOdbcConnectionString(target.connectionString, SystemOdbcRegistry(), target.folder);
     if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
     canonical = checked.connection.canonical;
     d.password = checked.connection.password;
@@ -709,6 +748,13 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
   SQLSetConnectAttr(d.dbc, SQL_ATTR_LOGIN_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.loginSeconds)), 0);
   SQLRETURN rc = SQL_ERROR;
+  // An SQLite database the driver opens (whatever its connection string or
+  // data source names, the file SQLite itself opened) is compiled by our
+  // own engine first, where none of the driver's functions exist, and gets
+  // the engine's defences; what runs on it calls only SQLite's own
+  // functions unless the user typed it.
+  const SqliteDriverDefences defences(reading.kind != OdbcReading::Statement || !reading.typed,
+                                      [reading](const QString& file) { return sqliteRefusal(file, reading); });
   if (target.usesConnectionString()) {
     Wide text(canonical);
     SQLWCHAR out[1024];
@@ -725,7 +771,10 @@ ConnectionInfo connectDriver(DriverState& d, const OdbcTarget& target, const Odb
                      user.shortLength(), target.password.isEmpty() ? nullptr : password.data(),
                      password.shortLength());
   }
-  if (!SQL_SUCCEEDED(rc)) d.fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, d.dbc);
+  if (!SQL_SUCCEEDED(rc)) {
+    if (!defences.refusal().isEmpty()) throw AppError(kSourceError, defences.refusal());
+    d.fail("The ODBC data source cannot be opened.", SQL_HANDLE_DBC, d.dbc);
+  }
   d.connected = true;
   SQLSetConnectAttr(d.dbc, SQL_ATTR_CONNECTION_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits.connectionSeconds)), 0);
@@ -1241,13 +1290,13 @@ Opened openResult(DriverState& d, const std::function<SQLRETURN(SQLHSTMT)>& star
 // An open connection on its driver's thread.
 class OdbcConnection {
  public:
-  explicit OdbcConnection(const OdbcTarget& target) : limits_(target.timeouts), driver_(target.stop) {
+  OdbcConnection(const OdbcTarget& target, const Reading& reading) : limits_(target.timeouts), driver_(target.stop) {
     const OdbcTimeouts limits = limits_;
     info_ = driver_.call<ConnectionInfo>(
-        [target, limits](DriverState& d) {
+        [target, limits, reading](DriverState& d) {
           // An SQLite database the driver opens is watched for the kinds of its values.
           const SqliteValueWatch::Arming watchValues(d.sqliteValues);
-          return connectDriver(d, target, limits);
+          return connectDriver(d, target, limits, reading);
         },
         limits_.loginSeconds, silentMessage(limits_.loginSeconds));
   }
@@ -1347,7 +1396,8 @@ QStringList tableParts(const QString& text, const QString& quote) {
 class OdbcRecords : public SourceRecords {
  public:
   // `table`: `what` names a table; otherwise it is a statement, run as typed.
-  OdbcRecords(const OdbcTarget& target, const QString& what, bool table) : connection_(target) {
+  OdbcRecords(const OdbcTarget& target, const QString& what, bool table)
+      : connection_(target, Reading{table ? OdbcReading::Table : OdbcReading::Statement, what, target.statementTyped}) {
     QString sql = what;
     const SqlDialect dialect = connection_.info().dialect;
     if (table) {
@@ -1440,6 +1490,11 @@ QString QuotedOdbcName(const QString& table, const QString& quote) {
   return quote + inner + quote;
 }
 
+QString OdbcSqliteRefusal(const OdbcTarget& target, const QString& what, OdbcReading reading) {
+  const QString file = sqliteFileOf(target);
+  return file.isEmpty() ? QString() : sqliteRefusal(file, Reading{reading, what, target.statementTyped});
+}
+
 std::unique_ptr<SourceRecords> OdbcQuery(const OdbcTarget& target, const QString& statement) {
   return std::make_unique<OdbcRecords>(target, statement, false);
 }
@@ -1449,7 +1504,7 @@ std::unique_ptr<SourceRecords> OdbcTable(const OdbcTarget& target, const QString
 }
 
 QStringList OdbcTableNames(const OdbcTarget& target) {
-  OdbcConnection connection(target);
+  OdbcConnection connection(target, Reading{OdbcReading::TableList, {}, false});
   const QString quote = connection.info().quote;
   Opened opened = connection.open([](SQLHSTMT stmt) { return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); });
   if (opened.columns.size() < 3) throw AppError(kSourceError, "The ODBC data source did not list its tables.");

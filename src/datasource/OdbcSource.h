@@ -45,6 +45,9 @@ struct OdbcTarget {
   // of the roles that reach the server's files and programs, on MariaDB no
   // FILE or SUPER privilege.
   bool statementTyped = false;
+  // The folder a relative SQLite database file is found in: the project's
+  // (for a project never saved, the working copy's).
+  QString folder = {};
 
   bool usesConnectionString() const { return !connectionString.isEmpty(); }
   // Nothing to connect to: no connection string and a blank name.
@@ -53,9 +56,10 @@ struct OdbcTarget {
 
 // The records a statement returns on an ODBC data source; the statement
 // goes to the driver exactly as given, once the rules for its kind
-// (OdbcTarget::statementTyped) allow it. The connection is made read-only
-// (SQLite's also trusts nothing the database holds to call the driver's
-// file functions); it lives as long as the records. Throws AppError(kSourceError)
+// (OdbcTarget::statementTyped) allow it. The connection is made read-only;
+// an SQLite database is first checked by the program's own engine
+// (SqliteStatementRefusal), and the driver's connection to it gets the
+// engine's defences (SqliteDriverDefences). It lives as long as the records. Throws AppError(kSourceError)
 // with the driver's own explanation, passwords masked, when connecting or
 // running the statement fails, and ImportStopped when the target's import is
 // stopped meanwhile.
@@ -85,6 +89,20 @@ std::unique_ptr<SourceRecords> OdbcTable(const OdbcTarget& target, const QString
 // where the driver has schemas, a part in the driver's quote where it holds
 // a dot, a double quote, that quote or blanks at its ends.
 QStringList OdbcTableNames(const OdbcTarget& target);
+
+// What is read from an ODBC source: a statement, a table, or the list of
+// its tables.
+enum class OdbcReading { Statement, Table, TableList };
+
+// Why reading `what` (a statement, or a table's name, as OdbcQuery and
+// OdbcTable take them; nothing for the list of tables) from `target` must
+// not go ahead when its connection string names an SQLite database file,
+// as the program's own engine finds it (SqliteStatementRefusal,
+// SqliteTableListRefusal); "" when it may, for any other driver or a data
+// source, and for a connection string that is refused (connecting says
+// why). Connecting checks the same of whatever file the driver opens,
+// before anything runs on it.
+QString OdbcSqliteRefusal(const OdbcTarget& target, const QString& what, OdbcReading reading);
 
 // One data source the ODBC driver manager knows (user and system alike).
 struct OdbcDataSource {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "datasource/OdbcConnectionString.h"
+#include "datasource/OdbcSource.h"
 #include "datasource/OdbcStatement.h"
 #include "datasource/StatementText.h"
 #include "platform/AppError.h"
@@ -59,8 +60,8 @@ QString fileAllowing(const QString& canonicalPath) { return "file\n" + canonical
 // project's folder may hold a user's settings and keys), and nothing is
 // when the project lies in the home folder or above it, where every
 // private file is below. `path` and the folder are compared without links.
-QString whyAsked(const QString& path, const QString& projectFile) {
-  const QString folder = QFileInfo(projectFolderOf(projectFile)).canonicalFilePath();
+QString whyAsked(const QString& path, const QString& projectFolder) {
+  const QString folder = QFileInfo(projectFolder).canonicalFilePath();
   if (!liesIn(path, folder)) return QStringLiteral("It lies outside the project's folder.");
   const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
   if (!home.isEmpty() && (home == folder || liesIn(home, folder)))
@@ -78,7 +79,7 @@ SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
   // A file that is not there is not read: its import says so.
   const QString path = QFileInfo(named).canonicalFilePath();
   if (path.isEmpty()) return reach;
-  const QString why = whyAsked(path, projectFile);
+  const QString why = whyAsked(path, projectFolderOf(projectFile));
   if (why.isEmpty()) return reach;
   reach.asks = true;
   reach.allowing = fileAllowing(path);
@@ -87,6 +88,21 @@ SourceReach fileReach(const DBConnectionRow& row, const QString& projectFile) {
   if (named != path) reach.request.details.emplace_back("Named in the project as", row.DataSource);
   reach.request.details.emplace_back("Asked because", why);
   return reach;
+}
+
+// Why the window asking about a connection to the SQLite database at
+// `path` (its full path without links) names the file as a text file's
+// window would: it is hidden or lies in a hidden folder anywhere on its
+// path (a browser's history, a program's settings), or it lies right in
+// the home folder, which holds all the user's files (outside the project's
+// folder, or the project lies there too). "" for any other file.
+QString whySqliteFileAsked(const QString& path, const QString& projectFolder) {
+  const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+  if (std::any_of(parts.begin(), parts.end(), [](const QString& part) { return part.startsWith('.'); }))
+    return QStringLiteral("It is hidden, or lies in a hidden folder.");
+  const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+  if (home.isEmpty() || QFileInfo(path).absolutePath() != home) return {};
+  return whyAsked(path, projectFolder);
 }
 
 // An ODBC target as it is allowed and shown; throws when its connection
@@ -235,7 +251,8 @@ QString sqliteSchemaOf(const QString& path) {
 OdbcConsent odbcConsentOf(const OdbcTarget& target) {
   OdbcConsent consent;
   if (target.usesConnectionString()) {
-    const CheckedOdbcString checked = CheckOdbcConnectionString(target.connectionString);
+    const CheckedOdbcString checked =
+        CheckOdbcConnectionString(target.connectionString, SystemOdbcRegistry(), target.folder);
     if (!checked.ok()) throw AppError(kSourceError, MaskSecrets(checked.refusal));
     const OdbcDestination& c = checked.connection;
     // The text the driver manager is given, password and all.
@@ -249,10 +266,15 @@ OdbcConsent odbcConsentOf(const OdbcTarget& target) {
       consent.details = {{"Driver", c.driver},     {"Host", c.server}, {"Port", c.port},
                          {"Database", c.database}, {"User", c.user},   {"Password", masked(c.hasPassword)}};
     }
-    if (c.kind == OdbcDriverKind::SQLite)
+    if (c.kind == OdbcDriverKind::SQLite) {
       consent.contents = sqliteSchemaOf(!c.database.isEmpty() ? c.database
                                         : !c.dsn.isEmpty()    ? OdbcSourceEntry(c.dsn, "Database")
                                                               : QString());
+      if (!c.database.isEmpty()) {
+        if (const QString why = whySqliteFileAsked(c.database, target.folder); !why.isEmpty())
+          consent.details.emplace_back("Asked because", why);
+      }
+    }
   } else {
     if (const QString why = OdbcSourceNameRefusal(target.dsn); !why.isEmpty()) throw AppError(kSourceError, why);
     consent.connection = "dsn\n" + target.dsn + "\n" + target.user + "\n" + target.password;
@@ -296,9 +318,9 @@ QString typedAllowing(const OdbcConsent& consent, const DBConnectionRow& row) {
   return "typed\n" + readingOf(consent, row);
 }
 
-SourceReach odbcReach(const DBConnectionRow& row) {
+SourceReach odbcReach(const DBConnectionRow& row, const QString& projectFile) {
   SourceReach reach;
-  const OdbcTarget target = odbcTargetOf(row);
+  OdbcTarget target = odbcTargetOf(row, projectFile);
   // Nothing to connect to, or nothing to read: the import says so.
   if (target.isEmpty() || row.TableSource.trimmed().isEmpty()) return reach;
   const OdbcConsent consent = odbcConsentOf(target);
@@ -315,6 +337,14 @@ SourceReach odbcReach(const DBConnectionRow& row) {
                         : ProjectStatementRefusal(row.TableSource, dialect);
     if (!why.isEmpty()) throw AppError(kSourceError, why);
   }
+  // What an SQLite database holds, and what the project's statement calls
+  // on it, is checked by our own engine before anything is asked.
+  target.statementTyped = reach.typed;
+  if (const QString why = OdbcSqliteRefusal(target, row.TableSource,
+                                            row.TableSourceType == TableSourceKind::Table ? OdbcReading::Table
+                                                                                          : OdbcReading::Statement);
+      !why.isEmpty())
+    throw AppError(kSourceError, why);
   reach.asks = true;
   reach.allowing = statementAllowing(consent, row);
   reach.connectionOnly = listingAllowing(consent);
@@ -337,7 +367,7 @@ SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile
     case ConnectionKind::TextFile:
     case ConnectionKind::Workbook:
     case ConnectionKind::Access: return fileReach(row, projectFile);
-    case ConnectionKind::Odbc: return odbcReach(row);
+    case ConnectionKind::Odbc: return odbcReach(row, projectFile);
   }
   return {};
 }
@@ -346,6 +376,8 @@ SourceReach tableListReachOf(const OdbcTarget& target) {
   SourceReach reach;
   if (target.isEmpty()) return reach;
   const OdbcConsent consent = odbcConsentOf(target);
+  if (const QString why = OdbcSqliteRefusal(target, {}, OdbcReading::TableList); !why.isEmpty())
+    throw AppError(kSourceError, why);
   reach.asks = true;
   reach.allowing = listingAllowing(consent);
   reach.request.kind = ConsentRequest::Kind::TableList;
@@ -377,12 +409,13 @@ void rememberChosenFile(const QString& path) {
   if (!canonical.isEmpty()) remember(fileAllowing(canonical));
 }
 
-void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, bool statementIsUsers) {
+void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, bool statementIsUsers,
+                         const QString& projectFile) {
   if (row.ConnectionType != ConnectionKind::Odbc) {
     if (connectionIsUsers) rememberChosenFile(row.DataSource);
     return;
   }
-  const OdbcTarget target = odbcTargetOf(row);
+  const OdbcTarget target = odbcTargetOf(row, projectFile);
   if (target.isEmpty()) return;
   OdbcConsent consent;
   try {

@@ -36,11 +36,14 @@ struct SourceReach {
 // What `row` reaches, for a project opened from `projectFile` (the working
 // copy while it has no file of its own), whose folder a relative file name
 // is read from. Throws AppError(kSourceError) with the reason when its
-// connection string is refused, or a statement that came with the project
+// connection string is refused, a statement that came with the project
 // would not be seen whole in the window that asks (HiddenTextRefusal) or
-// is no query.
+// is no query, or an SQLite database or the statement on it calls what
+// SQLite's own functions are not (OdbcSqliteRefusal).
 SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile);
-// What listing the tables of `target` reaches. Throws as above.
+// What listing the tables of `target` reaches. Throws as above, and when
+// an SQLite database holds a table or view that calls a function outside
+// SQLite's own (OdbcSqliteRefusal).
 SourceReach tableListReachOf(const OdbcTarget& target);
 
 // True when the user allowed `reach`, before or now: asked through the
@@ -53,11 +56,13 @@ QString openProjectFile(const Database& db);
 
 // The user chose `path` in Connection Settings: it is read without asking.
 void rememberChosenFile(const QString& path);
-// What the user typed or picked in Connection Settings counts as allowed:
-// `row`'s file, its connection (for listing its tables) when
-// `connectionIsUsers`, and its connection with its statement or table when
-// the statement is the user's too, or the user typed it on a connection
-// allowed before. A connection string that is refused is not remembered.
-void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, bool statementIsUsers);
+// What the user typed or picked in Connection Settings, for the project
+// opened from `projectFile`, counts as allowed: `row`'s file, its
+// connection (for listing its tables) when `connectionIsUsers`, and its
+// connection with its statement or table when the statement is the user's
+// too, or the user typed it on a connection allowed before. A connection
+// string that is refused is not remembered.
+void rememberUsersChoice(const DBConnectionRow& row, bool connectionIsUsers, bool statementIsUsers,
+                         const QString& projectFile = {});
 
 }  // namespace lorvane

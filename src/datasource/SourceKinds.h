@@ -27,6 +27,9 @@ struct ImportReport {
   // The user typed the source's statement on this computer (it did not
   // come with the project).
   bool statementTyped = false;
+  // The project's file (its working copy while it has none of its own),
+  // whose folder a relative file name in its connection string is read from.
+  QString projectFile;
   // The table the rows go into, and what is done after each part of them
   // when the import commits them a part at a time (nothing otherwise).
   QString rowsTable = QString::fromLatin1(table::kDataSource);

@@ -21,6 +21,7 @@
 #include "base/ErrorReporter.h"
 #include "windowkit/ScreenPointer.h"
 #include "base/CommonUtils.h"
+#include "store/ProjectFileNames.h"
 #include "store/ProjectSchema.h"
 
 namespace lorvane {
@@ -115,6 +116,8 @@ bool fillOdbcTableList(Database* projectDb, const OdbcTabSettings& tab, QComboBo
     Database& db = openProjectDatabase(projectDb);
     OdbcTarget target = odbcTabTarget(tab);
     target.timeouts = timeouts;
+    // A relative SQLite database is one in the project's folder.
+    target.folder = projectFolderOf(openProjectFile(db));
     // Listing connects: only to what the user allowed. Not allowed, it
     // changes nothing; a connection string that is refused empties the list.
     std::optional<SourceReach> reach;

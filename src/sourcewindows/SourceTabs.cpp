@@ -31,7 +31,9 @@
 #include "datasource/SourceConsent.h"
 #include "sourcewindows/SourceLists.h"
 #include "windowkit/Prompt.h"
+#include "platform/Database.h"
 #include "platform/Twips.h"
+#include "store/ProjectFileNames.h"
 #include "web/FormLayout.h"
 #include "windowkit/WindowSetup.h"
 
@@ -478,8 +480,12 @@ bool OdbcTab::save(DBConnectionRow& row, QString& errorText) {
     if (missing(isBlank(connectionStringBox->toPlainText()), "Please Enter a Valid Connection String.", errorText))
       return false;
     row.ConnectionString = connectionStringBox->toPlainText();
-    // Checked as the import will read it.
-    errorText = CheckOdbcConnectionString(row.ConnectionString).refusal;
+    // Checked as the import will read it, a relative database in the
+    // project's folder.
+    const QString file = projectFile();
+    errorText = CheckOdbcConnectionString(row.ConnectionString, SystemOdbcRegistry(),
+                                          file.isEmpty() ? QString() : projectFolderOf(file))
+                    .refusal;
     if (!errorText.isEmpty()) return false;
   }
   return readTableSource(pages, TableSourceKind::Table, "Please Select a Valid Table", "Please Enter Valid SQL", row,
@@ -496,6 +502,11 @@ OdbcTab::Shown OdbcTab::shownOf(const DBConnectionRow& row) {
                                  : "string\n" + trimSpaces(typed);
   const QString statement = QString::number(static_cast<int>(row.TableSourceType)) + "\n" + row.TableSource;
   return {connection, statement};
+}
+
+QString OdbcTab::projectFile() const {
+  const Database* db = dialog_.projectDb();
+  return db && db->isOpen() ? openProjectFile(*db) : QString();
 }
 
 void OdbcTab::noteUsersChoice() {
@@ -522,7 +533,7 @@ void OdbcTab::noteUsersChoice() {
     // edited since it was filled.
     const bool editedStatement = pages.tabs->currentIndex() == 1 && pages.sqlBox->document()->isUndoAvailable();
     rememberUsersChoice(row, pickedSource_ || now.connection != loaded_.connection,
-                        pickedTable_ || editedStatement || now.statement != loaded_.statement);
+                        pickedTable_ || editedStatement || now.statement != loaded_.statement, projectFile());
   });
 }
 

@@ -106,6 +106,9 @@ class OdbcTab : public SourceTab {
   void connectSource();  // "Connect"
   void chooseDsn();      // the DSN picker
   void tidyConnectionString();
+  // The open project's file ("" with none), whose folder a relative SQLite
+  // database is found in.
+  QString projectFile() const;
 
   // What the page showed of a stored connection when it was loaded: a
   // connection or statement still the same is the project's, not the

@@ -207,7 +207,7 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
 // A project that is its own SQLite data source, as someone may send it:
 // allowed once in a harmless version, then replaced on disk by one whose
 // view would write a file through the driver's blob_export: Refresh Data
-// asks again, and after Alt+A the view runs nothing (a message says why and
+// refuses it before asking (a message names the view and the function, and
 // no file is written). A view that would read a private file through
 // blob_import, by a statement and as a table, brings no secret into the
 // rows.
@@ -250,19 +250,19 @@ TEST(DataConsent, AViewInTheProjectFileReachesNoFilesAfterAllow) {
   struct Step {
     const char* what;
     std::function<void()> change;  // of the open project's connection
-    const char* function;
+    const char* refusal;
   };
   const Step steps[] = {
-      {"the replaced file's view", [] {}, "blob_export"},
+      {"the replaced file's view", [] {}, R"(view "Products" calls blob_export)"},
       {"a statement reading Keys",
        [&] { program.project().db().execute(R"(UPDATE "DBConnection" SET "Table Source" = 'SELECT Code FROM Keys')"); },
-       "blob_import"},
+       R"(view "Keys" calls blob_import)"},
       {"the table Keys",
        [&] {
          program.project().db().execute(
              R"(UPDATE "DBConnection" SET "Table Source Type" = 1, "Table Source" = 'Keys')");
        },
-       "blob_import"},
+       R"(view "Keys" calls blob_import)"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -270,11 +270,10 @@ TEST(DataConsent, AViewInTheProjectFileReachesNoFilesAfterAllow) {
     const int before = shown;
     program.recorder.messages.clear();
     click(frame.refreshButton());
-    EXPECT_EQ(shown, before + 1);
+    EXPECT_EQ(shown, before);
     ASSERT_EQ(program.recorder.messages.size(), 1u);
     const QString message = program.recorder.lastText();
-    EXPECT_TRUE(message.contains("calls a function that could reach other files")) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString("unsafe use of ") + step.function)) << message.toStdString();
+    EXPECT_TRUE(message.contains(step.refusal)) << message.toStdString();
     EXPECT_FALSE(QFile::exists(written));
     EXPECT_FALSE(importedRows(program).contains("0451"));
     EXPECT_FALSE(message.contains("0451"));

@@ -605,23 +605,37 @@ TEST_F(DataSourceDialogTest, WhatTheUserTypesIsAllowedWhatTheProjectStoredIsAske
 
 // A view picked from the table list, or read by a statement typed in the
 // dialog, is the user's choice and still runs nothing that reaches other
-// files: the import fails with a message, no file is written and no
-// secret comes into the rows.
+// files: the import is refused with a message naming the view and the
+// function, no file is written and no secret comes into the rows. The
+// views were harmless when the list showed them; once they call the
+// driver's functions, listing the tables is refused as well.
 TEST_F(DataSourceDialogTest, AViewPickedOrTypedReachesNoFiles) {
   const QString source = test::SetUpOdbcSource(folder.path());
   const QString written = file("autostart.desktop");
   const QString secret = file("id_rsa");
   test::WriteBytes(secret, "PRIVATE KEY 0451");
-  test::AddFileViews(source, written, secret);
+  auto replaceViews = [&](bool harmful) {
+    Database db;
+    db.open(source);
+    db.execute(R"(DROP VIEW IF EXISTS "Products"; DROP VIEW IF EXISTS "Keys")");
+    if (harmful) {
+      db.close();
+      test::AddFileViews(source, written, secret);
+      return;
+    }
+    db.execute(R"(CREATE VIEW "Products" AS SELECT 'P1' AS "Code")");
+    db.execute(R"(CREATE VIEW "Keys" AS SELECT 'K1' AS "Code")");
+  };
   writeConnection(project.db, odbcSource(1, "Parts"));
   ASSERT_EQ(import(), 1);
   struct Step {
     const char* what;
     std::function<void(DataSourceDialog&)> choose;
-    const char* function;
+    const char* refusal;
   };
-  auto pick = [](const QString& view) {
-    return [view](DataSourceDialog& d) {
+  auto pick = [&](const QString& view) {
+    return [view, &replaceViews](DataSourceDialog& d) {
+      replaceViews(false);
       d.show();
       d.odbcSourceTabs()->setCurrentIndex(0);
       d.odbcConnectButton()->click();
@@ -631,17 +645,18 @@ TEST_F(DataSourceDialogTest, AViewPickedOrTypedReachesNoFiles) {
       tables->setFocus();
       while (tables->currentIndex() != at)
         QTest::keyClick(tables, at > tables->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+      replaceViews(true);
     };
   };
   const Step steps[] = {
-      {"Products picked", pick("Products"), "blob_export"},
-      {"Keys picked", pick("Keys"), "blob_import"},
+      {"Products picked", pick("Products"), "view \"Products\" calls blob_export"},
+      {"Keys picked", pick("Keys"), "view \"Keys\" calls blob_import"},
       {"a statement typed",
        [](DataSourceDialog& d) {
          d.odbcSourceTabs()->setCurrentIndex(1);
          d.odbcSqlBox()->setPlainText("SELECT Code FROM Keys");
        },
-       "blob_import"},
+       "view \"Keys\" calls blob_import"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -651,15 +666,28 @@ TEST_F(DataSourceDialogTest, AViewPickedOrTypedReachesNoFiles) {
       dialog.okButton()->click();
       ASSERT_EQ(dialog.result(), QDialog::Accepted);
     }
+    // The rows the dialog showed of the harmless view stay.
+    const QStringList before = rows();
     recorder.messages.clear();
     recorder.consentRequests.clear();
     QString message;
     EXPECT_EQ(import(&message), 2);
-    EXPECT_TRUE(message.contains(QString("unsafe use of ") + step.function)) << message.toStdString();
+    EXPECT_TRUE(message.contains(step.refusal)) << message.toStdString();
     EXPECT_TRUE(recorder.consentRequests.empty());
-    EXPECT_EQ(rows(), (QStringList{"A1|5|", "B2|7|x"}));
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(rows().join(' ').contains("0451"));
     EXPECT_FALSE(QFile::exists(written));
   }
+  // Listing the tables now says why it does not.
+  recorder.messages.clear();
+  DataSourceDialog dialog(&project.db);
+  dialog.show();
+  dialog.odbcSourceTabs()->setCurrentIndex(0);
+  dialog.odbcConnectButton()->click();
+  EXPECT_EQ(dialog.odbcTableBox()->count(), 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_TRUE(recorder.lastText().contains("calls blob_")) << recorder.lastText().toStdString();
+  EXPECT_FALSE(QFile::exists(written));
 }
 
 // A statement the project brought runs under the project's rules (only a

@@ -2,7 +2,9 @@
 // one plain form they are handed on in.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "ImportFixture.h"
@@ -105,6 +107,28 @@ TEST(OdbcConnectionString, IsHandedOnInOnePlainForm) {
   EXPECT_EQ(direct.kind, OdbcDriverKind::MariaDB);
   EXPECT_EQ(direct.server + ":" + direct.port + "/" + direct.database, "h:3307/d");
   EXPECT_FALSE(direct.hasPassword);
+}
+
+// A relative SQLite file is the one in the project's folder, wherever the
+// program was started; with no folder to look in, none is.
+TEST(OdbcConnectionString, ARelativeSqliteFileIsTheOneInTheProjectsFolder) {
+  QTemporaryDir project, started;
+  test::WriteBytes(project.filePath("parts.db"), "");
+  test::WriteBytes(started.filePath("parts.db"), "");
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(started.path());
+  const CheckedOdbcString beside =
+      CheckOdbcConnectionString("DRIVER=SQLite3;Database=parts.db", fakeRegistry(), project.path());
+  const CheckedOdbcString missing =
+      CheckOdbcConnectionString("DRIVER=SQLite3;Database=other.db", fakeRegistry(), project.path());
+  const CheckedOdbcString noFolder = CheckOdbcConnectionString("DRIVER=SQLite3;Database=parts.db", fakeRegistry());
+  QDir::setCurrent(before);
+  EXPECT_EQ(beside.refusal, "");
+  EXPECT_EQ(beside.connection.database, QFileInfo(project.filePath("parts.db")).canonicalFilePath());
+  EXPECT_EQ(beside.connection.canonical, "DRIVER=SQLite3;Database=" + beside.connection.database + ";NoCreat=1;");
+  EXPECT_TRUE(missing.refusal.contains("\"other.db\", which does not exist")) << missing.refusal.toStdString();
+  EXPECT_EQ(noFolder.refusal, "The connection string names the database file \"parts.db\" by a relative name, and "
+                              "there is no project folder to find it in.");
 }
 
 // A data source name goes to the driver manager by itself; its characters

@@ -144,6 +144,51 @@ TEST_F(SourceConsentTest, OnlyTheProjectsOwnFilesAreReadWithoutAsking) {
   }
 }
 
+// An SQLite database named by a connection string is asked about as every
+// connection is; by a relative name it is the one in the project's folder,
+// shown by its full path. Hidden, in a hidden folder or right in the home
+// folder, the window gives the reason a text file there would have.
+TEST_F(SourceConsentTest, AnSqliteDatabaseIsNamedWithTheReasonsATextFileHas) {
+  const QString source = test::SetUpOdbcSource(folder.path());
+  const QString home = folder.filePath("home");
+  for (const char* sub : {"data", ".cache/browser"}) QDir(project.dir.path()).mkpath(sub);
+  QDir(folder.path()).mkpath("home");
+  const QString projectFolder = QFileInfo(project.dir.path()).canonicalFilePath();
+  const QString homeFolder = QFileInfo(home).canonicalFilePath();
+  for (const QString& copy : {projectFolder + "/data/stock.db", projectFolder + "/.cache/browser/places.sqlite",
+                              homeFolder + "/stock.db"})
+    ASSERT_TRUE(QFile::copy(source, copy));
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home));
+  struct Case {
+    QString named;
+    QString database;  // as the window shows it
+    QString asked;     // why; "" for no reason of its own
+  };
+  const Case cases[] = {
+      {"data/stock.db", projectFolder + "/data/stock.db", ""},
+      {projectFolder + "/.cache/browser/places.sqlite", projectFolder + "/.cache/browser/places.sqlite",
+       "It is hidden, or lies in a hidden folder."},
+      {homeFolder + "/stock.db", homeFolder + "/stock.db", "It lies outside the project's folder."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named.toStdString());
+    DBConnectionRow row = odbcSource(3, "SELECT Code FROM Parts");
+    row.ConnectionString = "DRIVER=SQLite3;Database=" + c.named;
+    connect(row);
+    recorder.consentRequests.clear();
+    recorder.consentAnswers = {false};
+    const ImportOutcome outcome =
+        importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
+    EXPECT_TRUE(outcome.declined);
+    ASSERT_EQ(recorder.consentRequests.size(), 1u);
+    const QStringList details = askedDetails();
+    EXPECT_TRUE(details.contains("Database: " + c.database)) << details.join("|").toStdString();
+    EXPECT_EQ(details.last(), c.asked.isEmpty() ? QString("Password: (none)") : "Asked because: " + c.asked);
+  }
+  qputenv("HOME", savedHome);
+}
+
 // An ODBC connection asks once for each connection and statement, naming
 // what it reaches with the password masked; "Don't Allow" connects to
 // nothing; a changed statement, a table or another password asks again.

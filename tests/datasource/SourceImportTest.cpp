@@ -982,9 +982,9 @@ TEST_F(OdbcImportTest, StatementsCannotChangeTheSource) {
 // What a database holds runs nothing that reaches other files: a view that
 // calls the driver's blob_export or blob_import, read by a project's
 // statement, by one the user typed or as a table, in a plain database and
-// in a project file that names itself, fails with a message saying so; no
-// file is written, no secret comes into the rows, and the rows from before
-// stay.
+// in a project file that names itself, is refused with a message naming
+// the view and the function; no file is written, no secret comes into the
+// rows, and the rows from before stay.
 TEST_F(OdbcImportTest, AViewInTheDatabaseReachesNoFiles) {
   connect(odbcSource(1, "Parts"));
   ASSERT_EQ(import(), 1);
@@ -1009,7 +1009,7 @@ TEST_F(OdbcImportTest, AViewInTheDatabaseReachesNoFiles) {
           QString message;
           EXPECT_EQ(import(&message), 2);
           const QString function = view == QString("Keys") ? "blob_import" : "blob_export";
-          EXPECT_TRUE(message.contains("unsafe use of " + function)) << message.toStdString();
+          EXPECT_TRUE(message.contains("view \"" + QString(view) + "\" calls " + function)) << message.toStdString();
           EXPECT_EQ(recorder.messages.size(), 1u);
           EXPECT_FALSE(QFile::exists(written));
           EXPECT_EQ(rows(), previous);
