@@ -1,27 +1,33 @@
 #include "datasource/Workbook.h"
 
 #include <sys/mman.h>
-#include <unzip.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "datasource/FilledAhead.h"
 #include "datasource/SheetValues.h"
 #include "datasource/SourceFile.h"
 #include "datasource/XlsWorkbook.h"
+#include "datasource/ZipArchive.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 
@@ -41,10 +47,6 @@ void addBytes(QByteArray& out, QByteArrayView bytes) {
 }
 
 [[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
-
-// The most bytes one part of a workbook may unpack to. Sheets of a million
-// cells stay well below it; a file made to unpack without end does not.
-constexpr qsizetype kMaxPartBytes = 256 * 1024 * 1024;
 
 // Names compared the way a sheet named in the settings is matched: case
 // ignored, apostrophes and double quotes dropped.
@@ -105,43 +107,38 @@ class ReadAhead {
   FilledAhead<Chunk> chunks_;  // last: its thread stops before the rest goes
 };
 
+// The workbook's archive with one part open at a time, unpacked a few
+// chunks ahead of its reader when it is large.
 class ZipFile {
  public:
-  explicit ZipFile(const QString& path) { zip_ = unzOpen64(QFile::encodeName(path).constData()); }
-  ~ZipFile() {
-    closeEntry();
-    if (zip_) unzClose(zip_);
-  }
+  explicit ZipFile(const QString& path) : archive_(path) {}
+  ~ZipFile() { closeEntry(); }
   ZipFile(const ZipFile&) = delete;
   ZipFile& operator=(const ZipFile&) = delete;
 
-  bool isOpen() const { return zip_ != nullptr; }
+  // The entry that holds the part called `name`; null when none does.
+  const ZipArchive::Entry* find(const QString& name) const { return archive_.find(name); }
 
-  // Opens the entry for reading by readChunk(); false when the archive has
-  // no such entry. One entry is open at a time.
+  // Opens the part for reading by readChunk(); false when the archive has
+  // no such part. One part is open at a time.
   bool openEntry(const QString& name) {
     closeEntry();
-    if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
-    unz_file_info64 info{};
-    unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-    entry_ = name;
-    entryBytes_ = 0;
-    open_ = true;
+    const ZipArchive::Entry* entry = archive_.find(name);
+    if (!entry) return false;
+    reader_ = std::make_unique<ZipArchive::Reader>(archive_, *entry);
     // Only a large part is worth a thread: a sheet's rows or its texts.
-    wantAhead_ = info.uncompressed_size >= kAheadBytes;
+    wantAhead_ = entry->size >= kAheadBytes;
     return true;
   }
 
-  // The next bytes of the open entry; empty at its end. Unpacking stops at
-  // kMaxPartBytes, whatever the entry claims its size is.
+  // The next bytes of the open part; empty at its end.
   QByteArray readChunk() {
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     chunk.truncate(readInto(chunk.data(), chunk.size()));
     return chunk;
   }
 
-  // Unpacks the next bytes of the open entry into `buffer`; 0 at its end.
+  // Unpacks the next bytes of the open part into `buffer`; 0 at its end.
   qsizetype readInto(char* buffer, qsizetype size) {
     if (wantAhead_ && !ahead_)
       ahead_ = std::make_unique<ReadAhead>([this](char* into, qsizetype n) { return unpack(into, n); });
@@ -149,7 +146,7 @@ class ZipFile {
     return unpack(buffer, size);
   }
 
-  // The whole entry; `found` false when the archive has no such entry.
+  // The whole part; `found` false when the archive has no such part.
   QByteArray read(const QString& name, bool* found = nullptr) {
     if (found) *found = false;
     if (!openEntry(name)) return {};
@@ -162,34 +159,16 @@ class ZipFile {
  private:
   static constexpr quint64 kAheadBytes = 1 << 20;
 
-  qsizetype unpack(char* buffer, qsizetype size) {
-    if (!open_) return 0;
-    const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(size));
-    if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
-    if (n == 0) {
-      open_ = false;
-      if (unzCloseCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + entry_ + " cannot be read.");
-      return 0;
-    }
-    entryBytes_ += n;
-    if (entryBytes_ > kMaxPartBytes)
-      fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
-               .arg(entry_)
-               .arg(kMaxPartBytes / (1024 * 1024)));
-    return n;
-  }
+  qsizetype unpack(char* buffer, qsizetype size) { return reader_ ? reader_->read(buffer, size) : 0; }
 
   void closeEntry() {
-    ahead_.reset();  // its thread has stopped unpacking before the entry closes
+    ahead_.reset();  // its thread has stopped unpacking before the part closes
     wantAhead_ = false;
-    if (open_) unzCloseCurrentFile(zip_);
-    open_ = false;
+    reader_.reset();
   }
 
-  unzFile zip_ = nullptr;
-  QString entry_;
-  qint64 entryBytes_ = 0;
-  bool open_ = false;
+  ZipArchive archive_;
+  std::unique_ptr<ZipArchive::Reader> reader_;
   bool wantAhead_ = false;
   std::unique_ptr<ReadAhead> ahead_;
 };
@@ -256,6 +235,35 @@ bool isPlainNumber(QByteArrayView text) {
     return false;  // -0
   }
   return digits <= 15;
+}
+
+// What reading a number cell's value gave.
+enum class NumberRead { Read, NotANumber, TooLarge };
+
+// The value of a number cell, as writers spell it: digits with a point and
+// an exponent, signed or not, with blanks around. A number too small to
+// hold is 0. The largest number a cell holds, written to 16 digits
+// (1.797693134862316E+308), lies just past it and stands for it.
+NumberRead cellNumber(QByteArrayView text, double& number) {
+  text = text.trimmed();
+  if (text.startsWith('+')) text = text.sliced(1);
+  if (text.isEmpty() || text.startsWith('+')) return NumberRead::NotANumber;
+  for (const char c : text)
+    if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') return NumberRead::NotANumber;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (stop != end) return NumberRead::NotANumber;
+  if (error == std::errc()) return NumberRead::Read;
+  long double wide = 0;
+  if (error != std::errc::result_out_of_range || std::from_chars(text.data(), end, wide).ec != std::errc())
+    return NumberRead::NotANumber;
+  if (std::fabs(wide) < 1) {
+    number = std::copysign(0.0, static_cast<double>(wide));
+    return NumberRead::Read;
+  }
+  if (std::fabs(wide) > 1.797693134862316e308L) return NumberRead::TooLarge;
+  number = std::copysign(std::numeric_limits<double>::max(), static_cast<double>(wide));
+  return NumberRead::Read;
 }
 
 // "BC12" -> column 55, row 12. Zero for a part that is missing. A
@@ -335,20 +343,35 @@ class XmlPart {
     if (found) *found = there;
     else if (!there) fail("The workbook is damaged: " + name + " is missing.");
     done_ = !there;
+    ended_ = !there;
   }
 
   // Moves to the next element tag, passing over text, comments and
-  // declarations; false at the end of the part.
+  // declarations; false at the end of the part, which must have closed
+  // every element it opened.
   bool next() {
     for (;;) {
       const qsizetype open = find('<');
+      if (depth_ == 0) checkOutside(open < 0 ? data_.size() : open);
       if (open < 0) {
         pos_ = data_.size();
+        if (!ended_) {
+          ended_ = true;
+          if (!rootSeen_) damaged("it holds no XML element");
+          if (depth_ > 0) damaged("it ends before its elements are closed");
+        }
         return false;
       }
       pos_ = open;
       if (!readTag()) continue;
       return true;
+    }
+  }
+
+  // Reads the part to its end: whatever follows the elements read, the
+  // part must close them and be whole, its check sum included.
+  void finish() {
+    while (next()) {
     }
   }
 
@@ -428,9 +451,14 @@ class XmlPart {
     if (textEnd - textStart > kMaxCellBytes || !have(textEnd + close.size())) return false;
     b = data_.constData() + pos_;  // reading on may have moved it
     if (std::memcmp(b + textEnd, close.data(), static_cast<size_t>(close.size())) != 0) return false;
+    // The element closed must be the one open, as written.
+    const QByteArrayView parent = close.sliced(close.lastIndexOf('/') + 1).chopped(1);
+    if (depth_ == 0 || std::string_view(stack_[depth_ - 1]) != std::string_view(parent.data(), parent.size()))
+      return false;
     decodeInto(QByteArrayView(b + textStart, textEnd - textStart), out);
     pos_ += textEnd + close.size();
     kind_ = Kind::End;
+    --depth_;
     return true;
   }
 
@@ -769,6 +797,7 @@ class XmlPart {
     }
     qsizetype n = b;
     while (n < e && !isBlank(tag[n])) ++n;
+    track(std::string_view(tag + b, static_cast<size_t>(n - b)));
     // Names are compared without their namespace prefix.
     qsizetype local = b;
     for (qsizetype k = b; k < n; ++k)
@@ -781,6 +810,39 @@ class XmlPart {
   }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  [[noreturn]] void damaged(const char* reason) const {
+    fail("The workbook is damaged: " + name_ + " cannot be read (" + QLatin1String(reason) + ").");
+  }
+
+  // Keeps the elements open as the tag just read opens or closes one: a
+  // part is one element, and each element is closed by its own end tag.
+  void track(std::string_view name) {
+    if (name.empty()) damaged("it has a tag without a name");
+    if (kind_ == Kind::End) {
+      if (depth_ == 0 || std::string_view(stack_[depth_ - 1]) != name)
+        damaged("an element is closed by the end tag of another");
+      --depth_;
+      return;
+    }
+    if (depth_ == 0) {
+      if (rootSeen_) damaged("it holds more than one root element");
+      rootSeen_ = true;
+    }
+    if (kind_ == Kind::Start) {
+      if (depth_ == stack_.size()) stack_.emplace_back();
+      stack_[depth_++].assign(name);
+    }
+  }
+
+  // Only blanks may lie outside the part's element, up to `end` (and the
+  // byte order mark before it).
+  void checkOutside(qsizetype end) {
+    QByteArrayView text(data_.constData() + pos_, end - pos_);
+    if (!rootSeen_ && pos_ == 0 && text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+    for (const char c : text)
+      if (!isBlank(c)) damaged("it has text outside its elements");
+  }
 
   // Calls take(name, value) for each attribute of the tag in turn, until it
   // answers true: the name as written (with its prefix) and the value (never
@@ -893,6 +955,10 @@ class XmlPart {
   QByteArray data_;
   qsizetype pos_ = 0;
   bool done_ = false;
+  bool ended_ = false;  // its end has been read, and found whole
+  bool rootSeen_ = false;
+  std::vector<std::string> stack_;  // the names of the elements open, as written
+  size_t depth_ = 0;                // how many of them
   bool sniffed_ = false;  // the part's first bytes have been looked at
   std::unique_ptr<QStringDecoder> wide_;  // for a part in UTF-16
   QByteArray wideRaw_;
@@ -1170,7 +1236,6 @@ class XlsxSheetRecords : public SourceRecords {
 class XlsxWorkbook : public Workbook {
  public:
   explicit XlsxWorkbook(const QString& path) : zip_(path) {
-    if (!zip_.isOpen()) fail("The file " + path + " is not a workbook that can be read.");
     readSheetList();
     readSharedStrings();
     readStyles();
@@ -1182,15 +1247,22 @@ class XlsxWorkbook : public Workbook {
                                        bool exactRange) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
-    bool found = false;
-    { XmlPart probe(zip_, parts_[index], &found); }
-    if (!found) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
+    const ZipArchive::Entry* part = zip_.find(parts_[index]);
+    if (!part) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
+    // Two sheets cannot be one part: one of them lost its own.
+    for (int other = 0; other < parts_.size(); ++other) {
+      if (other == index || zip_.find(parts_[other]) != part) continue;
+      fail("The workbook is damaged: the sheets '" + names_[std::min(index, other)] + "' and '" +
+           names_[std::max(index, other)] + "' both point at " + part->name + ".");
+    }
     return std::make_unique<XlsxSheetRecords>(*this, zip_, parts_[index], names_[index], firstRowNames, maxColumns,
                                               exactRange);
   }
 
-  // Adds the cell's text as the sheet shows it, as UTF-8, to `out`.
-  void cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, QByteArray& out) const {
+  // Adds the cell's text as the sheet shows it, as UTF-8, to `out`; for a
+  // number cell whose value is no number a cell can hold, nothing, and
+  // what is wrong with it.
+  NumberRead cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, QByteArray& out) const {
     switch (type) {
       case CellType::Shared: {
         bool ok = false;
@@ -1200,47 +1272,49 @@ class XlsxWorkbook : public Workbook {
                QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 24))) +
                ", which the workbook does not have.");
         strings_.appendTo(i, out);
-        return;
+        return NumberRead::Read;
       }
       case CellType::Inline: {
         const qsizetype begin = out.size();
         out += inlineText;
         decodeEscapes(out, begin);
-        return;
+        return NumberRead::Read;
       }
       case CellType::Text: {
         const qsizetype begin = out.size();
         addBytes(out, value);
         decodeEscapes(out, begin);
-        return;
+        return NumberRead::Read;
       }
-      case CellType::Error: addBytes(out, value); return;
+      case CellType::Error: addBytes(out, value); return NumberRead::Read;
       case CellType::Boolean:
         if (!value.isEmpty()) out += value.trimmed() == "1" ? "True" : "False";
-        return;
+        return NumberRead::Read;
       case CellType::IsoDate: {
         // A date written out, shown as a date whatever the cell's format,
         // unless that counts the time elapsed.
         double serial = 0;
         if (!isoDateSerial(QString::fromUtf8(value), serial)) {
           out += value;
-          return;
+          return NumberRead::Read;
         }
         NumberShape shape = styleShape(style);
         if (shape == NumberShape::Plain) shape = NumberShape::Date;
         out += shapedNumberText(serial, shape).toUtf8();
-        return;
+        return NumberRead::Read;
       }
       case CellType::Number: break;
     }
-    if (value.isEmpty()) return;
+    if (value.isEmpty()) return NumberRead::Read;
     const NumberShape shape = styleShape(style);
     if (shape == NumberShape::Plain && isPlainNumber(value)) {
       addBytes(out, value);
-      return;
+      return NumberRead::Read;
     }
-    const double number = leadingNumber(QString::fromUtf8(value));
+    double number = 0;
+    if (const NumberRead read = cellNumber(value, number); read != NumberRead::Read) return read;
     out += shapedNumberText(number, shape, from1904_).toUtf8();
+    return NumberRead::Read;
   }
 
   NumberShape styleShape(int style) const {
@@ -1299,7 +1373,9 @@ class XlsxWorkbook : public Workbook {
           target = targets.value(attr.value().toString());
       if (target.isEmpty()) continue;
       names_ << a.value("name").toString();
-      parts_ << (target.startsWith('/') ? target.mid(1) : "xl/" + target);
+      // A target is the part's name from the archive's root, or from the
+      // workbook's own folder.
+      parts_ << QDir::cleanPath(target.startsWith('/') ? target.mid(1) : "xl/" + target);
     }
     checkXml(xml, "xl/workbook.xml");
   }
@@ -1308,9 +1384,22 @@ class XlsxWorkbook : public Workbook {
     bool found = false;
     XmlPart xml(zip_, "xl/sharedStrings.xml", &found);
     if (!found) return;
+    QString listed;
     while (xml.next()) {
       if (xml.isStart("si")) strings_.read(xml);
+      else if (xml.isStart("sst")) listed = xml.attribute("uniqueCount");
     }
+    // The number of texts the part says it holds, where it says so (its
+    // count is how many cells use them): a text lost would give every
+    // later cell the text after its own.
+    if (listed.isNull()) return;
+    bool number = false;
+    const qsizetype expected = listed.trimmed().toLongLong(&number);
+    if (number && expected != strings_.size())
+      fail(QString("The workbook is damaged: its shared texts (xl/sharedStrings.xml) number %1 where it says they "
+                   "number %2.")
+               .arg(strings_.size())
+               .arg(expected));
   }
 
   void readStyles() {
@@ -1367,6 +1456,7 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
         if (firstCol_ == 0 || cell.col < firstCol_) firstCol_ = cell.col;
         lastCol_ = std::max(lastCol_, cell.col);
       }
+    scan.finish();
     xml_ = std::make_unique<XmlPart>(zip_, part_);
     toSheetData(*xml_, nullptr, nullptr);
   }
@@ -1425,6 +1515,9 @@ bool XlsxSheetRecords::readDataRow(SheetRow& row) {
     // A row without a number follows the one read last.
     row.number = previousRow_;
     if (!readRow(*xml_, row, true)) {
+      // The rows are read: the rest of the part is read too, so that a
+      // part whose end was lost, or whose bytes changed, is refused.
+      xml_->finish();
       if (stated_ && seenFirstCol_ != 0 && (seenFirstCol_ != firstCol_ || seenLastCol_ != lastCol_))
         throw Workbook::SizeMisstated();
       return false;
@@ -1606,7 +1699,13 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     }
     if (wantValues) {
       const qsizetype begin = row.texts.size();
-      book_.cellText(type, style, value_, inline_, row.texts);
+      const NumberRead read = book_.cellText(type, style, value_, inline_, row.texts);
+      if (read != NumberRead::Read) {
+        QString shown = QString::fromUtf8(QByteArrayView(value_).trimmed());
+        if (shown.size() > 24) shown = shown.left(24) + "...";
+        fail("The workbook cannot be imported: " + where() + " holds " + shown +
+             (read == NumberRead::TooLarge ? ", a number larger than any a cell can hold." : ", which is not a number."));
+      }
       if (row.texts.size() > begin) row.cells.push_back({col, begin, row.texts.size()});
     } else if (!book_.cellIsEmpty(type, value_, inline_)) {
       row.cells.push_back({col, 0, 0});
