@@ -35,16 +35,35 @@ namespace lorvane {
 
 namespace {
 
-// Adds `bytes` to the end of `out` as append() does, with a plain copy into
-// room made ahead: a sheet's cells come through here millions of times.
-// `bytes` lies outside `out`.
-void addBytes(QByteArray& out, QByteArrayView bytes) {
-  const qsizetype size = out.size(), n = bytes.size();
-  if (n == 0) return;
-  if (out.capacity() - size < n) out.reserve(std::max<qsizetype>(2 * out.capacity(), size + n + 64));
-  out.resize(size + n);
-  std::memcpy(out.data() + size, bytes.data(), static_cast<size_t>(n));
-}
+// UTF-8 texts added one after the other into room kept from row to row:
+// a sheet's cells come through here millions of times.
+class TextBuffer {
+ public:
+  qsizetype size() const { return size_; }
+  const char* constData() const { return bytes_.get(); }
+  char* data() { return bytes_.get(); }
+  void clear() { size_ = 0; }
+  void truncate(qsizetype size) { size_ = std::min(size, size_); }
+  TextBuffer& operator+=(QByteArrayView text) {
+    const qsizetype n = text.size();
+    if (room_ - size_ < n) grow(n);
+    if (n > 0) std::memcpy(bytes_.get() + size_, text.data(), static_cast<size_t>(n));
+    size_ += n;
+    return *this;
+  }
+
+ private:
+  void grow(qsizetype n) {
+    const qsizetype room = std::max<qsizetype>(2 * room_, size_ + n + 256);
+    auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(room));
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), static_cast<size_t>(size_));
+    bytes_ = std::move(bytes);
+    room_ = room;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  qsizetype size_ = 0, room_ = 0;
+};
 
 [[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
 
@@ -462,16 +481,43 @@ class XmlPart {
     return true;
   }
 
+  // A shared text at the read position, inside the part's root, written the
+  // way spreadsheet programs write most of them: "<si><t>" (the t with
+  // attributes in double quotes or none) holding only text, then
+  // "</t></si>". Adds its text to `out` and moves past it; false, with
+  // nothing read, for anything else, which next() and the general reading
+  // then take.
+  bool plainSharedText(QByteArray& out) {
+    constexpr qsizetype kLook = 256;
+    if (depth_ == 0 || (data_.size() - pos_ < kLook && !have(kLook))) return false;
+    const char* const start = data_.constData() + pos_;
+    const char* const end = data_.constData() + data_.size();
+    if (std::memcmp(start, "<si><t", 6) != 0 || (start[6] != '>' && start[6] != ' ')) return false;
+    const auto* gt = static_cast<const char*>(std::memchr(start + 6, '>', static_cast<size_t>(end - start - 6)));
+    if (!gt || gt[-1] == '/' || std::count(start + 6, gt, '"') % 2 != 0 || std::find(start + 6, gt, '\'') != gt)
+      return false;
+    const char* const text = gt + 1;
+    const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
+    if (!lt || lt - text > kMaxCellBytes || end - lt < 9 || std::memcmp(lt, "</t></si>", 9) != 0) return false;
+    decodeInto(QByteArrayView(text, lt - text), out);
+    pos_ = lt + 9 - data_.constData();
+    kind_ = Kind::End;
+    return true;
+  }
+
   enum class PlainCell { No, Empty, Value };
   // A cell at the read position written the way spreadsheet programs write
   // most of them: "<c", attributes in double quotes, then "/>", or ">"
   // with one child "<v>" holding only text, and "</c>". Reads it in one
-  // pass: its reference (a view with no data when it has none), type and
-  // style as cellAttributes() gives them, and its value added to `value`.
-  // No, with nothing read, for any other cell or anything else, which
-  // next() and the general reading then take; a reference that is not
-  // plain letters and digits within the largest sheet is one of those.
-  PlainCell plainCell(QByteArrayView& ref, QByteArrayView& type, int& style, QByteArray& value) {
+  // pass: its reference (a view with no data when it has none) with the
+  // column and row it names, type and style as cellAttributes() gives
+  // them, and its value: a view of the part's bytes until the next read, or
+  // of `decoded` where entities or line breaks had to be resolved. No, with
+  // nothing read, for any other cell or anything else, which next() and the
+  // general reading then take; a reference that is not plain letters and
+  // digits within the largest sheet is one of those.
+  PlainCell plainCell(QByteArrayView& ref, QByteArrayView& type, int& style, int& col, int& row,
+                      QByteArray& decoded, QByteArrayView& value) {
     // A plain cell's tag fits in this; one that does not is read the
     // general way, as is the end of the part.
     constexpr qsizetype kLook = 512;
@@ -504,7 +550,7 @@ class XmlPart {
       }
       p = quote + 1;
     }
-    int col = 0, row = 0;
+    col = row = 0;
     if (ref.data() != nullptr && !parseCellRefBytes(ref, col, row)) return PlainCell::No;
     PlainCell found = PlainCell::Empty;
     if (p[0] == '/') {
@@ -516,10 +562,13 @@ class XmlPart {
       const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
       if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
       const QByteArrayView raw(text, lt - text);
-      if (std::memchr(text, '&', static_cast<size_t>(raw.size())) || std::memchr(text, '\r', static_cast<size_t>(raw.size())))
-        decodeInto(raw, value);
-      else
-        addBytes(value, raw);
+      if (std::memchr(text, '&', static_cast<size_t>(raw.size())) ||
+          std::memchr(text, '\r', static_cast<size_t>(raw.size()))) {
+        decodeInto(raw, decoded);
+        value = decoded;
+      } else {
+        value = raw;
+      }
       p = lt + 8;
       found = PlainCell::Value;
     }
@@ -969,7 +1018,9 @@ class XmlPart {
 
 // Memory for a workbook's large tables, mapped a large block at a time and
 // made ready in one step: memory touched for the first time a small page
-// at a time can cost more than reading the XML that fills it.
+// at a time can cost more than reading the XML that fills it. Each block
+// lies on a boundary of its own size, so that the system can back it with
+// whole large pages.
 constexpr qsizetype kLargeBlockBytes = 2 << 20;
 struct UnmapLargeBlock {
   size_t size = 0;
@@ -981,9 +1032,18 @@ using LargeBlock = std::unique_ptr<char[], UnmapLargeBlock>;
 LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
   const auto align = static_cast<size_t>(kLargeBlockBytes);
   const size_t size = (static_cast<size_t>(bytes) + align - 1) / align * align;
-  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  return LargeBlock(static_cast<char*>(block), UnmapLargeBlock{size});
+  void* mapped = mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(mapped);
+  const size_t before = (align - reinterpret_cast<uintptr_t>(start) % align) % align;
+  char* const block = start + before;
+  if (before > 0) munmap(start, before);
+  if (align - before > 0) munmap(block + size, align - before);
+  madvise(block, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(block, size, MADV_POPULATE_WRITE);  // an older system makes each page ready as it is first used
+#endif
+  return LargeBlock(block, UnmapLargeBlock{size});
 }
 
 // A workbook's texts write a character XML cannot hold (and any other,
@@ -991,7 +1051,8 @@ LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
 // underscore that begins such a pattern is written _x005F_, so that
 // _x005F_x0041_ is the text _x0041_. Resolves them in `text` from `from`
 // on, in place: a character never takes more bytes than its pattern.
-void decodeEscapes(QByteArray& text, qsizetype from) {
+template <class Text>
+void decodeEscapes(Text& text, qsizetype from) {
   const qsizetype n = text.size();
   if (from >= n) return;
   const void* underscore = std::memchr(text.constData() + from, '_', static_cast<size_t>(n - from));
@@ -1063,6 +1124,35 @@ class SharedStrings {
     text_.resize(0);  // keeps its room for the next text
     if (!xml.plainChild("<t", "</t></si>", text_))
       xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
+    add();
+  }
+  // Adds the next text where it is written as most are; false, with nothing
+  // read, where it is not.
+  bool readPlain(XmlPart& xml) {
+    text_.resize(0);
+    if (!xml.plainSharedText(text_)) return false;
+    add();
+    return true;
+  }
+  qsizetype size() const { return count_; }
+  QString at(qsizetype i) const {
+    const auto [block, begin, end] = bounds(i);
+    QString text = QString::fromUtf8(blocks_[block].get() + begin, end - begin);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+  }
+  bool isEmpty(qsizetype i) const {
+    const auto [block, begin, end] = bounds(i);
+    return begin == end;
+  }
+  void appendTo(qsizetype i, TextBuffer& out) const {
+    const auto [block, begin, end] = bounds(i);
+    out += QByteArrayView(blocks_[block].get() + begin, end - begin);
+  }
+
+ private:
+  // Keeps the text just read, its escapes resolved.
+  void add() {
     decodeEscapes(text_, 0);
     const qsizetype length = text_.size();
     if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
@@ -1078,23 +1168,7 @@ class SharedStrings {
                                                static_cast<quint32>(blockUsed_)};
     ++count_;
   }
-  qsizetype size() const { return count_; }
-  QString at(qsizetype i) const {
-    const auto [block, begin, end] = bounds(i);
-    QString text = QString::fromUtf8(blocks_[block].get() + begin, end - begin);
-    if (text.isNull()) text = QStringLiteral("");
-    return text;
-  }
-  bool isEmpty(qsizetype i) const {
-    const auto [block, begin, end] = bounds(i);
-    return begin == end;
-  }
-  void appendTo(qsizetype i, QByteArray& out) const {
-    const auto [block, begin, end] = bounds(i);
-    addBytes(out, QByteArrayView(blocks_[block].get() + begin, end - begin));
-  }
 
- private:
   // Where a text ends: its block and the offset in it; it begins where the
   // text before it ended in the same block, or at the block's start.
   struct Place {
@@ -1142,7 +1216,7 @@ struct SheetRow {
   };
   int number = 0;
   std::vector<Cell> cells;
-  QByteArray texts;  // UTF-8
+  TextBuffer texts;  // UTF-8
 };
 
 // The number of the shared text a cell refers to; `ok` false when it is
@@ -1262,7 +1336,7 @@ class XlsxWorkbook : public Workbook {
   // Adds the cell's text as the sheet shows it, as UTF-8, to `out`; for a
   // number cell whose value is no number a cell can hold, nothing, and
   // what is wrong with it.
-  NumberRead cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, QByteArray& out) const {
+  NumberRead cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, TextBuffer& out) const {
     switch (type) {
       case CellType::Shared: {
         bool ok = false;
@@ -1282,13 +1356,13 @@ class XlsxWorkbook : public Workbook {
       }
       case CellType::Text: {
         const qsizetype begin = out.size();
-        addBytes(out, value);
+        out += value;
         decodeEscapes(out, begin);
         return NumberRead::Read;
       }
-      case CellType::Error: addBytes(out, value); return NumberRead::Read;
+      case CellType::Error: out += value; return NumberRead::Read;
       case CellType::Boolean:
-        if (!value.isEmpty()) out += value.trimmed() == "1" ? "True" : "False";
+        if (!value.isEmpty()) out += QByteArrayView(value.trimmed() == "1" ? "True" : "False");
         return NumberRead::Read;
       case CellType::IsoDate: {
         // A date written out, shown as a date whatever the cell's format,
@@ -1308,7 +1382,7 @@ class XlsxWorkbook : public Workbook {
     if (value.isEmpty()) return NumberRead::Read;
     const NumberShape shape = styleShape(style);
     if (shape == NumberShape::Plain && isPlainNumber(value)) {
-      addBytes(out, value);
+      out += value;
       return NumberRead::Read;
     }
     double number = 0;
@@ -1385,7 +1459,9 @@ class XlsxWorkbook : public Workbook {
     XmlPart xml(zip_, "xl/sharedStrings.xml", &found);
     if (!found) return;
     QString listed;
-    while (xml.next()) {
+    for (;;) {
+      if (strings_.readPlain(xml)) continue;
+      if (!xml.next()) break;
       if (xml.isStart("si")) strings_.read(xml);
       else if (xml.isStart("sst")) listed = xml.attribute("uniqueCount");
     }
@@ -1634,22 +1710,20 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
   row.number = r > 0 ? r : row.number + 1;
   if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
   row.cells.clear();
-  row.texts.resize(0);
+  row.texts.clear();
   if (xml.kind() == XmlPart::Kind::Empty) return true;
   int col = 0;
   for (;;) {
     int c = 0, cellRow = 0;
-    QByteArrayView rawRef, rawType;
+    QByteArrayView rawRef, rawType, value;  // the value in value_ or, read in one pass, in the part
     int style = -1;
     QString ref;
-    value_.resize(0);
-    inline_.resize(0);
+    if (!value_.isEmpty()) value_.resize(0);
+    if (!inline_.isEmpty()) inline_.resize(0);
     // Most cells are read in one pass; the rest, and whatever else the row
     // holds, tag by tag.
-    const XmlPart::PlainCell plain = xml.plainCell(rawRef, rawType, style, value_);
-    if (plain != XmlPart::PlainCell::No) {
-      parseCellRefBytes(rawRef, c, cellRow);  // plainCell() took only a reference it reads
-    } else {
+    const XmlPart::PlainCell plain = xml.plainCell(rawRef, rawType, style, c, cellRow, value_, value);
+    if (plain == XmlPart::PlainCell::No) {
       if (!xml.next()) break;
       if (xml.is(XmlPart::Kind::End, "row")) return true;
       if (!xml.isStart("c")) continue;
@@ -1671,6 +1745,7 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
       // read already
     } else if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
       stored = true;
+      value = value_;
     } else if (xml.kind() == XmlPart::Kind::Start) {
       while (xml.next()) {
         if (xml.is(XmlPart::Kind::End, "c")) break;
@@ -1679,6 +1754,7 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
           value_.resize(0);
           xml.elementInto(value_, where);
           stored = true;
+          value = value_;
         } else if (xml.isStart("is")) {
           xml.elementBytes(inline_, where, true);
         } else if (xml.isStart("f")) {
@@ -1691,23 +1767,23 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     // workbook that has its formulas worked out again when it opens stores
     // 0 for each result its writer did not work out. The cell still counts
     // as one that holds something, so its row and column are kept.
-    if (formula && (!stored || (value_.isEmpty() && type != CellType::Text) ||
-                    (type == CellType::Number && value_ == "0" && book_.recalculatesOnOpen()))) {
+    if (formula && (!stored || (value.isEmpty() && type != CellType::Text) ||
+                    (type == CellType::Number && value == "0" && book_.recalculatesOnOpen()))) {
       if (wantValues && resultless_++ == 0) firstResultless_ = sheet_ + "!" + columnLetters(col) + QString::number(row.number);
       row.cells.push_back({col, row.texts.size(), row.texts.size()});
       continue;
     }
     if (wantValues) {
       const qsizetype begin = row.texts.size();
-      const NumberRead read = book_.cellText(type, style, value_, inline_, row.texts);
+      const NumberRead read = book_.cellText(type, style, value, inline_, row.texts);
       if (read != NumberRead::Read) {
-        QString shown = QString::fromUtf8(QByteArrayView(value_).trimmed());
+        QString shown = QString::fromUtf8(value.trimmed());
         if (shown.size() > 24) shown = shown.left(24) + "...";
         fail("The workbook cannot be imported: " + where() + " holds " + shown +
              (read == NumberRead::TooLarge ? ", a number larger than any a cell can hold." : ", which is not a number."));
       }
       if (row.texts.size() > begin) row.cells.push_back({col, begin, row.texts.size()});
-    } else if (!book_.cellIsEmpty(type, value_, inline_)) {
+    } else if (!book_.cellIsEmpty(type, value, inline_)) {
       row.cells.push_back({col, 0, 0});
     }
   }
