@@ -206,18 +206,20 @@ constexpr int kMaxSheetCols = 16384;
 // for anything but plain letters and digits within the largest sheet,
 // which parseCellRef() then reads or refuses.
 bool parseCellRefBytes(QByteArrayView ref, int& col, int& row) {
-  col = 0;
-  row = 0;
+  // At most three letters (XFD) and seven digits (1048576): the sums
+  // cannot overflow before the limits are checked.
+  const char* p = ref.data();
+  const qsizetype n = ref.size();
   qsizetype i = 0;
-  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
-    col = col * 26 + (ref[i] - 'A' + 1);
-    if (col > kMaxSheetCols) return false;
-  }
-  for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
-    row = row * 10 + (ref[i] - '0');
-    if (row > kMaxSheetRows) return false;
-  }
-  return i == ref.size();
+  int c = 0, r = 0;
+  for (; i < n && i < 4 && static_cast<unsigned char>(p[i] - 'A') < 26; ++i) c = c * 26 + (p[i] - 'A' + 1);
+  const qsizetype letters = i;
+  for (; i < n && i - letters < 8 && static_cast<unsigned char>(p[i] - '0') < 10; ++i) r = r * 10 + (p[i] - '0');
+  col = row = 0;
+  if (i != n || c > kMaxSheetCols || r > kMaxSheetRows) return false;
+  col = c;
+  row = r;
+  return true;
 }
 
 // A number already written as formatNumber() writes it: no exponent, no
@@ -482,24 +484,31 @@ class XmlPart {
   }
 
   // A shared text at the read position, inside the part's root, written the
-  // way spreadsheet programs write most of them: "<si><t>" (the t with
-  // attributes in double quotes or none) holding only text, then
-  // "</t></si>". Adds its text to `out` and moves past it; false, with
-  // nothing read, for anything else, which next() and the general reading
-  // then take.
-  bool plainSharedText(QByteArray& out) {
+  // way spreadsheet programs write most of them: "<si><t>" (or with the
+  // t's xml:space="preserve") holding only text, then "</t></si>". Gives
+  // its text, a view of the part's bytes until the next read or of
+  // `decoded` where entities or line breaks had to be resolved, and moves
+  // past it; false, with nothing read, for anything else, which next() and
+  // the general reading then take.
+  bool plainSharedText(QByteArray& decoded, QByteArrayView& text) {
     constexpr qsizetype kLook = 256;
     if (depth_ == 0 || (data_.size() - pos_ < kLook && !have(kLook))) return false;
     const char* const start = data_.constData() + pos_;
     const char* const end = data_.constData() + data_.size();
-    if (std::memcmp(start, "<si><t", 6) != 0 || (start[6] != '>' && start[6] != ' ')) return false;
-    const auto* gt = static_cast<const char*>(std::memchr(start + 6, '>', static_cast<size_t>(end - start - 6)));
-    if (!gt || gt[-1] == '/' || std::count(start + 6, gt, '"') % 2 != 0 || std::find(start + 6, gt, '\'') != gt)
-      return false;
-    const char* const text = gt + 1;
-    const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
-    if (!lt || lt - text > kMaxCellBytes || end - lt < 9 || std::memcmp(lt, "</t></si>", 9) != 0) return false;
-    decodeInto(QByteArrayView(text, lt - text), out);
+    qsizetype opened = 0;
+    for (const QByteArrayView form : {QByteArrayView("<si><t>"), QByteArrayView(R"(<si><t xml:space="preserve">)")})
+      if (std::memcmp(start, form.data(), static_cast<size_t>(form.size())) == 0) opened = form.size();
+    if (opened == 0) return false;
+    const char* const from = start + opened;
+    const char* lt = from;
+    bool plain = true;
+    for (; lt < end && *lt != '<'; ++lt) plain &= *lt != '&' && *lt != '\r';
+    if (lt - from > kMaxCellBytes || end - lt < 9 || std::memcmp(lt, "</t></si>", 9) != 0) return false;
+    text = QByteArrayView(from, lt - from);
+    if (!plain) {
+      decodeInto(text, decoded);
+      text = decoded;
+    }
     pos_ = lt + 9 - data_.constData();
     kind_ = Kind::End;
     return true;
@@ -539,9 +548,11 @@ class XmlPart {
       while (p < limit && *p >= 'a' && *p <= 'z') ++p;
       if (p >= limit || p[0] != '=' || p[1] != '"') return PlainCell::No;
       const char* valueStart = p + 2;
-      if (valueStart >= limit) return PlainCell::No;
-      const auto* quote = static_cast<const char*>(std::memchr(valueStart, '"', static_cast<size_t>(limit - valueStart)));
-      if (!quote) return PlainCell::No;
+      // Attribute values are a few bytes: a plain loop finds their end
+      // sooner than a call would.
+      const char* quote = valueStart;
+      while (quote < limit && *quote != '"') ++quote;
+      if (quote >= limit) return PlainCell::No;
       const QByteArrayView attributeValue(valueStart, quote - valueStart);
       if (p - name == 1) {
         if (*name == 'r') ref = attributeValue;
@@ -558,16 +569,19 @@ class XmlPart {
       p += 2;
     } else {
       if (std::memcmp(p, "><v>", 4) != 0) return PlainCell::No;
+      // A value is a few bytes too: one loop finds its end and whether it
+      // holds an entity or a line break to resolve.
       const char* text = p + 4;
-      const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
-      if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
+      const char* lt = text;
+      bool plain = true;
+      for (; lt < end && *lt != '<'; ++lt) plain &= *lt != '&' && *lt != '\r';
+      if (lt >= end || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
       const QByteArrayView raw(text, lt - text);
-      if (std::memchr(text, '&', static_cast<size_t>(raw.size())) ||
-          std::memchr(text, '\r', static_cast<size_t>(raw.size()))) {
+      if (plain) {
+        value = raw;
+      } else {
         decodeInto(raw, decoded);
         value = decoded;
-      } else {
-        value = raw;
       }
       p = lt + 8;
       found = PlainCell::Value;
@@ -1129,8 +1143,14 @@ class SharedStrings {
   // Adds the next text where it is written as most are; false, with nothing
   // read, where it is not.
   bool readPlain(XmlPart& xml) {
-    text_.resize(0);
-    if (!xml.plainSharedText(text_)) return false;
+    if (!text_.isEmpty()) text_.resize(0);
+    QByteArrayView text;
+    if (!xml.plainSharedText(text_, text)) return false;
+    if (!std::memchr(text.data(), '_', static_cast<size_t>(text.size()))) {
+      store(text);
+      return true;
+    }
+    if (text.data() != text_.constData()) text_ = text.toByteArray();
     add();
     return true;
   }
@@ -1154,13 +1174,17 @@ class SharedStrings {
   // Keeps the text just read, its escapes resolved.
   void add() {
     decodeEscapes(text_, 0);
-    const qsizetype length = text_.size();
+    store(text_);
+  }
+  // Keeps `text` as the next shared text.
+  void store(QByteArrayView text) {
+    const qsizetype length = text.size();
     if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
       blocks_.push_back(largeBlock(std::max(kLargeBlockBytes, length)));
       blockRoom_ = std::max(kLargeBlockBytes, length);
       blockUsed_ = 0;
     }
-    std::memcpy(blocks_.back().get() + blockUsed_, text_.constData(), static_cast<size_t>(length));
+    if (length > 0) std::memcpy(blocks_.back().get() + blockUsed_, text.data(), static_cast<size_t>(length));
     blockUsed_ += length;
     if (count_ % kPlacesPerPage == 0)
       places_.emplace_back(reinterpret_cast<Place*>(largeBlock().release()));
