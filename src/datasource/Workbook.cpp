@@ -100,7 +100,9 @@ class ReadAhead {
   }
 
  private:
-  static constexpr qsizetype kChunkBytes = 256 * 1024;
+  // A megabyte at a time: a hand-over may wait for the system to run the
+  // other thread, which on a busy machine costs more than a small chunk.
+  static constexpr qsizetype kChunkBytes = 1024 * 1024;
   static constexpr size_t kChunks = 4;
   struct Chunk {
     std::unique_ptr<char[]> bytes;
@@ -1319,12 +1321,14 @@ class XlsxSheetRecords : public SourceRecords {
   // The rows that hold a value are read on a thread of their own, a few
   // batches ahead of the rows handed out, so that reading the sheet and
   // writing its rows overlap. What reading throws is handed on after the
-  // rows before it.
+  // rows before it. A batch is large: a thread that waits for the other
+  // may wait for the system to run it, which on a busy machine costs more
+  // than a batch of rows.
   struct RowBatch {
     std::vector<SheetRow> rows;
     size_t count = 0;
   };
-  static constexpr size_t kRowsPerBatch = 256, kBatches = 4;
+  static constexpr size_t kRowsPerBatch = 1024, kBatches = 4;
   bool fillBatch(RowBatch& batch);
   RowBatch taking_;  // the batch rows are taken from
   size_t taken_ = 0;
