@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "SourceFiles.h"
 #include "datasource/Workbook.h"
@@ -103,7 +104,14 @@ class XlsxMutantsTest : public ::testing::Test {
     const QStringList seeds = QDir(kFolder).entryList({"*.xlsx"}, QDir::Files, QDir::Name);
     QStringList arguments{folder_->path()};
     for (const QString& seed : seeds) arguments << kFolder + seed;
-    test::RunPythonScript(kFolder + "make-mutants.py", arguments);
+    try {
+      test::RunPythonScript(kFolder + "make-mutants.py", arguments);
+    } catch (const std::runtime_error& e) {
+      // Without openpyxl and xlrd (python3-openpyxl, python3-xlrd) there
+      // is nothing to judge by: the tests say so.
+      problem_ = QString::fromUtf8(e.what());
+      return;
+    }
     QFile file(folder_->filePath("peers.json"));
     if (file.open(QIODevice::ReadOnly)) verdicts_ = QJsonDocument::fromJson(file.readAll()).array();
   }
@@ -115,6 +123,7 @@ class XlsxMutantsTest : public ::testing::Test {
 
   static inline QTemporaryDir* folder_ = nullptr;
   static inline QJsonArray verdicts_;
+  static inline QString problem_;
 };
 
 // Where this reader is stricter than both peers, or reads what they
@@ -133,6 +142,7 @@ const std::map<QString, QString> kRefusedWhereThePeersRead = {
 };
 
 TEST_F(XlsxMutantsTest, ACopyBothPeersReadIsReadWithTheirValuesOneBothRefuseIsRefused) {
+  ASSERT_TRUE(problem_.isEmpty()) << problem_.toStdString();
   ASSERT_GE(verdicts_.size(), 100);
   std::set<QString> seeds;
   int bothRead = 0, bothRefused = 0, disputed = 0;
@@ -188,6 +198,7 @@ TEST_F(XlsxMutantsTest, ACopyBothPeersReadIsReadWithTheirValuesOneBothRefuseIsRe
 
 // What the user reads for each kind of damage, in LibreOffice's workbook.
 TEST_F(XlsxMutantsTest, EachDamageIsNamed) {
+  ASSERT_TRUE(problem_.isEmpty()) << problem_.toStdString();
   const QString sheet = "The workbook is damaged: xl/worksheets/sheet1.xml cannot be read (%1).";
   const struct {
     const char* kind;
