@@ -10,6 +10,8 @@ packages=(
   libzint-dev libsqlite3-dev
   mdbtools-dev unixodbc-dev
   libminizip-dev libmagick++-dev
+  # the .xlsx reader unpacks the archive's parts with zlib itself
+  zlib1g-dev
   libcurl4-openssl-dev
   # Kerberos: whose tickets the account holds, and connections made without
   # them
@@ -38,6 +40,13 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   # the script that makes damaged copies of Access databases for the fuzz test
   python3
+  # the other readers damaged .xlsx copies are judged against (openpyxl,
+  # and xlrd 1.2, which still reads .xlsx), and the programs that write the
+  # workbooks the copies are made from (tests/datasource/damaged-xlsx/
+  # make-seeds.sh); LibreOffice also saves the import benchmark's rows as
+  # a workbook
+  python3-openpyxl python3-xlrd python3-xlsxwriter libexcel-writer-xlsx-perl
+  libreoffice-calc-nogui
   # the import benchmark timed beside sqlite3's own .import of the same file;
   # the SQLite database the ODBC tests read, written and read back by
   # sqlite3's own shell

@@ -8,7 +8,8 @@
 // LibreOffice saves them from the CSV (the file named by
 // LORVANE_BENCH_LO_XLSX when set, otherwise made with LibreOffice when the
 // run starts), to be set beside Import of the same rows, with the peak
-// memory as ImportWorkbook counts it. ImportOdbc reads the same rows from a
+// memory as ImportWorkbook counts it: at a million rows its sheet unpacks to
+// over 500 MB, read as it unpacks. ImportOdbc reads the same rows from a
 // table of the PostgreSQL server the ODBC tests start (started here too),
 // beside PsqlCopy, the server's own client exporting that table, and
 // OdbcFetchFloor, a plain program fetching it through the same driver with
@@ -284,7 +285,7 @@ void Import(benchmark::State& state) {
     if (!importOnce(state, project.db)) return;
   countRows(state, project, writtenRows("LORVANE_BENCH_CSV", state.range(0)));
 }
-BENCHMARK(Import)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Arg(100000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Answers as a user who refreshes the rows in the connection window: that
 // window is handed to `connectionWindow` while it is open. Every other
@@ -528,7 +529,7 @@ void ImportLibreOfficeWorkbook(benchmark::State& state) {
   countRows(state, project, writtenRows("LORVANE_BENCH_LO_XLSX", state.range(0)));
   state.counters["peak_MB"] = peak;
 }
-BENCHMARK(ImportLibreOfficeWorkbook)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportLibreOfficeWorkbook)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The PostgreSQL server of the ODBC tests (tests/datasource/postgres/
 // server.sh), started once for the ODBC cases with a table "Rows" of the

@@ -1,27 +1,33 @@
 #include "datasource/Workbook.h"
 
 #include <sys/mman.h>
-#include <unzip.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "datasource/FilledAhead.h"
 #include "datasource/SheetValues.h"
 #include "datasource/SourceFile.h"
 #include "datasource/XlsWorkbook.h"
+#include "datasource/ZipArchive.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 
@@ -29,22 +35,37 @@ namespace lorvane {
 
 namespace {
 
-// Adds `bytes` to the end of `out` as append() does, with a plain copy into
-// room made ahead: a sheet's cells come through here millions of times.
-// `bytes` lies outside `out`.
-void addBytes(QByteArray& out, QByteArrayView bytes) {
-  const qsizetype size = out.size(), n = bytes.size();
-  if (n == 0) return;
-  if (out.capacity() - size < n) out.reserve(std::max<qsizetype>(2 * out.capacity(), size + n + 64));
-  out.resize(size + n);
-  std::memcpy(out.data() + size, bytes.data(), static_cast<size_t>(n));
-}
+// UTF-8 texts added one after the other into room kept from row to row:
+// a sheet's cells come through here millions of times.
+class TextBuffer {
+ public:
+  qsizetype size() const { return size_; }
+  const char* constData() const { return bytes_.get(); }
+  char* data() { return bytes_.get(); }
+  void clear() { size_ = 0; }
+  void truncate(qsizetype size) { size_ = std::min(size, size_); }
+  TextBuffer& operator+=(QByteArrayView text) {
+    const qsizetype n = text.size();
+    if (room_ - size_ < n) grow(n);
+    if (n > 0) std::memcpy(bytes_.get() + size_, text.data(), static_cast<size_t>(n));
+    size_ += n;
+    return *this;
+  }
+
+ private:
+  void grow(qsizetype n) {
+    const qsizetype room = std::max<qsizetype>(2 * room_, size_ + n + 256);
+    auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(room));
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), static_cast<size_t>(size_));
+    bytes_ = std::move(bytes);
+    room_ = room;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  qsizetype size_ = 0, room_ = 0;
+};
 
 [[noreturn]] void fail(const QString& description) { throw AppError(kSourceError, description); }
-
-// The most bytes one part of a workbook may unpack to. Sheets of a million
-// cells stay well below it; a file made to unpack without end does not.
-constexpr qsizetype kMaxPartBytes = 256 * 1024 * 1024;
 
 // Names compared the way a sheet named in the settings is matched: case
 // ignored, apostrophes and double quotes dropped.
@@ -79,7 +100,9 @@ class ReadAhead {
   }
 
  private:
-  static constexpr qsizetype kChunkBytes = 256 * 1024;
+  // A megabyte at a time: a hand-over may wait for the system to run the
+  // other thread, which on a busy machine costs more than a small chunk.
+  static constexpr qsizetype kChunkBytes = 1024 * 1024;
   static constexpr size_t kChunks = 4;
   struct Chunk {
     std::unique_ptr<char[]> bytes;
@@ -105,43 +128,38 @@ class ReadAhead {
   FilledAhead<Chunk> chunks_;  // last: its thread stops before the rest goes
 };
 
+// The workbook's archive with one part open at a time, unpacked a few
+// chunks ahead of its reader when it is large.
 class ZipFile {
  public:
-  explicit ZipFile(const QString& path) { zip_ = unzOpen64(QFile::encodeName(path).constData()); }
-  ~ZipFile() {
-    closeEntry();
-    if (zip_) unzClose(zip_);
-  }
+  explicit ZipFile(const QString& path) : archive_(path) {}
+  ~ZipFile() { closeEntry(); }
   ZipFile(const ZipFile&) = delete;
   ZipFile& operator=(const ZipFile&) = delete;
 
-  bool isOpen() const { return zip_ != nullptr; }
+  // The entry that holds the part called `name`; null when none does.
+  const ZipArchive::Entry* find(const QString& name) const { return archive_.find(name); }
 
-  // Opens the entry for reading by readChunk(); false when the archive has
-  // no such entry. One entry is open at a time.
+  // Opens the part for reading by readChunk(); false when the archive has
+  // no such part. One part is open at a time.
   bool openEntry(const QString& name) {
     closeEntry();
-    if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + name + " cannot be read.");
-    unz_file_info64 info{};
-    unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-    entry_ = name;
-    entryBytes_ = 0;
-    open_ = true;
+    const ZipArchive::Entry* entry = archive_.find(name);
+    if (!entry) return false;
+    reader_ = std::make_unique<ZipArchive::Reader>(archive_, *entry);
     // Only a large part is worth a thread: a sheet's rows or its texts.
-    wantAhead_ = info.uncompressed_size >= kAheadBytes;
+    wantAhead_ = entry->size >= kAheadBytes;
     return true;
   }
 
-  // The next bytes of the open entry; empty at its end. Unpacking stops at
-  // kMaxPartBytes, whatever the entry claims its size is.
+  // The next bytes of the open part; empty at its end.
   QByteArray readChunk() {
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     chunk.truncate(readInto(chunk.data(), chunk.size()));
     return chunk;
   }
 
-  // Unpacks the next bytes of the open entry into `buffer`; 0 at its end.
+  // Unpacks the next bytes of the open part into `buffer`; 0 at its end.
   qsizetype readInto(char* buffer, qsizetype size) {
     if (wantAhead_ && !ahead_)
       ahead_ = std::make_unique<ReadAhead>([this](char* into, qsizetype n) { return unpack(into, n); });
@@ -149,7 +167,7 @@ class ZipFile {
     return unpack(buffer, size);
   }
 
-  // The whole entry; `found` false when the archive has no such entry.
+  // The whole part; `found` false when the archive has no such part.
   QByteArray read(const QString& name, bool* found = nullptr) {
     if (found) *found = false;
     if (!openEntry(name)) return {};
@@ -162,34 +180,16 @@ class ZipFile {
  private:
   static constexpr quint64 kAheadBytes = 1 << 20;
 
-  qsizetype unpack(char* buffer, qsizetype size) {
-    if (!open_) return 0;
-    const int n = unzReadCurrentFile(zip_, buffer, static_cast<unsigned>(size));
-    if (n < 0) fail("The workbook is damaged: " + entry_ + " cannot be read.");
-    if (n == 0) {
-      open_ = false;
-      if (unzCloseCurrentFile(zip_) != UNZ_OK) fail("The workbook is damaged: " + entry_ + " cannot be read.");
-      return 0;
-    }
-    entryBytes_ += n;
-    if (entryBytes_ > kMaxPartBytes)
-      fail(QString("The workbook is too large to import: its part %1 unpacks to more than %2 MB.")
-               .arg(entry_)
-               .arg(kMaxPartBytes / (1024 * 1024)));
-    return n;
-  }
+  qsizetype unpack(char* buffer, qsizetype size) { return reader_ ? reader_->read(buffer, size) : 0; }
 
   void closeEntry() {
-    ahead_.reset();  // its thread has stopped unpacking before the entry closes
+    ahead_.reset();  // its thread has stopped unpacking before the part closes
     wantAhead_ = false;
-    if (open_) unzCloseCurrentFile(zip_);
-    open_ = false;
+    reader_.reset();
   }
 
-  unzFile zip_ = nullptr;
-  QString entry_;
-  qint64 entryBytes_ = 0;
-  bool open_ = false;
+  ZipArchive archive_;
+  std::unique_ptr<ZipArchive::Reader> reader_;
   bool wantAhead_ = false;
   std::unique_ptr<ReadAhead> ahead_;
 };
@@ -208,18 +208,20 @@ constexpr int kMaxSheetCols = 16384;
 // for anything but plain letters and digits within the largest sheet,
 // which parseCellRef() then reads or refuses.
 bool parseCellRefBytes(QByteArrayView ref, int& col, int& row) {
-  col = 0;
-  row = 0;
+  // At most three letters (XFD) and seven digits (1048576): the sums
+  // cannot overflow before the limits are checked.
+  const char* p = ref.data();
+  const qsizetype n = ref.size();
   qsizetype i = 0;
-  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
-    col = col * 26 + (ref[i] - 'A' + 1);
-    if (col > kMaxSheetCols) return false;
-  }
-  for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
-    row = row * 10 + (ref[i] - '0');
-    if (row > kMaxSheetRows) return false;
-  }
-  return i == ref.size();
+  int c = 0, r = 0;
+  for (; i < n && i < 4 && static_cast<unsigned char>(p[i] - 'A') < 26; ++i) c = c * 26 + (p[i] - 'A' + 1);
+  const qsizetype letters = i;
+  for (; i < n && i - letters < 8 && static_cast<unsigned char>(p[i] - '0') < 10; ++i) r = r * 10 + (p[i] - '0');
+  col = row = 0;
+  if (i != n || c > kMaxSheetCols || r > kMaxSheetRows) return false;
+  col = c;
+  row = r;
+  return true;
 }
 
 // A number already written as formatNumber() writes it: no exponent, no
@@ -256,6 +258,35 @@ bool isPlainNumber(QByteArrayView text) {
     return false;  // -0
   }
   return digits <= 15;
+}
+
+// What reading a number cell's value gave.
+enum class NumberRead { Read, NotANumber, TooLarge };
+
+// The value of a number cell, as writers spell it: digits with a point and
+// an exponent, signed or not, with blanks around. A number too small to
+// hold is 0. The largest number a cell holds, written to 16 digits
+// (1.797693134862316E+308), lies just past it and stands for it.
+NumberRead cellNumber(QByteArrayView text, double& number) {
+  text = text.trimmed();
+  if (text.startsWith('+')) text = text.sliced(1);
+  if (text.isEmpty() || text.startsWith('+')) return NumberRead::NotANumber;
+  for (const char c : text)
+    if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') return NumberRead::NotANumber;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (stop != end) return NumberRead::NotANumber;
+  if (error == std::errc()) return NumberRead::Read;
+  long double wide = 0;
+  if (error != std::errc::result_out_of_range || std::from_chars(text.data(), end, wide).ec != std::errc())
+    return NumberRead::NotANumber;
+  if (std::fabs(wide) < 1) {
+    number = std::copysign(0.0, static_cast<double>(wide));
+    return NumberRead::Read;
+  }
+  if (std::fabs(wide) > 1.797693134862316e308L) return NumberRead::TooLarge;
+  number = std::copysign(std::numeric_limits<double>::max(), static_cast<double>(wide));
+  return NumberRead::Read;
 }
 
 // "BC12" -> column 55, row 12. Zero for a part that is missing. A
@@ -335,20 +366,35 @@ class XmlPart {
     if (found) *found = there;
     else if (!there) fail("The workbook is damaged: " + name + " is missing.");
     done_ = !there;
+    ended_ = !there;
   }
 
   // Moves to the next element tag, passing over text, comments and
-  // declarations; false at the end of the part.
+  // declarations; false at the end of the part, which must have closed
+  // every element it opened.
   bool next() {
     for (;;) {
       const qsizetype open = find('<');
+      if (depth_ == 0) checkOutside(open < 0 ? data_.size() : open);
       if (open < 0) {
         pos_ = data_.size();
+        if (!ended_) {
+          ended_ = true;
+          if (!rootSeen_) damaged("it holds no XML element");
+          if (depth_ > 0) damaged("it ends before its elements are closed");
+        }
         return false;
       }
       pos_ = open;
       if (!readTag()) continue;
       return true;
+    }
+  }
+
+  // Reads the part to its end: whatever follows the elements read, the
+  // part must close them and be whole, its check sum included.
+  void finish() {
+    while (next()) {
     }
   }
 
@@ -428,8 +474,44 @@ class XmlPart {
     if (textEnd - textStart > kMaxCellBytes || !have(textEnd + close.size())) return false;
     b = data_.constData() + pos_;  // reading on may have moved it
     if (std::memcmp(b + textEnd, close.data(), static_cast<size_t>(close.size())) != 0) return false;
+    // The element closed must be the one open, as written.
+    const QByteArrayView parent = close.sliced(close.lastIndexOf('/') + 1).chopped(1);
+    if (depth_ == 0 || std::string_view(stack_[depth_ - 1]) != std::string_view(parent.data(), parent.size()))
+      return false;
     decodeInto(QByteArrayView(b + textStart, textEnd - textStart), out);
     pos_ += textEnd + close.size();
+    kind_ = Kind::End;
+    --depth_;
+    return true;
+  }
+
+  // A shared text at the read position, inside the part's root, written the
+  // way spreadsheet programs write most of them: "<si><t>" (or with the
+  // t's xml:space="preserve") holding only text, then "</t></si>". Gives
+  // its text, a view of the part's bytes until the next read or of
+  // `decoded` where entities or line breaks had to be resolved, and moves
+  // past it; false, with nothing read, for anything else, which next() and
+  // the general reading then take.
+  bool plainSharedText(QByteArray& decoded, QByteArrayView& text) {
+    constexpr qsizetype kLook = 256;
+    if (depth_ == 0 || (data_.size() - pos_ < kLook && !have(kLook))) return false;
+    const char* const start = data_.constData() + pos_;
+    const char* const end = data_.constData() + data_.size();
+    qsizetype opened = 0;
+    for (const QByteArrayView form : {QByteArrayView("<si><t>"), QByteArrayView(R"(<si><t xml:space="preserve">)")})
+      if (std::memcmp(start, form.data(), static_cast<size_t>(form.size())) == 0) opened = form.size();
+    if (opened == 0) return false;
+    const char* const from = start + opened;
+    const char* lt = from;
+    bool plain = true;
+    for (; lt < end && *lt != '<'; ++lt) plain &= *lt != '&' && *lt != '\r';
+    if (lt - from > kMaxCellBytes || end - lt < 9 || std::memcmp(lt, "</t></si>", 9) != 0) return false;
+    text = QByteArrayView(from, lt - from);
+    if (!plain) {
+      decodeInto(text, decoded);
+      text = decoded;
+    }
+    pos_ = lt + 9 - data_.constData();
     kind_ = Kind::End;
     return true;
   }
@@ -438,12 +520,15 @@ class XmlPart {
   // A cell at the read position written the way spreadsheet programs write
   // most of them: "<c", attributes in double quotes, then "/>", or ">"
   // with one child "<v>" holding only text, and "</c>". Reads it in one
-  // pass: its reference (a view with no data when it has none), type and
-  // style as cellAttributes() gives them, and its value added to `value`.
-  // No, with nothing read, for any other cell or anything else, which
-  // next() and the general reading then take; a reference that is not
-  // plain letters and digits within the largest sheet is one of those.
-  PlainCell plainCell(QByteArrayView& ref, QByteArrayView& type, int& style, QByteArray& value) {
+  // pass: its reference (a view with no data when it has none) with the
+  // column and row it names, type and style as cellAttributes() gives
+  // them, and its value: a view of the part's bytes until the next read, or
+  // of `decoded` where entities or line breaks had to be resolved. No, with
+  // nothing read, for any other cell or anything else, which next() and the
+  // general reading then take; a reference that is not plain letters and
+  // digits within the largest sheet is one of those.
+  PlainCell plainCell(QByteArrayView& ref, QByteArrayView& type, int& style, int& col, int& row,
+                      QByteArray& decoded, QByteArrayView& value) {
     // A plain cell's tag fits in this; one that does not is read the
     // general way, as is the end of the part.
     constexpr qsizetype kLook = 512;
@@ -465,9 +550,11 @@ class XmlPart {
       while (p < limit && *p >= 'a' && *p <= 'z') ++p;
       if (p >= limit || p[0] != '=' || p[1] != '"') return PlainCell::No;
       const char* valueStart = p + 2;
-      if (valueStart >= limit) return PlainCell::No;
-      const auto* quote = static_cast<const char*>(std::memchr(valueStart, '"', static_cast<size_t>(limit - valueStart)));
-      if (!quote) return PlainCell::No;
+      // Attribute values are a few bytes: a plain loop finds their end
+      // sooner than a call would.
+      const char* quote = valueStart;
+      while (quote < limit && *quote != '"') ++quote;
+      if (quote >= limit) return PlainCell::No;
       const QByteArrayView attributeValue(valueStart, quote - valueStart);
       if (p - name == 1) {
         if (*name == 'r') ref = attributeValue;
@@ -476,7 +563,7 @@ class XmlPart {
       }
       p = quote + 1;
     }
-    int col = 0, row = 0;
+    col = row = 0;
     if (ref.data() != nullptr && !parseCellRefBytes(ref, col, row)) return PlainCell::No;
     PlainCell found = PlainCell::Empty;
     if (p[0] == '/') {
@@ -484,14 +571,20 @@ class XmlPart {
       p += 2;
     } else {
       if (std::memcmp(p, "><v>", 4) != 0) return PlainCell::No;
+      // A value is a few bytes too: one loop finds its end and whether it
+      // holds an entity or a line break to resolve.
       const char* text = p + 4;
-      const auto* lt = static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
-      if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
+      const char* lt = text;
+      bool plain = true;
+      for (; lt < end && *lt != '<'; ++lt) plain &= *lt != '&' && *lt != '\r';
+      if (lt >= end || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return PlainCell::No;
       const QByteArrayView raw(text, lt - text);
-      if (std::memchr(text, '&', static_cast<size_t>(raw.size())) || std::memchr(text, '\r', static_cast<size_t>(raw.size())))
-        decodeInto(raw, value);
-      else
-        addBytes(value, raw);
+      if (plain) {
+        value = raw;
+      } else {
+        decodeInto(raw, decoded);
+        value = decoded;
+      }
       p = lt + 8;
       found = PlainCell::Value;
     }
@@ -769,6 +862,7 @@ class XmlPart {
     }
     qsizetype n = b;
     while (n < e && !isBlank(tag[n])) ++n;
+    track(std::string_view(tag + b, static_cast<size_t>(n - b)));
     // Names are compared without their namespace prefix.
     qsizetype local = b;
     for (qsizetype k = b; k < n; ++k)
@@ -781,6 +875,39 @@ class XmlPart {
   }
 
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  [[noreturn]] void damaged(const char* reason) const {
+    fail("The workbook is damaged: " + name_ + " cannot be read (" + QLatin1String(reason) + ").");
+  }
+
+  // Keeps the elements open as the tag just read opens or closes one: a
+  // part is one element, and each element is closed by its own end tag.
+  void track(std::string_view name) {
+    if (name.empty()) damaged("it has a tag without a name");
+    if (kind_ == Kind::End) {
+      if (depth_ == 0 || std::string_view(stack_[depth_ - 1]) != name)
+        damaged("an element is closed by the end tag of another");
+      --depth_;
+      return;
+    }
+    if (depth_ == 0) {
+      if (rootSeen_) damaged("it holds more than one root element");
+      rootSeen_ = true;
+    }
+    if (kind_ == Kind::Start) {
+      if (depth_ == stack_.size()) stack_.emplace_back();
+      stack_[depth_++].assign(name);
+    }
+  }
+
+  // Only blanks may lie outside the part's element, up to `end` (and the
+  // byte order mark before it).
+  void checkOutside(qsizetype end) {
+    QByteArrayView text(data_.constData() + pos_, end - pos_);
+    if (!rootSeen_ && pos_ == 0 && text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+    for (const char c : text)
+      if (!isBlank(c)) damaged("it has text outside its elements");
+  }
 
   // Calls take(name, value) for each attribute of the tag in turn, until it
   // answers true: the name as written (with its prefix) and the value (never
@@ -893,6 +1020,10 @@ class XmlPart {
   QByteArray data_;
   qsizetype pos_ = 0;
   bool done_ = false;
+  bool ended_ = false;  // its end has been read, and found whole
+  bool rootSeen_ = false;
+  std::vector<std::string> stack_;  // the names of the elements open, as written
+  size_t depth_ = 0;                // how many of them
   bool sniffed_ = false;  // the part's first bytes have been looked at
   std::unique_ptr<QStringDecoder> wide_;  // for a part in UTF-16
   QByteArray wideRaw_;
@@ -903,7 +1034,9 @@ class XmlPart {
 
 // Memory for a workbook's large tables, mapped a large block at a time and
 // made ready in one step: memory touched for the first time a small page
-// at a time can cost more than reading the XML that fills it.
+// at a time can cost more than reading the XML that fills it. Each block
+// lies on a boundary of its own size, so that the system can back it with
+// whole large pages.
 constexpr qsizetype kLargeBlockBytes = 2 << 20;
 struct UnmapLargeBlock {
   size_t size = 0;
@@ -915,9 +1048,18 @@ using LargeBlock = std::unique_ptr<char[], UnmapLargeBlock>;
 LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
   const auto align = static_cast<size_t>(kLargeBlockBytes);
   const size_t size = (static_cast<size_t>(bytes) + align - 1) / align * align;
-  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  return LargeBlock(static_cast<char*>(block), UnmapLargeBlock{size});
+  void* mapped = mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(mapped);
+  const size_t before = (align - reinterpret_cast<uintptr_t>(start) % align) % align;
+  char* const block = start + before;
+  if (before > 0) munmap(start, before);
+  if (align - before > 0) munmap(block + size, align - before);
+  madvise(block, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(block, size, MADV_POPULATE_WRITE);  // an older system makes each page ready as it is first used
+#endif
+  return LargeBlock(block, UnmapLargeBlock{size});
 }
 
 // A workbook's texts write a character XML cannot hold (and any other,
@@ -925,7 +1067,8 @@ LargeBlock largeBlock(qsizetype bytes = kLargeBlockBytes) {
 // underscore that begins such a pattern is written _x005F_, so that
 // _x005F_x0041_ is the text _x0041_. Resolves them in `text` from `from`
 // on, in place: a character never takes more bytes than its pattern.
-void decodeEscapes(QByteArray& text, qsizetype from) {
+template <class Text>
+void decodeEscapes(Text& text, qsizetype from) {
   const qsizetype n = text.size();
   if (from >= n) return;
   const void* underscore = std::memchr(text.constData() + from, '_', static_cast<size_t>(n - from));
@@ -997,20 +1140,21 @@ class SharedStrings {
     text_.resize(0);  // keeps its room for the next text
     if (!xml.plainChild("<t", "</t></si>", text_))
       xml.elementBytes(text_, [this] { return QString("the shared text %1").arg(size()); }, true);
-    decodeEscapes(text_, 0);
-    const qsizetype length = text_.size();
-    if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
-      blocks_.push_back(largeBlock(std::max(kLargeBlockBytes, length)));
-      blockRoom_ = std::max(kLargeBlockBytes, length);
-      blockUsed_ = 0;
+    add();
+  }
+  // Adds the next text where it is written as most are; false, with nothing
+  // read, where it is not.
+  bool readPlain(XmlPart& xml) {
+    if (!text_.isEmpty()) text_.resize(0);
+    QByteArrayView text;
+    if (!xml.plainSharedText(text_, text)) return false;
+    if (!std::memchr(text.data(), '_', static_cast<size_t>(text.size()))) {
+      store(text);
+      return true;
     }
-    std::memcpy(blocks_.back().get() + blockUsed_, text_.constData(), static_cast<size_t>(length));
-    blockUsed_ += length;
-    if (count_ % kPlacesPerPage == 0)
-      places_.emplace_back(reinterpret_cast<Place*>(largeBlock().release()));
-    places_.back()[count_ % kPlacesPerPage] = {static_cast<quint32>(blocks_.size() - 1),
-                                               static_cast<quint32>(blockUsed_)};
-    ++count_;
+    if (text.data() != text_.constData()) text_ = text.toByteArray();
+    add();
+    return true;
   }
   qsizetype size() const { return count_; }
   QString at(qsizetype i) const {
@@ -1023,12 +1167,34 @@ class SharedStrings {
     const auto [block, begin, end] = bounds(i);
     return begin == end;
   }
-  void appendTo(qsizetype i, QByteArray& out) const {
+  void appendTo(qsizetype i, TextBuffer& out) const {
     const auto [block, begin, end] = bounds(i);
-    addBytes(out, QByteArrayView(blocks_[block].get() + begin, end - begin));
+    out += QByteArrayView(blocks_[block].get() + begin, end - begin);
   }
 
  private:
+  // Keeps the text just read, its escapes resolved.
+  void add() {
+    decodeEscapes(text_, 0);
+    store(text_);
+  }
+  // Keeps `text` as the next shared text.
+  void store(QByteArrayView text) {
+    const qsizetype length = text.size();
+    if (blocks_.empty() || blockRoom_ - blockUsed_ < length) {
+      blocks_.push_back(largeBlock(std::max(kLargeBlockBytes, length)));
+      blockRoom_ = std::max(kLargeBlockBytes, length);
+      blockUsed_ = 0;
+    }
+    if (length > 0) std::memcpy(blocks_.back().get() + blockUsed_, text.data(), static_cast<size_t>(length));
+    blockUsed_ += length;
+    if (count_ % kPlacesPerPage == 0)
+      places_.emplace_back(reinterpret_cast<Place*>(largeBlock().release()));
+    places_.back()[count_ % kPlacesPerPage] = {static_cast<quint32>(blocks_.size() - 1),
+                                               static_cast<quint32>(blockUsed_)};
+    ++count_;
+  }
+
   // Where a text ends: its block and the offset in it; it begins where the
   // text before it ended in the same block, or at the block's start.
   struct Place {
@@ -1076,7 +1242,7 @@ struct SheetRow {
   };
   int number = 0;
   std::vector<Cell> cells;
-  QByteArray texts;  // UTF-8
+  TextBuffer texts;  // UTF-8
 };
 
 // The number of the shared text a cell refers to; `ok` false when it is
@@ -1155,12 +1321,14 @@ class XlsxSheetRecords : public SourceRecords {
   // The rows that hold a value are read on a thread of their own, a few
   // batches ahead of the rows handed out, so that reading the sheet and
   // writing its rows overlap. What reading throws is handed on after the
-  // rows before it.
+  // rows before it. A batch is large: a thread that waits for the other
+  // may wait for the system to run it, which on a busy machine costs more
+  // than a batch of rows.
   struct RowBatch {
     std::vector<SheetRow> rows;
     size_t count = 0;
   };
-  static constexpr size_t kRowsPerBatch = 256, kBatches = 4;
+  static constexpr size_t kRowsPerBatch = 1024, kBatches = 4;
   bool fillBatch(RowBatch& batch);
   RowBatch taking_;  // the batch rows are taken from
   size_t taken_ = 0;
@@ -1170,7 +1338,6 @@ class XlsxSheetRecords : public SourceRecords {
 class XlsxWorkbook : public Workbook {
  public:
   explicit XlsxWorkbook(const QString& path) : zip_(path) {
-    if (!zip_.isOpen()) fail("The file " + path + " is not a workbook that can be read.");
     readSheetList();
     readSharedStrings();
     readStyles();
@@ -1182,15 +1349,22 @@ class XlsxWorkbook : public Workbook {
                                        bool exactRange) override {
     const int index = findSheet(name);
     if (index < 0) fail("The sheet '" + name + "' was not found in the workbook.");
-    bool found = false;
-    { XmlPart probe(zip_, parts_[index], &found); }
-    if (!found) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
+    const ZipArchive::Entry* part = zip_.find(parts_[index]);
+    if (!part) fail("The workbook is damaged: the sheet '" + names_[index] + "' is missing.");
+    // Two sheets cannot be one part: one of them lost its own.
+    for (int other = 0; other < parts_.size(); ++other) {
+      if (other == index || zip_.find(parts_[other]) != part) continue;
+      fail("The workbook is damaged: the sheets '" + names_[std::min(index, other)] + "' and '" +
+           names_[std::max(index, other)] + "' both point at " + part->name + ".");
+    }
     return std::make_unique<XlsxSheetRecords>(*this, zip_, parts_[index], names_[index], firstRowNames, maxColumns,
                                               exactRange);
   }
 
-  // Adds the cell's text as the sheet shows it, as UTF-8, to `out`.
-  void cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, QByteArray& out) const {
+  // Adds the cell's text as the sheet shows it, as UTF-8, to `out`; for a
+  // number cell whose value is no number a cell can hold, nothing, and
+  // what is wrong with it.
+  NumberRead cellText(CellType type, int style, QByteArrayView value, QByteArrayView inlineText, TextBuffer& out) const {
     switch (type) {
       case CellType::Shared: {
         bool ok = false;
@@ -1200,47 +1374,49 @@ class XlsxWorkbook : public Workbook {
                QString::fromUtf8(value.first(std::min<qsizetype>(value.size(), 24))) +
                ", which the workbook does not have.");
         strings_.appendTo(i, out);
-        return;
+        return NumberRead::Read;
       }
       case CellType::Inline: {
         const qsizetype begin = out.size();
         out += inlineText;
         decodeEscapes(out, begin);
-        return;
+        return NumberRead::Read;
       }
       case CellType::Text: {
         const qsizetype begin = out.size();
-        addBytes(out, value);
+        out += value;
         decodeEscapes(out, begin);
-        return;
+        return NumberRead::Read;
       }
-      case CellType::Error: addBytes(out, value); return;
+      case CellType::Error: out += value; return NumberRead::Read;
       case CellType::Boolean:
-        if (!value.isEmpty()) out += value.trimmed() == "1" ? "True" : "False";
-        return;
+        if (!value.isEmpty()) out += QByteArrayView(value.trimmed() == "1" ? "True" : "False");
+        return NumberRead::Read;
       case CellType::IsoDate: {
         // A date written out, shown as a date whatever the cell's format,
         // unless that counts the time elapsed.
         double serial = 0;
         if (!isoDateSerial(QString::fromUtf8(value), serial)) {
           out += value;
-          return;
+          return NumberRead::Read;
         }
         NumberShape shape = styleShape(style);
         if (shape == NumberShape::Plain) shape = NumberShape::Date;
         out += shapedNumberText(serial, shape).toUtf8();
-        return;
+        return NumberRead::Read;
       }
       case CellType::Number: break;
     }
-    if (value.isEmpty()) return;
+    if (value.isEmpty()) return NumberRead::Read;
     const NumberShape shape = styleShape(style);
     if (shape == NumberShape::Plain && isPlainNumber(value)) {
-      addBytes(out, value);
-      return;
+      out += value;
+      return NumberRead::Read;
     }
-    const double number = leadingNumber(QString::fromUtf8(value));
+    double number = 0;
+    if (const NumberRead read = cellNumber(value, number); read != NumberRead::Read) return read;
     out += shapedNumberText(number, shape, from1904_).toUtf8();
+    return NumberRead::Read;
   }
 
   NumberShape styleShape(int style) const {
@@ -1299,7 +1475,9 @@ class XlsxWorkbook : public Workbook {
           target = targets.value(attr.value().toString());
       if (target.isEmpty()) continue;
       names_ << a.value("name").toString();
-      parts_ << (target.startsWith('/') ? target.mid(1) : "xl/" + target);
+      // A target is the part's name from the archive's root, or from the
+      // workbook's own folder.
+      parts_ << QDir::cleanPath(target.startsWith('/') ? target.mid(1) : "xl/" + target);
     }
     checkXml(xml, "xl/workbook.xml");
   }
@@ -1308,9 +1486,24 @@ class XlsxWorkbook : public Workbook {
     bool found = false;
     XmlPart xml(zip_, "xl/sharedStrings.xml", &found);
     if (!found) return;
-    while (xml.next()) {
+    QString listed;
+    for (;;) {
+      if (strings_.readPlain(xml)) continue;
+      if (!xml.next()) break;
       if (xml.isStart("si")) strings_.read(xml);
+      else if (xml.isStart("sst")) listed = xml.attribute("uniqueCount");
     }
+    // The number of texts the part says it holds, where it says so (its
+    // count is how many cells use them): a text lost would give every
+    // later cell the text after its own.
+    if (listed.isNull()) return;
+    bool number = false;
+    const qsizetype expected = listed.trimmed().toLongLong(&number);
+    if (number && expected != strings_.size())
+      fail(QString("The workbook is damaged: its shared texts (xl/sharedStrings.xml) number %1 where it says they "
+                   "number %2.")
+               .arg(strings_.size())
+               .arg(expected));
   }
 
   void readStyles() {
@@ -1367,6 +1560,7 @@ XlsxSheetRecords::XlsxSheetRecords(const XlsxWorkbook& book, ZipFile& zip, const
         if (firstCol_ == 0 || cell.col < firstCol_) firstCol_ = cell.col;
         lastCol_ = std::max(lastCol_, cell.col);
       }
+    scan.finish();
     xml_ = std::make_unique<XmlPart>(zip_, part_);
     toSheetData(*xml_, nullptr, nullptr);
   }
@@ -1425,6 +1619,9 @@ bool XlsxSheetRecords::readDataRow(SheetRow& row) {
     // A row without a number follows the one read last.
     row.number = previousRow_;
     if (!readRow(*xml_, row, true)) {
+      // The rows are read: the rest of the part is read too, so that a
+      // part whose end was lost, or whose bytes changed, is refused.
+      xml_->finish();
       if (stated_ && seenFirstCol_ != 0 && (seenFirstCol_ != firstCol_ || seenLastCol_ != lastCol_))
         throw Workbook::SizeMisstated();
       return false;
@@ -1541,22 +1738,20 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
   row.number = r > 0 ? r : row.number + 1;
   if (row.number > kMaxSheetRows) beyondSheet(QString::number(row.number), "row");
   row.cells.clear();
-  row.texts.resize(0);
+  row.texts.clear();
   if (xml.kind() == XmlPart::Kind::Empty) return true;
   int col = 0;
   for (;;) {
     int c = 0, cellRow = 0;
-    QByteArrayView rawRef, rawType;
+    QByteArrayView rawRef, rawType, value;  // the value in value_ or, read in one pass, in the part
     int style = -1;
     QString ref;
-    value_.resize(0);
-    inline_.resize(0);
+    if (!value_.isEmpty()) value_.resize(0);
+    if (!inline_.isEmpty()) inline_.resize(0);
     // Most cells are read in one pass; the rest, and whatever else the row
     // holds, tag by tag.
-    const XmlPart::PlainCell plain = xml.plainCell(rawRef, rawType, style, value_);
-    if (plain != XmlPart::PlainCell::No) {
-      parseCellRefBytes(rawRef, c, cellRow);  // plainCell() took only a reference it reads
-    } else {
+    const XmlPart::PlainCell plain = xml.plainCell(rawRef, rawType, style, c, cellRow, value_, value);
+    if (plain == XmlPart::PlainCell::No) {
       if (!xml.next()) break;
       if (xml.is(XmlPart::Kind::End, "row")) return true;
       if (!xml.isStart("c")) continue;
@@ -1578,6 +1773,7 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
       // read already
     } else if (xml.kind() == XmlPart::Kind::Start && xml.plainChild("<v", "</v></c>", value_)) {
       stored = true;
+      value = value_;
     } else if (xml.kind() == XmlPart::Kind::Start) {
       while (xml.next()) {
         if (xml.is(XmlPart::Kind::End, "c")) break;
@@ -1586,6 +1782,7 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
           value_.resize(0);
           xml.elementInto(value_, where);
           stored = true;
+          value = value_;
         } else if (xml.isStart("is")) {
           xml.elementBytes(inline_, where, true);
         } else if (xml.isStart("f")) {
@@ -1598,17 +1795,23 @@ bool XlsxSheetRecords::readRow(XmlPart& xml, SheetRow& row, bool wantValues) {
     // workbook that has its formulas worked out again when it opens stores
     // 0 for each result its writer did not work out. The cell still counts
     // as one that holds something, so its row and column are kept.
-    if (formula && (!stored || (value_.isEmpty() && type != CellType::Text) ||
-                    (type == CellType::Number && value_ == "0" && book_.recalculatesOnOpen()))) {
+    if (formula && (!stored || (value.isEmpty() && type != CellType::Text) ||
+                    (type == CellType::Number && value == "0" && book_.recalculatesOnOpen()))) {
       if (wantValues && resultless_++ == 0) firstResultless_ = sheet_ + "!" + columnLetters(col) + QString::number(row.number);
       row.cells.push_back({col, row.texts.size(), row.texts.size()});
       continue;
     }
     if (wantValues) {
       const qsizetype begin = row.texts.size();
-      book_.cellText(type, style, value_, inline_, row.texts);
+      const NumberRead read = book_.cellText(type, style, value, inline_, row.texts);
+      if (read != NumberRead::Read) {
+        QString shown = QString::fromUtf8(value.trimmed());
+        if (shown.size() > 24) shown = shown.left(24) + "...";
+        fail("The workbook cannot be imported: " + where() + " holds " + shown +
+             (read == NumberRead::TooLarge ? ", a number larger than any a cell can hold." : ", which is not a number."));
+      }
       if (row.texts.size() > begin) row.cells.push_back({col, begin, row.texts.size()});
-    } else if (!book_.cellIsEmpty(type, value_, inline_)) {
+    } else if (!book_.cellIsEmpty(type, value, inline_)) {
       row.cells.push_back({col, 0, 0});
     }
   }

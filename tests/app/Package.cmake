@@ -22,7 +22,7 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${deb})
 endif()
 execute_process(COMMAND dpkg-deb -f ${deb} Package Version Architecture Depends OUTPUT_VARIABLE fields)
 foreach(want "Package: lorvane" "Version: 3.1.0" "Architecture: ${arch}" "libqt6widgets6" "libqt6printsupport6"
-        "libzint" "libsqlite3-0" "libodbc2" "libmdb3" "libcurl4" "libminizip1" "libmagick++"
+        "libzint" "libsqlite3-0" "libodbc2" "libmdb3" "libcurl4" "zlib1g" "libmagick++"
         "fonts-liberation")
   string(FIND "${fields}" "${want}" at)
   if(at LESS 0)

@@ -288,7 +288,8 @@ TEST_F(WorkbookImportTest, APartUnpackingWithoutEndIsRefused) {
   connect(sheetSource(path, "Data", true));
   QString message;
   EXPECT_EQ(import(&message), 2);
-  EXPECT_EQ(message, "The workbook is too large to import: its part xl/sharedStrings.xml unpacks to more than 256 MB.");
+  EXPECT_EQ(message, "The workbook cannot be imported: its part xl/sharedStrings.xml would unpack to 300 MB, more "
+                     "than 100 times its packed size, which a workbook's parts never do.");
   EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + message});
   EXPECT_EQ(rows(), previous);
 }
