@@ -41,12 +41,13 @@ packages=(
   # the script that makes damaged copies of Access databases for the fuzz test
   python3
   # the other readers damaged .xlsx copies are judged against (openpyxl,
-  # and xlrd 1.2, which still reads .xlsx), and the programs that write the
-  # workbooks the copies are made from (tests/datasource/damaged-xlsx/
-  # make-seeds.sh); LibreOffice also saves the import benchmark's rows as
-  # a workbook
-  python3-openpyxl python3-xlrd python3-xlsxwriter libexcel-writer-xlsx-perl
-  libreoffice-calc-nogui
+  # and xlrd 1.2, which still reads .xlsx). The workbooks the copies are
+  # made from are committed; the programs that wrote them
+  # (tests/datasource/damaged-xlsx/make-seeds.sh: python3-xlsxwriter,
+  # libexcel-writer-xlsx-perl, LibreOffice) are needed only to write them
+  # again, and LibreOffice only for the import benchmark's
+  # ImportLibreOfficeWorkbook when no file is named.
+  python3-openpyxl python3-xlrd
   # the import benchmark timed beside sqlite3's own .import of the same file;
   # the SQLite database the ODBC tests read, written and read back by
   # sqlite3's own shell
