@@ -101,6 +101,19 @@ bool activeOnDesktop(const QWidget& window) {
   return QTest::qWaitFor([&] { return ask("getactivewindow") == id && ask("getwindowfocus") == id; }, 5000);
 }
 
+// Counts the requests to close a window that reach it.
+class CloseCount : public QObject {
+ public:
+  explicit CloseCount(QWidget& window) { window.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++count;
+    return false;
+  }
+};
+
 // Nothing connects until the user allows exactly that connection and
 // statement: Escape, Return (Don't Allow is the default) and closing the
 // window leave the project without rows; Alt+A brings them, and is
@@ -144,10 +157,18 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
     };
   };
   // Closed as the window manager closes it (its Alt+F4), once it is the
-  // window the window manager would close.
+  // window the window manager would close. On a busy machine the window
+  // manager's close can still miss it (sent to the main window behind,
+  // which takes no close while the question is open): a close that never
+  // reached the window is sent again. One that reached it must close it.
   auto closeWindow = [](ConsentWindow& window) {
-    ASSERT_TRUE(activeOnDesktop(window));
-    QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+    CloseCount closes(window);
+    for (int attempt = 0; attempt < 3 && closes.count == 0 && window.isVisible(); ++attempt) {
+      ASSERT_TRUE(activeOnDesktop(window));
+      QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+      if (QTest::qWaitFor([&] { return closes.count > 0; }, 5000)) break;
+    }
+    EXPECT_EQ(closes.count, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
   };
   struct Step {
