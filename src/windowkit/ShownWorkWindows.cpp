@@ -1,6 +1,7 @@
 #include "windowkit/ShownWorkWindows.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -18,13 +19,23 @@ namespace {
 // beside the window: the other windows keep painting, but nothing can be
 // clicked, typed or closed in them until the job is over. A message window
 // that something else opens meanwhile takes its input too, so that it can
-// be answered.
+// be answered. Escape, wherever the keyboard is, stops the job as a click
+// on the progress window does, once that shows: the window manager may have
+// left the keyboard with the window the job was started from.
 class InputGate : public QObject {
  public:
-  explicit InputGate(const ProgressRun& progress)
+  explicit InputGate(ProgressRun& progress)
       : progress_(progress), modalAtStart_(QApplication::activeModalWidget()) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+        if (isEscape(event) && progress_.shown() && !inWindow(watched, newModalWindow())) progress_.cancel();
+        break;
+      default:
+        break;
+    }
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -48,6 +59,10 @@ class InputGate : public QObject {
     QWidget* modal = QApplication::activeModalWidget();
     return modal == modalAtStart_ ? nullptr : modal;
   }
+  static bool isEscape(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && !key->isAutoRepeat();
+  }
   static bool inWindow(QObject* watched, const QWidget* window) {
     if (!window) return false;
     if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == window;
@@ -55,7 +70,7 @@ class InputGate : public QObject {
     return false;
   }
 
-  const ProgressRun& progress_;
+  ProgressRun& progress_;
   QPointer<QWidget> modalAtStart_;
 };
 

@@ -378,8 +378,9 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
 
 // A long import runs beside the window: the window's events keep running,
 // the connection dialog's status line counts the rows as they come, and a
-// click on the progress window stops the import and keeps the rows from
-// before.
+// click on the progress window, or Escape in the modal window that started
+// the import (which keeps the keyboard), stops the import and keeps the
+// rows from before; that window stays open.
 TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   const QString path = file("s.csv");
   test::WriteBytes(path, "n\nold\n");
@@ -387,48 +388,58 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   ASSERT_EQ(import(), 1);
   // Far more rows than any machine writes before the window shows.
   test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
-  QStringList statuses;
-  statusLine = [&](const QString& s) { statuses << s; };
-  int ticks = 0;
-  bool clicked = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    ++ticks;
-    ProgressPopup* popup = test::progressWindow();
-    if (!clicked && popup && popup->isVisible()) {
-      clicked = true;
-      // Above the modal window that started the import, it takes the click.
-      EXPECT_EQ(QApplication::activeModalWidget(), popup);
-      QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+  struct Stop {
+    const char* how;
+    std::function<void(ProgressPopup&, QDialog&)> stop;
+  };
+  const Stop stops[] = {
+      {"a click", [](ProgressPopup& popup, QDialog&) { QTest::mouseClick(popup.surfaceWidget(), Qt::LeftButton); }},
+      {"Escape", [](ProgressPopup&, QDialog& starter) { QTest::keyClick(&starter, Qt::Key_Escape); }},
+  };
+  for (const Stop& s : stops) {
+    SCOPED_TRACE(s.how);
+    QStringList statuses;
+    statusLine = [&](const QString& line) { statuses << line; };
+    int ticks = 0;
+    bool stopped = false;
+    // Started from a modal window, as the connection dialog does.
+    QDialog starter;
+    starter.setModal(true);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      ++ticks;
+      ProgressPopup* popup = test::progressWindow();
+      if (!stopped && popup && popup->isVisible()) {
+        stopped = true;
+        s.stop(*popup, starter);
+      }
+    });
+    watch.start(20);
+    QString message;
+    starter.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &starter);
+    EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
+    EXPECT_TRUE(starter.isVisible());
+    starter.hide();
+    watch.stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_GT(ticks, 1);
+    EXPECT_EQ(message, "Operation cancelled");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(rows(), QStringList{"old"});
+    EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
+    EXPECT_EQ(test::progressWindow(), nullptr);
+    // Counts that grow, then the emptied status line.
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_EQ(statuses.last(), "");
+    qint64 last = 0;
+    for (const QString& line : statuses.mid(0, statuses.size() - 1)) {
+      ASSERT_TRUE(line.startsWith("Reading row: ")) << line.toStdString();
+      const qint64 n = line.mid(13).toLongLong();
+      EXPECT_GT(n, last);
+      last = n;
     }
-  });
-  watch.start(20);
-  QString message;
-  // Started from a modal window, as the connection dialog does.
-  QDialog starter;
-  starter.setModal(true);
-  starter.show();
-  ASSERT_EQ(QApplication::activeModalWidget(), &starter);
-  EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
-  starter.hide();
-  watch.stop();
-  EXPECT_TRUE(clicked);
-  EXPECT_GT(ticks, 1);
-  EXPECT_EQ(message, "Operation cancelled");
-  EXPECT_TRUE(recorder.messages.empty());
-  EXPECT_TRUE(reports.isEmpty());
-  EXPECT_EQ(rows(), QStringList{"old"});
-  EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
-  EXPECT_EQ(test::progressWindow(), nullptr);
-  // Counts that grow, then the emptied status line.
-  ASSERT_GE(statuses.size(), 2);
-  EXPECT_EQ(statuses.last(), "");
-  qint64 last = 0;
-  for (const QString& s : statuses.mid(0, statuses.size() - 1)) {
-    ASSERT_TRUE(s.startsWith("Reading row: ")) << s.toStdString();
-    const qint64 n = s.mid(13).toLongLong();
-    EXPECT_GT(n, last);
-    last = n;
   }
 }
 
