@@ -86,6 +86,8 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
       {"tab", "a\tb\n 1 \t2", "\t", true, {"a", "b"}, {"1|2"}},
       {"no delimiter", "a,b\nc,d", "", true, {"a,b"}, {"c,d"}},
       {"long value", "v\n" + QByteArray(300, 'z'), ",", true, {"v"}, {QString(255, 'z')}},
+      {"a value as long as the import takes, in two-byte characters", "v\n" + QByteArray("\xC3\xA9").repeated(1 << 20),
+       ",", true, {"v"}, {QString(255, QChar(0xe9))}},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFN\xC3\xA4me\ncaf\xC3\xA9", ",", true, {"Näme"}, {"café"}},
       {"other bytes read as Windows-1252", "N\n\xE9t\xE9 \x80 \x93q\x94 \x96 \x85 \x8C \x99\nna\xC3\xAFve", ",", true, {"N"},
        {"\u00e9t\u00e9 \u20ac \u201cq\u201d \u2013 \u2026 \u0152 \u2122", "na\u00c3\u00afve"},
@@ -265,6 +267,12 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
   };
   const QString tooWide = "The data source has 2000 columns, but a project can take at most 1997 columns. Leave out "
                           "the columns that the labels do not need and try again.";
+  auto tooLong = [](int row, const char* column) {
+    return QString("Row %1 holds a value of more than 1048576 characters in the column \"%2\", far more than a label "
+                   "can show. Leave that column out of the import, or shorten the value, and try again.")
+        .arg(row)
+        .arg(column);
+  };
   const Case cases[] = {
       {"missing file", "", true, "Unable to Find the Text File " + path, ""},
       {"empty file", "", false, "There are no data in the text file " + path, ""},
@@ -291,6 +299,12 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
       {"NUL", QByteArray("N\n\0a\0b\0", 7), false, notRecognised(2, "0000"), "(3) - " + notRecognised(2, "0000")},
       {"NUL in a quoted field", QByteArray("a\n\"x\ny\0\"\n", 9), false, notRecognised(3, "0000"),
        "(3) - " + notRecognised(3, "0000")},
+      // A value longer than the import takes, counted as a text counts
+      // characters: one beyond U+FFFF is two.
+      {"a value too long for a label", "a,b\n1,2\n3,\"" + QByteArray((1 << 20) + 1, 'x') + "\"\n4,5\n", false,
+       tooLong(2, "b"), "(3) - " + tooLong(2, "b")},
+      {"four-byte characters too long for a label", "a\n" + QByteArray("\xF0\x9D\x84\x9E").repeated((1 << 19) + 1),
+       false, tooLong(1, "a"), "(3) - " + tooLong(1, "a")},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},
