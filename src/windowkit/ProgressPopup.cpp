@@ -277,14 +277,15 @@ bool ProgressRun::setStatus(const QString& statusText) {
     if (!cancelled_) {
       ProgressPopup* popup = window();
       popup->statusText_ = statusText;
-      // The job's window may itself be modal (the connection dialog): the
-      // progress window then shows as its child, above it, where its click
-      // gets through. It is not modal itself, which would drop the keys of
+      // The window shows as a child of the one the job was started from,
+      // above it; a modal one (the connection dialog) lets its child's
+      // click through. It is not modal itself, which would drop the keys of
       // the window the desktop leaves the keyboard with; the caller holds
       // the other windows' input back and hands an Escape to cancel.
       if (!popup->isVisible()) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != popup && popup->parentWidget() != modal) popup->setParent(modal, popup->windowFlags());
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner) owner = QApplication::activeWindow();
+        if (owner && owner != popup && popup->parentWidget() != owner) popup->setParent(owner, popup->windowFlags());
         popup->show();
       }
     }

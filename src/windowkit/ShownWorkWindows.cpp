@@ -21,7 +21,9 @@ namespace {
 // that something else opens meanwhile takes its input too, so that it can
 // be answered. Escape, wherever the keyboard is, stops the job as a click
 // on the progress window does, once that shows: the window manager may have
-// left the keyboard with the window the job was started from.
+// left the keyboard with the window the job was started from. A click on
+// another window, or another window made active, puts the progress window
+// back on top of it.
 class InputGate : public QObject {
  public:
   explicit InputGate(ProgressRun& progress)
@@ -32,6 +34,12 @@ class InputGate : public QObject {
       case QEvent::KeyPress:
       case QEvent::ShortcutOverride:
         if (isEscape(event) && progress_.shown() && !inWindow(watched, newModalWindow())) progress_.cancel();
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::WindowActivate:
+        if (progress_.shown() && raisesWindow(watched, event) && !inWindow(watched, progress_.loaded()) &&
+            !inWindow(watched, newModalWindow()))
+          progress_.loaded()->raise();
         break;
       default:
         break;
@@ -62,6 +70,13 @@ class InputGate : public QObject {
   static bool isEscape(const QEvent* event) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     return key->key() == Qt::Key_Escape && !key->isAutoRepeat();
+  }
+  // Whether `event` is what the window manager raises a window for, seen
+  // once: a press on a widget, or a window (not each of its widgets) made
+  // active.
+  static bool raisesWindow(QObject* watched, const QEvent* event) {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && (event->type() == QEvent::MouseButtonPress || widget->isWindow());
   }
   static bool inWindow(QObject* watched, const QWidget* window) {
     if (!window) return false;
