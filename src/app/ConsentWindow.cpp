@@ -72,6 +72,9 @@ ConsentWindow::ConsentWindow(const ConsentRequest& request, QWidget* parent) : Q
     statementBox_->setObjectName("statementBox");
     statementBox_->setReadOnly(true);
     statementBox_->setTabChangesFocus(true);
+    // A tab four blanks wide, as editors show SQL: the run of blanks a
+    // statement may hold then takes a few lines, not a page.
+    statementBox_->setTabStopDistance(4 * statementBox_->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     // Scrolls past its end, so that its last line can be shown at the top.
     statementBox_->setCenterOnScroll(true);
     statementStart_ = request.statementStart;

@@ -61,7 +61,8 @@ class DataSourceWriter {
   // counts the rows for the window and may stop the import; its
   // partWritten is called after each part of the rows.
   DataSourceWriter(Database& db, const QStringList& columns, const ImportReport& report)
-      : width_(static_cast<int>(columns.size())), stop_(report.stop), partWritten_(report.partWritten) {
+      : width_(static_cast<int>(columns.size())), columns_(columns), stop_(report.stop),
+        partWritten_(report.partWritten) {
     checkColumnCount(db, columns.size());
     // Two columns that the table would take as one end the import as a
     // duplicate, before anything is created.
@@ -94,11 +95,15 @@ class DataSourceWriter {
   }
 
   // Adds the next row; values beyond the table's columns are dropped, and
-  // columns beyond the values stay null.
+  // columns beyond the values stay null. A value longer than
+  // kLongestValueChars ends the import (LongValueRefusal).
   void add(const QStringList& values) {
     ++count_;
     insert_->bindInt(1, count_);
     const int given = std::min(width_, static_cast<int>(values.size()));
+    for (int i = 0; i < given; ++i) {
+      if (values[i].size() > kLongestValueChars) refuseLong(i);
+    }
     for (int i = 0; i < given; ++i) insert_->bindText(i + 2, fitted(values[i]));
     for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
     written();
@@ -109,6 +114,11 @@ class DataSourceWriter {
     ++count_;
     insert_->bindInt(1, count_);
     const int given = std::min(width_, static_cast<int>(values.size()));
+    for (int i = 0; i < given; ++i) {
+      // A text has no more characters than its UTF-8 has bytes.
+      const QByteArrayView value = values[static_cast<size_t>(i)];
+      if (value.size() > kLongestValueChars && textLength(value) > kLongestValueChars) refuseLong(i);
+    }
     for (int i = 0; i < given; ++i) insert_->bindUtf8(i + 2, fitted(values[static_cast<size_t>(i)]));
     for (int i = given; i < width_; ++i) insert_->bindNull(i + 2);
     written();
@@ -117,6 +127,19 @@ class DataSourceWriter {
   qint64 count() const { return count_; }
 
  private:
+  [[noreturn]] void refuseLong(int column) const {
+    throw AppError(kSourceError, LongValueRefusal(count_, columns_.value(column)));
+  }
+  // The characters of UTF-8 text, counted as a text counts them.
+  static qsizetype textLength(QByteArrayView utf8) {
+    qsizetype length = 0;
+    for (const char c : utf8) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte & 0xC0) != 0x80) ++length;
+      if (byte >= 0xF0) ++length;  // beyond U+FFFF: two
+    }
+    return length;
+  }
   // fitFieldValue without a copy.
   static QStringView fitted(const QString& value) {
     qsizetype b = 0, e = value.size();
@@ -158,6 +181,7 @@ class DataSourceWriter {
   }
 
   int width_;
+  QStringList columns_;
   ImportStop* stop_;
   std::function<void()> partWritten_;
   std::unique_ptr<PreparedStatement> insert_;

@@ -122,6 +122,7 @@ struct Column {
 struct Binding {
   SQLSMALLINT cType = SQL_C_WCHAR;  // of the text columns
   std::vector<ColumnForm> forms;
+  QStringList names;     // of the columns, for messages
   bool unbound = false;  // nothing bound: each value read by itself
   SQLULEN rows = 1;
   SQLULEN fetched = 0;
@@ -844,6 +845,7 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
   SQLULEN rowBytes = 1;
   for (const Column& c : columns) {
     b.forms.push_back(c.form);
+    b.names << c.name;
     // Room for the text of a number or date whatever its declared size, and
     // for every character of a short text in either form; a bit string has
     // 64 bits at most.
@@ -882,23 +884,49 @@ void bindColumns(DriverState& d, const std::vector<Column>& columns, SQLSMALLINT
   }
 }
 
+// The most bytes a text of kLongestValueChars characters takes in the form
+// `cType`: two a character in UTF-16, at most four in a narrow encoding.
+// A value longer than that is refused before it is read any further.
+SQLLEN mostValueBytes(SQLSMALLINT cType) {
+  return static_cast<SQLLEN>(kLongestValueChars) * (cType == SQL_C_WCHAR ? 2 : 4);
+}
+
+// Refuses the value of column `column` (from 1) of the row being read.
+[[noreturn]] void refuseLongValue(const DriverState& d, SQLUSMALLINT column) {
+  throw AppError(kSourceError, LongValueRefusal(d.rowsFetched, d.binding.names.value(column - 1)));
+}
+
 // Column `column` (from 1) of the current row, read whole with SQLGetData:
-// the driver's bytes, in the form `cType` asks for; none for a null.
+// the driver's bytes, in the form `cType` asks for; none for a null. A
+// value longer than a text the import takes is refused as soon as that
+// shows.
 std::optional<QByteArray> wholeValue(DriverState& d, SQLUSMALLINT column, SQLSMALLINT cType) {
   QByteArray value("");
-  constexpr SQLLEN kBytes = 8192;
-  char buffer[kBytes];
   const SQLLEN zero = cType == SQL_C_WCHAR ? static_cast<SQLLEN>(sizeof(SQLWCHAR)) : 1;
+  const SQLLEN most = mostValueBytes(cType);
+  // Bytes asked for at a time, the closing zero included.
+  SQLLEN room = 8192;
   for (;;) {
+    const qsizetype at = value.size();
+    value.resize(at + room);
     SQLLEN indicator = 0;
-    const SQLRETURN rc = SQLGetData(d.stmt, column, cType, buffer, kBytes, &indicator);
-    if (rc == SQL_NO_DATA) break;
+    const SQLRETURN rc = SQLGetData(d.stmt, column, cType, value.data() + at, room, &indicator);
+    if (rc == SQL_NO_DATA) {
+      value.resize(at);
+      break;
+    }
     if (!SQL_SUCCEEDED(rc)) d.failStatement("Reading from the ODBC data source failed.");
     if (indicator == SQL_NULL_DATA) return std::nullopt;
+    // The bytes that were left before this call, where the driver knows.
+    const bool known = indicator != SQL_NO_TOTAL;
+    if (known && at + indicator > most) refuseLongValue(d, column);
     // A full buffer holds its size less the closing zero; the rest follows.
-    const SQLLEN got = (indicator == SQL_NO_TOTAL || indicator >= kBytes) ? kBytes - zero : indicator;
-    value.append(buffer, got);
+    const SQLLEN got = (!known || indicator >= room) ? room - zero : indicator;
+    value.resize(at + got);
     if (rc == SQL_SUCCESS) break;
+    if (value.size() > most) refuseLongValue(d, column);
+    // The rest in one go where the driver said how long it is.
+    room = known ? indicator - got + zero : 8192;
   }
   return value;
 }
@@ -1209,6 +1237,7 @@ bool fetchRowset(DriverState& d, Block& block, bool first) {
         continue;
       }
       if (indicator == SQL_NO_TOTAL || indicator > b.width[c] - zero) {
+        if (indicator > mostValueBytes(b.cType)) refuseLongValue(d, static_cast<SQLUSMALLINT>(c + 1));
         // Longer than its buffer: read again whole where the driver can.
         if (d.blockGetData && SQL_SUCCEEDED(SQLSetPos(d.stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
                                                       SQL_LOCK_NO_CHANGE))) {

@@ -48,6 +48,24 @@ class SourceRecords {
 // message with its description.
 inline constexpr long kSourceError = -2147467259;
 
+// The longest value an import takes, in characters as a text counts them
+// (one beyond U+FFFF counts two). A label shows at most the first 255
+// characters of a value; one of more than a million is no label text but
+// a document or a picture kept as text, or a statement's runaway result,
+// and reading it whole would only fill the memory. Such a value ends the
+// import with LongValueRefusal.
+inline constexpr qsizetype kLongestValueChars = qsizetype(1) << 20;
+
+// Why the value in row `row` (from 1) of the column `column` is not
+// imported: it is longer than kLongestValueChars.
+inline QString LongValueRefusal(qint64 row, const QString& column) {
+  return QString("Row %1 holds a value of more than %2 characters in the column \"%3\", far more than a label can "
+                 "show. Leave that column out of the import, or shorten the value, and try again.")
+      .arg(row)
+      .arg(kLongestValueChars)
+      .arg(column);
+}
+
 // Thrown inside an import once the user has stopped it.
 struct ImportStopped {};
 

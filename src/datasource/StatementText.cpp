@@ -20,6 +20,10 @@ bool isHidden(char32_t c) {
   }
 }
 
+// A blank on a line: a space, a tab or any other space character. Line
+// ends are not on a line; the other controls are refused by themselves.
+bool isBlank(QChar c) { return c.isSpace() && c != '\n' && c != '\r'; }
+
 bool isBlankLine(QStringView line) {
   for (const QChar c : line)
     if (!c.isSpace()) return false;
@@ -72,11 +76,51 @@ QString blankLinesRefusal(const QString& statement) {
   return {};
 }
 
+// A window wraps a long run of tabs (or of spaces that do not break) into
+// line after empty line; a run of spaces at the end of a line takes none,
+// but any run would hide as much somewhere, so all are counted alike.
+QString blankRunRefusal(const QString& statement) {
+  const qsizetype n = statement.size();
+  // Blanks at the very end hide nothing.
+  qsizetype lastText = n - 1;
+  while (lastText >= 0 && statement[lastText].isSpace()) --lastText;
+  qsizetype line = 1;
+  qsizetype column = 0;  // of the character at i, from 1; a pair of surrogates is one
+  for (qsizetype i = 0; i < lastText;) {
+    const QChar c = statement[i];
+    if (c == '\n' || c == '\r') {
+      // "\r\n" is one line end, as the window breaks lines.
+      i += c == '\r' && i + 1 < n && statement[i + 1] == '\n' ? 2 : 1;
+      ++line;
+      column = 0;
+      continue;
+    }
+    ++column;
+    if (!isBlank(c)) {
+      i += c.isHighSurrogate() && i + 1 < n && statement[i + 1].isLowSurrogate() ? 2 : 1;
+      continue;
+    }
+    const qsizetype start = i;
+    while (i < n && isBlank(statement[i])) ++i;
+    const qsizetype run = i - start;
+    if (run > kMostBlanksInARow && i <= lastText)
+      return QString("The statement holds %1 blanks in a row on line %2 from column %3, which can push what follows "
+                     "out of sight. A statement from a project may hold at most %4 blanks in a row.")
+          .arg(run)
+          .arg(line)
+          .arg(column)
+          .arg(kMostBlanksInARow);
+    column += run - 1;
+  }
+  return {};
+}
+
 }  // namespace
 
 QString HiddenTextRefusal(const QString& statement) {
   if (QString why = characterRefusal(statement); !why.isEmpty()) return why;
-  return blankLinesRefusal(statement);
+  if (QString why = blankLinesRefusal(statement); !why.isEmpty()) return why;
+  return blankRunRefusal(statement);
 }
 
 qsizetype FirstRunningWord(const QString& statement, SqlDialect dialect) {

@@ -23,7 +23,7 @@ class WorkWindows {
    public:
     virtual ~Watch() = default;
     // Shows the progress window with `status` on it; true once the user
-    // asked the job to stop.
+    // asked the job to stop (a click on the window, or Escape).
     virtual bool showStatus(const QString& status) = 0;
   };
 

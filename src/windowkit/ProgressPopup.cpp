@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -198,7 +199,16 @@ void ProgressPopup::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) cancelRun();
 }
 
-void ProgressPopup::cancelRun() { run_.cancelled_ = true; }
+// Escape stops the job as a click does.
+void ProgressPopup::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    cancelRun();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ProgressPopup::cancelRun() { run_.cancel(); }
 
 void ProgressPopup::showWithoutModality() {
   if (!isVisible()) show();
@@ -219,6 +229,8 @@ ProgressPopup* ProgressRun::window() {
   if (!window_) window_ = new ProgressPopup(*this);
   return window_.data();
 }
+
+bool ProgressRun::shown() const { return window_ && window_->isVisible(); }
 
 // A run that goes while its window is loaded takes the window with it.
 ProgressRun::~ProgressRun() {
@@ -265,10 +277,15 @@ bool ProgressRun::setStatus(const QString& statusText) {
     if (!cancelled_) {
       ProgressPopup* popup = window();
       popup->statusText_ = statusText;
-      // The job's window may itself be modal (the connection dialog): the
-      // progress window is put above it so that its click gets through.
+      // The window shows as a child of the one the job was started from,
+      // above it; a modal one (the connection dialog) lets its child's
+      // click through. It is not modal itself, which would drop the keys of
+      // the window the desktop leaves the keyboard with; the caller holds
+      // the other windows' input back and hands an Escape to cancel.
       if (!popup->isVisible()) {
-        popup->setWindowModality(Qt::ApplicationModal);
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner) owner = QApplication::activeWindow();
+        if (owner && owner != popup && popup->parentWidget() != owner) popup->setParent(owner, popup->windowFlags());
         popup->show();
       }
     }

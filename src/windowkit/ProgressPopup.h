@@ -16,10 +16,11 @@ class ProgressPopup;
 // The progress of a long job, shown in a small borderless window: an
 // animated strip with the percentage done printed on it. The job owns its
 // run: it calls setProgress for each unit of work and stops as soon as it
-// returns true (the user clicked the window); when the job ends, finished or
-// not, it calls endRun. The window loads itself hidden on the first call,
-// shows itself once the job is between 5 % and 99 % and older than 0.03
-// seconds, and hides and unloads itself at 100 % or after a click.
+// returns true (the user clicked the window or pressed Escape in it); when
+// the job ends, finished or not, it calls endRun. The window loads itself
+// hidden on the first call, shows itself once the job is between 5 % and
+// 99 % and older than 0.03 seconds, and hides and unloads itself at 100 %
+// or after a click.
 //
 // Everything runs on the user-interface thread: setProgress lets pending
 // events run, which is when the animation steps and clicks arrive. It does
@@ -37,14 +38,21 @@ class ProgressRun {
   bool setProgress(double doneCount, double totalCount, const QString& statusText);
   // For a job of unknown length that runs beside the window (the window's
   // own thread only waits for it and keeps painting): shows the window at
-  // once with `statusText` on its strip, as the one window that takes the
-  // user's input, and lets no events run itself.
+  // once with `statusText` on its strip, above a modal window that started
+  // the job, and lets no events run itself. The caller keeps the other
+  // windows from taking input meanwhile (ShownWorkWindows), and passes on
+  // Escape with cancel.
   // True when the user cancelled the job; the window then stays until
   // endRun.
   bool setStatus(const QString& statusText);
   // Ends a run: clears the cancel request, puts the default mouse pointer
   // back and unloads the window.
   void endRun();
+  // Asks the job to stop, as a click on the window does: for a key the
+  // user pressed while the window shows, wherever the keyboard was.
+  void cancel() { cancelled_ = true; }
+  // Whether the window shows now.
+  bool shown() const;
 
   // The loaded window; nullptr while none is loaded.
   ProgressPopup* loaded() const { return window_.data(); }
@@ -97,6 +105,7 @@ class ProgressPopup : public QWidget {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   friend class ProgressRun;

@@ -1,6 +1,7 @@
 #include "windowkit/ShownWorkWindows.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -18,13 +19,31 @@ namespace {
 // beside the window: the other windows keep painting, but nothing can be
 // clicked, typed or closed in them until the job is over. A message window
 // that something else opens meanwhile takes its input too, so that it can
-// be answered.
+// be answered. Escape, wherever the keyboard is, stops the job as a click
+// on the progress window does, once that shows: the window manager may have
+// left the keyboard with the window the job was started from. A click on
+// another window, or another window made active, puts the progress window
+// back on top of it.
 class InputGate : public QObject {
  public:
-  explicit InputGate(const ProgressRun& progress)
+  explicit InputGate(ProgressRun& progress)
       : progress_(progress), modalAtStart_(QApplication::activeModalWidget()) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+        if (isEscape(event) && progress_.shown() && !inWindow(watched, newModalWindow())) progress_.cancel();
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::WindowActivate:
+        if (progress_.shown() && raisesWindow(watched, event) && !inWindow(watched, progress_.loaded()) &&
+            !inWindow(watched, newModalWindow()))
+          progress_.loaded()->raise();
+        break;
+      default:
+        break;
+    }
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -48,6 +67,17 @@ class InputGate : public QObject {
     QWidget* modal = QApplication::activeModalWidget();
     return modal == modalAtStart_ ? nullptr : modal;
   }
+  static bool isEscape(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && !key->isAutoRepeat();
+  }
+  // Whether `event` is what the window manager raises a window for, seen
+  // once: a press on a widget, or a window (not each of its widgets) made
+  // active.
+  static bool raisesWindow(QObject* watched, const QEvent* event) {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && (event->type() == QEvent::MouseButtonPress || widget->isWindow());
+  }
   static bool inWindow(QObject* watched, const QWidget* window) {
     if (!window) return false;
     if (auto* widget = qobject_cast<QWidget*>(watched)) return widget->window() == window;
@@ -55,7 +85,7 @@ class InputGate : public QObject {
     return false;
   }
 
-  const ProgressRun& progress_;
+  ProgressRun& progress_;
   QPointer<QWidget> modalAtStart_;
 };
 

@@ -101,6 +101,19 @@ bool activeOnDesktop(const QWidget& window) {
   return QTest::qWaitFor([&] { return ask("getactivewindow") == id && ask("getwindowfocus") == id; }, 5000);
 }
 
+// Counts the requests to close a window that reach it.
+class CloseCount : public QObject {
+ public:
+  explicit CloseCount(QWidget& window) { window.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++count;
+    return false;
+  }
+};
+
 // Nothing connects until the user allows exactly that connection and
 // statement: Escape, Return (Don't Allow is the default) and closing the
 // window leave the project without rows; Alt+A brings them, and is
@@ -144,10 +157,18 @@ TEST(DataConsent, NothingConnectsUntilTheUserAllowsThatConnectionAndStatement) {
     };
   };
   // Closed as the window manager closes it (its Alt+F4), once it is the
-  // window the window manager would close.
+  // window the window manager would close. On a busy machine the window
+  // manager's close can still miss it (sent to the main window behind,
+  // which takes no close while the question is open): a close that never
+  // reached the window is sent again. One that reached it must close it.
   auto closeWindow = [](ConsentWindow& window) {
-    ASSERT_TRUE(activeOnDesktop(window));
-    QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+    CloseCount closes(window);
+    for (int attempt = 0; attempt < 3 && closes.count == 0 && window.isVisible(); ++attempt) {
+      ASSERT_TRUE(activeOnDesktop(window));
+      QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+      if (QTest::qWaitFor([&] { return closes.count > 0; }, 5000)) break;
+    }
+    EXPECT_EQ(closes.count, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
   };
   struct Step {
@@ -464,6 +485,66 @@ TEST(DataConsent, TheWindowShowsTheDataSourcesLoginAndWhereTheStatementRuns) {
     EXPECT_TRUE(detailsShown.contains(expected)) << expected.toStdString();
   EXPECT_EQ(importedRows(program), "");
   EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+  program.stop();
+}
+
+// Whether the character at `position` of the statement box's text is in
+// sight without scrolling.
+bool inSight(QPlainTextEdit& box, int position) {
+  QTextCursor at(box.document());
+  at.setPosition(position);
+  const QRect shown = box.cursorRect(at);
+  return box.viewport()->rect().contains(shown.topLeft()) && box.viewport()->rect().contains(shown.bottomLeft());
+}
+
+// Blanks push nothing that runs out of the statement box: with as many
+// tabs as a project's statement may hold before more text (two blank lines
+// of the most tabs in a row a line may hold, and as many again on the next
+// line), its first and last words are both in sight when the window opens;
+// a project whose statement holds more (1,500 tabs before ", max(Code)")
+// is refused with their place before anything is asked or read.
+TEST(DataConsent, BlanksPushNothingThatRunsOutOfTheStatementBox) {
+  test::AssembledProgram program;
+  writeSetting("PageSetup", "DontShow", "1");
+  const QDir folder(test::dataFolder());
+  const QString source = writeSource(folder);
+  folder.mkpath("mail");
+  const QString project = folder.filePath("mail/shared labels.tri");
+  const QString tabs(64, '\t');
+  const QString statement = "SELECT Code\n" + tabs + "\n" + tabs + "\n" + tabs + "FROM Parts ORDER BY Code";
+  writeProject(project, source, statement, 0);
+  MainWindow& frame = program.start(project);
+
+  int shown = 0;
+  bool firstInSight = false;
+  bool lastInSight = false;
+  program.onDialog = [&](QDialog& d) {
+    auto* window = dynamic_cast<ConsentWindow*>(&d);
+    ASSERT_NE(window, nullptr) << d.objectName().toStdString();
+    ++shown;
+    ASSERT_TRUE(test::AssembledProgram::activate(*window));
+    QPlainTextEdit* box = window->statementBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), statement);
+    firstInSight = inSight(*box, 0);
+    lastInSight = inSight(*box, static_cast<int>(statement.size()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  };
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(firstInSight);
+  EXPECT_TRUE(lastInSight);
+  EXPECT_TRUE(program.recorder.messages.empty()) << program.recorder.texts().join("|").toStdString();
+
+  program.project().db().execute(R"(UPDATE "DBConnection" SET "Table Source" = ?)",
+                                 {"SELECT Code\n" + QString(1500, '\t') + ", max(Code) FROM Parts"});
+  click(frame.refreshButton());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(program.recorder.texts(),
+            QStringList{"(3) - The statement holds 1500 blanks in a row on line 2 from column 1, which can push what "
+                        "follows out of sight. A statement from a project may hold at most 64 blanks in a row."});
+  EXPECT_EQ(importedRows(program), "");
   program.stop();
 }
 

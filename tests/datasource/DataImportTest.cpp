@@ -86,6 +86,8 @@ TEST_F(TextImportTest, TextFilesBecomeRows) {
       {"tab", "a\tb\n 1 \t2", "\t", true, {"a", "b"}, {"1|2"}},
       {"no delimiter", "a,b\nc,d", "", true, {"a,b"}, {"c,d"}},
       {"long value", "v\n" + QByteArray(300, 'z'), ",", true, {"v"}, {QString(255, 'z')}},
+      {"a value as long as the import takes, in two-byte characters", "v\n" + QByteArray("\xC3\xA9").repeated(1 << 20),
+       ",", true, {"v"}, {QString(255, QChar(0xe9))}},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFN\xC3\xA4me\ncaf\xC3\xA9", ",", true, {"Näme"}, {"café"}},
       {"other bytes read as Windows-1252", "N\n\xE9t\xE9 \x80 \x93q\x94 \x96 \x85 \x8C \x99\nna\xC3\xAFve", ",", true, {"N"},
        {"\u00e9t\u00e9 \u20ac \u201cq\u201d \u2013 \u2026 \u0152 \u2122", "na\u00c3\u00afve"},
@@ -280,6 +282,12 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
   };
   const QString tooWide = "The data source has 2000 columns, but a project can take at most 1997 columns. Leave out "
                           "the columns that the labels do not need and try again.";
+  auto tooLong = [](int row, const char* column) {
+    return QString("Row %1 holds a value of more than 1048576 characters in the column \"%2\", far more than a label "
+                   "can show. Leave that column out of the import, or shorten the value, and try again.")
+        .arg(row)
+        .arg(column);
+  };
   const Case cases[] = {
       {"missing file", "", true, "Unable to Find the Text File " + path, ""},
       {"empty file", "", false, "There are no data in the text file " + path, ""},
@@ -306,6 +314,12 @@ TEST_F(TextImportTest, FailedImportKeepsThePreviousRows) {
       {"NUL", QByteArray("N\n\0a\0b\0", 7), false, notRecognised(2, "0000"), "(3) - " + notRecognised(2, "0000")},
       {"NUL in a quoted field", QByteArray("a\n\"x\ny\0\"\n", 9), false, notRecognised(3, "0000"),
        "(3) - " + notRecognised(3, "0000")},
+      // A value longer than the import takes, counted as a text counts
+      // characters: one beyond U+FFFF is two.
+      {"a value too long for a label", "a,b\n1,2\n3,\"" + QByteArray((1 << 20) + 1, 'x') + "\"\n4,5\n", false,
+       tooLong(2, "b"), "(3) - " + tooLong(2, "b")},
+      {"four-byte characters too long for a label", "a\n" + QByteArray("\xF0\x9D\x84\x9E").repeated((1 << 19) + 1),
+       false, tooLong(1, "a"), "(3) - " + tooLong(1, "a")},
       {"reserved name", "COUNT,b\n1,2", false, "Field 'COUNT' already exists.",
        "Duplicate Field Names in Source File, Please remove them or Uncheck 'First Row Contains Field Names' and "
        "try again"},
@@ -393,8 +407,9 @@ TEST_F(TextImportTest, ConnectionDialogSeesProgress) {
 
 // A long import runs beside the window: the window's events keep running,
 // the connection dialog's status line counts the rows as they come, and a
-// click on the progress window stops the import and keeps the rows from
-// before.
+// click on the progress window, or Escape in the modal window that started
+// the import (which keeps the keyboard), stops the import and keeps the
+// rows from before; that window stays open.
 TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   const QString path = file("s.csv");
   test::WriteBytes(path, "n\nold\n");
@@ -402,48 +417,58 @@ TEST_F(TextImportTest, ALongImportStopsFromTheProgressWindow) {
   ASSERT_EQ(import(), 1);
   // Far more rows than any machine writes before the window shows.
   test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(5000000));
-  QStringList statuses;
-  statusLine = [&](const QString& s) { statuses << s; };
-  int ticks = 0;
-  bool clicked = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    ++ticks;
-    ProgressPopup* popup = test::progressWindow();
-    if (!clicked && popup && popup->isVisible()) {
-      clicked = true;
-      // Above the modal window that started the import, it takes the click.
-      EXPECT_EQ(QApplication::activeModalWidget(), popup);
-      QTest::mouseClick(popup->surfaceWidget(), Qt::LeftButton);
+  struct Stop {
+    const char* how;
+    std::function<void(ProgressPopup&, QDialog&)> stop;
+  };
+  const Stop stops[] = {
+      {"a click", [](ProgressPopup& popup, QDialog&) { QTest::mouseClick(popup.surfaceWidget(), Qt::LeftButton); }},
+      {"Escape", [](ProgressPopup&, QDialog& starter) { QTest::keyClick(&starter, Qt::Key_Escape); }},
+  };
+  for (const Stop& s : stops) {
+    SCOPED_TRACE(s.how);
+    QStringList statuses;
+    statusLine = [&](const QString& line) { statuses << line; };
+    int ticks = 0;
+    bool stopped = false;
+    // Started from a modal window, as the connection dialog does.
+    QDialog starter;
+    starter.setModal(true);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      ++ticks;
+      ProgressPopup* popup = test::progressWindow();
+      if (!stopped && popup && popup->isVisible()) {
+        stopped = true;
+        s.stop(*popup, starter);
+      }
+    });
+    watch.start(20);
+    QString message;
+    starter.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &starter);
+    EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
+    EXPECT_TRUE(starter.isVisible());
+    starter.hide();
+    watch.stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_GT(ticks, 1);
+    EXPECT_EQ(message, "Operation cancelled");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(rows(), QStringList{"old"});
+    EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
+    EXPECT_EQ(test::progressWindow(), nullptr);
+    // Counts that grow, then the emptied status line.
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_EQ(statuses.last(), "");
+    qint64 last = 0;
+    for (const QString& line : statuses.mid(0, statuses.size() - 1)) {
+      ASSERT_TRUE(line.startsWith("Reading row: ")) << line.toStdString();
+      const qint64 n = line.mid(13).toLongLong();
+      EXPECT_GT(n, last);
+      last = n;
     }
-  });
-  watch.start(20);
-  QString message;
-  // Started from a modal window, as the connection dialog does.
-  QDialog starter;
-  starter.setModal(true);
-  starter.show();
-  ASSERT_EQ(QApplication::activeModalWidget(), &starter);
-  EXPECT_EQ(import(&message, true, false, ImportProgress::ConnectionStatus), 2);
-  starter.hide();
-  watch.stop();
-  EXPECT_TRUE(clicked);
-  EXPECT_GT(ticks, 1);
-  EXPECT_EQ(message, "Operation cancelled");
-  EXPECT_TRUE(recorder.messages.empty());
-  EXPECT_TRUE(reports.isEmpty());
-  EXPECT_EQ(rows(), QStringList{"old"});
-  EXPECT_EQ(project.db.tableNames().filter("DataSource").join('|'), "DataSource");
-  EXPECT_EQ(test::progressWindow(), nullptr);
-  // Counts that grow, then the emptied status line.
-  ASSERT_GE(statuses.size(), 2);
-  EXPECT_EQ(statuses.last(), "");
-  qint64 last = 0;
-  for (const QString& s : statuses.mid(0, statuses.size() - 1)) {
-    ASSERT_TRUE(s.startsWith("Reading row: ")) << s.toStdString();
-    const qint64 n = s.mid(13).toLongLong();
-    EXPECT_GT(n, last);
-    last = n;
   }
 }
 

@@ -747,6 +747,39 @@ TEST_F(OdbcImportTest, TablesAndStatementsBecomeRows) {
   }
 }
 
+// One value longer than the import takes ends it with a message naming
+// its row and column, and the rows from before stay: just over the limit,
+// in characters beyond U+FFFF (counted two each), and far over it (which is
+// refused as its length shows, before it is read). A value as long as the
+// limit imports, cut as any long value is.
+TEST_F(OdbcImportTest, AValueLongerThanALabelCanShowEndsTheImport) {
+  connect(odbcSource(3, "SELECT hex(zeroblob(524288)) AS Code, replace(hex(zeroblob(524288)), '0', 'é') AS Name"));
+  QString message;
+  ASSERT_EQ(import(&message), 1) << message.toStdString();
+  const QStringList before = {QString(255, '0') + "|" + QString(255, QChar(0xe9))};
+  ASSERT_EQ(rows(), before);
+  auto tooLong = [](int row, const char* column) {
+    return QString("Row %1 holds a value of more than 1048576 characters in the column \"%2\", far more than a label "
+                   "can show. Leave that column out of the import, or shorten the value, and try again.")
+        .arg(row)
+        .arg(column);
+  };
+  const std::pair<QString, QString> cases[] = {
+      {"SELECT 'a' AS Code, 'b' AS Name UNION ALL SELECT 'c', hex(zeroblob(524288)) || 'x'", tooLong(2, "Name")},
+      {"SELECT replace(hex(zeroblob(262145)), '0', '𝄞') AS Code", tooLong(1, "Code")},
+      {"SELECT 'a' AS Code UNION ALL SELECT 'b' UNION ALL SELECT hex(zeroblob(8388608))", tooLong(3, "Code")},
+  };
+  for (const auto& [statement, refusal] : cases) {
+    SCOPED_TRACE(statement.toStdString());
+    recorder.messages.clear();
+    connect(odbcSource(3, statement));
+    EXPECT_EQ(import(&message), 2);
+    EXPECT_EQ(message, refusal);
+    EXPECT_EQ(recorder.texts(), QStringList{"(3) - " + refusal});
+    EXPECT_EQ(rows(), before);
+  }
+}
+
 // What SQLite holds, compared with what its own shell reads back: a blob
 // imports empty as binary values do, whether its column has no declared
 // type (which the driver then calls text, or binary when the blob comes

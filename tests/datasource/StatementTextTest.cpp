@@ -21,11 +21,23 @@ QString blankLinesRefusal(int count, int line) {
       .arg(line);
 }
 
+QString blankRunRefusal(int count, int line, int column) {
+  return QString("The statement holds %1 blanks in a row on line %2 from column %3, which can push what follows out "
+                 "of sight. A statement from a project may hold at most 64 blanks in a row.")
+      .arg(count)
+      .arg(line)
+      .arg(column);
+}
+
 // Every hidden character is named with its place, counted in characters
 // (one beyond U+FFFF too); blank lines are counted however lines end, and
-// blanks on a line leave it blank. Tabs, line ends, two blank lines, blank
-// lines at the end and any visible letter are fine.
+// blanks on a line leave it blank. A run of blanks of any kind (tabs,
+// spaces, no-break and ideographic spaces) longer than 64 is named by its
+// line and column, also at the end of a line and on a line of its own, as
+// long as text follows it. Tabs, line ends, two blank lines, 64 blanks,
+// blanks and blank lines at the end and any visible letter are fine.
 TEST(StatementText, WhatWouldNotBeSeenIsNamedWithItsPlace) {
+  const QString tabs64(64, '\t');
   const std::pair<QString, QString> cases[] = {
       {QString::fromUtf8("SELECT 'Ä€漢𝄞'\tFROM t\r\n\r\n\r\nWHERE 1\n\n\n\n"), ""},
       {"SELECT\x7F 1", characterRefusal("007F", 7)},
@@ -37,6 +49,13 @@ TEST(StatementText, WhatWouldNotBeSeenIsNamedWithItsPlace) {
       {"SELECT 1\r\r\r\rFROM t", blankLinesRefusal(3, 2)},
       {"SELECT 1\n \n\t\n  \nFROM t", blankLinesRefusal(3, 2)},
       {"SELECT 1\n\nFROM t\n\n\n\n\nWHERE 1", blankLinesRefusal(4, 4)},
+      {"SELECT 1" + tabs64 + ", 2" + tabs64 + "\n" + QString(64, ' ') + "FROM t" + QString(300, ' ') + "\n\n\n", ""},
+      {"SELECT 1\n" + QString(1500, '\t') + ", pg_advisory_lock(42)", blankRunRefusal(1500, 2, 1)},
+      {"SELECT 1" + QString(65, ' ') + "FROM t", blankRunRefusal(65, 1, 9)},
+      {"SELECT 1" + tabs64 + "\t\r\nFROM t", blankRunRefusal(65, 1, 9)},
+      {"SELECT 1\r\n" + QString(100, ' ') + "\r\nFROM t", blankRunRefusal(100, 2, 1)},
+      {QString::fromUtf8("SELECT '𝄞'") + QString(65, QChar(0x00A0)) + "1", blankRunRefusal(65, 1, 11)},
+      {"SELECT 1\r  x\r" + QString(40, '\t') + QString(30, QChar(0x3000)) + "y", blankRunRefusal(70, 3, 1)},
   };
   for (const auto& [statement, refusal] : cases)
     EXPECT_EQ(HiddenTextRefusal(statement), refusal) << statement.toStdString();

@@ -378,6 +378,33 @@ TEST_F(OdbcServerTest, RowsAreReadThroughACursorWhateverTheSourceSays) {
     EXPECT_EQ(all[g - 1], QString::number(g) + "|" + QString(g % 7, QChar(0xe9)));
 }
 
+// One value longer than the import takes ends it with a message naming
+// its row and column, through either of the server's drivers (wide
+// characters, and narrow UTF-8); one as long as the limit imports, cut as
+// any long value is.
+TEST_F(OdbcServerTest, AValueLongerThanALabelCanShowEndsTheImport) {
+  const QString refusal =
+      "Row 2 holds a value of more than 1048576 characters in the column \"t\", far more than a label can show. "
+      "Leave that column out of the import, or shorten the value, and try again.";
+  for (const char* dsn : {"LorvanePg", "LorvanePgAnsi"}) {
+    SCOPED_TRACE(dsn);
+    DBConnectionRow row = source(3, "SELECT repeat(chr(233), 1048576) AS t");
+    row.DataSource = dsn;
+    connect(row);
+    QString message;
+    ASSERT_EQ(import(&message), 1) << message.toStdString();
+    EXPECT_EQ(rows(), QStringList{QString(255, QChar(0xe9))});
+    for (const char* value : {"repeat('x', 1048577)", "repeat(chr(119070), 524289)"}) {
+      SCOPED_TRACE(value);
+      row.TableSource = QString("SELECT t FROM (VALUES (1, 'a'), (2, %1), (3, 'c')) AS v(n, t) ORDER BY n").arg(value);
+      connect(row);
+      EXPECT_EQ(import(&message), 2);
+      EXPECT_EQ(message, refusal);
+      EXPECT_EQ(rows(), QStringList{QString(255, QChar(0xe9))});
+    }
+  }
+}
+
 // The server's ANSI driver refuses wide characters: the values come as its
 // narrow text, the same as through the Unicode driver.
 TEST_F(OdbcServerTest, TheAnsiDriverGivesTheSameValues) {
