@@ -8,9 +8,9 @@
 
 #include "items/TellItemNotices.h"
 #include "output/PrinterMetrics.h"
-#include "output/RunDatabase.h"
+#include "drawing/RunDatabase.h"
 #include "output/SheetPreview.h"
-#include "output/SheetRenderer.h"
+#include "drawing/SheetRenderer.h"
 #include "output/PrintOptionsDialog.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"

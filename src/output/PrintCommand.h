@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "items/ItemNotice.h"
-#include "output/LabelRenderer.h"
+#include "drawing/ItemNotice.h"
+#include "drawing/LabelRenderer.h"
 
 namespace lorvane {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "windowkit/ProgressPopup.h"
-#include "output/SheetRenderer.h"
+#include "drawing/SheetRenderer.h"
 
 class QAction;
 class QMenu;

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 
-#include "OutputFixture.h"
+#include "support/OutputFixture.h"
 #include "PrinterMetricsFake.h"
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "OutputFixture.h"
-#include "output/LabelRenderer.h"
+#include "support/OutputFixture.h"
+#include "drawing/LabelRenderer.h"
 #include "output/SheetPreview.h"
 #include "platform/Settings.h"
 

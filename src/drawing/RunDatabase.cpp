@@ -1,4 +1,4 @@
-#include "output/RunDatabase.h"
+#include "drawing/RunDatabase.h"
 
 #include "platform/AppError.h"
 #include "store/Project.h"

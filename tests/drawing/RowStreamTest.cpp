@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "OutputFixture.h"
-#include "output/SheetRenderer.h"
+#include "support/OutputFixture.h"
+#include "drawing/SheetRenderer.h"
 #include "platform/Numbers.h"
 
 namespace lorvane {

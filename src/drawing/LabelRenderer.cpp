@@ -1,18 +1,18 @@
-#include "output/LabelRenderer.h"
+#include "drawing/LabelRenderer.h"
 
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrinter>
 #include <QHash>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "items/ItemDrawing.h"
-#include "items/ItemKindType.h"
-#include "items/LabelFigure.h"
-#include "items/PictureItem.h"
-#include "output/RunDatabase.h"
+#include "drawing/ItemDrawing.h"
+#include "drawing/ItemKindDrawing.h"
+#include "drawing/LabelFigure.h"
+#include "drawing/PictureReading.h"
+#include "drawing/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -29,24 +29,28 @@ const QString kModule = QStringLiteral("LabelRenderer");
 
 }  // namespace
 
-PrintTarget printTargetFor(QPrinter& printer, QPainter& painter) {
+PrintTarget printTargetFor(const QPaintDevice& device, const QPageLayout& layout, QPainter& painter) {
   PrintTarget target;
   target.painter = &painter;
-  target.twipsPerPixelX = TwipsPerPixelX(printer);
-  target.twipsPerPixelY = TwipsPerPixelY(printer);
-  const int dpi = printer.resolution();
-  const QRect full = printer.pageLayout().fullRectPixels(dpi);
-  const QRect paint = printer.pageLayout().paintRectPixels(dpi);
+  target.twipsPerPixelX = TwipsPerPixelX(device);
+  target.twipsPerPixelY = TwipsPerPixelY(device);
+  const int dpi = device.logicalDpiX();
+  const QRect full = layout.fullRectPixels(dpi);
+  const QRect paint = layout.paintRectPixels(dpi);
   target.offsetLeftPixels = paint.left() - full.left();
   target.offsetTopPixels = paint.top() - full.top();
   return target;
+}
+
+PrintTarget printTargetFor(const QPagedPaintDevice& device, QPainter& painter) {
+  return printTargetFor(device, device.pageLayout(), painter);
 }
 
 // One item of the design: its values as the project holds them and what
 // drawing it needs besides.
 struct LabelRenderer::Item {
   ItemValues values;
-  const ItemKindType* type = nullptr;
+  const ItemKindDrawing* type = nullptr;
   // The value of a kind that has one: as stored, or the data column a field
   // reference names.
   std::optional<ItemValueSource> source;
@@ -103,8 +107,7 @@ LabelRenderer::Design& LabelRenderer::design(Database& db) {
   for (ItemValues& values : read.items) {
     Item item;
     item.values = std::move(values);
-    item.type = itemKindType(item.kind());
-    if (!item.type) continue;
+    item.type = &itemKindDrawing(item.values);
     item.source = item.type->valueSource(item.values);
     if (item.source) {
       item.reference = item.source->reference;
@@ -299,7 +302,7 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
 const QImage& LabelRenderer::pictureOf(Design& d, const QString& path) {
   auto found = d.pictures.constFind(path);
   if (found != d.pictures.constEnd()) return *found;
-  return *d.pictures.insert(path, PictureItem::pictureFor(path, notices_));
+  return *d.pictures.insert(path, pictureFor(path, notices_));
 }
 
 bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row, QString& missingFieldMessage) {

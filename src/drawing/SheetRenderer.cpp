@@ -1,9 +1,9 @@
-#include "output/SheetRenderer.h"
+#include "drawing/SheetRenderer.h"
 
 #include <algorithm>
 
 #include "datasource/FieldLists.h"
-#include "output/RunDatabase.h"
+#include "drawing/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"

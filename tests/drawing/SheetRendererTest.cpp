@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "OutputFixture.h"
-#include "output/LabelRenderer.h"
-#include "output/SheetRenderer.h"
+#include "support/OutputFixture.h"
+#include "drawing/LabelRenderer.h"
+#include "drawing/SheetRenderer.h"
 
 namespace lorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/ImageWriter.h"
+#include "drawing/ImageWriter.h"
 
 #include <Magick++.h>
 
@@ -12,18 +12,16 @@
 #include <vector>
 
 #include "Version.h"
-#include "items/ImageLibrary.h"
-#include "output/WmfWriter.h"
+#include "drawing/ImageLibrary.h"
+#include "drawing/WmfWriter.h"
 #include "platform/AppError.h"
-#include "windowkit/Prompt.h"
+#include "base/ErrorReporter.h"  // WriteFailureText
 #include "platform/SafeFiles.h"
-#include "base/ErrorReporter.h"
 
 namespace lorvane {
 
 namespace {
 
-const QString kModule = QStringLiteral("ImageWriter");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The label as opaque pixels: a transparent part shows white, as on paper.
@@ -162,20 +160,6 @@ ImageFileOutcome writeImageFileQuietly(const QImage& picture, const QString& tar
     outcome.error = std::current_exception();
   }
   return outcome;
-}
-
-bool tellImageFileOutcome(const ImageFileOutcome& outcome) {
-  for (const QString& message : outcome.messages) showMessageBox(message, MessageButtons::OK, MessageIcon::Information);
-  if (outcome.error) {
-    guarded(QStringLiteral("writeImageFile"), kModule, [&] { std::rethrow_exception(outcome.error); });
-    return false;
-  }
-  return outcome.written;
-}
-
-bool writeImageFile(const QImage& picture, const QString& targetPath, const QString& fileType,
-                      std::int32_t dpiX, std::int32_t dpiY) {
-  return tellImageFileOutcome(writeImageFileQuietly(picture, targetPath, fileType, dpiX, dpiY));
 }
 
 }  // namespace lorvane

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "output/LabelRenderer.h"
+#include "drawing/LabelRenderer.h"
 #include "platform/Outcome.h"
 
 namespace lorvane {

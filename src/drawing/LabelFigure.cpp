@@ -1,4 +1,4 @@
-#include "items/LabelFigure.h"
+#include "drawing/LabelFigure.h"
 
 #include <algorithm>
 

@@ -9,12 +9,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "output/ImageWriter.h"
-#include "output/WmfWriter.h"
+#include "drawing/ImageWriter.h"
+#include "drawing/WmfWriter.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
-#include "base/ErrorReporter.h"
-#include "support/PromptRecorder.h"
 
 namespace lorvane {
 namespace {
@@ -30,6 +28,14 @@ QImage quarters(int w = 120, int h = 80) {
   p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(255, 255, 255));
   p.fillRect(0, h / 2 - 2, w / 4, 4, Qt::black);
   return image;
+}
+
+// Writes the picture as Save as Image does, gathering what the writer has
+// to tell in `told`; true when the file was written without an error.
+bool writeImage(const QImage& picture, const QString& path, const QString& type, int dpi, QStringList& told) {
+  const ImageFileOutcome outcome = writeImageFileQuietly(picture, path, type, dpi, dpi);
+  told << outcome.messages;
+  return outcome.written && !outcome.error;
 }
 
 struct ReadBack {
@@ -81,12 +87,12 @@ TEST(ImageWriter, EveryTypeReadsBackWithItsPixelsAndResolution) {
       {"BMP", 300, true}, {"PNG", 600, true}, {"PCX", 200, true}, {"TIFF", 300, true},
       {"TGA", 300, false}, {"GIF", 96, false},
   };
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const QString path = dir.filePath(QStringLiteral("Label1.") + c.type);
-    ASSERT_TRUE(writeImageFile(quarters(), path, c.type, c.dpi, c.dpi));
+    ASSERT_TRUE(writeImage(quarters(), path, c.type, c.dpi, told));
     const ReadBack r = readBack(path, c.type);
     EXPECT_EQ(r.width, 120);
     EXPECT_EQ(r.height, 80);
@@ -96,12 +102,12 @@ TEST(ImageWriter, EveryTypeReadsBackWithItsPixelsAndResolution) {
       EXPECT_NEAR(r.dpiY, c.dpi, 0.05);
     }
   }
-  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
+  EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
 }
 
 // Formats that count per metre hold dots per inch x 39.37.
 TEST(ImageWriter, BmpAndPngHoldPixelsPerMetre) {
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   const struct {
     const char* type;
@@ -111,7 +117,7 @@ TEST(ImageWriter, BmpAndPngHoldPixelsPerMetre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.dpi));
     const QString path = dir.filePath(QStringLiteral("x.") + c.type);
-    ASSERT_TRUE(writeImageFile(quarters(), path, c.type, c.dpi, c.dpi));
+    ASSERT_TRUE(writeImage(quarters(), path, c.type, c.dpi, told));
     const QImage image(path);
     EXPECT_NEAR(image.dotsPerMeterX(), c.perMetre, 1);
     EXPECT_NEAR(image.dotsPerMeterY(), c.perMetre, 1);
@@ -119,13 +125,13 @@ TEST(ImageWriter, BmpAndPngHoldPixelsPerMetre) {
 }
 
 TEST(ImageWriter, GifIsReducedToAPaletteOfAtMost256Colours) {
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   QImage rainbow(256, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 256; ++x) rainbow.setPixel(x, y, qRgb(x, y * 4, 255 - x));
   const QString path = dir.filePath("many.GIF");
-  ASSERT_TRUE(writeImageFile(rainbow, path, "GIF", 96, 96));
+  ASSERT_TRUE(writeImage(rainbow, path, "GIF", 96, told));
   const QImage back(path);
   ASSERT_EQ(back.size(), rainbow.size());
   QSet<QRgb> colours;
@@ -140,10 +146,10 @@ TEST(ImageWriter, GifIsReducedToAPaletteOfAtMost256Colours) {
 
 // The metafile is a placeable one with the bitmap in one StretchDIB record.
 TEST(ImageWriter, WmfHoldsTheBitmapInAPlaceableMetafile) {
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   const QString path = dir.filePath("Label.WMF");
-  ASSERT_TRUE(writeImageFile(quarters(121, 81), path, "WMF", 96, 96));
+  ASSERT_TRUE(writeImage(quarters(121, 81), path, "WMF", 96, told));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray d = file.readAll();
@@ -194,46 +200,34 @@ TEST(ImageWriter, AMetafileRefusesAPictureBeyondItsCoordinates) {
 }
 
 TEST(ImageWriter, AnEmptyPictureTouchesNoFile) {
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   QFile::remove(AppPaths::dataFolder() + "/tmp.bmp");
-  EXPECT_FALSE(writeImageFile(QImage(), dir.filePath("a.PNG"), "PNG", 96, 96));
+  EXPECT_FALSE(writeImage(QImage(), dir.filePath("a.PNG"), "PNG", 96, told));
   EXPECT_FALSE(QFile::exists(dir.filePath("a.PNG")));
   EXPECT_FALSE(QFile::exists(AppPaths::dataFolder() + "/tmp.bmp"));
-  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(told.isEmpty());
 }
 
 // A type the writer does not know (or one in lower case) opens and closes
 // the target with nothing in it, quietly.
 TEST(ImageWriter, AnUnknownTypeLeavesAnEmptyFile) {
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   for (const char* type : {"JPG", "png", ""}) {
     SCOPED_TRACE(type);
     const QString path = dir.filePath(QStringLiteral("a.") + type);
-    EXPECT_TRUE(writeImageFile(quarters(), path, type, 96, 96));
+    EXPECT_TRUE(writeImage(quarters(), path, type, 96, told));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
   }
-  EXPECT_TRUE(prompts.messages.empty());
-}
-
-TEST(ImageWriter, ATargetThatCannotBeOpenedIsToldAndTheRunGoesOn) {
-  test::PromptRecorder prompts;
-  QTemporaryDir dir;
-  EXPECT_TRUE(writeImageFile(quarters(), dir.filePath("missing/a.PNG"), "PNG", 96, 96));
-  ASSERT_EQ(prompts.messages.size(), 2u);
-  EXPECT_TRUE(prompts.messages[0].text.startsWith("Error: "));
-  EXPECT_TRUE(prompts.messages[0].text.endsWith("\r\nUnable to save picture"));
-  EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
-  EXPECT_TRUE(prompts.messages[1].text.startsWith("Save Error: "));
-  EXPECT_EQ(prompts.messages[1].icon, MessageIcon::Information);
+  EXPECT_TRUE(told.isEmpty());
 }
 
 // Each image goes straight into its file: nothing else is written, and
 // whatever lies where an intermediate bitmap once went does not matter.
 TEST(ImageWriter, EachImageIsWrittenStraightIntoItsFile) {
-  test::PromptRecorder prompts;
+  QStringList told;
   QTemporaryDir dir;
   const QString oldIntermediate = AppPaths::dataFolder() + "/tmp.bmp";
   QFile::remove(oldIntermediate);
@@ -241,13 +235,13 @@ TEST(ImageWriter, EachImageIsWrittenStraightIntoItsFile) {
   for (const char* type : {"PNG", "BMP", "TIFF", "GIF", "PCX", "TGA", "WMF"}) {
     SCOPED_TRACE(type);
     const QString path = dir.filePath(QStringLiteral("a.") + type);
-    EXPECT_TRUE(writeImageFile(quarters(), path, type, 96, 96));
+    EXPECT_TRUE(writeImage(quarters(), path, type, 96, told));
     EXPECT_GT(QFileInfo(path).size(), 0);
   }
   EXPECT_TRUE(QFileInfo(oldIntermediate).isDir());
   QDir(oldIntermediate).removeRecursively();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 7);
-  EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join("|").toStdString();
+  EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "datasource/PrintableRows.h"
-#include "items/ItemNotice.h"
+#include "drawing/ItemNotice.h"
 #include "platform/Outcome.h"
 #include "store/ItemKind.h"
 
+class QPageLayout;
+class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
-class QPrinter;
 
 namespace lorvane {
 
@@ -21,9 +23,9 @@ class Project;
 
 class Database;
 
-// A printer page being drawn: the painter on the printer (its origin is the
-// printable area), the printer's twips per pixel and its unprintable left
-// and top offsets in printer pixels. Any paint device will do, so a page can
+// A printer page being drawn: the painter on the page (its origin is the
+// printable area), the device's twips per pixel and its unprintable left
+// and top offsets in device pixels. Any paint device will do, so a page can
 // be drawn into an image as well.
 struct PrintTarget {
   QPainter* painter = nullptr;
@@ -33,9 +35,13 @@ struct PrintTarget {
   long offsetTopPixels = 0;
 };
 
-// A PrintTarget for a printer whose painter is active: its resolution and
-// the unprintable left and top strips of its page as set up now.
-PrintTarget printTargetFor(QPrinter& printer, QPainter& painter);
+// A PrintTarget for a device whose painter is active, its page laid out as
+// `layout`: the device's resolution and the unprintable left and top strips
+// of the page.
+PrintTarget printTargetFor(const QPaintDevice& device, const QPageLayout& layout, QPainter& painter);
+// The same for a device that has pages (a printer, a PDF writer), with its
+// page layout as set up now.
+PrintTarget printTargetFor(const QPagedPaintDevice& device, QPainter& painter);
 
 // Renders the current label design for one imported row: into an image at
 // any resolution (preview, save as image) or straight onto a printer page at

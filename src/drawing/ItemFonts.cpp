@@ -1,4 +1,4 @@
-#include "items/ItemFonts.h"
+#include "drawing/ItemFonts.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "items/ItemDrawing.h"
+#include "drawing/ItemDrawing.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "items/ItemWidget.h"
-#include "items/LabelFigure.h"
+#include "drawing/LabelFigure.h"
 #include "platform/Colours.h"
 #include "platform/Numbers.h"
 #include "platform/barcode/BarcodeEngine.h"

@@ -4,17 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <map>
 #include <sys/stat.h>
 
-#include "OutputFixture.h"
-#include "items/BarcodeItem.h"
-#include "items/TellItemNotices.h"
-#include "items/TextItem.h"
-#include "output/LabelRenderer.h"
+#include "support/OutputFixture.h"
+#include "drawing/LabelRenderer.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 
@@ -252,79 +252,49 @@ TEST_F(LabelRendererTest, AFailedLabelIsHandedBackNotReported) {
             QStringList{MessagePrefix(4) + "Unable to print, make sure you have a valid Printer Installed and selected."});
 }
 
-// What an item refuses while a label is drawn (a picture file that is no
-// file, a picture that cannot be read, a font the system refuses) is handed
-// back once, however many labels meet it, and told only when the window
-// tells it, as the item itself tells it on screen.
-TEST_F(LabelRendererTest, WhatAnItemRefusesIsHandedBackOnceNotTold) {
-  QTemporaryDir dir;
-  const QString pipe = dir.filePath("pipe.bmp");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  const QString broken = dir.filePath("broken.gif");
-  {
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("GIF89a this is not a picture");
-  }
-  enum class Item { Pipe, BrokenPicture, RefusedFont };
-  const struct {
-    Item item;
-    bool drawn;
-    ItemNotice::Kind kind;
-    QStringList told;
-  } cases[] = {
-      {Item::Pipe, true, ItemNotice::Kind::RefusedPicture, {"The picture " + pipe + " is not a file that can be read."}},
-      {Item::BrokenPicture, true, ItemNotice::Kind::Failure, {"Error : 481\r\nInvalid picture"}},
-      {Item::RefusedFont, false, ItemNotice::Kind::RefusedFont, {"Unsuported font type"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.item));
-    db().execute(R"(DELETE FROM "History")");
-    label(1500, 750);
-    switch (c.item) {
-      case Item::Pipe: picture(0, 0, 600, 600, pipe); break;
-      case Item::BrokenPicture: picture(0, 0, 600, 600, broken); break;
-      case Item::RefusedFont:
-        text(0, 0, 600, 300, "x");
-        db().execute(R"(UPDATE "TextProperties" SET "Font Type" = 'No Such Font Anywhere')");
-        break;
-    }
-    recorder.messages.clear();
-    reports.clear();
-    LabelRenderer compiler{project.project};
-    QString message;
-    for (int label = 0; label < 3; ++label) EXPECT_EQ(!compiler.renderLabel(false, -1, message, 0).isNull(), c.drawn);
-    EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-    EXPECT_TRUE(reports.isEmpty());
-    EXPECT_FALSE(compiler.takeFailure());
-    const std::vector<ItemNotice> notices = compiler.takeNotices();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, c.kind);
-    EXPECT_TRUE(compiler.takeNotices().empty());  // taken once
-    tellItemNotices(notices);
-    EXPECT_EQ(recorder.texts(), c.told);
-    EXPECT_TRUE(reports.isEmpty());
-  }
-}
-
-// A real printer page: the PDF printer takes the label without a report.
+// A real printer page: the PDF printer, and a PDF writer without any
+// printer, take the label without a report; the page's unprintable strips
+// come from its layout at the device's resolution.
 TEST_F(LabelRendererTest, PrintImageOntoAPdfPrinter) {
   label(2880, 1440);
   text(0, 0, 1440, 720, "Printed");
   barcode(0, 720, 2800, 700, "12345");
   QTemporaryDir dir;
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter printer(QPrinter::HighResolution);  // 1200 dots per inch
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.filePath("label.pdf"));
-  QPainter painter;
-  ASSERT_TRUE(painter.begin(&printer));
-  LabelRenderer compiler{project.project};
-  QString message;
-  EXPECT_TRUE(compiler.drawLabelOnPage(printTargetFor(printer, painter), -1, message, 720, 720));
-  painter.end();
-  EXPECT_GT(QFile(dir.filePath("label.pdf")).size(), 500);
-  EXPECT_TRUE(reports.isEmpty());
-  EXPECT_FALSE(compiler.takeFailure());
+  printer.setOutputFileName(dir.filePath("printer.pdf"));
+  printer.setPageMargins(QMarginsF(18, 36, 18, 36), QPageLayout::Point);
+  QPdfWriter writer(dir.filePath("writer.pdf"));
+  writer.setResolution(600);
+  writer.setPageMargins(QMarginsF(36, 9, 36, 9), QPageLayout::Point);
+  const struct {
+    const char* name;
+    QPagedPaintDevice* device;
+    QString file;
+    double tpp;
+    long left, top;  // the margins in device pixels
+  } cases[] = {
+      {"printer", &printer, dir.filePath("printer.pdf"), 1.2, 300, 600},
+      {"PDF writer", &writer, dir.filePath("writer.pdf"), 2.4, 300, 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPainter painter;
+    ASSERT_TRUE(painter.begin(c.device));
+    const PrintTarget target = printTargetFor(*c.device, painter);
+    EXPECT_EQ(target.painter, &painter);
+    EXPECT_DOUBLE_EQ(target.twipsPerPixelX, c.tpp);
+    EXPECT_DOUBLE_EQ(target.twipsPerPixelY, c.tpp);
+    EXPECT_EQ(target.offsetLeftPixels, c.left);
+    EXPECT_EQ(target.offsetTopPixels, c.top);
+    LabelRenderer compiler{project.project};
+    QString message;
+    EXPECT_TRUE(compiler.drawLabelOnPage(target, -1, message, 720, 720));
+    painter.end();
+    EXPECT_GT(QFile(c.file).size(), 500);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(compiler.takeFailure());
+  }
 }
 
 // Pictures come from a cache of the run: read once however many labels and

@@ -1,4 +1,4 @@
-#include "items/ItemDrawing.h"
+#include "drawing/ItemDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "items/ItemFonts.h"
+#include "drawing/ItemFonts.h"
 
 namespace lorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/WmfWriter.h"
+#include "drawing/WmfWriter.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "items/ImageLibrary.h"
+#include "drawing/ImageLibrary.h"
 
 #include <Magick++.h>
 

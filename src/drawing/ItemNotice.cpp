@@ -1,11 +1,6 @@
-#include "items/ItemNotice.h"
+#include "drawing/ItemNotice.h"
 
 #include <algorithm>
-
-#include "base/ErrorReporter.h"
-#include "items/PictureItem.h"
-#include "items/TellItemNotices.h"
-#include "items/TextItem.h"
 
 namespace lorvane {
 
@@ -28,16 +23,6 @@ void addItemNotice(std::vector<ItemNotice>& notices, ItemNotice notice) {
 
 void addItemNotices(std::vector<ItemNotice>& notices, std::vector<ItemNotice> more) {
   for (ItemNotice& notice : more) addItemNotice(notices, std::move(notice));
-}
-
-void tellItemNotices(const std::vector<ItemNotice>& notices) {
-  for (const ItemNotice& notice : notices) {
-    switch (notice.kind) {
-      case ItemNotice::Kind::RefusedPicture: PictureItem::tellRefusedPicture(notice.path, notice.failure.message); break;
-      case ItemNotice::Kind::RefusedFont: TextItem::fontRefused(); break;
-      case ItemNotice::Kind::Failure: showFailure(notice.failure); break;
-    }
-  }
 }
 
 }  // namespace lorvane
