@@ -194,13 +194,13 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
     remember("Rows", formatNumber(rowsRead));
     remember("Cols", formatNumber(colsRead));
 
-    renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
+    renderPage(pageNumber, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
     updateManipulationMenus();
     return result;
   });
 }
 
-bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded) {
+bool SheetPreview::renderPage(long pageToShow, long dpi, bool& succeeded) {
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
@@ -268,27 +268,17 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
     feedback.notice = [](const Failure& notice) { showFailure(notice); };
     renderer.setFeedback(std::move(feedback));
 
+    // Drawn for the screen's device pixels, so labels stay sharp on a
+    // high-density screen; each picture keeps the size of its slot.
     PageOutput output;
-    output.imageDpi = printDpi;
-    if (toPrinter) {
-      if (!printTarget_) {
-        guarded(QStringLiteral("renderPage"), kModule,
-                [] { throw AppError(errnum::kPrinterError, QStringLiteral("Printer error")); });
-        return false;
-      }
-      output.printer = printTarget_;
-    } else {
-      // Drawn for the screen's device pixels, so labels stay sharp on a
-      // high-density screen; each picture keeps the size of its slot.
-      output.imageDpi = static_cast<long>(RoundToLong(static_cast<double>(printDpi) * devicePixelRatioF()));
-      const qreal density = static_cast<qreal>(output.imageDpi) / static_cast<qreal>(printDpi);
-      output.image = [&, density](long slot, long count, QImage image) {
-        Slot& s = slots_[static_cast<size_t>(slot - 1)];
-        image.setDevicePixelRatio(density);
-        s.picture = std::move(image);
-        s.tag = QString::number(count);
-      };
-    }
+    output.imageDpi = static_cast<long>(RoundToLong(static_cast<double>(dpi) * devicePixelRatioF()));
+    const qreal density = static_cast<qreal>(output.imageDpi) / static_cast<qreal>(dpi);
+    output.image = [&, density](long slot, long count, QImage image) {
+      Slot& s = slots_[static_cast<size_t>(slot - 1)];
+      image.setDevicePixelRatio(density);
+      s.picture = std::move(image);
+      s.tag = QString::number(count);
+    };
     drawn = renderer.drawPage(pageToShow, output);
     cancelled = drawn.cancelled;
     succeeded = drawn.drawn;

@@ -264,15 +264,16 @@ TEST_F(SheetTest, CancelStopsTheRun) {
   progressCalls = 0;
   cancelAt = 2;  // the second label
   bool success = true;
-  EXPECT_TRUE(preview->renderPage(1, false, 96, success));
+  EXPECT_TRUE(preview->renderPage(1, 96, success));
   EXPECT_FALSE(success);
   EXPECT_EQ(recorder.lastText(), "Operation cancelled");
   EXPECT_EQ(drawn(), "1100");
 }
 
-// Print mode draws every label of the page onto the printer page at its
-// slot's place and nothing into the slots.
-TEST_F(SheetTest, PrintModeDrawsTheLabelsOntoThePrinterPage) {
+// The sheet as the preview read it, drawn as a print draws it, puts every
+// label of the page onto the printer page at its slot's place; the preview
+// keeps its page.
+TEST_F(SheetTest, ThePrintedPageHasTheLabelsWhereThePreviewShowsThem) {
   design();
   rows(3);
   sheet(300, 150, 75, 90, 2, 2);
@@ -284,12 +285,14 @@ TEST_F(SheetTest, PrintModeDrawsTheLabelsOntoThePrinterPage) {
   page.fill(Qt::white);
   QPainter painter(&page);
   const PrintTarget target{&painter, 15, 15, 0, 0};
-  preview->setPrintTarget(&target);
-  bool success = false;
-  EXPECT_FALSE(preview->renderPage(1, true, 0, success));
+  SheetRenderer printed(project.project);
+  printed.setLayout(preview->sheetLayout());
+  PageOutput output;
+  output.printer = &target;
+  const PageDrawn result = printed.drawPage(1, output);
   painter.end();
-  EXPECT_TRUE(success);
-  EXPECT_EQ(drawn(), "0000");
+  EXPECT_TRUE(result.drawn);
+  EXPECT_EQ(drawn(), "1110");
   // Slots 1..3 hold labels: the ink spans from the first to the third slot.
   const QRect ink = inkOf(page, kRed);
   EXPECT_NEAR(ink.left(), (150 + 15 + 15) / 15, 1);
