@@ -206,6 +206,8 @@ bool SheetPreview::renderPage(long pageToShow, long dpi, bool& succeeded) {
   ++runStamp_;
   bool cancelled = false;
   PageDrawn drawn;
+  // What the run met before its labels (a warning about the run).
+  std::vector<Failure> told;
   {
     // The window is busy and the progress window up for the whole page,
     // however the run ends.
@@ -265,7 +267,7 @@ bool SheetPreview::renderPage(long pageToShow, long dpi, bool& succeeded) {
       update();
     };
     feedback.cancelled = [&] { update(); };
-    feedback.notice = [](const Failure& notice) { showFailure(notice); };
+    feedback.notice = [&](const Failure& notice) { told.push_back(notice); };
     renderer.setFeedback(std::move(feedback));
 
     // Drawn for the screen's device pixels, so labels stay sharp on a
@@ -287,6 +289,7 @@ bool SheetPreview::renderPage(long pageToShow, long dpi, bool& succeeded) {
     renderer.setFeedback({});
   }
   // Told once the window is back and the progress window gone.
+  for (const Failure& notice : told) showFailure(notice);
   tellItemNotices(drawn.notices);
   if (drawn.failure) showFailure(*drawn.failure);
   if (cancelled) showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
