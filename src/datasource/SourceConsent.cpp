@@ -15,6 +15,7 @@
 #include "platform/Kerberos.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/UserWindows.h"
 #include "datasource/SourceRecords.h"
 #include "store/ProjectFileNames.h"
 
@@ -387,8 +388,8 @@ SourceReach tableListReachOf(const OdbcTarget& target) {
 
 bool mayReach(const SourceReach& reach) {
   if (!reach.asks || remembered(reach.allowing)) return true;
-  ConsentAsker* asker = consentAsker();
-  if (!asker || !asker->allow(reach.request)) {
+  UserWindows* windows = userWindows();
+  if (!windows || !windows->allow(reach.request)) {
     qCInfo(logDataSource).noquote() << "a data source the project names was not allowed, and not read";
     return false;
   }
@@ -399,8 +400,8 @@ bool mayReach(const SourceReach& reach) {
 }
 
 QString openProjectFile(const Database& db) {
-  const ConsentAsker* asker = consentAsker();
-  const QString file = asker ? asker->projectFile() : QString();
+  const UserWindows* windows = userWindows();
+  const QString file = windows ? windows->projectFile() : QString();
   return file.isEmpty() ? db.path() : file;
 }
 

@@ -1,4 +1,4 @@
-#include "windowkit/ShownWorkWindows.h"
+#include "windowkit/ShownUserWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "base/ErrorReporter.h"
 #include "windowkit/ProgressPopup.h"
 #include "windowkit/ScreenPointer.h"
 #include "windowkit/Prompt.h"
@@ -91,7 +90,7 @@ class InputGate : public QObject {
 
 // One job's progress window, and the gate that keeps the other windows'
 // input back until the job ends.
-class ShownWatch : public WorkWindows::Watch {
+class ShownWatch : public UserWindows::Watch {
  public:
   ShownWatch() : gate_(progress_) {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(&gate_);
@@ -112,16 +111,16 @@ class ShownWatch : public WorkWindows::Watch {
 
 }  // namespace
 
-std::unique_ptr<WorkWindows::Watch> ShownWorkWindows::watch() { return std::make_unique<ShownWatch>(); }
+std::unique_ptr<UserWindows::Watch> ShownUserWindows::watch() { return std::make_unique<ShownWatch>(); }
 
-void ShownWorkWindows::setBusy(bool busy) {
+void ShownUserWindows::setBusy(bool busy) {
   SetScreenMousePointer(busy ? MousePointer::Hourglass : MousePointer::Default);
 }
 
-void ShownWorkWindows::showFailure(const Failure& failure) { lorvane::showFailure(failure); }
-
-void ShownWorkWindows::showInformation(const QString& text) {
-  showMessageBox(text, MessageButtons::OK, MessageIcon::Information);
+void ShownUserWindows::showMessage(const QString& text, MessageIcon icon) {
+  showMessageBox(text, MessageButtons::OK, icon);
 }
+
+bool ShownUserWindows::allow(const ConsentRequest&) { return false; }
 
 }  // namespace lorvane
