@@ -1,9 +1,13 @@
 # lorvane_check_window_free(<library>...): stops the configure step when one
 # of these libraries could show a window. None may have Qt Widgets or Print
 # Support among the libraries it links, directly or through another, and no
-# file of it may include their headers or a header of one of our libraries
-# it does not link. (Every library sees the whole src folder, so only this
-# check keeps a message box out of a reader.)
+# file of it may include their headers (<QMessageBox>, <qmessagebox.h>,
+# <QtWidgets/...>) or a header of one of our libraries it does not link, in
+# whichever form (<windowkit/Prompt.h>, "windowkit/Prompt.h",
+# "../windowkit/Prompt.h"). Every library sees the whole src folder, so this
+# check keeps a message box out of a reader when the build is configured;
+# tests/windowless links these libraries into a program without the window
+# libraries, which catches what is added between two configure steps.
 
 # The targets `target` links, directly or through another.
 function(lorvane_link_closure target out)
@@ -42,12 +46,17 @@ endfunction()
 
 function(lorvane_check_window_free)
   set(window_modules Qt6::Widgets Qt6::PrintSupport)
+  # The header folders of the window modules, and of Core and Gui, whose
+  # headers a few of the window modules' names only forward to.
   set(window_headers "")
-  foreach(module IN LISTS window_modules)
+  set(allowed_headers "")
+  foreach(module IN LISTS window_modules ITEMS Qt6::Core Qt6::Gui)
     get_target_property(dirs ${module} INTERFACE_INCLUDE_DIRECTORIES)
     foreach(dir IN LISTS dirs)
       if(dir MATCHES "/Qt(Widgets|PrintSupport)$")
         list(APPEND window_headers ${dir})
+      elseif(dir MATCHES "/Qt(Core|Gui)$")
+        list(APPEND allowed_headers ${dir})
       endif()
     endforeach()
   endforeach()
@@ -76,19 +85,55 @@ function(lorvane_check_window_free)
       if(NOT source MATCHES "\\.(cpp|h)$" OR NOT EXISTS ${source})
         continue()
       endif()
+      get_filename_component(here ${source} DIRECTORY)
       file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
       foreach(line IN LISTS lines)
-        if(line MATCHES "include[ \t]*\"(.+)/[^/]+\"")
-          get_filename_component(folder ${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1} ABSOLUTE)
-          if(EXISTS ${folder} AND NOT folder IN_LIST folders)
-            string(APPEND problems "\n  ${source} includes ${CMAKE_MATCH_1}, which ${library} does not link")
+        if(NOT line MATCHES "include[ \t]*([<\"])([^>\"]+)[>\"]")
+          continue()
+        endif()
+        set(quoted ${CMAKE_MATCH_1})
+        set(name ${CMAKE_MATCH_2})
+        # Qt's window modules, by module path or by a header only they have.
+        if(name MATCHES "^Qt(Widgets|PrintSupport)/")
+          string(APPEND problems "\n  ${source} includes <${name}>")
+          continue()
+        endif()
+        set(found "")
+        foreach(dir IN LISTS window_headers)
+          if(EXISTS ${dir}/${name} AND NOT IS_DIRECTORY ${dir}/${name})
+            set(found ${dir})
           endif()
-        elseif(line MATCHES "include[ \t]*<(Qt(Widgets|PrintSupport)/)?([A-Za-z]+)>")
-          foreach(dir IN LISTS window_headers)
-            if(EXISTS ${dir}/${CMAKE_MATCH_3} AND NOT IS_DIRECTORY ${dir}/${CMAKE_MATCH_3})
-              string(APPEND problems "\n  ${source} includes <${CMAKE_MATCH_3}> of ${dir}")
-            endif()
-          endforeach()
+        endforeach()
+        foreach(dir IN LISTS allowed_headers)
+          if(EXISTS ${dir}/${name})
+            set(found "")
+          endif()
+        endforeach()
+        if(found)
+          string(APPEND problems "\n  ${source} includes <${name}> of ${found}")
+          continue()
+        endif()
+        # One of our headers, as the compiler finds it: a quoted name beside
+        # the file first, then from the src folder.
+        set(path "")
+        if(quoted STREQUAL "\"")
+          get_filename_component(path ${here}/${name} ABSOLUTE)
+        endif()
+        if(NOT path OR NOT EXISTS ${path})
+          get_filename_component(path ${PROJECT_SOURCE_DIR}/src/${name} ABSOLUTE)
+        endif()
+        if(NOT EXISTS ${path})
+          continue()
+        endif()
+        # The library it belongs to: the nearest folder above it with a
+        # CMakeLists.txt of its own.
+        get_filename_component(folder ${path} DIRECTORY)
+        while(NOT EXISTS ${folder}/CMakeLists.txt AND NOT folder STREQUAL "${PROJECT_SOURCE_DIR}/src")
+          get_filename_component(folder ${folder} DIRECTORY)
+        endwhile()
+        if(NOT folder IN_LIST folders)
+          file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR}/src ${folder})
+          string(APPEND problems "\n  ${source} includes ${name} of ${shown}, which ${library} does not link")
         endif()
       endforeach()
     endforeach()

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Prints the graph between the program's libraries from a configured build:
 which libraries each links (directly and in its closure), which Qt modules
-are in its closure, and which libraries' headers its files include.
+are in its closure, and which libraries' headers its files include; then
+the includes that point up (a library's file including a header of one it
+does not link) and the circles (libraries whose files include each other's
+headers, directly or round a loop).
 
     python3 scripts/library-graph.py [build folder]
 """
@@ -74,3 +77,35 @@ for lib in libraries:
     print(f"  links:    {' '.join(direct) or '-'}")
     print(f"  Qt:       {' '.join(qt)}")
     print(f"  includes: {' '.join(inc) or '-'}")
+
+# Includes up: a header of a library outside the includer's link closure.
+up = sorted((short(lib), short(other)) for lib in libraries for other in includes.get(lib, ())
+            if other.startswith("lorvane_") and other not in closure(lib))
+print("includes up:", ", ".join(f"{a} -> {b}" for a, b in up) or "none")
+
+# Circles: the strongly connected parts of the include graph (Tarjan).
+index, low, stack, on_stack, circles = {}, {}, [], set(), []
+def visit(v):
+    index[v] = low[v] = len(index)
+    stack.append(v)
+    on_stack.add(v)
+    for w in includes.get(v, ()):
+        if w not in index:
+            visit(w)
+            low[v] = min(low[v], low[w])
+        elif w in on_stack:
+            low[v] = min(low[v], index[w])
+    if low[v] == index[v]:
+        part = []
+        while True:
+            w = stack.pop()
+            on_stack.discard(w)
+            part.append(w)
+            if w == v:
+                break
+        if len(part) > 1:
+            circles.append(sorted(short(n) for n in part))
+for lib in sorted(includes):
+    if lib not in index:
+        visit(lib)
+print("circles:", "; ".join(" <-> ".join(c) for c in sorted(circles)) or "none")

@@ -33,6 +33,7 @@
 #include "items/TextItem.h"
 #include "platform/Database.h"
 #include "windowkit/Prompt.h"
+#include "windowkit/ShownUserWindows.h"
 #include "platform/Settings.h"
 #include "store/EditHistory.h"
 #include "store/StoreDatabase.h"
@@ -517,6 +518,9 @@ BENCHMARK(DesignerDragRelease)
 }  // namespace
 
 int main(int argc, char** argv) {
-  lorvane::showLowerMessagesThroughPrompt();
+  // The windows the lower layers show their work and messages in, as the
+  // program installs them.
+  lorvane::ShownUserWindows windows;
+  lorvane::setUserWindows(&windows);
   return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "output/ImageWriter.h"
+#include "drawing/ImageWriter.h"
 #include "support/BenchRun.h"
 
 namespace {
@@ -26,7 +26,7 @@ void WriteLabel(benchmark::State& state, const char* type) {
   const int dpi = static_cast<int>(state.range(0));
   const QImage picture = label(dpi);
   const QString path = dir.filePath(QStringLiteral("Label.") + type);
-  for (auto _ : state) benchmark::DoNotOptimize(lorvane::writeImageFile(picture, path, type, dpi, dpi));
+  for (auto _ : state) benchmark::DoNotOptimize(lorvane::writeImageFileQuietly(picture, path, type, dpi, dpi).written);
 }
 
 BENCHMARK_CAPTURE(WriteLabel, PNG, "PNG")->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);

@@ -71,6 +71,7 @@
 #include "platform/CharacterSet.h"
 #include "platform/Memory.h"
 #include "windowkit/Prompt.h"
+#include "windowkit/ShownUserWindows.h"
 #include "store/StoreDatabase.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
@@ -901,7 +902,10 @@ int main(int argc, char** argv) {
   lorvane::useUtf8InTheCLocale();
   QApplication app(argc, argv);
   lorvane::keepFreedMemoryForReuse();
-  lorvane::showLowerMessagesThroughPrompt();
+  // The windows the lower layers show their work and messages in, as the
+  // program installs them.
+  lorvane::ShownUserWindows windows;
+  lorvane::setUserWindows(&windows);
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   PostgresServer::get().stop();
   return code;

@@ -68,6 +68,7 @@
 #include "platform/Database.h"
 #include "platform/Memory.h"
 #include "windowkit/Prompt.h"
+#include "windowkit/ShownUserWindows.h"
 #include "platform/Settings.h"
 #include "support/BenchProject.h"
 #include "support/BenchRun.h"
@@ -516,7 +517,10 @@ int main(int argc, char** argv) {
   lorvane::keepFreedMemoryForReuse();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  lorvane::showLowerMessagesThroughPrompt();
+  // The windows the lower layers show their work and messages in, as the
+  // program installs them.
+  lorvane::ShownUserWindows windows;
+  lorvane::setUserWindows(&windows);
   const int code = lorvane::bench::runBenchmarks(argc, argv);
   // The preview's widget goes before the application.
   made.reset();

@@ -27,6 +27,7 @@
 #include "base/ErrorReporter.h"
 #include "platform/Database.h"
 #include "windowkit/Prompt.h"
+#include "windowkit/ShownUserWindows.h"
 #include "platform/Settings.h"
 #include "store/Project.h"
 #include "support/BenchProject.h"
@@ -186,6 +187,9 @@ BENCHMARK(OpenHistoryRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
-  lorvane::showLowerMessagesThroughPrompt();
+  // The windows the lower layers show their work and messages in, as the
+  // program installs them.
+  lorvane::ShownUserWindows windows;
+  lorvane::setUserWindows(&windows);
   return lorvane::bench::runOffscreen<QApplication>(argc, argv);
 }

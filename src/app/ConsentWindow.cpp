@@ -127,7 +127,7 @@ void ConsentWindow::showEvent(QShowEvent* event) {
   statementBox_->verticalScrollBar()->setValue(start.block().firstLineNumber());
 }
 
-bool ConsentWindowAsker::allow(const ConsentRequest& request) {
+bool ProgramWindows::allow(const ConsentRequest& request) {
   // Over the window the user works in, unless that one is busy (an import
   // of the connection dialog keeps it from taking input).
   QWidget* owner = QApplication::activeWindow();
@@ -138,6 +138,6 @@ bool ConsentWindowAsker::allow(const ConsentRequest& request) {
   return window.result() == QDialog::Accepted;
 }
 
-QString ConsentWindowAsker::projectFile() const { return project_.file(); }
+QString ProgramWindows::projectFile() const { return project_ ? project_->file() : QString(); }
 
 }  // namespace lorvane

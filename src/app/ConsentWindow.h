@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "platform/Consent.h"
+#include "windowkit/ShownUserWindows.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -38,16 +39,18 @@ class ConsentWindow : public QDialog {
   QPlainTextEdit* statementBox_ = nullptr;
 };
 
-// The program's asker: the consent window over the active window, for the
-// project start-up made.
-class ConsentWindowAsker : public ConsentAsker {
+// The program's windows for the layers below them: the shared ones, with
+// the consent window over the active window asking for the project
+// start-up made. Start-up installs them first thing, before the project is
+// made; until it is handed over, the working copy's folder counts.
+class ProgramWindows : public ShownUserWindows {
  public:
-  explicit ConsentWindowAsker(const Project& project) : project_(project) {}
   bool allow(const ConsentRequest& request) override;
   QString projectFile() const override;
+  void setProject(const Project* project) { project_ = project; }
 
  private:
-  const Project& project_;
+  const Project* project_ = nullptr;
 };
 
 }  // namespace lorvane

@@ -15,7 +15,7 @@
 #include "sourcewindows/DataSourceDialog.h"
 #include "output/SaveAsImage.h"
 #include "platform/AppPaths.h"
-#include "platform/Consent.h"
+#include "platform/UserWindows.h"
 #include "platform/InstanceLock.h"
 #include "platform/Log.h"
 #include "windowkit/Prompt.h"
@@ -28,7 +28,6 @@
 #include "app/ZoomControl.h"
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
-#include "windowkit/ShownWorkWindows.h"
 #include "store/Project.h"
 #include "store/ProjectFiles.h"
 #include "base/CommonUtils.h"
@@ -98,8 +97,8 @@ RunningProgram::~RunningProgram() {
   // Closing the window and Exit both end here.
   if (mainWindow) writeSetting(kPlacementSection, kPlacementKey, QString::fromLatin1(mainWindow->saveGeometry().toBase64()));
   mainWindow.reset();
-  if (consentAsker) setConsentAsker(previousConsentAsker);
-  if (workWindows) setWorkWindows(previousWorkWindows);
+  project.reset();
+  if (windows) setUserWindows(previousWindows);
 }
 
 bool confirmBarcodeEngine(const std::function<BarcodeEngineCheck()>& check) {
@@ -149,8 +148,9 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
   int ignored = 0;
   int& endedWith = exitCode ? *exitCode : ignored;
   endedWith = 1;
-  showLowerMessagesThroughPrompt();
   auto program = std::make_unique<RunningProgram>();
+  program->windows = std::make_unique<ProgramWindows>();
+  program->previousWindows = setUserWindows(program->windows.get());
   try {
     // One running copy per user: the lock lives in the data folder and goes
     // with the process, so a run that ended, however, does not block the
@@ -206,10 +206,7 @@ std::unique_ptr<RunningProgram> startProgram(const QString& projectFile, bool ke
     }
 
     program->project = std::make_unique<Project>();
-    program->consentAsker = std::make_unique<ConsentWindowAsker>(*program->project);
-    program->previousConsentAsker = setConsentAsker(program->consentAsker.get());
-    program->workWindows = std::make_unique<ShownWorkWindows>();
-    program->previousWorkWindows = setWorkWindows(program->workWindows.get());
+    program->windows->setProject(program->project.get());
     program->mainWindow = std::make_unique<MainWindow>(*program->project, project, keepWorkingCopy);
     MainWindow* frame = program->mainWindow.get();
     frame->viewSettings().setZoomFactor(zoomFactor);

@@ -8,14 +8,14 @@
 
 namespace lorvane {
 
-class ConsentAsker;
 class DesignerWindow;
 class ErrorReporter;
 class InstanceLock;
 
 class MainWindow;
 class Project;
-class WorkWindows;
+class ProgramWindows;
+class UserWindows;
 
 // What start-up asks of the pieces around it. The program's own come from
 // standardStartupServices(); tests hand startProgram their own.
@@ -40,16 +40,14 @@ struct RunningProgram {
   // Goes last: what the others report on their way out still gets told.
   std::unique_ptr<ErrorReporter> errorReporter;
   std::unique_ptr<InstanceLock> instanceLock;
+  // Where the lower layers' work and messages show (progress window, busy
+  // pointer, message boxes, the consent window), from the first step of
+  // the start to the last of the end; the windows they replaced come back
+  // when the program has ended.
+  std::unique_ptr<ProgramWindows> windows;
+  UserWindows* previousWindows = nullptr;
   // Outlives the main window, which works on it.
   std::unique_ptr<Project> project;
-  // Asks the user before the project reaches beyond its rows; the asker it
-  // replaced comes back when the program ends.
-  std::unique_ptr<ConsentAsker> consentAsker;
-  ConsentAsker* previousConsentAsker = nullptr;
-  // Where the lower layers' work shows (progress window, busy pointer,
-  // messages); the windows it replaced come back when the program ends.
-  std::unique_ptr<WorkWindows> workWindows;
-  WorkWindows* previousWorkWindows = nullptr;
   std::unique_ptr<MainWindow> mainWindow;
   ~RunningProgram();
 };

@@ -12,6 +12,7 @@
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
+#include "platform/UserWindows.h"
 #include "base/CommonUtils.h"
 
 namespace lorvane {
@@ -36,12 +37,10 @@ CurrentError currentError() {
   return CurrentError{failure.number, failure.description};
 }
 
-MessageShower shower = nullptr;
-
-// A message with an OK button, shown by the windows above; with none, the
-// log line above is all there is.
+// A message with an OK button, shown by the windows in use; with none, the
+// log line is all there is.
 void tell(const QString& text, MessageIcon icon) {
-  if (shower) shower(text, icon);
+  if (UserWindows* windows = userWindows()) windows->showMessage(text, icon);
 }
 
 void information(const QString& text) { tell(text, MessageIcon::Information); }
@@ -69,12 +68,6 @@ ErrorReporter::~ErrorReporter() {
 }
 
 ErrorReporter* ErrorReporter::active() { return activeReporter; }
-
-MessageShower setMessageShower(MessageShower show) {
-  const MessageShower old = shower;
-  shower = show;
-  return old;
-}
 
 QString DiskFullText() {
   return QStringLiteral("The disk is full, so the change could not be written. Free some space on the disk and "

@@ -26,7 +26,9 @@ void ReportError(const QString& procedure, const QString& module, const QString&
 
 // Tells the user about a failure a lower layer handed back, exactly as that
 // layer would have: a message box, or a report as ReportError makes it from
-// inside the catch block where the failure was caught.
+// inside the catch block where the failure was caught. The messages of both
+// show in the windows in use (platform/UserWindows.h); this library has no
+// window to show them in.
 void showFailure(const Failure& failure);
 // Shows what `outcome` failed with, if it failed; true when it did not.
 template <class T>
@@ -55,13 +57,6 @@ Result guarded(const QString& procedure, const QString& module, Result fallback,
     return fallback;
   }
 }
-
-// Shows the messages ReportError and showFailure make (a box with an OK
-// button). The prompt installs its own, so the messages go where every other
-// box of the program goes; this library has no window to show them in.
-using MessageShower = void (*)(const QString& text, MessageIcon icon);
-// Installs `show` and returns the one it replaces.
-MessageShower setMessageShower(MessageShower show);
 
 // The eight-line report text for the given pieces.
 QString BuildReportText(const QString& lineNumber, const QString& errorNumber, const QString& description,

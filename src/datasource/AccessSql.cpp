@@ -301,7 +301,9 @@ const QHash<QString, Function>& functions() {
     f["CINT"] = Function{1, 1, [](const QStringList& a, const QString&) {
       return "CAST(access_round(" + a[0] + ") AS INTEGER)";
     }};
-    f["CLNG"] = f["CINT"];
+    // A copy first: making the new entry may move the one it is copied from.
+    const Function wholeNumber = f["CINT"];
+    f["CLNG"] = wholeNumber;
     return f;
   }();
   return table;

@@ -16,7 +16,7 @@
 #include "datasource/ImportThreads.h"
 #include "datasource/SourceRecords.h"
 #include "platform/Database.h"
-#include "platform/WorkWindows.h"
+#include "platform/UserWindows.h"
 
 namespace lorvane {
 
@@ -81,8 +81,8 @@ ImportResult runWatched(bool toDialog, const StatusLine& line, const std::functi
   } joined{worker};
   // What the user sees of this run: its progress window, the only one that
   // takes input until the run ends. Nothing without windows.
-  WorkWindows* windows = workWindows();
-  std::unique_ptr<WorkWindows::Watch> watch = windows ? windows->watch() : nullptr;
+  UserWindows* windows = userWindows();
+  std::unique_ptr<UserWindows::Watch> watch = windows ? windows->watch() : nullptr;
   QElapsedTimer age;
   age.start();
   QTimer tick;

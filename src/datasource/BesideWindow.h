@@ -19,7 +19,7 @@ using StatusLine = std::function<void(const QString&)>;
 // running: the windows keep painting (and may read the project, which
 // shows its rows from before until the new ones are in), the connection
 // dialog's status line counts the rows (when `toDialog`), and the progress
-// window the window layer shows (WorkWindows) may stop the import: `body`
+// window the window layer shows (UserWindows) may stop the import: `body`
 // is handed the run's stop request. Exceptions of `body` come out here.
 // Without an application, when not called on its thread, or when no second
 // connection can be opened, `body` runs right here on the project's own

@@ -11,7 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Log.h"
-#include "platform/WorkWindows.h"
+#include "platform/UserWindows.h"
 #include "base/CommonUtils.h"
 #include "base/ErrorReporter.h"
 #include "store/ProjectFileNames.h"

@@ -170,7 +170,7 @@ struct ImportOutcome {
 //
 // The source is read on a thread of its own while the window keeps
 // painting; after half a second the progress window of the windows the
-// program installed (platform/WorkWindows.h) shows, and a click on it or
+// program installed (platform/UserWindows.h) shows, and a click on it or
 // Escape stops the import (the reason "Operation cancelled", the rows from
 // before stay). Nothing else takes the user's input meanwhile. Without those
 // windows nothing shows and the import cannot be stopped.
@@ -179,7 +179,7 @@ ImportOutcome importRows(Database* projectDb, ImportProgress progress, ImportWhe
                          const std::function<void(const QString&)>& status = {}, const ImportRun& run = {});
 
 // Runs `work` beside the window the way an import runs: the windows keep
-// painting and take no input, the progress window (WorkWindows) shows
+// painting and take no input, the progress window (UserWindows) shows
 // after half a second, and a click on it or Escape stops the work: ImportStopped then comes out
 // here at once, and work that cannot stop by itself is left to end on its
 // own thread (so it must own everything it uses). Exceptions of `work` come

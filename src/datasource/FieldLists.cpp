@@ -3,7 +3,7 @@
 #include "datasource/DataImport.h"
 #include "platform/Database.h"
 #include "datasource/Refresh.h"
-#include "platform/WorkWindows.h"
+#include "platform/UserWindows.h"
 #include "base/ErrorReporter.h"
 #include "store/DesignReader.h"
 #include "store/ProjectSchema.h"
@@ -33,7 +33,7 @@ ImportResult readFieldList(Database* projectDb, QStringList& fieldList, bool rei
       result = outcome.result;
       if (result != ImportResult::Imported) {
         if (!told && !outcome.reason.isEmpty())
-          tellInformation(MessagePrefix(1) + outcome.reason);
+          showFailure(messageFailure(MessagePrefix(1) + outcome.reason));
         importFailed = true;
         showBusyPointer(false);
         return result;

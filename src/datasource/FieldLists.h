@@ -11,7 +11,7 @@ class Database;
 
 // Each works on the project database `projectDb` (null: no project is
 // open, which is reported). Messages show in the windows the program
-// installed (platform/WorkWindows.h).
+// installed (platform/UserWindows.h).
 
 // The column list of the imported rows for the property dialogs' field
 // lists: "Count", the source columns in table order, then three empty

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <thread>
 
@@ -14,11 +13,5 @@ namespace lorvane {
 // like any source it cannot read, and nothing waits for a thread that
 // never ran.
 std::thread startImportThread(std::function<void()> body);
-
-// For tests: `refusal` is asked before each start, with the number of the
-// start since it was set (from 1); what it gives, when not null, is thrown
-// in place of the thread as the system's own refusal (std::system_error,
-// std::bad_alloc). An empty function lets every thread start again.
-void setImportThreadRefusal(std::function<std::exception_ptr(int start)> refusal);
 
 }  // namespace lorvane

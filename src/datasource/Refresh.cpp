@@ -2,15 +2,15 @@
 
 #include "datasource/DataImport.h"
 #include "datasource/FieldLists.h"
-#include "platform/WorkWindows.h"
+#include "platform/UserWindows.h"
 #include "base/ErrorReporter.h"
 
 namespace lorvane {
 
 bool showImportMessages(const ImportOutcome& outcome, bool noticeShown) {
-  for (const Failure& message : outcome.messages) tellFailure(message);
+  for (const Failure& message : outcome.messages) showFailure(message);
   if (!noticeShown && !outcome.notice.isEmpty())
-    tellInformation(outcome.notice);
+    showFailure(messageFailure(outcome.notice));
   return !outcome.messages.empty();
 }
 
@@ -22,7 +22,7 @@ void refreshImportedRows(Database* projectDb, bool force, const std::function<vo
     const bool told = showImportMessages(outcome);
     if (outcome.imported()) return;
     if (!told && !outcome.reason.isEmpty())
-      tellInformation(MessagePrefix(11) + outcome.reason);
+      showFailure(messageFailure(MessagePrefix(11) + outcome.reason));
     if (openConnectionDialog) openConnectionDialog();
   });
 }
@@ -33,7 +33,7 @@ bool refreshImportNow(Database* projectDb) {
   const bool told = showImportMessages(outcome);
   showBusyPointer(false);
   if (!told && !outcome.reason.isEmpty())
-    tellInformation(outcome.reason);
+    showFailure(messageFailure(outcome.reason));
   return outcome.changedRows();
 }
 

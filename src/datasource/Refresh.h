@@ -8,7 +8,7 @@ class Database;
 struct ImportOutcome;
 
 // Each of these shows its messages and the busy pointer in the windows the
-// program installed (platform/WorkWindows.h); without them nothing shows.
+// program installed (platform/UserWindows.h); without them nothing shows.
 
 // Shows an import's own messages in their order, then which values came in
 // empty and whatever else the import has to tell of the rows (unless

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "datasource/SourceKinds.h"
+#include "platform/UserWindows.h"
 #include "datasource/SourceRecords.h"
 #include "store/ProjectFileNames.h"
 
@@ -386,8 +387,8 @@ SourceReach tableListReachOf(const OdbcTarget& target) {
 
 bool mayReach(const SourceReach& reach) {
   if (!reach.asks || remembered(reach.allowing)) return true;
-  ConsentAsker* asker = consentAsker();
-  if (!asker || !asker->allow(reach.request)) {
+  UserWindows* windows = userWindows();
+  if (!windows || !windows->allow(reach.request)) {
     qCInfo(logDataSource).noquote() << "a data source the project names was not allowed, and not read";
     return false;
   }
@@ -398,8 +399,8 @@ bool mayReach(const SourceReach& reach) {
 }
 
 QString openProjectFile(const Database& db) {
-  const ConsentAsker* asker = consentAsker();
-  const QString file = asker ? asker->projectFile() : QString();
+  const UserWindows* windows = userWindows();
+  const QString file = windows ? windows->projectFile() : QString();
   return file.isEmpty() ? db.path() : file;
 }
 

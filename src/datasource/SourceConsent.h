@@ -46,12 +46,12 @@ SourceReach sourceReachOf(const DBConnectionRow& row, const QString& projectFile
 // SQLite's own (OdbcSqliteRefusal).
 SourceReach tableListReachOf(const OdbcTarget& target);
 
-// True when the user allowed `reach`, before or now: asked through the
-// installed asker, whose "Allow" is remembered. Without an asker nothing
-// more is allowed.
+// True when the user allowed `reach`, before or now: asked by the windows
+// in use (platform/UserWindows.h), whose "Allow" is remembered. Without them
+// nothing more is allowed.
 bool mayReach(const SourceReach& reach);
 
-// The open project's file as the asker knows it, else `db`'s own.
+// The open project's file as the windows in use know it, else `db`'s own.
 QString openProjectFile(const Database& db);
 
 // The user chose `path` in Connection Settings: it is read without asking.

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "dialogs/DialogSupport.h"
-#include "items/ItemFonts.h"
+#include "drawing/ItemFonts.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"

@@ -10,7 +10,8 @@
 #include <climits>
 #include <cmath>
 
-#include "items/ItemDrawing.h"
+#include "drawing/ItemDrawing.h"
+#include "drawing/ItemKindDrawing.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
 #include "platform/Colours.h"
@@ -105,25 +106,6 @@ void BarcodeItem::setValues(const BarcodeValues& values, const QString& barcodeV
     zoomedFontSize_ = values.font.points * zoom();
     sendToEngine();
   });
-}
-
-SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints) {
-  SymbolSettings s;
-  s.symbology = values.symbology;
-  s.showText = values.showText;
-  s.rotation = static_cast<long>(values.orientation);
-  s.errorCorrection = values.errorCorrection;
-  s.fullScaling = values.fullScaling;
-  s.alignment = static_cast<long>(values.alignment);
-  if (!values.font.family.isEmpty()) s.fontFamily = values.font.family;
-  s.fontPoints = fontPoints;
-  s.bold = values.font.bold;
-  s.italic = values.font.italic;
-  s.strikeOut = values.font.strikethrough;
-  s.underline = values.font.underline;
-  s.foreColor = values.foreColor;
-  s.backColor = values.backColor;
-  return s;
 }
 
 void BarcodeItem::sendToEngine() { engine_.setSettings(symbolSettingsOf(values_, zoomedFontSize_)); }

@@ -22,10 +22,6 @@ namespace lorvane {
 // the item) is where the symbol is painted; when it is too short for the
 // value, or the value cannot be encoded, a coloured overlay with a short
 // caption and a help icon covers the item.
-// The engine's settings for a barcode's values, its readable text drawn at
-// fontPoints.
-SymbolSettings symbolSettingsOf(const BarcodeValues& values, double fontPoints);
-
 class BarcodeItem : public ItemWidget {
   Q_OBJECT
 

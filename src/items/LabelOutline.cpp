@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "items/ItemWidget.h"
-#include "items/LabelFigure.h"
+#include "drawing/LabelFigure.h"
 #include "platform/AppError.h"
 #include "platform/Colours.h"
 #include "platform/Twips.h"

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "items/ItemDrawing.h"
-#include "items/LabelFigure.h"
+#include "drawing/ItemDrawing.h"
+#include "drawing/LabelFigure.h"
 #include "platform/AppError.h"
 #include "platform/Colours.h"
 #include "platform/Twips.h"

@@ -4,9 +4,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <QString>
-#include <vector>
 
-#include "items/ItemNotice.h"
 #include "items/ItemWidget.h"
 #include "store/DesignValues.h"
 
@@ -15,14 +13,11 @@ class QPainter;
 namespace lorvane {
 
 // A picture item: one picture file stretched into the item's rectangle
-// inside a small inset, on screen and onto any paint device.
-//
-// Files whose name ends in gif, bmp, jpg, emf, wmf, ico or tmp (last three
-// characters, any case) are read; the format comes from the file's content.
-// Anything else, a missing file and a metafile of the enhanced kind show
-// the built-in placeholder. Before the print preview each item writes a
-// bitmap copy of what it shows into the temporary-picture folder
-// (SaveTempPicture), which the preview reads back by the same name.
+// inside a small inset, on screen and onto any paint device. The file is
+// read as drawing/PictureReading.h reads it. Before the print preview each
+// item writes a bitmap copy of what it shows into the temporary-picture
+// folder (SaveTempPicture), which the preview reads back by the same name
+// (TempPicturePath).
 class PictureItem : public ItemWidget {
   Q_OBJECT
 
@@ -57,24 +52,9 @@ class PictureItem : public ItemWidget {
   // by its arrayIndex().
   void SaveTempPicture();
 
-  // Path of the temporary picture of the item with that index.
-  static QString TempPicturePath(int index);
-  // Removes the temporary pictures written by picture items. Other files in
-  // the folder and links are left alone; errors are ignored.
-  static void DeleteTempPictures();
-
-  // The picture that a label shows for that location, read without an
-  // item and without a word to the user: the placeholder for what cannot be
-  // shown, a null image for a broken file. What the user is to be told (a
-  // refused file, a broken one) is added to `notices`.
-  static QImage pictureFor(const QString& location, std::vector<ItemNotice>& notices);
   // Tells that the file at `path` is refused as a picture, with `text`, the
   // first time only while the program runs.
   static void tellRefusedPicture(const QString& path, const QString& text);
-
-  // The placeholder: 32 x 32 pixels, a rainbow from red at the top left to
-  // violet at the bottom right, in 16 colours.
-  static QImage Placeholder();
 
   // The loaded picture (null before the first location) and its natural
   // size in twips.
@@ -95,13 +75,6 @@ class PictureItem : public ItemWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  struct LoadedPicture {
-    QImage image;
-    QSizeF natural;  // twips
-    bool placeholder = false;
-  };
-  static LoadedPicture readPictureFile(const QString& path);
-  static LoadedPicture placeholderPicture();
   void usePlaceholder();
   void loadFile(const QString& path);
   void redrawSurface();

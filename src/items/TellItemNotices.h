@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "items/ItemNotice.h"
+#include "drawing/ItemNotice.h"
 
 namespace lorvane {
 

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "items/ItemDrawing.h"
-#include "items/ItemFonts.h"
+#include "drawing/ItemDrawing.h"
+#include "drawing/ItemFonts.h"
 #include "items/ItemHooks.h"
 #include "platform/AppError.h"
 #include "platform/Colours.h"

@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "datasource/Refresh.h"
-#include "items/PictureItem.h"
+#include "drawing/PictureReading.h"
 #include "output/SheetPreview.h"
 #include "store/Project.h"
 #include "platform/AppError.h"
@@ -31,7 +31,7 @@ void call(const F& f, Args&&... args) {
 void clearTempFolder() {
   // Only the picture copies the preview wrote go; a folder that is a link is
   // left alone, whatever it points at.
-  PictureItem::DeleteTempPictures();
+  DeleteTempPictures();
 }
 
 PreviewMode::PreviewMode(Project& project, const ViewSettings& view) : project_(project), view_(view) {}

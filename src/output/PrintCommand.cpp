@@ -5,12 +5,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 #include "items/TellItemNotices.h"
 #include "output/PrinterMetrics.h"
-#include "output/RunDatabase.h"
+#include "drawing/RunDatabase.h"
 #include "output/SheetPreview.h"
-#include "output/SheetRenderer.h"
+#include "drawing/SheetRenderer.h"
 #include "output/PrintOptionsDialog.h"
 #include "platform/AppError.h"
 #include "platform/AppPaths.h"
@@ -231,10 +232,19 @@ std::optional<PrintPlan> planPrint(SheetPreview& preview, PrinterSystem& printer
   return plan;
 }
 
-PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const PrintPlan& plan,
-                         const PrintJobFactory& makeJob) {
+namespace {
+
+// Adds `failure` to what a run tells unless it is there already: a print
+// that meets the same trouble on every page tells it once.
+void gather(std::vector<Failure>& told, const Failure& failure) {
+  if (std::find(told.begin(), told.end(), failure) == told.end()) told.push_back(failure);
+}
+
+// The copies of a print run, gathering into `outcome` what they meet. An
+// error leaves it with the window back and the progress window gone.
+void printCopies(SheetPreview& preview, PrinterSystem& printers, const PrintPlan& plan,
+                 const PrintJobFactory& makeJob, PrintRunOutcome& outcome) {
   const long copies = plan.copies, firstPage = plan.firstPage, lastPage = plan.lastPage;
-  PrintRunOutcome outcome;
   Database* db = &runDatabase(preview.project());
   // Every page of every copy draws from one reading of the design, inside
   // one read of the project; the rows are read page by page.
@@ -264,7 +274,7 @@ PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const P
   feedback.progress = [&](double done, double, const QString& status) {
     return preview.reportProgress(labelsBefore + done, runLabels, status);
   };
-  feedback.notice = [](const Failure& notice) { showFailure(notice); };
+  feedback.notice = [&](const Failure& notice) { gather(outcome.told, notice); };
   sheet.setFeedback(std::move(feedback));
 
   for (long copy = 1; copy <= copies; ++copy) {
@@ -280,11 +290,11 @@ PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const P
       ++printed;
       PageDrawn drawn = sheet.drawPage(p, output);
       addItemNotices(outcome.notices, std::move(drawn.notices));
-      if (drawn.failure) showFailure(*drawn.failure);
+      if (drawn.failure) gather(outcome.told, *drawn.failure);
       if (drawn.cancelled) {
         job->killDocument();
         outcome.cancelled = true;
-        return outcome;
+        return;
       }
       labelsBefore += double(sheet.pageCount().labels);
       if (p < lastPage) job->newPage();
@@ -297,7 +307,27 @@ PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const P
   }
   // The preview still shows its page: the pages went to the printer through
   // a renderer of their own.
+}
+
+}  // namespace
+
+PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const PrintPlan& plan,
+                         const PrintJobFactory& makeJob) {
+  PrintRunOutcome outcome;
+  try {
+    printCopies(preview, printers, plan, makeJob, outcome);
+  } catch (...) {
+    qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong
+    gather(outcome.told, failureFromCurrentException(QStringLiteral("printLabels"), kModule));
+  }
   return outcome;
+}
+
+void tellPrintRun(const PrintRunOutcome& outcome) {
+  for (const Failure& failure : outcome.told) showFailure(failure);
+  tellItemNotices(outcome.notices);
+  if (outcome.cancelled)
+    showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
 }
 
 void printLabels(SheetPreview& preview, PrinterSystem& printers, const PrintJobFactory& makeJob, bool skipDialog) {
@@ -310,9 +340,7 @@ void printLabels(SheetPreview& preview, PrinterSystem& printers, const PrintJobF
       printed = runPrint(preview, printers, *plan, makeJob);
     }
     // Told once the print is over and the window is back.
-    tellItemNotices(printed.notices);
-    if (printed.cancelled)
-      showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);
+    tellPrintRun(printed);
   } catch (...) {
     qCWarning(logOutput) << "printing failed";  // the error reporter logs what went wrong
     ReportError(QStringLiteral("printLabels"), kModule);

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "items/ItemNotice.h"
-#include "output/LabelRenderer.h"
+#include "drawing/ItemNotice.h"
+#include "drawing/LabelRenderer.h"
+#include "platform/Outcome.h"
 
 namespace lorvane {
 
@@ -83,20 +84,30 @@ class PrintPointer {
 std::optional<PrintPlan> planPrint(SheetPreview& preview, PrinterSystem& printers, bool skipDialog,
                                    PrintPointer& pointer);
 
-// What a print run came to: whether the user cancelled it, and what the
-// items met on its pages, for the window to tell now that it is over.
+// What a print run came to, for the window to tell once the run is over
+// and the window is back.
 struct PrintRunOutcome {
-  bool cancelled = false;
+  // What the run met, in the order it met it, each once: a warning about
+  // the run, a page that could not be drawn, the error that ended the run.
+  std::vector<Failure> told;
+  // What the items met on its pages (a refused picture or font), each once.
   std::vector<ItemNotice> notices;
+  bool cancelled = false;
 };
 
 // Prints a plan: each copy one job (made by `makeJob`, else on the printer
 // of `printers`), page by page, each label drawn by the sheet engine
 // straight onto the page. The window is busy and one progress window counts
-// the labels of the whole run. A failed page is told and the run goes on;
-// on cancel the job being printed is dropped and no further one started.
+// the labels of the whole run. It asks and tells nothing itself: a failed
+// page goes into the outcome and the run goes on; an error (a printer that
+// does not start the document) ends the run and goes into the outcome; on
+// cancel the job being printed is dropped and no further one started.
 PrintRunOutcome runPrint(SheetPreview& preview, PrinterSystem& printers, const PrintPlan& plan,
                          const PrintJobFactory& makeJob = {});
+
+// Tells what a print run came to: what it met, in order, then what its
+// items met, then the cancel.
+void tellPrintRun(const PrintRunOutcome& outcome);
 
 // The print command of preview mode: the plan, then its run, then what the
 // run has to tell. The preview shows its page again afterwards.

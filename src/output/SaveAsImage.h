@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "items/ItemNotice.h"
-#include "output/ImageWriter.h"
+#include "drawing/ItemNotice.h"
+#include "drawing/ImageWriter.h"
 #include "platform/Outcome.h"
 
 class QComboBox;

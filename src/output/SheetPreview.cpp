@@ -13,11 +13,11 @@
 #include "datasource/FieldLists.h"
 #include "datasource/PrintableRows.h"
 #include "items/ItemWidget.h"
-#include "items/LabelFigure.h"
+#include "drawing/LabelFigure.h"
 #include "items/TellItemNotices.h"
-#include "output/LabelRenderer.h"
-#include "output/RunDatabase.h"
-#include "output/SheetRenderer.h"
+#include "drawing/LabelRenderer.h"
+#include "drawing/RunDatabase.h"
+#include "drawing/SheetRenderer.h"
 #include "pagesetup/PageLayout.h"
 #include "pagesetup/PageSetupDialog.h"
 #include "platform/AppError.h"
@@ -194,18 +194,20 @@ bool SheetPreview::layOutSheet(ChangedPosition changed) {
     remember("Rows", formatNumber(rowsRead));
     remember("Cols", formatNumber(colsRead));
 
-    renderPage(pageNumber, false, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
+    renderPage(pageNumber, static_cast<long>(RoundToLong(kTwipsPerInch / tppX_)), result);
     updateManipulationMenus();
     return result;
   });
 }
 
-bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded) {
+bool SheetPreview::renderPage(long pageToShow, long dpi, bool& succeeded) {
   // Each run has its own stamp; two runs within one second must not share
   // one, or the slots of the earlier would survive the later.
   ++runStamp_;
   bool cancelled = false;
   PageDrawn drawn;
+  // What the run met before its labels (a warning about the run).
+  std::vector<Failure> told;
   {
     // The window is busy and the progress window up for the whole page,
     // however the run ends.
@@ -265,30 +267,20 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
       update();
     };
     feedback.cancelled = [&] { update(); };
-    feedback.notice = [](const Failure& notice) { showFailure(notice); };
+    feedback.notice = [&](const Failure& notice) { told.push_back(notice); };
     renderer.setFeedback(std::move(feedback));
 
+    // Drawn for the screen's device pixels, so labels stay sharp on a
+    // high-density screen; each picture keeps the size of its slot.
     PageOutput output;
-    output.imageDpi = printDpi;
-    if (toPrinter) {
-      if (!printTarget_) {
-        guarded(QStringLiteral("renderPage"), kModule,
-                [] { throw AppError(errnum::kPrinterError, QStringLiteral("Printer error")); });
-        return false;
-      }
-      output.printer = printTarget_;
-    } else {
-      // Drawn for the screen's device pixels, so labels stay sharp on a
-      // high-density screen; each picture keeps the size of its slot.
-      output.imageDpi = static_cast<long>(RoundToLong(static_cast<double>(printDpi) * devicePixelRatioF()));
-      const qreal density = static_cast<qreal>(output.imageDpi) / static_cast<qreal>(printDpi);
-      output.image = [&, density](long slot, long count, QImage image) {
-        Slot& s = slots_[static_cast<size_t>(slot - 1)];
-        image.setDevicePixelRatio(density);
-        s.picture = std::move(image);
-        s.tag = QString::number(count);
-      };
-    }
+    output.imageDpi = static_cast<long>(RoundToLong(static_cast<double>(dpi) * devicePixelRatioF()));
+    const qreal density = static_cast<qreal>(output.imageDpi) / static_cast<qreal>(dpi);
+    output.image = [&, density](long slot, long count, QImage image) {
+      Slot& s = slots_[static_cast<size_t>(slot - 1)];
+      image.setDevicePixelRatio(density);
+      s.picture = std::move(image);
+      s.tag = QString::number(count);
+    };
     drawn = renderer.drawPage(pageToShow, output);
     cancelled = drawn.cancelled;
     succeeded = drawn.drawn;
@@ -297,6 +289,7 @@ bool SheetPreview::renderPage(long pageToShow, bool toPrinter, long printDpi, bo
     renderer.setFeedback({});
   }
   // Told once the window is back and the progress window gone.
+  for (const Failure& notice : told) showFailure(notice);
   tellItemNotices(drawn.notices);
   if (drawn.failure) showFailure(*drawn.failure);
   if (cancelled) showMessageBox(QStringLiteral("Operation cancelled"), MessageButtons::OK, MessageIcon::Information);

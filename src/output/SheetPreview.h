@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "windowkit/ProgressPopup.h"
-#include "output/SheetRenderer.h"
+#include "drawing/SheetRenderer.h"
 
 class QAction;
 class QMenu;
@@ -20,7 +20,6 @@ class Project;
 
 class SheetRenderer;
 class ViewSettings;
-struct PrintTarget;
 struct SheetFeedback;
 
 // What the preview needs of the main window around it. Every member may be
@@ -93,15 +92,12 @@ class SheetPreview : public QWidget {
   // (the one just changed wins), remembers the sheet for new projects and
   // lays out page pageNumber on screen.
   bool layOutSheet(ChangedPosition changed);
-  // Lays out page pageToShow and renders its labels into the slots, or
-  // onto the printer page of `printTarget` when toPrinter. True only when the
-  // user cancelled.
-  bool renderPage(long pageToShow, bool toPrinter, long printDpi, bool& succeeded);
+  // Lays out page pageToShow and renders its labels into the slots at `dpi`
+  // (the screen's, in dots per inch). True only when the user cancelled.
+  bool renderPage(long pageToShow, long dpi, bool& succeeded);
   // Printing positions back to the whole run, removed rows back in it.
   void clearPrintingPositions();
 
-  // The printer page that renderPage draws on in print mode.
-  void setPrintTarget(const PrintTarget* target) { printTarget_ = target; }
   // The sheet as the last layout read it, as plain values for a run of its
   // own (the print command).
   const SheetLayout& sheetLayout() const { return layout_; }
@@ -194,7 +190,6 @@ class SheetPreview : public QWidget {
   std::unique_ptr<SheetRenderer> renderer_;
   PageNavigator navigator_;
   std::vector<Slot> slots_;
-  const PrintTarget* printTarget_ = nullptr;
 
   // The sheet as the last layout read it; the label's size and copies are
   // read when the window loads.

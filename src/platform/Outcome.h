@@ -22,6 +22,8 @@ struct Failure {
   QString message;
   MessageIcon icon = MessageIcon::Information;  // a message box's icon (OK button)
   bool report = true;  // true: an unexpected error for the error reporter; false: a message box
+
+  bool operator==(const Failure&) const = default;
 };
 
 // A message box with the given text and icon, and nothing to report.

@@ -145,6 +145,22 @@ inline ItemKind kindOf(const ItemValues& item) {
   return std::visit([](const auto& v) { return std::remove_cvref_t<decltype(v)>::kind; }, item);
 }
 
+// The array index and the place of an item's values, of whichever kind.
+inline int itemIndex(const ItemValues& values) {
+  return std::visit([](const auto& v) { return static_cast<int>(v.index); }, values);
+}
+inline const ItemPlace& itemPlace(const ItemValues& values) {
+  return std::visit([](const auto& v) -> const ItemPlace& { return v.place; }, values);
+}
+inline void setIndexAndPlace(ItemValues& values, int index, const ItemPlace& place) {
+  std::visit(
+      [&](auto& v) {
+        v.index = static_cast<qint32>(index);
+        v.place = place;
+      },
+      values);
+}
+
 // The value an item shows as stored ("Display Value": a text, or a field
 // reference); null for a kind that shows no value.
 inline const QString* storedValue(const BarcodeValues& v) { return &v.value; }

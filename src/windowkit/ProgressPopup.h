@@ -40,7 +40,7 @@ class ProgressRun {
   // own thread only waits for it and keeps painting): shows the window at
   // once with `statusText` on its strip, above a modal window that started
   // the job, and lets no events run itself. The caller keeps the other
-  // windows from taking input meanwhile (ShownWorkWindows), and passes on
+  // windows from taking input meanwhile (ShownUserWindows), and passes on
   // Escape with cancel.
   // True when the user cancelled the job; the window then stays until
   // endRun.

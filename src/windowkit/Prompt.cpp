@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "Version.h"
-#include "base/ErrorReporter.h"
 
 namespace lorvane {
 
@@ -21,10 +20,7 @@ QtPrompt& qtPrompt() {
   static QtPrompt p;
   return p;
 }
-void showThroughPrompt(const QString& text, MessageIcon icon) { showMessageBox(text, MessageButtons::OK, icon); }
 }  // namespace
-
-void showLowerMessagesThroughPrompt() { setMessageShower(&showThroughPrompt); }
 
 Prompt& prompt() { return installed() ? *installed() : static_cast<Prompt&>(qtPrompt()); }
 

@@ -43,11 +43,6 @@ Prompt& prompt();
 // Qt prompt back.
 Prompt* setPrompt(Prompt* p);
 
-// Sends the error reports and messages of the libraries below the windows
-// through the prompt in use, as every other box goes. Start-up, the tests'
-// main and the benchmarks' call it before anything can fail.
-void showLowerMessagesThroughPrompt();
-
 // Shorthands with the application title as caption.
 MessageAnswer showMessageBox(const QString& text, MessageButtons buttons = MessageButtons::OK, MessageIcon icon = MessageIcon::Information);
 void runModal(QDialog& dialog);

@@ -14,13 +14,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <new>
 #include <system_error>
 
 #include "AssembledProgram.h"
 #include "DialogInput.h"
+#include "RefusedThreads.h"
 #include "datasource/DataImport.h"
-#include "datasource/ImportThreads.h"
 #include "output/SaveAsImage.h"
 #include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"
@@ -189,10 +188,10 @@ TEST(ImportNotice, PrintPreviewAndRefreshDataSayATextFileWasReadAsWindows1252) {
 
 // Print Preview imports the rows again on threads of its own: the one that
 // reads beside the window, the one that copies the rows into the file and
-// the one that reads the file ahead. When the system refuses any of them
-// (no memory for its stack, or for its state), the import ends with a
-// message, no window waits for it, the connection window opens to mend
-// the source, and the preview shows the rows from before.
+// the one that reads the file ahead. When the system refuses any of them,
+// the import ends with a message, no window waits for it, the connection
+// window opens to mend the source, and the preview shows the rows from
+// before.
 TEST(ImportNotice, AnImportWhoseThreadTheSystemRefusesEndsWithAMessage) {
   test::AssembledProgram program;
   writeSetting("PageSetup", "DontShow", "1");
@@ -209,22 +208,16 @@ TEST(ImportNotice, AnImportWhoseThreadTheSystemRefusesEndsWithAMessage) {
   Database& db = *program.project().database();
   ASSERT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 2);
 
-  const std::exception_ptr noThread = std::make_exception_ptr(std::system_error(EAGAIN, std::generic_category()));
-  const std::exception_ptr noMemory = std::make_exception_ptr(std::bad_alloc());
   const QString refused = "(3) - The rows cannot be imported: the system did not start a thread for the import (" +
                           QString::fromLocal8Bit(std::generic_category().message(EAGAIN)) + ").";
   struct Case {
     const char* what;
     int start;
-    std::exception_ptr thrown;
-    QString message;
   };
   const Case cases[] = {
-      {"the thread beside the window", 1, noThread, refused},
-      {"the thread that copies the rows into the file", 2, noThread, refused},
-      {"the thread that reads the file ahead", 3, noThread, refused},
-      {"memory for a thread's state", 3, noMemory,
-       "(3) - The rows cannot be imported: there is not enough memory to start a thread for the import."},
+      {"the thread beside the window", 1},
+      {"the thread that copies the rows into the file", 2},
+      {"the thread that reads the file ahead", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,21 +228,24 @@ TEST(ImportNotice, AnImportWhoseThreadTheSystemRefusesEndsWithAMessage) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
     file.write("Z9\n");
     file.close();
-    setImportThreadRefusal([&c](int start) { return start == c.start ? c.thrown : nullptr; });
-    QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
-    setImportThreadRefusal({});
-    EXPECT_EQ(recorder.texts(), QStringList{c.message});
+    {
+      const test::RefusedThreads refusing([&c](int start) { return start == c.start; });
+      QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(recorder.texts(), QStringList{refused});
     EXPECT_EQ(dialogs, QStringList{"DataSourceDialog"});
     EXPECT_EQ(test::progressWindow(), nullptr);
     EXPECT_TRUE(frame.previewMode().active());
     EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 2);
     QTest::mouseClick(frame.closePreviewButton(), Qt::LeftButton);
   }
-  // With its threads, the same import brings the new rows.
+  // With its threads, the three of them, the same import brings the new rows.
   recorder.messages.clear();
+  const test::RefusedThreads counting([](int) { return false; });
   QTest::mouseClick(frame.printPreviewButton(), Qt::LeftButton);
+  EXPECT_EQ(counting.starts(), 3);
   EXPECT_TRUE(recorder.messages.empty()) << recorder.texts().join("|").toStdString();
-  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 6);
+  EXPECT_EQ(db.scalar(R"(SELECT count(*) FROM "DataSource")").toInt(), 2 + static_cast<int>(std::size(cases)));
 }
 
 

@@ -209,8 +209,9 @@ TEST(ImportStop, EscapeStopsARunningImportWhereverTheKeyboardIs) {
   const std::pair<const char*, GiveKeyboard> fromSettings[] = {
       {"Connection Settings, the keyboard left where the desktop put it", leave},
   };
-  for (const auto& [what, give] : fromSettings) {
-    SCOPED_TRACE(what);
+  for (const auto& place : fromSettings) {
+    SCOPED_TRACE(place.first);
+    const auto& give = place.second;
     program.recorder.messages.clear();
     bool stillOpen = false;
     inSettings = [&](DataSourceDialog& settings) {

@@ -27,7 +27,7 @@
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
 #include "items/BarcodeItem.h"
-#include "items/ItemFonts.h"
+#include "drawing/ItemFonts.h"
 #include "items/ItemKindType.h"
 #include "items/ItemWidget.h"
 #include "items/LabelSurface.h"

@@ -22,7 +22,7 @@
 
 #include "FakeDesigner.h"
 #include "datasource/DataImport.h"
-#include "output/OutputFixture.h"
+#include "support/OutputFixture.h"
 #include "output/PrintCommand.h"
 #include "output/PrintedPages.h"
 #include "output/SaveAsImage.h"

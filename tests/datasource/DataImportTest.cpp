@@ -16,7 +16,8 @@
 #include <sys/stat.h>
 
 #include "windowkit/ScreenPointer.h"
-#include "platform/WorkWindows.h"
+#include "platform/UserWindows.h"
+#include "datasource/SourceConsent.h"
 #include "store/ProjectRowLimits.h"
 #include "store/StoreDatabase.h"
 #include "support/LogCapture.h"
@@ -524,12 +525,15 @@ TEST_F(TextImportTest, AMessageOpenedDuringAnImportCanBeAnswered) {
 // would be told comes back in the outcome.
 TEST_F(TextImportTest, WithoutWindowsAnImportShowsNothing) {
   struct Uninstalled {
-    WorkWindows* previous = setWorkWindows(nullptr);
-    ~Uninstalled() { setWorkWindows(previous); }
+    UserWindows* previous = setUserWindows(nullptr);
+    ~Uninstalled() { setUserWindows(previous); }
   } uninstalled;
   const QString path = file("s.csv");
   test::WriteBytes(path, "n\n" + QByteArray("1\n").repeated(1000000));
   connect(textSource(path, ",", true));
+  // Chosen in Connection Settings: read without a question, which only
+  // windows could ask.
+  rememberChosenFile(path);
   int ticks = 0;
   bool shown = false;
   QTimer watch;

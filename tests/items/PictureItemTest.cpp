@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "drawing/PictureReading.h"
 #include "support/ImageInk.h"
 #include "ReportCatcher.h"
 #include "support/PromptRecorder.h"
@@ -196,17 +197,6 @@ TEST_F(PictureFiles, OnlyRegularFilesOfASaneSizeAreRead) {
     }
     EXPECT_EQ(prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
   }
-}
-
-TEST(PictureItemPlaceholder, IsASixteenColourRainbow) {
-  const QImage p = PictureItem::Placeholder();
-  ASSERT_EQ(p.size(), QSize(32, 32));
-  EXPECT_EQ(p.colorCount(), 16);
-  EXPECT_EQ(p.pixelColor(0, 0), QColor(Qt::red));
-  const QColor end = p.pixelColor(31, 31);
-  EXPECT_GT(end.blue(), 200);
-  EXPECT_GT(end.red(), end.green());  // violet
-  EXPECT_NEAR(p.pixelColor(31, 0).hueF(), p.pixelColor(0, 31).hueF(), 0.001);  // along the diagonal
 }
 
 class PictureItemFixture : public PictureFiles {
@@ -398,13 +388,13 @@ TEST_F(PictureItemFixture, TemporaryPicturesAreWrittenByIndexAndReadBack) {
   EXPECT_EQ(reports.reports, QStringList{"PictureItem.SaveTempPicture #343"});
   EXPECT_EQ(QDir(AppPaths::tempFolder()).entryList(QDir::Files),
             (QStringList{"UCPicture1.tmp", "UCPicture3.tmp"}));
-  QImageReader reader(PictureItem::TempPicturePath(3));
+  QImageReader reader(TempPicturePath(3));
   EXPECT_EQ(reader.format(), "bmp");
   EXPECT_EQ(reader.size(), QSize(40, 20));
 
   // The preview reads them back by the "tmp" ending.
   PictureItem preview;
-  preview.setPictureLocation(PictureItem::TempPicturePath(1));
+  preview.setPictureLocation(TempPicturePath(1));
   EXPECT_FALSE(preview.showsPlaceholder());
   EXPECT_EQ(preview.naturalSize(), QSizeF(1500, 750));
 }
@@ -413,7 +403,7 @@ TEST_F(PictureItemFixture, ALinkOfTheTemporaryNameIsReplacedNotWrittenThrough) {
   QDir().mkpath(AppPaths::tempFolder());
   const QString target = path("precious.txt");
   writeBytes(target, "keep me");
-  const QString link = PictureItem::TempPicturePath(5);
+  const QString link = TempPicturePath(5);
   QFile::remove(link);
   ASSERT_TRUE(QFile::link(target, link));
   saveTempPicture(5);
@@ -430,14 +420,14 @@ TEST_F(PictureItemFixture, ALinkedTempFolderIsReplacedNotWrittenInto) {
   ASSERT_TRUE(QFile::link(mine, folder));
   saveTempPicture(4);
   EXPECT_FALSE(QFileInfo(folder).isSymLink());
-  EXPECT_TRUE(QFileInfo(PictureItem::TempPicturePath(4)).isFile());
+  EXPECT_TRUE(QFileInfo(TempPicturePath(4)).isFile());
   expectKept(mine + "/UCPicture4.tmp");
 }
 
 TEST_F(PictureItemFixture, DeletingTemporaryPicturesLeavesEverythingElse) {
   const QString folder = AppPaths::tempFolder();
   QDir(folder).removeRecursively();
-  PictureItem::DeleteTempPictures();  // no folder: nothing happens
+  DeleteTempPictures();  // no folder: nothing happens
   QDir().mkpath(folder + "/UCPicture9.tmp.d");
   writePicture(folder + "/UCPicture1.tmp", "BMP");
   writePicture(folder + "/UCPicture12.tmp", "BMP");
@@ -446,7 +436,7 @@ TEST_F(PictureItemFixture, DeletingTemporaryPicturesLeavesEverythingElse) {
   const QString target = path("outside.tmp");
   writeBytes(target, "outside");
   ASSERT_TRUE(QFile::link(target, folder + "/UCPicture7.tmp"));
-  PictureItem::DeleteTempPictures();
+  DeleteTempPictures();
   QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
   left.sort();
   EXPECT_EQ(left, (QStringList{"UCPicture1.tmp.bak", "UCPicture7.tmp", "UCPicture9.tmp.d", "notes.txt"}));

@@ -12,7 +12,7 @@
 #include "support/Fonts.h"
 #include "support/ImageInk.h"
 #include "ReportCatcher.h"
-#include "items/ItemFonts.h"
+#include "drawing/ItemFonts.h"
 #include "items/ItemHooks.h"
 #include "platform/Settings.h"
 #include "support/PromptRecorder.h"

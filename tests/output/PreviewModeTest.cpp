@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "OutputFixture.h"
+#include "support/OutputFixture.h"
 #include "PrinterMetricsFake.h"
-#include "items/PictureItem.h"
+#include "drawing/PictureReading.h"
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
 #include "output/ScanToPrint.h"
@@ -53,7 +53,7 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
   QFile other(AppPaths::tempFolder() + "/other.txt");
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   other.close();
-  QFile copy(PictureItem::TempPicturePath(2));
+  QFile copy(TempPicturePath(2));
   ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
   copy.close();
 
@@ -73,7 +73,7 @@ TEST_F(PreviewModeTest, EnteringShowsPageOneAndLeavingRebuildsTheDesigner) {
             QStringList({"menus 1", "previewToolbar 0", "designToolbars 1", "designer 1", "loadLayout"}));
   // Only the preview's own picture copies go.
   EXPECT_TRUE(QFile::exists(AppPaths::tempFolder() + "/other.txt"));
-  EXPECT_FALSE(QFile::exists(PictureItem::TempPicturePath(2)));
+  EXPECT_FALSE(QFile::exists(TempPicturePath(2)));
 }
 
 // A copies column the data lacks: back to design mode at once.

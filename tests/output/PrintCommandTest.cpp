@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 
-#include "OutputFixture.h"
+#include "support/OutputFixture.h"
 #include "PrinterMetricsFake.h"
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"
@@ -14,6 +14,7 @@
 #include "windowkit/ScreenPointer.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
+#include "support/ProgressWindow.h"
 
 namespace lorvane {
 namespace {
@@ -205,6 +206,81 @@ TEST_F(PrintCommandTest, CancelKillsTheJobAndStops) {
   // page, every label drawn.
   ASSERT_EQ(preview->labelSlots().size(), 4u);
   for (const auto& slot : preview->labelSlots()) EXPECT_FALSE(slot.picture.isNull());
+}
+
+// A printer that does not start the document.
+class RefusedJob : public PrintJob {
+ public:
+  bool startDocument() override { return false; }
+  PrintTarget target() override { return {}; }
+  void newPage() override {}
+  void endDocument() override {}
+  void killDocument() override {}
+};
+
+// The print tells nothing while it runs: what it met is told once it is
+// over, in the order it met it and each once, with the window back, the
+// progress window gone and the default pointer. A failed page does not stop
+// the print; a printer that refuses a copy ends it, told after the pages
+// before it.
+TEST_F(PrintCommandTest, WhatThePrintMetIsToldOnceItIsOver) {
+  const QString missingField = "(12) - Unable to Find Field 'Nope'";
+  const QString hugeRun = "The total number of labels is more than 100 000 000.";
+  const QString noPrinter = "(4) - Unable to print, make sure you have a valid Printer Installed and selected.";
+  struct Case {
+    const char* name;
+    const char* field;        // what the text item shows
+    const char* copiesEach;   // copies of every row, from the "Qty" column; "" for one each
+    QString copies;
+    int refusedCopy;          // the copy whose document the printer refuses; 0 for none
+    QStringList texts;        // how each message starts, in order
+    int pagesPrinted;
+  } cases[] = {
+      {"a field the rows lack, on every page of both copies", "{Nope}", "", "2", 0, {missingField}, 4},
+      {"a run of more than 100 000 000 labels, on both pages", "{Name}", "100000001", "1", 0, {hugeRun}, 2},
+      {"a printer that refuses the second copy", "{Nope}", "", "2", 2, {missingField, noPrinter}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool fromColumn = *c.copiesEach != '\0';
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 10; ++i) rows.push_back({"Row" + QString::number(i), fromColumn ? c.copiesEach : "1"});
+    dataSource({"Name", "Qty"}, rows);
+    db().execute(R"(UPDATE "LabelProperties" SET "Print Unit QTY Type" = ?, "Print Unit QTY Value" = ?)",
+                 {fromColumn ? 1 : 0, fromColumn ? "Qty" : "1"});
+    db().execute(R"(UPDATE "TextProperties" SET "Display Value" = ?)", {c.field});
+    sheet(100, 100, 60, 60, 2, 2);
+    open();
+    // The preview's own progress window, as the program shows it.
+    preview->hooks().progress = nullptr;
+    preview->hooks().progressDone = nullptr;
+    log = {};
+    int made = 0;
+    jobs = [&]() -> std::unique_ptr<PrintJob> {
+      if (++made == c.refusedCopy) return std::make_unique<RefusedJob>();
+      return std::make_unique<ImageJob>(log);
+    };
+    answerDialog(c.copies, PrintOptionsDialog::PageRange::Pages, "1", "2");
+    recorder.messages.clear();
+    int toldDuringRun = 0;
+    recorder.onMessage = [&](const QString&) {
+      if (!preview->isEnabled() || test::progressWindow() || ScreenMousePointer() != MousePointer::Default)
+        ++toldDuringRun;
+    };
+    printLabels(*preview, printers, jobs);
+    recorder.onMessage = nullptr;
+
+    const QStringList texts = recorder.texts();
+    ASSERT_EQ(texts.size(), c.texts.size()) << texts.join('|').toStdString();
+    for (int i = 0; i < texts.size(); ++i) EXPECT_TRUE(texts[i].startsWith(c.texts[i])) << texts[i].toStdString();
+    EXPECT_EQ(toldDuringRun, 0);
+    int pages = 0;
+    for (const auto& document : log.documents) pages += static_cast<int>(document.size());
+    EXPECT_EQ(pages, c.pagesPrinted);
+    EXPECT_TRUE(preview->isEnabled());
+    EXPECT_EQ(test::progressWindow(), nullptr);
+  }
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
 }
 
 // A printer strip wider than the margin, with ink on its inner edge, is

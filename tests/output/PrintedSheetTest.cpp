@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "OutputFixture.h"
+#include "support/OutputFixture.h"
 #include "PrintedPages.h"
 #include "PrinterMetricsFake.h"
 #include "output/PrintCommand.h"

@@ -7,10 +7,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "OutputFixture.h"
-#include "output/LabelRenderer.h"
+#include "support/OutputFixture.h"
+#include "drawing/LabelRenderer.h"
 #include "output/SheetPreview.h"
 #include "platform/Settings.h"
+#include "support/ProgressWindow.h"
 
 namespace lorvane {
 namespace {
@@ -264,15 +265,61 @@ TEST_F(SheetTest, CancelStopsTheRun) {
   progressCalls = 0;
   cancelAt = 2;  // the second label
   bool success = true;
-  EXPECT_TRUE(preview->renderPage(1, false, 96, success));
+  EXPECT_TRUE(preview->renderPage(1, 96, success));
   EXPECT_FALSE(success);
   EXPECT_EQ(recorder.lastText(), "Operation cancelled");
   EXPECT_EQ(drawn(), "1100");
 }
 
-// Print mode draws every label of the page onto the printer page at its
-// slot's place and nothing into the slots.
-TEST_F(SheetTest, PrintModeDrawsTheLabelsOntoThePrinterPage) {
+// A page tells nothing while it is drawn: what it met is told once it is
+// over, with the window back and the progress window gone: the warning
+// about the run first, then what stopped the page or the cancel.
+TEST_F(SheetTest, WhatThePageMetIsToldOnceItIsOver) {
+  const QString hugeRun = "The total number of labels is more than 100 000 000.";
+  struct Case {
+    const char* name;
+    const char* field;  // what the text item shows
+    int cancelAt;       // the label whose progress cancels; 0 for none
+    QStringList texts;  // how each message starts, in order
+  } cases[] = {
+      {"a run of more than 100 000 000 labels", "{Name}", 0, {hugeRun}},
+      {"the same with a field the rows lack", "{Nope}", 0, {hugeRun, "(12) - Unable to Find Field 'Nope'"}},
+      {"the same, cancelled", "{Name}", 2, {hugeRun, "Operation cancelled"}},
+  };
+  design(1, "Qty");
+  rows(3, "100000001");
+  sheet(100, 100, 60, 60, 2, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().execute(R"(UPDATE "TextProperties" SET "Display Value" = ?)", {c.field});
+    open();
+    // The preview's own progress window, as the program shows it.
+    preview->hooks().progress = [&](double done, double total, const QString& status) {
+      if (done == c.cancelAt) preview->progressRun().cancel();
+      return preview->progressRun().setProgress(done, total, status);
+    };
+    preview->hooks().progressDone = [&] { preview->progressRun().endRun(); };
+    recorder.messages.clear();
+    int toldDuringRun = 0;
+    recorder.onMessage = [&](const QString&) {
+      if (!mainWindow.isEnabled() || test::progressWindow()) ++toldDuringRun;
+    };
+    layOut(1);
+    recorder.onMessage = nullptr;
+
+    const QStringList texts = recorder.texts();
+    ASSERT_EQ(texts.size(), c.texts.size()) << texts.join('|').toStdString();
+    for (int i = 0; i < texts.size(); ++i) EXPECT_TRUE(texts[i].startsWith(c.texts[i])) << texts[i].toStdString();
+    EXPECT_EQ(toldDuringRun, 0);
+    EXPECT_TRUE(mainWindow.isEnabled());
+  }
+  EXPECT_TRUE(reports.isEmpty()) << reports.join(", ").toStdString();
+}
+
+// The sheet as the preview read it, drawn as a print draws it, puts every
+// label of the page onto the printer page at its slot's place; the preview
+// keeps its page.
+TEST_F(SheetTest, ThePrintedPageHasTheLabelsWhereThePreviewShowsThem) {
   design();
   rows(3);
   sheet(300, 150, 75, 90, 2, 2);
@@ -284,12 +331,14 @@ TEST_F(SheetTest, PrintModeDrawsTheLabelsOntoThePrinterPage) {
   page.fill(Qt::white);
   QPainter painter(&page);
   const PrintTarget target{&painter, 15, 15, 0, 0};
-  preview->setPrintTarget(&target);
-  bool success = false;
-  EXPECT_FALSE(preview->renderPage(1, true, 0, success));
+  SheetRenderer printed(project.project);
+  printed.setLayout(preview->sheetLayout());
+  PageOutput output;
+  output.printer = &target;
+  const PageDrawn result = printed.drawPage(1, output);
   painter.end();
-  EXPECT_TRUE(success);
-  EXPECT_EQ(drawn(), "0000");
+  EXPECT_TRUE(result.drawn);
+  EXPECT_EQ(drawn(), "1110");
   // Slots 1..3 hold labels: the ink spans from the first to the third slot.
   const QRect ink = inkOf(page, kRed);
   EXPECT_NEAR(ink.left(), (150 + 15 + 15) / 15, 1);

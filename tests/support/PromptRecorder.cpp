@@ -4,15 +4,9 @@
 
 namespace lorvane::test {
 
-PromptRecorder::PromptRecorder() {
-  previous_ = setPrompt(this);
-  previousAsker_ = setConsentAsker(this);
-}
+PromptRecorder::PromptRecorder() { previous_ = setPrompt(this); }
 
-PromptRecorder::~PromptRecorder() {
-  setConsentAsker(previousAsker_);
-  setPrompt(previous_);
-}
+PromptRecorder::~PromptRecorder() { setPrompt(previous_); }
 
 bool PromptRecorder::allow(const ConsentRequest& request) {
   consentRequests.push_back(request);

@@ -15,10 +15,10 @@ namespace lorvane::test {
 // buttons, icon and title, answers from a queue (OK/Yes/first button when
 // the queue is empty, Cancel to a question about replacing a file), and
 // hands modal dialogs to a scripted callback instead of running an event
-// loop. It answers the questions of the consent gate the same way (Allow
-// when its queue is empty), until the program installs its own window for
-// them.
-class PromptRecorder : public Prompt, public ConsentAsker {
+// loop. The tests' windows ask it the questions of the consent gate, which
+// it answers the same way (Allow when its queue is empty), until the program
+// installs its own window for them.
+class PromptRecorder : public Prompt {
  public:
   struct Message {
     QString text;
@@ -36,7 +36,8 @@ class PromptRecorder : public Prompt, public ConsentAsker {
                        const QString& filter) override;
   QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                        QString* chosenFilter = nullptr) override;
-  bool allow(const ConsentRequest& request) override;
+  // A consent question: answered from consentAnswers, and kept.
+  bool allow(const ConsentRequest& request);
 
   // Answers given to the next messages, in order.
   std::deque<MessageAnswer> answers;
@@ -65,7 +66,6 @@ class PromptRecorder : public Prompt, public ConsentAsker {
 
  private:
   Prompt* previous_ = nullptr;
-  ConsentAsker* previousAsker_ = nullptr;
 };
 
 }  // namespace lorvane::test

@@ -4,7 +4,8 @@
 // the desktop starts a program of the machine's (support/OutsidePrograms.h).
 // As in the program, no password from the environment reaches a database
 // library, and the work of the lower layers shows in the program's windows
-// (progress window, busy pointer, messages).
+// (progress window, busy pointer, messages), installed once; whether a
+// project may reach beyond its rows is asked of the prompt recorder in use.
 //
 // Tests of the assembled program's window run on the suite's own desktop
 // instead (an X server with a window manager, tests/support/desktop.sh):
@@ -18,9 +19,10 @@
 #include <cstdio>
 
 #include "windowkit/Prompt.h"
-#include "windowkit/ShownWorkWindows.h"
+#include "windowkit/ShownUserWindows.h"
 #include "platform/EnvironmentPasswords.h"
 #include "support/OutsidePrograms.h"
+#include "support/PromptRecorder.h"
 
 
 namespace {
@@ -45,6 +47,17 @@ bool useTestDesktop(const QString& stateFile) {
   return true;
 }
 
+// The program's windows, with the consent question answered by the prompt
+// recorder a test made (none: nothing new is allowed). A test of the
+// assembled program has the program's own consent window instead.
+class TestWindows : public lorvane::ShownUserWindows {
+ public:
+  bool allow(const lorvane::ConsentRequest& request) override {
+    auto* recorder = dynamic_cast<lorvane::test::PromptRecorder*>(&lorvane::prompt());
+    return recorder && recorder->allow(request);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,10 +75,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   lorvane::test::refuseOutsidePrograms();
-  lorvane::showLowerMessagesThroughPrompt();
-  lorvane::ShownWorkWindows windows;
-  lorvane::setWorkWindows(&windows);
+  TestWindows windows;
+  lorvane::setUserWindows(&windows);
   const int failed = RUN_ALL_TESTS();
-  lorvane::setWorkWindows(nullptr);
+  lorvane::setUserWindows(nullptr);
   return failed;
 }
