@@ -190,6 +190,11 @@ void MainWindow::selectChosenItem() {
   });
 }
 
+QAbstractButton* MainWindow::insertButton(ItemKind kind) const {
+  const auto found = insertButtons_.find(kind);
+  return found == insertButtons_.end() ? nullptr : found->second;
+}
+
 void MainWindow::insertItem(ItemKind kind) {
   guarded(QStringLiteral("insert") + itemKindName(kind), kModule, [&] {
     if (designer_) designer_->insertItem(kind);

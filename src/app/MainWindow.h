@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "base/ViewSettings.h"
@@ -136,9 +137,12 @@ class MainWindow : public QMainWindow {
   QAbstractButton* zoomInButton() const { return zoomInButton_; }
   QAbstractButton* zoomOutButton() const { return zoomOutButton_; }
   QAbstractButton* actualSizeButton() const { return actualSizeButton_; }
-  QAbstractButton* addPictureButton() const { return addPictureButton_; }
-  QAbstractButton* addTextButton() const { return addTextButton_; }
-  QAbstractButton* addBarcodeButton() const { return addBarcodeButton_; }
+  // The item kind's Insert button on the designer's toolbar; null for a kind
+  // without one.
+  QAbstractButton* insertButton(ItemKind kind) const;
+  QAbstractButton* addPictureButton() const { return insertButton(ItemKind::Picture); }
+  QAbstractButton* addTextButton() const { return insertButton(ItemKind::Text); }
+  QAbstractButton* addBarcodeButton() const { return insertButton(ItemKind::Barcode); }
   QAbstractButton* printPreviewButton() const { return printPreviewButton_; }
   QAbstractButton* saveAsImageButton() const { return saveAsImageButton_; }
   QAbstractButton* printButton() const { return printButton_; }
@@ -223,9 +227,7 @@ class MainWindow : public QMainWindow {
   QAbstractButton* customPrintingButton_ = nullptr;
   QAbstractButton* closePreviewButton_ = nullptr;
 
-  QAbstractButton* addPictureButton_ = nullptr;
-  QAbstractButton* addTextButton_ = nullptr;
-  QAbstractButton* addBarcodeButton_ = nullptr;
+  std::map<ItemKind, QAbstractButton*> insertButtons_;
   QAbstractButton* printPreviewButton_ = nullptr;
   QAbstractButton* saveAsImageButton_ = nullptr;
   QComboBox* itemSelector_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <map>
+#include <optional>
 
 #include "app/MainWindow.h"
 #include "store/Project.h"
@@ -127,6 +128,9 @@ struct ToolbarRow {
   bool enabled = true;
   bool shown = true;
   void (*click)(MainWindow& window) = nullptr;
+  // An item kind's Insert button: a click puts a new item of the kind on the
+  // label. Every kind the designer places has one (a test walks the kinds).
+  std::optional<ItemKind> inserts = std::nullopt;
 };
 
 }  // namespace
@@ -220,15 +224,15 @@ void MainWindow::buildToolbars() {
        .place = {10200, 30, 1155, 885}, .click = [](W& w) { w.mode_.leavePreview(); }},
 
       // The designer's toolbar. Print Preview and Save as Image wait for an item on the label.
-      {.strip = Strip::Design, .control = Control::Button, .name = "addPictureButton", .button = &W::addPictureButton_,
+      {.strip = Strip::Design, .control = Control::Button, .name = "addPictureButton",
        .caption = "Add Picture", .picture = "picture", .place = {30, 30, 1155, 885},
-       .click = [](W& w) { w.insertItem(ItemKind::Picture); }},
-      {.strip = Strip::Design, .control = Control::Button, .name = "addTextButton", .button = &W::addTextButton_,
+       .inserts = ItemKind::Picture},
+      {.strip = Strip::Design, .control = Control::Button, .name = "addTextButton",
        .caption = "Add Text", .picture = "text", .place = {1170, 30, 1155, 885},
-       .click = [](W& w) { w.insertItem(ItemKind::Text); }},
-      {.strip = Strip::Design, .control = Control::Button, .name = "addBarcodeButton", .button = &W::addBarcodeButton_,
+       .inserts = ItemKind::Text},
+      {.strip = Strip::Design, .control = Control::Button, .name = "addBarcodeButton",
        .caption = "Add Barcode", .picture = "barcode", .place = {2310, 30, 1155, 885},
-       .click = [](W& w) { w.insertItem(ItemKind::Barcode); }},
+       .inserts = ItemKind::Barcode},
       {.strip = Strip::Design, .control = Control::Button, .name = "printPreviewButton",
        .button = &W::printPreviewButton_, .caption = "Print Preview", .picture = "preview",
        .place = {3990, 30, 1155, 885}, .enabled = false, .click = [](W& w) { w.mode_.enterPreview(); }},
@@ -314,6 +318,11 @@ void MainWindow::buildToolbars() {
     if (row.click) {
       auto* button = static_cast<QAbstractButton*>(w);
       connect(button, &QAbstractButton::clicked, this, [this, click = row.click] { click(*this); });
+    }
+    if (row.inserts) {
+      auto* button = static_cast<QAbstractButton*>(w);
+      insertButtons_[*row.inserts] = button;
+      connect(button, &QAbstractButton::clicked, this, [this, kind = *row.inserts] { insertItem(kind); });
     }
   }
 

@@ -15,6 +15,7 @@
 #include "platform/Kerberos.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "datasource/SourceKinds.h"
 #include "platform/UserWindows.h"
 #include "datasource/SourceRecords.h"
 #include "store/ProjectFileNames.h"
@@ -45,12 +46,10 @@ bool liesIn(const QString& path, const QString& folder) {
   return path.startsWith(folder.endsWith('/') ? folder : folder + "/");
 }
 
+// What the window calls the kind's file: its word in the kind's row.
 QString fileKind(ConnectionKind kind) {
-  switch (kind) {
-    case ConnectionKind::Workbook: return QStringLiteral("Excel workbook");
-    case ConnectionKind::Access: return QStringLiteral("Access database");
-    default: return QStringLiteral("Text file");
-  }
+  const SourceKindRow* row = sourceKind(kind);
+  return row ? QString::fromUtf8(row->fileWord) : QString();
 }
 
 QString fileAllowing(const QString& canonicalPath) { return "file\n" + canonicalPath; }

@@ -39,10 +39,11 @@ struct ImportReport {
 // Reads the source of `c` into a new "DataSource" table of `db`.
 using SourceImporter = ImportResult (*)(Database& db, const DBConnectionRow& c, ImportReport& report);
 
-// One kind of data source: everything the importer and the lists need to
-// know of it. A new kind is one row here (SourceKinds.cpp), and its page of
-// the connection dialog one row of sourceTabs() (sourcewindows/SourceTab.h);
-// both tables fail to compile without them (ConnectionKind).
+// One kind of data source: everything the importer, the lists and the
+// consent window need to know of it. A new kind is one row here
+// (SourceKinds.cpp), and its page of the connection dialog one row of
+// sourceTabs() (sourcewindows/SourceTab.h); both tables fail to compile
+// without them (ConnectionKind), and so does a file's row without its word.
 struct SourceKindRow {
   ConnectionKind kind;       // the number "Connection Type" stores
   const char* listCache;     // the table caching its sheet/table list, or nullptr
@@ -58,6 +59,9 @@ struct SourceKindRow {
   // connection string names PostgreSQL.
   bool keepsTableQuotes;
   bool dataSourceIsFile;     // picked with the browse frame (not a DSN)
+  // What the window asking to read a file the project names calls the
+  // kind's file ("Excel workbook"); nullptr for a kind that reads no file.
+  const char* fileWord;
 };
 
 // Every kind, at its number, in the order of the connection dialog's tabs.

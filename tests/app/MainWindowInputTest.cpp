@@ -16,8 +16,10 @@
 #include <QProcess>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <algorithm>
 
 #include "AssembledProgram.h"
+#include "app/ToolbarButton.h"
 #include "DialogInput.h"
 #include "datasource/DataImport.h"
 #include "sourcewindows/DataSourceDialog.h"
@@ -26,17 +28,21 @@
 #include "dialogs/TextPropertiesDialog.h"
 #include "items/BarcodeItem.h"
 #include "drawing/ItemFonts.h"
+#include "items/ItemKindType.h"
 #include "items/ItemWidget.h"
 #include "items/LabelSurface.h"
 #include "items/PictureItem.h"
 #include "items/TextItem.h"
 #include "pagesetup/PageSetupDialog.h"
+#include "store/DesignReader.h"
+#include "windowkit/ToolButton.h"
 #include "output/SheetPreview.h"
 #include "output/SaveAsImage.h"
 #include "web/UpdateCheck.h"
 #include "web/WebAddress.h"
 #include "support/DesignerItems.h"
 #include "support/Fonts.h"
+#include "support/ImageInk.h"
 #include "support/ProjectCopy.h"
 
 namespace lorvane {
@@ -182,6 +188,42 @@ TEST(MainWindowInput, ZoomButtonsAsTheFirstClicksAfterAStart) {
 // The window closed while a project opens (the close box's request comes
 // in while the open is under way): the project opens in full, then the
 // program ends as after any close.
+// Every kind of item the designer places has its Insert button on the
+// designer's toolbar, named and drawn for it; a click on it puts a new item
+// of that kind on the label, selected, and the project holds it.
+TEST(MainWindowInput, EachItemKindHasAnInsertButtonThatPutsItsItemOnTheLabel) {
+  test::AssembledProgram program;
+  MainWindow& frame = program.start();
+  ASSERT_NE(program.designer(), nullptr);
+  for (const ItemKindType* type : itemKindTypes()) {
+    const ItemKind kind = type->kind();
+    const QString word = itemKindName(kind);
+    SCOPED_TRACE(word.toStdString());
+    QAbstractButton* button = frame.insertButton(kind);
+    ASSERT_NE(button, nullptr) << "no Insert button for the kind in app/Toolbars.cpp";
+    EXPECT_TRUE(frame.designToolbar()->isAncestorOf(button));
+    EXPECT_EQ(toolbarCaption(button), "Add " + word);
+    const auto* picture = qobject_cast<const ToolButton*>(button);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(test::InkBoundsWhere(picture->Icon().toImage(), [](QRgb pixel) { return qAlpha(pixel) > 0; }).isEmpty())
+        << "its picture is blank";
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+
+    const auto itemsOfKind = [&] {
+      const LabelDesign design = readCurrentDesign(program.project().db());
+      return std::count_if(design.items.begin(), design.items.end(),
+                           [&](const ItemValues& item) { return kindOf(item) == kind; });
+    };
+    const auto before = itemsOfKind();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const ItemWidget* selected = program.designer()->selection().item();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->kind(), kind);
+    EXPECT_EQ(itemsOfKind(), before + 1);
+  }
+  EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
+}
+
 TEST(MainWindowInput, ClosingWhileAProjectOpensEndsAfterTheOpen) {
   test::AssembledProgram program;
   MainWindow& frame = program.start();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "AssembledProgram.h"
+#include "items/ItemKindType.h"
 #include "platform/AppPaths.h"
 #include "web/ErrorReportDialog.h"
 #include "support/UrlCatcher.h"
@@ -126,9 +127,12 @@ TEST_F(NoDeadEntries, EveryMenuEntryAndToolbarButtonDoesSomething) {
   };
   program.onGallery = [](NewLabelGallery& g) { g.cancelButton()->click(); };
 
-  clickButton(frame.addBarcodeButton());
-  clickButton(frame.addTextButton());
-  clickButton(frame.addPictureButton());
+  // Each kind's Insert button puts its item on the label, for the steps below.
+  for (const ItemKindType* type : itemKindTypes()) {
+    QAbstractButton* insert = frame.insertButton(type->kind());
+    ASSERT_NE(insert, nullptr) << itemKindName(type->kind()).toStdString();
+    clickButton(insert);
+  }
   clickButton(frame.zoomInButton());
   clickButton(frame.actualSizeButton());
   clickButton(frame.zoomInButton());

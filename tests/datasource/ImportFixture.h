@@ -15,10 +15,6 @@
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("][").toStdString() << ']'; }
-
 namespace lorvane::test {
 
 // A project, a folder for source files, the prompt recorder and a catcher

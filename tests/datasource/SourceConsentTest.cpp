@@ -77,6 +77,29 @@ TEST_F(SourceConsentTest, FilesOutsideTheProjectsFolderAreReadOnlyOnceAllowed) {
   EXPECT_EQ(recorder.consentRequests.size(), 2u);
 }
 
+// The window names the kind of each file it asks about as the user knows
+// it; what is read is the answer's business alone.
+TEST_F(SourceConsentTest, TheQuestionNamesTheKindOfFile) {
+  const struct {
+    DBConnectionRow row;
+    const char* word;
+  } cases[] = {
+      {textFile(file("names.csv")), "Text file"},
+      {sheetSource(file("book.xlsx"), "Sheet1$", true), "Excel workbook"},
+      {accessSource(file("parts.mdb"), 1, "Parts"), "Access database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    writeNames(c.row.DataSource, "Ann\n");
+    recorder.consentRequests.clear();
+    recorder.consentAnswers = {false};
+    connect(c.row);
+    EXPECT_TRUE(importRows(&project.db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told).declined);
+    ASSERT_EQ(recorder.consentRequests.size(), 1u);
+    EXPECT_EQ(askedDetails().mid(0, 2), (QStringList{"File: " + c.row.DataSource, QString("Kind: ") + c.word}));
+  }
+}
+
 // What counts as the project's own file: in its folder or below, found
 // from there by a relative name; not a hidden file or folder there, nothing
 // when the project lies in the home folder or above it, and nothing

@@ -14,17 +14,18 @@ struct Expected {
   int stored;  // "Connection Type"
   const char* listCache;
   bool file;
+  const char* fileWord;  // in the window that asks to read the file
 };
 
 // Every kind there is; a kind added to ConnectionKind belongs here too.
 const Expected kKinds[] = {
-    {ConnectionKind::TextFile, 0, nullptr, true},
-    {ConnectionKind::Workbook, 1, table::kFillSheetNamesCombo, true},
-    {ConnectionKind::Access, 2, table::kFillAccessTablesAndQueriesCombo, true},
-    {ConnectionKind::Odbc, 3, table::kFillDSNTableNamesCombo, false},
+    {ConnectionKind::TextFile, 0, nullptr, true, "Text file"},
+    {ConnectionKind::Workbook, 1, table::kFillSheetNamesCombo, true, "Excel workbook"},
+    {ConnectionKind::Access, 2, table::kFillAccessTablesAndQueriesCombo, true, "Access database"},
+    {ConnectionKind::Odbc, 3, table::kFillDSNTableNamesCombo, false, ""},
 };
 
-TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheAndImporter) {
+TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheImporterAndWord) {
   EXPECT_EQ(sourceKinds().size(), std::size(kKinds));
   for (const Expected& e : kKinds) {
     SCOPED_TRACE(e.stored);
@@ -37,6 +38,7 @@ TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheAndImporter) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(QString::fromLatin1(row->listCache), QString::fromLatin1(e.listCache));
     EXPECT_EQ(row->dataSourceIsFile, e.file);
+    EXPECT_EQ(QString::fromUtf8(row->fileWord), QString::fromUtf8(e.fileWord));
     EXPECT_NE(row->import, nullptr);
   }
   EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(4)), nullptr);

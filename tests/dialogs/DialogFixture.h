@@ -16,9 +16,6 @@
 #include "support/PromptRecorder.h"
 #include "support/TestEnv.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("][").toStdString() << ']'; }
-
 namespace lorvane::test {
 
 // A project, the prompt recorder, and services for the dialogs with a fixed

@@ -18,9 +18,6 @@
 #include "support/ProjectCopy.h"
 #include "support/PromptRecorder.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace lorvane::test {
 
 // Solid colours the items are given, so their ink can be found again.

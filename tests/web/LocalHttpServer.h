@@ -60,7 +60,3 @@ class LocalHttpServer {
 };
 
 }  // namespace lorvane::test
-
-// Readable failure output for the bytes the tests compare.
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
