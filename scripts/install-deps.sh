@@ -43,7 +43,7 @@ packages=(
   # the other readers damaged .xlsx copies are judged against (openpyxl,
   # and xlrd 1.2, which still reads .xlsx). The workbooks the copies are
   # made from are committed; the programs that wrote them
-  # (tests/datasource/damaged-xlsx/make-seeds.sh: python3-xlsxwriter,
+  # (tests/datasource/workbook/damaged-xlsx/make-seeds.sh: python3-xlsxwriter,
   # libexcel-writer-xlsx-perl, LibreOffice) are needed only to write them
   # again, and LibreOffice only for the import benchmark's
   # ImportLibreOfficeWorkbook when no file is named.

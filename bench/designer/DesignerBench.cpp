@@ -27,7 +27,7 @@
 #include "app/Startup.h"
 #include "base/ErrorReporter.h"
 #include "base/ViewSettings.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "designer/DesignerLinks.h"
 #include "designer/LabelDesigner.h"
 #include "items/TextItem.h"

@@ -64,9 +64,9 @@
 #include "sourcewindows/DataSourceDialog.h"
 #include "platform/Settings.h"
 
-#include "datasource/DataImport.h"
-#include "datasource/SourceConsent.h"
-#include "datasource/Workbook.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/engine/SourceConsent.h"
+#include "datasource/workbook/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/CharacterSet.h"
 #include "platform/Memory.h"
@@ -532,7 +532,7 @@ void ImportLibreOfficeWorkbook(benchmark::State& state) {
 }
 BENCHMARK(ImportLibreOfficeWorkbook)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The PostgreSQL server of the ODBC tests (tests/datasource/postgres/
+// The PostgreSQL server of the ODBC tests (tests/datasource/odbc/postgres/
 // server.sh), started once for the ODBC cases with a table "Rows" of the
 // text file's rows, and stopped when the program ends.
 class PostgresServer {
@@ -582,7 +582,7 @@ class PostgresServer {
  private:
   PostgresServer() = default;
 
-  static QString script() { return QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/postgres/server.sh"); }
+  static QString script() { return QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/odbc/postgres/server.sh"); }
 
   static bool run(const QString& program, const QStringList& arguments, QString* error = nullptr,
                   const QByteArray& input = {}) {

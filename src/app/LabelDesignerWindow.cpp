@@ -14,7 +14,7 @@
 #include "items/LabelSurface.h"
 #include "items/LabelOutline.h"
 #include "sourcewindows/DataSourceDialog.h"
-#include "datasource/FieldLookup.h"
+#include "datasource/engine/FieldLookup.h"
 #include "designer/LabelDesigner.h"
 #include "dialogs/ItemDialogs.h"
 #include "dialogs/LabelPropertiesDialog.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "output/PreviewMode.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"

@@ -20,7 +20,7 @@
 #include "store/Project.h"
 #include "base/ErrorReporter.h"
 #include "sourcewindows/DataSourceDialog.h"
-#include "datasource/Refresh.h"
+#include "datasource/engine/Refresh.h"
 
 namespace lorvane {
 

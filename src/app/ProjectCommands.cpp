@@ -25,7 +25,7 @@
 #include "app/MainWindow.h"
 #include "base/ErrorReporter.h"
 #include "base/CommonUtils.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "store/DisplayUnit.h"
 #include "store/Project.h"
 #include "store/ProjectFileNames.h"

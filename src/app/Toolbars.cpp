@@ -17,7 +17,7 @@
 #include "store/Project.h"
 #include "app/ToolbarButton.h"
 #include "windowkit/ThemeColours.h"
-#include "datasource/Refresh.h"
+#include "datasource/engine/Refresh.h"
 #include "output/PrintCommand.h"
 #include "output/SaveAsImage.h"
 #include "platform/Twips.h"

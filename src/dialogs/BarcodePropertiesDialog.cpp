@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "datasource/FieldLookup.h"
+#include "datasource/engine/FieldLookup.h"
 #include "dialogs/ColourSwatch.h"
 #include "dialogs/DialogSupport.h"
 #include "dialogs/FieldBinding.h"

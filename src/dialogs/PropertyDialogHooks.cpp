@@ -3,7 +3,7 @@
 #include <QColorDialog>
 #include <QStringList>
 
-#include "datasource/FieldLists.h"
+#include "datasource/engine/FieldLists.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "sourcewindows/ColumnPreview.h"
 #include "items/ItemWidget.h"

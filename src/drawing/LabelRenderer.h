@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "datasource/PrintableRows.h"
+#include "datasource/engine/PrintableRows.h"
 #include "drawing/ItemNotice.h"
 #include "platform/Outcome.h"
 #include "store/ItemKind.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "datasource/FieldLists.h"
+#include "datasource/engine/FieldLists.h"
 #include "drawing/RunDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QMenu>
 
-#include "datasource/Refresh.h"
+#include "datasource/engine/Refresh.h"
 #include "drawing/PictureReading.h"
 #include "output/SheetPreview.h"
 #include "store/Project.h"

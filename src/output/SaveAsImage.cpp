@@ -24,9 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "datasource/DataImport.h"
-#include "datasource/Refresh.h"
-#include "datasource/FieldLists.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/engine/Refresh.h"
+#include "datasource/engine/FieldLists.h"
 #include "items/TellItemNotices.h"
 #include "output/TellImageFile.h"
 #include "output/PrinterMetrics.h"

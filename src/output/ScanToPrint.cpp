@@ -1,8 +1,8 @@
 #include "output/ScanToPrint.h"
 
-#include "datasource/FieldLists.h"
-#include "datasource/PrintableRows.h"
-#include "datasource/Refresh.h"
+#include "datasource/engine/FieldLists.h"
+#include "datasource/engine/PrintableRows.h"
+#include "datasource/engine/Refresh.h"
 #include "output/PreviewMode.h"
 #include "output/PrintCommand.h"
 #include "output/SheetPreview.h"

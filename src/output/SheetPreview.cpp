@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "datasource/FieldLists.h"
-#include "datasource/PrintableRows.h"
+#include "datasource/engine/FieldLists.h"
+#include "datasource/engine/PrintableRows.h"
 #include "items/ItemWidget.h"
 #include "drawing/LabelFigure.h"
 #include "items/TellItemNotices.h"

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "datasource/DataImport.h"
-#include "datasource/ImportedRowsPreview.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/engine/ImportedRowsPreview.h"
 #include "platform/Database.h"
 #include "windowkit/Prompt.h"
 #include "platform/Twips.h"

@@ -29,13 +29,13 @@
 #include <memory>
 
 #include "windowkit/ThemeColours.h"
-#include "datasource/DataImport.h"
-#include "datasource/ImportedRowsPreview.h"
-#include "datasource/PreviewRowsModel.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/engine/ImportedRowsPreview.h"
+#include "datasource/engine/PreviewRowsModel.h"
 #include "sourcewindows/SourceLists.h"
-#include "datasource/Refresh.h"
+#include "datasource/engine/Refresh.h"
 #include "sourcewindows/SequenceDialog.h"
-#include "datasource/SourceConsent.h"
+#include "datasource/engine/SourceConsent.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
@@ -47,7 +47,7 @@
 #include "base/CommonUtils.h"
 #include "web/FormLayout.h"
 #include "store/ProjectSchema.h"
-#include "datasource/SourceKinds.h"
+#include "datasource/engine/SourceKinds.h"
 #include "sourcewindows/SourceTab.h"
 #include "windowkit/WindowSetup.h"
 

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "datasource/OdbcSource.h"
+#include "datasource/odbc/OdbcSource.h"
 #include "platform/AppError.h"
 #include "platform/Twips.h"
 #include "base/ErrorReporter.h"

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "datasource/AccessDatabase.h"
-#include "datasource/OdbcSource.h"
-#include "datasource/SourceConsent.h"
-#include "datasource/SourceKinds.h"
-#include "datasource/SourceListCaches.h"
-#include "datasource/Workbook.h"
+#include "datasource/access/AccessDatabase.h"
+#include "datasource/odbc/OdbcSource.h"
+#include "datasource/engine/SourceConsent.h"
+#include "datasource/engine/SourceKinds.h"
+#include "datasource/engine/SourceListCaches.h"
+#include "datasource/workbook/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "windowkit/Prompt.h"

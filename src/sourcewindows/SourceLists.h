@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "datasource/DataImport.h"
-#include "datasource/OdbcSource.h"
-#include "datasource/SourceListCaches.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/odbc/OdbcSource.h"
+#include "datasource/engine/SourceListCaches.h"
 
 class QComboBox;
 

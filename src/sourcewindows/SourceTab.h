@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 
 class QWidget;
 

@@ -21,7 +21,7 @@
 #include "DesignerFrameFixture.h"
 #include "DialogInput.h"
 #include "sourcewindows/DataSourceDialog.h"
-#include "datasource/FieldLookup.h"
+#include "datasource/engine/FieldLookup.h"
 #include "support/SharedFixtures.h"
 
 namespace lorvane {

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "AssembledProgram.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "support/ProjectCopy.h"
 
 namespace lorvane {
@@ -21,7 +21,7 @@ namespace {
 void makeDamagedCopies(const QString& sample, const QString& folder) {
   QProcess script;
   script.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-damaged-pages.py"), folder, sample});
+               {QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/damaged/make-damaged-pages.py"), folder, sample});
   ASSERT_TRUE(script.waitForFinished(60000));
   ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 }

@@ -12,13 +12,13 @@
 #include <QTest>
 
 #include "AssembledProgram.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "support/ProjectCopy.h"
 
 namespace lorvane {
 namespace {
 
-const QString kSeeds = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-xlsx/");
+const QString kSeeds = QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/workbook/damaged-xlsx/");
 
 // The damaged copies of `seed`, made into `folder`.
 void makeDamagedCopies(const QString& seed, const QString& folder) {

@@ -19,7 +19,7 @@
 #include "AssembledProgram.h"
 #include "DialogInput.h"
 #include "RefusedThreads.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "output/SaveAsImage.h"
 #include "support/ProgressWindow.h"
 #include "support/ProjectCopy.h"

@@ -14,7 +14,7 @@
 
 #include "AssembledProgram.h"
 #include "base/ErrorReporter.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "output/SaveAsImage.h"
 #include "platform/AppPaths.h"
 #include "platform/Database.h"

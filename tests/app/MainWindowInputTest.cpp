@@ -21,7 +21,7 @@
 #include "AssembledProgram.h"
 #include "app/ToolbarButton.h"
 #include "DialogInput.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PicturePropertiesDialog.h"

@@ -21,7 +21,7 @@
 #include <limits>
 
 #include "FakeDesigner.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "support/OutputFixture.h"
 #include "output/PrintCommand.h"
 #include "output/PrintedPages.h"

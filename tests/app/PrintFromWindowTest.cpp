@@ -17,7 +17,7 @@
 #include "output/SheetPreview.h"
 #include "support/Fonts.h"
 #include "support/ProgressWindow.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "output/PrintOptionsDialog.h"
 #include "output/PrintedPages.h"
 #include "output/SaveAsImage.h"

@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "AssembledProgram.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "items/PictureItem.h"
 #include "output/SaveAsImage.h"
 #include "output/SheetPreview.h"

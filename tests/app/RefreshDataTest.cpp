@@ -9,7 +9,7 @@
 
 #include "AssembledProgram.h"
 #include "DesignerFrameFixture.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "support/ProgressWindow.h"

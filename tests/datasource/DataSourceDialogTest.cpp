@@ -18,7 +18,7 @@
 #include "ImportFixture.h"
 #include "SourceFiles.h"
 #include "support/SharedFixtures.h"
-#include "datasource/SourceConsent.h"
+#include "datasource/engine/SourceConsent.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "sourcewindows/SequenceDialog.h"
 #include "platform/AppPaths.h"

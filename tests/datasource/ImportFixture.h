@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "datasource/DataImport.h"
-#include "datasource/Refresh.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/engine/Refresh.h"
 #include "platform/Database.h"
 #include "base/ErrorReporter.h"
 #include "support/ProjectCopy.h"

@@ -6,8 +6,8 @@
 
 #include "ImportFixture.h"
 #include "SourceFiles.h"
-#include "datasource/CompoundFile.h"
-#include "datasource/Workbook.h"
+#include "datasource/workbook/CompoundFile.h"
+#include "datasource/workbook/Workbook.h"
 #include "platform/AppError.h"
 
 namespace lorvane {

@@ -92,7 +92,7 @@ QString RunPythonScript(const QString& script, const QStringList& arguments) {
 void MakeProtectedAccess(const QString& kind, const QString& source, const QString& copy, const QString& password) {
   QStringList arguments{kind, source, copy};
   if (kind == "password") arguments << password;
-  RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/damaged-access/make-protected-access.py"),
+  RunPythonScript(QStringLiteral(LORVANE_SOURCE_DIR "/tests/datasource/access/damaged/make-protected-access.py"),
                   arguments);
 }
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "DialogFixture.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "platform/Settings.h"
 #include "dialogs/BarcodePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"

@@ -15,7 +15,7 @@
 
 #include "PrintedPages.h"
 #include "PrinterMetricsFake.h"
-#include "datasource/DataImport.h"
+#include "datasource/engine/DataImport.h"
 #include "output/SaveAsImage.h"
 #include "base/ErrorReporter.h"
 #include "windowkit/ProgressPopup.h"

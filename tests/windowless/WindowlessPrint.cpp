@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "datasource/DataImport.h"
-#include "datasource/Workbook.h"
+#include "datasource/engine/DataImport.h"
+#include "datasource/workbook/Workbook.h"
 #include "drawing/LabelRenderer.h"
 #include "drawing/SheetRenderer.h"
 #include "platform/AppError.h"

@@ -110,7 +110,7 @@ libreoffice_csv libreoffice-97.xls "" Data Long
 libreoffice_csv libreoffice-1904.xls "" Data
 
 # Workbooks of 60 rows from both programs, in both .xls formats from
-# Gnumeric, which the damaged-workbook corpus (../xls-corpus) is made from.
+# Gnumeric, which the damaged-workbook corpus (../workbook/xls-corpus) is made from.
 soffice --headless --infilter="$csv_in" --convert-to xls --outdir "$work" rows-60.csv
 cp "$work/rows-60.xls" libreoffice-60.xls
 cp libreoffice-60.xls "$work/libreoffice-60.xls"

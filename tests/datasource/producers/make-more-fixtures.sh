@@ -7,7 +7,7 @@
 # - libreoffice-times.xls/.xlsx and gnumeric-times.xls/.xlsx: numbers of a
 #   day or more in a time-of-day format;
 # - libreoffice-two-60.xls and gnumeric-two-60.xls: workbooks of two sheets,
-#   which the damaged-workbook corpus (../xls-corpus) is also made from;
+#   which the damaged-workbook corpus (../workbook/xls-corpus) is also made from;
 # - xlwt-formulas.xls, writeexcel-formulas.xls and
 #   excel-writer-xlsx-formulas.xlsx: formulas stored without their results.
 # Needs LibreOffice (soffice), Gnumeric (ssconvert), /usr/bin/python3 with
