@@ -55,8 +55,9 @@ packages=(
   # the desktop the window tests run on: an X server of their own with a
   # window manager, reached with a cookie
   xvfb openbox xauth
-  # answering the boxes of a program the tests start as a separate process
-  xdotool
+  # answering the boxes of a program the tests start as a separate process;
+  # the order in which the window manager stacks the windows (xprop)
+  xdotool x11-utils
   # the X display is tried before the toolkit starts
   libxcb1-dev
   # packaging: cpack -G DEB works out the package's dependencies with

@@ -65,7 +65,10 @@ QList<WId> stackedWindows() {
   QList<WId> ids;
   QProcess xprop;
   xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-  xprop.waitForFinished(5000);
+  if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0) {
+    ADD_FAILURE() << "xprop (x11-utils) could not tell the windows' stacking order";
+    return ids;
+  }
   const QByteArray answer = xprop.readAllStandardOutput();
   for (const QByteArray& part : answer.mid(answer.indexOf('#') + 1).split(','))
     ids << part.trimmed().toULongLong(nullptr, 16);
