@@ -18,8 +18,9 @@ thread_local bool refuseNextAllocation = false;
 
 }  // namespace
 
-// The test program's allocator: the C library's, refusing the allocation a
-// test points at as the system refuses memory it does not have.
+// The test program's allocator for single objects: the C library's,
+// refusing the allocation a test points at as the system refuses memory it
+// does not have.
 void* operator new(std::size_t size) {
   if (refuseNextAllocation) {
     refuseNextAllocation = false;
@@ -28,7 +29,17 @@ void* operator new(std::size_t size) {
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (refuseNextAllocation) {
+    refuseNextAllocation = false;
+    return nullptr;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+// Every form that frees what the forms above gave, so that no other
+// allocator (a sanitizer's) is handed their memory.
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace lorvane {
