@@ -23,6 +23,7 @@
 #include "DialogInput.h"
 #include "datasource/engine/DataImport.h"
 #include "sourcewindows/DataSourceDialog.h"
+#include "sourcewindows/SourceTab.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
@@ -570,7 +571,7 @@ TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
   program.onDialog = [&](QDialog& d) {
     auto* connection = dynamic_cast<DataSourceDialog*>(&d);
     ASSERT_NE(connection, nullptr);
-    shown = connection->isVisible() && connection->sourceTypeTabs()->count() == 4;
+    shown = connection->isVisible() && connection->sourceTypeTabs()->count() == static_cast<int>(sourceTabs().size());
     QTest::mouseClick(connection->cancelButton(), Qt::LeftButton);
   };
   program.clickMenu("Tools", "Data Source Connection");
