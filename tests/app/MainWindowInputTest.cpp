@@ -23,6 +23,7 @@
 #include "DialogInput.h"
 #include "datasource/engine/DataImport.h"
 #include "sourcewindows/DataSourceDialog.h"
+#include "sourcewindows/SourceTab.h"
 #include "dialogs/FontChooser.h"
 #include "dialogs/PicturePropertiesDialog.h"
 #include "dialogs/TextPropertiesDialog.h"
@@ -185,12 +186,10 @@ TEST(MainWindowInput, ZoomButtonsAsTheFirstClicksAfterAStart) {
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
 }
 
-// The window closed while a project opens (the close box's request comes
-// in while the open is under way): the project opens in full, then the
-// program ends as after any close.
 // Every kind of item the designer places has its Insert button on the
-// designer's toolbar, named and drawn for it; a click on it puts a new item
-// of that kind on the label, selected, and the project holds it.
+// designer's toolbar, named and drawn for it, where no other control of the
+// toolbar covers it; a click on it puts a new item of that kind on the
+// label, selected, and the project holds it.
 TEST(MainWindowInput, EachItemKindHasAnInsertButtonThatPutsItsItemOnTheLabel) {
   test::AssembledProgram program;
   MainWindow& frame = program.start();
@@ -206,8 +205,15 @@ TEST(MainWindowInput, EachItemKindHasAnInsertButtonThatPutsItsItemOnTheLabel) {
     const auto* picture = qobject_cast<const ToolButton*>(button);
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(test::InkBoundsWhere(picture->Icon().toImage(), [](QRgb pixel) { return qAlpha(pixel) > 0; }).isEmpty())
-        << "its picture is blank";
+        << "its picture is blank (drawn in app/ToolbarButton.cpp)";
     ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    // A person clicks the middle of the button: what the toolbar shows there.
+    QWidget* strip = frame.designToolbar();
+    const QWidget* underPointer = strip->childAt(button->mapTo(strip, button->rect().center()));
+    ASSERT_TRUE(underPointer == button || button->isAncestorOf(underPointer))
+        << "another control covers the button: "
+        << (underPointer ? underPointer->objectName().toStdString() : std::string("nothing"))
+        << " (its place in app/Toolbars.cpp)";
 
     const auto itemsOfKind = [&] {
       const LabelDesign design = readCurrentDesign(program.project().db());
@@ -224,6 +230,9 @@ TEST(MainWindowInput, EachItemKindHasAnInsertButtonThatPutsItsItemOnTheLabel) {
   EXPECT_TRUE(reportWindows(program.recorder).isEmpty());
 }
 
+// The window closed while a project opens (the close box's request comes
+// in while the open is under way): the project opens in full, then the
+// program ends as after any close.
 TEST(MainWindowInput, ClosingWhileAProjectOpensEndsAfterTheOpen) {
   test::AssembledProgram program;
   MainWindow& frame = program.start();
@@ -562,7 +571,7 @@ TEST(MainWindowInput, ToolsMenuOpensTheConnectionDialog) {
   program.onDialog = [&](QDialog& d) {
     auto* connection = dynamic_cast<DataSourceDialog*>(&d);
     ASSERT_NE(connection, nullptr);
-    shown = connection->isVisible() && connection->sourceTypeTabs()->count() == 4;
+    shown = connection->isVisible() && connection->sourceTypeTabs()->count() == static_cast<int>(sourceTabs().size());
     QTest::mouseClick(connection->cancelButton(), Qt::LeftButton);
   };
   program.clickMenu("Tools", "Data Source Connection");

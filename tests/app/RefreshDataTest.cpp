@@ -161,7 +161,11 @@ TEST(RefreshData, AConnectionOfAKindThisVersionDoesNotKnowKeepsTheRows) {
   const struct {
     QVariant stored;
     QString named;
-  } cases[] = {{4, "4"}, {-1, "-1"}, {2.5, "not a number"}, {"text", "not a number"}, {QVariant(), "not a number"}};
+  } cases[] = {{kConnectionKinds, QString::number(kConnectionKinds)},  // the number after the last kind's
+               {-1, "-1"},
+               {2.5, "not a number"},
+               {"text", "not a number"},
+               {QVariant(), "not a number"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.toString().toStdString());
     const QString mutant = test::dataFolder() + "/mutant.tri";

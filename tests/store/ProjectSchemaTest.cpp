@@ -87,7 +87,8 @@ TEST_F(TemplateTest, EveryItemKindHasItsCodeWordAndTable) {
     EXPECT_EQ(PropertyTable(e.kind), QString(e.table));
     EXPECT_TRUE(db.tableExists(e.table)) << e.table;
   }
-  for (long code : {-1L, 0L, 5L, 900L}) EXPECT_EQ(itemKindOfCode(code), std::nullopt) << code;
+  const long past = static_cast<long>(kItemKinds.size()) + 1;
+  for (long code : {-1L, 0L, past, 900L}) EXPECT_EQ(itemKindOfCode(code), std::nullopt) << code;
 }
 
 TEST_F(TemplateTest, FixedColumnTypes) {

@@ -33,15 +33,25 @@ Step firstStepFor(const QString& stamp) {
   return kNone;
 }
 
+// True for the property table of a kind that came after the files this
+// test writes: they open with its table made.
+bool madeOnOpening(const QString& table) {
+  for (const ItemKindRow& kind : kItemKinds)
+    if (table == QLatin1String(kind.table)) return WithoutItsTable(kind.kind) == MissingKindTable::MadeOnOpening;
+  return false;
+}
+
 // Writes a project file as the given version left it: the current tables
 // without the columns later steps add and with the types later steps widen,
-// the spacing columns at the end of Page Layout, and a few rows of data.
+// without the tables of the kinds made on opening, the spacing columns at
+// the end of Page Layout, and a few rows of data.
 void writeOldProject(const QString& path, const QString& stamp, bool withDataSource = true) {
   const Step first = firstStepFor(stamp);
   auto pending = [first](Step step) { return first <= step; };
   Database db;
   db.open(path, Database::Mode::Create);
   for (TableDefinition t : ProjectTables()) {
+    if (madeOnOpening(t.name)) continue;
     std::vector<ColumnDefinition> columns;
     std::vector<ColumnDefinition> appended;
     for (ColumnDefinition c : t.columns) {
@@ -200,7 +210,8 @@ TEST_F(SchemaUpgradeTest, AFileWithoutAKindsTableOpensOnlyWhenTheKindMakesIt) {
       {
         Database db;
         db.open(path);
-        db.execute("DROP TABLE " + Database::quoteIdentifier(kind.table));
+        // The table of a kind made on opening is not there to begin with.
+        db.execute("DROP TABLE IF EXISTS " + Database::quoteIdentifier(kind.table));
       }
       const bool made = WithoutItsTable(kind.kind) == MissingKindTable::MadeOnOpening;
       EXPECT_EQ(CheckProjectFile(path), made ? ProjectFileCheck::Project : ProjectFileCheck::InvalidProjectFile);

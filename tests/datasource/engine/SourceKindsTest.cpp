@@ -41,7 +41,7 @@ TEST(SourceKinds, EachKindHasExactlyOneRowWithItsStoredNumberCacheImporterAndWor
     EXPECT_EQ(QString::fromUtf8(row->fileWord), QString::fromUtf8(e.fileWord));
     EXPECT_NE(row->import, nullptr);
   }
-  EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(4)), nullptr);
+  EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(kConnectionKinds)), nullptr);
   EXPECT_EQ(sourceKind(static_cast<ConnectionKind>(-1)), nullptr);
 }
 
