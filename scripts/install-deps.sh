@@ -52,6 +52,10 @@ packages=(
   # the SQLite database the ODBC tests read, written and read back by
   # sqlite3's own shell
   sqlite3 hyperfine
+  # the print benchmarks' instruction count (bench/print/count-instructions.sh)
+  # and the comparison of two builds' pages and images
+  # (bench/print/compare-output.sh)
+  valgrind imagemagick
   # the desktop the window tests run on: an X server of their own with a
   # window manager, reached with a cookie
   xvfb openbox xauth

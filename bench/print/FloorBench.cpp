@@ -13,7 +13,9 @@
 //
 // FloorPrint/N: N labels onto a QPrinter writing a PDF at its high
 // resolution, until the file is closed, with the file's size in MiB as
-// pdf_MB.
+// pdf_MB; a zint symbol is made for each label and deleted after it.
+// FloorPrintOneSymbol/N: the same with one symbol for every label, cleared
+// by zint between them.
 // FloorSaveAsImage/1000: one PNG per label at 300 dpi, one after the other
 // on one thread. Each run reads back what it wrote (the PDF's pages, its
 // labels' texts and the barcodes of its first and last page; the images)
@@ -60,14 +62,23 @@ struct Fonts {
   double band = 0;
 };
 
-// One label with its top-left corner at (x, y) twips; `ppt` device pixels
-// per twip. The bars of the symbol are filled in one call, black set once.
-void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, long i) {
-  const QByteArray code = QString::asprintf("C%07ld", i).toLatin1();
+// A Code 128 symbol with its readable text, one vector unit per module.
+zint_symbol* newSymbol() {
   zint_symbol* s = ZBarcode_Create();
   s->symbology = BARCODE_CODE128B;
   s->scale = 0.5f;
   s->show_hrt = 1;
+  return s;
+}
+
+// One label with its top-left corner at (x, y) twips; `ppt` device pixels
+// per twip. The bars of the symbol are filled in one call, black set once.
+// `reused`: a symbol to clear and encode again; null: one made for the
+// label.
+void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, long i, zint_symbol* reused) {
+  const QByteArray code = QString::asprintf("C%07ld", i).toLatin1();
+  if (reused) ZBarcode_Clear(reused);
+  zint_symbol* s = reused ? reused : newSymbol();
   ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(code.constData()),
                                     static_cast<int>(code.size()), 0);
   const zint_vector& v = *s->vector;
@@ -90,7 +101,7 @@ void drawLabel(QPainter& p, const Fonts& fonts, double ppt, double x, double y, 
   p.restore();
   p.setFont(fonts.code);
   p.drawText(QRectF(area.left(), area.bottom() - band, v.width * module, band), Qt::AlignHCenter, code);
-  ZBarcode_Delete(s);
+  if (!reused) ZBarcode_Delete(s);
 
   p.setFont(fonts.name);
   p.drawText(QRectF((x + 165) * ppt, (y + 655) * ppt, 2670 * ppt, 330 * ppt), Qt::AlignLeft | Qt::AlignTop,
@@ -131,7 +142,26 @@ QString checkFloorPdf(const QString& pdf, long n, int& printed) {
   return {};
 }
 
-void FloorPrint(benchmark::State& state) {
+// Labels 1 to n onto the printer, from the first page's start until the
+// file is closed, with one symbol for all (`oneSymbol`) or one each. Kept
+// apart (and never inlined) so that an instruction count can take it
+// alone: bench/print/count-instructions.sh.
+[[gnu::noinline]] void printFloorLabels(QPrinter& printer, long n, bool oneSymbol) {
+  QPainter p(&printer);
+  const Fonts fonts(&printer);
+  const double ppt = printer.resolution() / 1440.0;
+  zint_symbol* symbol = oneSymbol ? newSymbol() : nullptr;
+  for (long i = 1; i <= n; ++i) {
+    const long slot = (i - 1) % (kRows * kCols);
+    if (slot == 0 && i > 1) printer.newPage();
+    const QPointF corner = slotCorner(slot);
+    drawLabel(p, fonts, ppt, corner.x(), corner.y(), i, symbol);
+  }
+  if (symbol) ZBarcode_Delete(symbol);
+  p.end();
+}
+
+void printFloor(benchmark::State& state, bool oneSymbol, const QString& name) {
   QTemporaryDir dir;
   const long n = static_cast<long>(state.range(0));
   lorvane::bench::startPeakMemory();
@@ -141,18 +171,9 @@ void FloorPrint(benchmark::State& state) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer.setOutputFileName(dir.filePath("floor.pdf"));
-    QPainter p(&printer);
-    const Fonts fonts(&printer);
-    const double ppt = printer.resolution() / 1440.0;
-    for (long i = 1; i <= n; ++i) {
-      const long slot = (i - 1) % (kRows * kCols);
-      if (slot == 0 && i > 1) printer.newPage();
-      const QPointF corner = slotCorner(slot);
-      drawLabel(p, fonts, ppt, corner.x(), corner.y(), i);
-    }
-    p.end();
+    printFloorLabels(printer, n, oneSymbol);
   }
-  lorvane::bench::keepOutput(dir.filePath("floor.pdf"), QStringLiteral("FloorPrint-%1.pdf").arg(n));
+  lorvane::bench::keepOutput(dir.filePath("floor.pdf"), QStringLiteral("%1-%2.pdf").arg(name).arg(n));
   lorvane::bench::recordPeakMemory(state);
   int printed = 0;
   const QString wrong = checkFloorPdf(dir.filePath("floor.pdf"), n, printed);
@@ -160,7 +181,11 @@ void FloorPrint(benchmark::State& state) {
   state.counters["pdf_MB"] = static_cast<double>(QFileInfo(dir.filePath("floor.pdf")).size()) / (1024.0 * 1024.0);
   if (!wrong.isEmpty()) lorvane::bench::failRun(state, wrong);
 }
+
+void FloorPrint(benchmark::State& state) { printFloor(state, false, QStringLiteral("FloorPrint")); }
+void FloorPrintOneSymbol(benchmark::State& state) { printFloor(state, true, QStringLiteral("FloorPrintOneSymbol")); }
 BENCHMARK(FloorPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorPrintOneSymbol)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void FloorSaveAsImage(benchmark::State& state) {
   QTemporaryDir dir;
@@ -178,7 +203,7 @@ void FloorSaveAsImage(benchmark::State& state) {
       {
         if (!fonts) fonts = std::make_unique<Fonts>(&image);
         QPainter p(&image);
-        drawLabel(p, *fonts, ppt, 0, 0, i);
+        drawLabel(p, *fonts, ppt, 0, 0, i, nullptr);
       }
       QImageWriter writer(dir.filePath(QStringLiteral("Label%1.png").arg(i)), "png");
       writer.write(image);

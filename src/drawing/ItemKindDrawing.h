@@ -16,6 +16,8 @@ class QPainter;
 
 namespace lorvane {
 
+class LabelInk;
+
 // Where a label lands on the device it is drawn on: an item's edge lies at
 // (base + scale x its twips - offset) / twips per pixel.
 struct LabelFrame {
@@ -26,6 +28,10 @@ struct LabelFrame {
   double tppX = 15, tppY = 15;
   double baseX = 15, baseY = 15;
   qint32 offsetX = 0, offsetY = 0;
+  // Where the label's items put their ink, measured before they are drawn,
+  // for leaving out white that cannot show; null: every background is
+  // filled.
+  LabelInk* ink = nullptr;
 };
 
 // What drawing one item of a design needs besides its values, made once

@@ -36,6 +36,7 @@ qint32 whole(double v) { return static_cast<qint32>(RoundToLong(v)); }
 
 // "<CR>" in a barcode's value, letters in any case, is a line break.
 QString barcodeText(const QString& value) {
+  if (!value.contains(QLatin1Char('<'))) return value;
   static const QRegularExpression marker(QStringLiteral("<CR>"), QRegularExpression::CaseInsensitiveOption);
   QString text = value;
   return text.replace(marker, QStringLiteral("\r\n"));
@@ -67,10 +68,14 @@ struct TextPainting final : ItemPainting {
     return ItemNotice{ItemNotice::Kind::RefusedFont, {}, {}};
   }
   std::unique_ptr<ItemPainting> copy(const ItemValues&) const override {
-    return std::make_unique<TextPainting>(*this);
+    auto copy = std::make_unique<TextPainting>();
+    copy->look = look;  // the cache is made again on the copy's own thread
+    copy->fontRefused = fontRefused;
+    return copy;
   }
   TextLook look;
   bool fontRefused = false;
+  TextItemCache cache;
 };
 
 // The common part of the drawing of a kind whose values are `Values`.
@@ -110,7 +115,7 @@ class BarcodeDrawing final : public DrawingOf<BarcodeValues> {
     // The symbol is as long as the designer shows it at 100 %.
     const SymbolScale scale{std::max(place.width - 30, 30.0), std::max(place.height - 30, 30.0), s / frame.tppX,
                             s / frame.tppY, false};
-    DrawBarcodeItem(*frame.painter, engine, rect, scale);
+    DrawBarcodeItem(*frame.painter, engine, rect, scale, frame.ink);
   }
 };
 
@@ -151,9 +156,10 @@ class TextDrawing final : public DrawingOf<TextValues> {
     const int r = pixels(x0 + s * place.width - 30, frame.tppX);
     const int b = pixels(y0 + s * place.height - 30, frame.tppY);
     const TextValues& shown = values(v);
-    TextLook& look = static_cast<TextPainting*>(painting)->look;
-    look.text = TextItemShownText(value, shown.decimalPlaces, shown.partShown);
-    DrawTextItem(*frame.painter, look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect());
+    TextPainting& text = *static_cast<TextPainting*>(painting);
+    text.look.text = TextItemShownText(value, shown.decimalPlaces, shown.partShown);
+    DrawTextItem(*frame.painter, text.look, box, r > l && b > t ? QRect(l, t, r - l, b - t) : QRect(), frame.ink,
+                 &text.cache);
   }
 };
 
@@ -171,7 +177,8 @@ class PictureDrawing final : public DrawingOf<PictureValues> {
     const int px = TwipsToPixels(x, frame.tppX) - TwipsToPixels(frame.offsetX, frame.tppX);
     const int py = TwipsToPixels(y, frame.tppY) - TwipsToPixels(frame.offsetY, frame.tppY);
     DrawPictureItem(*frame.painter, picture,
-                    QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY));
+                    QRectF(px, py, (s * place.width - 30) / frame.tppX, (s * place.height - 30) / frame.tppY),
+                    frame.ink);
   }
 };
 

@@ -94,6 +94,13 @@ void LabelRenderer::endRun() {
   design_.reset();
 }
 
+void LabelRenderer::setRoomOnPage(double width, double height) {
+  roomWidth_ = width;
+  roomHeight_ = height;
+  // Ink that reached past a label's room before does not reach into these.
+  ink_ = LabelInk();
+}
+
 LabelRenderer::Design& LabelRenderer::design(Database& db) {
   if (design_ && (inRun_ || detached_)) return *design_;
   auto d = std::make_unique<Design>();
@@ -228,6 +235,10 @@ QImage LabelRenderer::renderRow(bool fromTempCopies, const LabelRow* row, QStrin
     // The whole rectangle: the picture is not cut to the label's figure.
     DrawLabelSurface(painter, kShapeRectangle, image.rect());
     frame.painter = &painter;
+    // Nothing but the white surface lies under the first item; what falls
+    // outside the image is cut off.
+    ink_.startLabel(LabelInk::everywhere());
+    frame.ink = &ink_;
     if (!drawItems(d, frame, row, missingFieldMessage)) return QImage();
     painter.end();
     return image;
@@ -292,6 +303,24 @@ bool LabelRenderer::drawRowOnPage(const PrintTarget& target, const LabelRow* row
     frame.baseY = 15 + labelTopTwips;
     frame.offsetX = static_cast<qint32>(RoundToLong(target.twipsPerPixelX * target.offsetLeftPixels));
     frame.offsetY = static_cast<qint32>(RoundToLong(target.twipsPerPixelY * target.offsetTopPixels));
+    // The label's own pixels: its room on the sheet, a pixel in from each
+    // edge so that neighbours rounded apart never share one.
+    QRect own;
+    if (roomWidth_ > 0 && roomHeight_ > 0) {
+      const QRect everywhere = LabelInk::everywhere();
+      auto span = [](double from, double room, double offset, double tpp, int nearEnd, int farEnd) {
+        if (std::isinf(room)) return std::pair{nearEnd, farEnd};
+        return std::pair{static_cast<int>(std::ceil((from - offset) / tpp)) + 1,
+                         static_cast<int>(std::floor((from + room - offset) / tpp)) - 2};
+      };
+      const auto [left, right] =
+          span(labelLeftTwips, roomWidth_, frame.offsetX, frame.tppX, everywhere.left(), everywhere.right());
+      const auto [top, bottom] =
+          span(labelTopTwips, roomHeight_, frame.offsetY, frame.tppY, everywhere.top(), everywhere.bottom());
+      if (right > left && bottom > top) own = QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    ink_.startLabel(own);
+    frame.ink = &ink_;
     return drawItems(design(runDatabase(project_)), frame, row, missingFieldMessage);
   } catch (...) {
     report(QStringLiteral("drawLabelOnPage"), kModule);
@@ -309,6 +338,10 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
   QStringList missingFields;
   const PictureFiles pictures = [this, &d](const QString& path) -> const QImage& { return pictureOf(d, path); };
 
+  // The items' values, in order, up to the first item that refuses to be
+  // drawn: the label ends there.
+  size_t drawable = 0;
+  std::optional<ItemNotice> refused;
   for (Item& item : d.items) {
     if (item.source) {
       // The value: a field reference takes the row's value of its column.
@@ -331,17 +364,40 @@ bool LabelRenderer::drawItems(Design& d, const Frame& frame, const LabelRow* row
       }
       item.drawn = value;
     }
+    refused = item.painting ? item.painting->refusal() : std::nullopt;
+    if (refused) break;
+    ++drawable;
+  }
 
-    if (std::optional<ItemNotice> refused = item.painting ? item.painting->refusal() : std::nullopt) {
-      addItemNotice(notices_, std::move(*refused));
-      return false;
+  // Where each item's ink falls, before any is drawn; an item that fails to
+  // say leaves every background filled, and fails again when drawn.
+  Frame drawing = frame;
+  if (drawing.ink) {
+    drawing.ink->measure(drawable);
+    for (size_t k = 0; k < drawable && drawing.ink; ++k) {
+      Item& item = d.items[k];
+      drawing.ink->setItem(k);
+      try {
+        item.type->draw(drawing, item.values, item.drawn, item.painting.get(), pictures);
+      } catch (...) {
+        drawing.ink = nullptr;
+      }
     }
+    if (drawing.ink) drawing.ink->draw();
+  }
+  for (size_t k = 0; k < drawable; ++k) {
+    Item& item = d.items[k];
+    if (drawing.ink) drawing.ink->setItem(k);
     try {
-      item.type->draw(frame, item.values, item.drawn, item.painting.get(), pictures);
+      item.type->draw(drawing, item.values, item.drawn, item.painting.get(), pictures);
     } catch (...) {
       report(QStringLiteral("paintOnto"), item.type->moduleName());
       return false;
     }
+  }
+  if (refused) {
+    addItemNotice(notices_, std::move(*refused));
+    return false;
   }
   return true;
 }

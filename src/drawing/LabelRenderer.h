@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datasource/engine/PrintableRows.h"
+#include "drawing/ItemDrawing.h"
 #include "drawing/ItemNotice.h"
 #include "platform/Outcome.h"
 #include "store/ItemKind.h"
@@ -78,6 +79,13 @@ class LabelRenderer {
   void beginRun();
   void endRun();
 
+  // The room each label has to itself on a printer page, in twips from its
+  // top-left corner to the next label's (infinite along a single row or
+  // column): no other label draws there. A white background where nothing
+  // else shows is then left out (see LabelInk). Without it (or with a room
+  // that is not above 0) every background on a page is filled.
+  void setRoomOnPage(double width, double height);
+
   // The DataSource columns (as the table names them) whose values the
   // design shows; read with the design.
   QStringList dataColumns();
@@ -132,6 +140,9 @@ class LabelRenderer {
   bool detached_ = false;
   std::vector<ItemNotice> notices_;
   std::optional<Failure> failure_;
+  // Where the items of the label being drawn put their ink.
+  LabelInk ink_;
+  double roomWidth_ = 0, roomHeight_ = 0;
   QSize canvasSize_{1, 1};
   double screenTppX_ = 15;
   double screenTppY_ = 15;

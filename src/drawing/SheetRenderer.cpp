@@ -1,6 +1,7 @@
 #include "drawing/SheetRenderer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "datasource/engine/FieldLists.h"
 #include "drawing/RunDatabase.h"
@@ -32,8 +33,22 @@ struct SheetRenderer::RunState {
   qint64 labelCount = 0;  // every printable row times its copies
 };
 
+namespace {
+
+// Tells the labels how far each one's room on a page reaches: to the next
+// label along a row and down a column, without end where there is no next.
+void tellRoomOnPage(LabelRenderer& labels, const SheetLayout& layout) {
+  const double none = std::numeric_limits<double>::infinity();
+  const double across = layout.cols > 1 ? layout.labelWidth + layout.horizontalSpacing : none;
+  const double down = layout.rows > 1 ? layout.labelHeight + layout.verticalSpacing : none;
+  labels.setRoomOnPage(across, down);
+}
+
+}  // namespace
+
 SheetRenderer::SheetRenderer(Project& project) : project_(project), labels_(std::make_unique<LabelRenderer>(project)) {
   labels_->beginRun();
+  tellRoomOnPage(*labels_, layout_);
 }
 
 SheetRenderer::~SheetRenderer() = default;
@@ -42,6 +57,7 @@ void SheetRenderer::setLayout(const SheetLayout& layout) {
   if (layout == layout_) return;
   layout_ = layout;
   state_.reset();
+  tellRoomOnPage(*labels_, layout_);
 }
 
 void SheetRenderer::reset() {

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegion>
 #include <QTemporaryDir>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 
@@ -231,6 +233,123 @@ TEST_F(LabelRendererTest, PrintImagePlacesTheLabelOnThePaper) {
   EXPECT_NEAR(ink.width(), 1440 / 4.8, 1);
   EXPECT_TRUE(reports.isEmpty());
   EXPECT_FALSE(compiler.takeFailure());
+}
+
+// A white background is left out of a printed label only where nothing
+// else shows in it: no other item of its label (under it or over it), no
+// picture, no other label's ink, and the item's own marks apart (a
+// barcode's text clear of its bars, a text on one line in a plain font).
+// On white paper the page is the same as with every background filled; on
+// grey paper exactly the boxes left out show grey.
+TEST_F(LabelRendererTest, AWhiteBackgroundIsLeftOutOnlyWhereNothingElseShowsInIt) {
+  QTemporaryDir dir;
+  QImage logo(30, 30, QImage::Format_RGB32);
+  logo.fill(Qt::green);
+  ASSERT_TRUE(logo.save(dir.filePath("logo.bmp"), "BMP"));
+  constexpr double kRoom = 3300;  // a label 3000 twips wide, then a gap of 300
+  constexpr double kTwipsPerPixel = 4.8;
+  enum Kind { Barcode, Ean13, WhiteText, ItalicText, RedText, Picture };
+  struct Item {
+    Kind kind;
+    QRect place;  // twips
+  };
+  const std::vector<Item> apart = {{Barcode, {150, 40, 2700, 600}}, {WhiteText, {150, 640, 2700, 360}}};
+  const struct Case {
+    const char* name;
+    std::vector<Item> items;
+    bool room;  // the sheet gives each label its room
+    // For the two labels side by side, each item: is its white left out?
+    std::vector<std::vector<bool>> leftOut;
+  } cases[] = {
+      {"apart", apart, true, {{true, true}, {true, true}}},
+      {"text over the bars", {{Barcode, {150, 40, 2700, 600}}, {WhiteText, {1000, 200, 800, 300}}}, true,
+       {{false, false}, {false, false}}},
+      {"bars over the text", {{WhiteText, {150, 40, 2700, 360}}, {Barcode, {150, 200, 2700, 600}}}, true,
+       {{false, false}, {false, false}}},
+      {"text over a picture", {{Picture, {100, 100, 1000, 800}}, {WhiteText, {300, 300, 1500, 300}}}, true,
+       {{false, false}, {false, false}}},
+      {"coloured back", {{RedText, {150, 40, 2700, 360}}, {WhiteText, {150, 640, 2700, 360}}}, true,
+       {{false, true}, {false, true}}},
+      {"guard bars through the digits", {{Ean13, {150, 40, 2700, 600}}, {WhiteText, {150, 640, 2700, 360}}}, true,
+       {{false, true}, {false, true}}},
+      {"slanted letters", {{Barcode, {150, 40, 2700, 600}}, {ItalicText, {150, 640, 2700, 360}}}, true,
+       {{true, false}, {true, false}}},
+      {"hanging into the next label", {{Barcode, {150, 40, 2000, 600}}, {WhiteText, {2500, 640, 1000, 300}}}, true,
+       {{false, false}, {false, false}}},
+      {"no room of its own", apart, false, {{false, false}, {false, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().execute(R"(DELETE FROM "History")");
+    label(3000, 1000);
+    for (const Item& item : c.items) {
+      const QRect& p = item.place;
+      switch (item.kind) {
+        case Barcode: barcode(p.x(), p.y(), p.width(), p.height(), "12345"); break;
+        case Ean13:
+          db().execute(R"(UPDATE "BarcodeProperties" SET "Bar code Type" = 0 WHERE "Index" = ?)",
+                       {barcode(p.x(), p.y(), p.width(), p.height(), "400638133393")});
+          break;
+        case WhiteText: text(p.x(), p.y(), p.width(), p.height(), "Text", 0, test::kWhiteBgr); break;
+        case ItalicText:
+          db().execute(R"(UPDATE "TextProperties" SET "Italic" = 1 WHERE "Index" = ?)",
+                       {text(p.x(), p.y(), p.width(), p.height(), "Text", 0, test::kWhiteBgr)});
+          break;
+        case RedText: text(p.x(), p.y(), p.width(), p.height(), "Text"); break;
+        case Picture: picture(p.x(), p.y(), p.width(), p.height(), dir.filePath("logo.bmp")); break;
+      }
+    }
+    // Two labels side by side on a page at 300 dots per inch, drawn by a
+    // renderer that knows each label's room and one that does not.
+    auto print = [&](bool room, QColor paper) {
+      QImage page(qRound(2 * kRoom / kTwipsPerPixel), qRound(1100 / kTwipsPerPixel), QImage::Format_RGB32);
+      page.setDotsPerMeterX(11811);
+      page.setDotsPerMeterY(11811);
+      page.fill(paper);
+      QPainter painter(&page);
+      LabelRenderer renderer{project.project};
+      if (room) renderer.setRoomOnPage(kRoom, std::numeric_limits<double>::infinity());
+      QString message;
+      for (int l = 0; l < 2; ++l)
+        EXPECT_TRUE(renderer.drawLabelOnPage({&painter, kTwipsPerPixel, kTwipsPerPixel, 0, 0}, -1, message, l * kRoom, 0));
+      return page;
+    };
+    EXPECT_TRUE(print(c.room, Qt::white) == print(false, Qt::white));
+
+    const QImage grey = print(c.room, Qt::gray), filled = print(false, Qt::gray);
+    auto differing = [&](const QRect& area) {
+      int n = 0;
+      for (int y = std::max(0, area.top()); y <= std::min(grey.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(grey.width() - 1, area.right()); ++x)
+          n += grey.pixel(x, y) != filled.pixel(x, y);
+      return n;
+    };
+    QRegion leftOut;
+    for (int l = 0; l < 2; ++l) {
+      for (size_t i = 0; i < c.items.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "label " << l + 1 << " item " << i + 1);
+        // A barcode's symbol fills its place less 30 twips on the right
+        // and at the bottom.
+        const bool symbol = c.items[i].kind == Barcode || c.items[i].kind == Ean13;
+        const QRect p = symbol ? c.items[i].place.adjusted(0, 0, -30, -30) : c.items[i].place;
+        const QRect box = QRectF((l * kRoom + 15 + p.x()) / kTwipsPerPixel, (15 + p.y()) / kTwipsPerPixel,
+                                 p.width() / kTwipsPerPixel, p.height() / kTwipsPerPixel)
+                              .toAlignedRect();
+        if (c.leftOut[l][i]) {
+          EXPECT_GT(differing(box), 0);
+          leftOut += box.adjusted(-2, -2, 2, 2);
+        } else {
+          EXPECT_EQ(differing(box.adjusted(2, 2, -2, -2)), 0);
+        }
+      }
+    }
+    EXPECT_EQ(differing(grey.rect()), [&] {
+      int n = 0;
+      for (const QRect& r : leftOut) n += differing(r);
+      return n;
+    }()) << "grey outside the boxes left out";
+  }
+  EXPECT_TRUE(reports.isEmpty());
 }
 
 // A page the label cannot go onto: the renderer tells nobody and hands the

@@ -23,6 +23,7 @@ namespace lorvane::test {
 // Solid colours the items are given, so their ink can be found again.
 inline const QColor kRed(255, 0, 0);
 inline constexpr qint32 kRedBgr = 0x000000FF;
+inline constexpr qint32 kWhiteBgr = 0x00FFFFFF;
 
 // A project with a label design, a sheet and imported rows written straight
 // into its tables, with the prompt recorder and a catcher for error reports.

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QRect>
+#include <QRectF>
 #include <QString>
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "platform/barcode/SymbologyTable.h"
 
@@ -54,6 +60,11 @@ struct SymbolScale {
   bool exactLength = false;
 };
 
+// Whether a symbol's background is painted before its bars. A label leaves
+// out a white background with nothing but white paper under it and nothing
+// of another item over it: filling it would change no pixel.
+enum class SymbolBackground { Painted, LeftOutWhereClear };
+
 // Measures and paints one barcode symbol. Each barcode item owns one; the
 // symbol is encoded by zint and drawn from zint's vector output with our own
 // painter, so it stays sharp on a printer page as on the screen.
@@ -80,8 +91,16 @@ class BarcodeEngine {
 
   // Paints the current symbol into the rectangle (device pixels) of what the
   // painter paints on, background first. Nothing but the background when the
-  // value cannot be encoded.
-  void paintSymbol(QPainter& painter, int x, int y, int width, int height, const SymbolScale& scale = {});
+  // value cannot be encoded. A background to be left out where clear is left
+  // out when the symbol's own marks keep clear of one another (the readable
+  // text apart from the bars, in a plain font): a viewer that smooths edges
+  // blends marks that meet differently over white than over bare paper.
+  void paintSymbol(QPainter& painter, int x, int y, int width, int height, const SymbolScale& scale = {},
+                   SymbolBackground background = SymbolBackground::Painted);
+  // The pixels of `device` that painting the symbol into that rectangle
+  // covers: its background, its bars and its readable text, which may reach
+  // a little past the rectangle. Null when nothing would be painted.
+  QRect symbolReach(const QPaintDevice* device, int x, int y, int width, int height, const SymbolScale& scale = {});
   // The same on a device nobody is painting on yet.
   void paintSymbol(QPaintDevice& device, int x, int y, int width, int height, const SymbolScale& scale = {});
 
@@ -100,14 +119,46 @@ class BarcodeEngine {
 
  private:
   bool Encode();
+  struct Geometry;
+  // Where the encoded symbol lies in that rectangle of the device.
+  Geometry geometryOn(const QPaintDevice* device, int x, int y, int width, int height, const SymbolScale& scale);
+  // The readable text's font on a device of some resolution: its metrics
+  // and the lengths of them every symbol takes.
+  struct FontOnDevice {
+    QFontMetricsF metrics;
+    double height = 0, ascent = 0, descent = 0;
+  };
+  // The font on a device of that resolution, kept while the settings stay.
+  const FontOnDevice& fontOn(const QPaintDevice* device);
+  // True when the text is certainly no wider than `room` in `font` (the
+  // last fontOn).
+  bool surelyFits(const QString& text, double room, const FontOnDevice& font);
 
+  // One symbol serves every value: zint's own settings of a new symbol are
+  // kept aside and put back before each encoding.
   zint_symbol* symbol_ = nullptr;
+  std::vector<unsigned char> newSymbolSettings_;
+  int setRows_ = 0;  // rows of modules the last encoding may have set
   bool encoded_ = false;
   bool valid_ = false;
   int shape_ = 0;
   SymbolSettings settings_;
   QString text_;
   QFont font_;
+  std::optional<FontOnDevice> fontOnDevice_;
+  int fontDpi_ = 0;
+  // The advances of the printable ASCII characters in that font, as
+  // they are met; -1 for one the font lacks.
+  static constexpr float kUnmeasured = -2;
+  std::array<float, 128> advances_{};
+  // Of the last encoding: the bottom edge most bars share, whether readable
+  // text lies below it, the lowest edge of any bar (guard bars reach into
+  // the text) and whether any module is drawn white.
+  float barBottom_ = 0;
+  bool textBelow_ = false;
+  float lowestBar_ = 0;
+  bool whiteModules_ = false;
+  std::vector<QRectF> bars_;  // reused from symbol to symbol
   QString lastError_;
   bool tooLong_ = false;
 };

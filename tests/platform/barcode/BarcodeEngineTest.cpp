@@ -110,6 +110,40 @@ TEST(BarcodeEngine, EverySymbologyPaintsWhatAScannerReadsBack) {
   }
 }
 
+// An engine keeps one zint symbol for all its values; each value still
+// paints as on a new engine, whatever came before it: another symbology,
+// a longer or shorter value, a value its symbology refused.
+TEST(BarcodeEngine, AnEngineUsedBeforePaintsEachValueAsANewEngineDoes) {
+  struct Painted {
+    long modules;
+    QImage image;
+  };
+  auto paint = [](BarcodeEngine& engine, long code, const QString& value) {
+    engine.setSettings({.symbology = symbologyOfCode(code), .showText = true, .errorCorrection = 2});
+    engine.setText(value);
+    return Painted{engine.MinimumWidthPixels(), Render(engine, 120)};
+  };
+  const QString refused(8000, QLatin1Char('x'));  // too long for every symbology
+  for (const SampleCase& c : kSamples) {
+    const QString value = QString::fromUtf8(c.value);
+    BarcodeEngine fresh;
+    const Painted expected = paint(fresh, c.code, value);
+    for (const SampleCase& before : kSamples) {
+      BarcodeEngine used;
+      paint(used, before.code, QString::fromUtf8(before.value));
+      const QString after[] = {QStringLiteral("another symbology's value"), value + value + value, refused};
+      for (const QString& earlier : after) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " after code " << before.code << ", then "
+                                        << earlier.left(30).toStdString());
+        if (earlier != after[0]) paint(used, c.code, earlier);
+        const Painted painted = paint(used, c.code, value);
+        EXPECT_EQ(painted.modules, expected.modules);
+        EXPECT_TRUE(painted.image == expected.image);
+      }
+    }
+  }
+}
+
 TEST(BarcodeEngine, ValuesASymbologyCannotTakeMeasureZeroAndPaintOnlyBackground) {
   const struct {
     long code;
@@ -280,6 +314,40 @@ TEST(BarcodeEngine, PrinterResolutionSymbolReadsBack) {
   const auto result = Decode(page);
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->text(), "4006381333931");
+}
+
+// The painter goes back to the caller as it came, turned symbol or not,
+// readable text or not, whatever could be encoded: the designer draws its
+// handles after the symbol with its own pen, brush, font and zoom.
+TEST(BarcodeEngine, ThePainterKeepsItsPenBrushFontAndTransform) {
+  const struct Case {
+    long rotation;
+    bool showText;
+    const char* value;  // "x" cannot be an EAN-13
+  } cases[] = {{0, true, "400638133393"}, {900, true, "400638133393"}, {0, false, "400638133393"}, {0, true, "x"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rotation << " " << c.showText << " " << c.value);
+    BarcodeEngine engine;
+    engine.setSettings({.symbology = Symbology::Ean13, .showText = c.showText, .rotation = c.rotation});
+    engine.setText(QString::fromLatin1(c.value));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QPen pen(Qt::blue, 3, Qt::DashLine);
+    const QBrush brush(Qt::green, Qt::Dense4Pattern);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(17);
+    const QTransform zoom = QTransform::fromScale(1.5, 1.5).translate(7, 3);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.setFont(font);
+    painter.setTransform(zoom);
+    engine.paintSymbol(painter, 10, 10, 200, 150);
+    EXPECT_EQ(painter.pen(), pen);
+    EXPECT_EQ(painter.brush(), brush);
+    EXPECT_EQ(painter.font(), font);
+    EXPECT_EQ(painter.transform(), zoom);
+  }
 }
 
 TEST(BarcodeEngine, VersionTextAnswersOnlyForTheBuiltZintOrNewer) {
