@@ -22,9 +22,11 @@ packages=(
   # (Liberation Sans draws Arial, the text items' font), and xdg-open for
   # help and web pages
   libqt6svg6 qt6-image-formats-plugins fonts-liberation fontconfig xdg-utils
-  # the fonts the tests' labels and windows are drawn in: DejaVu Sans, and
-  # Nimbus Sans, the window font a machine without DejaVu gets
-  fonts-dejavu-core fonts-urw-base35
+  # the fonts the tests' labels and windows are drawn in: DejaVu Sans with
+  # its oblique and condensed faces (the printed reference sheet's italic
+  # text is drawn in them), and Nimbus Sans, the window font a machine
+  # without DejaVu gets
+  fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
   # tests and benchmarks: ODBC drivers with their registry tool and a
   # PostgreSQL server the tests start, barcodes read back, printed PDF pages
   # rendered, the installed launcher checked
