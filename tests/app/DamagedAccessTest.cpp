@@ -11,8 +11,7 @@
 #include <QTest>
 
 #include "AssembledProgram.h"
-#include "datasource/engine/DataImport.h"
-#include "support/ProjectCopy.h"
+#include "ImportedProjectFile.h"
 
 namespace lorvane {
 namespace {
@@ -30,27 +29,13 @@ void makeDamagedCopies(const QString& sample, const QString& folder) {
 // of each row of the table "Orders", imported once; it is refreshed on
 // request only.
 QString writeProjectFile(const QTemporaryDir& dir, const QString& database) {
-  test::ProjectCopy copy;
-  Database& db = copy.db;
-  copy.addBarcodeLabel({.symbology = Symbology::Code128B,
-                        .sourceType = 1,
-                        .value = "{OrderID}",
-                        .showText = true,
-                        .fullScaling = true});
   DBConnectionRow connection;
   connection.ConnectionType = ConnectionKind::Access;
   connection.DataSource = database;
   connection.TableSourceType = TableSourceKind::Table;
   connection.TableSource = QStringLiteral("Orders");
   connection.AutoRefresh = 0;
-  writeConnection(db, connection);
-  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
-  EXPECT_TRUE(imported.imported()) << imported.reason.toStdString();
-  copy.project.setDatabase(nullptr);
-  db.close();
-  const QString path = dir.filePath("Orders.tri");
-  EXPECT_TRUE(QFile::copy(copy.path, path));
-  return path;
+  return test::writeImportedProjectFile(dir, "Orders.tri", "OrderID", connection);
 }
 
 TEST(DamagedAccess, RefreshDataTellsWhichTableCannotBeReadAndKeepsTheRows) {

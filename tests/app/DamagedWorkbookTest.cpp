@@ -12,8 +12,7 @@
 #include <QTest>
 
 #include "AssembledProgram.h"
-#include "datasource/engine/DataImport.h"
-#include "support/ProjectCopy.h"
+#include "ImportedProjectFile.h"
 
 namespace lorvane {
 namespace {
@@ -31,27 +30,13 @@ void makeDamagedCopies(const QString& seed, const QString& folder) {
 // A project file whose barcode shows the code of each row of the sheet
 // "Items" of `book`, imported once; it is refreshed on request only.
 QString writeProjectFile(const QTemporaryDir& dir, const QString& book) {
-  test::ProjectCopy copy;
-  Database& db = copy.db;
-  copy.addBarcodeLabel({.symbology = Symbology::Code128B,
-                        .sourceType = 1,
-                        .value = "{Code}",
-                        .showText = true,
-                        .fullScaling = true});
   DBConnectionRow connection;
   connection.ConnectionType = ConnectionKind::Workbook;
   connection.DataSource = book;
   connection.TableSource = QStringLiteral("Items");
   connection.FirstRowFieldNames = true;
   connection.AutoRefresh = 0;
-  writeConnection(db, connection);
-  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
-  EXPECT_TRUE(imported.imported()) << imported.reason.toStdString();
-  copy.project.setDatabase(nullptr);
-  db.close();
-  const QString path = dir.filePath("Items.tri");
-  EXPECT_TRUE(QFile::copy(copy.path, path));
-  return path;
+  return test::writeImportedProjectFile(dir, "Items.tri", "Code", connection);
 }
 
 TEST(DamagedWorkbook, RefreshDataRefusesTheDamageAndKeepsTheRowsOrReadsWhatOthersRead) {

@@ -18,6 +18,7 @@
 
 #include "AssembledProgram.h"
 #include "DialogInput.h"
+#include "ImportedProjectFile.h"
 #include "RefusedThreads.h"
 #include "datasource/engine/DataImport.h"
 #include "output/SaveAsImage.h"
@@ -30,23 +31,9 @@ namespace {
 // A project file whose barcode shows the "Code" column of `connection`,
 // imported again before each preview.
 QString writeProjectFile(const QTemporaryDir& dir, DBConnectionRow connection) {
-  test::ProjectCopy copy;
-  Database& db = copy.db;
-  copy.addBarcodeLabel({.symbology = Symbology::Code128B,
-                        .sourceType = 1,
-                        .value = "{Code}",
-                        .showText = true,
-                        .fullScaling = true});
   connection.FirstRowFieldNames = true;
   connection.AutoRefresh = 1;
-  writeConnection(db, connection);
-  const ImportOutcome imported = importRows(&db, ImportProgress::Hidden, ImportWhen::Always, ImportErrors::Told);
-  EXPECT_TRUE(imported.imported()) << imported.reason.toStdString();
-  copy.project.setDatabase(nullptr);
-  db.close();
-  const QString path = dir.filePath("Labels.tri");
-  EXPECT_TRUE(QFile::copy(copy.path, path));
-  return path;
+  return test::writeImportedProjectFile(dir, "Labels.tri", "Code", connection);
 }
 
 // The sheet `sheet` of a copy of the producer's workbook `name`.
