@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "AssembledProgram.h"
+#include "SqliteDriverLists.h"
 #include "app/ConsentWindow.h"
 #include "sourcewindows/DataSourceDialog.h"
 #include "platform/AppPaths.h"
@@ -21,15 +22,7 @@ namespace {
 // An SQLite database reached through the ODBC driver manager, its driver
 // registered in lists of this test's own.
 QString writeSource(const QDir& folder) {
-  QFile lists(folder.filePath("odbcinst.ini"));
-  EXPECT_TRUE(lists.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  lists.write("[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-  lists.close();
-  QFile sources(folder.filePath("odbc.ini"));
-  EXPECT_TRUE(sources.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  sources.close();
-  qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
-  qputenv("ODBCINI", QFile::encodeName(folder.filePath("odbc.ini")));
+  test::registerSqliteDriver(folder);
   const QString path = folder.filePath("stock.db");
   Database db;
   db.open(path, Database::Mode::Create);

@@ -14,25 +14,13 @@
 #include <QTabWidget>
 
 #include "AssembledProgram.h"
+#include "SqliteDriverLists.h"
 #include "app/ConsentWindow.h"
 #include "platform/AppPaths.h"
 #include "sourcewindows/DataSourceDialog.h"
 
 namespace lorvane {
 namespace {
-
-// The SQLite driver registered in lists of this test's own.
-void registerSqliteDriver(const QDir& folder) {
-  QFile lists(folder.filePath("odbcinst.ini"));
-  ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
-  lists.write("[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-  lists.close();
-  QFile sources(folder.filePath("odbc.ini"));
-  ASSERT_TRUE(sources.open(QIODevice::WriteOnly));
-  sources.close();
-  qputenv("ODBCSYSINI", QFile::encodeName(folder.path()));
-  qputenv("ODBCINI", QFile::encodeName(folder.filePath("odbc.ini")));
-}
 
 // A database at `path` holding "Parts" (Code, Qty, Note) with the rows A1
 // and B2, then `schema`. A table whose generated column calls one of the
@@ -143,7 +131,7 @@ TEST(DataConsent, GeneratedColumnsInADatabaseBesideTheProjectReachNoFiles) {
   test::AssembledProgram program;
   writeSetting("PageSetup", "DontShow", "1");
   const QDir folder(test::dataFolder());
-  registerSqliteDriver(folder);
+  test::registerSqliteDriver(folder);
   folder.mkpath("Downloads");
   const QString written = folder.filePath("autostart.desktop");
   const QString secret = folder.filePath("id_rsa");
@@ -257,7 +245,7 @@ TEST(DataConsent, APointerHandedToSqliteIsRefusedAndTheProgramLivesOn) {
     test::AssembledProgram program;
     writeSetting("PageSetup", "DontShow", "1");
     const QDir folder(test::dataFolder());
-    registerSqliteDriver(folder);
+    test::registerSqliteDriver(folder);
     folder.mkpath("mail");
     writeDatabase(folder.filePath("mail/notes.db"), {R"(CREATE VIRTUAL TABLE "ft" USING fts3("Body"))"});
     const QString project = folder.filePath("mail/notes.tri");
@@ -317,7 +305,7 @@ TEST(DataConsent, AHarmlessDatabaseBesideTheProjectBringsItsRows) {
   test::AssembledProgram program;
   writeSetting("PageSetup", "DontShow", "1");
   const QDir folder(test::dataFolder());
-  registerSqliteDriver(folder);
+  test::registerSqliteDriver(folder);
   folder.mkpath("mail/data");
   folder.mkpath(".browser/profile");
   const QString database = folder.filePath("mail/data/stock.db");
