@@ -78,6 +78,16 @@ QString importedRows(test::AssembledProgram& program) {
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
+// The two ways a user closes Connection Settings without keeping a change.
+struct Closing {
+  const char* what;
+  std::function<void(DataSourceDialog&)> close;
+};
+const Closing kClosings[] = {
+    {"Cancel", [](DataSourceDialog& settings) { click(settings.cancelButton()); }},
+    {"Escape", [](DataSourceDialog&) { QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape); }},
+};
+
 // Whether the desktop's window manager has made `window` its active window
 // and given it the keyboard, waiting up to five seconds for it: Qt counts
 // a window active a moment earlier, and a key the window manager acts on
@@ -326,15 +336,7 @@ TEST(DataConsent, WhatTheUserDoesNotAllowLeavesTheProjectAsItWas) {
   EXPECT_EQ(importedRows(program), "");
   EXPECT_EQ(frame.windowTitle().toStdString(), project.toStdString());
 
-  struct Closing {
-    const char* what;
-    std::function<void(DataSourceDialog&)> close;
-  };
-  const Closing closings[] = {
-      {"Cancel", [](DataSourceDialog& settings) { click(settings.cancelButton()); }},
-      {"Escape", [](DataSourceDialog&) { QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape); }},
-  };
-  for (const Closing& closing : closings) {
+  for (const Closing& closing : kClosings) {
     SCOPED_TRACE(closing.what);
     bool closed = false;
     inSettings = [&](DataSourceDialog& settings) {
@@ -386,15 +388,7 @@ TEST(DataConsent, AfterAnAllowedConnectCancelAndEscapeStillCloseTheWindow) {
     inSettings(*settings);
   };
 
-  struct Closing {
-    const char* what;
-    std::function<void(DataSourceDialog&)> close;
-  };
-  const Closing closings[] = {
-      {"Cancel", [](DataSourceDialog& settings) { click(settings.cancelButton()); }},
-      {"Escape", [](DataSourceDialog&) { QTest::keyClick(test::AssembledProgram::focused(), Qt::Key_Escape); }},
-  };
-  for (const Closing& closing : closings) {
+  for (const Closing& closing : kClosings) {
     SCOPED_TRACE(closing.what);
     bool closed = false;
     inSettings = [&](DataSourceDialog& settings) {
